@@ -3,9 +3,10 @@
 // of random arrival jitter (which reorders about one packet in five), 2%
 // loss and a few duplicates, in arrival order. Each iteration of either side
 // makes a buffer, puts every packet in at its arrival time, copying its
-// payload into memory of its own (a vector for ours, a libre memory object
-// for libre's, as a receive path copying out of the socket buffer does),
-// takes frames out on the playout clock until the stream is over, and frees
+// payload into memory of its own (one of the slots made with ours, a libre
+// memory object for libre's, as a receive path copying out of the socket
+// buffer does), takes frames out on the playout clock (ours copying each
+// payload out to the caller) until the stream is over, and frees
 // what it took. per_packet is the cost of one packet's insert and playout.
 //
 // libre's buffer does less of the job: it holds a fixed number of packets
@@ -81,13 +82,14 @@ void BM_Qelto(benchmark::State& state)
     qvoe::JitterBufferStats stats;
     for (auto _ : state) {
         qvoe::JitterBuffer buffer(kRate);
+        qvoe::JitterPayload out;
         size_t next = 0;
         for (double clock = 0; clock < endMs;) {
             for (; next < stream.size() && stream[next].atMs <= clock; ++next)
                 buffer.Insert(stream[next].sequence, stream[next].timestamp, payload, kPayloadBytes,
                               static_cast<int64_t>(stream[next].atMs));
-            const qvoe::JitterBuffer::Frame frame = buffer.Next(static_cast<int64_t>(clock));
-            benchmark::DoNotOptimize(frame.payload.data());
+            const qvoe::JitterBuffer::Frame frame = buffer.Next(static_cast<int64_t>(clock), out);
+            benchmark::DoNotOptimize(out.data());
             clock += std::max(1, frame.samples) * 1000.0 / kRate;
         }
         stats = buffer.Stats();

@@ -25,16 +25,17 @@ bool ChannelEncryption::Deregister()
     return had;
 }
 
-bool ChannelEncryption::Apply(Hook hook, const uint8_t* data, size_t size, std::vector<uint8_t>& out)
+std::optional<ChannelEncryption::Packet> ChannelEncryption::Apply(Hook hook, const uint8_t* data, size_t size,
+                                                                  Buffers& buffers)
 {
     std::shared_lock<std::shared_mutex> hold(m_lock);
-    if (!m_encryption) {
-        out.assign(data, data + size);
-        return true;
-    }
+    if (!m_encryption)
+        return Packet{data, size};
     // The hooks take a writable input: hand them a copy, never the caller's
     // buffer.
-    std::vector<uint8_t> in(data, data + size);
+    std::vector<uint8_t>& in = buffers.in;
+    std::vector<uint8_t>& out = buffers.out;
+    in.assign(data, data + size);
     out.assign(size + kEncryptionRoom, 0);
     int written = 0;
     const int inBytes = static_cast<int>(size);
@@ -53,9 +54,8 @@ bool ChannelEncryption::Apply(Hook hook, const uint8_t* data, size_t size, std::
         break;
     }
     if (written <= 0 || static_cast<size_t>(written) > out.size())
-        return false;
-    out.resize(static_cast<size_t>(written));
-    return true;
+        return std::nullopt;
+    return Packet{out.data(), static_cast<size_t>(written)};
 }
 
 } // namespace qvoe

@@ -6,7 +6,9 @@
 // holding a lock that its own hooks take.
 #include "voiceengine/VoiceEngine.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <shared_mutex>
 #include <vector>
 
@@ -23,10 +25,21 @@ public:
     // false when none were registered.
     bool Deregister();
 
-    // Runs `hook` on the packet when hooks are registered, leaving the result
-    // in `out`; returns false when the hook dropped the packet (length 0 or
-    // out of the buffer). Without hooks `out` is the packet itself.
-    bool Apply(Hook hook, const uint8_t* data, size_t size, std::vector<uint8_t>& out);
+    // The hooks' work buffers, kept by the one thread that runs a
+    // direction's hooks: once grown to the packets' size they are reused, so
+    // a packet costs no allocation.
+    struct Buffers {
+        std::vector<uint8_t> in;
+        std::vector<uint8_t> out;
+    };
+    struct Packet {
+        const uint8_t* data;
+        size_t size;
+    };
+    // The packet to go on with: without hooks the packet itself (no copy),
+    // else what `hook` wrote, in buffers.out; nothing when the hook dropped
+    // it (length 0 or out of the buffer).
+    std::optional<Packet> Apply(Hook hook, const uint8_t* data, size_t size, Buffers& buffers);
 
 private:
     const int m_channel;

@@ -180,9 +180,11 @@ void ChannelRtcp::SendReport(Kind kind, int sendPayloadType)
         return;
     }
     m_sent.OnReportSent();
-    std::vector<uint8_t> out;
-    if (m_encryption.Apply(ChannelEncryption::Hook::EncryptRtcp, writer.Data(), writer.Size(), out) &&
-        !m_sockets.SendRtcp(out.data(), out.size()))
+    // A report every few seconds: its hooks' buffers are made for it.
+    ChannelEncryption::Buffers buffers;
+    const std::optional<ChannelEncryption::Packet> out =
+        m_encryption.Apply(ChannelEncryption::Hook::EncryptRtcp, writer.Data(), writer.Size(), buffers);
+    if (out && !m_sockets.SendRtcp(out->data, out->size))
         Trace(kTraceWarning, m_channel, "RTCP report not sent to the peer");
 
     const RtpReceiveStats received = ReceivedStream();

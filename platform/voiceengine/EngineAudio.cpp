@@ -30,7 +30,8 @@ void VoiceEngineImpl::RecordedData(const int16_t* samples, size_t count)
         if (m_micMuted.load())
             std::fill(block.begin(), block.end(), 0);
     }
-    for (const std::shared_ptr<Channel>& channel : Channels())
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (const std::shared_ptr<Channel>& channel : *channels)
         if (channel->Sending())
             channel->SendBlock(block.data(), count);
 }
@@ -38,13 +39,19 @@ void VoiceEngineImpl::RecordedData(const int16_t* samples, size_t count)
 void VoiceEngineImpl::NeedPlayoutData(int16_t* samples, size_t count)
 {
     std::fill(samples, samples + count, 0);
-    std::vector<int16_t> block(count);
+    // Nothing here allocates: in steady state the device thread plays with
+    // no heap traffic.
+    int16_t block[kSamplesPer10Ms];
     const int64_t now = NowMs();
-    for (const std::shared_ptr<Channel>& channel : Channels()) {
-        if (!channel->Playing())
-            continue;
-        channel->PlayoutBlock(block.data(), count, now);
-        MixInto(samples, block.data(), count);
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (size_t done = 0; done < count; done += kSamplesPer10Ms) {
+        const size_t piece = std::min(kSamplesPer10Ms, count - done);
+        for (const std::shared_ptr<Channel>& channel : *channels) {
+            if (!channel->Playout().Playing())
+                continue;
+            channel->Playout().PlayoutBlock(block, piece, now);
+            MixInto(samples + done, block, piece);
+        }
     }
     {
         std::lock_guard<std::mutex> hold(m_toneLock);

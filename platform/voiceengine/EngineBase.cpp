@@ -128,14 +128,19 @@ AudioDeviceModule* VoiceEngineImpl::Devices()
     return m_devices;
 }
 
-std::vector<std::shared_ptr<Channel>> VoiceEngineImpl::Channels()
+std::shared_ptr<const VoiceEngineImpl::ChannelList> VoiceEngineImpl::Channels()
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    std::vector<std::shared_ptr<Channel>> channels;
-    channels.reserve(m_channels.size());
+    return m_channelList;
+}
+
+void VoiceEngineImpl::RebuildChannelList()
+{
+    auto channels = std::make_shared<ChannelList>();
+    channels->reserve(m_channels.size());
     for (auto& entry : m_channels)
-        channels.push_back(entry.second);
-    return channels;
+        channels->push_back(entry.second);
+    m_channelList = std::move(channels);
 }
 
 int VoiceEngineImpl::RegisterVoiceEngineObserver(VoiceEngineObserver& observer)
@@ -176,7 +181,8 @@ int VoiceEngineImpl::Init(AudioDeviceModule* external_adm, AudioProcessing*)
 void VoiceEngineImpl::ProcessChannels()
 {
     const int64_t now = NowMs();
-    for (const std::shared_ptr<Channel>& channel : Channels())
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (const std::shared_ptr<Channel>& channel : *channels)
         channel->ProcessRtcp(now);
 }
 
@@ -190,6 +196,7 @@ int VoiceEngineImpl::Terminate()
     {
         std::lock_guard<std::mutex> hold(m_lock);
         channels.swap(m_channels);
+        RebuildChannelList();
         receiver = std::move(m_receiver);
         devices = m_devices;
     }
@@ -227,6 +234,7 @@ int VoiceEngineImpl::CreateChannel()
     if (!channel->Init())
         return Fail(VE_NO_MEMORY);
     m_channels.emplace(id, std::move(channel));
+    RebuildChannelList();
     return id;
 }
 
@@ -240,11 +248,12 @@ int VoiceEngineImpl::DeleteChannel(int channel)
             return Fail(Started() ? VE_CHANNEL_NOT_VALID : VE_NOT_INITED);
         found = entry->second;
         m_channels.erase(entry);
+        RebuildChannelList();
         // Once Remove returns the receive thread holds no reference to it.
         m_receiver->Remove(channel);
     }
     found->Close();
-    found->StopPlayout();
+    found->Playout().Stop();
     UpdateRecording(false);
     UpdatePlayout(false);
     return 0;
@@ -256,7 +265,7 @@ int VoiceEngineImpl::SetLocalReceiver(int channel, int port, int RTCPport, const
     std::shared_ptr<Channel> found = Find(channel);
     if (!found)
         return -1;
-    if (found->Receiving())
+    if (found->Receiver().Receiving())
         return Fail(VE_ALREADY_LISTENING);
     std::lock_guard<std::mutex> hold(m_lock);
     m_receiver->Remove(channel);
@@ -304,7 +313,7 @@ int VoiceEngineImpl::StartReceive(int channel)
         return -1;
     if (!found->Sockets().Bound())
         return Fail(VE_SOCKETS_NOT_INITED);
-    found->StartReceive();
+    found->Receiver().Start();
     return 0;
 }
 
@@ -313,7 +322,7 @@ int VoiceEngineImpl::StopReceive(int channel)
     std::shared_ptr<Channel> found = Find(channel);
     if (!found)
         return -1;
-    found->StopReceive();
+    found->Receiver().Stop();
     return 0;
 }
 
@@ -322,7 +331,7 @@ int VoiceEngineImpl::StartPlayout(int channel)
     std::shared_ptr<Channel> found = Find(channel);
     if (!found)
         return -1;
-    found->StartPlayout();
+    found->Playout().Start();
     return UpdatePlayout(false);
 }
 
@@ -331,7 +340,7 @@ int VoiceEngineImpl::StopPlayout(int channel, bool retainDevices)
     std::shared_ptr<Channel> found = Find(channel);
     if (!found)
         return -1;
-    found->StopPlayout();
+    found->Playout().Stop();
     return UpdatePlayout(retainDevices);
 }
 
@@ -364,7 +373,8 @@ int VoiceEngineImpl::UpdateRecording(bool retain)
         std::lock_guard<std::mutex> mic(m_micLock);
         needed = m_micRecorder.has_value();
     }
-    for (const std::shared_ptr<Channel>& channel : Channels())
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (const std::shared_ptr<Channel>& channel : *channels)
         needed = needed || channel->Sending();
     // The device threads take m_lock: starting and stopping a device (which
     // joins its thread) happens under the device lock alone.
@@ -382,8 +392,9 @@ int VoiceEngineImpl::UpdateRecording(bool retain)
 int VoiceEngineImpl::UpdatePlayout(bool retain)
 {
     bool needed = false;
-    for (const std::shared_ptr<Channel>& channel : Channels())
-        needed = needed || channel->Playing();
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (const std::shared_ptr<Channel>& channel : *channels)
+        needed = needed || channel->Playout().Playing();
     // The device threads take m_lock: starting and stopping a device (which
     // joins its thread) happens under the device lock alone.
     std::lock_guard<std::mutex> hold(m_deviceLock);

@@ -7,7 +7,8 @@ namespace qvoe {
 int VoiceEngineImpl::ResetAllCallReportStatistics(int channel)
 {
     if (channel == -1) {
-        for (const std::shared_ptr<Channel>& each : Channels())
+        const std::shared_ptr<const ChannelList> channels = Channels();
+        for (const std::shared_ptr<Channel>& each : *channels)
             each->Rtcp().ResetCallReport();
         return Started() ? 0 : Fail(VE_NOT_INITED);
     }

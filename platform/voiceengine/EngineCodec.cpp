@@ -42,7 +42,7 @@ int VoiceEngineImpl::GetRecCodec(int channel, CodecInst& codec)
     std::shared_ptr<Channel> found = Find(channel);
     if (!found)
         return -1;
-    std::optional<CodecInst> received = found->ReceiveCodec();
+    std::optional<CodecInst> received = found->Receiver().Codec();
     if (!received)
         return Fail(VE_CANNOT_GET_REC_CODEC);
     codec = *received;

@@ -62,7 +62,7 @@ int VoiceEngineImpl::SetRecTelephoneEventPayloadType(int channel, unsigned char 
         return -1;
     if (type > 127)
         return Fail(VE_INVALID_PLTYPE);
-    found->SetReceiveEventPayloadType(type);
+    found->Receiver().SetEventPayloadType(type);
     return 0;
 }
 
@@ -87,7 +87,7 @@ int VoiceEngineImpl::SetDtmfPlayoutStatus(int channel, bool enable)
     std::shared_ptr<Channel> found = Find(channel);
     if (!found)
         return -1;
-    found->SetEventPlayout(enable);
+    found->Playout().SetEventPlayout(enable);
     return 0;
 }
 

@@ -20,7 +20,7 @@ int VoiceEngineImpl::StartPlayingFileLocally(int channel, const char fileNameUTF
         return -1;
     if (!fileNameUTF8 || !ValidFormat(format) || volumeScaling < 0 || startPointMs < 0 || stopPointMs < 0)
         return Fail(VE_BAD_ARGUMENT);
-    return Result(found->StartFileLocally(fileNameUTF8, loop, format, volumeScaling, startPointMs, stopPointMs));
+    return Result(found->Playout().StartFile(fileNameUTF8, loop, format, volumeScaling, startPointMs, stopPointMs));
 }
 
 int VoiceEngineImpl::StopPlayingFileLocally(int channel)
@@ -28,7 +28,7 @@ int VoiceEngineImpl::StopPlayingFileLocally(int channel)
     std::shared_ptr<Channel> found = Find(channel);
     if (!found)
         return -1;
-    found->StopFileLocally();
+    found->Playout().StopFile();
     return 0;
 }
 
@@ -37,7 +37,7 @@ int VoiceEngineImpl::IsPlayingFileLocally(int channel)
     std::shared_ptr<Channel> found = Find(channel);
     if (!found)
         return -1;
-    return found->PlayingFileLocally() ? 1 : 0;
+    return found->Playout().PlayingFile() ? 1 : 0;
 }
 
 int VoiceEngineImpl::ScaleLocalFilePlayout(int channel, float scale)
@@ -47,7 +47,7 @@ int VoiceEngineImpl::ScaleLocalFilePlayout(int channel, float scale)
         return -1;
     if (scale < 0)
         return Fail(VE_BAD_ARGUMENT);
-    return found->ScaleFileLocally(scale) ? 0 : Fail(VE_NOT_PLAYING);
+    return found->Playout().ScaleFile(scale) ? 0 : Fail(VE_NOT_PLAYING);
 }
 
 int VoiceEngineImpl::StartPlayingFileAsMicrophone(int channel, const char fileNameUTF8[1024], bool loop,

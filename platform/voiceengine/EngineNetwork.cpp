@@ -37,7 +37,7 @@ int VoiceEngineImpl::SetSourceFilter(int channel, int rtpPort, int rtcpPort, con
     const std::string address = anyAddress ? std::string() : CanonicalIp(ipAddr);
     if (!anyAddress && address.empty())
         return Fail(VE_INVALID_IP_ADDRESS);
-    found->SetSourceFilter(rtpPort, rtcpPort, address);
+    found->Receiver().SetSourceFilter(rtpPort, rtcpPort, address);
     return 0;
 }
 

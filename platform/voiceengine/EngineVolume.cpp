@@ -60,7 +60,7 @@ int VoiceEngineImpl::GetSpeechOutputLevel(int channel, unsigned int& level)
     std::shared_ptr<Channel> found = Find(channel);
     if (!found)
         return -1;
-    level = found->OutputLevel();
+    level = found->Playout().OutputLevel();
     return 0;
 }
 
@@ -71,7 +71,7 @@ int VoiceEngineImpl::SetChannelOutputVolumeScaling(int channel, float scaling)
         return -1;
     if (!(scaling >= 0.0f && scaling <= kMaxOutputScaling))
         return Fail(VE_INVALID_ARGUMENT);
-    found->SetOutputScaling(scaling);
+    found->Playout().SetOutputScaling(scaling);
     return 0;
 }
 
@@ -80,7 +80,7 @@ int VoiceEngineImpl::GetChannelOutputVolumeScaling(int channel, float& scaling)
     std::shared_ptr<Channel> found = Find(channel);
     if (!found)
         return -1;
-    scaling = found->OutputScaling();
+    scaling = found->Playout().OutputScaling();
     return 0;
 }
 

@@ -157,7 +157,13 @@ private:
     // 0, or Fail(code) for a non-zero code.
     int Result(int code) { return code == 0 ? 0 : Fail(code); }
     bool Started() const { return m_devices != nullptr; }
-    std::vector<std::shared_ptr<Channel>> Channels();
+    // The channels now, in id order: a list rebuilt when one comes or goes,
+    // so that the device threads take it without allocating. Hold the
+    // pointer in a variable while iterating: the list may go with it.
+    using ChannelList = std::vector<std::shared_ptr<Channel>>;
+    std::shared_ptr<const ChannelList> Channels();
+    // Under m_lock, after m_channels changed.
+    void RebuildChannelList();
     // Keeps the devices running while a channel or the microphone's
     // recording needs them; stops what nobody needs unless retained.
     int UpdateRecording(bool retain);
@@ -179,6 +185,7 @@ private:
     std::mutex m_lock;       // channels, the device module pointer, observer
     std::mutex m_deviceLock; // starting, stopping and selecting devices
     std::map<int, std::shared_ptr<Channel>> m_channels;
+    std::shared_ptr<const ChannelList> m_channelList = std::make_shared<const ChannelList>();
     int m_nextChannel = 0;
     std::unique_ptr<AudioDeviceModule> m_ownDevices;
     AudioDeviceModule* m_devices = nullptr;

@@ -1,9 +1,9 @@
 #include "voiceengine/audio/AudioFile.h"
 
 #include "voiceengine/audio/FileIo.h"
-#include "voiceengine/audio/Resampler.h"
 #include "voiceengine/audio/WavFormat.h"
 #include "voiceengine/codecs/G711.h"
+#include "voiceengine/codecs/Resampler.h"
 
 namespace qvoe {
 namespace {

@@ -20,6 +20,12 @@ constexpr size_t kSamplesPer10Ms = kEngineRate / 100;
 constexpr size_t kMaxPayloadBytes = 1024;
 constexpr size_t kMaxDecodedSamples = kEngineRate * 120 / 1000;
 
+// Engine samples in `clockUnits` of an RTP clock of `clockRate` Hz.
+inline size_t ClockToEngine(int clockUnits, int clockRate)
+{
+    return static_cast<size_t>(static_cast<int64_t>(clockUnits) * kEngineRate / clockRate);
+}
+
 class AudioEncoder {
 public:
     virtual ~AudioEncoder() = default;

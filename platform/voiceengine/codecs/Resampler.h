@@ -1,6 +1,7 @@
 #pragma once
-// Rate conversion between the engine's 16 kHz and the 8 kHz of the
-// narrow-band codecs. Both directions use one half-band FIR low-pass
+// The engine's rate conversion. Between the engine's 16 kHz and the 8 kHz of
+// the narrow-band codecs (and sound files) both directions use one half-band
+// FIR low-pass
 // (half gain at 4 kHz, the 8 kHz stream's Nyquist frequency): flat within
 // 0.15 dB up to 3.4 kHz, and more than 50 dB down from 4.7 kHz, so little
 // folds back on the way down and no image is left on the way up. Each object
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qvoe {
 
@@ -40,5 +42,13 @@ public:
 private:
     std::array<float, kHalfBandTaps / 2> history_{};
 };
+
+// Samples of `frames` at `fromRate` once converted to the engine's rate.
+size_t EngineSamplesFor(size_t frames, uint32_t fromRate);
+
+// Converts a whole sound file's mono samples at `fromRate` to the engine's
+// rate: 8 kHz through the Upsampler, any other rate by linear interpolation
+// between neighbouring samples (no filtering: enough for prompts and tests).
+std::vector<int16_t> ResampleToEngineRate(const std::vector<int16_t>& samples, uint32_t fromRate);
 
 } // namespace qvoe

@@ -2,79 +2,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qvoe {
 namespace {
 
-// Bounds of the target delay, and the extra delay the start assumes before
-// any jitter is measured: 40 ms for 20 ms packets.
-constexpr int kMinTargetMs = 20;
-constexpr int kMaxTargetMs = 200;
-constexpr double kInitialPeakMs = 10;
 // Packet interval until the stream shows its own, and the longest believed.
 constexpr int kDefaultPacketMs = 20;
 constexpr int kMaxPacketMs = 120;
-// Packets held at most; beyond, the oldest goes.
-constexpr size_t kCapacity = 64;
 // A packet further ahead of the newest one than this (RFC 3550 appendix
 // A.1) or further behind than the sequence numbers remembered, or whose
 // timestamp is further than kStreamJumpMs from where its sequence number
 // puts it, may begin a new stream.
 constexpr int64_t kMaxDropout = 3000;
 constexpr int kStreamJumpMs = 1000;
-// The delay and jitter estimates look back over windows of this much audio;
-// the jitter peak keeps this share of itself per window once calm.
+// The delay and jitter estimates look back over windows of this much audio.
 constexpr int kWindowMs = 500;
-constexpr double kPeakKeptPerWindow = 0.9;
-// Payloads larger than a UDP datagram are not RTP.
-constexpr size_t kMaxPayloadBytes = 65535;
 
 } // namespace
-
-void JitterBuffer::HeldDelay::Add(double ms)
-{
-    if (!valid[0] || ms > maxMs[0])
-        maxMs[0] = ms;
-    valid[0] = true;
-}
-
-void JitterBuffer::HeldDelay::Shift(double ms)
-{
-    maxMs[0] += ms;
-    maxMs[1] += ms;
-}
-
-void JitterBuffer::HeldDelay::NextWindow()
-{
-    maxMs[1] = maxMs[0];
-    valid[1] = valid[0];
-    valid[0] = false;
-}
-
-double JitterBuffer::HeldDelay::Value() const
-{
-    if (valid[0] && valid[1])
-        return std::max(maxMs[0], maxMs[1]);
-    return valid[0] ? maxMs[0] : maxMs[1];
-}
 
 JitterBuffer::JitterBuffer(int clockRate)
     : m_clockRate(clockRate), m_msPerTick(clockRate > 0 ? 1000.0 / clockRate : 0.0),
       m_jumpTicks(MsToTicks(kStreamJumpMs)), m_maxPacketTicks(MsToTicks(kMaxPacketMs)),
-      m_maxHoleTicks(MsToTicks(kMaxTargetMs))
+      m_maxHoleTicks(MsToTicks(DelayEstimator::kMaxTargetMs))
 {
     ForgetStream();
 }
 
-void JitterBuffer::Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs)
+uint64_t JitterBuffer::Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size,
+                              int64_t arrivalMs)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     ++m_stats.packetsReceived;
-    if (m_clockRate <= 0 || (payload == nullptr && size != 0) || size > kMaxPayloadBytes) {
+    if (m_clockRate <= 0 || (payload == nullptr && size != 0) || size > kMaxJitterPayloadBytes) {
         ++m_stats.discarded;
-        return;
+        return 1;
     }
+    const uint64_t before = m_stats.discarded;
     InsertLocked(sequence, timestamp, payload, size, arrivalMs);
+    return m_stats.discarded - before;
 }
 
 void JitterBuffer::InsertLocked(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size,
@@ -114,9 +80,9 @@ bool JitterBuffer::HoldIfJump(uint16_t sequence, uint32_t timestamp, const uint8
                          timestamp - m_candidate.timestamp <= static_cast<uint32_t>(m_jumpTicks);
     if (follows) {
         // Two packets in a row of another stream: start over with them.
-        Candidate first = std::move(m_candidate);
+        const Candidate first = m_candidate;
         ForgetStream();
-        InsertLocked(first.sequence, first.timestamp, first.payload.data(), first.payload.size(), first.arrivalMs);
+        InsertLocked(first.sequence, first.timestamp, first.payload.data(), first.size, first.arrivalMs);
         InsertLocked(sequence, timestamp, payload, size, arrivalMs);
         return true;
     }
@@ -125,7 +91,9 @@ bool JitterBuffer::HoldIfJump(uint16_t sequence, uint32_t timestamp, const uint8
     m_candidate.held = true;
     m_candidate.sequence = sequence;
     m_candidate.timestamp = timestamp;
-    m_candidate.payload.assign(payload, payload + size);
+    m_candidate.size = size;
+    if (size > 0)
+        std::memcpy(m_candidate.payload.data(), payload, size);
     m_candidate.arrivalMs = arrivalMs;
     return true;
 }
@@ -155,12 +123,15 @@ void JitterBuffer::Accept(int64_t sequence, int64_t timestamp, const uint8_t* pa
         m_highestTimestamp = timestamp;
     }
     MarkSeen(sequence);
-    MeasureArrival(timestamp, arrivalMs);
+    // Transit time up to a constant: arrival less the sending time the
+    // timestamp gives.
+    m_delay.OnArrival(static_cast<double>(arrivalMs) - TicksToMs(timestamp));
+    m_stats.maxJitterMs = std::max(m_stats.maxJitterMs, m_delay.JitterMs());
 
     const bool late =
         m_havePlayed && (sequence < m_nextSequence || (m_state == State::Playing && timestamp < m_playTimestamp));
     if (!late && m_state == State::Playing)
-        m_delay.Add(TicksToMs(timestamp + m_interval - m_playTimestamp) + CurrentFrameLeftMs(arrivalMs));
+        m_delay.AddHeld(TicksToMs(timestamp + m_interval - m_playTimestamp) + CurrentFrameLeftMs(arrivalMs));
     if (++m_windowArrivals >= m_windowPackets)
         EndWindow();
     UpdateTarget();
@@ -184,84 +155,51 @@ bool JitterBuffer::Seen(int64_t sequence) const
     return m_seen.test(static_cast<uint64_t>(sequence) % kSeenWindow);
 }
 
-void JitterBuffer::MeasureArrival(int64_t timestamp, int64_t arrivalMs)
-{
-    // Transit time up to a constant: arrival less the sending time the
-    // timestamp gives.
-    ArrivalJitter& j = m_jitter;
-    const double transit = static_cast<double>(arrivalMs) - TicksToMs(timestamp);
-    if (j.havePrevious) {
-        j.jitterMs += (std::fabs(transit - j.previousTransitMs) - j.jitterMs) / 16;
-        m_stats.maxJitterMs = std::max(m_stats.maxJitterMs, j.jitterMs);
-    }
-    j.previousTransitMs = transit;
-    j.havePrevious = true;
-    if (!j.haveMin[0] || transit < j.minTransitMs[0])
-        j.minTransitMs[0] = transit;
-    j.haveMin[0] = true;
-    const double fastest = j.haveMin[1] ? std::min(j.minTransitMs[0], j.minTransitMs[1]) : j.minTransitMs[0];
-    const double behind = transit - fastest;
-    j.windowPeakMs = std::max(j.windowPeakMs, behind);
-    j.peakMs = std::max(j.peakMs, behind);
-}
-
 void JitterBuffer::EndWindow()
 {
     m_windowArrivals = 0;
-    ArrivalJitter& j = m_jitter;
-    j.peakMs = std::max(j.windowPeakMs, j.peakMs * kPeakKeptPerWindow);
-    j.windowPeakMs = 0;
-    j.minTransitMs[1] = j.minTransitMs[0];
-    j.haveMin[1] = j.haveMin[0];
-    j.haveMin[0] = false;
-    UpdateTarget();
     // A delay that stayed a packet above the target: drop a frame soon.
-    if (m_state == State::Playing && m_delay.Valid() && m_delay.Value() >= m_targetMs + TicksToMs(m_interval))
+    if (m_delay.EndWindow(TicksToMs(m_interval)) && m_state == State::Playing)
         m_dropDue = true;
-    m_delay.NextWindow();
 }
 
 void JitterBuffer::UpdateTarget()
 {
-    // A packet played at the held delay ends its playout that long after it
-    // arrived; the slowest recent packet arrives `spread` later. Half a
-    // packet of the dead band below the target, and the packet's own
-    // length, must still fit.
-    const double intervalMs = TicksToMs(m_interval);
-    const double spread = std::max(m_jitter.peakMs, 3 * m_jitter.jitterMs);
-    const double floorMs = std::min<double>(kMaxTargetMs, std::max<double>(kMinTargetMs, 2 * intervalMs));
-    const double wanted = std::ceil(1.5 * intervalMs + spread);
-    m_targetMs = static_cast<int>(std::clamp(wanted, floorMs, static_cast<double>(kMaxTargetMs)));
+    m_delay.UpdateTarget(TicksToMs(m_interval));
 }
 
 void JitterBuffer::Store(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size)
 {
-    auto at = m_slots.end();
-    while (at != m_slots.begin() && std::prev(at)->sequence > sequence)
-        --at;
-    Slot slot;
-    slot.sequence = sequence;
-    slot.timestamp = timestamp;
-    slot.payload.assign(payload, payload + size);
-    m_slots.insert(at, std::move(slot));
-    while (m_slots.size() > kCapacity)
+    if (m_slots.Full()) {
+        // The oldest packet goes, which may be this one.
+        const Slot& front = m_slots.Front();
+        if (sequence < front.sequence) {
+            SkipDropped(sequence, timestamp + DurationBefore(sequence, timestamp, front));
+            return;
+        }
         DropOldest();
+    }
+    m_slots.Insert(sequence, timestamp, payload, size);
 }
 
 void JitterBuffer::DropOldest()
 {
+    const Slot& oldest = m_slots.Front();
+    SkipDropped(oldest.sequence, oldest.timestamp + HeadDuration());
+    m_slots.PopFront();
+}
+
+void JitterBuffer::SkipDropped(int64_t sequence, int64_t end)
+{
     ++m_stats.discarded;
-    if (m_state == State::Playing) {
-        // Playout skips the dropped packet's audio.
-        const Slot& oldest = m_slots.front();
-        const int64_t end = oldest.timestamp + HeadDuration();
-        if (end > m_playTimestamp) {
-            m_delay.Shift(-TicksToMs(end - m_playTimestamp));
-            m_playTimestamp = end;
-        }
-        m_nextSequence = std::max(m_nextSequence, oldest.sequence + 1);
+    if (m_state != State::Playing)
+        return;
+    // Playout skips the dropped packet's audio.
+    if (end > m_playTimestamp) {
+        m_delay.ShiftHeld(-TicksToMs(end - m_playTimestamp));
+        m_playTimestamp = end;
     }
-    m_slots.pop_front();
+    m_nextSequence = std::max(m_nextSequence, sequence + 1);
 }
 
 void JitterBuffer::ForgetStream()
@@ -271,14 +209,12 @@ void JitterBuffer::ForgetStream()
     m_candidate = Candidate();
     SetInterval(MsToTicks(kDefaultPacketMs));
     m_lastStep = 0;
-    m_slots.clear();
+    m_slots.Clear();
     m_nextSequence = 0;
     m_playTimestamp = 0;
     m_havePlayed = false;
     m_underrunTicks = 0;
-    m_jitter = ArrivalJitter();
-    m_jitter.peakMs = kInitialPeakMs;
-    m_delay = HeldDelay();
+    m_delay.Reset();
     m_windowArrivals = 0;
     m_dropDue = false;
     UpdateTarget();
@@ -287,21 +223,21 @@ void JitterBuffer::ForgetStream()
 void JitterBuffer::Rebuffer()
 {
     m_state = State::Buffering;
-    m_delay = HeldDelay();
+    m_delay.ForgetHeld();
     m_dropDue = false;
     m_underrunTicks = 0;
 }
 
-JitterBuffer::Frame JitterBuffer::Next(int64_t nowMs)
+JitterBuffer::Frame JitterBuffer::Next(int64_t nowMs, JitterPayload& payload)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    Frame frame = NextLocked();
+    Frame frame = NextLocked(payload);
     m_lastNextMs = nowMs;
     m_lastFrameMs = TicksToMs(frame.samples);
     return frame;
 }
 
-JitterBuffer::Frame JitterBuffer::NextLocked()
+JitterBuffer::Frame JitterBuffer::NextLocked(JitterPayload& payload)
 {
     Frame silence;
     silence.samples = m_clockRate > 0 ? std::max(1, m_clockRate / 100) : 0;
@@ -309,20 +245,21 @@ JitterBuffer::Frame JitterBuffer::NextLocked()
         return silence;
     const int64_t interval = m_interval;
     const double intervalMs = TicksToMs(interval);
-    if (m_delay.Valid()) {
-        const double held = m_delay.Value();
-        if (held < m_targetMs - intervalMs / 2) {
+    if (m_delay.HeldValid()) {
+        const double held = m_delay.HeldMs();
+        const int target = m_delay.TargetMs();
+        if (held < target - intervalMs / 2) {
             // Too little held (the sender is slower, or the target rose):
             // conceal one more frame and play the same audio after it.
             ++m_stats.driftStretches;
-            m_delay.Shift(intervalMs);
+            m_delay.ShiftHeld(intervalMs);
             return LostFrame(interval);
         }
-        if ((m_dropDue || held >= m_targetMs + 4 * intervalMs) && DropHead())
+        if ((m_dropDue || held >= target + 4 * intervalMs) && DropHead())
             m_dropDue = false;
     }
     for (;;) {
-        if (m_slots.empty()) {
+        if (m_slots.Empty()) {
             // The packet due is missing and nothing later is here: conceal
             // it; after a long run of that, start over as packets come.
             Frame lost = LostFrame(interval);
@@ -334,13 +271,13 @@ JitterBuffer::Frame JitterBuffer::NextLocked()
             return lost;
         }
         m_underrunTicks = 0;
-        const Slot& head = m_slots.front();
+        const Slot& head = m_slots.Front();
         if (head.timestamp < m_playTimestamp) {
             // Its sequence number came on time but its timestamp lies in
             // audio already played.
             ++m_stats.late;
             ++m_stats.discarded;
-            m_slots.pop_front();
+            m_slots.PopFront();
             continue;
         }
         const int64_t gap = head.timestamp - m_playTimestamp;
@@ -358,23 +295,23 @@ JitterBuffer::Frame JitterBuffer::NextLocked()
             m_playTimestamp += samples;
             return lost;
         }
-        return TakeHead();
+        return TakeHead(payload);
     }
 }
 
 bool JitterBuffer::TryStart()
 {
-    if (m_slots.empty())
+    if (m_slots.Empty())
         return false;
-    const Slot& first = m_slots.front();
-    const int64_t span = m_slots.back().timestamp + m_interval - first.timestamp;
-    if (TicksToMs(span) < m_targetMs)
+    const Slot& first = m_slots.Front();
+    const int64_t span = m_slots.Back().timestamp + m_interval - first.timestamp;
+    if (TicksToMs(span) < m_delay.TargetMs())
         return false;
     m_state = State::Playing;
     m_playTimestamp = first.timestamp;
     m_nextSequence = first.sequence;
     m_havePlayed = true;
-    m_delay = HeldDelay();
+    m_delay.ForgetHeld();
     m_dropDue = false;
     m_underrunTicks = 0;
     return true;
@@ -382,28 +319,34 @@ bool JitterBuffer::TryStart()
 
 int64_t JitterBuffer::HeadDuration() const
 {
-    const Slot& head = m_slots.front();
-    if (m_slots.size() > 1 && m_slots[1].sequence == head.sequence + 1) {
+    const Slot& head = m_slots.Front();
+    return m_slots.Size() > 1 ? DurationBefore(head.sequence, head.timestamp, m_slots[1]) : m_interval;
+}
+
+int64_t JitterBuffer::DurationBefore(int64_t sequence, int64_t timestamp, const Slot& next) const
+{
+    if (next.sequence == sequence + 1) {
         // A shorter packet than usual; a longer step leaves a gap after it.
-        const int64_t step = m_slots[1].timestamp - head.timestamp;
+        const int64_t step = next.timestamp - timestamp;
         if (step > 0 && step < m_interval)
             return step;
     }
     return m_interval;
 }
 
-JitterBuffer::Frame JitterBuffer::TakeHead()
+JitterBuffer::Frame JitterBuffer::TakeHead(JitterPayload& payload)
 {
-    Slot& head = m_slots.front();
+    const Slot& head = m_slots.Front();
     const int64_t duration = HeadDuration();
     Frame frame;
     frame.kind = Frame::Packet;
-    frame.payload = std::move(head.payload);
+    frame.payloadBytes = head.size;
+    std::copy(head.payload.begin(), head.payload.begin() + static_cast<std::ptrdiff_t>(head.size), payload.begin());
     frame.timestamp = static_cast<uint32_t>(head.timestamp);
     frame.samples = static_cast<int>(duration);
     m_nextSequence = head.sequence + 1;
     m_playTimestamp = head.timestamp + duration;
-    m_slots.pop_front();
+    m_slots.PopFront();
     return frame;
 }
 
@@ -411,13 +354,13 @@ bool JitterBuffer::DropHead()
 {
     // Only a packet due now with another behind it: dropping must not
     // leave the playout with nothing to play.
-    if (m_slots.size() < 2 || m_slots.front().timestamp != m_playTimestamp)
+    if (m_slots.Size() < 2 || m_slots.Front().timestamp != m_playTimestamp)
         return false;
     const int64_t duration = HeadDuration();
-    m_nextSequence = m_slots.front().sequence + 1;
+    m_nextSequence = m_slots.Front().sequence + 1;
     m_playTimestamp += duration;
-    m_slots.pop_front();
-    m_delay.Shift(-TicksToMs(duration));
+    m_slots.PopFront();
+    m_delay.ShiftHeld(-TicksToMs(duration));
     ++m_stats.driftDrops;
     ++m_stats.discarded;
     return true;
@@ -459,13 +402,13 @@ JitterBufferStats JitterBuffer::Stats() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     JitterBufferStats stats = m_stats;
-    stats.targetDelayMs = m_targetMs;
-    stats.jitterMs = m_jitter.jitterMs;
-    if (m_state == State::Playing && m_delay.Valid())
-        stats.currentDelayMs = static_cast<int>(std::lround(m_delay.Value()));
-    else if (!m_slots.empty())
+    stats.targetDelayMs = m_delay.TargetMs();
+    stats.jitterMs = m_delay.JitterMs();
+    if (m_state == State::Playing && m_delay.HeldValid())
+        stats.currentDelayMs = static_cast<int>(std::lround(m_delay.HeldMs()));
+    else if (!m_slots.Empty())
         stats.currentDelayMs =
-            static_cast<int>(std::lround(TicksToMs(m_slots.back().timestamp + m_interval - m_slots.front().timestamp)));
+            static_cast<int>(std::lround(TicksToMs(m_slots.Back().timestamp + m_interval - m_slots.Front().timestamp)));
     else
         stats.currentDelayMs = 0;
     return stats;

@@ -6,13 +6,15 @@
 // packets that come too late, reports gaps as lost frames (which the caller
 // conceals) and follows a sender whose clock runs faster or slower than ours
 // by dropping or stretching a frame when the buffered delay strays from the
-// target. Thread-safe.
+// target (the estimate is DelayEstimator's). Its packets live in slots made with it (PacketSlots): in steady
+// state neither side allocates. Thread-safe.
+#include "voiceengine/rtp/DelayEstimator.h"
+#include "voiceengine/rtp/PacketSlots.h"
+
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <mutex>
-#include <vector>
 
 namespace qvoe {
 
@@ -34,10 +36,13 @@ struct JitterBufferStats {
 class JitterBuffer {
 public:
     // clockRate: the stream's RTP clock in Hz. A buffer made with a clock
-    // rate that is not positive takes no packet (each counts as discarded).
+    // rate that is not positive takes no packet (each counts as discarded),
+    // nor does it take a payload beyond kMaxJitterPayloadBytes.
     explicit JitterBuffer(int clockRate);
 
-    void Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs);
+    // Takes a packet; returns how many packets it discarded on the way (this
+    // one, or one held or buffered before).
+    uint64_t Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs);
 
     struct Frame {
         enum Kind {
@@ -45,56 +50,29 @@ public:
             Packet,
             Lost, // a frame is missing: conceal `samples` clock units
         } kind = Empty;
-        std::vector<uint8_t> payload; // for Packet
+        size_t payloadBytes = 0; // for Packet: the payload's length in Next's `payload`
         uint32_t timestamp = 0;
         int samples = 0; // clock units this frame covers
     };
     // The next frame in playout order at time nowMs (the playout clock, same
-    // time base as arrivalMs).
-    Frame Next(int64_t nowMs);
+    // time base as arrivalMs). A packet's payload is copied to `payload`.
+    Frame Next(int64_t nowMs, JitterPayload& payload);
 
     JitterBufferStats Stats() const;
     // Forgets the stream (a new SSRC, a stopped receive); keeps the stats.
     void Reset();
 
 private:
-    // A buffered packet; sequence and timestamp are extended past their wraps.
-    struct Slot {
-        int64_t sequence = 0;
-        int64_t timestamp = 0;
-        std::vector<uint8_t> payload;
-    };
+    using Slot = PacketSlots::Slot;
     // A packet that does not fit the stream (a big jump in sequence or time),
     // held until the next packet shows whether a new stream has begun.
     struct Candidate {
         bool held = false;
         uint16_t sequence = 0;
         uint32_t timestamp = 0;
-        std::vector<uint8_t> payload;
+        size_t size = 0;
+        JitterPayload payload;
         int64_t arrivalMs = 0;
-    };
-    // Arrival jitter: the RFC 3550 estimate and a peak of how much later than
-    // the fastest recent packet a packet arrives, which falls slowly.
-    struct ArrivalJitter {
-        bool havePrevious = false;
-        double previousTransitMs = 0;
-        double jitterMs = 0;
-        double minTransitMs[2] = {0, 0}; // this window's minimum, the last window's
-        bool haveMin[2] = {false, false};
-        double peakMs = 0;
-        double windowPeakMs = 0;
-    };
-    // The delay the buffer holds: the largest of the recent packets' waits from
-    // arrival to the end of their playout (that of a packet that took the
-    // network's fastest path), over this and the last window of arrivals.
-    struct HeldDelay {
-        bool valid[2] = {false, false};
-        double maxMs[2] = {0, 0};
-        void Add(double ms);
-        void Shift(double ms);
-        void NextWindow();
-        bool Valid() const { return valid[0] || valid[1]; }
-        double Value() const;
     };
     enum class State { Idle, Buffering, Playing };
     static constexpr size_t kSeenWindow = 1024;
@@ -104,17 +82,18 @@ private:
     void Accept(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs);
     void MarkSeen(int64_t sequence);
     bool Seen(int64_t sequence) const;
-    void MeasureArrival(int64_t timestamp, int64_t arrivalMs);
     void EndWindow();
     void UpdateTarget();
     void Store(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size);
     void DropOldest();
+    void SkipDropped(int64_t sequence, int64_t end);
     void ForgetStream();
     void Rebuffer();
-    Frame NextLocked();
+    Frame NextLocked(JitterPayload& payload);
     bool TryStart();
-    Frame TakeHead();
+    Frame TakeHead(JitterPayload& payload);
     int64_t HeadDuration() const;
+    int64_t DurationBefore(int64_t sequence, int64_t timestamp, const Slot& next) const;
     bool DropHead();
     Frame LostFrame(int64_t samples);
     void SetInterval(int64_t ticks);
@@ -138,7 +117,7 @@ private:
     Candidate m_candidate;
     int64_t m_interval = 0;   // clock units between packets, learnt from the stream
     int64_t m_lastStep = 0;   // timestamp step to the newest packet from the one before
-    std::deque<Slot> m_slots; // in sequence order
+    PacketSlots m_slots;
 
     // Playout: the next sequence and timestamp due, the time and length of the
     // frame handed out last.
@@ -149,12 +128,10 @@ private:
     double m_lastFrameMs = 0;
     int64_t m_underrunTicks = 0;
 
-    ArrivalJitter m_jitter;
-    HeldDelay m_delay;
+    DelayEstimator m_delay;
     int m_windowPackets = 0; // arrivals per estimate window
     int m_windowArrivals = 0;
     bool m_dropDue = false;
-    int m_targetMs = 0;
 };
 
 } // namespace qvoe

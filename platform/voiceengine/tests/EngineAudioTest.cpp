@@ -85,15 +85,15 @@ protected:
             EXPECT_EQ(b.base->StartPlayout(in), 0);
             EXPECT_EQ(a.base->StartSend(out), 0);
             std::shared_ptr<qvoe::Channel> receiving = b.Impl().Find(in);
-            EXPECT_TRUE(WaitUntil([&] { return receiving->ReceiveStats().packetsReceived >= 1; }));
+            EXPECT_TRUE(WaitUntil([&] { return receiving->Receiver().Stats().packetsReceived >= 1; }));
             if (setup.during)
                 setup.during(a, out, b, in);
             EXPECT_TRUE(WaitUntil([&] {
-                return receiving->ReceiveStats().packetsReceived >= static_cast<uint64_t>(setup.packets);
+                return receiving->Receiver().Stats().packetsReceived >= static_cast<uint64_t>(setup.packets);
             })) << setup.codec;
             EXPECT_EQ(b.base->StopPlayout(in), 0);
             EXPECT_EQ(a.base->StopSend(out), 0);
-            result.stats = receiving->ReceiveStats();
+            result.stats = receiving->Receiver().Stats();
         }
         UnregisterWavDevice(name + "-a");
         UnregisterWavDevice(name + "-b");
@@ -249,8 +249,8 @@ TEST_F(EngineAudioTest, ReceivedEventsArePlayedOnlyWhenAsked)
         setup.during = [&](Engine& a, int out, Engine& b, int in) {
             EXPECT_EQ(a.dtmf->SendTelephoneEvent(out, 1, true, 200, 3), 0) << a.base->LastError();
             std::shared_ptr<qvoe::Channel> receiving = b.Impl().Find(in);
-            EXPECT_TRUE(WaitUntil([&] { return !receiving->ReceivedEvents().empty(); }));
-            events = receiving->ReceivedEvents();
+            EXPECT_TRUE(WaitUntil([&] { return !receiving->Receiver().ReceivedEvents().empty(); }));
+            events = receiving->Receiver().ReceivedEvents();
         };
         Result result = Call(setup);
         ASSERT_EQ(events.size(), 1u) << playout;

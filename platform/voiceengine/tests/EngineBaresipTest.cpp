@@ -70,7 +70,7 @@ TEST(EngineBaresipTest, ToneCrossesBothWaysThroughEachSharedCodec)
             ASSERT_EQ(e.base->StartPlayout(channel), 0);
             ASSERT_EQ(e.base->StartSend(channel), 0);
             std::shared_ptr<qvoe::Channel> ours = e.Impl().Find(channel);
-            EXPECT_TRUE(WaitUntil([&] { return ours->ReceiveStats().packetsReceived >= 75; })) << peer.Log();
+            EXPECT_TRUE(WaitUntil([&] { return ours->Receiver().Stats().packetsReceived >= 75; })) << peer.Log();
             EXPECT_EQ(e.base->StopSend(channel), 0);
             EXPECT_EQ(e.base->StopPlayout(channel), 0);
             EXPECT_TRUE(peer.Hangup(error)) << error;

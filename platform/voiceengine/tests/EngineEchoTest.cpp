@@ -149,7 +149,7 @@ protected:
             }
             std::shared_ptr<qvoe::Channel> back = a.Impl().Find(toA);
             EXPECT_TRUE(
-                WaitUntil([&] { return back->ReceiveStats().packetsReceived >= static_cast<uint64_t>(packets); }));
+                WaitUntil([&] { return back->Receiver().Stats().packetsReceived >= static_cast<uint64_t>(packets); }));
             EXPECT_EQ(a.base->StopPlayout(toA), 0);
         }
         UnregisterWavDevice(name);

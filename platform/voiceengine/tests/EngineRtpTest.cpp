@@ -130,8 +130,8 @@ TEST(EngineRtpTest, SourceFilterTakesOnlyThePeersPort)
     for (uint16_t sequence = 1; sequence <= 5; ++sequence)
         SendSilence(stranger, e.LocalPort(channel), sequence);
     SendSilence(peer, e.LocalPort(channel), 6);
-    ASSERT_TRUE(WaitUntil([&] { return receiving->ReceiveStats().packetsReceived >= 1; }));
-    EXPECT_EQ(receiving->ReceiveStats().packetsReceived, 1u);
+    ASSERT_TRUE(WaitUntil([&] { return receiving->Receiver().Stats().packetsReceived >= 1; }));
+    EXPECT_EQ(receiving->Receiver().Stats().packetsReceived, 1u);
     EXPECT_EQ(e.network->SetSourceFilter(channel, peer.Port(), 0, "not-an-ip"), -1);
     EXPECT_EQ(e.base->LastError(), VE_INVALID_IP_ADDRESS);
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace qvoe {
@@ -79,6 +81,71 @@ TEST(Concealer, BlendsTheNextDecodedBlockIn)
     concealer.Accept(next.data(), next.size());
     stream.insert(stream.end(), next.begin(), next.end());
     EXPECT_LE(LargestStep(stream, 1, stream.size()), LargestStep(tone, 0, tone.size()) * 3 / 2);
+}
+
+// 10 s at the engine's rate: a 440 Hz sine, or a voiced sound (a
+// fundamental gliding between 110 and 150 Hz with its harmonics up to
+// 3.4 kHz falling as 1/k, its loudness swinging at 4 Hz like syllables).
+std::vector<int16_t> TestSignal(bool voiced)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<int16_t> signal(static_cast<size_t>(kEngineRate) * 10);
+    double phase = 0;
+    for (size_t i = 0; i < signal.size(); ++i) {
+        const double t = static_cast<double>(i) / kEngineRate;
+        if (!voiced) {
+            signal[i] = static_cast<int16_t>(std::lround(8000 * std::sin(2 * kPi * 440 * t)));
+            continue;
+        }
+        const double f0 = 130 + 20 * std::sin(2 * kPi * 0.7 * t);
+        phase += 2 * kPi * f0 / kEngineRate;
+        double value = 0;
+        for (int k = 1; k * f0 < 3400; ++k)
+            value += std::sin(k * phase) / k;
+        signal[i] = static_cast<int16_t>(std::lround(5000 * (0.6 + 0.4 * std::sin(2 * kPi * 4 * t)) * value));
+    }
+    return signal;
+}
+
+// The signal to error ratio over the concealed frames when 5% of its 20 ms
+// frames are lost: how close the concealment comes to what was lost.
+double ConcealedSnrDb(const std::vector<int16_t>& signal)
+{
+    constexpr size_t kFrame = 2 * kStep;
+    Concealer concealer;
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> chance(0, 1);
+    double signalEnergy = 0, errorEnergy = 0;
+    std::vector<int16_t> frame(kFrame);
+    for (size_t at = 0; at + kFrame <= signal.size(); at += kFrame) {
+        std::copy(signal.begin() + at, signal.begin() + at + kFrame, frame.begin());
+        const bool lost = at >= kEngineRate && chance(random) < 0.05;
+        if (!lost) {
+            concealer.Accept(frame.data(), kFrame);
+            continue;
+        }
+        concealer.Fill(frame.data(), kFrame);
+        for (size_t i = 0; i < kFrame; ++i) {
+            const double s = signal[at + i], e = s - frame[i];
+            signalEnergy += s * s;
+            errorEnergy += e * e;
+        }
+    }
+    return 10 * std::log10(signalEnergy / errorEnergy);
+}
+
+// Silence in place of each lost frame scores 0 dB. Ours scores about 12 dB
+// on the sine and 8 dB on the voiced sound; spandsp's concealment (plc_rx,
+// plc_fillin) scored 5 to 6 dB and under 1.5 dB at this rate, 7 to 9 and 5
+// to 6 dB at its own 8 kHz, so the engine keeps its own.
+TEST(Concealer, ComesCloseToTheLostSignal)
+{
+    struct Case {
+        bool voiced;
+        double minimumDb;
+    };
+    for (const Case& c : {Case{false, 10.0}, Case{true, 7.0}})
+        EXPECT_GT(ConcealedSnrDb(TestSignal(c.voiced)), c.minimumDb) << (c.voiced ? "voiced" : "sine");
 }
 
 TEST(Concealer, GivesSilenceWithoutHistory)

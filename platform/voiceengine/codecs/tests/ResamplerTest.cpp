@@ -110,5 +110,27 @@ TEST(Resampler, SaturatesInsteadOfWrappingAround)
     }
 }
 
+// Sound files: 8 kHz ones go through the half-band filter (no image of a
+// 1 kHz tone left at 7 kHz), other rates by interpolation; lengths follow
+// the rate.
+TEST(Resampler, ConvertsSoundFilesToTheEngineRate)
+{
+    struct Case {
+        uint32_t rate;
+        double maxImage; // of the 1 kHz tone's amplitude, at rate - 1 kHz
+    };
+    for (const Case& c : {Case{8000, 0.003}, Case{11025, 0.2}, Case{44100, 0.2}}) {
+        const auto tone = MakeTone(static_cast<int>(c.rate), 1000, 500, 10000);
+        const auto wide = ResampleToEngineRate(tone, c.rate);
+        ASSERT_EQ(wide.size(), EngineSamplesFor(tone.size(), c.rate)) << c.rate;
+        EXPECT_NEAR(wide.size(), 8000u, 1u) << c.rate;
+        const auto settled = From(wide, 160);
+        EXPECT_NEAR(ToneAmplitude(settled, kEngineRate, 1000), 10000, 300) << c.rate;
+        if (c.rate < static_cast<uint32_t>(kEngineRate))
+            EXPECT_LT(ToneAmplitude(settled, kEngineRate, c.rate - 1000.0), c.maxImage * 10000) << c.rate;
+    }
+    EXPECT_EQ(ResampleToEngineRate(MakeTone(16000, 1000, 10, 100), 16000), MakeTone(16000, 1000, 10, 100));
+}
+
 } // namespace
 } // namespace qvoe

@@ -10,9 +10,12 @@
 #include <map>
 #include <random>
 #include <thread>
+#include <vector>
 
 using qvoe::JitterBuffer;
 using Frame = JitterBuffer::Frame;
+using qvoe::JitterPayload;
+using qvoe::kMaxJitterPayloadBytes;
 
 namespace {
 
@@ -57,12 +60,8 @@ std::vector<SimPacket> MakeStream(uint32_t count, const StreamShape& shape)
 struct PlayedFrame {
     Frame frame;
     double atMs = 0;
-    uint32_t Index() const
-    {
-        uint32_t index = 0;
-        std::memcpy(&index, frame.payload.data(), sizeof index);
-        return index;
-    }
+    uint32_t index = 0; // of a packet's frame: the index its payload carries
+    uint32_t Index() const { return index; }
 };
 
 // Feeds packets to a buffer at their arrival times and plays it out as a
@@ -92,7 +91,10 @@ public:
             }
             PlayedFrame played;
             played.atMs = m_clockMs;
-            played.frame = m_buffer.Next(std::llround(m_clockMs));
+            JitterPayload payload;
+            played.frame = m_buffer.Next(std::llround(m_clockMs), payload);
+            if (played.frame.kind == Frame::Packet)
+                std::memcpy(&played.index, payload.data(), sizeof played.index);
             m_clockMs += std::max(1, played.frame.samples) * 1000.0 / kRate;
             frames.push_back(std::move(played));
             if (each)
@@ -461,9 +463,12 @@ TEST(JitterBuffer, OverflowDropsTheOldest)
 {
     JitterBuffer buffer(kRate);
     uint8_t payload[4] = {};
+    uint64_t dropped = 0; // as each insert reports it
     for (uint32_t i = 0; i < 100; ++i)
-        buffer.Insert(static_cast<uint16_t>(i), i * kPacketSamples, payload, sizeof payload, 0);
-    const Frame first = buffer.Next(0);
+        dropped += buffer.Insert(static_cast<uint16_t>(i), i * kPacketSamples, payload, sizeof payload, 0);
+    EXPECT_EQ(dropped, 36u);
+    JitterPayload out;
+    const Frame first = buffer.Next(0, out);
     ASSERT_EQ(first.kind, Frame::Packet);
     EXPECT_EQ(first.timestamp, 36u * kPacketSamples);
     EXPECT_EQ(buffer.Stats().discarded, 36u);
@@ -474,16 +479,29 @@ TEST(JitterBuffer, RefusesPacketsItCannotUse)
     JitterBuffer noClock(0);
     const uint8_t payload[4] = {};
     noClock.Insert(1, 160, payload, sizeof payload, 0);
-    EXPECT_EQ(noClock.Next(0).kind, Frame::Empty);
+    JitterPayload out;
+    EXPECT_EQ(noClock.Next(0, out).kind, Frame::Empty);
     EXPECT_EQ(noClock.Stats().discarded, 1u);
 
     JitterBuffer buffer(kRate);
     buffer.Insert(1, 160, nullptr, 20, 0);
     EXPECT_EQ(buffer.Stats().discarded, 1u);
-    buffer.Insert(2, 320, nullptr, 0, 0); // an empty payload is still a packet
-    buffer.Insert(3, 480, payload, sizeof payload, 20);
-    EXPECT_EQ(buffer.Next(20).kind, Frame::Packet);
-    EXPECT_EQ(buffer.Stats().discarded, 1u);
+    // A payload beyond a slot's room is refused; one that fills it is kept whole.
+    const std::vector<uint8_t> tooLong(kMaxJitterPayloadBytes + 1, 7);
+    EXPECT_EQ(buffer.Insert(2, 320, tooLong.data(), tooLong.size(), 0), 1u);
+    EXPECT_EQ(buffer.Stats().discarded, 2u);
+    std::vector<uint8_t> full(kMaxJitterPayloadBytes);
+    for (size_t i = 0; i < full.size(); ++i)
+        full[i] = static_cast<uint8_t>(i * 7);
+    buffer.Insert(3, 480, full.data(), full.size(), 0);
+    buffer.Insert(4, 640, nullptr, 0, 0); // an empty payload is still a packet
+    buffer.Insert(5, 800, payload, sizeof payload, 20);
+    const Frame first = buffer.Next(20, out);
+    ASSERT_EQ(first.kind, Frame::Packet);
+    ASSERT_EQ(first.payloadBytes, full.size());
+    EXPECT_TRUE(std::equal(full.begin(), full.end(), out.begin()));
+    EXPECT_EQ(buffer.Next(40, out).kind, Frame::Packet);
+    EXPECT_EQ(buffer.Stats().discarded, 2u);
 }
 
 TEST(JitterBuffer, ArbitraryInputKeepsEveryFrameSound)
@@ -505,12 +523,13 @@ TEST(JitterBuffer, ArbitraryInputKeepsEveryFrameSound)
             const int64_t arrival = static_cast<int64_t>(i) * 10 + static_cast<int64_t>(draw % 300) - 150;
             if (draw % 3 != 0)
                 buffer.Insert(sequence, timestamp, payload, (draw >> 4) % 5, arrival);
-            const Frame frame = buffer.Next(arrival + static_cast<int64_t>(draw % 17));
+            JitterPayload out;
+            const Frame frame = buffer.Next(arrival + static_cast<int64_t>(draw % 17), out);
             if (frame.kind == Frame::Empty) {
                 ASSERT_EQ(frame.samples, std::max(1, rate / 100));
             } else {
                 ASSERT_GT(frame.samples, 0);
-                ASSERT_LE(frame.payload.size(), sizeof payload);
+                ASSERT_LE(frame.payloadBytes, sizeof payload);
             }
         }
         const auto stats = buffer.Stats();
@@ -543,11 +562,12 @@ TEST(JitterBuffer, InsertNextAndStatsFromThreeThreads)
     bool any = false;
     bool ordered = true;
     for (int round = 0; round < 200000 && !(done && any && last == kPackets - 1); ++round) {
-        const Frame frame = buffer.Next(clock);
+        JitterPayload out;
+        const Frame frame = buffer.Next(clock, out);
         clock += std::max(1, frame.samples) * 1000 / kRate;
         if (frame.kind == Frame::Packet) {
             uint32_t index = 0;
-            std::memcpy(&index, frame.payload.data(), sizeof index);
+            std::memcpy(&index, out.data(), sizeof index);
             ordered = ordered && (!any || index > last);
             last = index;
             any = true;
