@@ -9,6 +9,7 @@
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/ztl/AgentPassword.h"
 #include "message/FeatureAgentMessages.h"
@@ -23,8 +24,6 @@ constexpr int kInvocationLog = Utils::LOG_CAT_ZTL;
 constexpr int32_t kNotFound = 8;
 constexpr int32_t kNotSupported = 9;
 constexpr int32_t kBusyWithRequest = 4;
-constexpr int32_t kInvokeNotLoggedIn = 21007;
-constexpr int32_t kFeatureError = 21019;
 constexpr int32_t kInvokeAssistNotLogin = 8;
 
 // Digits only (an empty password is the server's to refuse).
@@ -119,13 +118,13 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
     if (IsIntercom(wanted.fnu) && requested.state == L"on") {
         result = CBaseFeature::RESULT_FAILED;
     } else if (wanted.fnu == L"aut-msg-wt") {
-        result = kFeatureError;
+        result = Config::kResultFeatureError;
     } else if (wanted.fnu == L"pub" && IsCCInfoPubType(type)) {
         if (m_nAgentLoginState > 0 || IsStatsPubType(type) || type == L"work-code") {
             wanted.pubType = requested.pubType;
             result = InvokeFeature(wanted);
         } else {
-            result = kInvokeNotLoggedIn;
+            result = Config::kResultAgentNotLoggedIn;
         }
     } else {
         // Other publication types ("logout-ovr") keep their type too, so that
@@ -139,7 +138,7 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
     ClearAgentPassword(wanted.attributeList);
     if (result == CBaseFeature::RESULT_IN_PROGRESS)
         return;
-    if (type == L"assist" && result == kInvokeNotLoggedIn) {
+    if (type == L"assist" && result == Config::kResultAgentNotLoggedIn) {
         PostAssistStatus(kInvokeAssistNotLogin, wanted.address);
         result = 0;
     }
