@@ -485,7 +485,7 @@ void CSessionManager::PostNoHoldConferenceEstablished(const IConferenceSession& 
         int32_t state = appearance->state;
         if (host->IsInConference() || host->GetMediaSession().conference)
             state = host->GetStateId() == CSessionState::Held ? kNoHoldAppearanceConferenceHold
-                                                               : kNoHoldAppearanceConference;
+                                                              : kNoHoldAppearanceConference;
         else
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"The call session is not a conference leg");
         SetMidCallOptions(host, state, appearance->midCallOptions);
