@@ -61,7 +61,7 @@ public:
             if (static_cast<int64_t>(last->mLength) + pad + size <= last->mMaxLength) {
                 last->mLength += pad + size;
                 if (zero)
-                    memset(next, 0, static_cast<size_t>(pad + size));
+                    memset(next, 0, static_cast<size_t>(pad) + static_cast<size_t>(size));
                 return next + pad;
             }
         }
