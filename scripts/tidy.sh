@@ -2,11 +2,12 @@
 # Runs clang-tidy's bugprone and performance checks (.clang-tidy) over the
 # libraries' sources, not their tests, with the test variant's compile
 # commands; exits non-zero when a check reports anything.
-#   scripts/tidy.sh [folder-regex]   (default: every library)
+#   scripts/tidy.sh [folder-regex]   (default: every library, in
+#   ClientPlatform/, platform/ and agent/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" test >/dev/null
-filter=${1:-ClientPlatform/}
+filter=${1:-ClientPlatform/|platform/|agent/}
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT

@@ -6,8 +6,10 @@
 // the thread's former cache is in use again.
 #include <string>
 
-struct _krb5_context;
-struct _krb5_ccache;
+// The Kerberos library's own type names (krb5.h), declared so that this
+// header need not include it.
+struct _krb5_context; // NOLINT(bugprone-reserved-identifier)
+struct _krb5_ccache;  // NOLINT(bugprone-reserved-identifier)
 
 namespace qldap {
 

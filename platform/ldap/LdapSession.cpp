@@ -20,6 +20,7 @@ namespace {
 std::vector<char*> NameList(const std::vector<std::string>& names)
 {
     std::vector<char*> list;
+    list.reserve(names.size() + 1);
     for (const std::string& name : names)
         list.push_back(const_cast<char*>(name.c_str()));
     list.push_back(nullptr);

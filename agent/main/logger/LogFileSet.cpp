@@ -111,7 +111,7 @@ std::string CLogFileSet::NextFileName()
     if (m_totalSize >= m_totalLimit)
         return FileName(TrimToTotalLimit());
     for (int i = 0; i < m_fileCount; ++i) {
-        const std::string name = FileName(i);
+        std::string name = FileName(i);
         const int64_t size = SizeOf(name);
         if (size < 0)
             return name;

@@ -76,8 +76,9 @@ public:
         EXPECT_EQ(base->SetLocalReceiver(channel, 0, qvoe::kVoEDefault, "127.0.0.1"), 0) << base->LastError();
         qvoe::CodecInst inst = Codec(codecName);
         EXPECT_EQ(codec->SetSendCodec(channel, inst), 0) << base->LastError();
-        if (destination)
+        if (destination) {
             EXPECT_EQ(base->SetSendDestination(channel, destination, "127.0.0.1"), 0) << base->LastError();
+        }
         return channel;
     }
     int LocalPort(int channel)

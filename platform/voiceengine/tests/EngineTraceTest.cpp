@@ -109,8 +109,9 @@ TEST_F(EngineTrace, DeliversTheClassesTheFilterLetsThrough)
         Trace(c.level, 3, "line %d", 7);
         expected += c.delivered ? 1 : 0;
         ASSERT_EQ(callback.Lines().size(), expected);
-        if (c.delivered)
+        if (c.delivered) {
             EXPECT_EQ(callback.Lines().back().level, c.level);
+        }
     }
 }
 

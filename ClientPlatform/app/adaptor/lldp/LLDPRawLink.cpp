@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -97,14 +98,13 @@ bool CLLDPRawLink::Send(const std::vector<uint8_t>& unit)
 
 std::vector<uint8_t> CLLDPRawLink::Frame(const std::vector<uint8_t>& unit, const Mac& source)
 {
-    std::vector<uint8_t> frame(kEthernetHeader);
+    // A short frame is padded with zeros to the minimum size.
+    std::vector<uint8_t> frame(std::max(kEthernetHeader + unit.size(), kMinimumFrame), 0);
     std::memcpy(frame.data(), kNearestBridge.data(), 6);
     std::memcpy(frame.data() + 6, source.data(), 6);
     frame[12] = kEtherTypeLLDP >> 8;
     frame[13] = kEtherTypeLLDP & 0xFF;
-    frame.insert(frame.end(), unit.begin(), unit.end());
-    if (frame.size() < kMinimumFrame)
-        frame.resize(kMinimumFrame, 0);
+    std::copy(unit.begin(), unit.end(), frame.begin() + kEthernetHeader);
     return frame;
 }
 

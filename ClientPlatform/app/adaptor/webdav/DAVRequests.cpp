@@ -66,6 +66,8 @@ const CStringW& SearchBodyFormat()
     static const CStringW body = JoinLines({
         L"<d:searchrequest xmlns:d=\"DAV:\">",
         L"<d:sql>",
+        // The SELECT clause is one line of the body, split for length.
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         L"SELECT  \"urn:schemas:httpmail:subject\", \"urn:schemas:calendar:dtstart\", "
         L"\"urn:schemas:calendar:dtend\", \"urn:schemas:calendar:location\", "
         L"\"urn:schemas:httpmail:textdescription\" ",

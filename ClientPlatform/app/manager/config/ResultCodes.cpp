@@ -31,26 +31,11 @@ constexpr bool Ascending(const CodeText (&table)[N])
 static_assert(Ascending(kResultTexts), "ResultCodes.def lists each code once, in ascending order");
 
 constexpr CodeText kCallStateTexts[] = {
-    {0, L"inactive"},
-    {1, L"line reserving"},
-    {2, L"line reserving - digit string complete"},
-    {3, L"line reserving - URI dialing"},
-    {4, L"line reserved"},
-    {5, L"starting"},
-    {6, L"joining"},
-    {7, L"ringing"},
-    {8, L"incoming ringing"},
-    {9, L"active"},
-    {10, L"holding"},
-    {11, L"held"},
-    {12, L"unholding"},
-    {13, L"ending"},
-    {14, L"transferring"},
-    {16, L"transferred to while ringing"},
-    {17, L"conf URI setup"},
-    {18, L"conf session setup"},
-    {19, L"conf event subscription setup"},
+#define QELTO_CALL_STATE(id, name, text) {kCallState##name, text},
+#include "manager/config/CallStates.def"
+#undef QELTO_CALL_STATE
 };
+static_assert(Ascending(kCallStateTexts), "CallStates.def lists each state once, in ascending order");
 
 constexpr CodeText kRegistrationStateTexts[] = {
     {0, L"unregistered"},
@@ -119,6 +104,8 @@ int32_t SipStatusToResultCode(int status)
 
 Utils::CStringW CallStateToText(int state)
 {
+    if (state == kCallStateFailed)
+        return L"unknown";
     return FindText(kCallStateTexts, state, L"unknown");
 }
 

@@ -19,6 +19,13 @@ enum eResultCode : int32_t {
 #undef QELTO_RESULT_CODE
 };
 
+// The call states by name (CallStates.def).
+enum eCallState : int32_t {
+#define QELTO_CALL_STATE(id, name, text) kCallState##name = (id),
+#include "manager/config/CallStates.def"
+#undef QELTO_CALL_STATE
+};
+
 // SRTP crypto suites (SDP crypto attribute).
 enum eSrtpCryptoSuite : int {
     SRTP_SUITE_NONE = 0,
@@ -43,7 +50,8 @@ Utils::CStringW ResultCodeToText(int32_t code);
 // failure") for a status without a code of its own.
 int32_t SipStatusToResultCode(int status);
 
-// "unknown" for a state without a text.
+// "unknown" for a state without a text; the call state kCallStateFailed is
+// a session's own and reads "unknown" here too.
 Utils::CStringW CallStateToText(int state);
 Utils::CStringW RegistrationStateToText(int state);
 // "Not supported" for a codec number without a text.

@@ -6,6 +6,7 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/media/CodecTypeText.h"
 #include "manager/media/RemoteAudioAdaptor.h"
 #include "manager/message/CoreMsgManager.h"
@@ -30,7 +31,6 @@ constexpr int32_t kConfigCategoryAudio = 10;
 constexpr int32_t kConfigCategoryAudioDevices = 11;
 constexpr int32_t kConfigCategoryNetwork = 17;
 constexpr int32_t kConfigCategoryAdaptor = 27;
-constexpr int kResultNotReserved = 528;
 
 // Both null, or both set and equal.
 bool SameCrypto(const Utils::CCryptoParam* a, const Utils::CCryptoParam* b)
@@ -401,7 +401,7 @@ int CAudioManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMe
         if (CreateSession(session, false) != 0) {
             Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR,
                        L"CALL[%d]: CAudioManager::UpdateMediaSession(): Unable to reserve VoIP resources.\n", call);
-            return kResultNotReserved;
+            return Config::kResultVoipReserveFailed;
         }
         Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO,
                    L"CALL[%d]: CAudioManager::UpdateMediaSession(): VoIP resource id= %d has been reserved.\n", call,

@@ -39,8 +39,6 @@ class CRemoteVideoAdaptor;
 
 class CVideoManager : public IVideoManager, public ICommonMediaManager, public IVideoEventObserver {
 public:
-    // Result of UpdateMediaSession when the video could not be restarted.
-    static constexpr int RESTART_FAILED = 528;
     // The RTP port range of every remote adaptor.
     static constexpr uint16_t REMOTE_PORT_LOW = 6000;
     static constexpr uint16_t REMOTE_PORT_HIGH = 6010;
@@ -86,8 +84,8 @@ public:
     int RemoteMuteIndication(Utils::CMediaSession* session) override;
     int RemoteUnMuteIndication(Utils::CMediaSession* session) override;
     bool IsMuted(Utils::CMediaSession* session) override;
-    // changed: the video was (re)started or stopped. RESTART_FAILED when a
-    // needed restart failed.
+    // changed: the video was (re)started or stopped. Config::kResultVoipReserveFailed
+    // when a needed restart failed.
     int UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMediaSession* session, bool& changed) override;
     // Video plays no tones: 0.
     int32_t PlayAlert(int32_t alert, bool continuous) override;

@@ -3,6 +3,7 @@
 #include "manager/media/VideoManager.h"
 
 #include "core/base/Logger.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/media/RemoteVideoAdaptor.h"
 #include "manager/message/CoreMsgManager.h"
 #include "media/MediaSession.h"
@@ -261,7 +262,7 @@ int CVideoManager::RestartVideo(Utils::CMediaSession& session, bool& changed)
                            L"CALL[%d]: CVideoManager::UpdateMediaSession() - StartSession(): Unable "
                            L"to (re)start the Video resources.\n",
                            call);
-    return RESTART_FAILED;
+    return Config::kResultVoipReserveFailed;
 }
 
 int CVideoManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMediaSession* session, bool& changed)

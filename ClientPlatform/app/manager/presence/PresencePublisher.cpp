@@ -24,7 +24,6 @@ constexpr int32_t kOfflineState = 1;
 constexpr int32_t kOnlineState = 0;
 constexpr int32_t kVoiceChannel = 5;
 constexpr int32_t kFinalExpires = 600;
-constexpr int32_t kResultInvalidState = 21;
 constexpr unsigned kRetryAfterMs = 10000;
 constexpr const wchar_t* kNotifyModeSuffix = L";qelto-sc-enabled;transport=tcp";
 
@@ -414,7 +413,7 @@ bool CPresencePublisher::SendPublish(int32_t expires, const Utils::CStringW& bod
     Utils::CStringW target;
     if (!PresenceUtils::GenerateRequestURI(target, m_presenceServerComponent, m_accountAddress, L"%ls@%ls", true))
         return false;
-    int32_t result = kResultInvalidState;
+    int32_t result = Config::kResultInvalidState;
     if (m_presenceServerComponent || m_selfSubscriptionState == SELF_SUBSCRIBED ||
         m_selfSubscriptionState == SELF_UNSUBSCRIBED) {
         ISignalInterface* signal = GetSignalInterface();

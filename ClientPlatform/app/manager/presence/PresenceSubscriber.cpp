@@ -5,6 +5,7 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/signal/ISignalInterface.h"
 #include "message/ContactCalendarMessages.h"
@@ -16,8 +17,6 @@ namespace Control {
 namespace {
 
 constexpr const wchar_t* kPackage = L"presence";
-// The user agent's result for an internal error.
-constexpr int32_t kInternalError = 25;
 constexpr int32_t kMaxFailedAttempts = 10;
 constexpr unsigned kMinOfflineQueryMs = 10000;
 constexpr int32_t kProfileManagerSource = 0;
@@ -130,7 +129,7 @@ bool CPresenceSubscriber::SubscribeTo(const Utils::CStringW& address, int32_t da
         m_failedAttempts = 0;
         return true;
     }
-    if (result == kInternalError) {
+    if (result == Config::kResultInternalError) {
         Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
                                L"CPresenceSubscriber::SubscribeTo: Internal Error returned for %ls.",
                                address.GetString());

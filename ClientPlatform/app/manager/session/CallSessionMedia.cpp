@@ -48,7 +48,6 @@ constexpr int32_t kMediaTransportTLS = 2;
 constexpr int32_t kMediaTelecommuterLoginMode = 3;
 constexpr int32_t kMediaDefaultSessionMaxBitRate = 64;
 constexpr int32_t kMediaNotAcceptableHere = 488;
-constexpr int32_t kMediaQueryAcceptFailed = 48;
 
 // The payload type of the DTMF event format of a set; -1 when it has none.
 int32_t DtmfPayloadOf(const Utils::CMediaCapabilities& capabilities)
@@ -719,7 +718,7 @@ int32_t CCallSession::ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMedia
     ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
     if (!MediaAccept()) {
         if (observer)
-            observer->SessionFailed(this, kMediaQueryAcceptFailed, false);
+            observer->SessionFailed(this, Config::kResultGeneralFailure, false);
         m_uaLineId = -1;
         audio->state = savedDirections;
         return 1;

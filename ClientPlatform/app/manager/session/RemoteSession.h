@@ -10,6 +10,7 @@
 // share it.
 #include "core/base/StringW.h"
 #include "manager/presence/events/DialogStateEvent.h"
+#include "manager/session/SessionState.h"
 #include "manager/signal/ManagerPorts.h"
 
 #include <cstdint>
@@ -20,9 +21,6 @@ namespace Control {
 
 class CRemoteSession : public IRemoteSession {
 public:
-    // Ring states.
-    enum : int32_t { RING_STATE_NONE = 0, RING_STATE_RINGING = 8, RING_STATE_ANSWERED = 9 };
-
     // Takes the next session id; the ring mode follows the dialog's alerting.
     explicit CRemoteSession(const SipEvents::CDialogInfo& dialog);
     ~CRemoteSession() override = default;
@@ -30,6 +28,7 @@ public:
     // --- IRemoteSession ---------------------------------------------------------
     int32_t GetSessionId() const override { return m_sessionId; }
     SRemoteDialog GetDialog() const override;
+    // The ring state is a call state: inactive, incoming ringing or active.
     int32_t GetRingState() const override { return m_ringState; }
     void SetRingState(int32_t state) override { m_ringState = state; }
     int32_t GetRingMode() const override { return m_ringMode; }
@@ -60,7 +59,7 @@ private:
     int32_t m_contactId = -1;
     Utils::CStringW m_contactName;
     int32_t m_ringMode;
-    int32_t m_ringState = RING_STATE_NONE;
+    int32_t m_ringState = CSessionState::Inactive;
 };
 
 class CPreservedSession {

@@ -283,13 +283,13 @@ void CRemoteSessionManager::UpdateRemoteSession(CRemoteSession& remote, const CD
         if (media && remote.GetToneId() > 0)
             media->StopPlay(remote.GetToneId(), Media::MEDIA_FLAG_AUDIO, 0);
         remote.SetToneId(0);
-        remote.SetRingState(CRemoteSession::RING_STATE_ANSWERED);
+        remote.SetRingState(CSessionState::Active);
         m_pSessionManager->StartRinging();
     } else if (oldState == CDialogInfo::STATE_EARLY && newState == CDialogInfo::STATE_TRYING) {
         // The principal dials again on the appearance: the call that rang is
         // over and a new one starts.
         PostEnded(remote, true, true);
-        remote.SetRingState(CRemoteSession::RING_STATE_NONE);
+        remote.SetRingState(CSessionState::Inactive);
         RemoveRemoteSession(remote.GetSessionId());
         PostCreated(CreateRemoteSession(dialog), kSubjectByPrincipal, kRsAppearanceBridgeConnecting, true);
         return;
@@ -318,9 +318,9 @@ void CRemoteSessionManager::EndRemoteSession(CRemoteSession& remote)
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"Removing remote session (dialog id= %ls).",
                            remote.GetDialogInfo().dialogId.GetString());
     const bool ringing = remote.IsRinging();
-    PostEnded(remote, ringing || remote.GetRingState() == CRemoteSession::RING_STATE_RINGING, remote.IsIncoming());
+    PostEnded(remote, ringing || remote.GetRingState() == CSessionState::IncomingRinging, remote.IsIncoming());
     if (ringing)
-        remote.SetRingState(CRemoteSession::RING_STATE_NONE);
+        remote.SetRingState(CSessionState::Inactive);
     RemoveRemoteSession(remote.GetSessionId());
 }
 

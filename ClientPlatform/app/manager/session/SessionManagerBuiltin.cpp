@@ -24,8 +24,6 @@ namespace Control {
 namespace {
 
 constexpr int32_t kBuiltinDeviceCheckLoginMode = 3;
-constexpr int32_t kBuiltinRingingState = 7;
-constexpr int32_t kBuiltinBridgedRingingState = 8;
 constexpr int32_t kBuiltinBridgedNoRing = 8;
 constexpr int32_t kBuiltinBridgedRingPeriodMs = 4900;
 
@@ -98,7 +96,7 @@ void CSessionManager::OnEventIncomingRtpPktDetected(const Msg::CIncomingRtpPktDe
                               m_signalingManagerId);
         return;
     }
-    if (session->GetStateId() != kBuiltinRingingState) {
+    if (session->GetStateId() != CSessionState::Ringing) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"SM[%d]: Ignoring CIncomingRtpPktDetectedEvent. call is not in right state -------",
                               m_signalingManagerId);
@@ -154,7 +152,7 @@ void CSessionManager::OnEventIncomingBridgedSession(const Msg::CIncomingSessionE
         remote->SetToneId(m_pMediaManager->PlayAlert(ringMode, false, Media::MEDIA_FLAG_AUDIO));
         return;
     }
-    remote->SetRingState(kBuiltinBridgedRingingState);
+    remote->SetRingState(CSessionState::IncomingRinging);
     if (event.numberOfRings.IsSet() && event.numberOfRings.Get() > 0) {
         // Abbreviated ringing: the alert stops after the number of rings.
         if (m_pRemoteSessionManager->IsAbbreviatedRingingTimerRunning())

@@ -11,6 +11,7 @@
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionList.h"
@@ -43,7 +44,6 @@ constexpr int32_t kControlAppearanceOnConference = 10;
 constexpr int32_t kControlHoldReason = 1;
 // The hold reason of an automatic hold before answering or resuming.
 constexpr int32_t kControlAutoHoldReason = 8;
-constexpr int32_t kControlSessionNotFound = 23;
 
 bool ControlIsTelecommuterMode()
 {
@@ -375,7 +375,7 @@ void CSessionManager::ControlEndCall(const Msg::CSignalControlEndCallEvent& even
         m_pSignalInterface->DenySession(referLine, kControlDenied, L"Call not found");
         return;
     }
-    if (result == kControlSessionNotFound)
+    if (result == Config::kResultSessionNotFound)
         m_pSignalInterface->NotifyController(referLine, kControlTimeout, L"Request Timeout");
     else
         m_pSignalInterface->NotifyController(referLine, kControlOk, L"OK");

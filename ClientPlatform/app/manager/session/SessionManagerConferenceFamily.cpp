@@ -31,7 +31,6 @@ constexpr int32_t kConferenceNeverQueued = INT32_MIN;
 constexpr int32_t kConferenceInProgress = 2;
 constexpr int32_t kAvailabilityTypeBasic = 1;
 constexpr int32_t kAvailabilityTypeAdvanced = 2;
-constexpr int32_t kNoHoldHostHeldState = 11;
 constexpr int32_t kNoHoldAppearanceConference = 10;
 constexpr int32_t kNoHoldAppearanceConferenceHold = 11;
 
@@ -485,8 +484,8 @@ void CSessionManager::PostNoHoldConferenceEstablished(const IConferenceSession& 
     if (CLineAppearance* appearance = FindLineAppearance(host->GetLineAppearanceId(), host->GetLineAppearanceOwner())) {
         int32_t state = appearance->state;
         if (host->IsInConference() || host->GetMediaSession().conference)
-            state = host->GetStateId() == kNoHoldHostHeldState ? kNoHoldAppearanceConferenceHold
-                                                               : kNoHoldAppearanceConference;
+            state = host->GetStateId() == CSessionState::Held ? kNoHoldAppearanceConferenceHold
+                                                              : kNoHoldAppearanceConference;
         else
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"The call session is not a conference leg");
         SetMidCallOptions(host, state, appearance->midCallOptions);

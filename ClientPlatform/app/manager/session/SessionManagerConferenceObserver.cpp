@@ -22,7 +22,6 @@ namespace {
 
 constexpr int32_t kObsConferenceAdvanced = 2;
 constexpr int32_t kObsAppearanceOnCall = 7;
-constexpr int32_t kObsStateHeld = 11;
 
 void PostConferenceEvent(const Msg::CBaseMessage& event)
 {
@@ -487,7 +486,7 @@ void CSessionManager::OnConferenceParticipantJoinResult(int32_t result, int32_t 
                                sessionId, conferenceId);
     if (result == Config::kResultSuccess && conferenceId > 0) {
         CBaseConferenceSession* conference = FindConference(conferenceId);
-        if (conference && conference->GetConferenceState() == kObsStateHeld)
+        if (conference && conference->GetConferenceState() == CSessionState::Held)
             conference->Unhold();
     }
 }

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t kPromotedConferenceAdvanced = 2;
 constexpr int32_t kPromotedParticipationParticipant = 0;
-constexpr int32_t kPromotedStateActive = 9;
 
 void PostPromotionEvent(const Msg::CBaseMessage& event)
 {
@@ -39,7 +38,7 @@ void LogUnableToPromote()
 void CSessionManager::PostPromotedConferenceCreated(CBaseConferenceSession& conference, int32_t lineAppearanceId,
                                                     const Utils::CStringW& owner, bool withAdvancedType)
 {
-    conference.SetConferenceState(kPromotedStateActive);
+    conference.SetConferenceState(CSessionState::Active);
     Msg::CConferenceCreatedEvent event;
     event.conferenceId = conference.GetConferenceId();
     CConference record;

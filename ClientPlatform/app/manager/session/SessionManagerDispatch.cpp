@@ -44,12 +44,6 @@ int32_t DispatchLoginMode()
     return Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::LoginMode, 1);
 }
 
-// The active, held and transitional states the network-error handling keeps.
-constexpr int32_t kStateActive = 9;
-constexpr int32_t kStateHolding = 10;
-constexpr int32_t kStateHeld = 11;
-constexpr int32_t kStateUnholding = 12;
-
 bool IsRoutedLineEvent(int typeId)
 {
     return (typeId >= Msg::eMSG_SIGNAL_REMOTE_MEDIA_CHANGE_EVENT && typeId <= Msg::eMSG_SIGNAL_REMOTE_ERROR_EVENT) ||
@@ -572,16 +566,16 @@ void CSessionManager::OnSignalNetworkError(const Msg::CSignalBaseEvent& event)
             if (session->GetSignalInterface() != m_pSignalInterface)
                 continue;
             switch (session->GetStateId()) {
-            case kStateHolding:
-                session->SetState(kStateActive);
+            case CSessionState::Holding:
+                session->SetState(CSessionState::Active);
                 if (Utils::CBaseMediaConnection* audio = session->GetAudioConnection())
                     audio->SetRemoteMediaDirection(3, true);
                 break;
-            case kStateUnholding:
-                session->SetState(kStateHeld);
+            case CSessionState::Unholding:
+                session->SetState(CSessionState::Held);
                 break;
-            case kStateActive:
-            case kStateHeld:
+            case CSessionState::Active:
+            case CSessionState::Held:
                 break;
             default:
                 EndSession(session->GetSessionId());
@@ -593,14 +587,14 @@ void CSessionManager::OnSignalNetworkError(const Msg::CSignalBaseEvent& event)
             auto* conference = dynamic_cast<CBaseConferenceSession*>(entry);
             if (!conference || conference->GetSignalInterface() != m_pSignalInterface)
                 continue;
-            if (conference->GetConferenceState() == kStateHolding) {
-                conference->SetConferenceState(kStateActive);
+            if (conference->GetConferenceState() == CSessionState::Holding) {
+                conference->SetConferenceState(CSessionState::Active);
                 if (Utils::CBaseMediaConnection* audio = conference->GetAudioConnection())
                     audio->SetRemoteMediaDirection(3, true);
-            } else if (conference->GetConferenceState() == kStateUnholding) {
-                conference->SetConferenceState(kStateHeld);
-            } else if (conference->GetConferenceState() != kStateActive &&
-                       conference->GetConferenceState() != kStateHeld) {
+            } else if (conference->GetConferenceState() == CSessionState::Unholding) {
+                conference->SetConferenceState(CSessionState::Held);
+            } else if (conference->GetConferenceState() != CSessionState::Active &&
+                       conference->GetConferenceState() != CSessionState::Held) {
                 EndConference(conference->GetConferenceId(), false);
             }
         }
@@ -616,7 +610,7 @@ void CSessionManager::ClearPreservedCalls()
     if (!m_pSessionList)
         return;
     for (CCallSessionBase* session : m_pSessionList->GetCallSessions()) {
-        if (session->GetSignalInterface() != m_pSignalInterface || session->GetStateId() != kStateActive ||
+        if (session->GetSignalInterface() != m_pSignalInterface || session->GetStateId() != CSessionState::Active ||
             !session->IsCallPreserved())
             continue;
         session->SetCallPreserved(false);
@@ -629,7 +623,7 @@ void CSessionManager::ClearPreservedCalls()
     for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
         auto* conference = dynamic_cast<CBaseConferenceSession*>(entry);
         if (!conference || conference->GetSignalInterface() != m_pSignalInterface ||
-            conference->GetConferenceState() != kStateActive || !conference->IsCallPreserved())
+            conference->GetConferenceState() != CSessionState::Active || !conference->IsCallPreserved())
             continue;
         conference->SetCallPreserved(false);
         Msg::CSendCallPreservedEvent event;
@@ -649,7 +643,7 @@ void CSessionManager::UpdateSessionsAfterRecovery()
         auto* session = static_cast<CCallSession*>(entry);
         const int32_t state = session->GetStateId();
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"UpdateSessionsAfterRecovery(): Session state = %d ", state);
-        if (session->HasLine() && (state == kStateActive || state == kStateHeld) &&
+        if (session->HasLine() && (state == CSessionState::Active || state == CSessionState::Held) &&
             session->GetSignalInterface() == m_pSignalInterface) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                                   L"UpdateSessionsAfterRecovery(): Need to try renegotiate media.");
@@ -668,9 +662,9 @@ void CSessionManager::ResumeAfterGlare(int32_t sessionId)
     }
     const int32_t pending = session->GetGlareRetryKind();
     const int32_t state = session->GetStateId();
-    if (pending == PENDING_HOLD && state == kStateActive) {
+    if (pending == PENDING_HOLD && state == CSessionState::Active) {
         RetryHoldOrResume(sessionId, conference, true);
-    } else if (pending == PENDING_UNHOLD && state == kStateHeld) {
+    } else if (pending == PENDING_UNHOLD && state == CSessionState::Held) {
         RetryHoldOrResume(sessionId, conference, false);
     } else if (pending == PENDING_RENEGOTIATE_MEDIA) {
         session->RenegotiateMedia(1, 1, 0, 1);

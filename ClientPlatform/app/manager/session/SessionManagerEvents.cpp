@@ -8,6 +8,7 @@
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/TimerMessage.h"
 #include "manager/session/CallSession.h"
@@ -33,14 +34,8 @@ enum : int32_t {
     kActiveHotLineState = 12,
 };
 
-// Result codes a failed bridged join keeps its pending join for: the far
-// end answered 480 or 403, and the join may be tried again.
-constexpr int32_t kJoinFailed480 = 49;
-constexpr int32_t kJoinFailed403 = 52;
-
 constexpr int32_t kBridgedDialogInitiator = 1;
 constexpr int32_t kBridgedDialogConfirmed = 3;
-constexpr int32_t kBridgedSessionRinging = 8;
 
 Config::CConfigurationManager& ObserverConfig()
 {
@@ -129,7 +124,7 @@ void CSessionManager::PostBridgedAnswerCreated(const IRemoteSession& bridged)
     created.remoteSession = true;
     created.outgoing = dialog.state != kBridgedDialogConfirmed;
     PostObserverEvent(created);
-    if (bridged.GetRingState() == kBridgedSessionRinging)
+    if (bridged.GetRingState() == CSessionState::IncomingRinging)
         StopRinging();
 }
 
@@ -384,7 +379,10 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
                                    L"CSessionManager::SessionFailed(): Bridge Join Request Failed - Session Id= %d, "
                                    L"reason= %d, bPlayingTone= %d,",
                                    sessionId, reason, playTone ? 1 : 0);
-            if (reason != kJoinFailed480 && reason != kJoinFailed403 && m_pRemoteSessionManager)
+            // A join the far end answered with 480 or 403 may be tried again:
+            // its pending join stays.
+            if (reason != Config::kResultSipTemporarilyUnavailable && reason != Config::kResultSipForbidden &&
+                m_pRemoteSessionManager)
                 m_pRemoteSessionManager->DropPendingBridgedJoin(sessionId);
             if (session->IsCallSession())
                 PostCallStateIdleWhenNoCalls();
@@ -410,7 +408,7 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
     if (session->GetStateId() == CSessionState::Failed && m_pRemoteSessionManager &&
         m_pRemoteSessionManager->FindRemoteSession(sessionId)) {
         m_pRemoteSessionManager->RemoveRemoteSession(sessionId);
-        if (reason == kJoinFailed403)
+        if (reason == Config::kResultSipForbidden)
             m_pRemoteSessionManager->ReprocessPendingDialogEvents();
     }
     if (m_pSessionErrorTimer)

@@ -250,7 +250,7 @@ bool CSessionManager::AreAllOtherCallsHeld() const
         return true;
     const CCallSession* telecommuterCall = GetTelecommuterCallSession();
     for (CCallSessionBase* session : m_pSessionList->GetCallSessions())
-        if (session != telecommuterCall && session->GetStateId() != 11)
+        if (session != telecommuterCall && session->GetStateId() != CSessionState::Held)
             return false;
     return true;
 }
@@ -261,7 +261,7 @@ bool CSessionManager::IsAnyOtherCallActive() const
         return false;
     const CCallSession* telecommuterCall = GetTelecommuterCallSession();
     for (CCallSessionBase* session : m_pSessionList->GetCallSessions())
-        if (session != telecommuterCall && session->GetStateId() == 9)
+        if (session != telecommuterCall && session->GetStateId() == CSessionState::Active)
             return true;
     return false;
 }
@@ -287,7 +287,7 @@ Utils::CStringW CSessionManager::GetActiveDialogId() const
     if (!m_pSessionList)
         return Utils::CStringW();
     for (CCallSessionBase* session : m_pSessionList->GetCallSessions())
-        if (session->GetStateId() == 9)
+        if (session->GetStateId() == CSessionState::Active)
             return session->GetDialogId();
     if (m_bQeltoEnvironment)
         if (IConferenceSession* conference = m_pSessionList->GetActiveConferenceSession())

@@ -85,7 +85,7 @@ void CSessionManager::StopRinging()
     if (IRemoteSession* remote = m_pRemoteSessionManager->GetFirstRingingRemoteSession()) {
         if (remote->GetRingMode() != kRingModeNoRing && remote->GetToneId() > 0)
             StopTone(remote->GetToneId(), Media::MEDIA_FLAG_AUDIO);
-        remote->SetRingState(0);
+        remote->SetRingState(CSessionState::Inactive);
     }
 }
 

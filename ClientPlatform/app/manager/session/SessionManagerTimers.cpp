@@ -29,9 +29,6 @@ constexpr int32_t kGlareOtherMax = 2000;
 constexpr int32_t kGlareStepMs = 10;
 constexpr int32_t kOutgoingSessionType = 1;
 
-constexpr int32_t kRetryStateActive = 9;
-constexpr int32_t kRetryStateHeld = 11;
-
 } // namespace
 
 void CSessionManager::HandleGlare(CBaseSession* session)
@@ -138,15 +135,15 @@ void CSessionManager::OnRetryAfterTimeout(const Msg::CTimerMessage* timer)
     const int32_t state = session->GetStateId();
     switch (session->GetRetryAfterKind()) {
     case PENDING_HOLD:
-        if (state == kRetryStateActive)
+        if (state == CSessionState::Active)
             RetryHoldOrResume(sessionId, conference, true);
         break;
     case PENDING_UNHOLD:
-        if (state == kRetryStateHeld)
+        if (state == CSessionState::Held)
             RetryHoldOrResume(sessionId, conference, false);
         break;
     case PENDING_MEDIA:
-        if (state == kRetryStateActive || state == kRetryStateHeld)
+        if (state == CSessionState::Active || state == CSessionState::Held)
             session->RenegotiateMedia(1, 1, 0, 1);
         break;
     default:

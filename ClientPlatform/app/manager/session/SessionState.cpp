@@ -4,28 +4,27 @@
 
 namespace {
 
-const wchar_t* const kSessionStateNames[] = {
-    L"inactive",
-    L"line reserving",
-    L"line reserving - digit string complete",
-    L"line reserving - URI dialing",
-    L"line reserved",
-    L"starting",
-    L"joining",
-    L"ringing",
-    L"incoming ringing",
-    L"active",
-    L"holding",
-    L"held",
-    L"unholding",
-    L"ending",
-    L"transferring",
-    L"failed",
-    L"transferred to while ringing",
-    L"conf URI setup",
-    L"conf session setup",
-    L"conf event subscription setup",
+// Indexed by the state id.
+constexpr const wchar_t* kSessionStateNames[] = {
+#define QELTO_CALL_STATE(id, name, text) text,
+#include "manager/config/CallStates.def"
+#undef QELTO_CALL_STATE
 };
+
+constexpr bool IdsFromZeroWithoutGaps()
+{
+    constexpr int32_t ids[] = {
+#define QELTO_CALL_STATE(id, name, text) (id),
+#include "manager/config/CallStates.def"
+#undef QELTO_CALL_STATE
+    };
+    for (size_t i = 0; i < sizeof(ids) / sizeof(ids[0]); ++i) {
+        if (ids[i] != static_cast<int32_t>(i))
+            return false;
+    }
+    return true;
+}
+static_assert(IdsFromZeroWithoutGaps(), "CallStates.def lists the ids from 0 without gaps");
 
 } // namespace
 

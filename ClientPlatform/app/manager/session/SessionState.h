@@ -8,27 +8,11 @@
 
 class CSessionState {
 public:
+    // The call states by name (manager/config/CallStates.def).
     enum : int32_t {
-        Inactive = 0,
-        LineReserving = 1,
-        LineReservingDigitStringComplete = 2,
-        LineReservingURIDialing = 3,
-        LineReserved = 4,
-        Starting = 5,
-        Joining = 6,
-        Ringing = 7,
-        IncomingRinging = 8,
-        Active = 9,
-        Holding = 10,
-        Held = 11,
-        Unholding = 12,
-        Ending = 13,
-        Transferring = 14,
-        Failed = 15,
-        TransferredToWhileRinging = 16,
-        ConfURISetup = 17,
-        ConfSessionSetup = 18,
-        ConfEventSubscriptionSetup = 19,
+#define QELTO_CALL_STATE(id, name, text) name = (id),
+#include "manager/config/CallStates.def"
+#undef QELTO_CALL_STATE
     };
 
     CSessionState() = default;

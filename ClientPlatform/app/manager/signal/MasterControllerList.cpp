@@ -170,6 +170,7 @@ void CMasterSignalingManager::RemoveDuplicateControllers(Utils::CArray<Config::C
             const Utils::CStringA name = Utils::WideToNarrow(address);
             if (CDnsUtils::GetDNSARec(name.GetString(), resolved, CDnsUtils::MAX_A_RECORDS, &count)) {
                 std::vector<Utils::CStringW> addresses;
+                addresses.reserve(static_cast<size_t>(count));
                 for (int a = 0; a < count; ++a)
                     addresses.push_back(Utils::NarrowToWide(resolved[a]));
                 if (std::any_of(addresses.begin(), addresses.end(),

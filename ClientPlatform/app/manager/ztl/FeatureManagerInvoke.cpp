@@ -9,6 +9,7 @@
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/ztl/AgentPassword.h"
 #include "message/FeatureAgentMessages.h"
@@ -23,8 +24,6 @@ constexpr int kInvocationLog = Utils::LOG_CAT_ZTL;
 constexpr int32_t kNotFound = 8;
 constexpr int32_t kNotSupported = 9;
 constexpr int32_t kBusyWithRequest = 4;
-constexpr int32_t kInvokeNotLoggedIn = 21007;
-constexpr int32_t kFeatureError = 21019;
 constexpr int32_t kInvokeAssistNotLogin = 8;
 
 // Digits only (an empty password is the server's to refuse).
@@ -121,7 +120,7 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
         return;
     }
     if (wanted.fnu == L"aut-msg-wt") {
-        RespondToFeatureInvocation(kFeatureError, wanted.fnu, -1);
+        RespondToFeatureInvocation(Config::kResultFeatureError, wanted.fnu, -1);
         return;
     }
     int32_t result = 0;
@@ -130,7 +129,7 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
             wanted.pubType = requested.pubType;
             result = InvokeFeature(wanted);
         } else {
-            result = kInvokeNotLoggedIn;
+            result = Config::kResultAgentNotLoggedIn;
         }
     } else {
         // Other publication types ("logout-ovr") keep their type too, so that
@@ -144,7 +143,7 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
     ClearAgentPassword(wanted.attributeList);
     if (result == CBaseFeature::RESULT_IN_PROGRESS)
         return;
-    if (type == L"assist" && result == kInvokeNotLoggedIn) {
+    if (type == L"assist" && result == Config::kResultAgentNotLoggedIn) {
         PostAssistStatus(kInvokeAssistNotLogin, wanted.address);
         result = 0;
     }

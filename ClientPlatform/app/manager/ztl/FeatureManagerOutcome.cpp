@@ -13,8 +13,6 @@ namespace Control {
 namespace {
 
 constexpr int kOutcomeLog = Utils::LOG_CAT_ZTL;
-constexpr int32_t kFeatureErrorOther = 21019;
-constexpr int32_t kForbidden = 52;
 constexpr int32_t kTimedOut = 6;
 
 // Features whose activity is kept as a property of the active call, taken
@@ -107,7 +105,7 @@ int32_t CFeatureManager::GetFeatureErrorFromReason(const Utils::CStringW& reason
     const int close = open < 0 ? -1 : reason.Find(L')', open);
     const int blank = open < 0 ? -1 : reason.Find(L' ', open);
     if (open < 0 || close < 0 || blank < 0 || blank > close)
-        return kFeatureErrorOther;
+        return Config::kResultFeatureError;
     bool number = false;
     const int32_t code = reason.Mid(blank + 1, close - blank - 1).ToInt(&number);
     static const struct {
@@ -123,7 +121,7 @@ int32_t CFeatureManager::GetFeatureErrorFromReason(const Utils::CStringW& reason
         for (const auto& denial : kDenials)
             if (code >= denial.first && code <= denial.last)
                 return denial.error;
-    return kFeatureErrorOther;
+    return Config::kResultFeatureError;
 }
 
 int32_t CFeatureManager::GetFeatureErrorFromSIPCode(const CBaseFeature& feature, int32_t statusCode)
@@ -185,7 +183,7 @@ void CFeatureManager::FillFeatureResponse(Msg::CBaseResponse& response, const Ms
     response.statusCode = static_cast<unsigned>(code);
     if (response.reason.IsEmpty())
         response.reason = Config::ResultCodeToText(code);
-    else if (code == kForbidden)
+    else if (code == Config::kResultSipForbidden)
         response.statusCode = static_cast<unsigned>(GetFeatureErrorFromReason(response.reason));
     GetMessageManager()->SendToSender(&response);
 }

@@ -4,6 +4,7 @@
 #include "manager/ztl/FeatureManager.h"
 
 #include "core/base/Logger.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "message/FeatureAgentMessages.h"
 
@@ -11,7 +12,6 @@ namespace Control {
 namespace {
 
 constexpr int kPublishLog = Utils::LOG_CAT_ZTL;
-constexpr int32_t kAgentNotLoggedIn = 21007;
 // Supervisor-assist statuses of CFeatureStatusEvent.
 constexpr int32_t kAssistInProgress = 1;
 constexpr int32_t kAssistFailed = 3;
@@ -80,7 +80,7 @@ int32_t CFeatureManager::InvokePublication(CBaseFeature& entry, const CBaseFeatu
         return InvokeSupervisorAssist(entry, requested);
     } else if (type == L"logout-ovr") {
         if (m_nAgentLoginState < 1)
-            return kAgentNotLoggedIn;
+            return Config::kResultAgentNotLoggedIn;
         record.requestedOverride.overrideState = requested.GetActionValue() == L"on";
     } else if (type == L"sip-sobsrv") {
         record.nativeEntityPresent = true;

@@ -189,10 +189,12 @@ TEST(MediaSessionModel, BandwidthSplits)
         Utils::CMediaSession session(c.kind);
         session.SetBandwidth(c.total, c.audioMax, c.videoMax);
         EXPECT_EQ(session.bandwidth, c.session);
-        if (c.audio >= 0)
+        if (c.audio >= 0) {
             EXPECT_EQ(session.GetAudioConnection()->bandwidth, c.audio);
-        if (c.video >= 0)
+        }
+        if (c.video >= 0) {
             EXPECT_EQ(session.GetVideoConnection()->bandwidth, c.video);
+        }
     }
 }
 

@@ -61,7 +61,7 @@ public:
             if (static_cast<int64_t>(last->mLength) + pad + size <= last->mMaxLength) {
                 last->mLength += pad + size;
                 if (zero)
-                    memset(next, 0, static_cast<size_t>(pad + size));
+                    memset(next, 0, static_cast<size_t>(pad) + static_cast<size_t>(size));
                 return next + pad;
             }
         }
@@ -216,6 +216,15 @@ protected:
     // Copies `length` bytes. Most texts written or kept are short: up to 16
     // bytes they are moved as two overlapping words (or smaller pieces)
     // without a library call.
+    // gcc 12, inlining a copy from a short array whose length it cannot bound
+    // (a number's digits, a literal), reports the longer branches it cannot
+    // rule out as reads past the array (-Warray-bounds, or once that is off
+    // -Wstringop-overread); the callers' lengths never reach them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
     static void copyText(char* to, const char* from, int32_t length) {
         const size_t n = static_cast<size_t>(length);
         if (n > 16) {
@@ -239,6 +248,9 @@ protected:
                 to[i] = from[i];
         }
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     // The segment that new bytes go to; constant time.
     Builder* lastSegment() const;
     // The last character written to the chain, 0 when none.

@@ -88,8 +88,9 @@ std::vector<int16_t> Process(VoiceProcessing& processing, std::vector<int16_t> c
                              const std::vector<int16_t>& far = {})
 {
     for (size_t at = 0; at + kSamplesPer10Ms <= capture.size(); at += kSamplesPer10Ms) {
-        if (!far.empty())
+        if (!far.empty()) {
             EXPECT_TRUE(processing.AnalyzeRender(far.data() + at));
+        }
         EXPECT_TRUE(processing.ProcessCapture(capture.data() + at));
     }
     return capture;

@@ -1,12 +1,15 @@
 // The station's data unit: TLV headers, each row's layout, and one whole
-// unit for a fixed item set compared byte for byte.
+// unit for a fixed item set compared byte for byte; the Ethernet frame
+// around a unit.
 #include "adaptor/lldp/LLDPFrameBuilder.h"
 #include "adaptor/lldp/LLDPItems.h"
+#include "adaptor/lldp/LLDPRawLink.h"
 #include "adaptor/lldp/TlvHandler.h"
 #include "adaptor/lldp/tests/LLDPUnits.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -228,3 +231,20 @@ TEST(LLDPItemsForms, NumbersFlagsAddressesAndTexts)
 }
 
 } // namespace
+
+TEST(LLDPRawLinkFrame, HeaderThenUnitPaddedToTheMinimum)
+{
+    const CLLDPRawLink::Mac source = {0x00, 0x1B, 0x4F, 0x12, 0x34, 0x56};
+    const std::vector<uint8_t> header = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x0E, 0x00,
+                                         0x1B, 0x4F, 0x12, 0x34, 0x56, 0x88, 0xCC};
+    // A unit of 46 bytes or more needs no padding.
+    for (const size_t unitSize : {0, 10, 45, 46, 100}) {
+        const std::vector<uint8_t> unit(unitSize, 0xAB);
+        const std::vector<uint8_t> frame = CLLDPRawLink::Frame(unit, source);
+        ASSERT_EQ(frame.size(), std::max<size_t>(14 + unitSize, 60)) << unitSize;
+        EXPECT_EQ(std::vector<uint8_t>(frame.begin(), frame.begin() + 14), header) << unitSize;
+        EXPECT_EQ(std::vector<uint8_t>(frame.begin() + 14, frame.begin() + 14 + unitSize), unit) << unitSize;
+        EXPECT_TRUE(std::all_of(frame.begin() + 14 + unitSize, frame.end(), [](uint8_t b) { return b == 0; }))
+            << unitSize;
+    }
+}

@@ -61,10 +61,10 @@ void CUANetworkInterface::OnConnectionReceived(const std::shared_ptr<Utils::CBas
         }
         id = owner->GetId();
         CUANetworkContext* networkContext = GetNetworkContext(id);
-        if (!networkContext || !MakeRoomForInbound(closed)) {
-            socket->Close();
-        } else if (Utils::CSocketReceiver* receiver =
-                       StartReceiver(socket, kInboundReceiverName, m_inboundIdleTimeoutMs)) {
+        Utils::CSocketReceiver* receiver = nullptr;
+        if (networkContext && MakeRoomForInbound(closed))
+            receiver = StartReceiver(socket, kInboundReceiverName, m_inboundIdleTimeoutMs);
+        if (receiver) {
             // The creator's reference is kept until the QoS marking below is
             // done, so that a clean-up meanwhile cannot free the context.
             context = new CSocketContext(socket, nullptr, receiver, id);

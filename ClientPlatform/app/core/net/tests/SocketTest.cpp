@@ -356,7 +356,9 @@ struct FullBacklog {
         close(filler);
         close(server);
     }
-    int server, filler, port;
+    int server = -1;
+    int filler = -1;
+    int port = 0;
 };
 
 } // namespace

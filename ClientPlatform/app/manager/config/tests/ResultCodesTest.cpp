@@ -41,6 +41,7 @@ TEST(ResultCodesTest, ResultCodeTextsAndFallback)
         {532, L"Error"},
         {536, L"Error"},
         {22018, L"Error"},
+        {kResultFeatureError, L"Error"},
         {5004, L"Error"},
         {-1, L"Error"},
         {INT32_MIN, L"Error"},

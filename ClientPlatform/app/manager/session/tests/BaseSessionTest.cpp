@@ -1,6 +1,7 @@
 #include "SessionTestKit.h"
 
 #include "core/testing/LogCapture.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/session/BaseSession.h"
 #include "manager/session/ContactDirectory.h"
 #include "manager/session/NumberFormatTable.h"
@@ -73,6 +74,12 @@ TEST(SessionStateNames, CoverTheTableAndUnknownIds)
     EXPECT_EQ(CStringW(L"conf event subscription setup"), CSessionState::Name(19));
     EXPECT_EQ(CStringW(L"unknown"), CSessionState::Name(20));
     EXPECT_EQ(CStringW(L"unknown"), CSessionState::Name(-1));
+    // The session's names and the call-state texts agree on every id but
+    // the failed state, which only a session names.
+    for (int32_t id = -1; id <= 20; ++id) {
+        const CStringW expected = id == CSessionState::Failed ? CStringW(L"failed") : Config::CallStateToText(id);
+        EXPECT_EQ(expected, CSessionState::Name(id)) << "state " << id;
+    }
 
     LogCapture log;
     CSessionState state;

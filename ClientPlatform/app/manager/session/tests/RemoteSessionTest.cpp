@@ -297,7 +297,7 @@ TEST_F(RemoteSessionTest, EarlyThenConfirmedThenHoldChanges)
     ASSERT_TRUE(established[0]->lineAppearance.IsSet());
     EXPECT_EQ(2, established[0]->lineAppearance.Get().state);                    // bridgeOnCall
     EXPECT_EQ(4, *established[0]->lineAppearance.Get().midCallOptions.GetAt(0)); // bridgeJoin
-    EXPECT_EQ(CRemoteSession::RING_STATE_ANSWERED, session->GetRingState());
+    EXPECT_EQ(CSessionState::Active, session->GetRingState());
     EXPECT_EQ(0, session->GetToneId());
     EXPECT_EQ(nullptr, remote->GetFirstRingingRemoteSession());
 

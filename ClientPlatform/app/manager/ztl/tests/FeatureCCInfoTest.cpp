@@ -362,8 +362,9 @@ TEST_F(FeatureCCStatsTest, StatisticsThatCameBeforeAnyFeatureAreTakenOnceTheList
         // A full body also left its (empty) full event waiting for the list.
         const bool full = CStringW(row.state) == L"full";
         ASSERT_EQ(full ? 2u : 1u, stats.size());
-        if (full)
+        if (full) {
             EXPECT_TRUE(stats.front()->FullState && !stats.front()->AgentQStatsInfo.IsSet());
+        }
         const Msg::CAgentCCStatsEvent& taken = *stats.back();
         ASSERT_EQ(1u, taken.AgentQStatsInfo.Get().buttonInfo.GetCount());
         EXPECT_EQ(7, taken.AgentQStatsInfo.Get().buttonInfo.GetAt(0)->buttonNumber);

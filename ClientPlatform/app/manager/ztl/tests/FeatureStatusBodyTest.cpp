@@ -169,8 +169,9 @@ TEST_F(FeatureStatusBodyTest, GroupPickupRingsAsItsReportAndTheIndicationSay)
             Body(L"3001", Entry(L"group-call-pickup", L"alerting", enhanced + CallInfo(L"c1", L"yes")))));
         const auto alerts = Posted<Msg::CPlayAlertRequest>();
         ASSERT_EQ(row.played, alerts.size());
-        if (row.played > 0)
+        if (row.played > 0) {
             EXPECT_EQ(CStringW(L"PlayCallPickupAlerting"), alerts[0]->alertId);
+        }
         EXPECT_EQ(CStringW(row.taken ? L"alerting" : L"off"), pickup.state);
 
         // The ringing ends: the alert stops and the button goes idle.

@@ -158,8 +158,9 @@ TEST_F(SRTPContextTest, TagLengthsFollowSuiteAndOptions)
         ASSERT_EQ(wire.size(), plain.size() + static_cast<size_t>(c.tag) + (rtcp ? 4 : 0));
         const size_t clear = rtcp ? 8 : 12;
         EXPECT_EQ(std::equal(plain.begin() + clear, plain.end(), wire.begin() + clear), !c.encrypted);
-        if (rtcp)
+        if (rtcp) {
             EXPECT_EQ(wire[plain.size()] & 0x80, c.encrypted ? 0x80 : 0) << "E flag";
+        }
         EXPECT_EQ(Transform(rx, wire, false), plain);
         if (c.tag > 0) {
             auto tampered = wire;

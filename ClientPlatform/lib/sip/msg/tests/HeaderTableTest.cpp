@@ -45,8 +45,9 @@ TEST(HeaderTableTest, LookupByLengthFindsEveryRegistryName) {
             const auto length = static_cast<int32_t>(upper.size());
             EXPECT_EQ(Header::lookup(upper.c_str(), length, true), row.type) << name;
             EXPECT_EQ(Header::lookup(name, length, false), row.type) << name;
-            if (upper != name)
+            if (upper != name) {
                 EXPECT_EQ(Header::lookup(upper.c_str(), length, false), Header::NONE) << name;
+            }
             EXPECT_EQ(Header::lookup((upper + "x").c_str(), length + 1, true), Header::NONE) << name;
             EXPECT_EQ(Header::lookup((upper + ": x").c_str(), length, true), row.type) << name;
         }

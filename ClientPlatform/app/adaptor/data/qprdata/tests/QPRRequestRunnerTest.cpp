@@ -150,8 +150,9 @@ TEST(QPRRequestRunner, TransportErrors)
             RunAgainst(host, QPR::CorrectRetrySettings(1, 2, 600), failure, L"getHomeServer", c.alternative);
         EXPECT_EQ(c.result, record.result) << c.name;
         ASSERT_EQ(c.tries, record.clockAtTry.size()) << c.name;
-        if (c.firstWait >= 0)
+        if (c.firstWait >= 0) {
             EXPECT_EQ(c.firstWait, record.clockAtTry[1]) << c.name;
+        }
         EXPECT_EQ(c.certificate ? std::vector<int32_t>{c.code} : std::vector<int32_t>{}, host.certificateErrors)
             << c.name;
     }
@@ -197,8 +198,9 @@ TEST(QPRRequestRunner, FaultTable)
         failure.detail = c.detail;
         const CQPRFailureStep step = QPR::ClassifyFailure(SOAP_RESULT_FAULT, MakeInfo(failure), false, 600);
         EXPECT_EQ(c.kind, step.kind) << c.name;
-        if (c.kind == CQPRFailureStep::eReturn)
+        if (c.kind == CQPRFailureStep::eReturn) {
             EXPECT_EQ(c.result, step.result) << c.name;
+        }
         EXPECT_EQ(c.seconds, step.seconds) << c.name;
     }
 }

@@ -352,8 +352,9 @@ TEST(DAVServerTest, RedirectsStayOnTheServer)
         s.Download(5, &result);
         EXPECT_EQ(c.result, result) << c.answers[0][0];
         EXPECT_EQ(c.calendarRequests, s.server.Received("SEARCH", kCalendar)) << c.answers[0][0];
-        if (c.logLine)
+        if (c.logLine) {
             EXPECT_TRUE(log.Contains(c.logLine));
+        }
         if (c.result == 0) {
             EXPECT_EQ(1, s.server.Received("SEARCH", moved));
             s.Download(5);

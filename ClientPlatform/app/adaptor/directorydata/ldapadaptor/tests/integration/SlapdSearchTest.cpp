@@ -542,8 +542,9 @@ TEST_F(SlapdNegotiate, FailedBindsAreLoggedWithoutThePassword)
         EXPECT_EQ(0u, results.GetCount());
         EXPECT_NE(std::string::npos, log.Text().find("Error cannot bind to LDAP Server. Error: ")) << c.user;
         EXPECT_NE(std::string::npos, log.Text().find(c.reason)) << c.user << log.Text().substr(0, 3000);
-        if (*c.password)
+        if (*c.password) {
             EXPECT_EQ(std::string::npos, log.Text().find(c.password)) << c.user;
+        }
     }
 }
 
