@@ -1,10 +1,12 @@
 // The contact manager's download of the primary list, from 10 to 10,000
 // contacts: the first download into an empty cache and the refresh of an
 // unchanged list, each timed over the whole UpdateContacts call (the source's
-// copy of the list, the merge and its event) and given per contact. A third
-// benchmark refreshes 10,000 contacts while a second thread keeps taking the
-// manager's lock through a lookup, and reports the longest wait of one lookup:
-// the time the refresh held the lock in one piece.
+// copy of the list, the merge and its event) and given per contact. For
+// scale, one plain copy of the same list and its release, per contact: any
+// download copies each contact at least once. And the refresh of 10,000
+// contacts while a second thread keeps taking the manager's lock through a
+// lookup: the longest wait of one lookup, about the longest time the refresh
+// held the lock in one piece.
 //
 //   taskset -c 8,9 build/release/bench/contact_merge_bench --benchmark_repetitions=3
 #include "core/testing/ScopedEnv.h"
@@ -113,9 +115,9 @@ double Seconds(Clock::time_point from, Clock::time_point to)
 
 void PerContact(benchmark::State& state)
 {
-    state.counters["per_contact"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["per_contact"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The first download: the cache emptied (untimed) before each one.
@@ -144,13 +146,17 @@ void BM_UnchangedRefresh(benchmark::State& state)
     PerContact(state);
 }
 
-// The unchanged refresh while another thread looks up over and over; the
-// longest lookup is the longest the refresh kept the lock.
+// The unchanged refresh while another thread looks up over and over, with a
+// pause of 20 us after each lookup so that the lookups themselves are seldom
+// cut short by the machine's other work. The longest lookup of a run is the
+// longest the refresh kept the lock (give or take one pause); the least of
+// these over the runs leaves out most of what the machine adds.
 void BM_UnchangedRefreshLockWait(benchmark::State& state)
 {
     CMergeRig rig(static_cast<int>(state.range(0)));
     rig.Manager().UpdateContacts();
-    double longest = 0;
+    double least = 0;
+    bool first = true;
     for (auto _ : state) {
         std::atomic<bool> running{false}, stop{false};
         double wait = 0;
@@ -160,6 +166,7 @@ void BM_UnchangedRefreshLockWait(benchmark::State& state)
                 rig.Manager().HasDirectoryDataSource(nullptr);
                 wait = std::max(wait, Seconds(start, Clock::now()));
                 running = true;
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
             }
         });
         while (!running)
@@ -169,17 +176,32 @@ void BM_UnchangedRefreshLockWait(benchmark::State& state)
         state.SetIterationTime(Seconds(start, Clock::now()));
         stop = true;
         prober.join();
-        longest = std::max(longest, wait);
+        least = first ? wait : std::min(least, wait);
+        first = false;
     }
-    state.counters["lock_wait_max_ms"] = longest * 1000;
+    state.counters["lock_wait_us"] = least * 1e6;
 }
 
+// One copy of the downloaded list and its release.
+void BM_CopyOfTheList(benchmark::State& state)
+{
+    Utils::CArray<CContact> list;
+    for (int i = 0; i < state.range(0); ++i)
+        list.Add(MakeContact(i));
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        {
+            Utils::CArray<CContact> copy = list;
+            benchmark::DoNotOptimize(copy.GetCount());
+        }
+        state.SetIterationTime(Seconds(start, Clock::now()));
+    }
+    PerContact(state);
+}
+
+BENCHMARK(BM_CopyOfTheList)->RangeMultiplier(10)->Range(10, 10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Download)->RangeMultiplier(10)->Range(10, 10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UnchangedRefresh)
-    ->RangeMultiplier(10)
-    ->Range(10, 10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnchangedRefresh)->RangeMultiplier(10)->Range(10, 10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnchangedRefreshLockWait)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
