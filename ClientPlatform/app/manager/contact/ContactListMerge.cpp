@@ -151,16 +151,18 @@ private:
         Fill(slot, contact);
         return contact;
     }
-    // A new slot; one of the list is found by its URI and id unless an
-    // earlier one has them.
+    // A new slot; one of the list is found by its key unless an earlier
+    // one has it.
     void Place(const CSlot& slot, bool ofList, const Utils::CStringW& uri, int32_t id)
     {
         const int index = static_cast<int>(m_slots.size());
         m_slots.push_back(slot);
         if (!ofList)
             return;
-        m_byUri.emplace(View(uri), index);
-        m_byId.emplace(id, index);
+        if (m_key == EMergeKey::Uri)
+            m_byUri.emplace(View(uri), index);
+        else
+            m_byId.emplace(id, index);
     }
     int FindByUri(const Utils::CStringW& uri) const
     {
@@ -174,12 +176,13 @@ private:
         const auto found = m_byId.find(id);
         return found == m_byId.end() ? -1 : found->second;
     }
+
     const Utils::CStringW& m_source;
     const EMergeKey m_key;
     const int32_t m_kind;
     CListMerge& m_out;
     std::vector<CSlot> m_slots;
-    // The first entry of the list with a URI, with an id.
+    // The first slot of the list with a key (one map, by the key in use).
     std::unordered_map<std::wstring_view, int> m_byUri;
     std::unordered_map<int32_t, int> m_byId;
 };
