@@ -13,8 +13,8 @@
 // names and the rules. Lookups hold it for their whole run; changes and
 // downloads release it while they call a source. The flags that the sources'
 // threads set and "tContactUpdate" polls are atomic. A download is merged
-// without the lock, which is held only to swap the merged cache in. An own change holds
-// back the primary source's next change notice for 180 s.
+// without the lock, which is held only to swap the merged cache in. An own
+// change holds back the primary source's next change notice for 180 s.
 #include "core/base/PollingThread.h"
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
