@@ -46,7 +46,7 @@ int CContactManager::GetContactFromHandle(CContact& contact)
     ZH_LOCK_SCOPE(m_lock);
     if (!m_bContactsEnabled)
         return kDisabled;
-    const int index = FindContactFromHandle(m_contactCache, contact.URI, MatchType());
+    const int index = FindContactFromHandle(Cache(), contact.URI, MatchType());
     if (index < 0)
         return kNotFound;
     FillContact(index, contact);
@@ -60,7 +60,7 @@ int CContactManager::GetContactFromExtension(CContact& contact)
     ZH_LOCK_SCOPE(m_lock);
     if (!m_bContactsEnabled)
         return kDisabled;
-    const int index = FindContactByNumber(m_contactCache, contact.primary);
+    const int index = FindContactByNumber(Cache(), contact.primary);
     if (index < 0)
         return kNotFound;
     FillContact(index, contact);
@@ -75,8 +75,8 @@ int CContactManager::FindContact_IM(CContact& contact)
     const int slash = contact.xmppId.Find(L'/');
     if (slash >= 0)
         contact.xmppId = contact.xmppId.Left(slash);
-    for (unsigned i = 0; i < m_contactCache.GetCount(); ++i) {
-        if (m_contactCache.GetAt(static_cast<int>(i))->contact.xmppId == contact.xmppId) {
+    for (unsigned i = 0; i < Cache().GetCount(); ++i) {
+        if (Cache().GetAt(static_cast<int>(i))->contact.xmppId == contact.xmppId) {
             FillContact(static_cast<int>(i), contact);
             return kOk;
         }
@@ -90,11 +90,11 @@ int CContactManager::GetContacts(Utils::CArray<CContact>& contacts, int first, i
     contacts.DeleteAll();
     if (!m_bContactsEnabled)
         return kDisabled;
-    const int size = static_cast<int>(m_contactCache.GetCount());
+    const int size = static_cast<int>(Cache().GetCount());
     const int start = first > 0 ? first : 0;
     const int end = count <= 0 ? size : std::min(size, start + count);
     for (int i = start; i < end; ++i) {
-        if (m_contactCache.GetAt(i)->source != m_primaryName)
+        if (Cache().GetAt(i)->source != m_primaryName)
             continue;
         CContact contact;
         FillContact(i, contact);
@@ -108,11 +108,11 @@ bool CContactManager::ResolveFavoriteContact(CFavoriteContact& favorite)
     ZH_LOCK_SCOPE(m_lock);
     Utils::CStringW address = favorite.contactdata;
     const bool byNumber = Utils::CURI(address).GetHost().IsEmpty();
-    const int index = byNumber ? FindContactByNumber(m_contactCache, address)
-                               : FindContactFromHandle(m_contactCache, address, MatchType());
+    const int index =
+        byNumber ? FindContactByNumber(Cache(), address) : FindContactFromHandle(Cache(), address, MatchType());
     if (index < 0)
         return false;
-    const CContact& contact = m_contactCache.GetAt(index)->contact;
+    const CContact& contact = Cache().GetAt(index)->contact;
     favorite.contactId = contact.id;
     favorite.firstName = contact.firstName;
     favorite.lastName = contact.lastName;
@@ -135,7 +135,7 @@ bool CContactManager::isExchangeContact(int32_t id)
 {
     ZH_LOCK_SCOPE(m_lock);
     const int index = FindContactById(id);
-    return index >= 0 && m_contactCache.GetAt(index)->source == m_exchangeName;
+    return index >= 0 && Cache().GetAt(index)->source == m_exchangeName;
 }
 
 void CContactManager::ProcessGetContactRequest(const Msg::CGetContactRequest& request)
@@ -164,9 +164,9 @@ void CContactManager::ProcessIdentityUpdatedEvent(const Msg::CInstantMessageIden
     const int32_t matchType = MatchType();
     for (unsigned i = 0; i < event.identityMap.GetCount(); ++i) {
         const CInstantMessageContactIdentity& identity = *event.identityMap.GetAt(static_cast<int>(i));
-        const int index = FindContactFromHandle(m_contactCache, identity.sipUri, matchType);
+        const int index = FindContactFromHandle(Cache(), identity.sipUri, matchType);
         if (index >= 0) {
-            m_contactCache.GetAt(index)->contact.xmppId = identity.identity;
+            WritableCache().GetAt(index)->contact.xmppId = identity.identity;
             return;
         }
     }

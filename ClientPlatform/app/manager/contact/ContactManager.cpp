@@ -244,18 +244,27 @@ const Utils::CStringW& CContactManager::SourceNameOf(int list) const
     return list == LIST_PRIMARY ? m_primaryName : list == LIST_EXCHANGE ? m_exchangeName : none;
 }
 
+CContactCacheList& CContactManager::WritableCache()
+{
+    // Every holder besides this one is a merge, which takes and drops its
+    // copy under the lock.
+    if (m_contactCache.use_count() > 1)
+        m_contactCache = std::make_shared<CContactCacheList>(*m_contactCache);
+    return *m_contactCache;
+}
+
 Utils::CArray<CContactContainer> CContactManager::GetCacheCopy()
 {
     ZH_LOCK_SCOPE(m_lock);
-    return m_contactCache;
+    return Cache();
 }
 
 int CContactManager::FindContactById(int32_t id) const
 {
     if (id <= 0)
         return -1;
-    for (unsigned i = 0; i < m_contactCache.GetCount(); ++i) {
-        if (m_contactCache.GetAt(static_cast<int>(i))->id == id)
+    for (unsigned i = 0; i < Cache().GetCount(); ++i) {
+        if (Cache().GetAt(static_cast<int>(i))->id == id)
             return static_cast<int>(i);
     }
     return -1;
@@ -265,8 +274,8 @@ int CContactManager::FindContactBySource(const Utils::CStringW& source, int32_t 
 {
     if (source.IsEmpty() || contactId <= 0)
         return -1;
-    for (unsigned i = 0; i < m_contactCache.GetCount(); ++i) {
-        const CContactContainer& entry = *m_contactCache.GetAt(static_cast<int>(i));
+    for (unsigned i = 0; i < Cache().GetCount(); ++i) {
+        const CContactContainer& entry = *Cache().GetAt(static_cast<int>(i));
         if (entry.source == source && entry.contact.id == contactId)
             return static_cast<int>(i);
     }
@@ -277,8 +286,8 @@ int CContactManager::FindContactByUri(const Utils::CStringW& uri) const
 {
     if (uri.IsEmpty())
         return -1;
-    for (unsigned i = 0; i < m_contactCache.GetCount(); ++i) {
-        if (m_contactCache.GetAt(static_cast<int>(i))->contact.URI == uri)
+    for (unsigned i = 0; i < Cache().GetCount(); ++i) {
+        if (Cache().GetAt(static_cast<int>(i))->contact.URI == uri)
             return static_cast<int>(i);
     }
     return -1;
@@ -286,7 +295,7 @@ int CContactManager::FindContactByUri(const Utils::CStringW& uri) const
 
 void CContactManager::FillContact(int index, CContact& contact) const
 {
-    const CContactContainer& entry = *m_contactCache.GetAt(index);
+    const CContactContainer& entry = *Cache().GetAt(index);
     contact = entry.contact;
     contact.id = entry.id;
 }
@@ -305,7 +314,7 @@ int CContactManager::AddCachedContact(const Utils::CStringW& source, const CCont
     entry.source = source;
     entry.contact = contact;
     entry.contact.id = entry.id;
-    m_contactCache.Add(entry);
+    WritableCache().Add(entry);
     id = entry.id;
     return kOk;
 }
@@ -322,7 +331,7 @@ int CContactManager::UpdateCachedContact(const Utils::CStringW& source, const CC
         fresh.id = -1;
         return AddCachedContact(source, fresh, id);
     }
-    CContactContainer& entry = *m_contactCache.GetAt(index);
+    CContactContainer& entry = *WritableCache().GetAt(index);
     entry.contact = contact;
     entry.contact.id = entry.id;
     id = entry.id;
@@ -334,10 +343,10 @@ void CContactManager::ClearCache(int list)
     ZH_LOCK_SCOPE(m_lock);
     const Utils::CStringW name = SourceNameOf(list);
     Utils::CArray<int> removed;
-    for (int i = static_cast<int>(m_contactCache.GetCount()) - 1; i >= 0; --i) {
-        if (m_contactCache.GetAt(i)->source == name) {
-            removed.InsertAtFront(m_contactCache.GetAt(i)->id);
-            m_contactCache.RemoveAt(i);
+    for (int i = static_cast<int>(Cache().GetCount()) - 1; i >= 0; --i) {
+        if (Cache().GetAt(i)->source == name) {
+            removed.InsertAtFront(Cache().GetAt(i)->id);
+            WritableCache().RemoveAt(i);
         }
     }
     if (list == LIST_PRIMARY) {

@@ -12,8 +12,9 @@
 // Threads and locks: one re-entrant lock guards the cache, the lists, the
 // names and the rules. Lookups hold it for their whole run; changes and
 // downloads release it while they call a source. The flags that the sources'
-// threads set and "tContactUpdate" polls are atomic. An own change holds
-// back the primary source's next change notice for 180 s.
+// threads set and "tContactUpdate" polls are atomic. A download is merged
+// without the lock, which is held only to swap the merged cache in. An own
+// change holds back the primary source's next change notice for 180 s.
 #include "core/base/PollingThread.h"
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
@@ -28,6 +29,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace Config {
@@ -52,6 +54,9 @@ struct CContactManagerPorts {
     Config::IConfigurationManager* config = nullptr;
     // Monotonic seconds; the system's monotonic clock when none.
     std::function<int64_t()> now;
+    // Run when a download has been merged without the lock, before the
+    // merged cache is swapped in (the tests change the cache there).
+    std::function<void()> merged = nullptr;
 };
 
 class CContactManager : public IMessageListenerObserver, public IContactDataObserver {
@@ -186,15 +191,24 @@ private:
     void EndOwnChange(int result);
     void PostListUpdated(const Utils::CArray<int>& deleted, const Utils::CArray<int>& added,
                          const Utils::CArray<int>& updated, int32_t contactId, int32_t contactSource);
+    // The event that PostListUpdated puts on the bus.
+    static Msg::MessagePtr ListUpdatedEvent(const Utils::CArray<int>& deleted, const Utils::CArray<int>& added,
+                                            const Utils::CArray<int>& updated, int32_t contactId,
+                                            int32_t contactSource);
     void PostDownloadStarted();
     void PostDownloadEnded(int32_t statusCode);
     void PostManagement(bool enabled);
 
-    // ContactMerges.cpp: one downloaded contact against the cache entry at
-    // `index` (-1: none) of its list; an added contact takes a new cache id
-    // (newId) or keeps the source's; the changed id joins a list.
-    void MergeContact(const Utils::CStringW& source, int32_t dataSource, bool newId, int index, CContact& contact,
-                      Utils::CArray<int>& added, Utils::CArray<int>& updated);
+    // ContactMerges.cpp: merges a downloaded list (eList) into a new cache
+    // without the lock and swaps it in under the lock (merging again under
+    // it when the cache changed meanwhile); announces the changes.
+    void MergeDownload(int list, const Utils::CArray<CContact>& downloaded);
+
+    // The cache, under the lock. Read in place; a change goes through
+    // WritableCache, which first copies the cache while a merge still reads
+    // the one it started from.
+    const CContactCacheList& Cache() const { return *m_contactCache; }
+    CContactCacheList& WritableCache();
 
     // ContactSearch.cpp
     void ProcessSearchContactsRequest(const Msg::CSearchContactsRequest& request);
@@ -214,7 +228,7 @@ private:
     std::atomic<bool> m_bContactsEnabled{true};
     int32_t m_nextContactId = 1;
     mutable com::qelto::sip::ZHSyncLock m_lock;
-    CContactCacheList m_contactCache;
+    std::shared_ptr<CContactCacheList> m_contactCache = std::make_shared<CContactCacheList>();
     std::atomic<bool> m_bSignalingAvailable{false};
     std::atomic<bool> m_bDeleteAllInProgress{false};
     std::atomic<bool> m_bLoadingContactCache{false};

@@ -1,64 +1,50 @@
 // The two downloads: the primary list, merged into the cache by URI, and
 // the Exchange list, merged by the source's contact id. The source is asked
-// without the lock; the merge runs under it and announces every change in
-// one event.
+// and the merge runs without the lock; the merged cache is swapped in under
+// it and every change announced in one event.
 #include "manager/contact/ContactManager.h"
 
+#include "manager/contact/ContactListMerge.h"
 #include "manager/contact/ContactLog.h"
+#include "manager/message/CoreMsgManager.h"
 
 namespace Contacts {
 
-namespace {
-
-void LogDeleting(const CContactContainer& entry)
+void CContactManager::MergeDownload(int list, const Utils::CArray<CContact>& downloaded)
 {
-    Utils::Log()->LogInfo(kContactLog, L"Deleting contact: %d (%ls, %ls [%ls]).", entry.id,
-                          entry.contact.lastName.GetString(), entry.contact.firstName.GetString(),
-                          entry.contact.URI.GetString());
-}
-
-bool HasUri(const Utils::CArray<CContact>& contacts, const Utils::CStringW& uri)
-{
-    for (unsigned i = 0; i < contacts.GetCount(); ++i) {
-        if (contacts.GetAt(static_cast<int>(i))->URI == uri)
-            return true;
+    const EMergeKey key = list == LIST_PRIMARY ? EMergeKey::Uri : EMergeKey::SourceId;
+    const int32_t dataSource = list == LIST_PRIMARY ? kDataSourcePrimary : kDataSourceExchange;
+    std::shared_ptr<const CContactCacheList> base;
+    Utils::CStringW name;
+    int32_t nextId = 0;
+    {
+        ZH_LOCK_SCOPE(m_lock);
+        base = m_contactCache;
+        name = SourceNameOf(list);
+        nextId = m_nextContactId;
     }
-    return false;
-}
+    CListMerge merged = MergeContactList(*base, name, key, dataSource, downloaded, nextId);
+    if (m_ports.merged)
+        m_ports.merged();
+    const auto announce = [&merged, list] {
+        return merged.Changed() ? ListUpdatedEvent(merged.removed, merged.added, merged.updated, -1, list) : nullptr;
+    };
+    Msg::MessagePtr event = announce();
 
-bool HasId(const Utils::CArray<CContact>& contacts, int32_t id)
-{
-    for (unsigned i = 0; i < contacts.GetCount(); ++i) {
-        if (contacts.GetAt(static_cast<int>(i))->id == id)
-            return true;
+    // The cache swapped out, freed once the lock is left.
+    std::shared_ptr<CContactCacheList> old;
+    ZH_LOCK_SCOPE(m_lock);
+    if (base != m_contactCache || nextId != m_nextContactId || name != SourceNameOf(list)) {
+        Utils::Log()->LogInfo(kContactLog, L"The contact cache changed during the merge; merging again.");
+        merged = MergeContactList(Cache(), SourceNameOf(list), key, dataSource, downloaded, m_nextContactId);
+        event = announce();
     }
-    return false;
-}
-
-} // namespace
-
-void CContactManager::MergeContact(const Utils::CStringW& source, int32_t dataSource, bool newId, int index,
-                                   CContact& contact, Utils::CArray<int>& added, Utils::CArray<int>& updated)
-{
-    int32_t id = -1;
-    if (index < 0) {
-        contact.dataSource.Set(dataSource);
-        Utils::Log()->LogInfo(kContactLog, L"Adding contact: %ls.", contact.URI.GetString());
-        if (newId)
-            contact.id = -1;
-        if (AddCachedContact(source, contact, id) == kOk)
-            added.Add(id);
-        return;
-    }
-    const CContact& cached = m_contactCache.GetAt(index)->contact;
-    if (cached == contact)
-        return;
-    contact.ringToneFilePath = cached.ringToneFilePath;
-    contact.imageFilePath = cached.imageFilePath;
-    contact.id = cached.id;
-    Utils::Log()->LogInfo(kContactLog, L"Updating contact: %ls.", contact.URI.GetString());
-    UpdateCachedContact(source, contact, id);
-    updated.Add(id);
+    base.reset();
+    old = std::move(m_contactCache);
+    m_contactCache = std::move(merged.cache);
+    m_nextContactId = merged.nextId;
+    if (event)
+        GetMessageManager()->PutMessage(event, 0);
 }
 
 void CContactManager::UpdateContacts()
@@ -80,32 +66,11 @@ void CContactManager::UpdateContacts()
         return;
     }
 
-    ZH_LOCK_SCOPE(m_lock);
     Utils::Log()->LogInfo(kContactLog, L"UpdateContacts()::Number of QPR downloaded contact records: %d.",
                           static_cast<int>(downloaded.GetCount()));
-    Utils::CArray<int> removed, added, updated;
-    for (int i = static_cast<int>(m_contactCache.GetCount()) - 1; i >= 0; --i) {
-        const CContactContainer& entry = *m_contactCache.GetAt(i);
-        if (entry.source != m_primaryName || HasUri(downloaded, entry.contact.URI))
-            continue;
-        LogDeleting(entry);
-        removed.InsertAtFront(entry.id);
-        Utils::Log()->LogInfo(kContactLog, L"Deleting contact at Index : %d ", i);
-        m_contactCache.RemoveAt(i);
-    }
-    for (unsigned d = 0; d < downloaded.GetCount(); ++d) {
-        CContact contact = *downloaded.GetAt(static_cast<int>(d));
-        int index = -1;
-        for (unsigned i = 0; i < m_contactCache.GetCount() && index < 0; ++i) {
-            const CContactContainer& entry = *m_contactCache.GetAt(static_cast<int>(i));
-            if (entry.source == m_primaryName && entry.contact.URI == contact.URI)
-                index = static_cast<int>(i);
-        }
-        MergeContact(m_primaryName, kDataSourcePrimary, true, index, contact, added, updated);
-    }
-    if (removed.GetCount() + added.GetCount() + updated.GetCount() > 0)
-        PostListUpdated(removed, added, updated, -1, LIST_PRIMARY);
+    MergeDownload(LIST_PRIMARY, downloaded);
 
+    ZH_LOCK_SCOPE(m_lock);
     CContactDataRules rules;
     source->GetContactDataRules(rules);
     if (rules != m_rules) {
@@ -117,7 +82,7 @@ void CContactManager::UpdateContacts()
     PostDownloadEnded(kOk);
     PostManagement(true);
     Utils::Log()->LogInfo(kContactLog, L"UpdateContacts()::Number of Contacts in ContactManager: %d.",
-                          static_cast<int>(m_contactCache.GetCount()));
+                          static_cast<int>(Cache().GetCount()));
 }
 
 void CContactManager::UpdateExchangeContacts()
@@ -140,25 +105,9 @@ void CContactManager::UpdateExchangeContacts()
     }
     m_bExchangeContactsLoaded = true;
 
-    ZH_LOCK_SCOPE(m_lock);
     Utils::Log()->LogInfo(kContactLog, L"Number of downloaded contact records: %d.",
                           static_cast<int>(downloaded.GetCount()));
-    Utils::CArray<int> removed, added, updated;
-    for (int i = static_cast<int>(m_contactCache.GetCount()) - 1; i >= 0; --i) {
-        const CContactContainer& entry = *m_contactCache.GetAt(i);
-        if (entry.source != m_exchangeName || HasId(downloaded, entry.contact.id))
-            continue;
-        LogDeleting(entry);
-        removed.InsertAtFront(entry.id);
-        m_contactCache.RemoveAt(i);
-    }
-    for (unsigned d = 0; d < downloaded.GetCount(); ++d) {
-        CContact contact = *downloaded.GetAt(static_cast<int>(d));
-        const int index = FindContactBySource(m_exchangeName, contact.id);
-        MergeContact(m_exchangeName, kDataSourceExchange, false, index, contact, added, updated);
-    }
-    if (removed.GetCount() + added.GetCount() + updated.GetCount() > 0)
-        PostListUpdated(removed, added, updated, -1, LIST_EXCHANGE);
+    MergeDownload(LIST_EXCHANGE, downloaded);
     PostDownloadEnded(kOk);
     PostManagement(true);
 }

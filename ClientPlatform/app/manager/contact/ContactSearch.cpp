@@ -43,8 +43,8 @@ void CContactManager::FindContacts(Utils::CArray<CContact>& results, CContactSea
     criteria.handle.MakeLower();
     criteria.firstName.MakeLower();
     criteria.lastName.MakeLower();
-    for (unsigned i = 0; i < m_contactCache.GetCount(); ++i) {
-        const CContactContainer& entry = *m_contactCache.GetAt(static_cast<int>(i));
+    for (unsigned i = 0; i < Cache().GetCount(); ++i) {
+        const CContactContainer& entry = *Cache().GetAt(static_cast<int>(i));
         if (ListKindOf(entry.contact) != criteria.listSelector)
             continue;
         if (!IsPrefixOf(criteria.handle, entry.contact.URI) ||

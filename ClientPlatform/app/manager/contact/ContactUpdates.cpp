@@ -11,6 +11,8 @@
 #include "message/ContactCalendarMessages.h"
 #include "message/SettingsMessages.h"
 
+#include <memory>
+
 namespace Contacts {
 
 namespace {
@@ -47,9 +49,9 @@ int CContactManager::FindDuplicateContact(const Utils::CStringW& firstName, cons
     ZH_LOCK_SCOPE(m_lock);
     const Utils::CStringW name = SourceNameOf(list);
     position = skip;
-    for (unsigned i = 0; i < m_contactCache.GetCount(); ++i) {
+    for (unsigned i = 0; i < Cache().GetCount(); ++i) {
         const int index = static_cast<int>(i);
-        const CContactContainer& entry = *m_contactCache.GetAt(index);
+        const CContactContainer& entry = *Cache().GetAt(index);
         if (index == skip || entry.source != name)
             continue;
         Utils::CStringW first = entry.contact.firstName, last = entry.contact.lastName, cached = entry.contact.URI;
@@ -150,7 +152,7 @@ int CContactManager::UpdateContact(const CContact& given)
                                    L"Validate Update Contact: Invalid Contact Id [-1] RC = not supported ");
             return kInvalid;
         }
-        const CContactContainer& entry = *m_contactCache.GetAt(index);
+        const CContactContainer& entry = *Cache().GetAt(index);
         cachedUri = entry.contact.URI;
         Utils::CStringW uri = entry.contact.userId.IsEmpty() ? given.URI : entry.contact.URI;
         if (uri.IsEmpty()) {
@@ -201,7 +203,7 @@ int CContactManager::DeleteContact(int32_t id)
             Utils::Log()->LogInfo(kContactLog, L"Invalid contact ID in CContactManager::DeleteContact: %d.", id);
             return kNotFound;
         }
-        const CContact& contact = m_contactCache.GetAt(index)->contact;
+        const CContact& contact = Cache().GetAt(index)->contact;
         Utils::Log()->LogDebug(kContactLog, L"Deleting contact: %d (%ls, %ls [%ls]).", id, contact.lastName.GetString(),
                                contact.firstName.GetString(), contact.URI.GetString());
         cached = contact;
@@ -218,7 +220,7 @@ int CContactManager::DeleteContact(int32_t id)
     ZH_LOCK_SCOPE(m_lock);
     const int index = FindContactById(id);
     if (index >= 0) {
-        m_contactCache.RemoveAt(index);
+        WritableCache().RemoveAt(index);
         PostListUpdated(One(id), {}, {}, id, LIST_PRIMARY);
     }
     return result;
@@ -236,9 +238,9 @@ int CContactManager::DeleteAllContacts()
         return result;
     ZH_LOCK_SCOPE(m_lock);
     Utils::CArray<int> removed;
-    for (unsigned i = 0; i < m_contactCache.GetCount(); ++i)
-        removed.Add(m_contactCache.GetAt(static_cast<int>(i))->id);
-    m_contactCache.DeleteAll();
+    for (unsigned i = 0; i < Cache().GetCount(); ++i)
+        removed.Add(Cache().GetAt(static_cast<int>(i))->id);
+    WritableCache().DeleteAll();
     m_nextContactId = 1;
     PostListUpdated(removed, {}, {}, -1, LIST_PRIMARY);
     return result;
@@ -249,13 +251,20 @@ int CContactManager::DeleteAllContacts()
 void CContactManager::PostListUpdated(const Utils::CArray<int>& deleted, const Utils::CArray<int>& added,
                                       const Utils::CArray<int>& updated, int32_t contactId, int32_t contactSource)
 {
-    Msg::CContactListUpdatedEvent event;
-    event.deletedContacts = deleted;
-    event.addedContacts = added;
-    event.updatedContacts = updated;
-    event.contactid = contactId;
-    event.contactSource = contactSource;
-    GetMessageManager()->SendMessage(&event, 0);
+    GetMessageManager()->PutMessage(ListUpdatedEvent(deleted, added, updated, contactId, contactSource), 0);
+}
+
+Msg::MessagePtr CContactManager::ListUpdatedEvent(const Utils::CArray<int>& deleted, const Utils::CArray<int>& added,
+                                                  const Utils::CArray<int>& updated, int32_t contactId,
+                                                  int32_t contactSource)
+{
+    auto event = std::make_shared<Msg::CContactListUpdatedEvent>();
+    event->deletedContacts = deleted;
+    event->addedContacts = added;
+    event->updatedContacts = updated;
+    event->contactid = contactId;
+    event->contactSource = contactSource;
+    return event;
 }
 
 void CContactManager::PostDownloadStarted()

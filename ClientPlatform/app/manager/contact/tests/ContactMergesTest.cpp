@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <vector>
+
 namespace {
 
 using namespace ContactTest;
@@ -65,6 +68,116 @@ TEST_F(ContactMerges, PrimaryListMergedByUri)
     EXPECT_EQ(CContactManager::kDataSourcePrimary, cache.GetAt(2)->contact.dataSource.Get());
     EXPECT_EQ("0", Ended());
     EXPECT_EQ("1", Management());
+}
+
+// Lists that a merge by URI must take exactly as the primary list always
+// did: each case's downloads in turn, then the cache ("id:URI:first name")
+// and the list event of the last download.
+TEST_F(ContactMerges, PrimaryMergeOfUnusualLists)
+{
+    CContact known = Contact(L"Ann", L"Lee", L"ann@pbx");
+    known.id = 1;
+    known.dataSource.Set(CContactManager::kDataSourcePrimary);
+    const struct {
+        const char* what;
+        std::vector<std::vector<CContact>> downloads;
+        const char* cache;
+        const char* events;
+    } cases[] = {
+        {"a URI twice in one download: one entry, updated by the second",
+         {{Contact(L"Ann", L"Lee", L"ann@pbx"), Contact(L"Anne", L"Lee", L"ann@pbx")}},
+         "1:ann@pbx:Anne",
+         "d a1 u1 s0"},
+        {"the same download again updates that entry twice",
+         {{Contact(L"Ann", L"Lee", L"ann@pbx"), Contact(L"Anne", L"Lee", L"ann@pbx")},
+          {Contact(L"Ann", L"Lee", L"ann@pbx"), Contact(L"Anne", L"Lee", L"ann@pbx")}},
+         "1:ann@pbx:Anne",
+         "d a u1,1 s0"},
+        {"contacts without a URI share one entry, kept while one comes",
+         {{Contact(L"A", L"", L""), Contact(L"B", L"", L"")}, {Contact(L"C", L"", L""), Contact(L"D", L"", L"d@pbx")}},
+         "1::C 2:d@pbx:D",
+         "d a2 u1 s0"},
+        {"URIs are compared with their case",
+         {{Contact(L"Ann", L"Lee", L"ann@pbx")}, {Contact(L"Ann", L"Lee", L"Ann@PBX")}},
+         "2:Ann@PBX:Ann",
+         "d1 a2 u s0"},
+        {"removed in cache order, changed in download order, new ones last",
+         {{Contact(L"a", L"", L"a@pbx"), Contact(L"b", L"", L"b@pbx"), Contact(L"c", L"", L"c@pbx"),
+           Contact(L"d", L"", L"d@pbx")},
+          {Contact(L"d", L"", L"d@pbx"), Contact(L"e", L"", L"e@pbx"), Contact(L"b", L"", L"b@pbx")}},
+         "2:b@pbx:b 4:d@pbx:d 5:e@pbx:e",
+         "d1,3 a5 u4,2 s0"},
+        {"a contact equal to its entry, id and kind included, is left alone",
+         {{Contact(L"Ann", L"Lee", L"ann@pbx")}, {known}},
+         "1:ann@pbx:Ann",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Login(false);
+        Login(true);
+        for (const std::vector<CContact>& download : c.downloads) {
+            m_bus.Clear();
+            m_primary.list.DeleteAll();
+            for (const CContact& contact : download)
+                m_primary.list.Add(contact);
+            m_manager->UpdateContacts();
+        }
+        std::ostringstream cache;
+        const Utils::CArray<Contacts::CContactContainer> entries = m_manager->GetCacheCopy();
+        for (unsigned i = 0; i < entries.GetCount(); ++i) {
+            const Contacts::CContactContainer& entry = *entries.GetAt(static_cast<int>(i));
+            cache << (i ? " " : "") << entry.id << ":" << Narrow(entry.contact.URI) << ":"
+                  << Narrow(entry.contact.firstName);
+        }
+        EXPECT_EQ(c.cache, cache.str());
+        EXPECT_EQ(c.events, ListEvents());
+    }
+}
+
+// An update keeps the entry's ring tone and picture and takes the rest, the
+// data source kind too, from the download.
+TEST_F(ContactMerges, UpdateTakesTheDownloadButTheLooks)
+{
+    Download({Contact(L"Ann", L"Lee", L"ann@pbx")});
+    CContact changed = Contact(L"Anne", L"Lee", L"ann@pbx");
+    changed.ringToneFilePath = L"other.wav";
+    changed.imageFilePath = L"other.png";
+    Download({changed});
+    const Utils::CArray<Contacts::CContactContainer> cache = m_manager->GetCacheCopy();
+    ASSERT_EQ(1u, cache.GetCount());
+    const CContact& entry = cache.GetAt(0)->contact;
+    EXPECT_EQ(1, entry.id);
+    EXPECT_EQ("Anne", Narrow(entry.firstName));
+    EXPECT_EQ("", Narrow(entry.ringToneFilePath));
+    EXPECT_EQ("", Narrow(entry.imageFilePath));
+    EXPECT_EQ(-1, entry.dataSource.Get());
+}
+
+// With a primary source of no name the entries are still found by URI: a
+// refresh updates them and the cache does not grow.
+TEST_F(ContactMerges, UnnamedPrimarySourceRefreshesInPlace)
+{
+    m_manager->SetContactDataSource(nullptr, L"");
+    m_manager->SetContactDataSource(&m_primary, L"");
+    Download({Contact(L"Ann", L"Lee", L"ann@pbx"), Contact(L"Bob", L"Ray", L"bob@pbx")});
+    m_bus.Clear();
+    Download({Contact(L"Ann", L"Lee", L"ann@pbx"), Contact(L"Bob", L"Ray", L"bob@pbx")});
+    EXPECT_EQ("1:ann@pbx 2:bob@pbx", Cache());
+    EXPECT_EQ("d a u1,2 s0", ListEvents());
+}
+
+// A change of the cache while a download is merged: the merge is done again
+// on the changed cache, so the change stays and the ids stay unique.
+TEST_F(ContactMerges, ChangeDuringTheMergeIsKept)
+{
+    m_manager->SetExchangeDataSource(&m_exchange, L"exchange");
+    Download({Contact(L"Ann", L"Lee", L"ann@pbx")});
+    m_bus.Clear();
+    m_whenMerged = [this] { ExchangeDownload({Contact(L"X", L"", L"x@ex", {}, 9)}); };
+    Download({Contact(L"Ann", L"Lee", L"ann@pbx"), Contact(L"Late", L"", L"late@pbx")});
+    EXPECT_EQ("1:ann@pbx 2:x@ex 3:late@pbx", Cache());
+    EXPECT_EQ("d a2 u s1; d a3 u1 s0", ListEvents());
 }
 
 TEST_F(ContactMerges, RulesAnnouncedOnlyWhenTheyChange)
@@ -129,6 +242,19 @@ TEST_F(ContactMerges, ExchangeListMergedBySourceId)
     EXPECT_EQ("d11,12,13 a14,15,16 u s1", ListEvents());
     EXPECT_TRUE(m_manager->isExchangeContact(14));
     EXPECT_FALSE(m_manager->isExchangeContact(1));
+}
+
+// The Exchange download meets the cache ids: an entry stays while a
+// downloaded contact has its cache id for an id, and that contact updates it.
+TEST_F(ContactMerges, ExchangeSourceIdsMeetCacheIds)
+{
+    m_manager->SetExchangeDataSource(&m_exchange, L"exchange");
+    ExchangeDownload({Contact(L"X", L"1", L"x@ex", {}, 5)});
+    m_bus.Clear();
+    ExchangeDownload({Contact(L"X", L"2", L"x2@ex", {}, 1), Contact(L"Y", L"1", L"y@ex", {}, 5),
+                      Contact(L"Z", L"1", L"z@ex", {}, 0)});
+    EXPECT_EQ("1:x2@ex 2:y@ex 3:z@ex", Cache());
+    EXPECT_EQ("d a2,3 u1 s1", ListEvents());
 }
 
 // A contact in both lists is two entries: each download merges only into

@@ -21,10 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ContactTest {
@@ -164,6 +166,10 @@ protected:
         Contacts::CContactManagerPorts ports;
         ports.config = &m_config;
         ports.now = [this] { return m_now; };
+        ports.merged = [this] {
+            if (m_whenMerged)
+                std::exchange(m_whenMerged, nullptr)();
+        };
         m_manager = std::make_unique<Contacts::CContactManager>(std::move(ports));
         m_manager->SetContactDataSource(&m_primary, L"qpr");
     }
@@ -222,6 +228,8 @@ protected:
     ScopedEnv m_root{"QELTO_AGENT_HOME", m_home.Path().c_str()};
     Config::CConfigurationManager m_config;
     int64_t m_now = 1000;
+    // Run once, when the next download has been merged and is not yet swapped in.
+    std::function<void()> m_whenMerged;
     TestBus::BusCapture m_bus;
     CScriptedSource m_primary;
     std::unique_ptr<Contacts::CContactManager> m_manager;
