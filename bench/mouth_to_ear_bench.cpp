@@ -18,9 +18,11 @@
 // block that first holds it reached carol's recording. Both sides' figures
 // hold the same whole path: the caller's capture from its file (the WAV
 // device and the engine's 10 ms steps; baresip's file source), encoding,
-// packets and sending, and carol's receiving and decoding up to her
-// recorder. Neither holds carol's jitter buffer and playout, which come
-// after her recorder. Medians and 90th percentiles of the run's bursts are
+// packets and sending, and carol's receiving, jitter buffer (baresip's
+// default of 5 to 10 frames) and decoding up to her recorder; carol's
+// playout comes after it. Only the station as sender is timed: its own
+// jitter buffer, decoder and playout are not. A burst's delay is taken
+// modulo the 500 ms cadence. Medians and 90th percentiles of the run's bursts are
 // counters in milliseconds, with their ratios (station over baresip) taken
 // within the run.
 //
@@ -37,7 +39,6 @@
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
 #include "core/testing/TestWav.h"
-#include "manager/config/ConfigurationManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,13 +117,7 @@ private:
     static bool OfferMuLawOnly(std::string& error)
     {
         namespace P = Config::Param;
-        Config::CConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();
-        for (const int parameter : {P::EnableG711Alaw, P::EnableG729, P::EnableG722, P::EnableG726})
-            if (configuration.SetIntParameter(parameter, 0) != 0) {
-                error = "the codec settings could not be made";
-                return false;
-            }
-        return true;
+        return SwitchCodecsOff({P::EnableG711Alaw, P::EnableG729, P::EnableG722, P::EnableG726}, error);
     }
 
     // Carol's recordings so far.

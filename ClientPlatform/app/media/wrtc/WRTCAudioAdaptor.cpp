@@ -63,6 +63,8 @@ CWRTCAudioAdaptor::CWRTCAudioAdaptor()
 CWRTCAudioAdaptor::~CWRTCAudioAdaptor()
 {
     WRTCTrace(Utils::LOG_DEBUG, "WEQMedia::CWRTCAudioAdaptor::~CWRTCAudioAdaptor", "Destroying Web RTC Audio Adaptor");
+    // The ended calls first: their channels go while the observer is there.
+    m_callEnder.Stop(CCallEnder::kStopWaitMs);
     CIPSessionsPool::Drop();
     m_lastRequestURL = Utils::CStringW();
     {
@@ -129,6 +131,8 @@ int CWRTCAudioAdaptor::Initialize()
         m_lastRequestURL = Utils::CStringW();
         if (!CDuckingOptOut::Run())
             WRTCTrace(Utils::LOG_ERROR, kMethod, "Falied disable ducking ");
+        // Without it calls end on the thread that ends them.
+        m_callEnder.Start();
         return 0;
     } catch (...) {
         return ResultOfCurrentException(kMethod);

@@ -112,7 +112,9 @@ int CWRTCAudioAdaptor::EndSession(const Utils::CMediaSession& session, bool reta
             pool->Get(session.mediaSessionId)->End(true, retainAudioDevices);
             return 0;
         }
-        pool->Remove(session.mediaSessionId);
+        // The call's media stop and its channel goes on the ender's thread:
+        // the signaling thread does not wait for the devices' threads.
+        m_callEnder.Hand(pool->Remove(session.mediaSessionId));
         // SRTP master keys are drawn for calls, never for the process: once
         // no call is left, the next offer must draw new ones.
         if (pool->GetCount() == 0 && m_mediaCapabilities.GetCapabilityCfgCount() > 0) {

@@ -6,10 +6,12 @@
 #include "core/base/RegistryKey.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/OsThreads.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestConfiguration.h"
 #include "core/testing/UdpReceiver.h"
+#include "core/testing/WaitUntil.h"
 #include "media/AudioFormat.h"
 #include "media/qos/WindowsQoSAdaptor.h"
 #include "media/wrtc/IPCall.h"
@@ -18,6 +20,9 @@
 #include "media/wrtc/tests/CallSessions.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -125,12 +130,54 @@ TEST_F(AdaptorSessionsTest, CreateGivesTheLocalPortAndEndWithReservationKeepsIt)
 
     ASSERT_EQ(adaptor->EndSession(session, false, false), 0);
     EXPECT_EQ(adaptor->GetSessionCount(), 0);
-    call.reset(); // the call ends with its last holder
+    // The call ends with its last holder: here once the call ender let go.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return call.use_count() == 1; }));
+    call.reset();
     // Its port is free again for the next call.
     Utils::CMediaSession next = Session(2);
     ASSERT_EQ(adaptor->CreateSession(next), 0);
     EXPECT_EQ(SessionLocalPort(next), port);
     EXPECT_EQ(adaptor->EndSession(next, false, false), 0);
+}
+
+// The thread id of the first line with the text, -1 without one.
+long LoggedThread(const LogCapture& log, const std::string& text)
+{
+    const std::string all = log.Text();
+    const size_t at = all.find(text);
+    if (at == std::string::npos)
+        return -1;
+    const size_t line = all.rfind('\n', at);
+    const size_t open = all.find('[', line == std::string::npos ? 0 : line);
+    return open < at ? std::stol(all.substr(open + 1)) : -1;
+}
+
+// A call's end leaves the caller (the signaling thread) at once: the call's
+// media stop and its channel goes on the call ender's thread, joining the
+// sound devices' threads there, while the next call starts. Once the adaptor
+// is gone none of these threads is left.
+TEST_F(AdaptorSessionsTest, EndedCallsGoOnTheEndersThreadAndNoThreadOutlivesTheAdaptor)
+{
+    constexpr const char* kCallThreads[] = {"voe-wav-play", "voe-wav-rec", "tWRTCCallEnder"};
+    LogCapture log;
+    Utils::CMediaSession first = Session(1);
+    ASSERT_EQ(adaptor->CreateSession(first), 0);
+    ASSERT_EQ(adaptor->StartSession(first), 0);
+    for (const char* name : kCallThreads)
+        EXPECT_EQ(TestThreads::CountOsThreadsNamed(name), 1) << name;
+    ASSERT_EQ(adaptor->EndSession(first, false, false), 0);
+    Utils::CMediaSession second = Session(2);
+    ASSERT_EQ(adaptor->CreateSession(second), 0);
+    ASSERT_EQ(adaptor->StartSession(second), 0);
+    EXPECT_TRUE(CIPSessionsPool::Instance()->Get(2)->IsStarted());
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return Logged(log, "Session Ended ID: 1"); }));
+    const long here = static_cast<long>(syscall(SYS_gettid));
+    EXPECT_NE(LoggedThread(log, "Session Ended ID: 1"), here);
+    EXPECT_NE(LoggedThread(log, "Session Ended ID: 1"), -1);
+
+    ASSERT_EQ(adaptor->EndSession(second, false, false), 0);
+    adaptor.reset();
+    EXPECT_TRUE(TestThreads::NoOsThreadsNamed({kCallThreads[0], kCallThreads[1], kCallThreads[2]}));
 }
 
 TEST_F(AdaptorSessionsTest, FailedPortSearchLeavesNoCall)
