@@ -1,6 +1,7 @@
 // The call ender: what it is handed is let go on its own thread, in order,
-// while the caller goes on; a stop lets go of everything handed in before
-// it and ends the thread, also when its wait runs out.
+// after its hold, while the caller goes on; a stop lets go of everything
+// handed in before it at once and ends the thread, also when its wait runs
+// out.
 #include "core/testing/LogCapture.h"
 #include "core/testing/OsThreads.h"
 #include "core/testing/WaitUntil.h"
@@ -98,6 +99,41 @@ TEST(CallEnderTest, StopEndsWhatWasHandedInAndLaterCallsEndOnTheCaller)
     ender.Hand(ends.Call(4));
     ASSERT_EQ(ends.Ended().size(), 4u);
     EXPECT_EQ(ends.Threads()[3], std::this_thread::get_id());
+}
+
+TEST(CallEnderTest, HeldCallsGoAfterTheHoldOrAtOnceWithTheStop)
+{
+    CEnds ends;
+    {
+        CCallEnder ender;
+        ASSERT_TRUE(ender.Start(std::chrono::milliseconds(20)));
+        ender.Hand(ends.Call(1));
+        ASSERT_TRUE(ends.AwaitEnded(1));
+    }
+    CCallEnder ender;
+    ASSERT_TRUE(ender.Start(std::chrono::hours(1)));
+    ender.Hand(ends.Call(2));
+    ender.Hand(ends.Call(3));
+    EXPECT_EQ(ends.Ended(), (std::vector<int>{1}));
+    EXPECT_TRUE(ender.Stop(CCallEnder::kStopWaitMs));
+    EXPECT_EQ(ends.Ended(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(CallEnderTest, HeldCallsGoWhenTold)
+{
+    CEnds ends;
+    CCallEnder ender;
+    ASSERT_TRUE(ender.Start(std::chrono::hours(1)));
+    ender.Hand(ends.Call(1));
+    ender.Hand(ends.Call(2));
+    ender.EndHeldCalls();
+    ASSERT_TRUE(ends.AwaitEnded(2));
+    EXPECT_NE(ends.Threads()[0], std::this_thread::get_id());
+    // One handed in later keeps its hold.
+    ender.Hand(ends.Call(3));
+    EXPECT_EQ(ends.Ended(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(ender.Stop(CCallEnder::kStopWaitMs));
+    EXPECT_EQ(ends.Ended(), (std::vector<int>{1, 2, 3}));
 }
 
 TEST(CallEnderTest, StopThatRunsOutOfTimeWritesAnErrorAndLeavesTheCallsToTheThread)
