@@ -184,8 +184,8 @@ private:
                          error);
     }
 
-    static bool AddFigure(const char* figure, ESide side, const std::vector<int64_t>& delays,
-                          const std::string& where, CFigures& figures, std::string& error)
+    static bool AddFigure(const char* figure, ESide side, const std::vector<int64_t>& delays, const std::string& where,
+                          CFigures& figures, std::string& error)
     {
         if (delays.empty()) {
             error = "no burst was heard in " + where;

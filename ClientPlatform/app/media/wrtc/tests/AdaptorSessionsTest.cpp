@@ -207,8 +207,9 @@ TEST_F(AdaptorSessionsTest, EndedCallsLeaveTheDevicesToTheNextCallAndGoOnTheEnde
     }
     EXPECT_EQ(running, devices);
     // The first call's channel went on another thread.
-    ASSERT_TRUE(TestThreads::WaitUntil(
-        [&] { return LoggedThread(log, {"Ending Session ID: 1 ", "Reservation: 0"}) != -1; }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        return LoggedThread(log, {"Ending Session ID: 1 ", "Reservation: 0"}) != -1;
+    }));
     EXPECT_NE(LoggedThread(log, {"Ending Session ID: 1 ", "Reservation: 0"}), static_cast<long>(syscall(SYS_gettid)));
 
     ASSERT_EQ(adaptor->EndSession(second, false, false), 0);

@@ -2,10 +2,10 @@
 // after its hold, while the caller goes on; a stop lets go of everything
 // handed in before it at once and ends the thread, also when its wait runs
 // out.
+#include "media/wrtc/CallEnder.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/OsThreads.h"
 #include "core/testing/WaitUntil.h"
-#include "media/wrtc/CallEnder.h"
 
 #include <gtest/gtest.h>
 
