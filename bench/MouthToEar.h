@@ -1,12 +1,20 @@
 #pragma once
 // Mouth-to-ear delay from the WAV files at the two ends of a call. The
-// caller's sound source reads its input file in real time from the moment
-// it opens it, and the file is a pure cadence (a burst at the start of every
-// period, silence between, a whole number of periods long, so it may loop):
-// the bursts leave at open + k * period. The callee's recorder appends each
-// packet's audio to its file as it arrives, so the file's growth (noted by
-// a CFileTimeline) says when the block that first holds a burst arrived.
-// A burst's delay is that arrival minus the latest departure before it.
+// sender's sound source reads its input file in real time from the moment
+// it opens it, and the file is a cadence (a burst at the start of every
+// period, silence between, a whole number of cycles long, so it may loop):
+// burst j leaves at open + j * period. Each burst of a cycle has a
+// frequency of its own, and a cycle lasts longer than a call's audio, so
+// a burst heard is told apart from every other burst of its call: its delay
+// is never folded into the period.
+//
+// Where the audio is heard: a recorder that appends each packet's audio to
+// its file as it arrives (baresip's), whose growth (noted by a
+// CFileTimeline) says when the block that first holds a burst arrived; or
+// the voice engine's WAV playout device, which plays one 10 ms block every
+// 10 ms on an absolute clock and writes what it played when its playout
+// stops: its last block was played one period before the file was opened
+// for writing, and block k of n blocks (n - k) periods before that.
 #include "core/testing/FileTimeline.h"
 #include "core/testing/TestFiles.h"
 #include "core/testing/TestWav.h"
@@ -20,23 +28,34 @@
 namespace MouthToEar {
 
 constexpr int kInputRate = 16000;
-constexpr double kBurstHz = 1000.0;
+// The bursts' frequencies in the order of a cycle: 400 Hz to 3,200 Hz in
+// steps of 200 Hz, which a 10 ms block tells apart.
+constexpr int kCycleBursts = 15;
+constexpr double kFirstBurstHz = 400.0;
+constexpr double kBurstStepHz = 200.0;
 constexpr int kBurstMs = 100;
 constexpr int kPeriodMs = 500;
+
+inline double BurstHz(int inCycle)
+{
+    return kFirstBurstHz + kBurstStepHz * inCycle;
+}
 // How loud the burst must be heard (it is sent at -10 dB).
 constexpr double kHeardDb = -35.0;
 constexpr int kBlockMs = 10;
 // Silence this long before a block with the burst makes it a burst's start.
 constexpr int kQuietMs = 200;
 
-// The input file's samples: `seconds` of the cadence.
-inline std::vector<int16_t> BurstCadence(int seconds)
+// The input file's samples: `cycles` cycles of the cadence.
+inline std::vector<int16_t> BurstCadence(int cycles)
 {
-    const std::vector<int16_t> burst = TestAudio::MakeTone(kInputRate, kBurstHz, kBurstMs, 10362);
-    std::vector<int16_t> samples(static_cast<size_t>(kInputRate) * static_cast<size_t>(seconds), 0);
     const size_t period = static_cast<size_t>(kInputRate) * kPeriodMs / 1000;
-    for (size_t at = 0; at + burst.size() <= samples.size(); at += period)
-        std::copy(burst.begin(), burst.end(), samples.begin() + static_cast<std::ptrdiff_t>(at));
+    std::vector<int16_t> samples(period * kCycleBursts * static_cast<size_t>(cycles), 0);
+    for (size_t j = 0; j * period < samples.size(); ++j) {
+        const std::vector<int16_t> burst =
+            TestAudio::MakeTone(kInputRate, BurstHz(static_cast<int>(j % kCycleBursts)), kBurstMs, 10362);
+        std::copy(burst.begin(), burst.end(), samples.begin() + static_cast<std::ptrdiff_t>(j * period));
+    }
     return samples;
 }
 
@@ -45,6 +64,9 @@ inline std::vector<int16_t> BurstCadence(int seconds)
 struct SRecording {
     int rate = 0;
     int64_t dataOffset = 0;
+    // What the data chunk says it holds (a file being written may hold
+    // less).
+    uint32_t declaredBytes = 0;
     std::vector<int16_t> samples;
 };
 
@@ -72,6 +94,7 @@ inline bool ReadRecording(const std::string& path, SRecording& recording)
         } else if (id == "data") {
             // A file still open for writing may say 0 or too much: read what is there.
             recording.dataOffset = static_cast<int64_t>(at + 8);
+            recording.declaredBytes = size;
             const size_t count = (bytes.size() - (at + 8)) / 2;
             recording.samples.resize(count);
             std::memcpy(recording.samples.data(), bytes.data() + at + 8, count * 2);
@@ -82,16 +105,40 @@ inline bool ReadRecording(const std::string& path, SRecording& recording)
     return false;
 }
 
-// The sample index of each burst's first 10 ms block in the recording.
-inline std::vector<size_t> BurstStarts(const SRecording& recording)
+// A burst heard: the sample index of its first 10 ms block and its place in
+// the cycle.
+struct SHeard {
+    size_t at = 0;
+    int inCycle = 0;
+};
+
+// The burst of the cycle the block holds (the loudest one heard), -1 for
+// none.
+inline int BurstIn(const int16_t* block, size_t count, int rate)
 {
-    std::vector<size_t> starts;
+    int found = -1;
+    double loudest = TestAudio::kSilenceDb;
+    for (int inCycle = 0; inCycle < kCycleBursts; ++inCycle) {
+        const double level = TestAudio::ToneLevelDb(block, count, rate, BurstHz(inCycle));
+        if (level > loudest && TestAudio::HasTone(block, count, rate, BurstHz(inCycle), kHeardDb)) {
+            found = inCycle;
+            loudest = level;
+        }
+    }
+    return found;
+}
+
+// Each burst's first 10 ms block in the recording.
+inline std::vector<SHeard> BurstStarts(const SRecording& recording)
+{
+    std::vector<SHeard> starts;
     const size_t block = static_cast<size_t>(recording.rate) * kBlockMs / 1000;
     int quietMs = kQuietMs;
     for (size_t at = 0; block != 0 && at + block <= recording.samples.size(); at += block) {
-        if (TestAudio::HasTone(recording.samples.data() + at, block, recording.rate, kBurstHz, kHeardDb)) {
+        const int inCycle = BurstIn(recording.samples.data() + at, block, recording.rate);
+        if (inCycle >= 0) {
             if (quietMs >= kQuietMs)
-                starts.push_back(at);
+                starts.push_back({at, inCycle});
             quietMs = 0;
         } else {
             quietMs += kBlockMs;
@@ -100,22 +147,53 @@ inline std::vector<size_t> BurstStarts(const SRecording& recording)
     return starts;
 }
 
-// The delays in microseconds of the bursts the callee's recording holds:
-// `inputName` is the caller's input file and `recordingName` the callee's
-// recording, both in folders the timeline watches.
+// The delay in microseconds of a burst heard at `arrived` from a sender
+// that opened its input at `opened`: to its own departure, the latest of
+// its place in the cycle before the arrival; -1 when none is.
+inline int64_t DelayOf(int64_t opened, int64_t arrived, int inCycle)
+{
+    const int64_t period = int64_t{kPeriodMs} * 1000;
+    const int64_t first = opened + inCycle * period;
+    if (opened < 0 || arrived < first)
+        return -1;
+    const int64_t cycle = period * kCycleBursts;
+    return (arrived - first) % cycle;
+}
+
+// The delays in microseconds of the bursts a recording holds: `inputName`
+// is the sender's input file and `recordingName` the receiver's recording,
+// both in folders the timeline watches.
 inline std::vector<int64_t> Delays(const TestPeers::CFileTimeline& timeline, const std::string& inputName,
                                    const std::string& recordingName, const SRecording& recording)
 {
     std::vector<int64_t> delays;
     const size_t block = static_cast<size_t>(recording.rate) * kBlockMs / 1000;
-    for (const size_t start : BurstStarts(recording)) {
+    for (const SHeard& heard : BurstStarts(recording)) {
         const int64_t arrived =
-            timeline.GrownMicros(recordingName, recording.dataOffset + 2 * static_cast<int64_t>(start + block));
-        const int64_t opened = arrived < 0 ? -1 : timeline.LastOpenBefore(inputName, arrived);
-        if (opened < 0)
-            continue;
-        const int64_t period = int64_t{kPeriodMs} * 1000;
-        delays.push_back((arrived - opened) % period);
+            timeline.GrownMicros(recordingName, recording.dataOffset + 2 * static_cast<int64_t>(heard.at + block));
+        const int64_t delay =
+            arrived < 0 ? -1 : DelayOf(timeline.LastOpenBefore(inputName, arrived), arrived, heard.inCycle);
+        if (delay >= 0)
+            delays.push_back(delay);
+    }
+    return delays;
+}
+
+// The same for what a WAV playout device played, written when it was opened
+// for writing at `written`.
+inline std::vector<int64_t> PlayoutDelays(const TestPeers::CFileTimeline& timeline, const std::string& inputName,
+                                          int64_t written, const SRecording& played)
+{
+    std::vector<int64_t> delays;
+    const size_t block = static_cast<size_t>(played.rate) * kBlockMs / 1000;
+    if (block == 0)
+        return delays;
+    const int64_t blocks = static_cast<int64_t>(played.samples.size() / block);
+    for (const SHeard& heard : BurstStarts(played)) {
+        const int64_t arrived = written - (blocks - static_cast<int64_t>(heard.at / block)) * kBlockMs * 1000;
+        const int64_t delay = DelayOf(timeline.LastOpenBefore(inputName, arrived), arrived, heard.inCycle);
+        if (delay >= 0)
+            delays.push_back(delay);
     }
     return delays;
 }

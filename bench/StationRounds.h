@@ -8,8 +8,10 @@
 #include "manager/session/tests/SessionLoopbackStation.h"
 
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/BaresipControl.h"
 #include "core/testing/SipCapture.h"
+#include "manager/config/ConfigurationManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +32,27 @@ inline int64_t NowMicros()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+// Switches the station's codecs with these parameters off; false with the
+// reason.
+inline bool SwitchCodecsOff(std::initializer_list<int> parameters, std::string& error)
+{
+    Config::CConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();
+    for (const int parameter : parameters)
+        if (configuration.SetIntParameter(parameter, 0) != 0) {
+            error = "the codec settings could not be made";
+            return false;
+        }
+    return true;
+}
+
+// The station offers G.711 (mu-law, A-law) and telephone events only, as
+// baresip's G.711 module does.
+inline bool OfferOnlyG711(std::string& error)
+{
+    namespace P = Config::Param;
+    return SwitchCodecsOff({P::EnableG729, P::EnableG722, P::EnableG726}, error);
 }
 
 // One SIP message of the capture as the timing needs it.

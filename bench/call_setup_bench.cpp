@@ -2,9 +2,9 @@
 // signaling manager, SIP adaptor and user agent, registered as alice)
 // beside baresip (registered as dave), both calling the same callee,
 // baresip as carol in auto-answer, through one kamailio, in the same run.
-// Both offer the same audio formats (G.711 µ-law and A-law with telephone
-// events: the station's media stand-in offers what baresip's G.711 module
-// does).
+// Both run their real audio and offer the same audio formats (G.711 µ-law
+// and A-law with telephone events: the station's other codecs are switched
+// off, so it offers what baresip's G.711 module does).
 //
 // Each iteration is one whole run: kamailio, carol, dave and the station
 // start and register, and then make 20 calls each to carol, taking turns
@@ -31,17 +31,22 @@
 // Medians and 90th percentiles of the 20 calls are counters in
 // milliseconds; the ratios (station over baresip) are taken within the run,
 // so the median of the repetitions' ratios is a within-run figure. The
-// station's media manager is the loopback stand-in (it offers on a real RTP
-// port and starts no audio); baresip bridges its audio within the process.
-// The station logs errors only, as it ships.
+// station runs its real media manager over the local audio adaptor and the
+// voice engine, whose WAV device plays a file of silence as the microphone
+// and records what the station plays; baresip bridges its audio within the
+// process (its audio device is in the process too). Both start their audio
+// when the answer comes. The station logs errors only, as it ships.
 //
 //   call_setup_bench --benchmark_repetitions=3
 #include "manager/session/tests/SessionLoopbackStation.h"
+#include "manager/session/tests/StationAudio.h"
 
 #include "StationRounds.h"
 
 #include "core/testing/BaresipControl.h"
 #include "core/testing/SipCapture.h"
+#include "core/testing/TempDir.h"
+#include "core/testing/TestWav.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +59,9 @@ using namespace StationRounds;
 
 constexpr size_t kBenchCalls = 20;
 constexpr int kBenchEventMs = 30000;
+// The microphone's file (played in a loop) and its rate.
+constexpr int kInputSeconds = 10;
+constexpr int kInputRate = 16000;
 
 // True once carol has closed this many calls of the run.
 bool CarolClosed(const CSessionLoopbackStation& station, size_t calls)
@@ -107,12 +115,28 @@ bool BaresipCall(CSessionLoopbackStation& station, TestPeers::CBaresipControl& d
     return true;
 }
 
-// Everything up to the capture's end: peers, registrations, the calls.
-bool RunCalls(CSessionLoopbackStation& station, TestPeers::CSipCapture& capture, std::vector<SRound>& rounds,
-              std::string& error)
+// The station's real audio on a WAV device in `folder`: the media manager
+// the station's session manager uses; false with the reason.
+bool StartAudio(CSessionLoopbackStation& station, CStationAudio& audio, const std::string& folder, std::string& error)
 {
-    if (!station.Open(error) || !capture.Start(station.m_kamailio.Port(), error) || !station.StartPeers(error) ||
-        !station.StartDave(error))
+    const std::string input = folder + "/alice-silence.wav";
+    if (!TestAudio::WriteTestWav(input, std::vector<int16_t>(size_t{kInputRate} * kInputSeconds, 0), kInputRate)) {
+        error = "the microphone's file could not be written";
+        return false;
+    }
+    if (!OfferOnlyG711(error) || !audio.Start("bench-alice", input, folder + "/alice-heard.wav", error))
+        return false;
+    station.UseMediaManager(&audio.Manager());
+    return true;
+}
+
+// Everything up to the capture's end: peers, the station's audio,
+// registrations, the calls.
+bool RunCalls(CSessionLoopbackStation& station, CStationAudio& audio, const std::string& folder,
+              TestPeers::CSipCapture& capture, std::vector<SRound>& rounds, std::string& error)
+{
+    if (!station.Open(error) || !StartAudio(station, audio, folder, error) ||
+        !capture.Start(station.m_kamailio.Port(), error) || !station.StartPeers(error) || !station.StartDave(error))
         return false;
     return station.StartAlice(error) &&
            PlayRounds(
@@ -157,8 +181,16 @@ bool AddCall(const std::vector<SWireMessage>& wire, const SRound& round, const s
 
 void BM_CallSetup(benchmark::State& state)
 {
-    for (auto _ : state)
-        RunIteration(state, true, RunCalls, AddCall);
+    for (auto _ : state) {
+        // Both outlive the iteration's station, which ends its calls first.
+        const TempDir folder;
+        CStationAudio audio;
+        RunIteration(
+            state, true,
+            [&](CSessionLoopbackStation& station, TestPeers::CSipCapture& capture, std::vector<SRound>& rounds,
+                std::string& error) { return RunCalls(station, audio, folder.Path(), capture, rounds, error); },
+            AddCall);
+    }
 }
 
 BENCHMARK(BM_CallSetup)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -46,6 +46,14 @@ public:
         m_recordFolder = recordFolder;
     }
 
+    // Before the start: the jitter buffer of received audio holds at least
+    // `minFrames` and at most `maxFrames` packets (baresip's
+    // jitter_buffer_delay; its default is 5-10).
+    void SetJitterBuffer(int minFrames, int maxFrames)
+    {
+        m_jitterBuffer = std::to_string(minFrames) + "-" + std::to_string(maxFrames);
+    }
+
     // Before the start: calls ring (180) until the caller ends them.
     void LetCallsRing() { m_answerMode = "manual"; }
 
@@ -96,7 +104,8 @@ public:
             << "ctrl_tcp_listen 127.0.0.1:" << ControlPort() << "\n"
             << "audio_player aubridge," << user << "\n"
             << "audio_source " << (m_inputWav.empty() ? "aubridge," + user : "aufile," + m_inputWav) << "\n"
-            << "audio_alert aubridge," << user << "\n";
+            << "audio_alert aubridge," << user << "\n"
+            << (m_jitterBuffer.empty() ? "" : "jitter_buffer_delay " + m_jitterBuffer + "\n");
         m_user = user;
         std::ofstream(folder + "/accounts") << AccountLine() << "\n";
         {
@@ -225,6 +234,7 @@ private:
     std::string m_inputWav;
     int m_inputRate = 0;
     std::string m_recordFolder;
+    std::string m_jitterBuffer;
     CPeerProcess m_process;
 };
 

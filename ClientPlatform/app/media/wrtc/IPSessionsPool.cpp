@@ -136,7 +136,7 @@ void CIPSessionsPool::ForEachCall(const std::function<void(CIPCall&)>& visit)
         visit(*entry.second);
 }
 
-void CIPSessionsPool::Remove(int32_t sessionId)
+std::shared_ptr<CIPCall> CIPSessionsPool::Remove(int32_t sessionId)
 {
     WRTCTrace(Utils::LOG_DEBUG, "WEQMedia::CIPSessionsPool::Remove", "Session ID: %d", sessionId);
     std::shared_ptr<CIPCall> removed;
@@ -144,12 +144,13 @@ void CIPSessionsPool::Remove(int32_t sessionId)
         std::unique_lock<std::shared_mutex> hold(m_lock);
         const auto found = m_calls.find(sessionId);
         if (found == m_calls.end())
-            return;
+            return nullptr;
         removed = std::move(found->second);
         m_calls.erase(found);
     }
-    // A call that ends here is destroyed outside the pool's lock: its End
-    // waits for the encryption hooks, which take that lock.
+    // A call that ends is destroyed outside the pool's lock: its End waits
+    // for the encryption hooks, which take that lock.
+    return removed;
 }
 
 } // namespace WEQMedia

@@ -46,8 +46,9 @@ public:
     // clientplatform_error 23 when none is.
     std::shared_ptr<CIPCall> GetByChannelID(int32_t channel);
     int GetCount();
-    // An unknown id is no error.
-    void Remove(int32_t sessionId);
+    // Takes the call out; it ends when its holders (the caller among them)
+    // let go. An unknown id is no error: null.
+    std::shared_ptr<CIPCall> Remove(int32_t sessionId);
     // Runs visit on every call in session-id order under the read lock
     // (visit must not change the pool).
     void ForEachCall(const std::function<void(CIPCall&)>& visit);

@@ -20,6 +20,11 @@ std::weak_ptr<CWRTCAudioAdaptor> g_instance;
 std::mutex g_errorCallbackLock;
 ErrorCallback g_errorCallback;
 
+// How long an ended call keeps the sound devices running unless a next call
+// starts: that call finds them running, so the signaling thread neither
+// starts nor joins their threads.
+constexpr std::chrono::milliseconds kEndedCallDeviceHold{1000};
+
 } // namespace
 
 std::shared_ptr<CWRTCAudioAdaptor> CWRTCAudioAdaptor::GetInstance()
@@ -63,6 +68,8 @@ CWRTCAudioAdaptor::CWRTCAudioAdaptor()
 CWRTCAudioAdaptor::~CWRTCAudioAdaptor()
 {
     WRTCTrace(Utils::LOG_DEBUG, "WEQMedia::CWRTCAudioAdaptor::~CWRTCAudioAdaptor", "Destroying Web RTC Audio Adaptor");
+    // The ended calls first: their channels go while the observer is there.
+    m_callEnder.Stop(CCallEnder::kStopWaitMs);
     CIPSessionsPool::Drop();
     m_lastRequestURL = Utils::CStringW();
     {
@@ -129,6 +136,8 @@ int CWRTCAudioAdaptor::Initialize()
         m_lastRequestURL = Utils::CStringW();
         if (!CDuckingOptOut::Run())
             WRTCTrace(Utils::LOG_ERROR, kMethod, "Falied disable ducking ");
+        // Without it calls end on the thread that ends them.
+        m_callEnder.Start(kEndedCallDeviceHold);
         return 0;
     } catch (...) {
         return ResultOfCurrentException(kMethod);

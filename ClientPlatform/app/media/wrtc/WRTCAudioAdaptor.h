@@ -9,10 +9,13 @@
 // destruction with a process-wide mutex; the error callback has a mutex of
 // its own (it runs on engine threads); the sounds lock is recursive and
 // guards the sounds map and the players' use by the play, stop and volume
-// operations.
+// operations. A call that ends without keeping its resources is let go on
+// the call ender's thread (CallEnder.h), which the adaptor starts when it
+// initialises and stops first when it goes.
 #include "core/base/Array.h"
 #include "media/MediaSession.h"
 #include "media/wrtc/AudioLevels.h"
+#include "media/wrtc/CallEnder.h"
 #include "media/wrtc/CallStatistics.h"
 #include "media/wrtc/VoiceEngineHolder.h"
 #include "media/wrtc/WEQAudioAdaptor.h"
@@ -209,6 +212,8 @@ private:
     std::shared_ptr<qvoe::VoERTP_RTCP> m_rtpRtcp;
     CVoEObserver m_observer;
     bool m_observerRegistered = false;
+    // Ends the calls EndSession takes out of the pool.
+    CCallEnder m_callEnder;
     std::map<uint32_t, std::shared_ptr<CWRTCSound>> m_sounds;
     std::recursive_mutex m_soundsLock;
     int32_t m_audioLayer = qvoe::kAudioPlatformDefault;

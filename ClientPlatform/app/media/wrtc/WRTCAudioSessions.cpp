@@ -75,6 +75,9 @@ int CWRTCAudioAdaptor::StartSession(const Utils::CMediaSession& session)
         LoadQoSSettings();
         call->SetQoS(m_dscpAudio, m_layer2PriorityAudio);
         call->Start(session, m_adaptorMuted, m_mediaCapabilities.IsSRTPEnabled());
+        // This call runs the devices now: the ended calls that kept them
+        // running can go.
+        m_callEnder.EndHeldCalls();
         return 0;
     });
 }
@@ -112,7 +115,18 @@ int CWRTCAudioAdaptor::EndSession(const Utils::CMediaSession& session, bool reta
             pool->Get(session.mediaSessionId)->End(true, retainAudioDevices);
             return 0;
         }
-        pool->Remove(session.mediaSessionId);
+        // The call's media stop here with the devices kept running; its
+        // channel goes on the ender's thread after the hold (or once a next
+        // call runs), where the devices stop (and their threads are joined)
+        // unless a call uses them. End has written what failed.
+        std::shared_ptr<CIPCall> call = pool->Remove(session.mediaSessionId);
+        if (call) {
+            try {
+                call->End(true, true);
+            } catch (const audio_error&) {
+            }
+        }
+        m_callEnder.Hand(std::move(call));
         // SRTP master keys are drawn for calls, never for the process: once
         // no call is left, the next offer must draw new ones.
         if (pool->GetCount() == 0 && m_mediaCapabilities.GetCapabilityCfgCount() > 0) {

@@ -6,10 +6,12 @@
 #include "core/base/RegistryKey.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/OsThreads.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestConfiguration.h"
 #include "core/testing/UdpReceiver.h"
+#include "core/testing/WaitUntil.h"
 #include "media/AudioFormat.h"
 #include "media/qos/WindowsQoSAdaptor.h"
 #include "media/wrtc/IPCall.h"
@@ -19,6 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,12 +135,88 @@ TEST_F(AdaptorSessionsTest, CreateGivesTheLocalPortAndEndWithReservationKeepsIt)
 
     ASSERT_EQ(adaptor->EndSession(session, false, false), 0);
     EXPECT_EQ(adaptor->GetSessionCount(), 0);
-    call.reset(); // the call ends with its last holder
+    // The call ends with its last holder: here once the call ender let go.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return call.use_count() == 1; }));
+    call.reset();
     // Its port is free again for the next call.
     Utils::CMediaSession next = Session(2);
     ASSERT_EQ(adaptor->CreateSession(next), 0);
     EXPECT_EQ(SessionLocalPort(next), port);
     EXPECT_EQ(adaptor->EndSession(next, false, false), 0);
+}
+
+// The thread id of the first line holding all the texts, -1 without one.
+long LoggedThread(const LogCapture& log, std::initializer_list<const char*> texts)
+{
+    std::istringstream lines(log.Text());
+    for (std::string line; std::getline(lines, line);) {
+        bool all = true;
+        for (const char* text : texts)
+            all = all && line.find(text) != std::string::npos;
+        const size_t open = line.find('[');
+        if (all && open != std::string::npos)
+            return std::stol(line.substr(open + 1));
+    }
+    return -1;
+}
+
+// The ids of this process's threads with the name.
+std::set<std::string> ThreadsNamed(const std::string& name)
+{
+    std::set<std::string> found;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            found.insert(task.path().filename().string());
+    }
+    return found;
+}
+
+// A call's end leaves the caller (the signaling thread) without starting or
+// joining a thread: the sound devices run on into the next call, whose start
+// finds them running; the ended call's channel goes on the call ender's
+// thread, where the devices stop (and their threads are joined) once no call
+// uses them. Once the adaptor is gone none of these threads is left.
+TEST_F(AdaptorSessionsTest, EndedCallsLeaveTheDevicesToTheNextCallAndGoOnTheEndersThread)
+{
+    constexpr const char* kDeviceThreads[] = {"voe-wav-play", "voe-wav-rec"};
+    LogCapture log;
+    Utils::CMediaSession first = Session(1);
+    ASSERT_EQ(adaptor->CreateSession(first), 0);
+    ASSERT_EQ(adaptor->StartSession(first), 0);
+    std::set<std::string> devices;
+    for (const char* name : kDeviceThreads) {
+        const std::set<std::string> named = ThreadsNamed(name);
+        EXPECT_EQ(named.size(), 1u) << name;
+        devices.insert(named.begin(), named.end());
+    }
+    const std::weak_ptr<CIPCall> ended = CIPSessionsPool::Instance()->Get(1);
+    ASSERT_EQ(adaptor->EndSession(first, false, false), 0);
+    // Its media stopped at once (the ender holds it for a while yet).
+    if (const std::shared_ptr<CIPCall> call = ended.lock())
+        EXPECT_FALSE(call->IsStarted());
+    Utils::CMediaSession second = Session(2);
+    ASSERT_EQ(adaptor->CreateSession(second), 0);
+    ASSERT_EQ(adaptor->StartSession(second), 0);
+    EXPECT_TRUE(CIPSessionsPool::Instance()->Get(2)->IsStarted());
+    std::set<std::string> running;
+    for (const char* name : kDeviceThreads) {
+        const std::set<std::string> named = ThreadsNamed(name);
+        running.insert(named.begin(), named.end());
+    }
+    EXPECT_EQ(running, devices);
+    // The first call's channel went on another thread.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        return LoggedThread(log, {"Ending Session ID: 1 ", "Reservation: 0"}) != -1;
+    }));
+    EXPECT_NE(LoggedThread(log, {"Ending Session ID: 1 ", "Reservation: 0"}), static_cast<long>(syscall(SYS_gettid)));
+
+    ASSERT_EQ(adaptor->EndSession(second, false, false), 0);
+    EXPECT_TRUE(TestThreads::NoOsThreadsNamed({kDeviceThreads[0], kDeviceThreads[1]}));
+    EXPECT_EQ(TestThreads::CountOsThreadsNamed("tWRTCCallEnder"), 1);
+    adaptor.reset();
+    EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"tWRTCCallEnder"}));
 }
 
 TEST_F(AdaptorSessionsTest, FailedPortSearchLeavesNoCall)
