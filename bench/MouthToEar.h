@@ -15,10 +15,10 @@
 // 10 ms on an absolute clock and writes what it played when its playout
 // stops: its last block was played one period before the file was opened
 // for writing, and block k of n blocks (n - k) periods before that.
-#include "core/testing/FileTimeline.h"
-#include "core/testing/TestFiles.h"
-#include "core/testing/TestWav.h"
-#include "core/testing/ToneDetector.h"
+#include "testing/FileTimeline.h"
+#include "testing/TestFiles.h"
+#include "testing/TestWav.h"
+#include "testing/ToneDetector.h"
 
 #include <cstdint>
 #include <cstring>

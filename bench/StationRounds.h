@@ -9,8 +9,8 @@
 
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/BaresipControl.h"
-#include "core/testing/SipCapture.h"
+#include "testing/BaresipControl.h"
+#include "testing/SipCapture.h"
 #include "manager/config/ConfigurationManager.h"
 
 #include <benchmark/benchmark.h>

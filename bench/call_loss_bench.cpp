@@ -23,8 +23,8 @@
 //   taskset -c 0,1 build/release/bench/call_loss_bench --benchmark_repetitions=3
 #include "sipua/linemgr/tests/UserAgentLoopback.h"
 
-#include "core/testing/SippPeer.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/SippPeer.h"
+#include "testing/WaitUntil.h"
 #include "sip/txn/Transaction.h"
 #include "sip/txn/TransactionContext.h"
 

@@ -43,10 +43,10 @@
 
 #include "StationRounds.h"
 
-#include "core/testing/BaresipControl.h"
-#include "core/testing/SipCapture.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestWav.h"
+#include "testing/BaresipControl.h"
+#include "testing/SipCapture.h"
+#include "testing/TempDir.h"
+#include "testing/TestWav.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,9 +9,9 @@
 // held the lock in one piece.
 //
 //   taskset -c 8,9 build/release/bench/contact_merge_bench --benchmark_repetitions=3
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestConfiguration.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestConfiguration.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/contact/ContactManager.h"
 #include "message/ApplicationMessages.h"

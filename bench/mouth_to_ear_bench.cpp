@@ -44,11 +44,11 @@
 #include "StationRounds.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/BaresipControl.h"
-#include "core/testing/FileTimeline.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
-#include "core/testing/TestWav.h"
+#include "testing/BaresipControl.h"
+#include "testing/FileTimeline.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
+#include "testing/TestWav.h"
 
 #include <benchmark/benchmark.h>
 

@@ -48,8 +48,8 @@
 
 #include "StationRounds.h"
 
-#include "core/testing/BaresipControl.h"
-#include "core/testing/SipCapture.h"
+#include "testing/BaresipControl.h"
+#include "testing/SipCapture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // receiving session (tag check, replay check, decryption) and checks the
 // result length. libsrtp2 works in place; our contexts write to a second
 // buffer, which is the engine's interface.
-#include "core/testing/SrtpPeer.h"
+#include "testing/SrtpPeer.h"
 #include "media/srtp/SRTPContext.h"
 
 #include <benchmark/benchmark.h>

@@ -90,7 +90,7 @@ function(qelto_tests name)
   target_compile_options(${name}_tests PRIVATE ${QELTO_UNITY_OPTIONS})
   # The test kit's server scripts, found also when a test runs outside CTest.
   target_compile_definitions(${name}_tests PRIVATE
-    QELTO_TEST_PEERS_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../ClientPlatform/app/core/testing/peers")
+    QELTO_TEST_PEERS_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../testing/peers")
   target_link_libraries(${name}_tests PRIVATE ${Q_LIBRARY} ${Q_DEPS} GTest::gtest GTest::gtest_main)
   if(NOT QELTO_TESTS)
     return()

@@ -7,9 +7,9 @@
 // through the sanitizers' allocator hooks (malloc included) or, without a
 // sanitizer, by replacing operator new. RTCP is off: its reports are not
 // audio.
-#include "core/testing/TempDir.h"
-#include "core/testing/UdpRelay.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/TempDir.h"
+#include "testing/UdpRelay.h"
+#include "testing/WaitUntil.h"
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"
 #include "voiceengine/audio/AudioOps.h"

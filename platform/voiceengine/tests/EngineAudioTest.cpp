@@ -3,11 +3,11 @@
 // writes a file; the tone detector judges what B played. Through each codec,
 // through a relay that loses and reorders packets, and with the controls
 // that must silence it.
-#include "core/testing/TempDir.h"
-#include "core/testing/ToneDetector.h"
-#include "core/testing/UdpReceiver.h"
-#include "core/testing/UdpRelay.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/TempDir.h"
+#include "testing/ToneDetector.h"
+#include "testing/UdpReceiver.h"
+#include "testing/UdpRelay.h"
+#include "testing/WaitUntil.h"
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioOps.h"
 #include "voiceengine/rtp/RtpPacket.h"

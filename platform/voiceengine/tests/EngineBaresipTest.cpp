@@ -3,12 +3,12 @@
 // channel's port. baresip sends a tone from a WAV file, which our channel
 // must play; our channel sends the same tone, which baresip must record;
 // tshark must read our packets as RTP without complaint.
-#include "core/testing/BaresipRtpPeer.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/RtpCaptureCheck.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/ToneDetector.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/BaresipRtpPeer.h"
+#include "testing/RequirePeer.h"
+#include "testing/RtpCaptureCheck.h"
+#include "testing/TempDir.h"
+#include "testing/ToneDetector.h"
+#include "testing/WaitUntil.h"
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioOps.h"
 #include "voiceengine/tests/EngineFixture.h"

@@ -4,9 +4,9 @@
 // loudspeaker into a microphone. B sends that back to A, which writes what
 // it plays to a file. With B's echo cancellation on, A hears its own tone
 // come back far lower than with it off.
-#include "core/testing/TempDir.h"
-#include "core/testing/ToneDetector.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/TempDir.h"
+#include "testing/ToneDetector.h"
+#include "testing/WaitUntil.h"
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioOps.h"
 #include "voiceengine/audio/PacedThread.h"

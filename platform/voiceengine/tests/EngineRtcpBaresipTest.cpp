@@ -5,12 +5,12 @@
 // delay that baresip reports). baresip must answer our SRs with report
 // blocks about our stream (which gives us a round-trip time), and tshark
 // must decode both sides' RTCP without complaint.
-#include "core/testing/BaresipRtpPeer.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/RtcpCaptureCheck.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/UdpRelay.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/BaresipRtpPeer.h"
+#include "testing/RequirePeer.h"
+#include "testing/RtcpCaptureCheck.h"
+#include "testing/TempDir.h"
+#include "testing/UdpRelay.h"
+#include "testing/WaitUntil.h"
 #include "voiceengine/audio/AudioFile.h"
 #include "voiceengine/audio/AudioOps.h"
 #include "voiceengine/tests/EngineFixture.h"

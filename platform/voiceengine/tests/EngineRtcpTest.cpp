@@ -5,12 +5,12 @@
 // A directly. tshark captures B's RTP (its loss and jitter analysis, the
 // DSCP that A marks) and every RTCP packet (decoded without complaint), and
 // a UDP receiver takes A's monitoring copies.
-#include "core/testing/RequirePeer.h"
-#include "core/testing/RtcpCaptureCheck.h"
-#include "core/testing/RtpCaptureCheck.h"
-#include "core/testing/UdpReceiver.h"
-#include "core/testing/UdpRelay.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/RequirePeer.h"
+#include "testing/RtcpCaptureCheck.h"
+#include "testing/RtpCaptureCheck.h"
+#include "testing/UdpReceiver.h"
+#include "testing/UdpRelay.h"
+#include "testing/WaitUntil.h"
 #include "voiceengine/rtp/RtcpPacket.h"
 #include "voiceengine/tests/EngineFixture.h"
 

@@ -1,8 +1,8 @@
 // What a sending channel puts on the wire and what a receiving one
 // accepts: RFC 4733 events, one stream across stop and start, the source
 // filter, and the external encryption hooks.
-#include "core/testing/UdpReceiver.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/UdpReceiver.h"
+#include "testing/WaitUntil.h"
 #include "voiceengine/rtp/RtpPacket.h"
 #include "voiceengine/rtp/TelephoneEvent.h"
 #include "voiceengine/tests/EngineFixture.h"

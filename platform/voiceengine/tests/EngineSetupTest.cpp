@@ -1,6 +1,6 @@
 // The engine's set-up calls: Init twice, channels, local receivers and
 // their errors, the codec table and send codecs, interface references.
-#include "core/testing/PeerProcess.h"
+#include "testing/PeerProcess.h"
 #include "voiceengine/tests/EngineFixture.h"
 
 #include <arpa/inet.h>

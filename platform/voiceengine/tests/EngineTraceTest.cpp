@@ -2,7 +2,7 @@
 // and a flush that a busy callback holds up until the trace is stopped.
 #include "voiceengine/EngineTrace.h"
 
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

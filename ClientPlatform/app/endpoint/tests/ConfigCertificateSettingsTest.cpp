@@ -1,9 +1,9 @@
 #include "endpoint/ConfigCertificateSettings.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestText.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestText.h"
 #include "endpoint/CertificateLibraryProvider.h"
 #include "endpoint/tests/SecurityManagerTesting.h"
 #include "external/certmgmt/CmtLibrary.h"

@@ -1,5 +1,5 @@
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

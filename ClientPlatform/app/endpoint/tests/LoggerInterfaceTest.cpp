@@ -1,6 +1,6 @@
 #include "endpoint/LoggerInterface.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/message/BaseMessageListener.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"

@@ -1,7 +1,7 @@
 #include "endpoint/tests/SecurityManagerTesting.h"
 
-#include "core/testing/PeerProcess.h"
-#include "core/testing/TestText.h"
+#include "testing/PeerProcess.h"
+#include "testing/TestText.h"
 #include "external/certmgmt/CmtLibrary.h"
 #include "external/certmgmt/CmtMyCertList.h"
 #include "external/certmgmt/CmtRenew.h"

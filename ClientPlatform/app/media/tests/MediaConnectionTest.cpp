@@ -1,7 +1,7 @@
 // The media connections: what copies, clones and assignments take over, the
 // SRTP and start-mode operations of each kind, the state changes, and the
 // capability negotiation data of a capability set.
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "media/AudioFormat.h"
 #include "media/BaseMediaConnection.h"
 #include "media/VideoFormat.h"

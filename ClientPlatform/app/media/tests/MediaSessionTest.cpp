@@ -2,7 +2,7 @@
 // keeps, connection lookup, the selector operations, the bandwidth split
 // and the intake of the far end's media.
 #include "media/MediaSession.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "media/AudioFormat.h"
 #include "media/VideoFormat.h"
 

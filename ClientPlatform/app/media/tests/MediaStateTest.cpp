@@ -1,7 +1,7 @@
 // The transmit and receive states: the full transition table, forced
 // changes, the two-direction setters and their tests.
 #include "media/MediaState.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

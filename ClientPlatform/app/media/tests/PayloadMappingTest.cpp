@@ -1,6 +1,6 @@
 // The payload-type mapping (Find, InsertFront, ApplyMapping), the mapping a
 // capability set keeps, crypto look-up and the deep copies of key records.
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "media/AudioFormat.h"
 #include "media/MediaCapabilities.h"
 

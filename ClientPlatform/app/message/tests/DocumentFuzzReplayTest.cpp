@@ -5,8 +5,8 @@
 // long run with libFuzzer is scripts/fuzz.sh <seconds> message.
 #include "message/fuzz/DocumentFuzzTarget.h"
 
-#include "core/testing/Mutate.h"
-#include "core/testing/TestFiles.h"
+#include "testing/Mutate.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

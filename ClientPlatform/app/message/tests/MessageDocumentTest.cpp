@@ -1,6 +1,6 @@
 // Documents from outside the process become messages of the class their
 // root element names, or are refused with a log line.
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "message/CallSessionMessages.h"
 #include "message/HistoryVoicemailMessages.h"
 #include "message/MessageDocument.h"

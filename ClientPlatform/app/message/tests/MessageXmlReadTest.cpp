@@ -11,7 +11,7 @@
 #include "message/HistoryVoicemailMessages.h"
 #include "message/MediaSessionMessages.h"
 
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include "core/base/File.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sip/testing/SipFixtures.h"
 
-#include "core/testing/TestFiles.h"
+#include "testing/TestFiles.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The file set's rotation: the next index, shifting, trimming to the total
 // limit, the start-up log, and the files' modes.
 #include "agent/main/logger/LogFileSet.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Level names, the short form of function names and the five line formats.
 #include "agent/main/logger/LogFormat.h"
-#include "core/testing/ScopedEnv.h"
+#include "testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // datagrams to a socket of the test's own, the queue written out when the
 // log stops, the worker's refusal after a stop, and the registry.
 #include "agent/main/logger/WEQLogger.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
-#include "core/testing/UdpReceiver.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
+#include "testing/UdpReceiver.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

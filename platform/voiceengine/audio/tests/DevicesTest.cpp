@@ -3,11 +3,11 @@
 #include "voiceengine/audio/AudioOps.h"
 #include "voiceengine/audio/PacedThread.h"
 
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestWav.h"
-#include "core/testing/ToneDetector.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestWav.h"
+#include "testing/ToneDetector.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

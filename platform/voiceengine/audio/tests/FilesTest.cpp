@@ -1,8 +1,8 @@
 #include "voiceengine/audio/AudioFile.h"
 
-#include "core/testing/TempDir.h"
-#include "core/testing/TestWav.h"
-#include "core/testing/ToneDetector.h"
+#include "testing/TempDir.h"
+#include "testing/TestWav.h"
+#include "testing/ToneDetector.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // of what the playout played, stationary noise and a quiet talker, each
 // measured by its energy once the processing has settled.
 #include "voiceengine/audio/VoiceProcessing.h"
-#include "core/testing/ToneDetector.h"
+#include "testing/ToneDetector.h"
 #include "voiceengine/codecs/AudioCodec.h"
 
 #include <gtest/gtest.h>

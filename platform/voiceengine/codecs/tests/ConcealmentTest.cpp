@@ -1,8 +1,8 @@
 #include "voiceengine/codecs/AudioCodec.h"
 #include "voiceengine/codecs/Concealer.h"
 
-#include "core/testing/TestWav.h"
-#include "core/testing/ToneDetector.h"
+#include "testing/TestWav.h"
+#include "testing/ToneDetector.h"
 
 #include <gtest/gtest.h>
 

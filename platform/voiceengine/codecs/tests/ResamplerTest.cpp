@@ -1,7 +1,7 @@
 #include "voiceengine/codecs/Resampler.h"
 
-#include "core/testing/TestWav.h"
-#include "core/testing/ToneDetector.h"
+#include "testing/TestWav.h"
+#include "testing/ToneDetector.h"
 
 #include <gtest/gtest.h>
 

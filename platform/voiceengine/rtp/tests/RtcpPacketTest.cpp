@@ -1,6 +1,6 @@
 #include "voiceengine/rtp/RtcpPacket.h"
 
-#include "core/testing/Mutate.h"
+#include "testing/Mutate.h"
 
 #include <gtest/gtest.h>
 

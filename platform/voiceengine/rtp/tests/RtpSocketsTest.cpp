@@ -1,7 +1,7 @@
 #include "voiceengine/rtp/RtpSockets.h"
 
-#include "core/testing/UdpReceiver.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/UdpReceiver.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

@@ -2,7 +2,7 @@
 // HTTP statuses and status lines.
 #include "adaptor/webdav/DAVRequests.h"
 
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "adaptor/webdav/DAVResponseParser.h"
 #include "adaptor/webdav/DAVRecords.h"
 
-#include "core/testing/DavServerPeer.h"
-#include "core/testing/TestText.h"
+#include "testing/DavServerPeer.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

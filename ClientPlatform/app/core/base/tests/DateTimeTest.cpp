@@ -1,6 +1,6 @@
 #include "core/base/DateTime.h"
 
-#include "core/testing/ScopedEnv.h"
+#include "testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/base/FileReplace.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 
 #include <algorithm>
 #include <ctime>

@@ -2,7 +2,7 @@
 // end), and a stop wakes it at once however long its period is.
 #include "core/base/PollingThread.h"
 
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

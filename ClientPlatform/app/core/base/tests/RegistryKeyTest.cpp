@@ -1,8 +1,8 @@
 #include "core/base/RegistryKey.h"
 #include "core/base/TextConversion.h"
 
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 

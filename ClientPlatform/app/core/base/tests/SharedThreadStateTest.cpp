@@ -1,7 +1,7 @@
 #include "core/base/SharedThreadState.h"
 
-#include "core/testing/LogCapture.h"
-#include "core/testing/OsThreads.h"
+#include "testing/LogCapture.h"
+#include "testing/OsThreads.h"
 
 #include <gtest/gtest.h>
 

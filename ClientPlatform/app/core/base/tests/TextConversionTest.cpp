@@ -1,5 +1,5 @@
 #include "core/base/TextConversion.h"
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

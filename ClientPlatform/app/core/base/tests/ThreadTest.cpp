@@ -4,8 +4,8 @@
 #include "core/base/Logger.h"
 #include "core/base/Thread.h"
 
-#include "core/testing/OsThreads.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/OsThreads.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "core/log/FileLogger.h"
 #include "core/base/Logger.h"
-#include "core/testing/OsThreads.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/OsThreads.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/log/SysLogger.h"
 #include "core/base/Logger.h"
 #include "core/log/RemoteLogger.h"
-#include "core/testing/UdpReceiver.h"
+#include "testing/UdpReceiver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "core/net/DnsUtils.h"
 #include "core/base/TransportAddress.h"
 
-#include "core/testing/Dnsmasq.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/PeerProcess.h"
-#include "core/testing/SystemResolver.h"
-#include "core/testing/TempDir.h"
+#include "testing/Dnsmasq.h"
+#include "testing/LogCapture.h"
+#include "testing/PeerProcess.h"
+#include "testing/SystemResolver.h"
+#include "testing/TempDir.h"
 
 #include <algorithm>
 #include <atomic>

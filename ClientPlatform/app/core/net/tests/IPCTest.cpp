@@ -3,11 +3,11 @@
 #include "core/net/IPCSocket.h"
 #include "core/net/SocketFactory.h"
 
-#include "core/testing/Bound.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/OsThreads.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
+#include "testing/Bound.h"
+#include "testing/LogCapture.h"
+#include "testing/OsThreads.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "core/net/UDPSocket.h"
 #include "core/net/Winsock.h"
 
-#include "core/testing/Bound.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/PeerProcess.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/Bound.h"
+#include "testing/LogCapture.h"
+#include "testing/PeerProcess.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/regex/Regex.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,15 +9,15 @@
 #include "core/security/SocketFactory.h"
 #include "core/security/TLSSocket.h"
 
-#include "core/testing/Bound.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/PeerProcess.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestCa.h"
-#include "core/testing/TestFiles.h"
-#include "core/testing/TestText.h"
-#include "core/testing/TlsServerPeer.h"
+#include "testing/Bound.h"
+#include "testing/LogCapture.h"
+#include "testing/PeerProcess.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestCa.h"
+#include "testing/TestFiles.h"
+#include "testing/TestText.h"
+#include "testing/TlsServerPeer.h"
 
 #include <gtest/gtest.h>
 

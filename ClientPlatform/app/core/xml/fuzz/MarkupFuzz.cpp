@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/xml/Markup.h"
-#include "core/testing/MarkupDump.h"
+#include "testing/MarkupDump.h"
 
 namespace {
 

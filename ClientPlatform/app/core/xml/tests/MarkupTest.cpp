@@ -1,7 +1,7 @@
 #include "core/xml/Markup.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/MarkupDump.h"
-#include "core/testing/TestText.h"
+#include "testing/LogCapture.h"
+#include "testing/MarkupDump.h"
+#include "testing/TestText.h"
 
 #include "core/base/TextConversion.h"
 

@@ -2,9 +2,9 @@
 // path, and the security texts taken from the deployment or made at start.
 #include "ResourceTestSupport.h"
 
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestText.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestText.h"
 #include "endpoint/resource/EmbeddedResourceAdaptor.h"
 #include "endpoint/resource/EmbeddedResources.h"
 

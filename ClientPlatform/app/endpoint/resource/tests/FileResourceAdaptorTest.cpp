@@ -2,10 +2,10 @@
 // stands, re-read when it changes, and the paths it refuses.
 #include "ResourceTestSupport.h"
 
-#include "core/testing/Bound.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestText.h"
+#include "testing/Bound.h"
+#include "testing/LogCapture.h"
+#include "testing/TempDir.h"
+#include "testing/TestText.h"
 #include "endpoint/resource/FileResourceAdaptor.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 // clean timer, and HTTPS with the test's trusted certificate.
 #include "ResourceTestSupport.h"
 
-#include "core/testing/HttpPeers.h"
-#include "core/testing/HttpTestSettings.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestCa.h"
-#include "core/testing/TestText.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/HttpPeers.h"
+#include "testing/HttpTestSettings.h"
+#include "testing/RequirePeer.h"
+#include "testing/TempDir.h"
+#include "testing/TestCa.h"
+#include "testing/TestText.h"
+#include "testing/WaitUntil.h"
 #include "endpoint/resource/HttpResourceAdaptor.h"
 #include "manager/message/CoreMsgManager.h"
 

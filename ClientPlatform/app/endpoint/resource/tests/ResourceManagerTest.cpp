@@ -2,9 +2,9 @@
 // holds and adds, the text form of a resource, and its release.
 #include "ResourceTestSupport.h"
 
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestText.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestText.h"
 #include "endpoint/resource/EmbeddedResources.h"
 #include "endpoint/resource/FileResourceAdaptor.h"
 #include "endpoint/resource/IResourceAdaptor.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers of the resource tests: files with a chosen last-write
 // time, and a resource's bytes.
-#include "core/testing/TestFiles.h"
+#include "testing/TestFiles.h"
 #include "endpoint/resource/Resource.h"
 
 #include <string>

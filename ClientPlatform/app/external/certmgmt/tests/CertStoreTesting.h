@@ -2,9 +2,9 @@
 // Test helpers for the certificate lists and files: a fresh data folder
 // with empty lists for each test, and certificates made in memory.
 #include "FakeConfig.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 #include "external/certmgmt/CmtExpiry.h"
 #include "external/certmgmt/CmtMyCertList.h"
 #include "external/certmgmt/CmtPaths.h"

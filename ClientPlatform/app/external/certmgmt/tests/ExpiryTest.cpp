@@ -2,8 +2,8 @@
 
 #include "FakeConfig.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/TestText.h"
-#include "core/testing/LogCapture.h"
+#include "testing/TestText.h"
+#include "testing/LogCapture.h"
 #include "security/digcert/tests/TestCerts.h"
 
 #include <gtest/gtest.h>

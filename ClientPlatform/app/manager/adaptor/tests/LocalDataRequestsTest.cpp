@@ -2,9 +2,9 @@
 // data adaptor: the answer, the event and the file.
 #include "manager/adaptor/AdaptorManager.h"
 
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 #include "manager/config/tests/LifecycleTesting.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "manager/adaptor/AdaptorManager.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/LogCapture.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 #include "manager/config/ConfigurationManager.h"
 
 #include <gtest/gtest.h>

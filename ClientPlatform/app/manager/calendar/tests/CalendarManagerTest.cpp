@@ -4,8 +4,8 @@
 // the test's clock.
 #include "manager/calendar/CalendarManager.h"
 
-#include "core/testing/BusCapture.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/BusCapture.h"
+#include "testing/WaitUntil.h"
 #include "manager/calendar/MeetingInformation.h"
 #include "manager/calendar/tests/CalendarTestKit.h"
 #include "manager/message/CoreMsgManager.h"

@@ -3,7 +3,7 @@
 // whose answers the test sets, and short texts of the calendar-updated
 // events that tables compare.
 #include "core/data/CalendarRecords.h"
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 #include "manager/calendar/ICalendarDataAdaptor.h"
 #include "message/ContactCalendarMessages.h"
 

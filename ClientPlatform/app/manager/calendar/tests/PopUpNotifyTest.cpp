@@ -7,9 +7,9 @@
 #include "manager/calendar/PopUpNotifyManager.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/BusCapture.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TestConfiguration.h"
+#include "testing/BusCapture.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TestConfiguration.h"
 #include "manager/calendar/tests/CalendarTestKit.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/tests/BusTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "ScriptFileTesting.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/message/IMessageManager.h"
 #include "message/AudioMessages.h"
 

@@ -1,7 +1,7 @@
 #include "manager/config/ConfigurationCache.h"
 
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "LifecycleTesting.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
+#include "testing/LogCapture.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 

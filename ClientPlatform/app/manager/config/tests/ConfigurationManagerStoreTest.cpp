@@ -4,9 +4,9 @@
 #include "core/base/Paths.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
+#include "testing/LogCapture.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LifecycleTesting.h"
 
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
 #include "message/ApplicationMessages.h"
 #include "message/LoginMessages.h"
 #include "message/UserProfileMessages.h"

@@ -1,7 +1,7 @@
 #include "manager/config/ConfigurationManager.h"
 
 #include "ConfigurationManagerTesting.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "ScriptFileTesting.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/TempDir.h"
+#include "testing/LogCapture.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 

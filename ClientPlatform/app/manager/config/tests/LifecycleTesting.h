@@ -5,7 +5,7 @@
 #include "ConfigurationManagerTesting.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "message/SettingsMessages.h"

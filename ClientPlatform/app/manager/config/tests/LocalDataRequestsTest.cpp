@@ -3,9 +3,9 @@
 // and announces what changed.
 #include "LifecycleTesting.h"
 
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestText.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestText.h"
 #include "manager/config/LocalDataStore.h"
 #include "message/UserProfileMessages.h"
 

@@ -2,7 +2,7 @@
 
 #include "MasterTableTesting.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

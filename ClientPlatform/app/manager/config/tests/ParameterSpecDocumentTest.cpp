@@ -1,7 +1,7 @@
 #include "manager/config/ParameterSpecDocument.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 #include "core/xml/Markup.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "manager/config/RingerFile.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 #include "manager/message/IMessageManager.h"
 #include "message/AudioMessages.h"
 

@@ -1,11 +1,11 @@
 #include "ScriptDataAdaptorTesting.h"
 
-#include "core/testing/Bound.h"
-#include "core/testing/HttpTestSettings.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TestFiles.h"
+#include "testing/Bound.h"
+#include "testing/HttpTestSettings.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TestFiles.h"
 #include "security/digcert/NameCheckSettings.h"
 
 #include <gtest/gtest.h>

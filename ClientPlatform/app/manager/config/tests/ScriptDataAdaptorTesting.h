@@ -5,10 +5,10 @@
 // a read.
 #include "LifecycleTesting.h"
 
-#include "core/testing/HttpPeers.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestCa.h"
-#include "core/testing/TestText.h"
+#include "testing/HttpPeers.h"
+#include "testing/TempDir.h"
+#include "testing/TestCa.h"
+#include "testing/TestText.h"
 #include "manager/config/ScriptDataAdaptor.h"
 #include "manager/message/IMessageManager.h"
 

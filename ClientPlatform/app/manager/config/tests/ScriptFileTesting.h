@@ -4,8 +4,8 @@
 // settings those downloads read and store.
 #include "adaptor/http/httpcurl/HTTPCache.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/TestFiles.h"
-#include "core/testing/TestText.h"
+#include "testing/TestFiles.h"
+#include "testing/TestText.h"
 #include "manager/config/CachedFileFetch.h"
 #include "manager/config/ScriptFileSettings.h"
 

@@ -1,7 +1,7 @@
 #include "manager/config/ScriptParser.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

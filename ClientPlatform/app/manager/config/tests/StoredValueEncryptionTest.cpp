@@ -1,11 +1,11 @@
 #include "manager/config/ConfigurationManager.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
-#include "core/testing/TestText.h"
+#include "testing/LogCapture.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
+#include "testing/TestText.h"
 #include "manager/message/IMessageManager.h"
 #include "message/SettingsMessages.h"
 

@@ -1,6 +1,6 @@
 // The downloads and merges of the primary and the Exchange lists, and the
 // update thread of a started manager.
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 #include "manager/contact/tests/ContactTestKit.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "manager/dialingrules/DialPlanManager.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/dialingrules/tests/DialTestSettings.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"

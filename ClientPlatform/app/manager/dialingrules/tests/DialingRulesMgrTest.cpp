@@ -1,7 +1,7 @@
 #include "manager/dialingrules/DialingRulesMgr.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/TempDir.h"
+#include "testing/TempDir.h"
 #include "manager/dialingrules/tests/DialTestSettings.h"
 #include "manager/signal/MasterSignalingManager.h"
 #include "message/SettingsMessages.h"

@@ -1,8 +1,8 @@
 #include "manager/dialingrules/PatternMatchDialRules.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/TempDir.h"
+#include "testing/LogCapture.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "manager/dialingrules/SimpleDialRules.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/dialingrules/tests/DialTestSettings.h"
 
 #include <gtest/gtest.h>

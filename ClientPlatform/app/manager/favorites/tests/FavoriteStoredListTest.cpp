@@ -4,9 +4,9 @@
 // kept aside.
 #include "FavoriteTestKit.h"
 
-#include "core/testing/LogCapture.h"
-#include "core/testing/StoredConfiguration.h"
-#include "core/testing/TestFiles.h"
+#include "testing/LogCapture.h"
+#include "testing/StoredConfiguration.h"
+#include "testing/TestFiles.h"
 
 #include <sys/stat.h>
 

@@ -3,9 +3,9 @@
 #include "manager/history/HistoryFile.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/LogCapture.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "manager/history/HistoryFile.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/TempDir.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 

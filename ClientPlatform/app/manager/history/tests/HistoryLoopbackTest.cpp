@@ -6,8 +6,8 @@
 #include "manager/history/HistoryManager.h"
 #include "manager/session/tests/SessionLoopbackFixture.h"
 
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
 #include "message/HistoryVoicemailMessages.h"
 
 #include <memory>

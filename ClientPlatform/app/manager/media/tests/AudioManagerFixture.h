@@ -3,9 +3,9 @@
 // program's parameter table with the values a test sets (restored to their
 // defaults afterwards), and the messages the manager posts.
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/BusCapture.h"
-#include "core/testing/FakeAudioAdaptor.h"
-#include "core/testing/TestConfiguration.h"
+#include "testing/BusCapture.h"
+#include "testing/FakeAudioAdaptor.h"
+#include "testing/TestConfiguration.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/media/AudioManager.h"
 #include "media/MediaSession.h"

@@ -6,8 +6,8 @@
 // audio: the adaptor runs each call in SRTP only when that call agreed keys.
 #include "AudioManagerFixture.h"
 
-#include "core/testing/CallAudio.h"
-#include "core/testing/TempDir.h"
+#include "testing/CallAudio.h"
+#include "testing/TempDir.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"

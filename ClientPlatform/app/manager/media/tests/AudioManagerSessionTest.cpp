@@ -3,7 +3,7 @@
 // the restart rules of an update and the QoS reset of the old flows.
 #include "AudioManagerFixture.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/network/QoSManager.h"
 #include "message/MediaSessionMessages.h"
 

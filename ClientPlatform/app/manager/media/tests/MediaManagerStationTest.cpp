@@ -2,8 +2,8 @@
 // adaptor, constructed and started as the application does: a call's audio
 // created, started and ended through Media::IMediaManager reaches a far end
 // on loopback as RTP.
-#include "core/testing/TestConfiguration.h"
-#include "core/testing/UdpReceiver.h"
+#include "testing/TestConfiguration.h"
+#include "testing/UdpReceiver.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/media/MediaManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"

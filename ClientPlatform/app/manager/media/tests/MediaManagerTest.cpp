@@ -5,9 +5,9 @@
 // events.
 #include "manager/media/MediaManager.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/FakeAudioAdaptor.h"
-#include "core/testing/TestConfiguration.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/FakeAudioAdaptor.h"
+#include "testing/TestConfiguration.h"
+#include "testing/WaitUntil.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"

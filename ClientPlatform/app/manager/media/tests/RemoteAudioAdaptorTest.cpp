@@ -4,8 +4,8 @@
 // manager's remote adaptors.
 #include "manager/media/RemoteAudioAdaptor.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/RemoteMediaEngine.h"
+#include "testing/LogCapture.h"
+#include "testing/RemoteMediaEngine.h"
 #include "manager/config/ResultCodes.h"
 #include "manager/media/tests/AudioManagerFixture.h"
 #include "message/MediaSessionMessages.h"

@@ -3,7 +3,7 @@
 // requests sent without waiting, successive time-outs and capability
 // updates.
 #include "manager/media/RemoteVideoAdaptor.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/media/tests/VideoFixture.h"
 #include "manager/message/CoreMsgManager.h"
 

@@ -2,7 +2,7 @@
 // The video tests: a remote engine on the bus, video sessions, the engine's
 // format lists and its usual answers, over the audio manager's fixture
 // (parameters a test sets are restored afterwards).
-#include "core/testing/RemoteMediaEngine.h"
+#include "testing/RemoteMediaEngine.h"
 #include "manager/media/tests/AudioManagerFixture.h"
 #include "media/VideoFormat.h"
 #include "message/MediaSessionMessages.h"

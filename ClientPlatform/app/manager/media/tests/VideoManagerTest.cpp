@@ -1,7 +1,7 @@
 // The video manager over remote video adaptors and a remote engine on the
 // bus: its adaptors, the steps of UpdateMediaSession, cameras and events.
 #include "manager/media/VideoManager.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/media/MediaManager.h"
 #include "manager/media/tests/VideoFixture.h"
 #include "message/VideoMessages.h"

@@ -3,7 +3,7 @@
 // posts to it, an observer that records what a listener thread hands it, and
 // bounded waits.
 #include "core/base/Logger.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 #include "manager/message/BaseMessageListener.h"
 #include "manager/message/IMessageListenerObserver.h"
 

@@ -1,6 +1,6 @@
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/TestText.h"
+#include "testing/LogCapture.h"
+#include "testing/TestText.h"
 #include "manager/network/tests/NetworkManagerTesting.h"
 #include "message/ApplicationMessages.h"
 #include "message/LoginMessages.h"

@@ -3,8 +3,8 @@
 // and gated echoes, short waits, and a recording listener on the bus for
 // what the manager sends.
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/TestText.h"
+#include "testing/LogCapture.h"
+#include "testing/TestText.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"

@@ -5,8 +5,8 @@
 
 #include "OneTouchTestKit.h"
 
-#include "core/testing/BusCapture.h"
-#include "core/testing/TestText.h"
+#include "testing/BusCapture.h"
+#include "testing/TestText.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"

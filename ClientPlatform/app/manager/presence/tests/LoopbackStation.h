@@ -6,7 +6,7 @@
 // of the chosen categories are kept for the test to read.
 #include "core/net/CoreHooks.h"
 #include "core/net/Winsock.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"

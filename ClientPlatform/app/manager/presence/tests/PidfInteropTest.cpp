@@ -6,12 +6,12 @@
 #include "manager/presence/events/RichPresenceEvent.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/BaresipPeer.h"
-#include "core/testing/KamailioPeer.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SippPeer.h"
-#include "core/testing/TestText.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/BaresipPeer.h"
+#include "testing/KamailioPeer.h"
+#include "testing/RequirePeer.h"
+#include "testing/SippPeer.h"
+#include "testing/TestText.h"
+#include "testing/WaitUntil.h"
 #include "manager/presence/tests/PresenceTestSupport.h"
 
 #include <gtest/gtest.h>

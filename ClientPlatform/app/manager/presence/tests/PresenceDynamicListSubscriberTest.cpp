@@ -4,9 +4,9 @@
 #include "manager/presence/PresenceDynamicListSubscriber.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/TestConfiguration.h"
-#include "core/testing/TestText.h"
+#include "testing/LogCapture.h"
+#include "testing/TestConfiguration.h"
+#include "testing/TestText.h"
 #include "manager/presence/tests/LineSignalInterface.h"
 #include "manager/presence/tests/PresenceTestSupport.h"
 #include "message/SignalNotificationEvents.h"

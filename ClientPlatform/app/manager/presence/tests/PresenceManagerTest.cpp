@@ -4,8 +4,8 @@
 #include "manager/presence/PresenceManager.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/TestConfiguration.h"
-#include "core/testing/TestText.h"
+#include "testing/TestConfiguration.h"
+#include "testing/TestText.h"
 #include "manager/presence/PresenceSubscriber.h"
 #include "manager/presence/SelfPresenceSubscriber.h"
 #include "manager/presence/WatcherInfoSubscriber.h"

@@ -1,7 +1,7 @@
 #include "manager/presence/PresenceUtils.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/signal/tests/LoopbackConfiguration.h"
 

@@ -4,8 +4,8 @@
 #include "manager/presence/SelfPresenceSubscriber.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/TestConfiguration.h"
-#include "core/testing/TestText.h"
+#include "testing/TestConfiguration.h"
+#include "testing/TestText.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/presence/tests/LineSignalInterface.h"
 #include "manager/presence/tests/PresenceTestSupport.h"

@@ -4,8 +4,8 @@
 #include "manager/presence/WatcherInfoSubscriber.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/TestConfiguration.h"
-#include "core/testing/TestText.h"
+#include "testing/TestConfiguration.h"
+#include "testing/TestText.h"
 #include "manager/presence/tests/LineSignalInterface.h"
 #include "manager/presence/tests/PresenceTestSupport.h"
 #include "message/SignalNotificationEvents.h"

@@ -2,7 +2,7 @@
 // transport, the model code, the account for the adaptor and the type list.
 #include "manager/qprdata/QPRDownloadRules.h"
 
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

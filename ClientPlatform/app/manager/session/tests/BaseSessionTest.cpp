@@ -1,6 +1,6 @@
 #include "SessionTestKit.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/config/ResultCodes.h"
 #include "manager/session/BaseSession.h"
 #include "manager/session/ContactDirectory.h"

@@ -2,7 +2,7 @@
 // conference request family, ending and describing conferences, the
 // conference started from a call or set up without a hold, the dial pad and
 // hook, INFO messages, the call list, bridged ringing and the end of audio.
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/session/tests/OutgoingFixture.h"
 #include "message/ApplicationMessages.h"
 #include "message/AudioMessages.h"

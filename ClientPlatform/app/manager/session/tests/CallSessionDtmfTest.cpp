@@ -3,7 +3,7 @@
 // pauses, paced by the DTMF timer the test lets expire.
 #include "CallSessionFixture.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <functional>
 

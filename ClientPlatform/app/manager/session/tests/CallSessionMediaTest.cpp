@@ -4,7 +4,7 @@
 // and the one retry with plain RTP after an SRTP offer is refused.
 #include "CallSessionFixture.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "media/AudioFormat.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "CallSessionFixture.h"
 #include "SessionManagerFixture.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "media/AudioFormat.h"

@@ -5,7 +5,7 @@
 
 #include "core/data/ConferenceRecords.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/session/SessionState.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"

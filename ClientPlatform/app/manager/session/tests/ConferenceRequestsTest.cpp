@@ -4,7 +4,7 @@
 #include "manager/session/tests/ConferenceFixture.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/session/SessionState.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"

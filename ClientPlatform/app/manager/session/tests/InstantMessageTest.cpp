@@ -2,7 +2,7 @@
 // sender address as written; pager-mode sends, each on a line of its own
 // that the far end's answer releases; undelivered messages reported.
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/config/ResultCodes.h"
 #include "manager/session/IMSession.h"
 #include "manager/session/tests/SessionManagerFixture.h"

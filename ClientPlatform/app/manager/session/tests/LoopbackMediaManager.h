@@ -9,7 +9,7 @@
 // the one sent, the matching local one the one received. Each negotiation
 // that found a format notes the sent codec's name in `negotiatedCodecs`.
 #include "core/base/HostAddress.h"
-#include "core/testing/UdpReceiver.h"
+#include "testing/UdpReceiver.h"
 #include "manager/session/tests/FakeMediaManager.h"
 #include "media/AudioFormat.h"
 #include "media/MediaSession.h"

@@ -1,7 +1,7 @@
 // The remote session manager against a started session manager on fakes:
 // the dialog subscription and the dialog notifications turned into remote
 // sessions and their events.
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/session/RemoteSessionManager.h"
 #include "manager/session/tests/SessionManagerFixture.h"
 #include "message/CallEventMessages.h"

@@ -1,6 +1,6 @@
 #include "SessionTestKit.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/session/SessionList.h"
 #include "manager/signal/tests/FakeSignalInterface.h"
 

@@ -4,7 +4,7 @@
 // opens it, and a failing one shows the session manager's last log lines.
 #include "manager/session/tests/SessionLoopbackStation.h"
 
-#include "core/testing/RequirePeer.h"
+#include "testing/RequirePeer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // held and ended from the bus or by the far end.
 #include "manager/session/tests/SessionLoopbackFixture.h"
 
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SipCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SipCapture.h"
 
 #include <gtest/gtest.h>
 

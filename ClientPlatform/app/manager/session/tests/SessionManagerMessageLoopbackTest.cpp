@@ -6,7 +6,7 @@
 // MESSAGE with 501 "Not Implemented".
 #include "manager/session/tests/SessionLoopbackFixture.h"
 
-#include "core/testing/SipCapture.h"
+#include "testing/SipCapture.h"
 #include "message/CallMiscMessages.h"
 #include "message/SignalEvents.h"
 

@@ -5,9 +5,9 @@
 #include "manager/session/tests/SessionLoopbackFixture.h"
 #include "manager/session/tests/SippScenario.h"
 
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SipCapture.h"
-#include "core/testing/SippPeer.h"
+#include "testing/RequirePeer.h"
+#include "testing/SipCapture.h"
+#include "testing/SippPeer.h"
 #include "message/AudioMessages.h"
 #include "message/FeatureAgentMessages.h"
 

@@ -8,7 +8,7 @@
 #include "manager/session/tests/SessionLoopbackFixture.h"
 #include "manager/session/tests/SippScenario.h"
 
-#include "core/testing/SippPeer.h"
+#include "testing/SippPeer.h"
 #include "message/CallMiscMessages.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "manager/session/tests/SessionManagerFixture.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/LoginMessages.h"

@@ -1,6 +1,6 @@
 #include "manager/session/tests/SessionManagerFixture.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "message/SignalEvents.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // attended transfer whose target never answers times out.
 #include "manager/session/tests/SessionLoopbackFixture.h"
 
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SipCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SipCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // readings the test sets, and the process-wide configuration loaded with the
 // parameter table.
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/TestConfiguration.h"
+#include "testing/TestConfiguration.h"
 #include "manager/session/CallSessionBase.h"
 #include "manager/session/ConferenceSessionEntry.h"
 

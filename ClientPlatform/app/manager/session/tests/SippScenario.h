@@ -1,6 +1,6 @@
 #pragma once
 // The sipp scenarios of the session manager's loopback tests (tests/sipp).
-#include "core/testing/TestFiles.h"
+#include "testing/TestFiles.h"
 
 #include <string>
 #include <utility>

@@ -3,7 +3,7 @@
 // of either side. The manager builds the real telecommuter session; the
 // fake signal interface gives each new call the user-agent line the test
 // names.
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/session/TelecommuterSession.h"
 #include "manager/session/tests/OutgoingFixture.h"
 #include "media/AudioFormat.h"

@@ -6,11 +6,11 @@
 // Content-Type and bodies of the INFOs each role sends, and the 403 that a
 // shared-control INVITE from another account gets.
 #include "core/base/TextConversion.h"
-#include "core/testing/KamailioPeer.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SippPeer.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/KamailioPeer.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SippPeer.h"
+#include "testing/WaitUntil.h"
 #include "manager/sharedcntrl/tests/ScAliceStack.h"
 #include "message/ApplicationMessages.h"
 

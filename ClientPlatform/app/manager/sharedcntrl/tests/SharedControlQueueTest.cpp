@@ -1,5 +1,5 @@
 #include "manager/sharedcntrl/SharedControlQueue.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/TestConfiguration.h"
+#include "testing/TestConfiguration.h"
 #include "manager/sharedcntrl/SharedControlSignaling.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "SharedControlFixture.h"
 
 #include "adaptor/signal/zhsip/SharedControlSubIdTable.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 #include "message/CallMiscMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/LoginMessages.h"

@@ -14,12 +14,12 @@
 // "done"), and each has a data folder of its own. Both derive the same
 // device instance from the host, so kamailio saves their contacts without
 // it and keeps two bindings.
-#include "core/testing/KamailioPeer.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/KamailioPeer.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "manager/sharedcntrl/tests/ScAliceStack.h"
 #include "message/CallEventMessages.h"

@@ -3,7 +3,7 @@
 #include "manager/signal/InactivityMonitor.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/TestConfiguration.h"
+#include "testing/TestConfiguration.h"
 #include "manager/signal/tests/SteppedTimers.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallEventMessages.h"

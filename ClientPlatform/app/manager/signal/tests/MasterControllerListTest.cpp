@@ -2,10 +2,10 @@
 // registration windows, the de-duplication of the list (host names through
 // dnsmasq) and the rewriting of the list by a redirection with its restore.
 #include "core/net/SocketFactory.h"
-#include "core/testing/Dnsmasq.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SystemResolver.h"
+#include "testing/Dnsmasq.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SystemResolver.h"
 #include "manager/signal/tests/MasterTestAccess.h"
 
 #include <string>

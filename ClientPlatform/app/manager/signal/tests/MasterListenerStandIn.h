@@ -8,7 +8,7 @@
 // thread at a time as under the master. A log-in request on the bus starts
 // the manager's registration, which is what the master's log-in comes to
 // with one server.
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 #include "manager/message/BaseMessage.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"

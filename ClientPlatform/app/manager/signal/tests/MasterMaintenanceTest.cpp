@@ -3,7 +3,7 @@
 // active server's final status, and the single-shot tests. Three real
 // per-server managers (fake parts), server 0 active and registered, the
 // master in ACTIVE; test results are handed in as completed events.
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/signal/tests/MasterTestAccess.h"
 #include "message/MessageTypeIds.h"
 #include "message/NetworkMessages.h"

@@ -6,8 +6,8 @@
 // to the test's listener: Pump() hands the completions and activity events
 // on to the master, as the bus would, and keeps every post for reading.
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/TestConfiguration.h"
+#include "testing/LogCapture.h"
+#include "testing/TestConfiguration.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/signal/MasterSignalingManager.h"

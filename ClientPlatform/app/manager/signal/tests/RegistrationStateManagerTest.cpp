@@ -6,8 +6,8 @@
 #include "manager/signal/RegistrationStateManager.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/TestConfiguration.h"
+#include "testing/LogCapture.h"
+#include "testing/TestConfiguration.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"

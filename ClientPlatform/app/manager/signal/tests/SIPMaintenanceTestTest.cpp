@@ -4,7 +4,7 @@
 #include "manager/signal/SIPMaintenanceTest.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/TestConfiguration.h"
+#include "testing/TestConfiguration.h"
 #include "manager/signal/tests/FakeSignalInterface.h"
 #include "manager/signal/tests/SteppedTimers.h"
 #include "message/NetworkMessages.h"

@@ -7,8 +7,8 @@
 // registered that applies to the next call at once.
 #include "manager/signal/tests/SignalInterfaceLoopback.h"
 
-#include "core/testing/SipCapture.h"
-#include "core/testing/SipsakPeer.h"
+#include "testing/SipCapture.h"
+#include "testing/SipsakPeer.h"
 
 #include <cstdlib>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "core/base/TextConversion.h"
 #include "core/log/FileLogger.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/ParameterSpecDocument.h"
 

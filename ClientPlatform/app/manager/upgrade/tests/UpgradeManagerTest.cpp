@@ -5,11 +5,11 @@
 
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/BusCapture.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestConfiguration.h"
+#include "testing/BusCapture.h"
+#include "testing/LogCapture.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestConfiguration.h"
 #include "manager/config/ConfigurationManager.h"
 #include "message/ApplicationMessages.h"
 

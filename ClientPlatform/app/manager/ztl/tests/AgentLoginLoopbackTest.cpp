@@ -8,10 +8,10 @@
 #include "manager/ztl/tests/StationLoopback.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SippPeer.h"
-#include "core/testing/TestFiles.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SippPeer.h"
+#include "testing/TestFiles.h"
 #include "manager/signal/SipTraceFile.h"
 #include "message/FeatureAgentMessages.h"
 

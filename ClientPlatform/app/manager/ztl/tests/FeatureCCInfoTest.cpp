@@ -3,7 +3,7 @@
 // agent-state events built from its bodies.
 #include "manager/ztl/tests/CCInfoTestKit.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "message/DeviceUiMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/MediaSessionMessages.h"

@@ -3,7 +3,7 @@
 // labels.
 #include "manager/ztl/tests/FeatureTestKit.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "message/HistoryVoicemailMessages.h"
 #include "message/PagePersonalMessages.h"
 

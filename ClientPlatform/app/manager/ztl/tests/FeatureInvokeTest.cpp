@@ -3,7 +3,7 @@
 #include "manager/ztl/tests/FeatureTestKit.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "message/SignalLineEvents.h"
 #include "message/SignalSessionEvents.h"
 

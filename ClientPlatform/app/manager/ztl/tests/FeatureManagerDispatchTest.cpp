@@ -3,7 +3,7 @@
 // notifications, ringer lists and locally registered features.
 #include "manager/ztl/tests/FeatureTestKit.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "message/SignalManagerEvents.h"
 #include "message/SignalNotificationEvents.h"
 

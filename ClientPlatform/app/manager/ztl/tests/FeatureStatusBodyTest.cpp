@@ -3,7 +3,7 @@
 // the team buttons' calls.
 #include "manager/ztl/tests/FeatureTestKit.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "message/MediaSessionMessages.h"
 #include "message/PresenceMessages.h"
 

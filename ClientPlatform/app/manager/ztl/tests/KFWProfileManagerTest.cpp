@@ -2,7 +2,7 @@
 // and restart commands of its NOTIFYs.
 #include "manager/ztl/KFWProfileManager.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "manager/ztl/tests/FeatureTestKit.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallEventMessages.h"

@@ -1,8 +1,8 @@
 // The QoS client's datagrams as a listener on the service port receives them.
 #include "core/base/RegistryKey.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/UdpReceiver.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/UdpReceiver.h"
 #include "media/qos/WindowsQoSAdaptor.h"
 
 #include <gtest/gtest.h>

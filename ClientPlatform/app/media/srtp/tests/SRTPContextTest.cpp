@@ -1,7 +1,7 @@
 // The contexts' stream state: roll-over counter, replay window, SSRC
 // changes, short packets, tag lengths and options.
 #include "media/srtp/SRTPContext.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "media/srtp/tests/SRTPTestPackets.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // unprotected by libsrtp2 and the reverse, for both suites, SRTP and SRTCP,
 // with SRTCP encryption on and off, across a roll-over and with CSRCs and a
 // header extension in the clear part.
-#include "core/testing/SrtpPeer.h"
+#include "testing/SrtpPeer.h"
 #include "media/srtp/SRTPContext.h"
 #include "media/srtp/tests/SRTPTestPackets.h"
 

@@ -1,6 +1,6 @@
 // Master keys for an offer: random when the source works, none when it fails.
 #include "media/srtp/SRTPKeyGeneration.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

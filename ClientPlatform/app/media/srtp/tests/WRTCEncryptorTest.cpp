@@ -1,7 +1,7 @@
 // The engine's hooks: each finds the channel's call and runs the context of
 // its direction and protocol; any failure leaves the output length 0.
 #include "media/srtp/WRTCEncryptor.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "media/srtp/tests/SRTPTestPackets.h"
 
 #include <gtest/gtest.h>

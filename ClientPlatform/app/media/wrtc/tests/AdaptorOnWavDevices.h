@@ -3,7 +3,7 @@
 // writes what it played into its own file, complete once its playout
 // stops. Devices are registered before the adaptor makes its engines (the
 // device modules copy the list then) and unregistered after it is gone.
-#include "core/testing/TempDir.h"
+#include "testing/TempDir.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"

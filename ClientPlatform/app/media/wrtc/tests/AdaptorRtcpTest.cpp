@@ -3,12 +3,12 @@
 // tshark reads off the wire: the DiffServ code point of their RTP and the
 // SDES texts of their RTCP.
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/CallAudio.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/RtcpCaptureCheck.h"
-#include "core/testing/RtpCaptureCheck.h"
-#include "core/testing/TestConfiguration.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/CallAudio.h"
+#include "testing/RequirePeer.h"
+#include "testing/RtcpCaptureCheck.h"
+#include "testing/RtpCaptureCheck.h"
+#include "testing/TestConfiguration.h"
+#include "testing/WaitUntil.h"
 #include "manager/config/ConfigurationManager.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"

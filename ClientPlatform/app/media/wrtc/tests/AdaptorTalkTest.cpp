@@ -3,9 +3,9 @@
 // (ModifySession, UpdateSession), which may move both remote ports onto a
 // relay, each sends a tone of its own, and both tones must come out of the
 // shared playout device.
-#include "core/testing/CallAudio.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/UdpRelay.h"
+#include "testing/CallAudio.h"
+#include "testing/TempDir.h"
+#include "testing/UdpRelay.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"

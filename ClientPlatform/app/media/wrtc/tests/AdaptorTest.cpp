@@ -1,6 +1,6 @@
 // The adaptor's lifecycle over the real engine, its error names and
 // exceptions, and the values its base interfaces keep.
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "media/wrtc/DuckingOptOut.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/VoEError.h"

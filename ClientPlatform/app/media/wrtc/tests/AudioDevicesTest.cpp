@@ -1,6 +1,6 @@
 // The adaptor's device lists and selections by name, volumes and voice
 // processing settings, over the real engine with WAV devices.
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "media/BaseAudioObserver.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"

@@ -1,7 +1,7 @@
 // Digits the adaptor sends: every call in the pool gets the telephone
 // event, seen in the RTP that reaches each far end.
-#include "core/testing/LogCapture.h"
-#include "core/testing/UdpReceiver.h"
+#include "testing/LogCapture.h"
+#include "testing/UdpReceiver.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"

@@ -1,10 +1,10 @@
 // The adaptor's alerts, tones, DTMF feedback and sound files: the table
 // lookups, the choice of players, and what the WAV devices played, judged
 // by the frequencies and cadence found in their output.
-#include "core/testing/LogCapture.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/ToneDetector.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/LogCapture.h"
+#include "testing/TempDir.h"
+#include "testing/ToneDetector.h"
+#include "testing/WaitUntil.h"
 #include "media/wrtc/SoundTables.h"
 #include "media/wrtc/WRTCErrors.h"
 #include "media/wrtc/tests/AdaptorOnWavDevices.h"

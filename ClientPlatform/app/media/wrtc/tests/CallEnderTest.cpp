@@ -3,9 +3,9 @@
 // handed in before it at once and ends the thread, also when its wait runs
 // out.
 #include "media/wrtc/CallEnder.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/OsThreads.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/LogCapture.h"
+#include "testing/OsThreads.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // plain RTP and in SRTP with both suites: each call sends a tone of its own
 // (a file played as its microphone) and the tone of each must come out of
 // the shared playout device, which only the other call's receive can feed.
-#include "core/testing/CallAudio.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/CallAudio.h"
+#include "testing/TempDir.h"
+#include "testing/WaitUntil.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/tests/CallSessions.h"

@@ -1,8 +1,8 @@
 // The call's QoS marking requests as the local QoS service receives them.
 #include "core/base/RegistryKey.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/UdpReceiver.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/UdpReceiver.h"
 #include "media/qos/WindowsQoSAdaptor.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/tests/CallSessions.h"

@@ -2,7 +2,7 @@
 // start, restart and end with and without the reservation, and the values
 // a running call keeps.
 #include "media/wrtc/IPCall.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "media/wrtc/tests/CallSessions.h"
 
 #include <gtest/gtest.h>

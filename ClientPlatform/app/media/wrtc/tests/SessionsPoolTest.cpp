@@ -1,6 +1,6 @@
 // The sessions pool's table and holder, and the sound player's ids and
 // guards.
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCSound.h"

@@ -4,12 +4,12 @@
 // engine, read back from the log's file and a syslog receiver.
 #include "agent/main/logger/WEQLogger.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestConfiguration.h"
-#include "core/testing/TestFiles.h"
-#include "core/testing/UdpReceiver.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestConfiguration.h"
+#include "testing/TestFiles.h"
+#include "testing/UdpReceiver.h"
+#include "testing/WaitUntil.h"
 #include "media/wrtc/WEQCallback.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 

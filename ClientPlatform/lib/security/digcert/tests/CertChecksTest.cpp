@@ -5,7 +5,7 @@
 #include "security/digcert/TrustCheck.h"
 
 #include "TestCerts.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "security/digcert/DcLog.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "security/digcert/RsaKey.h"
 
 #include "TestCerts.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

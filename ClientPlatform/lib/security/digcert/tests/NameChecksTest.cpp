@@ -3,7 +3,7 @@
 #include "security/digcert/NameChecks.h"
 
 #include "TestCerts.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "security/digcert/RsaKey.h"
 #include "security/digcert/Scep.h"
 
-#include "core/testing/RequirePeer.h"
+#include "testing/RequirePeer.h"
 
 #include <gtest/gtest.h>
 

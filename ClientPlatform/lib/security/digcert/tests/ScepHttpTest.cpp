@@ -2,7 +2,7 @@
 // against canned replies on loopback.
 #include "ScepResponder.h"
 
-#include "core/testing/PeerProcess.h"
+#include "testing/PeerProcess.h"
 
 #include "security/digcert/HttpTransport.h"
 #include "security/digcert/Scep.h"

@@ -2,9 +2,9 @@
 // Test helpers for the enrolment client: the Python SCEP responder of this
 // folder, started on a free loopback port, and a collector of the library's
 // log lines.
-#include "core/testing/PeerProcess.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/PeerProcess.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 
 #include "security/digcert/DcLog.h"
 

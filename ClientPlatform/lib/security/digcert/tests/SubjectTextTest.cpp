@@ -1,7 +1,7 @@
 #include "security/digcert/SubjectText.h"
 
 #include "TestCerts.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // for a static payload type, the direction first in its block, the value
 // attributes before the plain ones): its built body is the reviewed text of
 // <name>.sdp beside the capture, and building that again changes nothing.
-#include "core/testing/TestFiles.h"
+#include "testing/TestFiles.h"
 #include "sip/testing/SipFixtures.h"
 #include "sip/testing/SipParseAdapter.h"
 

@@ -8,7 +8,7 @@
 #include "sip/testing/MessageText.h"
 #include "sip/testing/SipFixtures.h"
 
-#include "core/testing/RequirePeer.h"
+#include "testing/RequirePeer.h"
 
 #include <gtest/gtest.h>
 

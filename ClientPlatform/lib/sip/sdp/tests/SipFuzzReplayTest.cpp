@@ -7,7 +7,7 @@
 #include "sip/testing/fuzz/SipMessageFuzzTarget.h"
 #include "sip/testing/SipFixtures.h"
 
-#include "core/testing/Mutate.h"
+#include "testing/Mutate.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "sip/testing/SipParseAdapter.h"
 #include "sip/testing/SipWireCheck.h"
 
-#include "core/testing/RequirePeer.h"
+#include "testing/RequirePeer.h"
 
 #include <gtest/gtest.h>
 

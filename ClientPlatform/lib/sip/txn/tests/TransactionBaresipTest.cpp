@@ -7,8 +7,8 @@
 #include "sip/msg/SimpleHeaders.h"
 #include "sip/txn/Transaction.h"
 
-#include "core/testing/BaresipPeer.h"
-#include "core/testing/RequirePeer.h"
+#include "testing/BaresipPeer.h"
+#include "testing/RequirePeer.h"
 
 #include <gtest/gtest.h>
 

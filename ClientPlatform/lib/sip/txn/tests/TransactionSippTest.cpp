@@ -6,8 +6,8 @@
 #include "sip/msg/AddressHeaders.h"
 #include "sip/msg/SimpleHeaders.h"
 
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SippPeer.h"
+#include "testing/RequirePeer.h"
+#include "testing/SippPeer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "TransactionTestSupport.h"
-#include "core/testing/Bound.h"
+#include "testing/Bound.h"
 #include "sip/msg/ViaHeader.h"
 #include "sip/txn/Transaction.h"
 

@@ -1,7 +1,7 @@
 #include "sipua/events/AppEventHandler.h"
 #include "sipua/events/PayloadLog.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "sipua/events/EventQueue.h"
 #include "sipua/events/ManagerFunctions.h"
 
-#include "core/testing/LogCapture.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

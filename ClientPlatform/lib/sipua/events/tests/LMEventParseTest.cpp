@@ -3,7 +3,7 @@
 #include "sipua/support/PayloadItems.h"
 #include "sipua/support/Str.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

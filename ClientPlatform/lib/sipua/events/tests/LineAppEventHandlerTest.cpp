@@ -1,7 +1,7 @@
 #include "sipua/events/LineAppEventHandler.h"
 
-#include "core/testing/LogCapture.h"
-#include "core/testing/TestText.h"
+#include "testing/LogCapture.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

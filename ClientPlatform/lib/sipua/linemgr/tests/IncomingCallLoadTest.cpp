@@ -11,9 +11,9 @@
 #include "sip/txn/Transaction.h"
 #include "sip/txn/TransactionContext.h"
 
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SippPeer.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/RequirePeer.h"
+#include "testing/SippPeer.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

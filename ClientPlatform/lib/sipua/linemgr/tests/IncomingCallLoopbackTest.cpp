@@ -8,10 +8,10 @@
 
 #include "sipua/support/SipAddress.h"
 
-#include "core/testing/BaresipPeer.h"
-#include "core/testing/KamailioPeer.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/BaresipPeer.h"
+#include "testing/KamailioPeer.h"
+#include "testing/RequirePeer.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // CANCEL and BYE the user agent sends back, and the named events it raises.
 #include "UserAgentLoopback.h"
 
-#include "core/testing/SipUdpUasPeer.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/SipUdpUasPeer.h"
+#include "testing/WaitUntil.h"
 #include "sipua/lineset/tests/LineSetEventQueue.h"
 #include "sipua/sdp/Sdp.h"
 

@@ -5,11 +5,11 @@
 #include "sipua/linemgr/tests/LineManagerTesting.h"
 #include "sipua/linemgr/tests/UserAgentLoopback.h"
 
-#include "core/testing/KamailioPeer.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/PeerProcess.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/KamailioPeer.h"
+#include "testing/LogCapture.h"
+#include "testing/PeerProcess.h"
+#include "testing/RequirePeer.h"
+#include "testing/WaitUntil.h"
 #include "sipua/events/TokenScope.h"
 #include "sipua/msg/CSipMessage.h"
 

@@ -3,8 +3,8 @@
 // still open included, and an earlier user's shutdown leaves it working.
 #include "UserAgentLoopback.h"
 
-#include "core/testing/OsThreads.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/OsThreads.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

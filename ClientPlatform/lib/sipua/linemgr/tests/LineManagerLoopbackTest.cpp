@@ -5,9 +5,9 @@
 #include "UserAgentLoopback.h"
 
 #include "sip/testing/MessageText.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SipStreamPeer.h"
-#include "core/testing/SipsakPeer.h"
+#include "testing/RequirePeer.h"
+#include "testing/SipStreamPeer.h"
+#include "testing/SipsakPeer.h"
 
 #include <gtest/gtest.h>
 

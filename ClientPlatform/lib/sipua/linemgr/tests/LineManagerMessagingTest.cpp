@@ -3,7 +3,7 @@
 // names no registration line set.
 #include "sipua/linemgr/tests/LineManagerTesting.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "sip/testing/MessageText.h"
 #include "sipua/lineset/LineRequests.h"
 #include "sipua/lineset/SessionCtxt.h"

@@ -6,10 +6,10 @@
 
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/KamailioPeer.h"
-#include "core/testing/PeerProcess.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/KamailioPeer.h"
+#include "testing/PeerProcess.h"
+#include "testing/RequirePeer.h"
+#include "testing/WaitUntil.h"
 #include "sipua/lineset/LineRequests.h"
 
 #include <gtest/gtest.h>

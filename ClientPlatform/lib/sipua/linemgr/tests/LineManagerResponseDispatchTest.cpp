@@ -6,7 +6,7 @@
 
 #include "sipua/lineset/UATransport.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

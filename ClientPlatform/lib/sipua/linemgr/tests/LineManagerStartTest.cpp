@@ -8,8 +8,8 @@
 #include "sip/msg/Message.h"
 #include "sipua/msg/tests/SipMessageTesting.h"
 
-#include "core/testing/PeerProcess.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/PeerProcess.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

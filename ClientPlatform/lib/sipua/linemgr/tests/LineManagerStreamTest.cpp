@@ -6,8 +6,8 @@
 // connection is served.
 #include "UserAgentLoopback.h"
 
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SipStreamPeer.h"
+#include "testing/RequirePeer.h"
+#include "testing/SipStreamPeer.h"
 
 #include <gtest/gtest.h>
 

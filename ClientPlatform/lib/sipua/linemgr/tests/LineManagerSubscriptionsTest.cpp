@@ -4,7 +4,7 @@
 #include "sipua/linemgr/tests/LineManagerTesting.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "sip/testing/MessageText.h"
 #include "sipua/lineset/LineRequests.h"
 #include "sipua/lineset/SessionCtxt.h"

@@ -7,7 +7,7 @@
 #include "sipua/lineset/UATransport.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "sipua/msg/tests/SipMessageTesting.h"
 #include "sipua/support/SipAddress.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

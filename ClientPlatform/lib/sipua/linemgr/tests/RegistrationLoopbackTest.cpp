@@ -8,9 +8,9 @@
 
 #include "sipua/support/SipAddress.h"
 
-#include "core/testing/KamailioPeer.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/KamailioPeer.h"
+#include "testing/RequirePeer.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

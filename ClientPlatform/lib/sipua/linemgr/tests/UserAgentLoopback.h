@@ -15,7 +15,7 @@
 
 #include "core/base/Random.h"
 #include "core/base/StringW.h"
-#include "core/testing/PeerProcess.h"
+#include "testing/PeerProcess.h"
 
 #include <poll.h>
 

@@ -5,7 +5,7 @@
 #include "LineSetStandIns.h"
 #include "LineSetTesting.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "sip/sdp/SdpBody.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"

@@ -5,7 +5,7 @@
 #include "LineSetStandIns.h"
 #include "LineSetTesting.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "sip/msg/AuthHeaders.h"
 #include "sip/txn/TransactionContext.h"
 #include "sipua/events/LMEvents.h"

@@ -6,7 +6,7 @@
 #include "sipua/lineset/LineSet.h"
 #include "sipua/lineset/SessionCtxt.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "sip/core/Parser.h"
 #include "sip/core/RStoreBase.h"
 #include "sip/msg/ReasonHeaders.h"

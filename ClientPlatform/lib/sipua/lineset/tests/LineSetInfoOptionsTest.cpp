@@ -4,7 +4,7 @@
 
 #include "sipua/lineset/LineRequests.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

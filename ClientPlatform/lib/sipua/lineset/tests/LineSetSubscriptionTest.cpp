@@ -9,7 +9,7 @@
 #include "sipua/msg/ContentTypeTexts.h"
 #include "sipua/support/LinkedList.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "LineSetStandIns.h"
 #include "LineSetTesting.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "sipua/msg/CSipMessage.h"
 
 #include <gtest/gtest.h>

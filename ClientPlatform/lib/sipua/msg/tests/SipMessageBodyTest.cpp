@@ -2,7 +2,7 @@
 // message as CSdp or body items.
 #include "SipMessageTesting.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "sip/sdp/SdpBody.h"
 #include "sipua/sdp/Sdp.h"
 #include "sipua/sdp/SdpFields.h"

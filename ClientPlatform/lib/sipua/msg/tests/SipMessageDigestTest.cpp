@@ -5,9 +5,9 @@
 
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/TempDir.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/TempDir.h"
 #include "sip/msg/AuthHeaders.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/KamailioPeer.h"
-#include "core/testing/RequirePeer.h"
+#include "testing/KamailioPeer.h"
+#include "testing/RequirePeer.h"
 #include "sipua/msg/SipMessageFraming.h"
 #include "sipua/support/SipAddress.h"
 

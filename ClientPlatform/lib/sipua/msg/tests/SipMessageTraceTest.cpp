@@ -2,7 +2,7 @@
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/msg/SipLogMask.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // built well formed.
 #include "SdpTesting.h"
 
-#include "core/testing/RequirePeer.h"
+#include "testing/RequirePeer.h"
 #include "sip/testing/SipFixtures.h"
 #include "sip/testing/SipWireCheck.h"
 

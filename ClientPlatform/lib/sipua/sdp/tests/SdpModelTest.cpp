@@ -2,7 +2,7 @@
 // the queries of the session record.
 #include "SdpTesting.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Parsing: what a received session description becomes in the records.
 #include "SdpTesting.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "sipua/sdp/SdpSecurity.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "sip/testing/SipFixtures.h"
 
 #include <string>

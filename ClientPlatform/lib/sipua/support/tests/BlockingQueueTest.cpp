@@ -1,6 +1,6 @@
 #include "sipua/support/BlockingQueue.h"
 
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "sipua/support/LinkedList.h"
 #include "sipua/support/Str.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "sipua/support/Digest.h"
 
-#include "core/testing/RequirePeer.h"
-#include "core/testing/TempDir.h"
+#include "testing/RequirePeer.h"
+#include "testing/TempDir.h"
 
 #include <cstdio>
 #include <fstream>

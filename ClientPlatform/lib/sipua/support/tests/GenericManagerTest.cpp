@@ -1,7 +1,7 @@
 #include "sipua/support/GenericManager.h"
 #include "sipua/support/ModuleRegistry.h"
 
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "sipua/support/UAHostNameToIPAddress.h"
 #include "sipua/support/WinDnsSrv.h"
 
-#include "core/testing/Dnsmasq.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SystemResolver.h"
+#include "testing/Dnsmasq.h"
+#include "testing/RequirePeer.h"
+#include "testing/SystemResolver.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Host names turned into dotted addresses before a line set sends to them.
 #include "TransportTesting.h"
 
-#include "core/testing/Dnsmasq.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SystemResolver.h"
+#include "testing/Dnsmasq.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SystemResolver.h"
 
 namespace {
 

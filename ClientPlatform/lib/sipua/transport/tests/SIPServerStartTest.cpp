@@ -1,7 +1,7 @@
 // Start and Shutdown of the SIP server's own sockets and tasks.
 #include "TransportTesting.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <dirent.h>
 

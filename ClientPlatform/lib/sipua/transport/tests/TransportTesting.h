@@ -10,8 +10,8 @@
 #include "sipua/transport/UALineManager.h"
 #include "sipua/transport/UASettings.h"
 
-#include "core/testing/PeerProcess.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/PeerProcess.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

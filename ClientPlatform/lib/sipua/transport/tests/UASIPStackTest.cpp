@@ -7,7 +7,7 @@
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/transport/UASIPStack.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "sip/core/NetAddress.h"
 #include "sip/txn/TransactionContext.h"
 

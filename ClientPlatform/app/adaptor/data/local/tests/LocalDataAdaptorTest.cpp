@@ -1,7 +1,7 @@
 #include "LocalDataTesting.h"
 
 #include "core/data/DirectoryRecords.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

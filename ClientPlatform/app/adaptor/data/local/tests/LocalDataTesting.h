@@ -4,9 +4,9 @@
 #include "adaptor/data/local/LocalDataAdaptor.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 
 #include <chrono>
 #include <condition_variable>

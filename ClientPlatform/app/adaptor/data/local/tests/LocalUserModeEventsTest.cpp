@@ -2,8 +2,8 @@
 // the bus, and nothing announced when the file cannot be written.
 #include "LocalDataTesting.h"
 
-#include "core/testing/BusCapture.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/BusCapture.h"
+#include "testing/WaitUntil.h"
 #include "message/UserProfileMessages.h"
 
 #include <gtest/gtest.h>

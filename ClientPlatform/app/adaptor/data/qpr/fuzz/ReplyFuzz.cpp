@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/testing/QprReplyReaders.h"
+#include "testing/QprReplyReaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,10 +2,10 @@
 // parts, repeated parts), and the round trip of every body that has a
 // writer: a reply read and written back reads to the same body again.
 #include "adaptor/data/qpr/QPRMessages.h"
-#include "core/testing/QprReplyReaders.h"
-#include "core/testing/SoapBodyText.h"
-#include "core/testing/TestFiles.h"
-#include "core/testing/TestText.h"
+#include "testing/QprReplyReaders.h"
+#include "testing/SoapBodyText.h"
+#include "testing/TestFiles.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

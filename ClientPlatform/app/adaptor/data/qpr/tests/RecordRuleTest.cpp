@@ -5,8 +5,8 @@
 #include "adaptor/data/qpr/PubPayload.h"
 #include "adaptor/data/qpr/QPRConfigRecords.h"
 #include "adaptor/data/qpr/QPRRecords.h"
-#include "core/testing/SoapBodyText.h"
-#include "core/testing/TestText.h"
+#include "testing/SoapBodyText.h"
+#include "testing/TestText.h"
 #include "core/xml/Markup.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // A short replay of the reply fuzz target under the sanitizers: every
 // hand-written reply and fixed mutations of it read, and those with a
 // writer write back to a stable text.
-#include "core/testing/Mutate.h"
-#include "core/testing/QprReplyReaders.h"
-#include "core/testing/TestFiles.h"
+#include "testing/Mutate.h"
+#include "testing/QprReplyReaders.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // order and case, array attributes and their order, xsi:nil, and the
 // elements left out when empty.
 #include "adaptor/data/qpr/QPRMessages.h"
-#include "core/testing/SoapBodyText.h"
-#include "core/testing/TestText.h"
+#include "testing/SoapBodyText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

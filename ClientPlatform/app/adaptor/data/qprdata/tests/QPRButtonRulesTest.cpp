@@ -3,7 +3,7 @@
 // nothing and the relabelling.
 #include "adaptor/data/qprdata/QPRButtonRules.h"
 
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The contact conversions in both directions, the name split, the ids and
 // the handles of a change's answer, as tables over plain records.
 #include "adaptor/data/qprdata/QPRContactRules.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/TestText.h"
+#include "testing/LogCapture.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

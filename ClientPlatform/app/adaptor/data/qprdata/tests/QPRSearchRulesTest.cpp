@@ -2,7 +2,7 @@
 // name patterns.
 #include "adaptor/data/qprdata/QPRSearchRules.h"
 
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

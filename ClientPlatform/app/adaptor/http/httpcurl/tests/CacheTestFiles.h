@@ -1,9 +1,9 @@
 #pragma once
 // Files in a test's temporary folder for the object cache tests.
 #include "core/base/StringW.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
-#include "core/testing/TestText.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
+#include "testing/TestText.h"
 
 #include <string>
 

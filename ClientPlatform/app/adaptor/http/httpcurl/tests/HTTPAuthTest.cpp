@@ -6,11 +6,11 @@
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/HttpPeers.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TestText.h"
+#include "testing/HttpPeers.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "adaptor/http/httpcurl/HTTPBodyText.h"
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

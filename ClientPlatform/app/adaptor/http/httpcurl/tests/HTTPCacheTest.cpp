@@ -1,9 +1,9 @@
 #include "adaptor/http/httpcurl/HTTPCache.h"
 
 #include "CacheTestFiles.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TestFiles.h"
+#include "testing/LogCapture.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "CacheTestFiles.h"
 #include "adaptor/http/httpcurl/HTTPErrors.h"
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/HttpPeers.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/RequirePeer.h"
+#include "testing/HttpPeers.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "core/base/LogAdaptor.h"
 #include "core/base/Logger.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "adaptor/http/httpcurl/HTTPTransferContext.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -11,14 +11,14 @@
 #include "adaptor/http/httpcurl/SOAPInterface.h"
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/HttpTestSettings.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SoapServicePeer.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestCa.h"
-#include "core/testing/TestText.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/HttpTestSettings.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SoapServicePeer.h"
+#include "testing/TempDir.h"
+#include "testing/TestCa.h"
+#include "testing/TestText.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

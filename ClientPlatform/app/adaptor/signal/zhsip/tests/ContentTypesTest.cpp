@@ -2,7 +2,7 @@
 // handed to the user agent, which joins it into one header.
 #include "adaptor/signal/zhsip/ContentTypes.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // configurations.
 #include "adaptor/signal/zhsip/RecordText.h"
 #include "adaptor/signal/zhsip/UAMediaConnectionHelper.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "media/AudioFormat.h"
 #include "media/VideoFormat.h"
 

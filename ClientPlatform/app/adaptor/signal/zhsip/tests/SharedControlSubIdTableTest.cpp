@@ -1,8 +1,8 @@
 #include "adaptor/signal/zhsip/SharedControlSubIdTable.h"
 
 #include "core/regex/Regex.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/TestText.h"
+#include "testing/LogCapture.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "adaptor/signal/zhsip/AttachmentEncoding.h"
 #include "adaptor/signal/zhsip/XpidfPresence.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "sipua/msg/ContentTypeTexts.h"
 #include "sipua/support/ModuleTexts.h"
 #include "sipua/support/ResultCode.h"

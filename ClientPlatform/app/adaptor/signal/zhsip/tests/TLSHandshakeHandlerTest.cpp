@@ -10,12 +10,12 @@
 #include "core/security/SecureNetIf.h"
 #include "core/security/SocketFactory.h"
 #include "core/security/TLSSocket.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/OsThreads.h"
-#include "core/testing/TempDir.h"
-#include "core/testing/TestCa.h"
-#include "core/testing/TestCaTrust.h"
-#include "core/testing/TlsServerPeer.h"
+#include "testing/LogCapture.h"
+#include "testing/OsThreads.h"
+#include "testing/TempDir.h"
+#include "testing/TestCa.h"
+#include "testing/TestCaTrust.h"
+#include "testing/TlsServerPeer.h"
 
 namespace {
 

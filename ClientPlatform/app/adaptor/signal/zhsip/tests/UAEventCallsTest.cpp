@@ -6,7 +6,7 @@
 #include "adaptor/signal/zhsip/tests/UAEventHandlerTesting.h"
 #include "adaptor/signal/zhsip/tests/UAEventPayloadText.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "message/SignalLineEvents.h"
 #include "message/SignalRequestEvents.h"
 #include "message/SignalSessionEvents.h"

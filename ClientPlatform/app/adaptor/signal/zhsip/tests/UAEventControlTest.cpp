@@ -4,7 +4,7 @@
 #include "adaptor/signal/zhsip/tests/UAEventHandlerTesting.h"
 #include "adaptor/signal/zhsip/tests/UAEventPayloadText.h"
 
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "message/SignalControlEvents.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "sipua/linemgr/tests/UserAgentLoopback.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 #include "message/SignalRequestEvents.h"
 #include "message/SignalSessionEvents.h"
 #include "sipua/events/AppEventListener.h"

@@ -5,7 +5,7 @@
 #include "adaptor/signal/zhsip/tests/UAEventHandlerTesting.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "message/SignalSessionEvents.h"
 #include "sipua/events/LMEvents.h"
 

@@ -5,8 +5,8 @@
 
 #include "adaptor/signal/zhsip/SharedControlSubIdTable.h"
 #include "adaptor/signal/zhsip/SipAddressText.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/TestText.h"
+#include "testing/LogCapture.h"
+#include "testing/TestText.h"
 #include "message/SignalNotificationEvents.h"
 
 #include <gtest/gtest.h>

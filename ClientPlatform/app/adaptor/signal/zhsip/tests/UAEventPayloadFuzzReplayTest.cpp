@@ -5,8 +5,8 @@
 // scripts/fuzz.sh <seconds> ua_event_payload.
 #include "adaptor/signal/zhsip/fuzz/UAEventPayloadFuzzTarget.h"
 
-#include "core/testing/Mutate.h"
-#include "core/testing/TestFiles.h"
+#include "testing/Mutate.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 

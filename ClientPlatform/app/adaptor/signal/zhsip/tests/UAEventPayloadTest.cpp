@@ -6,7 +6,7 @@
 #include "adaptor/signal/zhsip/UAEventHandler.h"
 
 #include "core/base/TextConversion.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "sipua/events/LMEvents.h"
 #include "sipua/support/PayloadItems.h"
 #include "sipua/support/Str.h"

@@ -2,8 +2,8 @@
 // adaptor's registration state and the response's expiry.
 #include "adaptor/signal/zhsip/tests/UAEventHandlerTesting.h"
 
-#include "core/testing/LogCapture.h"
-#include "core/testing/TestText.h"
+#include "testing/LogCapture.h"
+#include "testing/TestText.h"
 #include "message/SignalRegistrationEvents.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // where they should.
 #include "adaptor/signal/zhsip/tests/UAEventHandlerTesting.h"
 
-#include "core/testing/LogCapture.h"
-#include "core/testing/TestText.h"
+#include "testing/LogCapture.h"
+#include "testing/TestText.h"
 #include "message/SignalRegistrationEvents.h"
 #include "message/SignalRequestEvents.h"
 #include "message/SignalSubscriptionEvents.h"

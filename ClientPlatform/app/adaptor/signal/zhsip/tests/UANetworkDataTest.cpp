@@ -5,7 +5,7 @@
 #include "adaptor/signal/zhsip/tests/TransportEventsTesting.h"
 
 #include "core/net/UDPSocket.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <arpa/inet.h>
 #include <cstring>

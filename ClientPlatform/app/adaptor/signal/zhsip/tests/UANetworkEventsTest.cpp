@@ -4,7 +4,7 @@
 #include "adaptor/signal/zhsip/tests/TransportEventsTesting.h"
 
 #include "core/net/SocketReceiver.h"
-#include "core/testing/LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include <netinet/in.h>
 

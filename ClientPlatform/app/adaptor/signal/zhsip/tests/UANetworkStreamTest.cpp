@@ -6,9 +6,9 @@
 #include "AdaptorTestConfiguration.h"
 #include "TransportEventsTesting.h"
 
-#include "core/testing/LogCapture.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/SipStreamPeer.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SipStreamPeer.h"
 #include "sipua/linemgr/tests/UserAgentLoopback.h"
 #include "sipua/transport/NetworkCallbacks.h"
 

@@ -2,7 +2,7 @@
 // reaches a listener of its category, addressed to its signaling manager.
 #include "adaptor/signal/zhsip/UASignalBus.h"
 
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"

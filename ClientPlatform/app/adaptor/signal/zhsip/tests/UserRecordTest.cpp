@@ -5,10 +5,10 @@
 
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/Dnsmasq.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/TestConfiguration.h"
+#include "testing/Dnsmasq.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/TestConfiguration.h"
 
 #include <gtest/gtest.h>
 

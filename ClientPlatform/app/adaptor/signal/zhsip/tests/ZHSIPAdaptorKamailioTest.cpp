@@ -5,9 +5,9 @@
 
 #include "AdaptorTestConfiguration.h"
 #include "SipSignalFakes.h"
-#include "core/testing/KamailioPeer.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/KamailioPeer.h"
+#include "testing/RequirePeer.h"
+#include "testing/WaitUntil.h"
 #include "message/SignalRegistrationEvents.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "AdaptorTestConfiguration.h"
 #include "SipSignalFakes.h"
 #include "core/net/UDPSocket.h"
-#include "core/testing/LogCapture.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 #include "message/SignalManagerEvents.h"
 #include "message/SignalSubscriptionEvents.h"
 

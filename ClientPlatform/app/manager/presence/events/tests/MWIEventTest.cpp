@@ -2,7 +2,7 @@
 // from bodies as servers write them.
 #include "manager/presence/events/MWIEvent.h"
 
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

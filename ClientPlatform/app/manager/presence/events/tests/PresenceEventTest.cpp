@@ -2,7 +2,7 @@
 // from its writer.
 #include "manager/presence/events/PresenceEvent.h"
 
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The resource-lists body as written.
 #include "manager/presence/events/ResourceListsEvent.h"
 
-#include "core/testing/TestText.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 

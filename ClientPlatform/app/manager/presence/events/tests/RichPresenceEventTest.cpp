@@ -1,7 +1,7 @@
 #include "manager/presence/events/RichPresenceEvent.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/TestConfiguration.h"
-#include "core/testing/TestText.h"
+#include "testing/TestConfiguration.h"
+#include "testing/TestText.h"
 #include "manager/config/ConfigurationManager.h"
 
 #include <gtest/gtest.h>

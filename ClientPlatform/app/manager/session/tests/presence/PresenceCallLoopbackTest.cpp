@@ -7,9 +7,9 @@
 #include "manager/presence/PresenceManager.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/TestConfiguration.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/RequirePeer.h"
+#include "testing/TestConfiguration.h"
+#include "testing/WaitUntil.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/session/tests/SessionLoopbackStation.h"
 #include "message/CallSessionMessages.h"

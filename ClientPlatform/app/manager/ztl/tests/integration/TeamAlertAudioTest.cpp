@@ -5,9 +5,9 @@
 // recorded, and the media manager's answers give the alert's tone id.
 #include "manager/ztl/tests/FeatureTestKit.h"
 
-#include "core/testing/TempDir.h"
-#include "core/testing/ToneDetector.h"
-#include "core/testing/WaitUntil.h"
+#include "testing/TempDir.h"
+#include "testing/ToneDetector.h"
+#include "testing/WaitUntil.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "manager/session/tests/StationAudio.h"
 #include "media/wrtc/VoiceEngineHolder.h"

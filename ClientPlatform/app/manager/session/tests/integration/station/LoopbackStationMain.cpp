@@ -13,7 +13,7 @@
 #include "manager/session/tests/SessionLoopbackStation.h"
 #include "manager/session/tests/StationAudio.h"
 
-#include "core/testing/WaitUntil.h"
+#include "testing/WaitUntil.h"
 
 #include <unistd.h>
 
