@@ -2,7 +2,7 @@
 #
 # qelto_library(<name> [NO_UNITY] [DEPS <libs>...])
 #   One static library from the *.cpp files of the calling folder, compiled as
-#   unity units of 8 files (NO_UNITY: file by file, for a library whose files
+#   unity units of 16 files (NO_UNITY: file by file, for a library whose files
 #   keep module state under the same file-local names). Headers are included from the tree roots (e.g.
 #   "core/base/StringW.h").
 # qelto_tests(<name> [FOLDER <dir>] [LIBRARY <lib>] [DEPS <libs>...] [LABELS <labels>...])
@@ -51,11 +51,12 @@ function(qelto_library name)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${QELTO_INCLUDE_ROOTS})
   target_link_libraries(${name} PUBLIC Threads::Threads ${Q_DEPS})
-  # A library compiles as units of 8 files: each header its files share is
-  # then read once per unit. File-local names must therefore be distinct
-  # within a library (a shared helper goes in a header of its own).
+  # A library compiles as units of 16 files: each header its files share is
+  # then read once per unit (16 take about a third less compile time than
+  # 8). File-local names must therefore be distinct within a library (a
+  # shared helper goes in a header of its own).
   if(NOT Q_NO_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     target_compile_options(${name} PRIVATE ${QELTO_UNITY_OPTIONS})
   endif()
 endfunction()

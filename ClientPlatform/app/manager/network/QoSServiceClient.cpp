@@ -10,7 +10,7 @@ namespace Network {
 
 namespace {
 
-const char kLoopback[] = "127.0.0.1";
+const char kQoSLoopback[] = "127.0.0.1";
 
 using Utils::Log;
 
@@ -35,16 +35,16 @@ CPlomaretQoSClient::CPlomaretQoSClient() : CPlomaretQoSClient(ReadServicePort())
 CPlomaretQoSClient::CPlomaretQoSClient(uint16_t servicePort) : m_servicePort(servicePort)
 {
     Log()->LogDebug(Utils::LOG_CAT_QOS,
-        "CPlomaretQoSClient::CPlomaretQoSClient() Initializing CPlomaretQoSClient: Client Addr: %s:%d", kLoopback, 0);
+        "CPlomaretQoSClient::CPlomaretQoSClient() Initializing CPlomaretQoSClient: Client Addr: %s:%d", kQoSLoopback, 0);
     m_socket = Utils::CSocketFactory::GetInstance()->CreateSocket(Utils::SOCKET_TYPE_UDP);
-    if (!m_socket || m_socket->Create(kLoopback, 0) < 0) {
+    if (!m_socket || m_socket->Create(kQoSLoopback, 0) < 0) {
         Log()->LogError(Utils::LOG_CAT_QOS, "CPlomaretQoSClient::CPlomaretQoSClient(): CUDPSocket::Create() failed!");
         m_socket.reset();
     }
     Log()->LogDebug(Utils::LOG_CAT_QOS,
-        "CPlomaretQoSClient::CPlomaretQoSClient() Initializing CPlomaretQoSClient: Service Addr: %s:%d", kLoopback,
+        "CPlomaretQoSClient::CPlomaretQoSClient() Initializing CPlomaretQoSClient: Service Addr: %s:%d", kQoSLoopback,
         m_servicePort);
-    m_active = m_socket && m_socket->Connect(kLoopback, m_servicePort);
+    m_active = m_socket && m_socket->Connect(kQoSLoopback, m_servicePort);
 }
 
 bool CPlomaretQoSClient::SetQOSDSCP(uint32_t sourceAddress, uint16_t sourcePort, uint32_t destinationAddress,
@@ -58,7 +58,7 @@ bool CPlomaretQoSClient::SetQOSDSCP(uint32_t sourceAddress, uint16_t sourcePort,
                                                destinationPort, dscp, protocol);
     Log()->LogDebug(Utils::LOG_CAT_QOS,
         "CPlomaretQoSClient::SetQOSDSCP(): Sending SET to [%s:%d] (%s:%d --> %s:%d) (Bit: %d, Protocol %d)",
-        kLoopback, m_servicePort, DottedText(sourceAddress).c_str(), sourcePort,
+        kQoSLoopback, m_servicePort, DottedText(sourceAddress).c_str(), sourcePort,
         DottedText(destinationAddress).c_str(), destinationPort, dscp, protocol);
     if (m_socket->Send(request.data(), static_cast<int>(request.size())) < 0) {
         Log()->LogError(Utils::LOG_CAT_QOS, "CPlomaretQoSClient::SetQOSDSCP(): Send failed (Error: %d)",
@@ -78,7 +78,7 @@ bool CPlomaretQoSClient::ResetQOS(uint32_t sourceAddress, uint16_t sourcePort, u
     const QoSRequest request = BuildQoSRequest(QOS_COMMAND_RESET, sourceAddress, sourcePort, destinationAddress,
                                                destinationPort, 0, protocol);
     Log()->LogDebug(Utils::LOG_CAT_QOS,
-        "CPlomaretQoSClient::ResetQOS(): Sending RESET to [%s:%d] (%s:%d --> %s:%d) (Protocol %d)", kLoopback,
+        "CPlomaretQoSClient::ResetQOS(): Sending RESET to [%s:%d] (%s:%d --> %s:%d) (Protocol %d)", kQoSLoopback,
         m_servicePort, DottedText(sourceAddress).c_str(), sourcePort, DottedText(destinationAddress).c_str(),
         destinationPort, protocol);
     if (m_socket->Send(request.data(), static_cast<int>(request.size())) < 0) {

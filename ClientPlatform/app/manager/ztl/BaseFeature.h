@@ -26,6 +26,10 @@ namespace Control {
 
 class IBaseFeatureObserver;
 
+// The publication types whose answers are statistics ("kiv-display",
+// "q-calls").
+bool IsStatsPubType(const Utils::CStringW& type);
+
 class CBaseFeature : public CFeature {
 public:
     // Result codes of the Invoke forms and CancelInvoke.

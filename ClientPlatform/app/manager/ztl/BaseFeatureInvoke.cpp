@@ -27,12 +27,12 @@ int64_t Now()
     return Utils::CDateTime::CurrentTime().GetTime();
 }
 
+} // namespace
+
 bool IsStatsPubType(const Utils::CStringW& type)
 {
     return type == L"kiv-display" || type == L"q-calls";
 }
-
-} // namespace
 
 void CBaseFeature::ResetInvocation()
 {

@@ -40,11 +40,6 @@ bool IsIntercom(const Utils::CStringW& name)
     return name == L"auto-intercom" || name == L"dial-intercom";
 }
 
-bool IsStatsPubType(const Utils::CStringW& type)
-{
-    return type == L"kiv-display" || type == L"q-calls";
-}
-
 bool IsForwarding(const Utils::CStringW& name)
 {
     return name == L"call-forwarding-all" || name == L"call-forwarding-busy-no-answer";

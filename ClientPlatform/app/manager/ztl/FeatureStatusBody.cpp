@@ -49,7 +49,7 @@ bool WatchesOtherStations(const Utils::CStringW& name)
                           L"group-call-pickup", L"enhanced-call-forwarding", L"team"});
 }
 
-bool IsForwarding(const Utils::CStringW& name)
+bool IsForwardingOrSac(const Utils::CStringW& name)
 {
     return IsOneOf(name, {L"sac", L"call-forwarding-all", L"call-forwarding-busy-no-answer"});
 }
@@ -208,7 +208,7 @@ void CFeatureManager::ProcessStatusEntry(SStatusBody& body, const SipEvents::CQe
         listed = m_FeatureList.FindByNameAndDestination(name, reported.GetDestination());
         if (listed && body.onlyEntry && listed->state == reported.state)
             body.sendList = false;
-    } else if (IsForwarding(name)) {
+    } else if (IsForwardingOrSac(name)) {
         listed = m_FeatureList.FindByNameAndAddress(name, body.otherStation ? body.entityUser : Utils::CStringW());
         if (body.otherStation && !listed)
             reported.address = body.entityUser;
@@ -432,7 +432,7 @@ bool CFeatureManager::UpdateListedFeature(SStatusBody& body, const CBaseFeature&
 
 void CFeatureManager::AddUnlistedFeature(const CBaseFeature& reported)
 {
-    if (IsForwarding(reported.fnu) || reported.fnu == L"enhanced-call-forwarding") {
+    if (IsForwardingOrSac(reported.fnu) || reported.fnu == L"enhanced-call-forwarding") {
         CBaseFeature* published = m_PublicationList.FindByNameAndAddress(reported.fnu, reported.address);
         if (!published) {
             AddOrUpdate(reported, true);
