@@ -45,19 +45,30 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(QELTO_UNITY_OPTIONS -Wno-subobject-linkage)
 endif()
 
+# Compiles the target as unity units of at most `most` of its `count`
+# files, spread evenly over as few units as that takes (31 files at most 24
+# a unit make units of 16 and 15, not 24 and 7), so that no unit stands
+# out as the one the build waits for.
+function(qelto_unity target count most)
+  math(EXPR _units "(${count} + ${most} - 1) / ${most}")
+  math(EXPR _batch "(${count} + ${_units} - 1) / ${_units}")
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${_batch})
+  target_compile_options(${target} PRIVATE ${QELTO_UNITY_OPTIONS})
+endfunction()
+
 function(qelto_library name)
   cmake_parse_arguments(Q "NO_UNITY" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${QELTO_INCLUDE_ROOTS})
   target_link_libraries(${name} PUBLIC Threads::Threads ${Q_DEPS})
-  # A library compiles as units of 16 files: each header its files share is
-  # then read once per unit (16 take about a third less compile time than
-  # 8). File-local names must therefore be distinct within a library (a
-  # shared helper goes in a header of its own).
+  # A library compiles as units of up to 16 files: each header its files
+  # share is then read once per unit (16 take about a third less compile
+  # time than 8). File-local names must therefore be distinct within a
+  # library (a shared helper goes in a header of its own).
   if(NOT Q_NO_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-    target_compile_options(${name} PRIVATE ${QELTO_UNITY_OPTIONS})
+    list(LENGTH _src _files)
+    qelto_unity(${name} ${_files} 16)
   endif()
 endfunction()
 
@@ -80,15 +91,15 @@ function(qelto_tests name)
   if(NOT QELTO_TESTS)
     set_target_properties(${name}_tests PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
-  # A test program compiles as a few large units of 24 files: the headers
-  # its files share (the code under test, the test kit, the test framework)
-  # are then read and instantiated once per unit, not per file; 24 files a
-  # unit take half the compile time of 8, and larger units gain no more.
-  # Test files of one program therefore keep their local names distinct.
-  set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 24)
-  # Fixtures in a file's anonymous namespace are fine; inside a unity unit
-  # the compiler would take them for a header's.
-  target_compile_options(${name}_tests PRIVATE ${QELTO_UNITY_OPTIONS})
+  # A test program compiles as a few large units of up to 24 files: the
+  # headers its files share (the code under test, the test kit, the test
+  # framework) are then read and instantiated once per unit, not per file;
+  # 24 files a unit take half the compile time of 8, and larger units gain
+  # no more. Test files of one program therefore keep their local names
+  # distinct. (Fixtures in a file's anonymous namespace are fine; inside a
+  # unity unit gcc would take them for a header's: QELTO_UNITY_OPTIONS.)
+  list(LENGTH _src _files)
+  qelto_unity(${name}_tests ${_files} 24)
   # The test kit's server scripts, found also when a test runs outside CTest.
   target_compile_definitions(${name}_tests PRIVATE
     QELTO_TEST_PEERS_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../testing/peers")
