@@ -169,18 +169,18 @@ public:
     {
         m_out.cache = std::make_shared<CContactCacheList>(static_cast<unsigned>(m_slots.size()));
         CContactCacheList& cache = *m_out.cache;
-        // A taken entry is made here, in storage reused from one to the
-        // next, and copied into the cache once.
-        CContactContainer taken;
-        taken.source = m_source;
+        // An entry that a downloaded contact took starts as a copy of an
+        // empty one and is filled in place.
+        CContactContainer empty;
+        empty.source = m_source;
         for (const CSlot& slot : m_slots) {
             if (slot.kept) {
                 cache.Add(*slot.kept);
                 continue;
             }
-            taken.id = slot.id;
-            Fill(slot, taken.contact);
-            cache.Add(taken);
+            CContactContainer& entry = *cache.Add(empty);
+            entry.id = slot.id;
+            Fill(slot, entry.contact);
         }
     }
 
