@@ -48,7 +48,8 @@ private:
     {
         const size_t mask = m_table.size() - 1;
         // The top bits of the product: close hashes (consecutive ids) land apart.
-        size_t at = static_cast<size_t>(std::hash<Key>{}(key) * 0x9E3779B97F4A7C15ull) >> (64 - m_bits);
+        const size_t hash = std::hash<Key>{}(key);
+        size_t at = static_cast<size_t>(hash * 0x9E3779B97F4A7C15ull) >> (64 - m_bits);
         while (m_table[at].position >= 0 && !(m_table[at].key == key))
             at = (at + 1) & mask;
         return at;
@@ -218,10 +219,7 @@ private:
         else
             m_byId.Add(id, index);
     }
-    int FindByUri(const Utils::CStringW& uri) const
-    {
-        return m_byUri.Find(View(uri));
-    }
+    int FindByUri(const Utils::CStringW& uri) const { return m_byUri.Find(View(uri)); }
     int FindById(int32_t id) const
     {
         if (m_source.IsEmpty() || id <= 0)
