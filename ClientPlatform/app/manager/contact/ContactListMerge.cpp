@@ -2,9 +2,8 @@
 
 #include "manager/contact/ContactLog.h"
 
+#include <functional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace Contacts {
@@ -15,6 +14,50 @@ std::wstring_view View(const Utils::CStringW& text)
 {
     return {text.GetString(), static_cast<size_t>(text.GetLength())};
 }
+
+// The first position given for each key, in one table sized once for the
+// number of keys to come (open addressing, linear probing): no allocation
+// per key and no rehashing.
+template <class Key>
+class CFirstPositions {
+public:
+    void Reserve(size_t keys)
+    {
+        m_bits = 3;
+        while ((size_t{1} << m_bits) < 2 * keys)
+            ++m_bits;
+        m_table.assign(size_t{1} << m_bits, CCell{});
+    }
+    // Keeps the position unless the key has one.
+    void Add(Key key, int position)
+    {
+        CCell& cell = m_table[At(key)];
+        if (cell.position < 0)
+            cell = {key, position};
+    }
+    // -1 when the key has none.
+    int Find(Key key) const { return m_table.empty() ? -1 : m_table[At(key)].position; }
+
+private:
+    struct CCell {
+        Key key{};
+        int position = -1;
+    };
+    // The key's cell, or the empty cell where it goes.
+    size_t At(Key key) const
+    {
+        const size_t mask = m_table.size() - 1;
+        // The top bits of the product: close hashes (consecutive ids) land apart.
+        const size_t hash = std::hash<Key>{}(key);
+        size_t at = static_cast<size_t>(hash * 0x9E3779B97F4A7C15ull) >> (64 - m_bits);
+        while (m_table[at].position >= 0 && !(m_table[at].key == key))
+            at = (at + 1) & mask;
+        return at;
+    }
+
+    std::vector<CCell> m_table;
+    unsigned m_bits = 0;
+};
 
 void LogDeleting(const CContactContainer& entry)
 {
@@ -53,14 +96,19 @@ public:
     // The cache without the entries of the list that the download no longer has.
     void Keep(const CContactCacheList& cache, const Utils::CArray<CContact>& downloaded)
     {
-        std::unordered_set<std::wstring_view> uris;
-        std::unordered_set<int32_t> ids;
-        for (unsigned d = 0; d < downloaded.GetCount(); ++d) {
+        const unsigned incoming = downloaded.GetCount();
+        CFirstPositions<std::wstring_view> uris;
+        CFirstPositions<int32_t> ids;
+        if (m_key == EMergeKey::Uri)
+            uris.Reserve(incoming);
+        else
+            ids.Reserve(incoming);
+        for (unsigned d = 0; d < incoming; ++d) {
             const CContact& contact = *downloaded.GetAt(static_cast<int>(d));
             if (m_key == EMergeKey::Uri)
-                uris.insert(View(contact.URI));
+                uris.Add(View(contact.URI), static_cast<int>(d));
             else
-                ids.insert(contact.id);
+                ids.Add(contact.id, static_cast<int>(d));
         }
         const int count = static_cast<int>(cache.GetCount());
         std::vector<bool> gone(static_cast<size_t>(count), false);
@@ -68,14 +116,18 @@ public:
             const CContactContainer& entry = *cache.GetAt(i);
             if (entry.source != m_source)
                 continue;
-            if (m_key == EMergeKey::Uri ? uris.count(View(entry.contact.URI)) > 0 : ids.count(entry.contact.id) > 0)
+            if ((m_key == EMergeKey::Uri ? uris.Find(View(entry.contact.URI)) : ids.Find(entry.contact.id)) >= 0)
                 continue;
             LogDeleting(entry);
             if (m_key == EMergeKey::Uri)
                 Utils::Log()->LogInfo(kContactLog, L"Deleting contact at Index : %d ", i);
             gone[static_cast<size_t>(i)] = true;
         }
-        m_slots.reserve(static_cast<size_t>(count) + downloaded.GetCount());
+        m_slots.reserve(static_cast<size_t>(count) + incoming);
+        if (m_key == EMergeKey::Uri)
+            m_byUri.Reserve(m_slots.capacity());
+        else
+            m_byId.Reserve(m_slots.capacity());
         for (int i = 0; i < count; ++i) {
             const CContactContainer& entry = *cache.GetAt(i);
             if (gone[static_cast<size_t>(i)]) {
@@ -118,14 +170,17 @@ public:
     {
         m_out.cache = std::make_shared<CContactCacheList>(static_cast<unsigned>(m_slots.size()));
         CContactCacheList& cache = *m_out.cache;
+        // An entry that a downloaded contact took starts as a copy of an
+        // empty one and is filled in place.
+        CContactContainer empty;
+        empty.source = m_source;
         for (const CSlot& slot : m_slots) {
             if (slot.kept) {
                 cache.Add(*slot.kept);
                 continue;
             }
-            CContactContainer& entry = cache.GetAtGrow(static_cast<int>(cache.GetCount()));
+            CContactContainer& entry = *cache.Add(empty);
             entry.id = slot.id;
-            entry.source = m_source;
             Fill(slot, entry.contact);
         }
     }
@@ -160,21 +215,16 @@ private:
         if (!ofList)
             return;
         if (m_key == EMergeKey::Uri)
-            m_byUri.emplace(View(uri), index);
+            m_byUri.Add(View(uri), index);
         else
-            m_byId.emplace(id, index);
+            m_byId.Add(id, index);
     }
-    int FindByUri(const Utils::CStringW& uri) const
-    {
-        const auto found = m_byUri.find(View(uri));
-        return found == m_byUri.end() ? -1 : found->second;
-    }
+    int FindByUri(const Utils::CStringW& uri) const { return m_byUri.Find(View(uri)); }
     int FindById(int32_t id) const
     {
         if (m_source.IsEmpty() || id <= 0)
             return -1;
-        const auto found = m_byId.find(id);
-        return found == m_byId.end() ? -1 : found->second;
+        return m_byId.Find(id);
     }
 
     const Utils::CStringW& m_source;
@@ -183,8 +233,8 @@ private:
     CListMerge& m_out;
     std::vector<CSlot> m_slots;
     // The first slot of the list with a key (one map, by the key in use).
-    std::unordered_map<std::wstring_view, int> m_byUri;
-    std::unordered_map<int32_t, int> m_byId;
+    CFirstPositions<std::wstring_view> m_byUri;
+    CFirstPositions<int32_t> m_byId;
 };
 
 } // namespace
@@ -198,7 +248,8 @@ CListMerge MergeContactList(const CContactCacheList& cache, const Utils::CString
     merger.Keep(cache, downloaded);
     for (unsigned d = 0; d < downloaded.GetCount(); ++d)
         merger.Merge(*downloaded.GetAt(static_cast<int>(d)));
-    merger.Finish();
+    if (out.Changed())
+        merger.Finish();
     return out;
 }
 

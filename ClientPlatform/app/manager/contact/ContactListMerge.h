@@ -1,7 +1,8 @@
 #pragma once
 // The merge of one downloaded list into the cache's entries of that list,
 // in time linear in the sizes of the cache and the download. The cache is
-// only read: the merge yields a new cache for the manager to swap in.
+// only read: the merge yields a new cache for the manager to swap in, or
+// none when nothing changes.
 //
 // A list's entries are told by their source name. An entry of the list goes
 // when no downloaded contact has its key (the URI, or for a list keyed by
@@ -26,6 +27,7 @@ enum class EMergeKey {
 };
 
 struct CListMerge {
+    // The merged cache; null when the merge changes nothing.
     std::shared_ptr<CContactCacheList> cache;
     // Cache ids, in cache order (removed) and in download order.
     Utils::CArray<int> removed, added, updated;

@@ -40,9 +40,11 @@ void CContactManager::MergeDownload(int list, const Utils::CArray<CContact>& dow
         event = announce();
     }
     base.reset();
-    old = std::move(m_contactCache);
-    m_contactCache = std::move(merged.cache);
-    m_nextContactId = merged.nextId;
+    if (merged.cache) {
+        old = std::move(m_contactCache);
+        m_contactCache = std::move(merged.cache);
+        m_nextContactId = merged.nextId;
+    }
     if (event)
         GetMessageManager()->PutMessage(event, 0);
 }

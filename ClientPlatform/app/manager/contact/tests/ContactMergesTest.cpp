@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -255,6 +257,70 @@ TEST_F(ContactMerges, ExchangeSourceIdsMeetCacheIds)
                       Contact(L"Z", L"1", L"z@ex", {}, 0)});
     EXPECT_EQ("1:x2@ex 2:y@ex 3:z@ex", Cache());
     EXPECT_EQ("d a2,3 u1 s1", ListEvents());
+}
+
+// Long lists, merged by URI and by id: the second download comes in reverse
+// order without every third contact and with new ones at its end; each
+// entry keeps its id and place.
+TEST_F(ContactMerges, LongListsKeepTheirEntries)
+{
+    const int count = 600, added = 50;
+    const auto uri = [](const wchar_t* prefix, int i) { return std::wstring(prefix) + std::to_wstring(i); };
+    // The cache and the event of the second download when the first one's
+    // entries took the ids first + 1 onwards.
+    const auto expected = [&](int first, std::string& cache, std::string& events) {
+        std::string deleted, addedIds, updated;
+        const auto id = [first](int i) { return std::to_string(first + 1 + i); };
+        const auto join = [](std::string& list, const std::string& item, const char* comma) {
+            list += (list.empty() ? "" : comma) + item;
+        };
+        cache.clear();
+        for (int i = 0; i < count; ++i) {
+            if (i % 3 == 0)
+                join(deleted, id(i), ",");
+            else
+                join(cache, id(i) + ":u" + std::to_string(i), " ");
+        }
+        for (int i = count - 1; i >= 0; --i) {
+            if (i % 3 != 0)
+                join(updated, id(i), ",");
+        }
+        for (int n = 0; n < added; ++n) {
+            join(addedIds, id(count + n), ",");
+            join(cache, id(count + n) + ":n" + std::to_string(n), " ");
+        }
+        events = "d" + deleted + " a" + addedIds + " u" + updated;
+    };
+    // The downloads into a list (ids: the source's ids for the second one).
+    const auto downloads = [&](Utils::CArray<CContact>& list, bool byId, int first, const std::function<void()>& get) {
+        list.DeleteAll();
+        for (int i = 0; i < count; ++i)
+            list.Add(Contact(L"P", L"", uri(L"u", i).c_str(), {}, byId ? 0 : -1));
+        get();
+        m_bus.Clear();
+        list.DeleteAll();
+        for (int i = count - 1; i >= 0; --i) {
+            if (i % 3 != 0)
+                list.Add(Contact(L"P", L"", uri(L"u", i).c_str(), {}, byId ? first + 1 + i : -1));
+        }
+        for (int n = 0; n < added; ++n)
+            list.Add(Contact(L"P", L"", uri(L"n", n).c_str(), {}, byId ? 100000 + n : -1));
+        get();
+    };
+
+    std::string cache, events;
+    downloads(m_primary.list, false, 0, [this] { m_manager->UpdateContacts(); });
+    expected(0, cache, events);
+    EXPECT_EQ(cache, Cache());
+    EXPECT_EQ(events + " s0", ListEvents());
+
+    Download({});
+    const int first = count + added;
+    m_manager->SetExchangeDataSource(&m_exchange, L"exchange");
+    downloads(m_exchange.list, true, first, [this] { m_manager->OnContactDataChanged(L"exchange"); });
+    expected(first, cache, events);
+    EXPECT_EQ(cache, Cache());
+    EXPECT_EQ(events + " s1", ListEvents());
 }
 
 // A contact in both lists is two entries: each download merges only into
