@@ -13,7 +13,8 @@ void AdviseHugePages(const void* block, size_t bytes)
     const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
     const uintptr_t end = (start + bytes) & ~(kHugePage - 1);
     if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+        // The advice changes no content, whatever constness the block has.
+        madvise(const_cast<char*>(static_cast<const char*>(block)) + (first - start), end - first, MADV_HUGEPAGE);
 }
 
 } // namespace XML

@@ -12,6 +12,7 @@ std::vector<Utils::CStringW> Alternatives(const Utils::CStringW& text)
 {
     const Utils::CStringTokenizer pieces(text, L"|");
     std::vector<Utils::CStringW> alternatives;
+    alternatives.reserve(static_cast<size_t>(pieces.GetCount()));
     for (int i = 0; i < pieces.GetCount(); ++i)
         alternatives.push_back(pieces.GetToken(i));
     return alternatives;

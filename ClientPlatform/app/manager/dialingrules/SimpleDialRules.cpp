@@ -361,7 +361,7 @@ Utils::CStringW CSimpleDialRules::ProcessNationalNumber(const Utils::CStringW& n
     if (local > 0) {
         const Utils::CStringW localNumber = number.Mid(local);
         log->LogDebug(Utils::LOG_CAT_DIAL, L"processNationalNumber: sLocalNumber: '%s'\n", localNumber.GetString());
-        const Utils::CStringW extension = GetPbxExtension(localNumber, number);
+        Utils::CStringW extension = GetPbxExtension(localNumber, number);
         if (!extension.IsEmpty()) {
             log->LogDebug(Utils::LOG_CAT_DIAL, L"processNationalNumber: local extension: '%s'\n",
                           extension.GetString());

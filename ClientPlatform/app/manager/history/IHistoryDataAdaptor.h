@@ -12,7 +12,7 @@ public:
     virtual ~IHistoryDataObserver() = default;
     virtual void OnHistoryLoaded(const Utils::CArray<CCallHistoryData>& /*records*/) {}
     virtual void OnHistoryRecordAdded(const CCallHistoryData& /*record*/) {}
-    virtual void OnHistoryRecordsDeleted(Utils::CArray<int32_t> /*historyIds*/) {}
+    virtual void OnHistoryRecordsDeleted(const Utils::CArray<int32_t>& /*historyIds*/) {}
 };
 
 class IHistoryDataAdaptor {

@@ -321,9 +321,9 @@ CIMHistoryRead CIMHistoryFolder::ReadTail(const Utils::CStringW& path, int32_t s
         read.reason = L"Data is not read";
         return read;
     }
-    if (atStart)
-        lines.push_back(line);
-    else if (lines.empty() && !line.empty())
+    // A walk that reached the file's start gathered its first line; one the
+    // limits stopped keeps its partial line only when it has no other.
+    if (atStart || (lines.empty() && !line.empty()))
         lines.push_back(line);
     for (size_t i = lines.size(); i > 0; --i)
         read.messages.Add(Utils::CStringW(lines[i - 1].c_str()));

@@ -152,9 +152,12 @@ int32_t CSubscriptionMgr::Unsubscribe(const Utils::CStringW& remoteUser, const U
     if (!m_pSignalInterface)
         return 1;
     const int32_t line = m_outbound[static_cast<size_t>(index)]->line;
-    // The texts may be the record's own, which may go now.
+    // The texts may be the record's own, which may go now: the copies
+    // outlive it.
+    // NOLINTBEGIN(performance-unnecessary-copy-initialization)
     const Utils::CStringW address = remoteUser;
     const Utils::CStringW eventPackage = package;
+    // NOLINTEND(performance-unnecessary-copy-initialization)
     // While the master moves to another signaling manager, this manager's
     // subscriptions are over for it: their records go now. Otherwise the
     // record stays until the subclass learns the subscription is gone.

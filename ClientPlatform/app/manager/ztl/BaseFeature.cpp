@@ -41,15 +41,15 @@ CBaseFeature::CBaseFeature()
     state = L"off";
 }
 
-CBaseFeature::CBaseFeature(const CBaseFeature& other) : CFeature()
+CBaseFeature::CBaseFeature(const CBaseFeature& other) : CFeature(other)
 {
-    state = L"off";
-    Assign(other);
+    CopyOwnMembers(other);
 }
 
 CBaseFeature& CBaseFeature::operator=(const CBaseFeature& other)
 {
-    Assign(other);
+    if (this != &other)
+        Assign(other);
     return *this;
 }
 
@@ -60,6 +60,11 @@ void CBaseFeature::Assign(const CBaseFeature& other)
     if (this == &other)
         return;
     CFeature::operator=(other);
+    CopyOwnMembers(other);
+}
+
+void CBaseFeature::CopyOwnMembers(const CBaseFeature& other)
+{
     m_nSessionId = other.m_nSessionId;
     m_nRegistrantListenerId = other.m_nRegistrantListenerId;
     m_sUser = other.m_sUser;

@@ -118,6 +118,8 @@ public:
     Utils::CStringW m_sPublishEvent;
 
 private:
+    // Assign's members beyond the CFeature part.
+    void CopyOwnMembers(const CBaseFeature& other);
     void ResetInvocation();
     int32_t InvokeUri(int32_t hint);
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace com { namespace qelto { namespace sip {
 
@@ -36,8 +37,10 @@ inline NestedMultipart nestedMultipart(int depth, const std::string& suffix = "z
     std::string body = "Content-Type: text/plain\r\n\r\nbottom\r\n";
     for (int level = depth; level > 0; --level) {
         const std::string boundary = "b" + std::to_string(level) + suffix;
-        body = "Content-Type: multipart/mixed;boundary=" + boundary + "\r\n\r\n--" + boundary + "\r\n" + body + "--" +
-               boundary + "--\r\n";
+        std::string outer = "Content-Type: multipart/mixed;boundary=";
+        outer.append(boundary).append("\r\n\r\n--").append(boundary).append("\r\n").append(body);
+        outer.append("--").append(boundary).append("--\r\n");
+        body = std::move(outer);
     }
     const size_t split = body.find("\r\n\r\n");
     return {body.substr(0, split + 2), body.substr(split + 4)};

@@ -28,7 +28,7 @@ public:
     {
         calls.push_back("added " + std::to_string(record.callHistoryId));
     }
-    void OnHistoryRecordsDeleted(Utils::CArray<int32_t> ids) override
+    void OnHistoryRecordsDeleted(const Utils::CArray<int32_t>& ids) override
     {
         std::string text = "deleted";
         for (unsigned i = 0; i < ids.GetCount(); ++i)
