@@ -247,9 +247,9 @@ public:
 
     // ---- send path (LineSetSend.cpp) ----
 
-    // The Supported text and the Allow method mask by the
-    // reliable-provisional flag (mPrackEnabled).
-    const char* SupportedText() const;
+    // The Supported option tags (com::qelto::sip::OptionTag bits) and the
+    // Allow method mask by the reliable-provisional flag (mPrackEnabled).
+    uint32_t SupportedTags() const;
     uint32_t AllowedMethods() const;
     // Sends the request to the line's remote target: 0, -1 when line,
     // request, transport or target is missing, else the transport's error

@@ -68,7 +68,7 @@ uint32_t CLineSet::Answer(int32_t lineId, const char* toDisplayName, const sLMMe
         !ok->SetQeltoTramelResponseIdInfo(line->mTramelRequestId.GetText(), mLoginName.GetText(), responseId))
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::Answer: Unable to Set Qelto Tramel Response Id header.\n");
     SetCallAttributes(ok, callAttributes);
-    ok->SetSupportedHeader(SupportedText());
+    ok->SetSupportedHeader(SupportedTags());
 
     const bool remoteOffer = line->mDialogRequest->IncludesSDP() != 0;
     const char* sdpRefusal = nullptr;

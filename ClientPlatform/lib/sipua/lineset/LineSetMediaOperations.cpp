@@ -211,7 +211,7 @@ uint32_t AcceptInResponse(CLineSet& lineSet, SessionCtxt& line, const SMediaAcce
     }
     response->SetAllowedHeaders(lineSet.AllowedMethods());
     lineSet.SetCallAttributes(response, accept.callAttributes);
-    response->SetSupportedHeader(lineSet.SupportedText());
+    response->SetSupportedHeader(lineSet.SupportedTags());
 
     const bool restore = !query && line.mRestoreStatePending != 0;
     line.mLineState = restore ? line.mSavedState : LINESTATE_WAITINGFORACK;

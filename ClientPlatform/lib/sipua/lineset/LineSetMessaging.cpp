@@ -174,7 +174,7 @@ uint32_t CLineSet::IMAccept(int32_t lineId)
         CSipMessage::DeleteSipMessage(ok);
         return LineSetFailure(kCannotCreateResponse);
     }
-    ok->SetSupportedHeader(SupportedText());
+    ok->SetSupportedHeader(SupportedTags());
     if (!pageMode)
         SetOwnContact(*ok, line->mTransport);
     const int32_t sent = SendResponse(line, ok, request, 1);

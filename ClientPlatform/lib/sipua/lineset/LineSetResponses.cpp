@@ -81,7 +81,7 @@ int32_t CLineSet::GenerateResponse(const SResponseContactInfo* contact, SessionC
 
     if (addCapabilities) {
         response->SetAllowedHeaders(AllowedMethods());
-        response->SetSupportedHeader(SupportedText());
+        response->SetSupportedHeader(SupportedTags());
         response->InsertUnknownHdrAtIndex("Accept-Encoding", "identity", 0);
         response->InsertUnknownHdrAtIndex("Accept", "text/plain", 0);
     }

@@ -11,6 +11,8 @@
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/Text.h"
 
+#include "sip/core/OptionTag.h"
+
 #include <cstring>
 #include <memory>
 
@@ -25,10 +27,11 @@ bool IsMethod(const char* method, const char* name)
 
 } // namespace
 
-const char* CLineSet::SupportedText() const
+uint32_t CLineSet::SupportedTags() const
 {
-    return mPrackEnabled != 0 ? "eventlist, 100rel, replaces, feature-ref, tdialog"
-                              : "replaces, eventlist, feature-ref, tdialog";
+    using com::qelto::sip::OptionTag;
+    constexpr uint32_t kTags = OptionTag::EVENTLIST | OptionTag::REPLACES | OptionTag::FEATURE_REF | OptionTag::TDIALOG;
+    return mPrackEnabled != 0 ? (kTags | OptionTag::REL100) : kTags;
 }
 
 uint32_t CLineSet::AllowedMethods() const
@@ -65,7 +68,7 @@ int32_t CLineSet::SendRequest(SessionCtxt* line, CSipMessage* request, int32_t t
     }
     request->SetUserAgentHeader(mUserAgent.GetText());
     if (!isAck && !isCancel)
-        request->SetSupportedHeader(SupportedText());
+        request->SetSupportedHeader(SupportedTags());
 
     auto context = std::make_unique<UATransport>();
     context->kind = kSendContextRequest;

@@ -277,7 +277,9 @@ public:
     int32_t InsertUnknownHdrAtIndex(const char* name, const char* value, int32_t index);
     // Bit n allows method n + 1 of the stack's method table.
     void SetAllowedHeaders(uint32_t methods);
-    void SetSupportedHeader(const char* options);
+    // Adds Supported with the option tags of com::qelto::sip::OptionTag's
+    // bits, unless the message has one already.
+    void SetSupportedHeader(uint32_t optionTags);
     void SetRequireHeader(const char* options);
     void SetUserAgentHeader(const char* text);
 

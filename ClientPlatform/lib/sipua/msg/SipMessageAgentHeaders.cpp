@@ -47,14 +47,14 @@ void CSipMessage::SetAllowedHeaders(uint32_t methods)
     allow->setMethods(methods);
 }
 
-void CSipMessage::SetSupportedHeader(const char* options)
+void CSipMessage::SetSupportedHeader(uint32_t optionTags)
 {
     _Message* message = GetSipMessage();
     if (message == nullptr || message->hasHeader(Header::SUPPORTED))
         return;
     com::qelto::sip::SupportedHeader* supported = message->createSupportedHeader();
     if (supported != nullptr)
-        supported->setOptionTag(ParseOptionTags(*message, options));
+        supported->setOptionTag(OptionTag(optionTags));
 }
 
 void CSipMessage::SetRequireHeader(const char* options)

@@ -54,6 +54,10 @@ char CSipMessage::LogSipMessage(const char* text, int32_t length, bool transmit)
 // written and its size need not leave room for a terminator.
 void CSipMessage::LogSipBuffer(const char* text, int32_t length, int32_t /*size*/)
 {
+    // Every message sent or received on the user agent's own sockets passes
+    // here: without the trace it is neither copied nor masked.
+    if (!MessageLog().IsLogEnabled(Utils::LOG_CAT_ZHSIP, Utils::LOG_INFO))
+        return;
     const std::string masked = MaskSipSecrets(text, Length(length));
     // Each NUL-separated piece is a line of its own.
     for (size_t at = 0; at < masked.size();) {

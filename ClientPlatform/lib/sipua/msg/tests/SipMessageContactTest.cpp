@@ -4,6 +4,7 @@
 
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
+#include "sip/core/OptionTag.h"
 #include "sipua/support/SipAddress.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ TEST(SipMessageContactTest, SupportedIsKeptWhileRequireIsReplaced)
                                           "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
                                           "Call-ID: o-1\nCSeq: 1 OPTIONS\n") +
                               c.existing + "Content-Length: 0\n\n");
-        message->SetSupportedHeader("eventlist, 100rel");
+        message->SetSupportedHeader(com::qelto::sip::OptionTag::EVENTLIST | com::qelto::sip::OptionTag::REL100);
         message->SetRequireHeader("100rel");
         EXPECT_EQ(Lines(*message, "Supported"), ContactLines{c.supported}) << c.existing;
         EXPECT_EQ(Lines(*message, "Require"), ContactLines{c.require}) << c.existing;
