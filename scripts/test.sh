@@ -8,8 +8,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Many tests spend their time waiting on peers and timers: twice as many
-# programs as cores keep the cores busy.
+# programs as cores keep the cores busy, and at least eight (the suite passes
+# with eight at once on two loaded cores: scripts/test-under-load.sh).
 jobs=$((2 * $(nproc)))
+[[ $jobs -ge 8 ]] || jobs=8
 cd "$root/build/test"
 ctest --output-on-failure -j "$jobs" "$@"
 
@@ -19,4 +21,5 @@ ctest --output-on-failure -j "$jobs" "$@"
 mapfile -t tsan < <(ctest -N -L tsan | sed -n 's/^ *Test *#[0-9]*: *\([A-Za-z0-9_]*\)$/\1/p')
 "$root/scripts/build.sh" tsan "${tsan[@]}"
 cd "$root/build/tsan"
-TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1} ctest --output-on-failure -j "$jobs" -L tsan
+# ThreadSanitizer slows the programs down several times: two per core.
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1} ctest --output-on-failure -j "$((2 * $(nproc)))" -L tsan
