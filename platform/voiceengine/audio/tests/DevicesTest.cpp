@@ -291,3 +291,19 @@ TEST(PacedThreadTest, AThreadStartedAfterItsOriginCatchesUpAtOnce)
     for (size_t k = 0; k < ran.size(); ++k)
         EXPECT_GE(ran[k], origin + std::chrono::milliseconds(10 * k)) << k;
 }
+
+// A stop wakes a thread waiting for its next block: it ends long before
+// that block's time (here 1 s away).
+TEST(PacedThreadTest, StopWakesTheThreadBeforeItsNextBlock)
+{
+    using Clock = std::chrono::steady_clock;
+    std::atomic<int> blocks{0};
+    PacedThread clock;
+    const Clock::time_point started = Clock::now();
+    ASSERT_TRUE(clock.Start(
+        "pace-test", [&] { ++blocks; }, Clock::time_point(), std::chrono::seconds(1)));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return blocks >= 1; }));
+    ASSERT_TRUE(clock.Stop());
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_EQ(blocks, 1);
+}
