@@ -1,44 +1,30 @@
 #include "voiceengine/audio/PacedThread.h"
 
 #include <pthread.h>
-#include <time.h>
 
-#include <cerrno>
 #include <system_error>
 
 namespace qvoe {
 namespace {
 
-constexpr long kPeriodNs = 10 * 1000 * 1000;
-constexpr long kNsPerSecond = 1000 * 1000 * 1000;
 // Behind by more than this many periods (a stalled machine), the clock
 // starts afresh instead of running the missed blocks back to back.
-constexpr long kMaxLatePeriods = 20;
-
-void Advance(timespec& t, long ns)
-{
-    t.tv_nsec += ns;
-    while (t.tv_nsec >= kNsPerSecond) {
-        t.tv_nsec -= kNsPerSecond;
-        ++t.tv_sec;
-    }
-}
-
-long long NsBetween(const timespec& from, const timespec& to)
-{
-    return (static_cast<long long>(to.tv_sec) - from.tv_sec) * kNsPerSecond + (to.tv_nsec - from.tv_nsec);
-}
+constexpr int kMaxLatePeriods = 20;
 
 } // namespace
 
-bool PacedThread::Start(const std::string& name, std::function<void()> block,
-                        std::chrono::steady_clock::time_point origin)
+bool PacedThread::Start(const std::string& name, std::function<void()> block, Clock::time_point origin,
+                        Clock::duration period)
 {
-    if (m_thread.joinable())
+    if (m_thread.joinable() || period <= Clock::duration::zero())
         return false;
     m_block = std::move(block);
     m_origin = origin;
-    m_stop = false;
+    m_period = period;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stop = false;
+    }
     try {
         m_thread = std::thread(&PacedThread::Run, this);
     } catch (const std::system_error&) {
@@ -50,7 +36,11 @@ bool PacedThread::Start(const std::string& name, std::function<void()> block,
 
 bool PacedThread::Stop()
 {
-    m_stop = true;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stop = true;
+    }
+    m_wake.notify_all();
     if (!m_thread.joinable())
         return true;
     if (OnOwnThread())
@@ -62,25 +52,21 @@ bool PacedThread::Stop()
 void PacedThread::Run()
 {
     m_ownId = std::this_thread::get_id();
-    // steady_clock is CLOCK_MONOTONIC, the clock the sleeps below use.
-    timespec next{};
-    clock_gettime(CLOCK_MONOTONIC, &next);
-    if (m_origin != std::chrono::steady_clock::time_point()) {
-        const long long origin =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(m_origin.time_since_epoch()).count();
-        const timespec at{static_cast<time_t>(origin / kNsPerSecond), static_cast<long>(origin % kNsPerSecond)};
-        if (NsBetween(at, next) <= kMaxLatePeriods * kPeriodNs)
-            next = at;
-    }
+    const Clock::duration late = kMaxLatePeriods * m_period;
+    Clock::time_point next = Clock::now();
+    if (m_origin != Clock::time_point() && next - m_origin <= late)
+        next = m_origin;
+    std::unique_lock<std::mutex> hold(m_lock);
     while (!m_stop) {
+        hold.unlock();
         m_block();
-        Advance(next, kPeriodNs);
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        if (NsBetween(next, now) > kMaxLatePeriods * kPeriodNs)
+        next += m_period;
+        const Clock::time_point now = Clock::now();
+        if (now - next > late)
             next = now;
-        while (!m_stop && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
-        }
+        hold.lock();
+        // steady_clock waits on the monotonic clock, to the absolute time.
+        m_wake.wait_until(hold, next, [this] { return m_stop; });
     }
 }
 
