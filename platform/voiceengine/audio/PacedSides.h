@@ -11,8 +11,7 @@
 namespace qvoe {
 
 // Captures `inputPath` in a loop (any file ReadAudioFile takes as a WAV
-// file), or silence when the path is empty, in frames of 20 ms (the usual
-// packet time) given as 10 ms blocks at the start of each frame.
+// file), or silence when the path is empty.
 class PacedRecordingSide : public DeviceSide {
 public:
     explicit PacedRecordingSide(std::string inputPath) : m_inputPath(std::move(inputPath)) {}
@@ -26,8 +25,7 @@ public:
     bool OnOwnThread() const override { return m_thread.OnOwnThread(); }
 
 private:
-    static constexpr int kFrameBlocks = 2;
-    void Frame();
+    void Block();
 
     std::string m_inputPath;
     AudioTransport* m_transport = nullptr;
