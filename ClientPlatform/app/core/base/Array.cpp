@@ -1,5 +1,6 @@
 #include "core/base/Array.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace Utils {
