@@ -3,6 +3,7 @@
 // of the same layout into a file of its own. Each iteration is one line; the
 // lines still queued when the loop ends are written out before the file is
 // checked, and "lost" counts lines that did not reach the file.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/log/FileLogger.h"
 

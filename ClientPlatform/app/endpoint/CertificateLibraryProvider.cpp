@@ -1,5 +1,6 @@
 #include "endpoint/CertificateLibraryProvider.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/net/CoreHooks.h"

@@ -1,6 +1,7 @@
 #include "endpoint/CrashHandler.h"
 
 #include "core/base/AlternateSignalStack.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 #include "endpoint/SignalSafeClock.h"

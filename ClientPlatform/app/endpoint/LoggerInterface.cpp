@@ -1,6 +1,7 @@
 #include "endpoint/LoggerInterface.h"
 
 #include "core/base/Array.h"
+#include "core/base/LogCategories.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "message/MessageTypeIds.h"

@@ -3,6 +3,7 @@
 // the two certificate requests.
 #include "endpoint/SecurityManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/security/SecurityUtils.h"

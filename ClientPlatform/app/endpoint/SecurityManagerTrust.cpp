@@ -2,6 +2,7 @@
 // to the library, the task's requests, and the wait for the own certificate.
 #include "endpoint/SecurityManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"

@@ -1,5 +1,6 @@
 #include "media/MediaCapabilities.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "media/AudioFormat.h"
 

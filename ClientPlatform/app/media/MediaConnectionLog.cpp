@@ -1,4 +1,5 @@
 // The connections' log texts.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "media/BaseMediaConnection.h"
 

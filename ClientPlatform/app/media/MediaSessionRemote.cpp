@@ -1,5 +1,6 @@
 // The session's intake of the far end's media, its bandwidth split and its
 // log.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "media/MediaSession.h"
 

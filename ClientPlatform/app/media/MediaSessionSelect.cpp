@@ -1,4 +1,5 @@
 // The session's operations on the connections a selector names.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "media/MediaSession.h"
 

@@ -1,5 +1,6 @@
 #include "media/MediaState.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace Utils {

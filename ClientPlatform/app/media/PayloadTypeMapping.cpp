@@ -1,5 +1,6 @@
 #include "media/PayloadTypeMapping.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "media/MediaCapabilities.h"
 

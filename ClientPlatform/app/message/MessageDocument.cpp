@@ -1,5 +1,6 @@
 #include "message/MessageDocument.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/xml/Markup.h"
 #include "message/MessageFactory.h"

@@ -1,5 +1,6 @@
 #include "voiceengine/audio/PacedSides.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "voiceengine/audio/AudioFile.h"
 

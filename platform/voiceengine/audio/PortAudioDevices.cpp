@@ -1,5 +1,6 @@
 #include "voiceengine/audio/PortAudioDevices.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "voiceengine/codecs/AudioCodec.h"
 

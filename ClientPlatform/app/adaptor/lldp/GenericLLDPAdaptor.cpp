@@ -3,6 +3,7 @@
 #include "adaptor/lldp/LLDPFrameBuilder.h"
 #include "adaptor/lldp/LLDPItemParameters.h"
 #include "adaptor/lldp/LLDPSettings.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"

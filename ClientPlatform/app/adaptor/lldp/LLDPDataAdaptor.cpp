@@ -1,5 +1,6 @@
 #include "adaptor/lldp/LLDPDataAdaptor.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "message/NetworkMessages.h"

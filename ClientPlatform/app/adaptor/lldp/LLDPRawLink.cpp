@@ -1,6 +1,7 @@
 #include "adaptor/lldp/LLDPRawLink.h"
 
 #include "adaptor/lldp/LLDPConstants.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <arpa/inet.h>

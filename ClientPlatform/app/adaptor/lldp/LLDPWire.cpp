@@ -1,5 +1,6 @@
 #include "adaptor/lldp/LLDPWire.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/IConfigurationManager.h"

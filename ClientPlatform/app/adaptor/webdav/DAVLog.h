@@ -1,5 +1,6 @@
 #pragma once
 // The adaptor's log category.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace DAV {

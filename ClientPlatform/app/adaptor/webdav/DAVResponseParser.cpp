@@ -2,6 +2,7 @@
 #include "adaptor/webdav/DAVResponseParser.h"
 
 #include "adaptor/webdav/DAVRequests.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/xml/Markup.h"
 

@@ -10,11 +10,14 @@
 // Every element is an object of its own, also for int, bool or bytes. In a
 // list of pointers the element is the heap cell holding the pointer: removing
 // it frees the cell, never the object it points to.
-#include "core/base/Logger.h"
-
 #include <cstring>
 
 namespace Utils {
+
+// Logs (debug, category CORE) that GetAtGrow was asked for an index past the
+// end and appended one element: kept out of line so that the template needs
+// neither the logger nor its categories.
+void LogArrayGrownPastCount(int index, unsigned count);
 
 template <class T>
 class CArray {
@@ -128,9 +131,7 @@ public:
         if (index >= 0 && static_cast<unsigned>(index) < m_count)
             return *m_slots[index];
         if (index < 0 || static_cast<unsigned>(index) > m_count) {
-            CLogger::GetInstance()->LogDebug(LOG_CAT_CORE,
-                L"CArray: index %d beyond count %u, one element appended\n",
-                index, m_count);
+            LogArrayGrownPastCount(index, m_count);
         }
         return *Add(T());
     }

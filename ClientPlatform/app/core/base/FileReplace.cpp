@@ -1,5 +1,6 @@
 #include "core/base/FileReplace.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 #include "core/base/TextConversion.h"

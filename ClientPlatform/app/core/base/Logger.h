@@ -33,17 +33,11 @@
 
 namespace Utils {
 
-// Fixed indices of the logger's category table (0 = no category): one
-// LOG_CAT_<name> per line of LogCategories.def.
-enum eLogCategory : int {
-    LOG_CAT_NONE = 0,
-#define QELTO_LOG_CATEGORY(index, name) LOG_CAT_##name = (index),
-#define QELTO_LOG_ALIAS(alias, name)
-#include "core/base/LogCategories.def"
-#undef QELTO_LOG_ALIAS
-#undef QELTO_LOG_CATEGORY
-    LOG_CAT_BUILTIN_COUNT = 72,
-};
+// Category indices: 0 is no category; the built-in categories, named in
+// LogCategories.h, take the indices below LOG_CAT_BUILTIN_COUNT, and
+// AddLogCategory appends further ones from there.
+constexpr int LOG_CAT_NONE = 0;
+constexpr int LOG_CAT_BUILTIN_COUNT = 72;
 
 enum eLogLevel : int {
     LOG_EMERGENCY = 0,

@@ -1,6 +1,7 @@
 #include "core/base/Thread.h"
 
 #include "core/base/AlternateSignalStack.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <unistd.h>

@@ -1,9 +1,10 @@
 #include "core/data/Serializable.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
-#include "core/xml/Markup.h"
 #include "core/data/LogRedaction.h"
 #include "core/data/TagName.h"
+#include "core/xml/Markup.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "core/data/UserToUserInformation.h"
 
 #include "core/base/HexDigit.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/StringA.h"
 #include "core/base/TextConversion.h"

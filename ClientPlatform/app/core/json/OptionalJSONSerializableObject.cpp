@@ -1,5 +1,6 @@
 #include "core/json/OptionalJSONSerializableObject.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/json/OptionalJSONSerializableBool.h"
 #include "core/json/OptionalJSONSerializableString.h"

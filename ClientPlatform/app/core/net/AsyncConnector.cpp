@@ -1,10 +1,11 @@
 #include "core/net/AsyncConnector.h"
 
-#include "core/net/CoreHooks.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/SharedThreadState.h"
-#include "core/net/TCPSocket.h"
 #include "core/base/Thread.h"
+#include "core/net/CoreHooks.h"
+#include "core/net/TCPSocket.h"
 #include "core/net/WakeHandle.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "core/net/CoreHooks.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <mutex>

@@ -1,8 +1,9 @@
 #include "core/net/IPCListener.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
-#include "core/net/SocketFactory.h"
 #include "core/base/TextConversion.h"
+#include "core/net/SocketFactory.h"
 #include "core/net/WakeHandle.h"
 
 namespace Utils {

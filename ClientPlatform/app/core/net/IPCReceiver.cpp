@@ -1,6 +1,7 @@
 #include "core/net/IPCReceiver.h"
 
 #include "core/base/Format.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 

@@ -1,6 +1,7 @@
 #include "core/net/SocketListener.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/net/SocketFactory.h"
 #include "core/net/TCPSocket.h"

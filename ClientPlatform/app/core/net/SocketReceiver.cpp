@@ -1,5 +1,6 @@
 #include "core/net/SocketReceiver.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/net/WakeHandle.h"
 

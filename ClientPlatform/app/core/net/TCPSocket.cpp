@@ -1,5 +1,6 @@
 #include "core/net/TCPSocket.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 

@@ -1,5 +1,6 @@
 #include "core/net/Winsock.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <csignal>

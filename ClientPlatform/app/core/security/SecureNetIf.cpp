@@ -1,5 +1,6 @@
 #include "core/security/SecureNetIf.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/security/SecurityUtils.h"
 

@@ -1,7 +1,8 @@
 #include "core/security/SecurityUtils.h"
 
-#include "core/net/CoreHooks.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
+#include "core/net/CoreHooks.h"
 #include "security/digcert/NameChecks.h"
 
 #include <openssl/bio.h>

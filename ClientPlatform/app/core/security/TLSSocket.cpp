@@ -1,8 +1,9 @@
 #include "core/security/TLSSocket.h"
 
-#include "core/net/CoreHooks.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
+#include "core/net/CoreHooks.h"
 #include "core/security/SecureNetIf.h"
 #include "core/security/SecurityUtils.h"
 

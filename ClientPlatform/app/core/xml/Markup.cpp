@@ -1,5 +1,7 @@
 #include "core/xml/Markup.h"
 
+#include "core/base/LogCategories.h"
+
 #include <cstring>
 #include <cwchar>
 #include <string_view>

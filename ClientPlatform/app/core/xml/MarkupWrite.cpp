@@ -12,6 +12,7 @@
 // the pending end tags and switches to in-place editing, where the text is
 // edited where the change belongs and the index is shifted to match. A
 // parsed document is always edited in place. Both ways give the same bytes.
+#include "core/base/LogCategories.h"
 #include "core/xml/Markup.h"
 
 #include <cwchar>

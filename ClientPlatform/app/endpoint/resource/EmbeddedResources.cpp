@@ -1,5 +1,6 @@
 #include "endpoint/resource/EmbeddedResources.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <algorithm>

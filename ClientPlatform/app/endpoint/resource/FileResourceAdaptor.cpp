@@ -1,6 +1,7 @@
 #include "endpoint/resource/FileResourceAdaptor.h"
 
 #include "core/base/File.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 #include "core/base/TextConversion.h"

@@ -1,6 +1,7 @@
 #include "endpoint/resource/LocalFile.h"
 
 #include "core/base/File.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 

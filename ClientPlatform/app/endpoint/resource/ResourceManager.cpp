@@ -1,6 +1,7 @@
 #include "endpoint/resource/ResourceManager.h"
 
 #include "adaptor/http/httpcurl/HTTPUrlLog.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/StringA.h"
 #include "core/base/TextConversion.h"

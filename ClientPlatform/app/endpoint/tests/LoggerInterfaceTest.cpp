@@ -1,11 +1,12 @@
 #include "endpoint/LoggerInterface.h"
 
-#include "testing/LogCapture.h"
+#include "core/base/LogCategories.h"
 #include "manager/message/BaseMessageListener.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "message/MessageTypeIds.h"
 #include "message/SearchDebugLogMessages.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "external/certmgmt/CmtConfig.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 

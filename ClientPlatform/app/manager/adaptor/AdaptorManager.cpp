@@ -5,6 +5,7 @@
 #include "adaptor/directorydata/ldapadaptor/WinLDAPAdaptor.h"
 #include "adaptor/lldp/GenericLLDPAdaptor.h"
 #include "adaptor/webdav/DAVDataAdaptor.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/adaptor/SystemAdaptor.h"

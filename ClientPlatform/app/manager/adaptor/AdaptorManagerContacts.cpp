@@ -5,6 +5,7 @@
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "adaptor/directorydata/ldapadaptor/WinLDAPAdaptor.h"
 #include "adaptor/webdav/DAVDataAdaptor.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/adaptor/AdaptorManager.h"

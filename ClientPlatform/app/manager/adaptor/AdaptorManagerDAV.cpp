@@ -4,6 +4,7 @@
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "adaptor/webdav/DAVDataAdaptor.h"
 #include "core/base/HostAddress.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
 #include "core/base/URI.h"

@@ -3,6 +3,7 @@
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "adaptor/lldp/LLDPDataAdaptor.h"
 #include "adaptor/lldp/LLDPItems.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/adaptor/AdaptorManager.h"
 #include "manager/adaptor/SystemAdaptor.h"

@@ -1,6 +1,7 @@
 // The calendar manager's downloads: one download from the source merged
 // into the cache, the dial-in numbers read from the locations, and the
 // events that announce the changes.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/calendar/ArraySort.h"
 #include "manager/calendar/CalendarManager.h"

@@ -1,5 +1,6 @@
 #include "manager/calendar/CalendarManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/calendar/ArraySort.h"
 #include "manager/calendar/MeetingInformation.h"

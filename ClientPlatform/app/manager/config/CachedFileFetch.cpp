@@ -2,6 +2,7 @@
 
 #include "core/base/Dir.h"
 #include "core/base/File.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace Config {

@@ -1,6 +1,7 @@
 #include "manager/config/ConfigurationCache.h"
 
 #include "core/base/FileReplace.h"
+#include "core/base/LogCategories.h"
 
 #include "core/base/DateTime.h"
 #include "core/base/File.h"

@@ -3,6 +3,7 @@
 // the small queries that touch neither values nor paths.
 #include "manager/config/ConfigurationManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace Config {

@@ -2,6 +2,7 @@
 // confirmation of a write. They run on the adaptors' own threads.
 #include "manager/config/ConfigurationManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace Config {

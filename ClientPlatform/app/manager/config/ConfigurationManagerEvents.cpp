@@ -6,6 +6,7 @@
 // saves the same way.
 #include "manager/config/ConfigurationManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/config/ParameterFacts.h"
 #include "manager/message/CoreMsgManager.h"

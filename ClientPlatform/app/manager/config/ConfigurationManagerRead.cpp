@@ -3,6 +3,7 @@
 // whole requests (GetParameters); ranges and the definition's attributes.
 #include "manager/config/ConfigurationManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/StringTokenizer.h"
 

@@ -5,6 +5,7 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/MessageAs.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

@@ -3,6 +3,7 @@
 // only the default and internal sources may set are never written.
 #include "manager/config/ConfigurationManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <chrono>

@@ -4,6 +4,7 @@
 // out after their first occurrence.
 #include "manager/config/ConfigurationManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 

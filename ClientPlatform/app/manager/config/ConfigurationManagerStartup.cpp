@@ -7,6 +7,7 @@
 #include "manager/config/ConfigurationManager.h"
 
 #include "core/base/File.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"

@@ -3,6 +3,7 @@
 // stores built on it; whole requests (SetParameters); restores to defaults.
 #include "manager/config/ConfigurationManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"

@@ -4,6 +4,7 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/MessageAs.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/config/LocalDataStore.h"
 #include "manager/message/CoreMsgManager.h"

@@ -5,6 +5,7 @@
 // parameters afresh with the typed getters.
 #include "manager/config/ConfigurationManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/StringTokenizer.h"
 #include "core/base/TextConversion.h"

@@ -1,5 +1,6 @@
 #include "manager/config/LanguageFiles.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/xml/Markup.h"

@@ -1,5 +1,6 @@
 #include "manager/config/MasterTable.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace Config {

@@ -2,6 +2,7 @@
 // entry per "parameter" row, each row's ten children in their fixed order.
 #include "manager/config/MasterTable.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/xml/Markup.h"

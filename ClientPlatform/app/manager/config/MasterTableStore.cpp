@@ -3,6 +3,7 @@
 // integer and range checks, and the precedence decision.
 #include "manager/config/MasterTable.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/StringTokenizer.h"
 #include "manager/config/ParameterFacts.h"

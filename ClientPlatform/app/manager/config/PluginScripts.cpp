@@ -3,6 +3,7 @@
 #include "core/base/Array.h"
 #include "core/base/Dir.h"
 #include "core/base/File.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ScriptList.h"

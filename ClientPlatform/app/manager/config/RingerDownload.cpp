@@ -3,6 +3,7 @@
 #include "core/base/Dir.h"
 #include "core/base/File.h"
 #include "core/base/FileReplace.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 #include "core/base/TextConversion.h"

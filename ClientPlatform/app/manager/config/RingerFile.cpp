@@ -1,5 +1,6 @@
 #include "manager/config/RingerFile.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/xml/Markup.h"
 #include "manager/message/IMessageManager.h"

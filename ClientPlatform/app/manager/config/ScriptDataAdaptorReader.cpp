@@ -3,6 +3,7 @@
 // the downloads of the files they name.
 #include "manager/config/ScriptDataAdaptor.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"

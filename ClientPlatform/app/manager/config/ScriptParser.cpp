@@ -1,5 +1,6 @@
 #include "manager/config/ScriptParser.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "manager/config/ScriptTokens.h"

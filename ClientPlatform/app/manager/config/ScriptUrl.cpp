@@ -3,6 +3,7 @@
 #include "manager/config/ScriptDataAdaptor.h"
 
 #include "adaptor/http/httpcurl/HTTPInterface.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ScriptList.h"

@@ -1,6 +1,7 @@
 // The stored-value operations of CConfigurationManager.
 #include "manager/config/ConfigurationManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 #include "core/base/TextConversion.h"

@@ -1,5 +1,6 @@
 #pragma once
 // The log category of every line the contact manager writes.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace Contacts {

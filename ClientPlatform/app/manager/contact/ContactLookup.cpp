@@ -4,6 +4,7 @@
 // instant-message manager reports.
 #include "manager/contact/ContactManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

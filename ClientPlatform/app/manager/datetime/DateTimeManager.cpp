@@ -1,5 +1,6 @@
 #include "manager/datetime/DateTimeManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
 #include "core/params/ParameterNumbers.h"

@@ -1,6 +1,7 @@
 #include "manager/dialingrules/PatternMatchDialRules.h"
 
 #include "core/base/File.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/xml/Markup.h"
 

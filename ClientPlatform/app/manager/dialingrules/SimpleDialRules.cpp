@@ -1,5 +1,6 @@
 #include "manager/dialingrules/SimpleDialRules.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/StringTokenizer.h"
 #include "core/params/ParameterNumbers.h"

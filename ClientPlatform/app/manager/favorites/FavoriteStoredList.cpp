@@ -1,5 +1,6 @@
 // Favorite::CFavoriteManager: the list rebuilt from the Favorites parameter
 // and written back to it.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/NameValueList.h"

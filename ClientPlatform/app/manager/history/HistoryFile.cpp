@@ -2,6 +2,7 @@
 
 #include "adaptor/data/local/LocalFiles.h"
 #include "core/base/File.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 #include "core/data/Serializable.h"

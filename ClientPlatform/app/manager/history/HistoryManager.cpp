@@ -1,6 +1,7 @@
 #include "manager/history/HistoryManager.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

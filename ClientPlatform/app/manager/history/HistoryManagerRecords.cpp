@@ -2,6 +2,7 @@
 // how a record's remote party follows the call while it lasts.
 #include "manager/history/HistoryManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/IConfigurationManager.h"

@@ -1,5 +1,6 @@
 #include "manager/history/HistoryMap.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace History {

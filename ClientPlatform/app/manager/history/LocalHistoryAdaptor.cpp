@@ -1,6 +1,7 @@
 #include "manager/history/LocalHistoryAdaptor.h"
 
 #include "core/base/DateTime.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

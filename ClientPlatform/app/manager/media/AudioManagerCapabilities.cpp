@@ -2,6 +2,7 @@
 // far end's codecs with it.
 #include "manager/media/AudioManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -1,6 +1,7 @@
 // CAudioManager: devices and volumes, their events and their requests.
 #include "manager/media/AudioManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "message/AudioMessages.h"

@@ -3,6 +3,7 @@
 // cannot be read.
 #include "manager/media/AudioManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"

@@ -1,6 +1,7 @@
 // The media manager's set-up and tear-down, the media of calls and mute.
 #include "manager/media/MediaManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/MessageCategory.h"
 #include "media/MediaSession.h"

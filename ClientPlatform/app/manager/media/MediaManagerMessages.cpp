@@ -3,6 +3,7 @@
 // requests answered here (capabilities and mute for audio and video).
 #include "manager/media/MediaManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

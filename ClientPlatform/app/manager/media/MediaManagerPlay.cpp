@@ -3,6 +3,7 @@
 // tone and alert requests of the bus.
 #include "manager/media/MediaManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "message/MediaSessionMessages.h"
 

@@ -1,6 +1,7 @@
 // The remote audio adaptor's sessions and mute.
 #include "manager/media/RemoteAudioAdaptor.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/data/RecordEnumerations.h"
 #include "manager/config/ResultCodes.h"

@@ -2,6 +2,7 @@
 // requests behind them.
 #include "manager/media/RemoteAudioAdaptor.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/data/Enumerations.h"
 #include "media/MediaSession.h"

@@ -2,6 +2,7 @@
 // capability updates.
 #include "manager/media/RemoteVideoAdaptor.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/media/RemoteAdaptorMedia.h"
 #include "manager/message/MessageCategory.h"

@@ -2,6 +2,7 @@
 // cameras, mute and the events of the adaptor's reports.
 #include "manager/media/VideoManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -2,6 +2,7 @@
 // a running session's video.
 #include "manager/media/VideoManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/config/ResultCodes.h"
 #include "manager/media/RemoteVideoAdaptor.h"

@@ -1,5 +1,6 @@
 #include "manager/message/CallTracker.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <algorithm>

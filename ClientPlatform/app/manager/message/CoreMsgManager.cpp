@@ -1,5 +1,6 @@
 #include "manager/message/CoreMsgManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 int CCoreMsgManager::StartDefaultListener()

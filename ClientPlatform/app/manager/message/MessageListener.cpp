@@ -1,5 +1,6 @@
 #include "manager/message/MessageListener.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageListenerShutdownEvent.h"

@@ -1,5 +1,6 @@
 #include "manager/message/MessageManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/IMessageManagerHook.h"
 

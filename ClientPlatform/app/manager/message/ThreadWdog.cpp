@@ -1,5 +1,6 @@
 #include "manager/message/ThreadWdog.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/MessageListener.h"

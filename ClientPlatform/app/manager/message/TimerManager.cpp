@@ -1,5 +1,6 @@
 #include "manager/message/TimerManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/IMessageManager.h"
 #include "manager/message/TimerEvent.h"

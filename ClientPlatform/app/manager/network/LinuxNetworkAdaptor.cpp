@@ -1,6 +1,7 @@
 #include "manager/network/LinuxNetworkAdaptor.h"
 
 #include "core/base/IPv4.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "manager/network/IcmpEcho.h"

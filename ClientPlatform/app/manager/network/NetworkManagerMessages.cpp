@@ -2,6 +2,7 @@
 #include "manager/network/NetworkManager.h"
 
 #include "core/base/IPv4.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/message/CoreMsgManager.h"

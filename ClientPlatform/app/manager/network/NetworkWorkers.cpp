@@ -1,10 +1,11 @@
 #include "manager/network/NetworkWorkers.h"
 
 #include "core/base/IPv4.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
-#include "manager/network/AddressText.h"
 #include "manager/message/CoreMsgManager.h"
+#include "manager/network/AddressText.h"
 
 #include <algorithm>
 #include <chrono>

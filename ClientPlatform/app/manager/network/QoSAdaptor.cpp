@@ -1,5 +1,6 @@
 #include "manager/network/QoSAdaptor.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/network/QoSRequest.h"
 

@@ -1,5 +1,6 @@
 #include "manager/network/QoSManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/network/ConfigNetworkSettings.h"
 

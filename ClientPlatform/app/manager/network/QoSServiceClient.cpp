@@ -1,5 +1,6 @@
 #include "manager/network/QoSServiceClient.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/RegistryKey.h"
 #include "core/net/SocketFactory.h"

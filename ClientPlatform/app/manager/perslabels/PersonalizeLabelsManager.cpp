@@ -1,5 +1,6 @@
 #include "manager/perslabels/PersonalizeLabelsManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -2,6 +2,7 @@
 // instant messaging on.
 #include "manager/presence/BaseListSubscriber.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/presence/PresenceUtils.h"
 #include "manager/presence/events/RichPresenceEvent.h"

@@ -2,6 +2,7 @@
 // records and the reading of a NOTIFY body into a presence record.
 #include "manager/presence/BasePresenceSubscriber.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/presence/PresenceUtils.h"

@@ -2,6 +2,7 @@
 // responses, and the entries of the voice-mail accounts.
 #include "manager/presence/MWIManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/data/RecordEnumerations.h"

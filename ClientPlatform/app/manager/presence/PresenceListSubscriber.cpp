@@ -2,6 +2,7 @@
 // list NOTIFYs on both paths and the end.
 #include "manager/presence/PresenceListSubscriber.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

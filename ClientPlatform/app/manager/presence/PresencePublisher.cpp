@@ -3,6 +3,7 @@
 // for an answer, the timers and the end of the publication.
 #include "manager/presence/PresencePublisher.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
 #include "core/params/ParameterNumbers.h"

@@ -4,6 +4,7 @@
 // which the client answers watchers' SUBSCRIBEs itself.
 #include "manager/presence/PresencePublisher.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/data/Enumerations.h"
 #include "core/params/ParameterNumbers.h"

@@ -2,6 +2,7 @@
 // responses, and the offline contact query.
 #include "manager/presence/PresenceSubscriber.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

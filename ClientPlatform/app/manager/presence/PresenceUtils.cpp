@@ -1,5 +1,6 @@
 #include "manager/presence/PresenceUtils.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

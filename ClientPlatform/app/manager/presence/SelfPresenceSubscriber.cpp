@@ -2,6 +2,7 @@
 // presence, its refresh, and the NOTIFYs read into the user's record.
 #include "manager/presence/SelfPresenceSubscriber.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

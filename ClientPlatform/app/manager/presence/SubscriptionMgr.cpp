@@ -3,6 +3,7 @@
 // the activity reports.
 #include "manager/presence/SubscriptionMgr.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
 #include "core/params/ParameterNumbers.h"

@@ -2,6 +2,7 @@
 // and the release of the user-agent lines the records hold.
 #include "manager/presence/SubscriptionMgr.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/signal/ISignalInterface.h"
 

@@ -2,6 +2,7 @@
 // the merge of its documents and the automatic authorisation.
 #include "manager/presence/WatcherInfoSubscriber.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -1,6 +1,7 @@
 #include "manager/qprdata/QPRDataManager.h"
 
 #include "core/base/HostAddress.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -1,5 +1,6 @@
 #include "manager/session/BaseSession.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

@@ -1,6 +1,7 @@
 // Reserving, releasing and moving the user-agent line of a session.
 #include "manager/session/BaseSession.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/signal/ISignalInterface.h"
 

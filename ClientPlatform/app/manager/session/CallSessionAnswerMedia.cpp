@@ -5,6 +5,7 @@
 #include "manager/session/CallSession.h"
 #include "manager/session/MediaLine.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/BaseMessage.h"
 #include "manager/message/CoreMsgManager.h"

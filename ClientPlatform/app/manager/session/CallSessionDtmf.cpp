@@ -4,6 +4,7 @@
 // queued and paced by the manager's DTMF timer.
 #include "manager/session/CallSession.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

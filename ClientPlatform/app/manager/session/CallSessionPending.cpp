@@ -3,6 +3,7 @@
 // answer, or taken back by the manager).
 #include "manager/session/CallSession.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/BaseMessage.h"
 

@@ -5,6 +5,7 @@
 #include "manager/session/CallSession.h"
 #include "manager/session/MediaLine.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

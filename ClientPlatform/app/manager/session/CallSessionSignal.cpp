@@ -4,6 +4,7 @@
 #include "manager/session/CallSession.h"
 
 #include "core/base/IPv4.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

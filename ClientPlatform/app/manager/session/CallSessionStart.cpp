@@ -2,6 +2,7 @@
 // the server, the INVITE, off-hook dialling and joining another dialog.
 #include "manager/session/CallSession.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

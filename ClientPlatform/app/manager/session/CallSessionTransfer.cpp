@@ -3,6 +3,7 @@
 // transfer target.
 #include "manager/session/CallSession.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -5,6 +5,7 @@
 // media-control requests for a video key frame.
 #include "manager/session/CallSession.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/xml/Markup.h"

@@ -2,6 +2,7 @@
 // session with its queue of messages waiting for their answer.
 #include "manager/session/IMSession.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/config/ResultCodes.h"
 #include "manager/session/SessionObserver.h"

@@ -2,6 +2,7 @@
 // sessions and the session events that report them.
 #include "manager/session/RemoteSessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/base/URI.h"

@@ -3,6 +3,7 @@
 // appearances, pending notifications and preserved dialogs.
 #include "manager/session/RemoteSessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

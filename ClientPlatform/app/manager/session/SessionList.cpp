@@ -1,5 +1,6 @@
 #include "manager/session/SessionList.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace Control {

@@ -2,6 +2,7 @@
 // station's own identity may be written in several forms.
 #include "manager/session/SessionList.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

@@ -3,6 +3,7 @@
 // collects digits off-hook is ended before another call starts.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/session/CallSession.h"

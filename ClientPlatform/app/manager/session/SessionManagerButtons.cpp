@@ -5,6 +5,7 @@
 // the digit collector off or on hook.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/session/CallSession.h"

@@ -7,6 +7,7 @@
 // answer, hold, resume, single-step transfer, REFER and end.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

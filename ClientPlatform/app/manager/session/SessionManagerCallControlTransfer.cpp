@@ -5,6 +5,7 @@
 // user interface as a Msg::COODReferCommandEvent, which performs them.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

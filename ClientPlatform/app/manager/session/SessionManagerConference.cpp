@@ -5,6 +5,7 @@
 // conference's report (SessionManagerConferenceObserver.cpp).
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -5,6 +5,7 @@
 // that the call server set up without a hold.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/data/Enumerations.h"
 #include "manager/message/CoreMsgManager.h"

@@ -4,6 +4,7 @@
 // says), or turns a conference change into an event for the user interface.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/data/ConferenceRecords.h"
 #include "manager/config/ResultCodes.h"

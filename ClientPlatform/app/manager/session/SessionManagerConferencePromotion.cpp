@@ -4,6 +4,7 @@
 // with its participants.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/data/ConferenceRecords.h"

@@ -4,6 +4,7 @@
 // digit fails it; dial-tone requests wait for the next digit release.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

@@ -4,6 +4,7 @@
 // audio of a call kept while the signaling link was down.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/TimerMessage.h"

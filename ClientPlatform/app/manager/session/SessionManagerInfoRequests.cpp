@@ -3,6 +3,7 @@
 // active call and the list of calls and conferences.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionList.h"

@@ -4,6 +4,7 @@
 // when the far end answers; undelivered messages are reported.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/session/IMSession.h"

@@ -4,6 +4,7 @@
 // a remote session, or for a dialog a controlling party names.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/data/Enumerations.h"
 #include "core/params/ParameterNumbers.h"

@@ -7,6 +7,7 @@
 #include "manager/session/SessionManager.h"
 
 #include "adaptor/signal/zhsip/SipAddressText.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/session/CallSession.h"

@@ -3,6 +3,7 @@
 // answering in time.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "manager/session/CallSession.h"

@@ -4,6 +4,7 @@
 // waited for the line, and ends the other side when one side goes.
 #include "manager/session/TelecommuterSession.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

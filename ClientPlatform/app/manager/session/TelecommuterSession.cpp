@@ -2,6 +2,7 @@
 // participants, the kept requests, and the end of the session.
 #include "manager/session/TelecommuterSession.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -5,6 +5,7 @@
 // 8 nothing to do, 54 a leg is not ready (state unchanged).
 #include "manager/session/TelecommuterSession.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -1,6 +1,7 @@
 #include "manager/sharedcntrl/SharedControlManager.h"
 
 #include "adaptor/signal/zhsip/SharedControlSubIdTable.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/sharedcntrl/SharedControlSession.h"

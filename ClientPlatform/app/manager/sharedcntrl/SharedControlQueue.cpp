@@ -1,5 +1,6 @@
 #include "manager/sharedcntrl/SharedControlQueue.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace Control {

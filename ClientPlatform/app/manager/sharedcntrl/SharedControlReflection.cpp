@@ -1,6 +1,7 @@
 // Which local messages go to the peer, and when: the reflection filter, the
 // login queue held back until the link is up, and the answer to requests
 // while the manager cleans up.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/config/ResultCodes.h"
 #include "manager/message/BaseRequest.h"

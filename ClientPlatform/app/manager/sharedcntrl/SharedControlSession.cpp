@@ -1,5 +1,6 @@
 #include "manager/sharedcntrl/SharedControlSession.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/data/UserToUserInformation.h"
 #include "manager/config/ResultCodes.h"

@@ -1,4 +1,5 @@
 // The manager's five timers and the link supervision they drive.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/sharedcntrl/SharedControlManager.h"

@@ -3,6 +3,7 @@
 // the controller list by a 301/302 redirection with its restore.
 #include "manager/signal/MasterSignalingManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/base/URI.h"

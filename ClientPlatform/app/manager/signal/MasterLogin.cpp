@@ -5,6 +5,7 @@
 #include "manager/signal/MasterSignalingManager.h"
 
 #include "core/base/HostAddress.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/base/TransportAddress.h"

@@ -7,6 +7,7 @@
 // failback.
 #include "manager/signal/MasterSignalingManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/signal/SignalingManager.h"
 #include "message/LoginMessages.h"

@@ -3,6 +3,7 @@
 // consume goes on to the per-server managers by its target id.
 #include "manager/signal/MasterSignalingManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"

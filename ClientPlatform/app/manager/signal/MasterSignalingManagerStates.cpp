@@ -6,6 +6,7 @@
 // a higher priority. Walks over the managers hold the global lock.
 #include "manager/signal/MasterSignalingManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

@@ -2,6 +2,7 @@
 // status and of the login status, and the answers to requests.
 #include "manager/signal/MasterSignalingManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

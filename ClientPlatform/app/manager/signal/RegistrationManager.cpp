@@ -2,6 +2,7 @@
 // and its message entry.
 #include "manager/signal/RegistrationManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
 #include "core/params/ParameterNumbers.h"

@@ -3,6 +3,7 @@
 // test that confirms a server after a link failure.
 #include "manager/signal/RegistrationManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/signal/ISignalInterface.h"

@@ -3,6 +3,7 @@
 #include "manager/signal/RegistrationManager.h"
 
 #include "core/base/HostAddress.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

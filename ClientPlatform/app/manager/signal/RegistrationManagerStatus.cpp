@@ -4,6 +4,7 @@
 #include "manager/signal/RegistrationManager.h"
 
 #include "core/base/DateTime.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/RegistryKey.h"
 #include "core/params/ParameterNumbers.h"

@@ -2,6 +2,7 @@
 // and the completion reported to the master.
 #include "manager/signal/RegistrationManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ResultCodes.h"

@@ -3,6 +3,7 @@
 #include "manager/signal/SignalInterface.h"
 
 #include "adaptor/signal/zhsip/SipConfigInformation.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -2,6 +2,7 @@
 // operations the master calls, the state change and the posts.
 #include "manager/signal/SignalingManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

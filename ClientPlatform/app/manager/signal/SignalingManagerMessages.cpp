@@ -5,6 +5,7 @@
 // manager sees every signaling event last).
 #include "manager/signal/SignalingManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

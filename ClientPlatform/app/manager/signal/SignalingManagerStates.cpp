@@ -3,6 +3,7 @@
 // the default of CSignalingManagerState.
 #include "manager/signal/SignalingManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

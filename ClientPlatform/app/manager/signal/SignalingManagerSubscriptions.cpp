@@ -5,6 +5,7 @@
 // unsubscribe timer is marked failed through an activity event of its own.
 #include "manager/signal/SignalingManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

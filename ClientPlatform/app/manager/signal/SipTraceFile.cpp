@@ -1,5 +1,6 @@
 #include "manager/signal/SipTraceFile.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/log/FileLogger.h"
 #include "core/params/ParameterNumbers.h"

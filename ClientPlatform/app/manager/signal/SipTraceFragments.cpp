@@ -1,6 +1,7 @@
 #include "manager/signal/SipTraceFragments.h"
 
 #include "core/base/HostAddress.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "manager/signal/SipTraceFile.h"

@@ -2,6 +2,7 @@
 // publish template.
 #include "manager/ztl/BaseFeature.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/xml/Markup.h"

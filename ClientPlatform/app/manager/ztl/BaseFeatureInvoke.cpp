@@ -3,6 +3,7 @@
 #include "manager/ztl/BaseFeature.h"
 
 #include "core/base/DateTime.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/xml/Markup.h"

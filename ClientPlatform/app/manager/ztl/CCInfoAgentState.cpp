@@ -4,6 +4,7 @@
 // manager's own record of the agent.
 #include "manager/ztl/FeatureManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/presence/events/CCInfoCodes.h"

@@ -4,6 +4,7 @@
 // logout-override buttons, and the interrupt-aux threshold alert.
 #include "manager/ztl/FeatureManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

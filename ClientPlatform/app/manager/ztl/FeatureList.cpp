@@ -1,6 +1,7 @@
 // Control::CBaseFeatureList: the lookups and the list maintenance.
 #include "manager/ztl/FeatureList.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace Control {

@@ -3,6 +3,7 @@
 // buttons' labels of autodial features and the agent-login labels.
 #include "manager/ztl/FeatureManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

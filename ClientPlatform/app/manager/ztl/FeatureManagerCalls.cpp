@@ -4,6 +4,7 @@
 // session, through the session side (IFeatureSessions).
 #include "manager/ztl/FeatureManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace Control {

@@ -3,6 +3,7 @@
 // the team addresses and feature-status list kept in step with it.
 #include "manager/ztl/FeatureManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/signal/FeatureRegistry.h"

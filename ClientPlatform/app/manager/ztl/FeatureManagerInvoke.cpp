@@ -5,6 +5,7 @@
 // from every copy the manager keeps once it was sent.
 #include "manager/ztl/FeatureManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

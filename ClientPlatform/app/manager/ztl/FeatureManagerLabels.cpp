@@ -3,6 +3,7 @@
 // each kind is keyed, and announces the whole list again.
 #include "manager/ztl/FeatureManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "message/SettingsMessages.h"
 

@@ -3,6 +3,7 @@
 // request.
 #include "manager/ztl/FeatureManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"

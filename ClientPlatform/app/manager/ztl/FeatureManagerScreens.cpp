@@ -5,6 +5,7 @@
 // and request.
 #include "manager/ztl/FeatureManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/ztl/AgentPassword.h"

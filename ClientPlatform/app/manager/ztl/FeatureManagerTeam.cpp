@@ -3,6 +3,7 @@
 // screen and the pick-up of the chosen call.
 #include "manager/ztl/FeatureManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace Control {

@@ -6,6 +6,7 @@
 // that watch other stations.
 #include "manager/ztl/FeatureManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"

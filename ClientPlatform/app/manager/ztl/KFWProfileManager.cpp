@@ -2,6 +2,7 @@
 // the reload, status-report and restart commands of its NOTIFYs.
 #include "manager/ztl/KFWProfileManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -1,5 +1,6 @@
 #include "media/qos/PlomaretQoSClient.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/RegistryKey.h"
 #include "core/base/TextConversion.h"

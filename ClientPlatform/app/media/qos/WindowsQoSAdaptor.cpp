@@ -1,5 +1,6 @@
 #include "media/qos/WindowsQoSAdaptor.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 using Utils::CLogger;

@@ -1,5 +1,6 @@
 #include "media/srtp/SRTPHMACSHA1Algorithm.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "media/srtp/Encrypter.h"
 

@@ -1,5 +1,6 @@
 #include "media/srtp/SRTPKeyGeneration.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <openssl/crypto.h>

@@ -1,5 +1,6 @@
 #include "media/srtp/SRTPTrace.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 // CIPCall in progress: mute, playout volume, DTMF, QoS values and marking,
 // RTCP texts and monitoring parameters, codec information, crypto type.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "media/qos/WindowsQoSAdaptor.h"

@@ -1,5 +1,6 @@
 // CWRTCAudioAdaptor: what every call is given: SRTP capabilities, RTCP SDES
 // texts, the monitoring server, the QoS values from configuration.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/net/DnsUtils.h"

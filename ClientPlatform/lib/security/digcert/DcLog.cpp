@@ -1,5 +1,6 @@
 #include "security/digcert/DcLog.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <cstdarg>

@@ -2,6 +2,7 @@
 
 #include "security/digcert/NameCheckSettings.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <arpa/inet.h>

@@ -2,6 +2,7 @@
 
 #include "sipua/events/PayloadLog.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 int32_t CAppEventHandler::Dispatch(const char* name, int32_t eventType, const char* payload, int32_t length)

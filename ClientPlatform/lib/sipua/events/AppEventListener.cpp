@@ -6,6 +6,7 @@
 
 #include "sipua/support/ModuleRegistry.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "sipua/support/Text.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <cstring>

@@ -12,6 +12,7 @@
 #include "sipua/transport/UASIPStack.h"
 #include "sipua/transport/UASettings.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace ZHSIP {

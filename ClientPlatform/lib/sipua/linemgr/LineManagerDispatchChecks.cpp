@@ -12,6 +12,7 @@
 #include "sipua/support/Text.h"
 #include "sipua/support/UriText.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <cstring>

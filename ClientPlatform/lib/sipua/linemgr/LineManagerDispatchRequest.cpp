@@ -16,6 +16,7 @@
 #include "sipua/support/Text.h"
 #include "sipua/transport/UASettings.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 

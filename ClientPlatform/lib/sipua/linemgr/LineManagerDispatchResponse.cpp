@@ -15,6 +15,7 @@
 #include "sipua/support/SipAddress.h"
 #include "sipua/support/Text.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 

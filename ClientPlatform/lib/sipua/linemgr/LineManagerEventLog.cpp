@@ -1,6 +1,7 @@
 // The line manager's operator event-log entries.
 #include "sipua/linemgr/LineManagerEventLog.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace ZHSIP {

@@ -11,6 +11,7 @@
 #include "sipua/transport/UASettings.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 

@@ -5,6 +5,7 @@
 #include "sipua/linemgr/CallerThread.h"
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace ZHSIP {

@@ -6,6 +6,7 @@
 #include "sipua/lineset/LineRequests.h"
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace ZHSIP {

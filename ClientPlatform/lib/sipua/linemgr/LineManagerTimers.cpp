@@ -15,6 +15,7 @@
 #include "sipua/lineset/UATransport.h"
 #include "sipua/transport/UASettings.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 

@@ -6,6 +6,7 @@
 #include "sipua/lineset/LineSet.h"
 #include "sipua/lineset/SessionCtxt.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace ZHSIP {

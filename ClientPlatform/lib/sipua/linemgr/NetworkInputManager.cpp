@@ -3,6 +3,7 @@
 
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <utility>

@@ -1,6 +1,7 @@
 // CLineSet: handing a line's attachments to the layer above by their ids.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/support/LMAttachment.h"

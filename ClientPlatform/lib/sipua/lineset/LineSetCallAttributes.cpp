@@ -4,6 +4,7 @@
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/NameValueList.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <cstring>

@@ -8,6 +8,7 @@
 #include "sipua/support/UriText.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LogCategories.h"
 
 #include <atomic>
 #include <cstring>

@@ -2,6 +2,7 @@
 // and the responses that come back on that leg sent on to the first one.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"
 

@@ -4,6 +4,7 @@
 // a named event; a relay line passes the response back to the other leg.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/events/LMEvents.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"

@@ -10,6 +10,7 @@
 #include "sipua/lineset/SessionCtxt.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Random.h"
 
 #include <cctype>

@@ -3,6 +3,7 @@
 // the registration).
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/events/LMEvents.h"
 #include "sipua/lineset/LineSetEvents.h"
 #include "sipua/lineset/LineSetLog.h"

@@ -2,6 +2,7 @@
 // cancel and the state check of the user-side operations.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/LineTimer.h"

@@ -4,6 +4,7 @@
 
 #include "sipua/lineset/SessionCtxt.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <memory>

@@ -2,6 +2,7 @@
 // bandwidth attributes and the media connections of its SDP offer and answer.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/sdp/Sdp.h"

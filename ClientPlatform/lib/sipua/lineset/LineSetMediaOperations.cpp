@@ -5,6 +5,7 @@
 // the responses and ACKs that complete them.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/events/LMEvents.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"

@@ -4,6 +4,7 @@
 // response back to the leg the MESSAGE came from.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/events/LMEvents.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"

@@ -4,6 +4,7 @@
 // sends its CANCEL now; 180 to 199 tell the layer above "REMOTE_ALERT".
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/lineset/LineSetEvents.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"

@@ -5,6 +5,7 @@
 // ACK carries; a refusal keeps the call.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/lineset/LineSetEvents.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"

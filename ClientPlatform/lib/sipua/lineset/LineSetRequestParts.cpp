@@ -3,6 +3,7 @@
 // tag and Contact, credentials for a held challenge, and its bodies.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/lineset/LineRequests.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"

@@ -2,6 +2,7 @@
 // Call-ID and tags, with the tie-breaks for several matching lines.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/support/AgentPassword.h"

@@ -2,6 +2,7 @@
 // with the headers the code and the caller's records ask for.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/UATransport.h"
 #include "sipua/msg/CSipMessage.h"

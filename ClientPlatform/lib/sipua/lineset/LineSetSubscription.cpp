@@ -2,6 +2,7 @@
 // subscriptions the far end holds with us and their NOTIFYs.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/events/LMEvents.h"
 #include "sipua/lineset/LineRequests.h"
 #include "sipua/lineset/LineSetLog.h"

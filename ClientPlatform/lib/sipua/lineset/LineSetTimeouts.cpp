@@ -5,6 +5,7 @@
 // established call goes back to connected.
 #include "sipua/lineset/LineSet.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/events/LMEvents.h"
 #include "sipua/lineset/LineSetEvents.h"
 #include "sipua/lineset/LineSetLog.h"

@@ -8,6 +8,7 @@
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "sip/txn/TransactionContext.h"
 #include "sip/txn/TransactionTimers.h"

@@ -7,6 +7,7 @@
 #include "sipua/lineset/LineTimerEvents.h"
 #include "sipua/lineset/SessionCtxt.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 // removal of headers.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/ZHSyncLock.h"
 #include "sip/msg/CoreHeaders.h"
 #include "sip/txn/TransactionContext.h"

@@ -6,6 +6,7 @@
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/msg/TransportCodes.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/msg/CoreHeaders.h"
 #include "sip/msg/IdentityHeaders.h"
 #include "sipua/msg/SipMessageLog.h"

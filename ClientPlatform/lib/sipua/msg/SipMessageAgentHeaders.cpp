@@ -2,6 +2,7 @@
 // Require and User-Agent.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/core/OptionTag.h"
 #include "sip/core/Parser.h"
 #include "sip/msg/ListHeaders.h"

@@ -2,6 +2,7 @@
 // content type, an opaque body, and the status code of a sipfrag body.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/msg/ContentTypeHeader.h"
 #include "sip/msg/MIMEContent.h"
 #include "sip/msg/SipFragContent.h"

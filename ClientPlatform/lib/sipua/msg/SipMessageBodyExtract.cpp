@@ -3,6 +3,7 @@
 // rewritten as text, and a multipart/related body cut at its boundary.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/msg/ContentTypeHeader.h"
 #include "sip/msg/EventHeaders.h"
 #include "sip/msg/MIMEContent.h"

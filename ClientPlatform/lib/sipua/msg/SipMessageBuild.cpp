@@ -3,6 +3,7 @@
 // extension headers by name.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/core/Parser.h"
 #include "sip/msg/HeaderShapes.h"
 #include "sipua/msg/SipMessageLog.h"

@@ -4,6 +4,7 @@
 // the own binding in a REGISTER response).
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
 #include "sip/msg/ContactHeader.h"

@@ -5,6 +5,7 @@
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/msg/TransportCodes.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/msg/CoreHeaders.h"
 #include "sipua/msg/SipMessageLog.h"
 #include "sipua/support/SipAddress.h"

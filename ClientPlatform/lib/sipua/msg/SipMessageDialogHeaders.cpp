@@ -3,6 +3,7 @@
 // its URN forms, Referred-By and Refer-Sub.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/msg/CallerPrefsHeaders.h"
 #include "sip/msg/ContentHeaders.h"
 #include "sip/msg/DialogHeaders.h"

@@ -3,6 +3,7 @@
 // Proxy-Authorization header, and removing credentials from a request.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Random.h"
 #include "core/base/StringW.h"
 #include "sip/core/Builder.h"

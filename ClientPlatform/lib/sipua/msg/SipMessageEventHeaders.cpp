@@ -2,6 +2,7 @@
 // Subscription-State and Allow-Events.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/msg/EventHeaders.h"
 #include "sip/msg/ListHeaders.h"
 #include "sip/msg/NumericHeaders.h"

@@ -3,6 +3,7 @@
 // platform's request-id and response-id headers.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/msg/HeaderShapes.h"
 #include "sip/msg/PlatformHeaders.h"
 #include "sipua/msg/SipMessageHeaderAccess.h"

@@ -3,6 +3,7 @@
 // until the rest arrives, and handing each complete message to the decoder.
 #include "sipua/msg/SipMessageFraming.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/msg/SipMessageLog.h"
 #include "sipua/support/SipAddress.h"
 

@@ -4,6 +4,7 @@
 // it, with the first forwarding party.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/msg/ReasonHeaders.h"
 #include "sipua/msg/SipMessageHeaderAccess.h"
 #include "sipua/msg/SipMessageLog.h"

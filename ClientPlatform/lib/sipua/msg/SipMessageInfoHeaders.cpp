@@ -3,6 +3,7 @@
 // Error-Info and the conference focus of Call-Info.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/msg/AddressHeaders.h"
 #include "sip/msg/ContentHeaders.h"
 #include "sip/msg/InfoHeaders.h"

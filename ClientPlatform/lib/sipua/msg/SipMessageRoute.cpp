@@ -2,6 +2,7 @@
 // copies of Route, Record-Route and other headers between messages.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/msg/CoreHeaders.h"
 #include "sipua/msg/SipMessageLog.h"
 #include "sipua/support/SipAddress.h"

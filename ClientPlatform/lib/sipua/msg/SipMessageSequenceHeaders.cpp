@@ -2,6 +2,7 @@
 // the option tags a request requires.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "sip/msg/ListHeaders.h"
 #include "sip/msg/NumericHeaders.h"
 #include "sipua/msg/SipMessageHeaderAccess.h"

@@ -2,6 +2,7 @@
 // received buffers in the ZHSIP category, both through the log mask.
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "sipua/msg/SipLogMask.h"
 #include "sipua/msg/SipMessageLog.h"
 

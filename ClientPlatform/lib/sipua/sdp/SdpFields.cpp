@@ -3,6 +3,7 @@
 #include "sipua/sdp/Sdp.h"
 #include "sipua/support/Text.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 

@@ -1,5 +1,6 @@
 #include "sipua/support/DNSSrv.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/net/DnsUtils.h"
 #include "sipua/support/WinDnsSrv.h"

@@ -1,5 +1,6 @@
 #include "sipua/support/Digest.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <cstring>

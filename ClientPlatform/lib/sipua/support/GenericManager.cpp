@@ -2,6 +2,7 @@
 
 #include "sipua/support/ModuleRegistry.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 // One caller waiting for the token: whoever takes the record out of the list

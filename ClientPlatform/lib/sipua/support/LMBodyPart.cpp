@@ -2,6 +2,7 @@
 
 #include "sipua/support/Text.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <atomic>

@@ -1,5 +1,6 @@
 #include "sipua/support/UAHostNameToIPAddress.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/net/DnsUtils.h"
 

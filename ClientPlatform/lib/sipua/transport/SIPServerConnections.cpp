@@ -9,6 +9,7 @@
 #include "sipua/transport/UALineManager.h"
 #include "sipua/transport/UAReceiver.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <memory>

@@ -5,6 +5,7 @@
 #include "sipua/support/OsWrappers.h"
 #include "sipua/support/UATCPSocket.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <sys/socket.h>

@@ -6,6 +6,7 @@
 #include "sipua/support/UAHostNameToIPAddress.h"
 #include "sipua/support/UriText.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <mutex>

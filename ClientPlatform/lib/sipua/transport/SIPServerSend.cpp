@@ -19,6 +19,7 @@
 
 #include "sip/txn/TransactionContext.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <cstring>

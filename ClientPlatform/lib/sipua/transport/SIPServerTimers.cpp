@@ -8,6 +8,7 @@
 #include "sipua/support/ResultCode.h"
 #include "sipua/transport/UALineManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <cstring>

@@ -9,6 +9,7 @@
 #include "sipua/transport/SIPServer.h"
 #include "sipua/transport/UALineManager.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <sys/socket.h>

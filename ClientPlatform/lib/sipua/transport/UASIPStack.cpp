@@ -11,6 +11,7 @@
 #include "sipua/msg/TransportCodes.h"
 #include "sipua/support/SipAddress.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
 #include "sip/core/SipLog.h"

@@ -13,6 +13,7 @@
 #include "sipua/msg/TransportCodes.h"
 #include "sipua/support/ResultCode.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "sip/txn/TransactionContext.h"
 

@@ -4,6 +4,7 @@
 
 #include "adaptor/data/local/LocalFiles.h"
 #include "adaptor/data/local/LocalListFiles.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 

@@ -1,5 +1,6 @@
 #include "adaptor/data/local/LocalListFiles.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/data/RecordEnumerations.h"
 #include "core/data/Serializable.h"

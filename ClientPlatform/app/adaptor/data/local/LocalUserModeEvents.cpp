@@ -3,6 +3,7 @@
 #include "adaptor/data/local/LocalDataAdaptor.h"
 
 #include "adaptor/data/local/LocalRecordLookup.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "message/UserProfileMessages.h"

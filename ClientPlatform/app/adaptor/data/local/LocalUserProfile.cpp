@@ -4,6 +4,7 @@
 #include "adaptor/data/local/LocalDataAdaptor.h"
 
 #include "adaptor/data/local/LocalRecordLookup.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <cwchar>

@@ -3,6 +3,7 @@
 // configuration manager, and the downloaded list handed to it as settings.
 #include "adaptor/data/qprdata/QPRAccessRules.h"
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "message/SettingsMessages.h"

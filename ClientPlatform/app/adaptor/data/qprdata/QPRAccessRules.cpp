@@ -1,5 +1,6 @@
 #include "adaptor/data/qprdata/QPRAccessRules.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace QPR {

@@ -4,6 +4,7 @@
 // features of the home capabilities, each labelled from "PersonalLabels".
 #include "adaptor/data/qprdata/QPRButtonRules.h"
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/ObserverList.h"
 #include "core/params/ParameterNumbers.h"

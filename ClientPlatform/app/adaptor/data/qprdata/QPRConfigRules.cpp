@@ -1,5 +1,6 @@
 #include "adaptor/data/qprdata/QPRConfigRules.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 #include "core/base/URI.h"

@@ -6,6 +6,7 @@
 // queue is kept aside, never dropped.
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "core/base/Clock.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 

@@ -5,6 +5,7 @@
 #include "adaptor/data/qprdata/QPRAdaptorRules.h"
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "core/base/Clock.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 

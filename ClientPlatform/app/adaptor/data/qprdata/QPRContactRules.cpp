@@ -2,6 +2,7 @@
 
 #include "adaptor/data/qprdata/QPRAdaptorRules.h"
 #include "adaptor/data/qprdata/QPRFailure.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 

@@ -2,6 +2,7 @@
 // (getContactList) into the contact manager's records, the ids of the
 // service's contacts, the list's limits and the observers.
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/ObserverList.h"
 #include "manager/message/CoreMsgManager.h"

@@ -6,6 +6,7 @@
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "adaptor/data/qprdata/QPRSOAPMessage.h"
 #include "core/base/Clock.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/config/IConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"

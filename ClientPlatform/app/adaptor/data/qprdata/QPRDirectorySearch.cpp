@@ -2,6 +2,7 @@
 // up to version 6.0, searchUser above it, whichever the caller asks for.
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "adaptor/data/qprdata/QPRSearchRules.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace QPR {

@@ -4,6 +4,7 @@
 #include "adaptor/data/qprdata/QPRAdaptorRules.h"
 #include "adaptor/data/qprdata/QPRConfigRules.h"
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/IConfigurationManager.h"

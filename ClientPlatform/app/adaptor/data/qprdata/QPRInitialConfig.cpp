@@ -5,6 +5,7 @@
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "adaptor/data/qprdata/QPRSOAPMessage.h"
 #include "adaptor/http/httpcurl/SOAPInterface.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/IConfigurationManager.h"

@@ -1,6 +1,7 @@
 #include "adaptor/data/qprdata/QPRRequestRunner.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace QPR {

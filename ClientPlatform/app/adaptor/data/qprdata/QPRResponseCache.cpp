@@ -1,6 +1,7 @@
 #include "adaptor/data/qprdata/QPRResponseCache.h"
 
 #include "adaptor/data/qprdata/QPRConfigRules.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 #include "core/base/TextConversion.h"

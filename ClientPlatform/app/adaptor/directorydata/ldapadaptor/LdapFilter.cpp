@@ -1,5 +1,6 @@
 #include "adaptor/directorydata/ldapadaptor/LdapFilter.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 namespace DIRDATA {

@@ -2,6 +2,7 @@
 
 #include "adaptor/directorydata/ldapadaptor/LdapAttributes.h"
 #include "adaptor/directorydata/ldapadaptor/LdapFilter.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "manager/config/LocalDataStore.h"

@@ -3,8 +3,9 @@
 #include "adaptor/http/httpcurl/HTTPCache.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
-#include "core/base/FileReplace.h"
 #include "core/base/File.h"
+#include "core/base/FileReplace.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 

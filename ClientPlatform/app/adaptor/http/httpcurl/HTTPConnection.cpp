@@ -4,6 +4,7 @@
 #include "adaptor/http/httpcurl/HTTPTls.h"
 #include "adaptor/http/httpcurl/HTTPTransfer.h"
 #include "adaptor/http/httpcurl/HTTPUrlLog.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/data/LogRedaction.h"
 

@@ -1,5 +1,6 @@
 #include "adaptor/http/httpcurl/HTTPHeaderInfo.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/StringTokenizer.h"
 

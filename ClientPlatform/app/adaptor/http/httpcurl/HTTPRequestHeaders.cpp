@@ -1,5 +1,6 @@
 #include "adaptor/http/httpcurl/HTTPRequestHeaders.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 using Utils::CStringW;

@@ -6,6 +6,7 @@
 #include "adaptor/http/httpcurl/HTTPRequestHeaders.h"
 #include "adaptor/http/httpcurl/HTTPUrlLog.h"
 #include "core/base/Format.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"

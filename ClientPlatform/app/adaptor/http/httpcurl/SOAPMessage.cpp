@@ -1,5 +1,6 @@
 #include "adaptor/http/httpcurl/SOAPMessage.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 const wchar_t kSoapEnvelopeNamespace[] = L"http://schemas.xmlsoap.org/soap/envelope/";

@@ -1,5 +1,6 @@
 #include "adaptor/signal/zhsip/AttachmentEncoding.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 

@@ -1,6 +1,7 @@
 #include "adaptor/signal/zhsip/CapabilityConfigs.h"
 
 #include "adaptor/signal/zhsip/RecordText.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <cstring>

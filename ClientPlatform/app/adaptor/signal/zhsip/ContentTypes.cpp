@@ -1,5 +1,6 @@
 #include "adaptor/signal/zhsip/ContentTypes.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "sipua/msg/ContentTypeTexts.h"
 

@@ -4,6 +4,7 @@
 #include "adaptor/signal/zhsip/PacketTime.h"
 #include "adaptor/signal/zhsip/RecordText.h"
 #include "adaptor/signal/zhsip/VideoFormatParams.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "media/AudioFormat.h"

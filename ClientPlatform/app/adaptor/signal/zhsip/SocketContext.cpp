@@ -1,5 +1,6 @@
 #include "SocketContext.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/net/BaseSocket.h"
 #include "core/net/SocketListener.h"

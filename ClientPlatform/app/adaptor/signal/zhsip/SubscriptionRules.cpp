@@ -2,6 +2,7 @@
 
 #include "adaptor/signal/zhsip/CallAddress.h"
 #include "adaptor/signal/zhsip/LineManagerResult.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/config/ResultCodes.h"
 #include "sipua/msg/ContentTypeTexts.h"

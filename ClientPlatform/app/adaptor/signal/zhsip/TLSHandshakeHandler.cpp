@@ -3,6 +3,7 @@
 #include "SocketContext.h"
 #include "UANetworkInterface.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/net/BaseSocket.h"

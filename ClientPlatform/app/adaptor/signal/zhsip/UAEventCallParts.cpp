@@ -2,6 +2,7 @@
 
 #include "adaptor/signal/zhsip/SipAddressText.h"
 #include "adaptor/signal/zhsip/UAEventHandler.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "message/SignalSessionEvent.h"
 #include "message/URLData.h"

@@ -11,6 +11,7 @@
 
 #include "adaptor/signal/zhsip/SipAddressText.h"
 #include "adaptor/signal/zhsip/UAEventCallParts.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "message/SignalLineEvents.h"
 #include "message/SignalSessionEvents.h"

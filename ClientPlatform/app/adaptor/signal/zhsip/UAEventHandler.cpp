@@ -2,6 +2,7 @@
 
 #include "adaptor/signal/zhsip/SipAddressText.h"
 #include "adaptor/signal/zhsip/UAEventHandlerObserver.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "message/SignalBaseEvent.h"
 #include "sipua/events/LMEvents.h"

@@ -4,6 +4,7 @@
 #include "adaptor/signal/zhsip/UAEventHandler.h"
 
 #include "adaptor/signal/zhsip/SipAddressText.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "message/SignalRequestEvents.h"
 #include "sipua/events/LMEvents.h"

@@ -5,6 +5,7 @@
 
 #include "adaptor/signal/zhsip/SharedControlSubIdTable.h"
 #include "adaptor/signal/zhsip/SipAddressText.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "message/SignalNotificationEvents.h"

@@ -2,6 +2,7 @@
 // guard of the log lines that carry a payload.
 #include "adaptor/signal/zhsip/SipAddressText.h"
 #include "adaptor/signal/zhsip/UAEventHandler.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "sipua/events/LMEvent.h"

@@ -2,6 +2,7 @@
 // the user agent, and the decoding of a body by its content type.
 #include "adaptor/signal/zhsip/SipAddressText.h"
 #include "adaptor/signal/zhsip/UAEventHandler.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "sipua/support/LMAttachment.h"

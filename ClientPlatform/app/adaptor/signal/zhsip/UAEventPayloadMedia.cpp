@@ -2,6 +2,7 @@
 // media connections made from them, and the far end's session bit rate.
 #include "adaptor/signal/zhsip/RecordToConnection.h"
 #include "adaptor/signal/zhsip/UAEventHandler.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "message/SignalSessionEvent.h"
 #include "sipua/sdp/Sdp.h"

@@ -4,6 +4,7 @@
 
 #include "adaptor/signal/zhsip/SipAddressText.h"
 #include "adaptor/signal/zhsip/UAAdaptorHelper.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "message/SignalRegistrationEvents.h"
 #include "message/SignalRequestEvents.h"

@@ -4,6 +4,7 @@
 #include "adaptor/signal/zhsip/RecordCopy.h"
 #include "adaptor/signal/zhsip/RecordText.h"
 #include "adaptor/signal/zhsip/RecordToConnection.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <utility>

@@ -5,6 +5,7 @@
 #include "SocketContext.h"
 #include "UANetworkContext.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "sipua/transport/NetworkCallbacks.h"
 

@@ -6,6 +6,7 @@
 #include "TLSHandshakeHandler.h"
 #include "UANetworkContext.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/net/AsyncConnector.h"
 #include "core/net/BaseSocket.h"

@@ -9,6 +9,7 @@
 #include "UANetworkContext.h"
 #include "UserRecord.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/net/BaseSocket.h"

@@ -10,6 +10,7 @@
 #include "UAEventHandlerObserver.h"
 #include "UANetworkContext.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/net/BaseSocket.h"
 #include "core/security/TLSSocket.h"

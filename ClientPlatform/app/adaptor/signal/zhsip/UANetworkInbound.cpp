@@ -7,6 +7,7 @@
 #include "SocketContext.h"
 #include "UANetworkContext.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/net/BaseSocket.h"
 

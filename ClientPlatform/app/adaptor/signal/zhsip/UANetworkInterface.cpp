@@ -4,6 +4,7 @@
 #include "UAAdaptorHelper.h"
 #include "UANetworkContext.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
 #include "core/net/BaseSocket.h"

@@ -6,6 +6,7 @@
 #include "UANetworkContext.h"
 #include "UserRecord.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/net/TCPSocket.h"

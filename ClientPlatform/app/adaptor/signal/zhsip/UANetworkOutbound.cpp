@@ -9,6 +9,7 @@
 #include "UserRecord.h"
 
 #include "core/base/HostAddress.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/net/AsyncConnector.h"

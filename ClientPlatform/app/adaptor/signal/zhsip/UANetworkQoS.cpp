@@ -6,6 +6,7 @@
 #include "UserRecord.h"
 
 #include "core/base/HostAddress.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/net/BaseSocket.h"
 #include "manager/network/QoSManager.h"

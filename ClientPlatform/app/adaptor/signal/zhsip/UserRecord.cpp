@@ -1,6 +1,7 @@
 #include "adaptor/signal/zhsip/UserRecord.h"
 
 #include "core/base/IPv4.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/base/URI.h"

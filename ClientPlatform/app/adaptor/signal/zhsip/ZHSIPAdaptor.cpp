@@ -8,6 +8,7 @@
 #include "adaptor/signal/zhsip/SipSignalObserver.h"
 #include "adaptor/signal/zhsip/UAEventHandler.h"
 #include "adaptor/signal/zhsip/UANetworkInterface.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/base/URI.h"

@@ -4,6 +4,7 @@
 #include "adaptor/signal/zhsip/LineManagerResult.h"
 #include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "sipua/linemgr/LineManagerFunctions.h"

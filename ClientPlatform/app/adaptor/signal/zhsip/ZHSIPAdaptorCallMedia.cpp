@@ -6,6 +6,7 @@
 #include "adaptor/signal/zhsip/LineManagerResult.h"
 #include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/config/ResultCodes.h"
 #include "sipua/linemgr/LineManagerFunctions.h"

@@ -5,6 +5,7 @@
 #include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
 
 #include "adaptor/signal/zhsip/SipSignalObserver.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

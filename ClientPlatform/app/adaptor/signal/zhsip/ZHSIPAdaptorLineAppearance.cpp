@@ -6,6 +6,7 @@
 #include "adaptor/signal/zhsip/SipSignalObserver.h"
 #include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
 #include "manager/config/ResultCodes.h"

@@ -8,6 +8,7 @@
 #include "adaptor/signal/zhsip/XpidfPresence.h"
 #include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "sipua/linemgr/LineManagerFunctions.h"
 

@@ -3,6 +3,7 @@
 #include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
 
 #include "adaptor/signal/zhsip/LineManagerResult.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"

@@ -7,6 +7,7 @@
 #include "adaptor/signal/zhsip/SubscriptionRules.h"
 #include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -1,5 +1,7 @@
 #include "core/base/Array.h"
 
+#include "testing/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -157,6 +159,17 @@ TEST_F(ArrayTest, GetAtGrowAppendsExactlyOneDefaultElement)
         EXPECT_EQ(&grown, a.GetAt(static_cast<int>(c.countAfter) - 1)) << c.index;
     }
     EXPECT_EQ(&a.ElementAt(3), a.GetAt(3));
+}
+
+TEST_F(ArrayTest, GetAtGrowLogsOnlyAnIndexPastTheEnd)
+{
+    LogCapture capture;
+    CArray<int> a;
+    a.GetAtGrow(0);
+    EXPECT_FALSE(capture.Contains("CArray:")) << capture.Text();
+    a.GetAtGrow(7);
+    EXPECT_TRUE(capture.Contains(" DBG [")) << capture.Text();
+    EXPECT_TRUE(capture.Contains("] CORE | CArray: index 7 beyond count 1, one element appended")) << capture.Text();
 }
 
 TEST_F(ArrayTest, StringElementsAreDeepCopies)

@@ -1,4 +1,5 @@
 #include "core/base/Logger.h"
+#include "core/base/LogCategories.h"
 
 #include <gtest/gtest.h>
 

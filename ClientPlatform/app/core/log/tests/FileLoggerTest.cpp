@@ -1,4 +1,5 @@
 #include "core/log/FileLogger.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "testing/OsThreads.h"
 #include "testing/TempDir.h"

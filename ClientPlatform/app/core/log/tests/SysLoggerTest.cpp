@@ -1,4 +1,5 @@
 #include "core/log/SysLogger.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/log/RemoteLogger.h"
 #include "testing/UdpReceiver.h"

@@ -2,6 +2,7 @@
 // each reading the children of the current element by lower-cased tag.
 #include "manager/presence/events/CCInfoEvent.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/xml/Markup.h"
 #include "manager/presence/events/CCInfoRead.h"

@@ -1,5 +1,6 @@
 #include "manager/presence/events/FeatureStatusEvent.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/xml/Markup.h"
 

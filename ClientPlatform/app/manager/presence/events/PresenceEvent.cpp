@@ -2,6 +2,7 @@
 // XML::CMarkup.
 #include "manager/presence/events/PresenceEvent.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/data/XpidfTexts.h"

@@ -1,6 +1,7 @@
 // Reading of CRichPresenceEvent: the part headers and namespace prefixes,
 // the tuples and the person, the selection of the best tuples, the slots and
 // the RLMI list.
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/xml/Markup.h"

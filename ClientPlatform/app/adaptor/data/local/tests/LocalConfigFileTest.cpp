@@ -1,6 +1,7 @@
 #include "LocalDataTesting.h"
 
 #include "adaptor/data/local/LocalFiles.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
 #include <gtest/gtest.h>
