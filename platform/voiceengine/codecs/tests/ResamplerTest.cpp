@@ -126,8 +126,9 @@ TEST(Resampler, ConvertsSoundFilesToTheEngineRate)
         EXPECT_NEAR(wide.size(), 8000u, 1u) << c.rate;
         const auto settled = From(wide, 160);
         EXPECT_NEAR(ToneAmplitude(settled, kEngineRate, 1000), 10000, 300) << c.rate;
-        if (c.rate < static_cast<uint32_t>(kEngineRate))
+        if (c.rate < static_cast<uint32_t>(kEngineRate)) {
             EXPECT_LT(ToneAmplitude(settled, kEngineRate, c.rate - 1000.0), c.maxImage * 10000) << c.rate;
+        }
     }
     EXPECT_EQ(ResampleToEngineRate(MakeTone(16000, 1000, 10, 100), 16000), MakeTone(16000, 1000, 10, 100));
 }

@@ -143,8 +143,9 @@ TEST(TextConversion, WideToUtf8AgreesWithTheCharacterByCharacterForm)
                 const bool scalar =
                     AppendUtf8(pieces, text.data(), at) && AppendUtf8(pieces, text.data() + at, text.size() - at);
                 ASSERT_EQ(scalar, IsUnicodeScalar(cp)) << std::hex << cp;
-                if (scalar)
+                if (scalar) {
                     ASSERT_EQ(pieces, "x" + expected) << std::hex << cp << " " << at;
+                }
             }
         }
     }

@@ -742,8 +742,9 @@ TEST(Markup, Utf8TextIsTheConvertedWideText)
         c.build(xml);
         const std::string utf8 = TestText::Str(xml.GetDocUtf8());
         EXPECT_EQ(utf8, TestText::Str(Utils::WideToUtf8(xml.GetDoc()))) << c.what;
-        if (c.utf8)
+        if (c.utf8) {
             EXPECT_EQ(utf8, c.utf8) << c.what;
+        }
     }
 }
 

@@ -237,10 +237,11 @@ TEST_F(DigitCollector, ScriptedKeySequences)
         EXPECT_EQ(script.nextTimer != 0, collector->IsOffHook());
         EXPECT_EQ(script.nextTimer, FireNextTimer());
         // Each timer runs its whole seconds, in passes of 100 ms.
-        if (script.nextTimer == Control::CDialPlanManager::TIMER_NO_DIGITS_ENTERED)
+        if (script.nextTimer == Control::CDialPlanManager::TIMER_NO_DIGITS_ENTERED) {
             EXPECT_EQ(kNoDigitsSeconds * 10, passes);
-        else if (script.nextTimer == Control::CDialPlanManager::TIMER_INTER_DIGIT_DIALING)
+        } else if (script.nextTimer == Control::CDialPlanManager::TIMER_INTER_DIGIT_DIALING) {
             EXPECT_EQ(kInterDigitSeconds * 10, passes);
+        }
         EXPECT_EQ(script.atTimer, reports);
         EXPECT_FALSE(collector->IsOffHook());
     }

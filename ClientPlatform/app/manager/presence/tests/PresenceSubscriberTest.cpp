@@ -341,6 +341,9 @@ TEST_F(PresenceSubscriberTest, EndingWhileTheMasterSwitchesUnsubscribesEveryCont
         EXPECT_EQ(4u, events[0]->presData.GetCount());
         contacts.SetRegistrationState(CSubscriptionMgr::eRS_REGISTERED_ACTIVE);
     }
+    // The master goes with the test; the fixture's subscriber stays until
+    // its teardown.
+    contacts.SetMaster(nullptr);
 }
 
 TEST_F(PresenceSubscriberTest, ANotificationBodyBecomesTheContactsRecord)

@@ -153,6 +153,9 @@ TEST_F(SubscriptionMgrTest, TheRecordGoesWithTheUnsubscribeWhileTheMasterSwitche
         EXPECT_EQ(switching ? -1 : 0, manager.FindOutboundSubscriptionInfo(L"2001@corp.test", L"dialog"));
         manager.RemoveOutboundSubscriptions(-1);
     }
+    // The master goes with the test; the fixture's manager stays until its
+    // teardown.
+    manager.SetMaster(nullptr);
 }
 
 TEST_F(SubscriptionMgrTest, ResponsesOfOtherLinesAreNotTaken)

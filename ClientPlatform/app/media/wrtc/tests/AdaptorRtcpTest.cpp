@@ -245,8 +245,9 @@ TEST(AdaptorSrtcpTest, AnSrtpCallsFinalByeIsEncryptedToo)
                 ASSERT_GT(sent[i].size(), 8 + kTrailer) << "compound " << i;
                 const uint32_t word = indexWord(sent[i]);
                 EXPECT_NE(word & 0x80000000u, 0u) << "compound " << i << " is not encrypted";
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_EQ(word & 0x7fffffffu, (indexWord(sent[i - 1]) & 0x7fffffffu) + 1) << "compound " << i;
+                }
                 for (const std::string& text : plainTexts)
                     EXPECT_EQ(sent[i].find(text), std::string::npos) << "compound " << i << " holds \"" << text << "\"";
             }

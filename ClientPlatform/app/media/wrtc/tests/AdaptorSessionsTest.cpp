@@ -194,8 +194,9 @@ TEST_F(AdaptorSessionsTest, EndedCallsLeaveTheDevicesToTheNextCallAndGoOnTheEnde
     const std::weak_ptr<CIPCall> ended = CIPSessionsPool::Instance()->Get(1);
     ASSERT_EQ(adaptor->EndSession(first, false, false), 0);
     // Its media stopped at once (the ender holds it for a while yet).
-    if (const std::shared_ptr<CIPCall> call = ended.lock())
+    if (const std::shared_ptr<CIPCall> call = ended.lock()) {
         EXPECT_FALSE(call->IsStarted());
+    }
     Utils::CMediaSession second = Session(2);
     ASSERT_EQ(adaptor->CreateSession(second), 0);
     ASSERT_EQ(adaptor->StartSession(second), 0);
