@@ -555,8 +555,9 @@ TEST_F(MediaManagerTest, SetCapabilitiesUpdateTheClientsVideoAdaptor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.withVideoManager)
+        if (!c.withVideoManager) {
             ASSERT_EQ(0, m_manager.TerminateMedia(2));
+        }
         Msg::CSetMediaCapabilitiesRequest request;
         request.clientId = c.clientId;
         request.mediaFormats.Add(audioFormat);
