@@ -56,10 +56,19 @@ function(qelto_unity target count most)
   target_compile_options(${target} PRIVATE ${QELTO_UNITY_OPTIONS})
 endfunction()
 
+# A library or test program of the application layer (QT) has Qt's meta-
+# object compiler run over its headers.
 function(qelto_library name)
-  cmake_parse_arguments(Q "NO_UNITY" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "NO_UNITY;QT" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(Q_QT)
+    file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(APPEND _src ${_hdr})
+  endif()
   add_library(${name} STATIC ${_src})
+  if(Q_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
   target_include_directories(${name} PUBLIC ${QELTO_INCLUDE_ROOTS})
   target_link_libraries(${name} PUBLIC Threads::Threads ${Q_DEPS})
   # A library compiles as units of up to 16 files: each header its files
@@ -67,13 +76,14 @@ function(qelto_library name)
   # time than 8). File-local names must therefore be distinct within a
   # library (a shared helper goes in a header of its own).
   if(NOT Q_NO_UNITY)
+    list(FILTER _src INCLUDE REGEX "\\.cpp$")
     list(LENGTH _src _files)
     qelto_unity(${name} ${_files} 16)
   endif()
 endfunction()
 
 function(qelto_tests name)
-  cmake_parse_arguments(Q "" "FOLDER;LIBRARY" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(Q "QT" "FOLDER;LIBRARY" "DEPS;LABELS" ${ARGN})
   if(NOT Q_FOLDER)
     set(Q_FOLDER tests)
   endif()
@@ -84,7 +94,15 @@ function(qelto_tests name)
   if(NOT _src)
     return()
   endif()
-  add_executable(${name}_tests ${_src})
+  list(LENGTH _src _files)
+  if(Q_QT)
+    file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER}/*.h)
+    add_executable(${name}_tests ${_src} ${_hdr})
+    set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name}_tests PRIVATE Qt5::Test)
+  else()
+    add_executable(${name}_tests ${_src})
+  endif()
   # Without tests (QELTO_TESTS=OFF, e.g. a release build for the
   # benchmarks) the program is still defined, so that a folder's settings
   # on it stay valid, but only built when asked for by name.
@@ -98,7 +116,6 @@ function(qelto_tests name)
   # no more. Test files of one program therefore keep their local names
   # distinct. (Fixtures in a file's anonymous namespace are fine; inside a
   # unity unit gcc would take them for a header's: QELTO_UNITY_OPTIONS.)
-  list(LENGTH _src _files)
   qelto_unity(${name}_tests ${_files} 24)
   # The test kit's server scripts, found also when a test runs outside CTest.
   target_compile_definitions(${name}_tests PRIVATE
@@ -115,9 +132,9 @@ function(qelto_tests name)
   # A program's test files stand in for its run time until CTest has timed a
   # run: the largest start first, so that none is left running alone at the
   # end of a first run in parallel.
-  list(LENGTH _src _files)
+  # Qt's tests draw their windows off screen.
   set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600 COST ${_files}
-    ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER}")
+    ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};QT_QPA_PLATFORM=offscreen")
   if(Q_LABELS)
     set_tests_properties(${name}_tests PROPERTIES LABELS "${Q_LABELS}")
   endif()
