@@ -83,7 +83,7 @@ function(qelto_library name)
 endfunction()
 
 function(qelto_tests name)
-  cmake_parse_arguments(Q "QT" "FOLDER;LIBRARY" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(Q "QT;XVFB" "FOLDER;LIBRARY" "DEPS;LABELS" ${ARGN})
   if(NOT Q_FOLDER)
     set(Q_FOLDER tests)
   endif()
@@ -99,9 +99,11 @@ function(qelto_tests name)
     file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER}/*.h)
     add_executable(${name}_tests ${_src} ${_hdr})
     set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
-    target_link_libraries(${name}_tests PRIVATE Qt5::Test)
+    # The Qt test kit's main makes the QApplication before GoogleTest runs.
+    set(_main testing_qt)
   else()
     add_executable(${name}_tests ${_src})
+    set(_main GTest::gtest_main)
   endif()
   # Without tests (QELTO_TESTS=OFF, e.g. a release build for the
   # benchmarks) the program is still defined, so that a folder's settings
@@ -120,21 +122,31 @@ function(qelto_tests name)
   # The test kit's server scripts, found also when a test runs outside CTest.
   target_compile_definitions(${name}_tests PRIVATE
     QELTO_TEST_PEERS_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../testing/peers")
-  target_link_libraries(${name}_tests PRIVATE ${Q_LIBRARY} ${Q_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${Q_LIBRARY} ${Q_DEPS} GTest::gtest ${_main})
   if(NOT QELTO_TESTS)
     return()
   endif()
   # Each program runs in a network namespace of its own (see own-network.sh),
   # so that the loopback ports of programs running in parallel never meet.
+  # A program with screenshots of real windows (XVFB) runs under a virtual
+  # display server of its own, on Qt's X11 platform.
+  # (Widgets need no OpenGL there: without its integration, Mesa's GLX is
+  # not loaded.)
+  set(_display)
+  set(_platform "QT_QPA_PLATFORM=offscreen")
+  if(Q_XVFB)
+    set(_display xvfb-run -a -s "-screen 0 1280x1024x24")
+    set(_platform "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none")
+  endif()
   add_test(NAME ${name}_tests
-           COMMAND ${PROJECT_SOURCE_DIR}/cmake/own-network.sh $<TARGET_FILE:${name}_tests> --gtest_brief=1
+           COMMAND ${PROJECT_SOURCE_DIR}/cmake/own-network.sh ${_display} $<TARGET_FILE:${name}_tests> --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # A program's test files stand in for its run time until CTest has timed a
   # run: the largest start first, so that none is left running alone at the
   # end of a first run in parallel.
-  # Qt's tests draw their windows off screen.
+  # Qt's tests draw their windows off screen unless under Xvfb.
   set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600 COST ${_files}
-    ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};QT_QPA_PLATFORM=offscreen")
+    ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   if(Q_LABELS)
     set_tests_properties(${name}_tests PROPERTIES LABELS "${Q_LABELS}")
   endif()

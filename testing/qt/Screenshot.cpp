@@ -1,0 +1,89 @@
+#include "Screenshot.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+namespace QeltoTest {
+
+namespace {
+
+QString OutputFolder()
+{
+    QString folder = qEnvironmentVariable("QELTO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        folder = QDir::current().filePath("screenshots");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString TextOf(const QWidget& widget)
+{
+    if (auto* label = qobject_cast<const QLabel*>(&widget))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        return button->text();
+    if (auto* edit = qobject_cast<const QLineEdit*>(&widget))
+        return edit->text();
+    return widget.isWindow() ? widget.windowTitle() : QString();
+}
+
+} // namespace
+
+QImage TakeScreenshot(QWidget& window, const QString& name)
+{
+    window.show();
+    window.raise();
+    // Bounded: a window that is never exposed yields what it renders itself.
+    bool exposed = QTest::qWaitForWindowExposed(&window, 5000);
+    QImage image;
+    QScreen* screen = window.screen();
+    if (exposed && screen && QGuiApplication::platformName() != "offscreen") {
+        // Let the window's first paint reach the display server.
+        QTest::qWait(50);
+        image = screen->grabWindow(window.winId()).toImage();
+    }
+    if (image.isNull())
+        image = window.grab().toImage();
+    image.save(QDir(OutputFolder()).filePath(name + ".png"), "PNG");
+    return image;
+}
+
+QString CheckScreenshot(const QImage& image, const QSize& expected, bool atLeast)
+{
+    if (image.isNull())
+        return "no image";
+    const QSize size = image.size();
+    const bool sizeOk = atLeast ? size.width() >= expected.width() && size.height() >= expected.height()
+                                : size == expected;
+    if (!sizeOk)
+        return QString("size %1x%2, expected %3%4x%5")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(atLeast ? "at least " : "")
+            .arg(expected.width())
+            .arg(expected.height());
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return QString();
+    return "a single colour";
+}
+
+QWidget* FindWidgetWithText(QWidget& root, const QString& text)
+{
+    if (root.isVisible() && TextOf(root).contains(text))
+        return &root;
+    for (QWidget* child : root.findChildren<QWidget*>())
+        if (child->isVisible() && TextOf(*child).contains(text))
+            return child;
+    return nullptr;
+}
+
+} // namespace QeltoTest

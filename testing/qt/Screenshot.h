@@ -1,0 +1,28 @@
+// Screenshots of real windows for tests that a person would look at: the
+// window as the display shows it is saved as a PNG into the test's output
+// folder and checked (size, not a single colour, a text in the widget tree).
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace QeltoTest {
+
+// Shows the window, waits (bounded) until it is exposed, and takes it from
+// the screen (under a display server; off screen the widget renders itself).
+// The image is saved as "<name>.png" in the folder named by
+// QELTO_SCREENSHOT_DIR, else in "screenshots" under the working folder.
+QImage TakeScreenshot(QWidget& window, const QString& name);
+
+// Empty when the image is the expected size (or larger, when `atLeast`) and
+// holds more than one colour; else what is wrong with it.
+QString CheckScreenshot(const QImage& image, const QSize& expected, bool atLeast = false);
+
+// The first visible widget under `root` (root included) whose text (label,
+// button, line edit, window title) contains `text`; null when none.
+QWidget* FindWidgetWithText(QWidget& root, const QString& text);
+
+} // namespace QeltoTest
