@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <initializer_list>
 
 using namespace trc;
@@ -55,6 +57,25 @@ TEST(LogFileSetTest, FullLastFileShiftsTheOthersDown)
     EXPECT_FALSE(fs::exists(files.FileName(49)));
     EXPECT_EQ(TestFiles::ReadFileText(files.FileName(0)), std::string(10, 'B'));   // was file 1
     EXPECT_EQ(TestFiles::ReadFileText(files.FileName(48)), std::string(100, 'X')); // was file 49
+}
+
+TEST(LogFileSetTest, TrimmingEndsWhenTheFilesWentBehindItsBack)
+{
+    TempDir dir;
+    CLogFileSet files(dir.Path(), "Log", false);
+    files.SetRotation(4, 100);
+    for (int i = 0; i < 4; ++i)
+        MakeFile(files.FileName(i), 100);
+    files.RecountTotalSize();
+    for (int i = 0; i < 4; ++i)
+        fs::remove(files.FileName(i));
+    // The counted total is at the limit; no file on disk brings it down.
+    std::packaged_task<uint16_t()> trim([&files] { return files.TrimToTotalLimit(); });
+    std::future<uint16_t> next = trim.get_future();
+    std::thread(std::move(trim)).detach();
+    ASSERT_EQ(next.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the trimming did not end";
+    EXPECT_EQ(next.get(), 0);
+    EXPECT_EQ(files.TotalSize(), 0) << "counted afresh";
 }
 
 TEST(LogFileSetTest, ShiftClosesGaps)
