@@ -3,7 +3,7 @@
 // saving with the names this run did not register.
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/main/keystrokes/KeyStrokesFileStore.h"
-#include "agent/main/logger/WEQLogger.h"
+#include "testing/AppLogFolder.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 
@@ -18,21 +18,7 @@
 
 namespace {
 
-// The default log writes at once into a folder of the test program's own.
-class DefaultLogInFolder : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        trc::SetLogPathOption(folder.Path());
-        const auto log = trc::CWEQLogger::Instance();
-        log->SetAsynchronous(false);
-        log->SetConsoleEcho(false);
-    }
-    static std::string Text() { return TestFiles::ReadFileText(trc::LogPath() + "/InitLogs.txt"); }
-
-    TempDir folder;
-};
-testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new DefaultLogInFolder);
+testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 
 // A window whose key presses go to the shortcuts, as the windows' do.
 class ShortcutWindow : public QWidget {
@@ -45,11 +31,11 @@ protected:
     void TearDown() override { KeyStrokes::destroyInstance(); }
     std::string Path() const { return dir.Path() + "/key-strokes.json"; }
     // The log written since the test began.
-    std::string NewLog() const { return DefaultLogInFolder::Text().substr(logStart); }
+    std::string NewLog() const { return AppLogFolder::Text().substr(logStart); }
     void UseStore() { KeyStrokes::instance()->setStore(new KeyStrokesFileStore(QString::fromStdString(Path()))); }
 
     TempDir dir;
-    size_t logStart = DefaultLogInFolder::Text().size();
+    size_t logStart = AppLogFolder::Text().size();
 };
 
 const int kDefault = Qt::CTRL | Qt::Key_A;
@@ -84,12 +70,12 @@ TEST_F(KeyStrokesTest, TheFileGivesTheKeysOrIsRefusedWhole)
         std::remove(Path().c_str());
         if (c.file)
             TestFiles::WriteFileText(Path(), c.file);
-        const size_t start = DefaultLogInFolder::Text().size();
+        const size_t start = AppLogFolder::Text().size();
         UseStore();
         QAction action;
         Command* command = KeyStrokes::instance()->addCommand("AnswerCall", "Answer Call", kDefault, &action);
         EXPECT_EQ(command->keySequence(), c.key);
-        const std::string log = DefaultLogInFolder::Text().substr(start);
+        const std::string log = AppLogFolder::Text().substr(start);
         EXPECT_NE(log.find(c.log), std::string::npos) << log;
         if (!c.file)
             EXPECT_NE(log.find(" DBG ["), std::string::npos) << log;
@@ -119,9 +105,9 @@ TEST_F(KeyStrokesTest, KeyPressesOnAWindowTriggerTheFirstCommandWithTheKey)
     EXPECT_FALSE(repeat.isAccepted());
     EXPECT_EQ(answered.count(), 1) << "repeats are ignored";
 
-    const size_t before = DefaultLogInFolder::Text().size();
+    const size_t before = AppLogFolder::Text().size();
     QTest::keyClick(&window, Qt::Key_Control, Qt::ControlModifier);
-    EXPECT_EQ(DefaultLogInFolder::Text().size(), before) << "Ctrl alone does nothing";
+    EXPECT_EQ(AppLogFolder::Text().size(), before) << "Ctrl alone does nothing";
 
     QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(hiddenRan.count(), 0);
