@@ -17,6 +17,7 @@ class AppLogFolder : public testing::Environment {
 public:
     void SetUp() override
     {
+        Folder() = m_folder.Path();
         trc::SetLogPathOption(m_folder.Path());
         const auto log = trc::CWEQLogger::Instance();
         log->SetAsynchronous(false);
@@ -24,8 +25,16 @@ public:
         // The file and its header block are there before any test looks.
         log->Log("AppLogFolder::SetUp", 7, ":1 | the test program's log");
     }
-    static std::string Text() { return TestFiles::ReadFileText(trc::LogPath() + "/InitLogs.txt"); }
+    // The default log's file stays where it was begun, whatever log folder
+    // the code under test chooses later.
+    static std::string Text() { return TestFiles::ReadFileText(Folder() + "/InitLogs.txt"); }
 
 private:
+    static std::string& Folder()
+    {
+        static std::string folder;
+        return folder;
+    }
+
     TempDir m_folder;
 };
