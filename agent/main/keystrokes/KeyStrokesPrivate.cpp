@@ -29,8 +29,7 @@ Command* KeyStrokesPrivate::addCommand(QAction* target, int key, const QString& 
     return makeCommand(target, key, name, description);
 }
 
-Command* KeyStrokesPrivate::replaceCommand(QAction* target, int key, const QString& name,
-                                           const QString& description)
+Command* KeyStrokesPrivate::replaceCommand(QAction* target, int key, const QString& name, const QString& description)
 {
     delete commands.take(name);
     return makeCommand(target, key, name, description);

@@ -13,11 +13,11 @@ namespace trc {
 // Levels, syslog and size, read in this order; a failed read leaves the
 // values after it at 0, false or empty.
 struct LogLevelSettings {
-    int logLevel = 0;          // the application log level (0 to 7)
-    std::string syslogServer;  // SysLogServerAddress, UTF-8
-    int syslogLevel = 0;       // SysLogLevel
+    int logLevel = 0;         // the application log level (0 to 7)
+    std::string syslogServer; // SysLogServerAddress, UTF-8
+    int syslogLevel = 0;      // SysLogLevel
     bool syslogEnabled = false;
-    int maxSizeMb = 0;         // LogFileMaxSizeInMb (5 to 500)
+    int maxSizeMb = 0; // LogFileMaxSizeInMb (5 to 500)
 };
 
 // The SIP servers for CurrentLogin.txt: the lists, position by position.

@@ -192,6 +192,8 @@ void CWEQLogger::SendSyslog(const LogEntry& entry)
     SendSyslogLine(m_syslogServer, FormatEntry(0, &entry));
 }
 
+// Without a settings source (a program that never set one) the log keeps
+// its levels and takes the default size.
 void CWEQLogger::InitFromSettings()
 {
     const auto settings = LogSettings();
@@ -272,15 +274,15 @@ void CWEQLogger::WriteCurrentLogin(const std::string& text)
                    servers.transports.size() >= count;
         };
         if (has(1))
-            block += "Primary server: " + servers.addresses[0] + ":" + servers.ports[0] + " " +
-                     servers.transports[0] + "\n";
+            block +=
+                "Primary server: " + servers.addresses[0] + ":" + servers.ports[0] + " " + servers.transports[0] + "\n";
         if (has(2))
             block += "Secondary server: " + servers.addresses[1] + ":" + servers.ports[1] + " " +
                      servers.transports[1] + "\n";
         if (has(1))
             block += "Domain: " + servers.domain;
-        const std::string content = FormatLocalTime(std::chrono::system_clock::now(), false) + " \n" + text +
-                                    "\n" + block + "\nPlatform: Linux\n";
+        const std::string content = FormatLocalTime(std::chrono::system_clock::now(), false) + " \n" + text + "\n" +
+                                    block + "\nPlatform: Linux\n";
         FILE* file = Utils::OpenPrivateFile(path.c_str(), "w");
         if (!file)
             return;

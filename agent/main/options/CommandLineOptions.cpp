@@ -39,16 +39,14 @@ void defineOptions(QCommandLineParser& parser)
     addOption(parser, {"d", "delay"}, "Start Delay", "delay");
     addOption(parser, {"c", "collapsed"}, "Collapsed UI mode", QString());
     addOption(parser, {"i", "prvscignore"}, "Ignore PRV Shared control mode", "prvscignore");
-    for (const auto& option : {std::make_pair("QeltoControlManagerPrimaryUrl", "Primary Qelto Control Manager URL"),
-                               std::make_pair("QeltoControlManagerSecondaryUrl",
-                                              "Secondary Qelto Control Manager URL"),
-                               std::make_pair("ZqPrimaryAddress", "Primary ZQ address"),
-                               std::make_pair("ZqSecondaryAddress", "Secondary ZQ address"),
-                               std::make_pair("logpath", "Log directory path"),
-                               std::make_pair("TypePRV", "Type of PRV"),
-                               std::make_pair("storage", "Password Storage Type"),
-                               std::make_pair("checkTC", "Need to check TC device to login Agent"),
-                               std::make_pair("KorpLoginURL", "KORP Login URL")})
+    for (const auto& option :
+         {std::make_pair("QeltoControlManagerPrimaryUrl", "Primary Qelto Control Manager URL"),
+          std::make_pair("QeltoControlManagerSecondaryUrl", "Secondary Qelto Control Manager URL"),
+          std::make_pair("ZqPrimaryAddress", "Primary ZQ address"),
+          std::make_pair("ZqSecondaryAddress", "Secondary ZQ address"), std::make_pair("logpath", "Log directory path"),
+          std::make_pair("TypePRV", "Type of PRV"), std::make_pair("storage", "Password Storage Type"),
+          std::make_pair("checkTC", "Need to check TC device to login Agent"),
+          std::make_pair("KorpLoginURL", "KORP Login URL")})
         addOption(parser, {option.first}, option.second, option.first);
 }
 
@@ -140,8 +138,8 @@ void SetCommandLineOptions(ICommandLineSettingsTarget& settings)
     try {
         write("QeltoControlManagerPrimaryUrl", kControlManagerPrimaryUrl);
         write("QeltoControlManagerSecondaryUrl", kControlManagerSecondaryUrl);
-        const QString list =
-            sipServerList(parser.value(QStringLiteral("ZqPrimaryAddress")), parser.value(QStringLiteral("ZqSecondaryAddress")));
+        const QString list = sipServerList(parser.value(QStringLiteral("ZqPrimaryAddress")),
+                                           parser.value(QStringLiteral("ZqSecondaryAddress")));
         if (!list.isEmpty())
             settings.SetSipServerList(list);
         write("logpath", kLogDirectory);

@@ -83,7 +83,8 @@ TEST_F(ClickToDialSettingsServerTest, TextsReadBackAsJson)
 {
     const QString texts[] = {
         "\\\\d \"quoted\" \\\" \\",
-        QString::fromUtf8("Stra\xc3\x9f" "e \xd0\x96 \xf0\x9f\x93\x9e\ttab"),
+        QString::fromUtf8("Stra\xc3\x9f"
+                          "e \xd0\x96 \xf0\x9f\x93\x9e\ttab"),
         QString("a") + QChar(1) + "b",
     };
     for (const QString& text : texts) {
@@ -91,8 +92,8 @@ TEST_F(ClickToDialSettingsServerTest, TextsReadBackAsJson)
         settings[305] = text;
         const Fetched reply =
             RunShell(Curl("/plugin-settings", "-s") +
-                " | python3 -c 'import json,sys; d=json.loads(sys.stdin.read()); "
-                "sys.stdout.buffer.write((d[\"regexp\"] + \"|\" + d[\"countryCode\"]).encode(\"utf-8\"))'");
+                     " | python3 -c 'import json,sys; d=json.loads(sys.stdin.read()); "
+                     "sys.stdout.buffer.write((d[\"regexp\"] + \"|\" + d[\"countryCode\"]).encode(\"utf-8\"))'");
         EXPECT_EQ(reply.exitCode, 0) << text.toStdString();
         EXPECT_EQ(QString::fromUtf8(reply.output), text + "|" + text);
     }

@@ -34,7 +34,8 @@ TEST(SystemInfoTest, TheLoopbackAdapterAndTheSystem)
     int error = -1;
     const auto adapters = Adapters(error);
     EXPECT_EQ(error, 0);
-    const auto loopback = std::find_if(adapters.begin(), adapters.end(), [](const Adapter& a) { return a.name == "lo"; });
+    const auto loopback =
+        std::find_if(adapters.begin(), adapters.end(), [](const Adapter& a) { return a.name == "lo"; });
     ASSERT_NE(loopback, adapters.end());
     EXPECT_EQ(loopback->address, "127.0.0.1");
     EXPECT_EQ(loopback->mask, "255.0.0.0");

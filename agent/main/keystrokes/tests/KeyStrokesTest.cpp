@@ -55,8 +55,7 @@ TEST_F(KeyStrokesTest, TheFileGivesTheKeysOrIsRefusedWhole)
         {R"({"version": 1, "keyStrokes": {"AnswerCall": ""}})", 0, ""},
         {R"({"version": 1, "keyStrokes": {"AnswerCall": 5}})", 0, ""},
         {R"({"version": 1, "keyStrokes": {"Other": "Ctrl+B"}})", kDefault, ""},
-        {R"({"version": 2, "keyStrokes": {"AnswerCall": "Ctrl+B"}})", kDefault,
-         "ERR [" /* level 3 */},
+        {R"({"version": 2, "keyStrokes": {"AnswerCall": "Ctrl+B"}})", kDefault, "ERR [" /* level 3 */},
         {R"({"version": "1", "keyStrokes": {"AnswerCall": "Ctrl+B"}})", kDefault,
          "Could not parse Key Strokes configuration - incorrect version"},
         {R"({"keyStrokes": {"AnswerCall": "Ctrl+B"}})", kDefault,
@@ -117,11 +116,10 @@ TEST_F(KeyStrokesTest, KeyPressesOnAWindowTriggerTheFirstCommandWithTheKey)
     QTest::keyClick(&window, Qt::Key_B, Qt::ControlModifier);
 
     const std::string log = NewLog();
-    for (const char* line :
-         {"KeyStrokes::keyEvent:", "Key Sequence was pressed: Ctrl+A\n",
-          "Action AnswerCall found for Key Sequence Ctrl+A\n", "triggering Action AnswerCall\n",
-          "Action Hold will not be performed because it is not visible or disabled\n",
-          "Key Sequence was pressed: Ctrl+B\n"})
+    for (const char* line : {"KeyStrokes::keyEvent:", "Key Sequence was pressed: Ctrl+A\n",
+                             "Action AnswerCall found for Key Sequence Ctrl+A\n", "triggering Action AnswerCall\n",
+                             "Action Hold will not be performed because it is not visible or disabled\n",
+                             "Key Sequence was pressed: Ctrl+B\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("Action Zoom"), std::string::npos) << log;
 }

@@ -8,8 +8,8 @@
 
 #include <filesystem>
 #include <future>
-#include <thread>
 #include <initializer_list>
+#include <thread>
 
 using namespace trc;
 namespace fs = std::filesystem;

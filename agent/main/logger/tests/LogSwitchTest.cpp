@@ -68,8 +68,7 @@ protected:
     // Waits until the file holds the text.
     static bool Holds(const std::string& path, const std::string& text)
     {
-        return TestThreads::WaitUntil(
-            [&] { return TestFiles::ReadFileText(path).find(text) != std::string::npos; });
+        return TestThreads::WaitUntil([&] { return TestFiles::ReadFileText(path).find(text) != std::string::npos; });
     }
     std::string StartupLog() const { return LogPath() + "/InitLogs.txt"; }
 
@@ -101,8 +100,8 @@ TEST_F(LogSwitchTest, TheStartupLogIsMergedIntoTheMainFileWithTheSettings)
     TempDir other;
     const struct {
         std::string directory, folder;
-    } cases[] = {{"", LogPath()}, {home.Path() + "/missing", LogPath()}, {LogPath(), LogPath()},
-                 {other.Path(), other.Path()}};
+    } cases[] = {
+        {"", LogPath()}, {home.Path() + "/missing", LogPath()}, {LogPath(), LogPath()}, {other.Path(), other.Path()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.directory);
         log = std::make_unique<CWEQLogger>(CWEQLogger::kDefaultName, LogPath());

@@ -82,6 +82,6 @@ extern template class CTrace<CWEQLogger>;
 
 } // namespace trc
 
-#define WEQ_TRACE_TO(loggerName) \
+#define WEQ_TRACE_TO(loggerName)                                                                                       \
     (trc::CTrace<trc::CWEQLogger>((loggerName), __PRETTY_FUNCTION__) << ":" << __LINE__ << " | ")
 #define WEQ_TRACE() WEQ_TRACE_TO(nullptr)

@@ -1,7 +1,7 @@
 // The command-line options: what the parser accepts, the SIP server list,
 // the options applied at once, and the values written into the settings.
-#include "agent/main/logger/LogPlacement.h"
 #include "agent/main/options/CommandLineOptions.h"
+#include "agent/main/logger/LogPlacement.h"
 #include "testing/AppLogFolder.h"
 #include "testing/TempDir.h"
 
@@ -94,7 +94,10 @@ TEST(CommandLineOptionsTest, StorageModeGivenOnTheCommandLine)
         const char* value;
         int mode;
         bool given;
-    } cases[] = {{"Secure", 0, false}, {"unsecure", 2, true}, {"nonsense", 2, true}, {"forcesecure", 0, true},
+    } cases[] = {{"Secure", 0, false},
+                 {"unsecure", 2, true},
+                 {"nonsense", 2, true},
+                 {"forcesecure", 0, true},
                  {"secure", 1, true}};
     for (const auto& c : cases) {
         ASSERT_TRUE(Parse({"--storage", c.value}));
@@ -119,8 +122,7 @@ TEST(CommandLineOptionsTest, TheLogPathIsMadeOrRefused)
     TestFiles::WriteFileText(file, "x");
     ASSERT_TRUE(Parse({"--logpath", QString::fromStdString(file + "/logs")}));
     EXPECT_FALSE(applyEarlyOptions(&error));
-    EXPECT_EQ(error.toStdString(),
-              "Can not create directory " + file + "/logs. Please contact system administrator.");
+    EXPECT_EQ(error.toStdString(), "Can not create directory " + file + "/logs. Please contact system administrator.");
 
     // A folder its user cannot read; the check runs as another user when
     // the test runs as root, who reads every folder.
@@ -157,15 +159,24 @@ TEST(CommandLineOptionsTest, TheLogPathIsMadeOrRefused)
 
 TEST(CommandLineOptionsTest, TheValuesGoIntoTheSettings)
 {
-    const QStringList all = {"--QeltoControlManagerPrimaryUrl", "https://cm1/", "--QeltoControlManagerSecondaryUrl",
-                             "https://cm2/", "--ZqPrimaryAddress", "10.0.0.1", "--logpath", "/var/log/agent",
-                             "--checkTC", "1", "--KorpLoginURL", "https://korp/"};
+    const QStringList all = {"--QeltoControlManagerPrimaryUrl",
+                             "https://cm1/",
+                             "--QeltoControlManagerSecondaryUrl",
+                             "https://cm2/",
+                             "--ZqPrimaryAddress",
+                             "10.0.0.1",
+                             "--logpath",
+                             "/var/log/agent",
+                             "--checkTC",
+                             "1",
+                             "--KorpLoginURL",
+                             "https://korp/"};
     ASSERT_TRUE(Parse(all));
     RecordingSettings settings;
     SetCommandLineOptions(settings);
-    EXPECT_EQ(settings.written, (QStringList{"754=https://cm1/", "755=https://cm2/", "servers=10.0.0.1:;transport=,",
-                                             "695=/var/log/agent", "175=1", "818=https://korp/",
-                                             "signin=https://korp/"}));
+    EXPECT_EQ(settings.written,
+              (QStringList{"754=https://cm1/", "755=https://cm2/", "servers=10.0.0.1:;transport=,",
+                           "695=/var/log/agent", "175=1", "818=https://korp/", "signin=https://korp/"}));
 
     // The installation's configuration path overrides the sign-in URL.
     size_t start = AppLogFolder::Text().size();

@@ -96,7 +96,7 @@ TEST(TraceTest, ALineInTheApplicationLog)
     WEQ_TRACE_TO("TraceLines");
     const std::string text = TestFiles::ReadFileText(home.Path() + "/logs/TraceLines0.txt");
     const std::string function = "TraceTest_ALineInTheApplicationLog_Test::TestBody";
-    EXPECT_NE(text.find(" WRN [" ), std::string::npos) << text;
+    EXPECT_NE(text.find(" WRN ["), std::string::npos) << text;
     EXPECT_NE(text.find(function + ":" + std::to_string(line) + " | Enter\n"), std::string::npos) << text;
     EXPECT_NE(text.find(function + ":" + std::to_string(line + 1) + " | \n"), std::string::npos) << text;
 }
