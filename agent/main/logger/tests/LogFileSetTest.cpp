@@ -154,6 +154,14 @@ TEST(LogFileSetTest, FilesAreTheUsersAloneInAFolderMadeForThem)
     EXPECT_EQ(text.rfind("Qelto Agent version: 2.0.6.26.3004", 0), 0u) << text;
     EXPECT_NE(text.find("\nProcess id: "), std::string::npos);
     EXPECT_NE(text.find("\nAdapters information:\n"), std::string::npos);
+    const size_t os = text.find("\nOS info: Linux ");
+    ASSERT_NE(os, std::string::npos) << text;
+    const std::string osLine = text.substr(os + 1, text.find('\n', os + 1) - os - 1);
+    EXPECT_TRUE(osLine.size() > 7 && osLine.compare(osLine.size() - 7, 7, " 64 bit") == 0) << osLine;
+    EXPECT_NE(text.find("\tAdapter Name: \tlo\n\tAdapter Desc: \tlo\n\tType: \tLookback\n\tIP Address: "
+                        "\t127.0.0.1\n\tIP Mask: \t255.0.0.0\n\tGateway: \t"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.substr(text.size() - 5), "line\n");
 }
 
