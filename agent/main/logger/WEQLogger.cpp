@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <thread>
 
 namespace trc {
 
@@ -91,12 +92,21 @@ CWEQLogger::~CWEQLogger()
 
 void CWEQLogger::Log(const char* function, int level, const char* text)
 {
+    // A line of the thread that is writing this log synchronously (a
+    // settings read during the switch that logs) waits in the queue.
+    if (m_synchronousWriter == std::this_thread::get_id()) {
+        m_worker.Post(kKindEntry, MakeLogEntry(function, level, text));
+        return;
+    }
     std::lock_guard<std::mutex> hold(m_entryLock);
     LogEntryPtr entry = MakeLogEntry(function, level, text);
-    if (m_asynchronous)
+    if (m_asynchronous) {
         m_worker.Post(kKindEntry, std::move(entry));
-    else
-        Write(entry);
+        return;
+    }
+    m_synchronousWriter = std::this_thread::get_id();
+    Write(entry);
+    m_synchronousWriter = std::thread::id();
 }
 
 void CWEQLogger::SendAudioMetrics(const char* text)

@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace trc {
 
@@ -126,6 +127,8 @@ private:
 
     mutable std::mutex m_entryLock;
     bool m_asynchronous = true;
+    // The thread writing an entry synchronously, under the entry lock.
+    std::atomic<std::thread::id> m_synchronousWriter{};
 
     std::mutex m_consoleLock;
 

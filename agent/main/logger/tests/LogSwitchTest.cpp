@@ -163,6 +163,25 @@ TEST_F(LogSwitchTest, AFailedSwitchLosesTheEntryAndTheNextOneTriesAgain)
     EXPECT_FALSE(Exists(StartupLog()));
 }
 
+TEST_F(LogSwitchTest, ALineWrittenWhileASynchronousSwitchReadsItsSettings)
+{
+    // The settings read during the switch logs to the log that switches.
+    log->SetAsynchronous(false);
+    CWEQLogger* switching = log.get();
+    settings->onLogDirectory = [switching] { switching->Log("Settings::read", 3, ":9 | read during the switch"); };
+    log->RequestReinit();
+    auto written = std::make_shared<std::promise<void>>();
+    std::future<void> done = written->get_future();
+    std::thread([switching, written] {
+        switching->Log("", 5, "the entry that switches");
+        written->set_value();
+    }).detach();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the log blocked itself";
+    settings->onLogDirectory = nullptr;
+    EXPECT_TRUE(Holds(LogPath() + "/qelto-agent0.txt", "Settings::read:9 | read during the switch"));
+    EXPECT_TRUE(Holds(LogPath() + "/qelto-agent0.txt", "the entry that switches"));
+}
+
 TEST_F(LogSwitchTest, CurrentLoginBesideTheMainFiles)
 {
     const std::string path = LogPath() + "/CurrentLogin.txt";
