@@ -4,6 +4,7 @@
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/main/keystrokes/KeyStrokesFileStore.h"
 #include "testing/AppLogFolder.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 
@@ -173,6 +174,11 @@ TEST_F(KeyStrokesTest, SavingKeepsNamesOfOtherVersions)
     EXPECT_EQ(strokes.value("Mute").toString(), "Ctrl+Shift+W");
     EXPECT_EQ(strokes.value("Quit").toString(), "Ctrl+Q");
     EXPECT_NE(TestFiles::ReadFileText(Path()).find("\n    \"keyStrokes\": {\n"), std::string::npos) << "indented";
+
+    {
+        ScopedEnv home("QELTO_AGENT_HOME", dir.Path().c_str());
+        EXPECT_EQ(KeyStrokesFileStore::defaultPath().toStdString(), Path()) << "in the data folder";
+    }
 
     // A file that cannot be written is logged.
     KeyStrokes::destroyInstance();
