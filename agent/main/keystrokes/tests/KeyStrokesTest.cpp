@@ -77,8 +77,9 @@ TEST_F(KeyStrokesTest, TheFileGivesTheKeysOrIsRefusedWhole)
         EXPECT_EQ(command->keySequence(), c.key);
         const std::string log = AppLogFolder::Text().substr(start);
         EXPECT_NE(log.find(c.log), std::string::npos) << log;
-        if (!c.file)
+        if (!c.file) {
             EXPECT_NE(log.find(" DBG ["), std::string::npos) << log;
+        }
         KeyStrokes::destroyInstance();
     }
     const std::string log = NewLog();

@@ -63,10 +63,11 @@ TEST(CommandLineOptionsTest, TheParserTakesTheOptions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         ASSERT_EQ(Parse(c.options), c.accepted) << commandLineParser().errorText().toStdString();
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_TRUE(commandLineParser().isSet(c.set));
-        else
+        } else {
             EXPECT_EQ(commandLineParser().errorText().toStdString(), c.set);
+        }
     }
     ASSERT_TRUE(Parse({"-d", "7"}));
     EXPECT_EQ(commandLineParser().value("delay"), "7");
