@@ -59,7 +59,8 @@ std::string CLogFileSet::FileName(int index) const
 void CLogFileSet::OpenOrRotate(bool withHeader)
 {
     // The start-up log grows on while it is open.
-    if (m_file && !ferror(m_file) && (m_startupLog || ftell(m_file) <= m_fileSize))
+    const int64_t limit = m_rotateLimit > 0 ? m_rotateLimit : m_fileSize;
+    if (m_file && !ferror(m_file) && (m_startupLog || ftell(m_file) <= limit))
         return;
     const bool rotating = m_file != nullptr;
     Close();
@@ -97,6 +98,34 @@ void CLogFileSet::WriteLine(const std::string& line)
         Close();
         throw std::ios_base::failure("Can not write the log file: " + std::string(std::strerror(errno)));
     }
+}
+
+bool CLogFileSet::AppendFileContent(const std::string& path)
+{
+    if (!m_file)
+        throw std::ios_base::failure("No log file is open");
+    FILE* source = fopen(path.c_str(), "r");
+    if (!source)
+        return false;
+    char buffer[65536];
+    size_t read;
+    bool written = true;
+    while (written && (read = fread(buffer, 1, sizeof buffer, source)) > 0)
+        written = fwrite(buffer, 1, read, m_file) == read;
+    fclose(source);
+    if (!written || fflush(m_file) != 0) {
+        Close();
+        throw std::ios_base::failure("Can not write the log file: " + std::string(std::strerror(errno)));
+    }
+    return true;
+}
+
+void CLogFileSet::Relocate(std::string folder, std::string stem)
+{
+    Close();
+    m_folder = std::move(folder);
+    m_stem = std::move(stem);
+    m_startupLog = false;
 }
 
 void CLogFileSet::Close()

@@ -42,12 +42,24 @@ public:
     int64_t FileSize() const { return m_fileSize; }
     int64_t TotalLimit() const { return m_totalLimit; }
     int64_t TotalSize() const { return m_totalSize; }
+    // The size past which the open file is left for the next one; below 1
+    // the file size. The start-up log is never left while it is open.
+    void SetRotateLimit(int64_t limit) { m_rotateLimit = limit; }
+
+    // Moves the set to other files: numbered ones in the folder with the
+    // stem. The open file is closed.
+    void Relocate(std::string folder, std::string stem);
+    const std::string& Folder() const { return m_folder; }
+    bool IsOpen() const { return m_file != nullptr; }
 
     // Makes sure a file is open that may be written to; a file it opens
     // starts with the system facts (SystemInfoHeader) when asked.
     void OpenOrRotate(bool withHeader);
     // Writes the line and a line end, and flushes.
     void WriteLine(const std::string& line);
+    // Appends the whole content of another file and flushes; false when it
+    // cannot be read.
+    bool AppendFileContent(const std::string& path);
     void Close();
 
     std::string FileName(int index) const;
@@ -61,14 +73,15 @@ public:
     void RecountTotalSize();
 
 private:
-    const std::string m_folder;
-    const std::string m_stem;
-    const bool m_startupLog;
+    std::string m_folder;
+    std::string m_stem;
+    bool m_startupLog;
     FILE* m_file = nullptr;
     int m_fileCount = kDefaultFileCount;
     int64_t m_fileSize = kDefaultFileSize;
     int64_t m_totalLimit = kDefaultFileCount * kDefaultFileSize;
     int64_t m_totalSize = 0;
+    int64_t m_rotateLimit = 0;
 };
 
 } // namespace trc

@@ -1,6 +1,5 @@
 #pragma once
-// The block of system facts that opens each new file of an application log,
-// and the folder of the application's logs.
+// The block of system facts that opens each new file of an application log.
 #include <string>
 
 namespace trc {
@@ -8,9 +7,5 @@ namespace trc {
 // Lines, each with a line end: the version, the revisions, the operating
 // system, the process id, the host name and the network adapters.
 std::string SystemInfoHeader();
-
-// The application's log folder: "logs" in the data folder
-// (Utils::GetDataRoot).
-std::string LogPath();
 
 } // namespace trc

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <initializer_list>
+#include <thread>
 
 using namespace trc;
 namespace fs = std::filesystem;
@@ -55,6 +57,25 @@ TEST(LogFileSetTest, FullLastFileShiftsTheOthersDown)
     EXPECT_FALSE(fs::exists(files.FileName(49)));
     EXPECT_EQ(TestFiles::ReadFileText(files.FileName(0)), std::string(10, 'B'));   // was file 1
     EXPECT_EQ(TestFiles::ReadFileText(files.FileName(48)), std::string(100, 'X')); // was file 49
+}
+
+TEST(LogFileSetTest, TrimmingEndsWhenTheFilesWentBehindItsBack)
+{
+    TempDir dir;
+    CLogFileSet files(dir.Path(), "Log", false);
+    files.SetRotation(4, 100);
+    for (int i = 0; i < 4; ++i)
+        MakeFile(files.FileName(i), 100);
+    files.RecountTotalSize();
+    for (int i = 0; i < 4; ++i)
+        fs::remove(files.FileName(i));
+    // The counted total is at the limit; no file on disk brings it down.
+    std::packaged_task<uint16_t()> trim([&files] { return files.TrimToTotalLimit(); });
+    std::future<uint16_t> next = trim.get_future();
+    std::thread(std::move(trim)).detach();
+    ASSERT_EQ(next.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the trimming did not end";
+    EXPECT_EQ(next.get(), 0);
+    EXPECT_EQ(files.TotalSize(), 0) << "counted afresh";
 }
 
 TEST(LogFileSetTest, ShiftClosesGaps)
@@ -133,6 +154,14 @@ TEST(LogFileSetTest, FilesAreTheUsersAloneInAFolderMadeForThem)
     EXPECT_EQ(text.rfind("Qelto Agent version: 2.0.6.26.3004", 0), 0u) << text;
     EXPECT_NE(text.find("\nProcess id: "), std::string::npos);
     EXPECT_NE(text.find("\nAdapters information:\n"), std::string::npos);
+    const size_t os = text.find("\nOS info: Linux ");
+    ASSERT_NE(os, std::string::npos) << text;
+    const std::string osLine = text.substr(os + 1, text.find('\n', os + 1) - os - 1);
+    EXPECT_TRUE(osLine.size() > 7 && osLine.compare(osLine.size() - 7, 7, " 64 bit") == 0) << osLine;
+    EXPECT_NE(text.find("\tAdapter Name: \tlo\n\tAdapter Desc: \tlo\n\tType: \tLookback\n\tIP Address: "
+                        "\t127.0.0.1\n\tIP Mask: \t255.0.0.0\n\tGateway: \t"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.substr(text.size() - 5), "line\n");
 }
 

@@ -1,0 +1,207 @@
+// The command-line options: what the parser accepts, the SIP server list,
+// the options applied at once, and the values written into the settings.
+#include "agent/main/options/CommandLineOptions.h"
+#include "agent/main/logger/LogPlacement.h"
+#include "testing/AppLogFolder.h"
+#include "testing/TempDir.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
+
+bool Parse(const QStringList& options)
+{
+    return commandLineParser().parse(QStringList{"qelto-agent"} + options);
+}
+
+// Records what is written, in order.
+class RecordingSettings : public ICommandLineSettingsTarget {
+public:
+    int SetSetting(int id, const QString& value) override
+    {
+        if (id == failingId)
+            throw std::runtime_error("write failed");
+        written << QString("%1=%2").arg(id).arg(value);
+        return 0;
+    }
+    void SetSipServerList(const QString& list) override { written << "servers=" + list; }
+    bool HasRegistryAutoconfigPath() override { return autoconfigPath; }
+    void SetKORPAutoSignInInfo(const QString& url) override { written << "signin=" + url; }
+
+    QStringList written;
+    bool autoconfigPath = false;
+    int failingId = -1;
+};
+
+} // namespace
+
+TEST(CommandLineOptionsTest, TheParserTakesTheOptions)
+{
+    const struct {
+        QStringList options;
+        bool accepted;
+        const char* set; // an option then set, or the error's text
+    } cases[] = {
+        {{"-d", "5", "-c"}, true, "collapsed"},
+        {{"--delay", "5"}, true, "d"},
+        {{"-i", "x"}, true, "prvscignore"},
+        {{"--prvscignore", "any"}, true, "i"},
+        {{"--prvscignore"}, false, "Missing value after '--prvscignore'."},
+        {{"--TypePRV", "A", "--checkTC", "1", "--KorpLoginURL", "u"}, true, "TypePRV"},
+        {{"--nosuchoption"}, false, "Unknown option 'nosuchoption'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        ASSERT_EQ(Parse(c.options), c.accepted) << commandLineParser().errorText().toStdString();
+        if (c.accepted) {
+            EXPECT_TRUE(commandLineParser().isSet(c.set));
+        } else {
+            EXPECT_EQ(commandLineParser().errorText().toStdString(), c.set);
+        }
+    }
+    ASSERT_TRUE(Parse({"-d", "7"}));
+    EXPECT_EQ(commandLineParser().value("delay"), "7");
+    EXPECT_FALSE(commandLineParser().isSet("collapsed"));
+}
+
+TEST(CommandLineOptionsTest, SipServerListFromTheCallServerAddresses)
+{
+    const struct {
+        const char *primary, *secondary, *list;
+    } cases[] = {
+        {"10.0.0.1", "", "10.0.0.1:;transport=,"},
+        {"10.0.0.1", "zq.example:5070", "10.0.0.1:;transport=,zq.example:5070;transport=,"},
+        {"zq:5061;transport=tls", "", "zq:5061;transport=tls,"},
+        {"", "10.0.0.2", "10.0.0.2:;transport=,"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sipServerList(c.primary, c.secondary).toStdString(), c.list) << c.primary << " " << c.secondary;
+}
+
+TEST(CommandLineOptionsTest, StorageModeGivenOnTheCommandLine)
+{
+    const struct {
+        const char* value;
+        int mode;
+        bool given;
+    } cases[] = {{"Secure", 0, false},
+                 {"unsecure", 2, true},
+                 {"nonsense", 2, true},
+                 {"forcesecure", 0, true},
+                 {"secure", 1, true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Parse({"--storage", c.value}));
+        ASSERT_TRUE(applyEarlyOptions(nullptr));
+        EXPECT_EQ(commandLineStorageMode(), c.mode) << c.value;
+        EXPECT_EQ(commandLineStorageModeGiven(), c.given) << c.value;
+    }
+}
+
+TEST(CommandLineOptionsTest, TheLogPathIsMadeOrRefused)
+{
+    TempDir dir;
+    const std::string before = trc::LogPath();
+    const QString made = QString::fromStdString(dir.Path() + "/a/b/logs");
+    ASSERT_TRUE(Parse({"--logpath", made}));
+    QString error;
+    ASSERT_TRUE(applyEarlyOptions(&error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_EQ(trc::LogPath(), made.toStdString());
+
+    const std::string file = dir.Path() + "/a-file";
+    TestFiles::WriteFileText(file, "x");
+    ASSERT_TRUE(Parse({"--logpath", QString::fromStdString(file + "/logs")}));
+    EXPECT_FALSE(applyEarlyOptions(&error));
+    EXPECT_EQ(error.toStdString(), "Can not create directory " + file + "/logs. Please contact system administrator.");
+
+    // A folder its user cannot read; the check runs as another user when
+    // the test runs as root, who reads every folder.
+    const std::string locked = dir.Path() + "/locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_TRUE(Parse({"--logpath", QString::fromStdString(locked)}));
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        QString text;
+        const bool applied = applyEarlyOptions(&text);
+        const QByteArray bytes = text.toUtf8();
+        const bool sent = write(pipeEnds[1], bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+        _exit(!applied && sent ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string answer;
+    char buffer[512];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        answer.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(answer, "Directory " + locked + " exists and cannot be read. Please contact system administrator.");
+    trc::SetLogPathOption(before);
+}
+
+TEST(CommandLineOptionsTest, TheValuesGoIntoTheSettings)
+{
+    const QStringList all = {"--QeltoControlManagerPrimaryUrl",
+                             "https://cm1/",
+                             "--QeltoControlManagerSecondaryUrl",
+                             "https://cm2/",
+                             "--ZqPrimaryAddress",
+                             "10.0.0.1",
+                             "--logpath",
+                             "/var/log/agent",
+                             "--checkTC",
+                             "1",
+                             "--KorpLoginURL",
+                             "https://korp/"};
+    ASSERT_TRUE(Parse(all));
+    RecordingSettings settings;
+    SetCommandLineOptions(settings);
+    EXPECT_EQ(settings.written,
+              (QStringList{"754=https://cm1/", "755=https://cm2/", "servers=10.0.0.1:;transport=,",
+                           "695=/var/log/agent", "175=1", "818=https://korp/", "signin=https://korp/"}));
+
+    // The installation's configuration path overrides the sign-in URL.
+    size_t start = AppLogFolder::Text().size();
+    RecordingSettings overridden;
+    overridden.autoconfigPath = true;
+    ASSERT_TRUE(Parse({"--KorpLoginURL", "https://korp/", "--ZqPrimaryAddress", ""}));
+    SetCommandLineOptions(overridden);
+    EXPECT_TRUE(overridden.written.isEmpty()) << overridden.written.join(' ').toStdString();
+    std::string log = AppLogFolder::Text().substr(start);
+    EXPECT_NE(log.find(" WRN ["), std::string::npos) << log;
+    EXPECT_NE(log.find("Command line parameter \"KorpLoginURL\" overridden by registry value\n"), std::string::npos)
+        << log;
+
+    // A write that throws ends the writing.
+    start = AppLogFolder::Text().size();
+    RecordingSettings failing;
+    failing.failingId = 695;
+    ASSERT_TRUE(Parse(all));
+    SetCommandLineOptions(failing);
+    EXPECT_EQ(failing.written, (QStringList{"754=https://cm1/", "755=https://cm2/", "servers=10.0.0.1:;transport=,"}));
+    log = AppLogFolder::Text().substr(start);
+    EXPECT_NE(log.find(" ERR ["), std::string::npos) << log;
+    EXPECT_NE(log.find("Can't apply Qelto Control Manager Url: an error was ocured in "
+                       "WEQConfigurationModule::SetSetting.\n"),
+              std::string::npos)
+        << log;
+}

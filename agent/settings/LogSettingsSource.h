@@ -1,0 +1,20 @@
+#pragma once
+// WEQConfigurationModule::LogSettingsSource: the application log's settings
+// (trc::ILogSettings) read from the configuration: LogDirectory, the
+// application log level, the syslog server, level and switch, the size of
+// the log files, and the SIP servers with the domain for CurrentLogin.txt.
+// The program sets it with trc::SetLogSettings at start-up.
+#include "agent/main/logger/LogSettings.h"
+
+namespace WEQConfigurationModule {
+
+class LogSettingsSource : public trc::ILogSettings {
+public:
+    std::string LogDirectory() override;
+    // A level that cannot be read stays at 7 and the size at 100 MiB; the
+    // failed read is logged by GetSetting.
+    trc::LogLevelSettings Levels() override;
+    trc::SipServerSettings SipServers() override;
+};
+
+} // namespace WEQConfigurationModule
