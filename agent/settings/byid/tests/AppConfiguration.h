@@ -1,13 +1,9 @@
 #pragma once
 // The process's configuration manager started for one test in a data root of
-// its own (config.xml), with the core's table and the application's settings of the
-// committed specification; the application logs in the same root, written
-// synchronously so that a test reads them at once.
-#include "agent/main/logger/WEQLogger.h"
-#include "testing/ScopedEnv.h"
+// its own (config.xml), with the core's table and the application's
+// settings of the committed specification.
+#include "agent/settings/byid/tests/AppLog.h"
 #include "testing/StoredConfiguration.h"
-#include "testing/TempDir.h"
-#include "testing/TestFiles.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,7 +11,7 @@
 
 class AppConfiguration {
 public:
-    AppConfiguration() : m_logs(LogHome()), m_root("QELTO_AGENT_HOME", m_data.Path().c_str())
+    AppConfiguration()
     {
         std::filesystem::copy_file(std::string(QELTO_CONFIG_SPEC_DIR) + "/config-spec.xml",
                                    m_data.Path() + "/config-spec.xml");
@@ -30,26 +26,9 @@ public:
         m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
     }
 
-    // Everything the default application log holds so far.
-    static std::string AppLogText() { return TestFiles::ReadFileText(LogHome().Path() + "/logs/InitLogs.txt"); }
+    static std::string AppLogText() { return AppLog::Text(); }
 
 private:
-    // One folder for the whole program: the logs keep the folder of their
-    // first use.
-    static TempDir& LogHome()
-    {
-        static TempDir home;
-        static const bool synchronous = [] {
-            ScopedEnv root("QELTO_AGENT_HOME", home.Path().c_str());
-            trc::CWEQLogger::Instance()->SetAsynchronous(false);
-            return true;
-        }();
-        (void)synchronous;
-        return home;
-    }
-
-    TempDir& m_logs;
-    TempDir m_data;
-    ScopedEnv m_root;
+    DataRoot m_data;
     std::unique_ptr<TestConfig::StoredConfiguration> m_stored;
 };
