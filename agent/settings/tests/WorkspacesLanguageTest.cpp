@@ -1,5 +1,6 @@
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/Language.h"
+#include "agent/settings/SettingString.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/Workspaces.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
@@ -104,8 +105,15 @@ TEST(Language, KeptInTheStartupFileThenMovedIntoTheSetting)
     W::GetSetting(W::kUserInterfaceLanguage, stored, false);
     EXPECT_EQ(stored, L"fr_FR");
     W::SetLanguage("");
-    W::GetSetting(W::kUserInterfaceLanguage, stored, false);
-    EXPECT_EQ(stored, L"");
+    QString text = "preset";
+    EXPECT_EQ(W::GetSettingString(W::kUserInterfaceLanguage, text, false), 0);
+    EXPECT_EQ(text, "");
+
+    EXPECT_EQ(W::SetSettingString(W::kControlDeviceName, "Zoë's headset"), 0);
+    EXPECT_EQ(W::GetSettingString(W::kControlDeviceName, text, false), 0);
+    EXPECT_EQ(text, "Zoë's headset");
+    EXPECT_NE(W::GetSettingString(5000, text), 0);
+    EXPECT_EQ(text, "Zoë's headset");
 }
 
 } // namespace
