@@ -1,9 +1,9 @@
 #include "agent/settings/DataFolder.h"
 
 #include "agent/settings/FileSafety.h"
+#include "agent/settings/SettingsLogText.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/WEQUtils.h"
-#include "agent/settings/SettingsLogText.h"
 #include "core/base/Errors.h"
 #include "core/base/Paths.h"
 
@@ -30,8 +30,7 @@ bool CopyMissing(const QString& from, const QString& to)
 {
     bool copied = QDir().mkpath(to);
     const QDir source(from);
-    const auto entries =
-        source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const auto entries = source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const QString target = to + QLatin1Char('/') + entry.fileName();
         if (entry.isDir())
@@ -60,7 +59,7 @@ void InstallSpecification()
         QFile::remove(backup);
         if (!CopyFileOver(working, backup)) {
             WriteLog("WEQConfigurationModule::Init", kLogWarning,
-                "Cannot replace current config-spec.xml with system one, using current");
+                     "Cannot replace current config-spec.xml with system one, using current");
             return;
         }
         WriteLog("WEQConfigurationModule::Init", kLogDebug, "ConfigSpecXML renamed to Bak_ConfigSpecXML");
@@ -68,7 +67,7 @@ void InstallSpecification()
     WriteLog("WEQConfigurationModule::Init", kLogInfo, "Copying " + system + " into " + working);
     if (!CopyFileOver(system, working)) {
         WriteLog("WEQConfigurationModule::Init", kLogError,
-            "Error copying config-spec.xml Bak_ConfigSpecXML renamed back to ConfigSpecXML");
+                 "Error copying config-spec.xml Bak_ConfigSpecXML renamed back to ConfigSpecXML");
         QFile::remove(backup);
         return;
     }
@@ -78,7 +77,7 @@ void InstallSpecification()
     QFile backupFile(backup);
     if (backupFile.exists() && !backupFile.remove())
         WriteLog("WEQConfigurationModule::Init", kLogError,
-            "Unable to remove bak_config-spec.xml. Error: " + QString::number(backupFile.error()));
+                 "Unable to remove bak_config-spec.xml. Error: " + QString::number(backupFile.error()));
 }
 
 } // namespace
@@ -88,25 +87,82 @@ QString DataFolder()
     return ToQString(Utils::GetDataRoot());
 }
 
-QString StartupFile() { return InData("startupconfig.ini"); }
-QString StartupBackupFile() { return InData("startupconfig_bak.ini"); }
-QString DbFile() { return InData("db/agent.db"); }
-QString DbBackupFile() { return InData("db/agent_bak.db"); }
-QString CacheFolder() { return InData("cache"); }
-QString TestMicrophoneFile() { return CacheFolder() + QStringLiteral("/test_microphone.wav"); }
-QString TempGreetingFile() { return CacheFolder() + QStringLiteral("/temp_greeting.lbc"); }
-QString LogsFolder() { return InData("logs"); }
-QString FaviconsFolder() { return InData("favicons"); }
-QString GlobalFolder() { return InData("Global"); }
-QString KeyStrokesFile() { return InData("key-strokes.json"); }
-QString GreetingsFolder() { return InData("Greetings"); }
-QString CertsFolder() { return InData("certs"); }
-QString WorkspacesFolder() { return InData("Workspaces"); }
-QString BrexnConfigFolder() { return InData("BrexnConfig"); }
-QString GetKorpGreetingsFolder() { return GreetingsFolder() + QStringLiteral("/KORP"); }
-QString GetKorpCertsFolder() { return CertsFolder() + QStringLiteral("/KORP"); }
-QString InstallFolder() { return g_installFolder; }
-QString MessagesFolder() { return g_messagesFolder; }
+QString StartupFile()
+{
+    return InData("startupconfig.ini");
+}
+QString StartupBackupFile()
+{
+    return InData("startupconfig_bak.ini");
+}
+QString DbFile()
+{
+    return InData("db/agent.db");
+}
+QString DbBackupFile()
+{
+    return InData("db/agent_bak.db");
+}
+QString CacheFolder()
+{
+    return InData("cache");
+}
+QString TestMicrophoneFile()
+{
+    return CacheFolder() + QStringLiteral("/test_microphone.wav");
+}
+QString TempGreetingFile()
+{
+    return CacheFolder() + QStringLiteral("/temp_greeting.lbc");
+}
+QString LogsFolder()
+{
+    return InData("logs");
+}
+QString FaviconsFolder()
+{
+    return InData("favicons");
+}
+QString GlobalFolder()
+{
+    return InData("Global");
+}
+QString KeyStrokesFile()
+{
+    return InData("key-strokes.json");
+}
+QString GreetingsFolder()
+{
+    return InData("Greetings");
+}
+QString CertsFolder()
+{
+    return InData("certs");
+}
+QString WorkspacesFolder()
+{
+    return InData("Workspaces");
+}
+QString BrexnConfigFolder()
+{
+    return InData("BrexnConfig");
+}
+QString GetKorpGreetingsFolder()
+{
+    return GreetingsFolder() + QStringLiteral("/KORP");
+}
+QString GetKorpCertsFolder()
+{
+    return CertsFolder() + QStringLiteral("/KORP");
+}
+QString InstallFolder()
+{
+    return g_installFolder;
+}
+QString MessagesFolder()
+{
+    return g_messagesFolder;
+}
 
 QString OldDataFolder()
 {
@@ -127,8 +183,8 @@ void Init(const QString& installFolder)
     UpdateValuesFromRegistry();
     CreateFolder(DataFolder());
     QFile::setPermissions(DataFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const QString& folder : {InData("db"), CacheFolder(), GreetingsFolder(), CertsFolder(), FaviconsFolder(),
-                                  WorkspacesFolder()})
+    for (const QString& folder :
+         {InData("db"), CacheFolder(), GreetingsFolder(), CertsFolder(), FaviconsFolder(), WorkspacesFolder()})
         CreateFolder(folder);
     InstallSpecification();
 }
@@ -142,8 +198,9 @@ void CreateFolder(const QString& path)
                 .arg(path)
                 .toStdString());
     if (!QDir().mkpath(path))
-        throw config_error(
-            QStringLiteral("Can not create directory %1. Please contact system administrator.").arg(path).toStdString());
+        throw config_error(QStringLiteral("Can not create directory %1. Please contact system administrator.")
+                               .arg(path)
+                               .toStdString());
 }
 
 void RemoveFolder(const QString& folder)
@@ -167,7 +224,7 @@ void MigrateOldDataFolder()
         RemoveFolder(old);
     else
         WriteLog("WEQConfigurationModule::MigrateOldDataFolder", kLogError,
-            "Not every file of " + old + " could be copied into " + DataFolder() + "; the old folder is kept");
+                 "Not every file of " + old + " could be copied into " + DataFolder() + "; the old folder is kept");
 }
 
 } // namespace WEQConfigurationModule

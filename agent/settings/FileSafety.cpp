@@ -34,8 +34,8 @@ QString SetAside(const QString& path)
         QFile::remove(path);
         return QString();
     }
-    const QString aside =
-        path + QStringLiteral(".damaged-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmsszzzZ"));
+    const QString aside = path + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmsszzzZ"));
     return QFile::rename(path, aside) ? aside : QString();
 }
 

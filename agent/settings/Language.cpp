@@ -44,9 +44,9 @@ void SetLanguage(const QString& tag)
 QString GetRegistryLanguageTag()
 {
     static const std::pair<QString, const char*> kWords[] = {
-        {QStringLiteral("english"), "en_US"}, {QStringLiteral("french"), "fr_FR"},
-        {QStringLiteral("russian"), "ru_RU"}, {QStringLiteral("spanish"), "es_ES"},
-        {QStringLiteral("chinese"), "zh_CN"}, {QStringLiteral("germany"), "de_DE"},
+        {QStringLiteral("english"), "en_US"},    {QStringLiteral("french"), "fr_FR"},
+        {QStringLiteral("russian"), "ru_RU"},    {QStringLiteral("spanish"), "es_ES"},
+        {QStringLiteral("chinese"), "zh_CN"},    {QStringLiteral("germany"), "de_DE"},
         {QStringLiteral("portuguese"), "pt_BR"}, {QStringLiteral("korean"), "ko_KR"}};
     return Lookup(kWords, GetRegistryLanguage(), "");
 }
@@ -54,9 +54,9 @@ QString GetRegistryLanguageTag()
 QString GetSystemLanguageTag()
 {
     static const std::pair<QLocale::Language, const char*> kLanguages[] = {
-        {QLocale::Arabic, "ar_SA"},   {QLocale::Chinese, "zh_CN"},  {QLocale::French, "fr_FR"},
-        {QLocale::German, "de_DE"},   {QLocale::Italian, "it_IT"},  {QLocale::Japanese, "ja_JP"},
-        {QLocale::Korean, "ko_KR"},   {QLocale::Portuguese, "pt_BR"}, {QLocale::Russian, "ru_RU"},
+        {QLocale::Arabic, "ar_SA"}, {QLocale::Chinese, "zh_CN"},    {QLocale::French, "fr_FR"},
+        {QLocale::German, "de_DE"}, {QLocale::Italian, "it_IT"},    {QLocale::Japanese, "ja_JP"},
+        {QLocale::Korean, "ko_KR"}, {QLocale::Portuguese, "pt_BR"}, {QLocale::Russian, "ru_RU"},
         {QLocale::Spanish, "es_ES"}};
     return Lookup(kLanguages, QLocale::system().language(), "en_US");
 }
@@ -64,10 +64,10 @@ QString GetSystemLanguageTag()
 QString GetEulaFilePath(const QString& tag)
 {
     static const std::pair<QString, const char*> kSuffixes[] = {
-        {QStringLiteral("zh_CN"), "_ZH.txt"}, {QStringLiteral("fr_FR"), "_FR.txt"},
+        {QStringLiteral("zh_CN"), "_ZH.txt"},    {QStringLiteral("fr_FR"), "_FR.txt"},
         {QStringLiteral("fr_CA"), "_FR_CA.txt"}, {QStringLiteral("de_DE"), "_DE.txt"},
-        {QStringLiteral("it_IT"), "_IT.txt"}, {QStringLiteral("ja_JP"), "_JA.txt"},
-        {QStringLiteral("pt_BR"), "_PT.txt"}, {QStringLiteral("ru_RU"), "_RU.txt"},
+        {QStringLiteral("it_IT"), "_IT.txt"},    {QStringLiteral("ja_JP"), "_JA.txt"},
+        {QStringLiteral("pt_BR"), "_PT.txt"},    {QStringLiteral("ru_RU"), "_RU.txt"},
         {QStringLiteral("es_ES"), "_SP.txt"}};
     return InstallFolder() + QStringLiteral("/doc/eula") + Lookup(kSuffixes, tag, ".txt");
 }

@@ -2,8 +2,8 @@
 
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/FileSafety.h"
-#include "agent/settings/WEQUtils.h"
 #include "agent/settings/SettingsLogText.h"
+#include "agent/settings/WEQUtils.h"
 #include "core/base/RegistryKey.h"
 
 #include <QFile>
@@ -67,7 +67,7 @@ void RecoverIniFile()
         CopyFileOver(startup, backup);
     } else if (IsValidIni(backup)) {
         WriteLog("WEQConfigurationModule::RecoverIniFile", kLogWarning,
-            "Original ini file is corrupted. Recovered from backup file.");
+                 "Original ini file is corrupted. Recovered from backup file.");
         CopyFileOver(backup, startup);
     } else {
         WriteLog("WEQConfigurationModule::RecoverIniFile", kLogWarning, "Original and backup ini files are corrupted.");
@@ -92,7 +92,7 @@ void RecoverDbFile()
     }
     if (CheckDbFile(backup)) {
         WriteLog("WEQConfigurationModule::RecoverDbFile", kLogWarning,
-            "Original db file is corrupted. Restored from backup file.");
+                 "Original db file is corrupted. Restored from backup file.");
         const QString kept = SetAside(db);
         if (!CopyFileOver(backup, db))
             WriteLog("WEQConfigurationModule::RecoverDbFile", kLogError, "Cannot restore " + db + " from " + backup);
@@ -107,8 +107,8 @@ void RecoverDbFile()
     if (!keptDb.isEmpty()) {
         g_databaseLost = true;
         WriteLog("WEQConfigurationModule::RecoverDbFile", kLogError,
-            "The settings database is damaged and has no sound backup: kept as" + Kept(keptDb) + Kept(keptBackup) +
-                ", the settings start empty");
+                 "The settings database is damaged and has no sound backup: kept as" + Kept(keptDb) + Kept(keptBackup) +
+                     ", the settings start empty");
     }
 }
 
@@ -162,7 +162,8 @@ bool IsEulaAccepted()
     }
     if (settings.value(QStringLiteral("EulaAcceptance")).toString() == QLatin1String(kEulaVersion))
         return true;
-    WriteLog("WEQConfigurationModule::IsEulaAccepted", kLogDebug, "Acceptance version is not equal current eula version");
+    WriteLog("WEQConfigurationModule::IsEulaAccepted", kLogDebug,
+             "Acceptance version is not equal current eula version");
     return false;
 }
 

@@ -54,8 +54,7 @@ QByteArray Decrypt(const QByteArray& keys, const QByteArray& iv, const QByteArra
     const int whole = cipher.size() / kDesKey * kDesKey;
     if (whole == 0)
         return plain;
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
-                                                                             EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     int written = 0;
     if (!context ||
         EVP_DecryptInit_ex(context.get(), EVP_des_ede3_cbc(), nullptr,

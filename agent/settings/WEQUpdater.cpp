@@ -2,8 +2,8 @@
 
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/SettingsLogText.h"
-#include "agent/settings/UpgradeErrors.h"
 #include "agent/settings/UpdaterRows.h"
+#include "agent/settings/UpgradeErrors.h"
 #include "core/base/Errors.h"
 
 #include <QFile>
@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
-
 
 using WEQConfigurationModule::kLogDebug;
 using WEQConfigurationModule::kLogError;

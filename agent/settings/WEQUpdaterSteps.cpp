@@ -62,8 +62,8 @@ void WEQUpdater::updateGreetingPaths(QSqlDatabase& db)
     if (!rows.isEmpty()) {
         execSQL(QStringLiteral("DELETE FROM %1 ").arg(QStringLiteral("Greetings")), db);
         QSqlQuery insert(db);
-        insert.prepare(InsertInto(QStringLiteral("Greetings"), {"id", "kxz", "description", "filePath", "duration",
-                                                                 "enabled", "orderId"}));
+        insert.prepare(InsertInto(QStringLiteral("Greetings"),
+                                  {"id", "kxz", "description", "filePath", "duration", "enabled", "orderId"}));
         for (const QVariantList& row : rows) {
             for (int i = 0; i < row.size(); ++i)
                 insert.bindValue(i, row[i]);
@@ -89,8 +89,8 @@ void WEQUpdater::updateContacts(QSqlDatabase& db)
                                "mobile TEXT);"),
                 db);
         QSqlQuery numbers(db);
-        const bool numbersReady =
-            numbers.prepare(QStringLiteral("SELECT data, speedDial, favorite FROM NUMBERLIST WHERE fromContactList = :oid;"));
+        const bool numbersReady = numbers.prepare(
+            QStringLiteral("SELECT data, speedDial, favorite FROM NUMBERLIST WHERE fromContactList = :oid;"));
         CopyRows(db, QStringLiteral("SELECT oid, lastName, firstName FROM tmp_contacts_old;"),
                  InsertInto(QStringLiteral("CONTACTLIST"),
                             {"lastName", "firstName", "speedDial", "favorite", "work", "mobile"}),
@@ -238,7 +238,8 @@ void WEQUpdater::splitContactSpeedDials(QSqlDatabase& db)
                                "firstName TEXT, PRVId INTEGER, speedDial_w BOOLEAN, speedDial_m BOOLEAN, favorite_w "
                                "BOOLEAN, favorite_m BOOLEAN, work TEXT, mobile TEXT);"),
                 db);
-        CopyRows(db, QStringLiteral("SELECT lastName, firstName, speedDial, favorite, work, mobile FROM tmp_contacts_old;"),
+        CopyRows(db,
+                 QStringLiteral("SELECT lastName, firstName, speedDial, favorite, work, mobile FROM tmp_contacts_old;"),
                  InsertInto(QStringLiteral("CONTACTLIST"), {"lastName", "firstName", "speedDial_w", "speedDial_m",
                                                             "favorite_w", "favorite_m", "work", "mobile"}),
                  [](const QSqlQuery& row) {

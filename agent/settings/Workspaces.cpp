@@ -37,7 +37,8 @@ QStringList GetWorkspaceList()
 {
     QStringList names;
     const QStringList files =
-        QDir(WorkspacesFolder()).entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+        QDir(WorkspacesFolder())
+            .entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString& file : files)
         names.append(file.section(QLatin1Char('.'), 0, 0));
     return names;

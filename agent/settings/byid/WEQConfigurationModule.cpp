@@ -22,11 +22,15 @@ namespace P = Config::Param;
 bool g_restartRequired = false;
 std::vector<int32_t> g_brexnParameterIds;
 
-constexpr int32_t kRestartRelevant[] = {P::SignalingProtocolAllocation, P::FileServerHttpDownloadList,
-                                        P::FileServerTlsDownloadList,   P::PortForHttpDownload,
-                                        P::PortForTlsDownload,          P::MediaEncryptionParameters,
-                                        P::TrustCerts,                  P::UseRandomSigPort};
-constexpr int32_t kHidden[] = {P::SipUserPassword, kAgentPassword,   kDirectoryPassword,
+constexpr int32_t kRestartRelevant[] = {P::SignalingProtocolAllocation,
+                                        P::FileServerHttpDownloadList,
+                                        P::FileServerTlsDownloadList,
+                                        P::PortForHttpDownload,
+                                        P::PortForTlsDownload,
+                                        P::MediaEncryptionParameters,
+                                        P::TrustCerts,
+                                        P::UseRandomSigPort};
+constexpr int32_t kHidden[] = {P::SipUserPassword,      kAgentPassword,   kDirectoryPassword,
                                kDeviceServicesPassword, kStationPassword, kConfigurationServerPassword,
                                P::SCEPPassword};
 
@@ -158,8 +162,8 @@ void GetRange(int32_t id, int32_t& minimum, int32_t& maximum)
     const int code = ConfigManager().GetParameterRange(id, minimum, maximum);
     if (code != Config::CONFIG_SUCCESS)
         WriteSettingsLog("WEQConfigurationModule::GetRange", kLogError,
-                         "Failed to retrieve parameter range (id: " + std::to_string(id) +
-                             ") from Client Platform." + Failure(code));
+                         "Failed to retrieve parameter range (id: " + std::to_string(id) + ") from Client Platform." +
+                             Failure(code));
 }
 
 void RestoreDefaultValue(int32_t id)
@@ -167,8 +171,8 @@ void RestoreDefaultValue(int32_t id)
     const int code = ConfigManager().RestoreDefaultParameterValue(id);
     if (code != Config::CONFIG_SUCCESS)
         WriteSettingsLog("WEQConfigurationModule::RestoreDefaultValue", kLogError,
-                         "Error restoring default value of parameter from Client Platform, id: " +
-                             std::to_string(id) + Failure(code));
+                         "Error restoring default value of parameter from Client Platform, id: " + std::to_string(id) +
+                             Failure(code));
 }
 
 void RestoreDefaultValue()

@@ -43,7 +43,8 @@ const struct {
 } kIniStates[] = {
     {"valid", WriteIni, true},
     {"empty", [](const std::string& path, const std::string&) { TestFiles::WriteFileText(path, ""); }, false},
-    {"corrupt", [](const std::string& path, const std::string&) { TestFiles::WriteFileText(path, "[General\n\x01\x02=\n=\n"); },
+    {"corrupt",
+     [](const std::string& path, const std::string&) { TestFiles::WriteFileText(path, "[General\n\x01\x02=\n=\n"); },
      false},
     {"missing", [](const std::string&, const std::string&) {}, false},
 };
@@ -67,7 +68,8 @@ TEST(Recovery, StartupFileMatrix)
             } else {
                 EXPECT_TRUE(W::WereSettingsReset());
                 // A damaged, non-empty file is kept aside, never deleted.
-                const size_t damaged = (std::string(original.name) == "corrupt") + (std::string(backup.name) == "corrupt");
+                const size_t damaged =
+                    (std::string(original.name) == "corrupt") + (std::string(backup.name) == "corrupt");
                 EXPECT_EQ(Starting(root.Path(), "startupconfig").size(), damaged);
             }
         }
@@ -86,7 +88,10 @@ const struct {
          fs::resize_file(path, fs::file_size(path) / 2);
      },
      false},
-    {"random", [](const std::string& path, const std::string&) { TestFiles::WriteFileText(path, SettingsTesting::RandomBytes(8192)); },
+    {"random",
+     [](const std::string& path, const std::string&) {
+         TestFiles::WriteFileText(path, SettingsTesting::RandomBytes(8192));
+     },
      false},
     {"empty", [](const std::string& path, const std::string&) { TestFiles::WriteFileText(path, ""); }, false},
     {"missing", [](const std::string&, const std::string&) {}, false},

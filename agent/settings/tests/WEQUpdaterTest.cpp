@@ -1,6 +1,6 @@
+#include "agent/settings/WEQUpdater.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/StartupFile.h"
-#include "agent/settings/WEQUpdater.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/byid/tests/AppConfiguration.h"
 #include "agent/settings/tests/SettingsTesting.h"
@@ -109,8 +109,9 @@ TEST_F(Migration, EveryStoredVersionReachesTen)
                   (Lines{"O'Brien|Seán|1|1|0|0|555-0100|555-0199", "Smith|Ann|0|0|1|1|555-0200|"}));
         const std::string hello =
             version <= 1 ? Str(W::GreetingsFolder()) + "/hello.wav" : "/home/agent/Greetings/hello.wav";
-        EXPECT_EQ(Rows("SELECT id, description, kxz, autoPlay, filePath, duration, orderId FROM Greetings ORDER BY id;"),
-                  (Lines{"1|Hello|kxz1|1|" + hello + "|5|2", "2|Bye|kxz2|1|bye.wav|3|1"}));
+        EXPECT_EQ(
+            Rows("SELECT id, description, kxz, autoPlay, filePath, duration, orderId FROM Greetings ORDER BY id;"),
+            (Lines{"1|Hello|kxz1|1|" + hello + "|5|2", "2|Bye|kxz2|1|bye.wav|3|1"}));
         EXPECT_EQ(Rows("SELECT id, readOnly FROM ReasonCodes ORDER BY id;"), (Lines{"1|3", "2|7", "3|0", "4|7"}));
         EXPECT_EQ(Rows("SELECT callHistoryId, lineAppearanceOwner, callWorkCodes FROM CALLHISTORYLIST;"),
                   Lines{"h1|me|"});

@@ -1,6 +1,6 @@
+#include "agent/settings/WEQUtils.h"
 #include "agent/settings/SignalEvent.h"
 #include "agent/settings/TripleDes.h"
-#include "agent/settings/WEQUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,15 @@ TEST(WEQUtils, QuoteArgumentEscapesBackslashesAndQuotes)
         const char* text;
         const char* quoted;
     } cases[] = {
-        {R"(say "hi")", R"(say \"hi\")"}, {R"(a\b)", R"(a\\b)"},     {R"(a\\b)", R"(a\\b)"},
-        {R"(a\\"b)", R"(a\\\"b)"},         {R"(a\"b)", R"(a\"b)"},     {R"(end\)", R"(end\\)"},
-        {"plain", "plain"},                {R"("")", R"(\"\")"},       {"", ""},
+        {R"(say "hi")", R"(say \"hi\")"},
+        {R"(a\b)", R"(a\\b)"},
+        {R"(a\\b)", R"(a\\b)"},
+        {R"(a\\"b)", R"(a\\\"b)"},
+        {R"(a\"b)", R"(a\"b)"},
+        {R"(end\)", R"(end\\)"},
+        {"plain", "plain"},
+        {R"("")", R"(\"\")"},
+        {"", ""},
     };
     for (const auto& c : cases) {
         QString text = QString::fromUtf8(c.text);
@@ -35,8 +41,10 @@ TEST(WEQUtils, CamelCaseToWords)
         bool capitalise;
         const char* words;
     } cases[] = {
-        {"invalidReasonCode", true, "Invalid reason code"}, {"XMLParser", false, "XML parser"},
-        {"userID", true, "User ID"},                        {"ab", true, "ab"},
+        {"invalidReasonCode", true, "Invalid reason code"},
+        {"XMLParser", false, "XML parser"},
+        {"userID", true, "User ID"},
+        {"ab", true, "ab"},
         {"agentStateError", false, "agent state error"},
     };
     for (const auto& c : cases)
@@ -101,10 +109,9 @@ TEST(TripleDes, WeakKeyOrMissingKeysGiveNothing)
     EXPECT_TRUE(WEQUtils::TripleDesDecryptString(QStringLiteral("yEAZquZKFdNCVFL1s4oPCFnpy85HUa597BtoG7B/H1o="), keys)
                     .isEmpty());
     EXPECT_FALSE(WEQUtils::LoadTripleDesKeys(Fixture("missing.keys")).IsValid());
-    EXPECT_TRUE(
-        WEQUtils::TripleDesDecryptString(QStringLiteral("yEAZquZKFdNCVFL1s4oPCFnpy85HUa597BtoG7B/H1o="),
-                                         WEQUtils::TripleDesKeys())
-            .isEmpty());
+    EXPECT_TRUE(WEQUtils::TripleDesDecryptString(QStringLiteral("yEAZquZKFdNCVFL1s4oPCFnpy85HUa597BtoG7B/H1o="),
+                                                 WEQUtils::TripleDesKeys())
+                    .isEmpty());
 }
 
 TEST(SignalEvent, SetBeforeWaitReturnsAtOnceAndStaysSetUntilReset)

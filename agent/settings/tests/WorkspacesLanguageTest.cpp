@@ -86,7 +86,9 @@ TEST(Language, RegistryWordsAndAgreementFiles)
     const struct {
         const char* tag;
         const char* file;
-    } eulas[] = {{"en_US", "/doc/eula.txt"}, {"ko_KR", "/doc/eula.txt"}, {"fr_CA", "/doc/eula_FR_CA.txt"},
+    } eulas[] = {{"en_US", "/doc/eula.txt"},
+                 {"ko_KR", "/doc/eula.txt"},
+                 {"fr_CA", "/doc/eula_FR_CA.txt"},
                  {"es_ES", "/doc/eula_SP.txt"}};
     for (const auto& e : eulas)
         EXPECT_EQ(Str(W::GetEulaFilePath(e.tag)), Str(W::InstallFolder()) + e.file) << e.tag;

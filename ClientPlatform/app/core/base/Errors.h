@@ -34,13 +34,13 @@ private:
 };
 
 // One member of the family: a message with the text given when it is empty.
-#define QELTO_WEQ_ERROR(NAME, BASE, FALLBACK)                                                                     \
-    class NAME : public BASE {                                                                                   \
-    public:                                                                                                      \
-        explicit NAME(std::string message = std::string()) : BASE(std::move(message), FALLBACK) {}              \
-                                                                                                                 \
-    protected:                                                                                                   \
-        NAME(std::string message, const char* fallback) : BASE(std::move(message), fallback) {}                 \
+#define QELTO_WEQ_ERROR(NAME, BASE, FALLBACK)                                                                          \
+    class NAME : public BASE {                                                                                         \
+    public:                                                                                                            \
+        explicit NAME(std::string message = std::string()) : BASE(std::move(message), FALLBACK) {}                     \
+                                                                                                                       \
+    protected:                                                                                                         \
+        NAME(std::string message, const char* fallback) : BASE(std::move(message), fallback) {}                        \
     }
 
 QELTO_WEQ_ERROR(config_error, weq_error, "Configuration error.");

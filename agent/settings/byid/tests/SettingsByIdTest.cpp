@@ -1,10 +1,10 @@
 #include "agent/main/logger/WEQLogger.h"
-#include "agent/settings/byid/tests/AppConfiguration.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/byid/tests/AppConfiguration.h"
 #include "core/base/Errors.h"
+#include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "testing/LogCapture.h"
-#include "core/base/TextConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +93,9 @@ TEST_F(SettingsById, FailedReadKeepsTheCallersValueAndLogsTheCode)
     int32_t value = 42;
     EXPECT_EQ(W::GetSetting(5000, value), Config::CONFIG_FAILED);
     EXPECT_EQ(value, 42);
-    EXPECT_NE(AppConfiguration::AppLogText().find("Error retrieving param from Client Platform, id: 5000 Error code: 1"),
-              std::string::npos);
+    EXPECT_NE(
+        AppConfiguration::AppLogText().find("Error retrieving param from Client Platform, id: 5000 Error code: 1"),
+        std::string::npos);
 }
 
 TEST_F(SettingsById, DefaultsRangesAndRestore)
@@ -119,8 +120,9 @@ TEST_F(SettingsById, DefaultsRangesAndRestore)
 TEST_F(SettingsById, HiddenValuesNeverReachTheLogs)
 {
     LogCapture core;
-    const int32_t hidden[] = {P::SipUserPassword, W::kAgentPassword, W::kDirectoryPassword,
-                              W::kDeviceServicesPassword, W::kStationPassword, W::kConfigurationServerPassword,
+    const int32_t hidden[] = {P::SipUserPassword,    W::kAgentPassword,
+                              W::kDirectoryPassword, W::kDeviceServicesPassword,
+                              W::kStationPassword,   W::kConfigurationServerPassword,
                               P::SCEPPassword};
     for (int32_t id : hidden) {
         EXPECT_TRUE(W::IsHiddenValue(id)) << id;
