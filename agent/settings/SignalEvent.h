@@ -1,9 +1,10 @@
 #pragma once
 // WEQUtils::SignalEvent: a flag that one thread waits for and others set.
 // wait returns at once while the flag is set and does not clear it; reset
-// does. All three take the event's mutex.
-#include <QMutex>
-#include <QWaitCondition>
+// does. All three take the event's mutex. Standard primitives rather than
+// Qt's, so that ThreadSanitizer sees the ordering they give.
+#include <condition_variable>
+#include <mutex>
 
 namespace WEQUtils {
 
@@ -16,8 +17,8 @@ public:
     void wait();
 
 private:
-    QMutex m_mutex;
-    QWaitCondition m_condition;
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
     bool m_signalled = false;
 };
 
