@@ -3,7 +3,8 @@
 // config.xml of the data root (the test sets QELTO_AGENT_HOME), with the
 // local data adaptor as its source. The end saves, shuts the manager down
 // and deletes the process-wide instance, so that the next start reads back
-// only what reached the file.
+// only what reached the file. With applicationSettings, the manager also
+// loads the application's settings from "config-spec.xml" in the data root.
 #include "adaptor/data/local/LocalDataAdaptor.h"
 #include "manager/config/ConfigurationManager.h"
 
@@ -13,9 +14,14 @@ namespace TestConfig {
 
 class StoredConfiguration {
 public:
-    StoredConfiguration() : m_config(*Config::CConfigurationManager::GetInstance())
+    explicit StoredConfiguration(bool applicationSettings = false)
+        : m_config(*Config::CConfigurationManager::GetInstance())
     {
         m_config.SetApplicationDataPath(L"");
+        if (applicationSettings) {
+            m_config.SetCustomerDataPath(L"/");
+            m_config.SetParameterSpecFileName(L"config-spec.xml");
+        }
         m_local = std::make_unique<CLocalDataAdaptor>(m_config.GetApplicationDataPath());
         m_local->ReadFile();
         m_config.AddAdaptor(m_local.get());

@@ -2,7 +2,7 @@
 
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/servers/JsonText.h"
-#include "agent/settings/WEQConfigurationModule.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>

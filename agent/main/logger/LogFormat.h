@@ -12,20 +12,12 @@
 // milliseconds); the function part is the shortened name and stands only
 // when the entry has a function. A raw entry (level 8) is its text alone.
 #include "agent/main/logger/LogEntry.h"
+#include "core/base/Errors.h"
 
 #include <exception>
 #include <string>
 
 namespace trc {
-
-class logging_error : public std::exception {
-public:
-    explicit logging_error(std::string message = std::string()) : m_message(std::move(message)) {}
-    const char* what() const noexcept override { return m_message.empty() ? "Logging error." : m_message.c_str(); }
-
-private:
-    std::string m_message;
-};
 
 // Throws logging_error for a format other than 0 to 4 or a null entry.
 std::string FormatEntry(int format, const LogEntry* entry);

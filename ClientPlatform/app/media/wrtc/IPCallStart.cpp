@@ -109,7 +109,7 @@ void CIPCall::SetupCodecs(const KeyChanges& keys)
     }
     qvoe::CodecInst codec{};
     if (!GetCodecInst(codec, format))
-        throw clientplatform_error(Config::kResultVoipCodecMismatch);
+        throw ClientPlatformError(Config::kResultVoipCodecMismatch);
     WRTCTrace(Utils::LOG_DEBUG, kMethod, "Setting send codec: %s type: %d PacketSize: %d", codec.plname, codec.pltype,
               codec.pacsize);
     if (codecs->SetSendCodec(m_channelId, codec) != 0)

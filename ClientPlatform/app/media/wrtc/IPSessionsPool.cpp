@@ -93,7 +93,7 @@ std::shared_ptr<CIPCall> CIPSessionsPool::Get(int32_t sessionId)
             return found->second;
     }
     WRTCTrace(Utils::LOG_ERROR, "WEQMedia::CIPSessionsPool::Get", "Cannot locate session Session ID: %d", sessionId);
-    throw clientplatform_error(Config::kResultSessionNotFound);
+    throw ClientPlatformError(Config::kResultSessionNotFound);
 }
 
 std::shared_ptr<CIPCall> CIPSessionsPool::FindByChannel(int32_t channel)
@@ -118,7 +118,7 @@ std::shared_ptr<CIPCall> CIPSessionsPool::GetByChannelID(int32_t channel)
     if (!call) {
         WRTCTrace(Utils::LOG_ERROR, "WEQMedia::CIPSessionsPool::GetByChannelID",
                   "Cannot locate session with Channel ID: %d", channel);
-        throw clientplatform_error(Config::kResultSessionNotFound);
+        throw ClientPlatformError(Config::kResultSessionNotFound);
     }
     return call;
 }

@@ -2,7 +2,7 @@
 // process-wide trace callback that writes the engine's lines into it, its
 // filter, and the flush and stop of the engine's trace writer.
 #include "agent/main/logger/WEQLogger.h"
-#include "agent/settings/WEQConfigurationModule.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "media/wrtc/WEQCallback.h"

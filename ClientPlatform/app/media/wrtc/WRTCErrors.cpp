@@ -14,10 +14,9 @@ wrtc_error::wrtc_error(int code)
     std::snprintf(m_text, sizeof m_text, "Web RTC audio error %d", code);
 }
 
-clientplatform_error::clientplatform_error(int32_t code) : m_code(code)
+clientplatform_error ClientPlatformError(int32_t code)
 {
-    const Utils::CStringA text = Utils::WideToUtf8(Config::ResultCodeToText(code));
-    std::snprintf(m_text, sizeof m_text, "Client Platform error %d. Error message: %s", code, text.GetString());
+    return clientplatform_error(code, Utils::WideToUtf8(Config::ResultCodeToText(code)).GetString());
 }
 
 int32_t ResultOfCurrentException(const char* method)

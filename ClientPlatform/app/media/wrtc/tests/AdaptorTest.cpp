@@ -27,11 +27,11 @@ TEST(AdaptorErrorsTest, TextsOfTheLayersExceptions)
     EXPECT_STREQ(wrtc_error(8026).what(), "Web RTC audio error 8026");
     EXPECT_STREQ(audio_error().what(), "Audio error.");
     EXPECT_STREQ(audio_error("Can not initialize audio adaptor").what(), "Can not initialize audio adaptor");
-    const clientplatform_error mismatch(502);
+    const clientplatform_error mismatch = ClientPlatformError(502);
     EXPECT_EQ(mismatch.GetCode(), 502);
     EXPECT_STREQ(mismatch.what(),
                  "Client Platform error 502. Error message: VoIP session start failed: Codec mismatch.");
-    EXPECT_STREQ(clientplatform_error(23).what(), "Client Platform error 23. Error message: Session not found");
+    EXPECT_STREQ(ClientPlatformError(23).what(), "Client Platform error 23. Error message: Session not found");
     // A wrtc_error is an audio_error is a weq_error.
     try {
         throw wrtc_error(1);
@@ -51,7 +51,7 @@ TEST(AdaptorErrorsTest, GuardTurnsExceptionsIntoResultCodes)
             return ResultOfCurrentException("Test::Guarded");
         }
     };
-    EXPECT_EQ(guarded([] { throw clientplatform_error(23); }), 23);
+    EXPECT_EQ(guarded([] { throw ClientPlatformError(23); }), 23);
     EXPECT_EQ(guarded([] { throw wrtc_error(8026); }), 1);
     EXPECT_EQ(guarded([] { throw eReturnCode_CallReportResetFailed; }), 1);
     EXPECT_NE(log.Text().find("Test::Guarded: Web RTC audio error 8026"), std::string::npos);

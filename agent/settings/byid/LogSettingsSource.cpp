@@ -1,6 +1,6 @@
-#include "agent/settings/LogSettingsSource.h"
+#include "agent/settings/byid/LogSettingsSource.h"
 
-#include "agent/settings/WEQConfigurationModule.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/SipConfigParameter.h"

@@ -1,5 +1,5 @@
 // The application log's settings read from the configuration.
-#include "agent/settings/LogSettingsSource.h"
+#include "agent/settings/byid/LogSettingsSource.h"
 #include "core/params/ParameterNumbers.h"
 #include "testing/TestConfiguration.h"
 

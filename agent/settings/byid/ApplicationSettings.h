@@ -1,0 +1,31 @@
+#pragma once
+// The numbers of the application's own settings (720 and above), defined by
+// config/config-spec.xml, which the configuration manager loads beside its
+// own table.
+#include <cstdint>
+
+namespace WEQConfigurationModule {
+
+constexpr int32_t kApplicationLogLevel = 746;
+constexpr int32_t kPrimaryControlManagerServer = 754;
+constexpr int32_t kSecondaryControlManagerServer = 755;
+constexpr int32_t kUserInterfaceLanguage = 769;
+constexpr int32_t kApplicationDSCPForSignaling = 781;
+constexpr int32_t kApplicationLayer2PriorityForSignaling = 782;
+constexpr int32_t kPasswordStorageMode = 786;
+constexpr int32_t kControlDeviceName = 789;
+constexpr int32_t kApplicationSipServerList = 799;
+constexpr int32_t kControlDeviceMode = 800;
+constexpr int32_t kSettingsVersion = 805;
+constexpr int32_t kStayNotifiedIfMainWindowClosed = 808;
+constexpr int32_t kSettingsRevision = 811;
+constexpr int32_t kApplicationCloseWindow = 834;
+
+// Password settings of the application.
+constexpr int32_t kAgentPassword = 732;
+constexpr int32_t kDirectoryPassword = 741;
+constexpr int32_t kDeviceServicesPassword = 761;
+constexpr int32_t kStationPassword = 785;
+constexpr int32_t kConfigurationServerPassword = 815;
+
+} // namespace WEQConfigurationModule

@@ -1,0 +1,34 @@
+#pragma once
+// The process's configuration manager started for one test in a data root of
+// its own (config.xml), with the core's table and the application's
+// settings of the committed specification.
+#include "agent/settings/byid/tests/AppLog.h"
+#include "testing/StoredConfiguration.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class AppConfiguration {
+public:
+    AppConfiguration()
+    {
+        std::filesystem::copy_file(std::string(QELTO_CONFIG_SPEC_DIR) + "/config-spec.xml",
+                                   m_data.Path() + "/config-spec.xml");
+        m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
+    }
+    bool Started() const { return m_stored->Started(); }
+    Config::CConfigurationManager& Manager() { return m_stored->Manager(); }
+    // Saves and ends this start and begins the next on the saved file.
+    void Restart()
+    {
+        m_stored.reset();
+        m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
+    }
+
+    static std::string AppLogText() { return AppLog::Text(); }
+
+private:
+    DataRoot m_data;
+    std::unique_ptr<TestConfig::StoredConfiguration> m_stored;
+};

@@ -1,0 +1,155 @@
+#include "agent/main/logger/WEQLogger.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/byid/tests/AppConfiguration.h"
+#include "core/base/Errors.h"
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace W = WEQConfigurationModule;
+namespace P = Config::Param;
+
+namespace {
+
+class SettingsById : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(config.Started()); }
+
+    static Utils::CStringW Text(int32_t id)
+    {
+        Utils::CStringW value;
+        EXPECT_EQ(W::GetSetting(id, value), 0) << id;
+        return value;
+    }
+
+    AppConfiguration config;
+};
+
+// The restart-required flag is sticky and set only by an accepted change of
+// a restart-relevant setting. The flag lives for the process, so the steps
+// run in one test, in order.
+TEST_F(SettingsById, RestartRequiredFollowsAcceptedChangesOfRestartRelevantSettings)
+{
+    const Utils::CStringW present = Text(P::UseRandomSigPort);
+    struct Step {
+        const char* what;
+        int32_t id;
+        Utils::CStringW value;
+        bool accepted;
+        bool requiredAfter;
+    };
+    const Step steps[] = {
+        {"same value", P::UseRandomSigPort, present, true, false},
+        {"another setting changed", P::SipDomain, L"changed.example", true, false},
+        {"rejected value", P::PortForHttpDownload, L"999999", false, false},
+        {"changed value", P::UseRandomSigPort, present == L"1" ? L"0" : L"1", true, true},
+        {"old value back", P::UseRandomSigPort, present, true, true},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(W::SetSetting(step.id, step.value) == 0, step.accepted) << step.what;
+        EXPECT_EQ(W::IsRestartRequired(), step.requiredAfter) << step.what;
+    }
+}
+
+TEST_F(SettingsById, ApplicationLogLevelTextSetsTheLoggerLevel)
+{
+    const struct {
+        const wchar_t* text;
+        int level;
+    } cases[] = {{L"5", 5}, {L"0x7", 7}, {L"x", -1}, {L"3", 3}};
+    for (const auto& c : cases) {
+        W::SetSetting(W::kApplicationLogLevel, Utils::CStringW(c.text));
+        EXPECT_EQ(trc::CWEQLogger::Instance()->GetLogLevel(), c.level) << Utils::WideToUtf8(c.text).GetString();
+    }
+    trc::CWEQLogger::Instance()->SetLogLevel(7);
+    EXPECT_EQ(Text(W::kApplicationLogLevel), L"3");
+}
+
+TEST_F(SettingsById, SetCPLogLevelMapsOntoTheCoreLevels)
+{
+    const struct {
+        unsigned level;
+        int32_t stored;
+    } cases[] = {{0, 0}, {5, 5}, {6, 5}, {7, 7}, {8, 7}};
+    for (const auto& c : cases) {
+        W::SetCPLogLevel(c.level);
+        int32_t stored = -1;
+        W::GetSetting(P::LocalLogLevel, stored, false);
+        EXPECT_EQ(stored, c.stored) << c.level;
+    }
+    try {
+        W::SetCPLogLevel(9);
+        ADD_FAILURE() << "no config_error";
+    } catch (const config_error& error) {
+        EXPECT_STREQ(error.what(), "Invalid log level: 9. Please correct log level or contact system administrator.");
+    }
+    EXPECT_NE(AppConfiguration::AppLogText().find("Invalid log level: 9"), std::string::npos);
+}
+
+TEST_F(SettingsById, FailedReadKeepsTheCallersValueAndLogsTheCode)
+{
+    int32_t value = 42;
+    EXPECT_EQ(W::GetSetting(5000, value), Config::CONFIG_FAILED);
+    EXPECT_EQ(value, 42);
+    EXPECT_NE(
+        AppConfiguration::AppLogText().find("Error retrieving param from Client Platform, id: 5000 Error code: 1"),
+        std::string::npos);
+}
+
+TEST_F(SettingsById, DefaultsRangesAndRestore)
+{
+    int32_t minimum = 0, maximum = 0;
+    W::GetRange(W::kSettingsVersion, minimum, maximum);
+    EXPECT_EQ(maximum, 5);
+    W::GetRange(W::kSettingsRevision, minimum, maximum);
+    EXPECT_EQ(maximum, 3);
+    W::GetRange(P::SipDomain, minimum, maximum);
+    EXPECT_EQ(minimum, -1);
+    EXPECT_EQ(maximum, -1);
+
+    EXPECT_EQ(W::GetDefaultValue(W::kApplicationLogLevel), L"7");
+    W::SetSetting(W::kApplicationLogLevel, 4);
+    W::RestoreDefaultValue(W::kApplicationLogLevel);
+    EXPECT_EQ(Text(W::kApplicationLogLevel), L"7");
+}
+
+// Passwords reach neither the core's log nor the application's, whether the
+// write is accepted or refused.
+TEST_F(SettingsById, HiddenValuesNeverReachTheLogs)
+{
+    LogCapture core;
+    const int32_t hidden[] = {P::SipUserPassword,    W::kAgentPassword,
+                              W::kDirectoryPassword, W::kDeviceServicesPassword,
+                              W::kStationPassword,   W::kConfigurationServerPassword,
+                              P::SCEPPassword};
+    for (int32_t id : hidden) {
+        EXPECT_TRUE(W::IsHiddenValue(id)) << id;
+        W::SetSetting(id, Utils::CStringW(L"Pa55-word-secret"));
+    }
+    W::SetSetting(W::kAgentPassword, Utils::CStringW(std::wstring(5000, L'S').c_str()) + L"Pa55-word-secret");
+    EXPECT_FALSE(W::IsHiddenValue(P::SipDomain));
+    EXPECT_EQ(core.Text().find("Pa55-word-secret"), std::string::npos);
+    EXPECT_EQ(AppConfiguration::AppLogText().find("Pa55-word-secret"), std::string::npos);
+}
+
+TEST_F(SettingsById, ApplicationSettingSurvivesARestartOfTheManager)
+{
+    ASSERT_EQ(W::SetSetting(W::kControlDeviceName, Utils::CStringW(L"Jabra Evolve")), 0);
+    ASSERT_EQ(W::SetSetting(W::kSettingsVersion, 4), 0);
+    config.Restart();
+    ASSERT_TRUE(config.Started());
+    EXPECT_EQ(Text(W::kControlDeviceName), L"Jabra Evolve");
+    int32_t version = 0;
+    W::GetSetting(W::kSettingsVersion, version);
+    EXPECT_EQ(version, 4);
+}
+
+TEST(SettingsByIdUninitialised, LoginModeAndSignalingFallBack)
+{
+    EXPECT_EQ(W::GetLoginMode(), 1);
+    EXPECT_EQ(W::GetSignaling(), 2);
+}
+
+} // namespace

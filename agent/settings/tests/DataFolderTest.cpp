@@ -1,0 +1,115 @@
+#include "agent/settings/DataFolder.h"
+#include "agent/settings/byid/tests/AppLog.h"
+#include "agent/settings/tests/SettingsTesting.h"
+#include "core/base/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+namespace W = WEQConfigurationModule;
+namespace fs = std::filesystem;
+
+using SettingsTesting::Str;
+
+namespace {
+
+unsigned Mode(const std::string& path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+// An installation folder holding a settings specification.
+class Installation {
+public:
+    Installation()
+    {
+        fs::create_directories(m_folder.Path() + "/config");
+        TestFiles::WriteFileText(Spec(), "<parameterDefinitions>new</parameterDefinitions>");
+    }
+    std::string Spec() const { return m_folder.Path() + "/config/config-spec.xml"; }
+    QString Folder() const { return QString::fromStdString(m_folder.Path()); }
+
+private:
+    TempDir m_folder;
+};
+
+TEST(DataFolder, InitMakesTheFoldersAndInstallsTheSpecification)
+{
+    DataRoot root;
+    Installation install;
+    TestFiles::WriteFileText(root.Path() + "/config-spec.xml", "old");
+    W::Init(install.Folder());
+    EXPECT_EQ(Mode(root.Path()), 0700u);
+    for (const char* folder : {"db", "cache", "Greetings", "certs", "favicons", "Workspaces"})
+        EXPECT_TRUE(fs::is_directory(root.Path() + "/" + folder)) << folder;
+    EXPECT_EQ(TestFiles::ReadFileText(root.Path() + "/config-spec.xml"), TestFiles::ReadFileText(install.Spec()));
+    EXPECT_EQ(Mode(root.Path() + "/config-spec.xml"), 0600u);
+    EXPECT_FALSE(fs::exists(root.Path() + "/Bak_config-spec.xml"));
+    EXPECT_EQ(Str(W::MessagesFolder()), Str(install.Folder()) + "/messages");
+    EXPECT_EQ(Str(W::GetKorpCertsFolder()), root.Path() + "/certs/KORP");
+}
+
+TEST(DataFolder, WorkingSpecificationThatCannotBeBackedUpStaysInUse)
+{
+    DataRoot root;
+    Installation install;
+    TestFiles::WriteFileText(root.Path() + "/config-spec.xml", "current");
+    // A folder in the backup's place cannot be replaced by a file.
+    fs::create_directories(root.Path() + "/Bak_config-spec.xml/locked");
+    W::Init(install.Folder());
+    EXPECT_EQ(TestFiles::ReadFileText(root.Path() + "/config-spec.xml"), "current");
+    EXPECT_NE(AppLog::Text().find("Cannot replace current config-spec.xml with system one, using current"),
+              std::string::npos);
+}
+
+TEST(DataFolder, MissingSpecificationStopsTheStart)
+{
+    DataRoot root;
+    TempDir broken;
+    try {
+        W::Init(QString::fromStdString(broken.Path()));
+        ADD_FAILURE() << "no config_error";
+    } catch (const config_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot find " + broken.Path() +
+                                                 "/config/config-spec.xml, installation is broken. Please contact "
+                                                 "system administrator.");
+    }
+}
+
+TEST(DataFolder, CreateFolderRefusesAFileInTheWay)
+{
+    DataRoot root;
+    TestFiles::WriteFileText(root.Path() + "/plain", "x");
+    EXPECT_THROW(W::CreateFolder(QString::fromStdString(root.Path() + "/plain/below")), config_error);
+    W::RemoveFolder(QString::fromStdString(root.Path() + "/absent"));
+    EXPECT_NE(AppLog::Text().find("Folder is not exists"), std::string::npos);
+}
+
+TEST(DataFolder, OldEditionDataMovesIn)
+{
+    DataRoot root;
+    const std::string old = Str(W::OldDataFolder());
+    fs::create_directories(old + "/db");
+    fs::create_directories(old + "/Workspaces");
+    TestFiles::WriteFileText(old + "/db/weqa.db", "database");
+    TestFiles::WriteFileText(old + "/weq-agent.lock", "");
+    TestFiles::WriteFileText(old + "/.hidden", "h");
+    TestFiles::WriteFileText(old + "/Workspaces/Mine.xml", "old layout");
+    fs::create_directories(root.Path() + "/Workspaces");
+    TestFiles::WriteFileText(root.Path() + "/Workspaces/Mine.xml", "new layout");
+
+    W::MigrateOldDataFolder();
+    EXPECT_EQ(TestFiles::ReadFileText(root.Path() + "/db/agent.db"), "database");
+    EXPECT_TRUE(fs::exists(root.Path() + "/qelto-agent.lock"));
+    EXPECT_TRUE(fs::exists(root.Path() + "/.hidden"));
+    EXPECT_EQ(TestFiles::ReadFileText(root.Path() + "/Workspaces/Mine.xml"), "new layout");
+    EXPECT_FALSE(fs::exists(old));
+}
+
+} // namespace
