@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Config {
+namespace Credentials {
 
 enum eKeyFileResult : int {
     KEY_FILE_OK = 0,
@@ -25,4 +25,4 @@ eKeyFileResult ReadKeyFile(const Utils::CStringW& path, uint8_t* key, size_t len
 // create it at once, both end with the same key. False (logged) on failure.
 bool ReadOrCreateKeyFile(const Utils::CStringW& path, uint8_t* key, size_t length);
 
-} // namespace Config
+} // namespace Credentials

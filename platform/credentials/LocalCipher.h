@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Config {
+namespace Credentials {
 
 constexpr size_t kLocalKeyBytes = 32;
 constexpr size_t kLocalNonceBytes = 12;
@@ -21,4 +21,4 @@ bool SealLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>&
 bool OpenLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>& sealed,
                std::vector<uint8_t>& plain);
 
-} // namespace Config
+} // namespace Credentials

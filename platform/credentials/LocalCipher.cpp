@@ -1,4 +1,4 @@
-#include "manager/config/LocalCipher.h"
+#include "credentials/LocalCipher.h"
 
 #include "core/base/Random.h"
 
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace Config {
+namespace Credentials {
 namespace {
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
@@ -66,4 +66,4 @@ bool OpenLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>&
     return ok;
 }
 
-} // namespace Config
+} // namespace Credentials
