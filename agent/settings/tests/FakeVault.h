@@ -1,13 +1,10 @@
 #pragma once
 // Test doubles of the credential store's tests: a vault in memory that
 // records its calls and can be made to fail, to hold a call until released
-// or to never answer a reader; settings in memory that record their writes;
-// and the text of the application's start-up log.
-#include "agent/main/logger/LogHeader.h"
-#include "agent/main/logger/WEQLogger.h"
+// or to never answer a reader; and settings in memory that record their
+// writes.
 #include "agent/settings/SecuritySettings.h"
 #include "agent/settings/SecurityStorageInterface.h"
-#include "testing/TestFiles.h"
 
 #include <QMap>
 #include <QStringList>
@@ -164,14 +161,3 @@ private:
             throw std::runtime_error("settings unreadable");
     }
 };
-
-// The start-up log's lines so far (the log writes synchronously in tests).
-inline std::string StartUpLogText()
-{
-    std::string text;
-    for (const std::string& name : TestFiles::NamesIn(trc::LogPath())) {
-        if (name.rfind(trc::CWEQLogger::kDefaultName, 0) == 0)
-            text += TestFiles::ReadFileText(trc::LogPath() + "/" + name);
-    }
-    return text;
-}

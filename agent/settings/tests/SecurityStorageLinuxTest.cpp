@@ -2,6 +2,7 @@
 // passwords and names in the log, never passwords.
 #include "agent/settings/SecurityStorageLinux.h"
 #include "agent/settings/tests/FakeVault.h"
+#include "agent/settings/tests/StartUpLog.h"
 #include "credentials/CredentialStore.h"
 #include "testing/TempDir.h"
 

@@ -3,6 +3,7 @@
 // mode and the purge after a change of storage mode.
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/tests/FakeVault.h"
+#include "agent/settings/tests/StartUpLog.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

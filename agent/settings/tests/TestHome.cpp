@@ -1,7 +1,9 @@
 // The program's data root: a temporary folder for the whole run (logs, the
 // user's key), set before anything reads it; the start-up log is written
 // synchronously so that tests can read it at once.
+#include "agent/main/logger/LogHeader.h"
 #include "agent/main/logger/WEQLogger.h"
+#include "agent/settings/tests/StartUpLog.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@ public:
         trc::CWEQLogger::Instance()->SetAsynchronous(false);
         trc::CWEQLogger::Instance()->SetLogLevel(7);
         trc::CWEQLogger::Instance()->SetConsoleEcho(false);
+        StartUpLogFolder() = trc::LogPath();
     }
 
 private:
