@@ -123,13 +123,16 @@ TEST_F(SecurityStorageModuleTest, AWrittenPasswordIsReadBeforeTheVaultWriteEnds)
     StartAndLoad();
     vault->Hold("write");
     QSignalSpy written(module.get(), &SecurityStorageModule::writePasswordFinished);
-    EXPECT_EQ(module->writePassword(SecurityStorageModule::Ldap, "new ldap"), 0);
-    EXPECT_EQ(Read(SecurityStorageModule::Ldap), "new ldap");
+    EXPECT_EQ(module->writePassword(SecurityStorageModule::Ldap, "Ld4p-Secret-Value"), 0);
+    EXPECT_EQ(Read(SecurityStorageModule::Ldap), "Ld4p-Secret-Value");
     EXPECT_EQ(written.count(), 0);
     vault->Release();
     WaitFor(written, 1);
     EXPECT_EQ(written.at(0), (QList<QVariant>{SecurityStorageModule::Ldap, 0}));
-    EXPECT_EQ(vault->Stored().value("QeltoAgentLdap"), "new ldap");
+    EXPECT_EQ(vault->Stored().value("QeltoAgentLdap"), "Ld4p-Secret-Value");
+    EXPECT_NE(StartUpLogText().find("Password was successfully saved to Security Storage; type = 3"),
+              std::string::npos);
+    EXPECT_EQ(StartUpLogText().find("Ld4p-Secret-Value"), std::string::npos);
 }
 
 TEST_F(SecurityStorageModuleTest, AnAsynchronousDeleteLeavesAnEmptyPasswordAvailable)
