@@ -20,10 +20,10 @@ void DownloadLog(const QString& text)
 
 ConfigFilesDownloader::ConfigFilesDownloader(int timeoutMs)
     : m_timeoutMs(timeoutMs), m_network(new QNetworkAccessManager(this)),
-      m_progressBox(QMessageBox::Information, "Qelto Agent",
-                    QCoreApplication::translate("QMessageBox",
-                                                "Downloading centralized enterprise configuration. Please wait."),
-                    QMessageBox::Cancel)
+      m_progressBox(
+          QMessageBox::Information, "Qelto Agent",
+          QCoreApplication::translate("QMessageBox", "Downloading centralized enterprise configuration. Please wait."),
+          QMessageBox::Cancel)
 {
     connect(m_network, &QNetworkAccessManager::finished, this, &ConfigFilesDownloader::downloadFinished);
 }
@@ -34,8 +34,7 @@ ConfigFilesDownloader::~ConfigFilesDownloader()
     m_network->disconnect(this);
 }
 
-bool ConfigFilesDownloader::execute(const QUrl& baseUrl, const QStringList& fileNames,
-                                    const QString& destinationFolder)
+bool ConfigFilesDownloader::execute(const QUrl& baseUrl, const QStringList& fileNames, const QString& destinationFolder)
 {
     m_destinationFolder = destinationFolder;
     for (const QString& name : fileNames) {

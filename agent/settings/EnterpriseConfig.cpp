@@ -61,8 +61,8 @@ QString BackupPath(const QString& path)
 
 QString ConfigurationUrl()
 {
-    const Utils::CStringW text = CRegistryKey(HKEY_LOCAL_MACHINE)
-                                     .ReadString(L"SOFTWARE\\Qelto\\Qelto Agent", L"ConfigurationURL", L"");
+    const Utils::CStringW text =
+        CRegistryKey(HKEY_LOCAL_MACHINE).ReadString(L"SOFTWARE\\Qelto\\Qelto Agent", L"ConfigurationURL", L"");
     return QString::fromUtf8(Utils::WideToUtf8(text).GetString());
 }
 
@@ -140,7 +140,8 @@ bool ApplyEnterpriseConfig(bool freshInstall, int downloadTimeoutMs)
         if (!downloader.execute(url, EnterpriseConfigFiles(), StagingFolder()))
             return false;
     } else if (folder.isRelative() || !folder.exists()) {
-        ConfigLog(function, SettingsLog::INF, "Invalid ConfigurationURL, skipping centralized enterprise configuration");
+        ConfigLog(function, SettingsLog::INF,
+                  "Invalid ConfigurationURL, skipping centralized enterprise configuration");
         return true;
     } else {
         ConfigLog(function, SettingsLog::INF, "Path to directory detected = " + folder.path() + ", starting copying");

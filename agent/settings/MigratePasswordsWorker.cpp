@@ -139,8 +139,9 @@ bool MigratePasswordsWorker::checkForNewStyledCredentials()
                 found = true;
                 return;
             }
-            MigrationLog("MigratePasswordsWorker::onPasswordFound", "Password not found for " + entry.newName + " (old name " +
-                                                               entry.oldName + "). Error = " + QString::number(error));
+            MigrationLog("MigratePasswordsWorker::onPasswordFound", "Password not found for " + entry.newName +
+                                                                        " (old name " + entry.oldName +
+                                                                        "). Error = " + QString::number(error));
         });
         if (found)
             return false;
@@ -162,7 +163,7 @@ bool MigratePasswordsWorker::collectPasswords()
                 return;
             }
             MigrationLog("MigratePasswordsWorker::onPasswordRead",
-                "Error = " + QString::number(error) + " occured while reading password");
+                         "Error = " + QString::number(error) + " occured while reading password");
         });
         it = read ? it + 1 : m_lCurrentPasswords.erase(it);
     }
@@ -180,7 +181,7 @@ void MigratePasswordsWorker::writePasswords()
                 return;
             }
             MigrationLog("MigratePasswordsWorker::onPasswordWritten",
-                "Error = " + QString::number(error) + " occured while writing password");
+                         "Error = " + QString::number(error) + " occured while writing password");
         });
     }
 }
@@ -191,7 +192,7 @@ void MigratePasswordsWorker::deleteOldPasswords()
         MigrationLog("MigratePasswordsWorker::deleteOldPasswords", "Enter");
         if (!entry.written) {
             MigrationLog("MigratePasswordsWorker::deleteOldPasswords",
-                "Password kept under " + entry.oldName + ": it could not be written under " + entry.newName);
+                         "Password kept under " + entry.oldName + ": it could not be written under " + entry.newName);
             continue;
         }
         m_backend->deletePassword(entry.oldName, [&](int error) {
@@ -199,7 +200,7 @@ void MigratePasswordsWorker::deleteOldPasswords()
                 MigrationLog("MigratePasswordsWorker::onPasswordPurged", "Password purged for " + entry.oldName);
             else
                 MigrationLog("MigratePasswordsWorker::onPasswordPurged",
-                    "Error = " + QString::number(error) + " occured while deleting password");
+                             "Error = " + QString::number(error) + " occured while deleting password");
         });
     }
 }

@@ -65,8 +65,9 @@ void ReadPasswordWorker::doWork()
     int type = 0;
     while (m_progress->next(type)) {
         m_currentPasswordType = type;
-        m_backend->readPassword(SecurityStorageModule::getNewStyledName(type),
-                                [this](int error, const QString& password) { onReadPasswordFinished(error, password); });
+        m_backend->readPassword(
+            SecurityStorageModule::getNewStyledName(type),
+            [this](int error, const QString& password) { onReadPasswordFinished(error, password); });
     }
     finishWork();
 }

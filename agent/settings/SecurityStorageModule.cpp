@@ -167,8 +167,8 @@ void SecurityStorageModule::onReadPasswordFinished(int type, int error, const QS
         }
     }
     ModuleLog("SecurityStorageModule::onReadPasswordFinished",
-        "emit readPasswordFinished. type = " + QString::number(type) + ", error = " + QString::number(error) +
-            ", result is " + (result.isEmpty() ? "empty" : "not empty"));
+              "emit readPasswordFinished. type = " + QString::number(type) + ", error = " + QString::number(error) +
+                  ", result is " + (result.isEmpty() ? "empty" : "not empty"));
     emit readPasswordFinished(type, error, result);
 }
 
@@ -207,7 +207,8 @@ int SecurityStorageModule::readPassword(int type, QString& password)
     const QDeadlineTimer deadline(m_timing.waitMs);
     while (m_loadsInProgress > 0) {
         if (!m_loadEnded.wait(&m_lock, deadline)) {
-            ModuleLog("SecurityStorageModule::readPassword", "Waited for ReadPassword operation to be completed for too long");
+            ModuleLog("SecurityStorageModule::readPassword",
+                      "Waited for ReadPassword operation to be completed for too long");
             break;
         }
     }
@@ -217,8 +218,8 @@ int SecurityStorageModule::readPassword(int type, QString& password)
         return 0;
     }
     ModuleLog("SecurityStorageModule::readPassword",
-        "No such password in map. Often it means there's an error while loading password on startup. Returning "
-        "empty password.");
+              "No such password in map. Often it means there's an error while loading password on startup. Returning "
+              "empty password.");
     password.clear();
     return 0;
 }
@@ -274,11 +275,11 @@ void SecurityStorageModule::onWritePasswordFinished(int type, int error)
     ModuleLog("SecurityStorageModule::onWritePasswordFinished", "Enter");
     if (error != SecurityStorageInterface::NoError)
         ModuleLog("SecurityStorageModule::onWritePasswordFinished",
-            "Error while writting password to Security Storage, err = " + QString::number(error) +
-                " , type = " + QString::number(type));
+                  "Error while writting password to Security Storage, err = " + QString::number(error) +
+                      " , type = " + QString::number(type));
     else
         ModuleLog("SecurityStorageModule::onWritePasswordFinished",
-            "Password was successfully saved to Security Storage; type = " + QString::number(type));
+                  "Password was successfully saved to Security Storage; type = " + QString::number(type));
     emit writePasswordFinished(type, error);
 }
 
@@ -313,15 +314,15 @@ void SecurityStorageModule::onDeletePasswordFinished(int type, int error)
     ModuleLog("SecurityStorageModule::onDeletePasswordFinished", "Enter");
     if (error != SecurityStorageInterface::NoError) {
         ModuleLog("SecurityStorageModule::onDeletePasswordFinished",
-            "Error while deleting password from Security Storage, err = " + QString::number(error) +
-                " , type = " + QString::number(type));
+                  "Error while deleting password from Security Storage, err = " + QString::number(error) +
+                      " , type = " + QString::number(type));
     } else {
         {
             QMutexLocker lock(&m_lock);
             m_passwords[type] = QString();
         }
         ModuleLog("SecurityStorageModule::onDeletePasswordFinished",
-            "Password was successfully deleted from Security Storage; type = " + QString::number(type));
+                  "Password was successfully deleted from Security Storage; type = " + QString::number(type));
     }
     emit deletePasswordFinished(type, error);
 }
@@ -422,7 +423,8 @@ bool SecurityStorageModule::savePasswordInConfig(int settingId)
     try {
         m_settings->getBool(RowOfType(type)->savePasswordSetting, save);
     } catch (...) {
-        ModuleLog("SecurityStorageModule::savePasswordInConfig", "Cannot read the save-password setting", SettingsLog::ERR);
+        ModuleLog("SecurityStorageModule::savePasswordInConfig", "Cannot read the save-password setting",
+                  SettingsLog::ERR);
         return false;
     }
     return save;
@@ -446,7 +448,7 @@ void SecurityStorageModule::deletePasswordFromConfig(int type)
         QString text;
         if (!m_settings->getDefaultText(id, text))
             ModuleLog("SecurityStorageModule::deletePasswordFromConfig",
-                "Error getting default value from config data, id: " + QString::number(id), SettingsLog::ERR);
+                      "Error getting default value from config data, id: " + QString::number(id), SettingsLog::ERR);
         includeOrExclude(id);
         m_settings->setText(id, text);
     } catch (const std::exception& e) {

@@ -54,9 +54,7 @@ std::string Hex(const uint8_t* bytes, size_t count)
 
 bool FromHex(const std::string& text, std::vector<uint8_t>& bytes)
 {
-    auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    };
+    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
     if (text.size() % 2 != 0)
         return false;
     bytes.clear();
@@ -86,8 +84,7 @@ std::string UpToNul(const uint8_t* bytes, size_t count)
     if (count == 0)
         return std::string();
     const void* nul = std::memchr(bytes, 0, count);
-    return std::string(reinterpret_cast<const char*>(bytes),
-                       nul ? static_cast<const uint8_t*>(nul) - bytes : count);
+    return std::string(reinterpret_cast<const char*>(bytes), nul ? static_cast<const uint8_t*>(nul) - bytes : count);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& error)
@@ -130,8 +127,8 @@ public:
         if (!EnsureFolder() || !LoadKey(m_keyPath, key) || !SealLocal(key.bytes, plain.bytes, sealed))
             return CREDENTIAL_FAILED;
         Utils::CStringW failure;
-        if (!Utils::ReplaceFileContent(Utils::MultiByteToWideString(PathOf(name).c_str()), sealed.data(),
-                                       sealed.size(), failure)) {
+        if (!Utils::ReplaceFileContent(Utils::MultiByteToWideString(PathOf(name).c_str()), sealed.data(), sealed.size(),
+                                       failure)) {
             Log()->LogError(Utils::LOG_CAT_SECURITY, L"Credential file store: cannot write %ls: %ls.",
                             Utils::MultiByteToWideString(name.c_str()).GetString(), failure.GetString());
             return CREDENTIAL_FAILED;

@@ -19,7 +19,14 @@ const SecretSchema* Schema()
         "com.qelto.agent.Credential",
         SECRET_SCHEMA_NONE,
         {{"target", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &schema;
 }
@@ -58,8 +65,8 @@ public:
         CAttributes attributes(name);
         SecretValue* secret = secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain");
         GError* error = nullptr;
-        const gboolean stored = secret_password_storev_binary_sync(Schema(), attributes.Get(), SECRET_COLLECTION_DEFAULT,
-                                                                   "Qelto Agent", secret, nullptr, &error);
+        const gboolean stored = secret_password_storev_binary_sync(
+            Schema(), attributes.Get(), SECRET_COLLECTION_DEFAULT, "Qelto Agent", secret, nullptr, &error);
         secret_value_unref(secret);
         return stored ? CREDENTIAL_OK : Failed("write", name, error);
     }

@@ -118,10 +118,12 @@ TEST_F(EnterpriseConfigTest, LocationsThatAreNoUsableFolderApplyNothing)
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"missing absolute folder", "/nonexistent/qelto-cfg",
+        {"missing absolute folder",
+         "/nonexistent/qelto-cfg",
          {"Invalid ConfigurationURL, skipping centralized enterprise configuration"}},
         {"relative folder", "cfg", {"Invalid ConfigurationURL, skipping centralized enterprise configuration"}},
-        {"empty, no share folder", "",
+        {"empty, no share folder",
+         "",
          {"ConfigurationURL is empty, using INSTALL_DIR//share directory",
           "Invalid ConfigurationURL, skipping centralized enterprise configuration"}},
     };
@@ -239,7 +241,8 @@ TEST_F(EnterpriseDownloadTest, EachFileIsAskedForBelowTheBasePathWithItsQuery)
         const char* prefix;
         const char* query;
     };
-    for (const Case& c : {Case{"/cfg", "/cfg/", ""}, Case{"/cfg/", "/cfg//", ""}, Case{"/cfg?site=7", "/cfg/", "?site=7"}}) {
+    for (const Case& c :
+         {Case{"/cfg", "/cfg/", ""}, Case{"/cfg/", "/cfg//", ""}, Case{"/cfg?site=7", "/cfg/", "?site=7"}}) {
         SCOPED_TRACE(c.base);
         const size_t before = server.Requests().size();
         SetLocation(server.Url(c.base));

@@ -23,7 +23,8 @@ protected:
     // A module over the vault; `timing` shortens its waits.
     void Make(SecurityStorageModule::Timing timing = {})
     {
-        module = std::make_unique<SecurityStorageModule>(&settings, [this] { return vault; }, timing);
+        module = std::make_unique<SecurityStorageModule>(
+            &settings, [this] { return vault; }, timing);
     }
     // Starts the module and waits (bounded) until its start-up load ended.
     void StartAndLoad()
@@ -231,8 +232,8 @@ TEST_F(SecurityStorageModuleTest, TheStoreFollowsTheModeAndAFallBackIsAnnounced)
         EXPECT_EQ(module->readPassword(SecurityStorageModule::KorpOAuth, password), c.settingsStore ? -1 : 0);
         ASSERT_EQ(announced.count(), c.mode == 1 && c.settingsStore ? 1 : 0);
         if (announced.count() == 1)
-            EXPECT_EQ(announced.at(0), (QList<QVariant>{"Qelto Agent is using non-secure storage to store passwords",
-                                                        10000}));
+            EXPECT_EQ(announced.at(0),
+                      (QList<QVariant>{"Qelto Agent is using non-secure storage to store passwords", 10000}));
     }
 }
 
@@ -243,9 +244,14 @@ TEST(SecurityStorageModuleTables, TypesSettingsAndNames)
         int setting;
         const char* name;
     };
-    const Row rows[] = {{0, 741, "QeltoAgentStation"}, {1, 732, "QeltoAgentAgent"}, {2, 785, "QeltoAgentBrexn"},
-                        {3, 761, "QeltoAgentLdap"},    {4, 815, "QeltoAgentKorp"},  {5, -1, "QeltoAgentKorpOAuth"},
-                        {6, -1, ""},                   {-1, -1, ""}};
+    const Row rows[] = {{0, 741, "QeltoAgentStation"},
+                        {1, 732, "QeltoAgentAgent"},
+                        {2, 785, "QeltoAgentBrexn"},
+                        {3, 761, "QeltoAgentLdap"},
+                        {4, 815, "QeltoAgentKorp"},
+                        {5, -1, "QeltoAgentKorpOAuth"},
+                        {6, -1, ""},
+                        {-1, -1, ""}};
     for (const Row& row : rows) {
         EXPECT_EQ(SecurityStorageModule::passwordTypeToSettingId(row.type), row.setting) << row.type;
         EXPECT_EQ(SecurityStorageModule::getNewStyledName(row.type), row.name) << row.type;

@@ -242,7 +242,8 @@ bool CConfigurationManager::DecryptStringByMSCApi(Utils::CStringW& value)
     }
     // The longest text the local scheme writes: the limit's units plus the
     // nonce and tag, four digits each.
-    constexpr int kMaxTextLength = (kMaxLocalValueUnits + static_cast<int>(Credentials::kLocalSealOverhead / 2)) * kDigitsPerUnit;
+    constexpr int kMaxTextLength =
+        (kMaxLocalValueUnits + static_cast<int>(Credentials::kLocalSealOverhead / 2)) * kDigitsPerUnit;
     if (value.GetLength() > kMaxTextLength) {
         value.Empty();
         Log()->LogDebug(Utils::LOG_CAT_CONFIG, L"CConfigurationManager::DecryptStringByMSCApi() : Length for sInput "
