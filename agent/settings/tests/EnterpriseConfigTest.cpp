@@ -203,6 +203,24 @@ TEST_F(EnterpriseConfigTest, AFailedCopyKeepsTheInstalledFile)
     EXPECT_EQ(LogLines("Cannot copy file " + Data("Global/config.xml") + " to " + Data("config.xml")), 1);
 }
 
+TEST_F(EnterpriseConfigTest, APathIsCopiedWithEverythingBelowItLeavingExistingFiles)
+{
+    TempDir from;
+    TestFiles::WriteFileText(from.Path() + "/a.txt", "a");
+    TestFiles::WriteFileText(from.Path() + "/.hidden", "h");
+    TestFiles::WriteFileText(from.Path() + "/sub/deeper/b.txt", "b");
+    TestFiles::WriteFileText(from.Path() + "/kept.txt", "new");
+    TempDir to;
+    TestFiles::WriteFileText(to.Path() + "/copy/kept.txt", "existing");
+    CopyPathRecursively(QString::fromStdString(from.Path()), QString::fromStdString(to.Path() + "/copy"));
+    EXPECT_EQ(TestFiles::ReadFileText(to.Path() + "/copy/a.txt"), "a");
+    EXPECT_EQ(TestFiles::ReadFileText(to.Path() + "/copy/.hidden"), "h");
+    EXPECT_EQ(TestFiles::ReadFileText(to.Path() + "/copy/sub/deeper/b.txt"), "b");
+    EXPECT_EQ(TestFiles::ReadFileText(to.Path() + "/copy/kept.txt"), "existing");
+    CopyPathRecursively(QString::fromStdString(from.Path() + "/a.txt"), QString::fromStdString(to.Path() + "/one.txt"));
+    EXPECT_EQ(TestFiles::ReadFileText(to.Path() + "/one.txt"), "a");
+}
+
 // The kit's HTTP server with the seven files below /cfg.
 class EnterpriseDownloadTest : public EnterpriseConfigTest {
 protected:
