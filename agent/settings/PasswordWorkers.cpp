@@ -3,7 +3,6 @@
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/SettingsLog.h"
 
-#include <QMutexLocker>
 
 ReadPasswordProgress::ReadPasswordProgress(const QList<int>& types, Result result, End end)
     : m_types(types), m_result(std::move(result)), m_end(std::move(end))
@@ -12,7 +11,7 @@ ReadPasswordProgress::ReadPasswordProgress(const QList<int>& types, Result resul
 
 bool ReadPasswordProgress::next(int& type)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_ended)
         return false;
     if (m_types.isEmpty()) {
@@ -26,7 +25,7 @@ bool ReadPasswordProgress::next(int& type)
 
 void ReadPasswordProgress::report(int type, int error, const QString& password)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_ended || type != m_current)
         return;
     m_current = -1;
@@ -35,7 +34,7 @@ void ReadPasswordProgress::report(int type, int error, const QString& password)
 
 void ReadPasswordProgress::timeOut()
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_ended)
         return;
     SettingsLog::Write("ReadPasswordWorker::onTimeout", SettingsLog::DBG, "Enter");

@@ -11,12 +11,12 @@
 #include "agent/settings/SecurityStorageInterface.h"
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // What a reader and its time-out share: the types still to report and
 // whether the read has ended. Whichever ends the read first reports the rest;
@@ -40,7 +40,7 @@ public:
 private:
     void end();
 
-    QMutex m_lock;
+    std::mutex m_lock;
     QList<int> m_types;
     int m_current = -1;
     bool m_ended = false;

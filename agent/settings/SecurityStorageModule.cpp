@@ -7,11 +7,10 @@
 #include "agent/settings/SettingsLog.h"
 #include "credentials/CredentialStore.h"
 
-#include <QDeadlineTimer>
-#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <exception>
 
 namespace {
@@ -66,13 +65,13 @@ SecurityStorageModule::~SecurityStorageModule() = default;
 
 void SecurityStorageModule::setSettings(ISecuritySettings* settings)
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     m_settings = settings;
 }
 
 std::shared_ptr<SecurityStorageInterface> SecurityStorageModule::backend()
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     if (!m_backend)
         m_backend = m_backendFactory();
     return m_backend;
@@ -105,7 +104,7 @@ void SecurityStorageModule::migratePasswordsAsync()
     ModuleLog("SecurityStorageModule::migratePasswordsAsync", "Enter");
     ISecuritySettings* settings = nullptr;
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         settings = m_settings;
     }
     auto* worker = new MigratePasswordsWorker(backend(), settings);
@@ -129,7 +128,7 @@ void SecurityStorageModule::readPasswordAsync(const QList<int>& types, bool star
         types, [this](int type, int error, const QString& password) { onReadPasswordFinished(type, error, password); },
         [this] { onReaderFinished(); });
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         if (!startUpLoad)
             ++m_loadsInProgress;
     }
@@ -155,7 +154,7 @@ void SecurityStorageModule::onReadPasswordFinished(int type, int error, const QS
 {
     QString result;
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         if (error == SecurityStorageInterface::NoError) {
             m_passwords[type] = password;
             m_loadedNames[type] = getNewStyledName(type);
@@ -175,15 +174,15 @@ void SecurityStorageModule::onReadPasswordFinished(int type, int error, const QS
 void SecurityStorageModule::onReaderFinished()
 {
     ModuleLog("SecurityStorageModule::onReaderFinished", "Enter");
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     --m_loadsInProgress;
-    m_loadEnded.wakeAll();
+    m_loadEnded.notify_all();
 }
 
 int SecurityStorageModule::readPassword(int type, QString& password)
 {
     ModuleLog("SecurityStorageModule::readPassword", "Enter. Type = " + QString::number(type));
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     if (m_useSettingsStore) {
         const int id = passwordTypeToSettingId(type);
         if (id == -1 || !m_settings)
@@ -204,9 +203,9 @@ int SecurityStorageModule::readPassword(int type, QString& password)
         password = Credentials::OpenText(stored.toStdString(), plain) ? QString::fromStdString(plain) : stored;
         return 0;
     }
-    const QDeadlineTimer deadline(m_timing.waitMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timing.waitMs);
     while (m_loadsInProgress > 0) {
-        if (!m_loadEnded.wait(&m_lock, deadline)) {
+        if (m_loadEnded.wait_until(lock, deadline) == std::cv_status::timeout && m_loadsInProgress > 0) {
             ModuleLog("SecurityStorageModule::readPassword",
                       "Waited for ReadPassword operation to be completed for too long");
             break;
@@ -229,7 +228,7 @@ int SecurityStorageModule::writePassword(int type, const QString& password)
     ModuleLog("SecurityStorageModule::writePassword", "Enter. Type = " + QString::number(type));
     bool useSettingsStore = false;
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         useSettingsStore = m_useSettingsStore;
     }
     if (!useSettingsStore) {
@@ -260,7 +259,7 @@ void SecurityStorageModule::writePasswordAsync(int type, const QString& password
     ModuleLog("SecurityStorageModule::writePasswordAsync", "Enter. Type = " + QString::number(type));
     std::shared_ptr<SecurityStorageInterface> vault = backend();
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         m_loadedNames[type] = getNewStyledName(type);
         m_passwords[type] = password;
     }
@@ -291,7 +290,7 @@ void SecurityStorageModule::deletePassword(int type)
         ModuleLog("SecurityStorageModule::onDeletePasswordFinished", "Enter");
         ModuleLog("SecurityStorageModule::finishWork", "Enter");
     });
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     m_passwords.remove(type);
 }
 
@@ -303,7 +302,7 @@ void SecurityStorageModule::deletePasswordAsync(int type)
     connect(worker, &DeletePasswordWorker::deletePasswordFinished, this,
             &SecurityStorageModule::onDeletePasswordFinished, Qt::QueuedConnection);
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         m_passwords.remove(type);
     }
     startWorker(worker, "tDeletePasswordWorker_" + QString::number(type));
@@ -318,7 +317,7 @@ void SecurityStorageModule::onDeletePasswordFinished(int type, int error)
                       " , type = " + QString::number(type));
     } else {
         {
-            QMutexLocker lock(&m_lock);
+            std::unique_lock<std::mutex> lock(m_lock);
             m_passwords[type] = QString();
         }
         ModuleLog("SecurityStorageModule::onDeletePasswordFinished",
@@ -331,7 +330,7 @@ void SecurityStorageModule::onKeyChangedForType(int type)
 {
     ModuleLog("SecurityStorageModule::onKeyChangedForType", "Enter. Type = " + QString::number(type));
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         if (m_loadedNames.value(type) == getNewStyledName(type))
             return;
         m_passwords[type] = QString();
@@ -341,13 +340,13 @@ void SecurityStorageModule::onKeyChangedForType(int type)
 
 void SecurityStorageModule::setUseSettingsStore(bool useSettingsStore)
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     m_useSettingsStore = useSettingsStore;
 }
 
 bool SecurityStorageModule::hasLoadError()
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     return m_loadError;
 }
 
@@ -361,7 +360,7 @@ void SecurityStorageModule::chooseStore(int storageMode)
 
 void SecurityStorageModule::setPendingStorageMode(int mode)
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     m_pendingStorageMode = mode;
 }
 
@@ -371,7 +370,7 @@ void SecurityStorageModule::purgeIfStorageModeChanged()
     int pending = -1;
     ISecuritySettings* settings = nullptr;
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         pending = m_pendingStorageMode;
         settings = m_settings;
     }

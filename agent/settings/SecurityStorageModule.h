@@ -25,13 +25,13 @@
 
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class ISecuritySettings;
 
@@ -137,8 +137,8 @@ private:
     ISecuritySettings* m_settings;
     const BackendFactory m_backendFactory;
     const Timing m_timing;
-    QMutex m_lock;
-    QWaitCondition m_loadEnded;
+    std::mutex m_lock;
+    std::condition_variable m_loadEnded;
     std::shared_ptr<SecurityStorageInterface> m_backend;
     QMap<int, QString> m_passwords;
     QMap<int, QString> m_loadedNames;

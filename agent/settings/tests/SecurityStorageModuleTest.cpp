@@ -18,6 +18,23 @@ namespace {
 
 constexpr int kBoundMs = 10000;
 
+// The module's read results as they reach the test's thread: they are
+// emitted on the reader's thread, and a spy there would race with the test.
+class ReadResults {
+public:
+    explicit ReadResults(SecurityStorageModule* module)
+    {
+        QObject::connect(module, &SecurityStorageModule::readPasswordFinished, &m_context,
+                         [this](int type, int error, const QString& password) {
+                             results.append(QList<QVariant>{type, error, password});
+                         });
+    }
+    QList<QList<QVariant>> results;
+
+private:
+    QObject m_context;
+};
+
 class SecurityStorageModuleTest : public ::testing::Test {
 protected:
     // A module over the vault; `timing` shortens its waits.
@@ -30,9 +47,14 @@ protected:
     void StartAndLoad()
     {
         Make();
-        QSignalSpy loaded(module.get(), &SecurityStorageModule::readPasswordFinished);
+        ReadResults loaded(module.get());
         module->initialize();
         WaitFor(loaded, 6);
+    }
+    static void WaitFor(ReadResults& read, int count)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return read.results.size() >= count; }, kBoundMs))
+            << read.results.size() << " results";
     }
     static void WaitFor(QSignalSpy& spy, int count)
     {
@@ -96,14 +118,11 @@ TEST_F(SecurityStorageModuleTest, AVaultThatNeverAnswersEndsTheLoadWithError7)
     vault->Put("QeltoAgentStation", "never read");
     vault->Hold("read", "tReadPasswordWorker");
     Make({300, 20000});
-    QSignalSpy results(module.get(), &SecurityStorageModule::readPasswordFinished);
+    ReadResults read(module.get());
     module->initialize();
-    WaitFor(results, 6);
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(results.at(i).at(0).toInt(), i);
-        EXPECT_EQ(results.at(i).at(1).toInt(), 7);
-        EXPECT_EQ(results.at(i).at(2).toString(), "");
-    }
+    WaitFor(read, 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(read.results.at(i), (QList<QVariant>{i, 7, QString()}));
     EXPECT_TRUE(module->hasLoadError());
     EXPECT_EQ(Read(SecurityStorageModule::Station), "");
 }
@@ -184,7 +203,7 @@ TEST_F(SecurityStorageModuleTest, AKeyChangeReloadsOnlyATypeNotLoadedUnderItsNam
     EXPECT_EQ(Read(SecurityStorageModule::Station), "station secret");
 
     vault->Put("QeltoAgentKorp", "arrived later");
-    QSignalSpy reloaded(module.get(), &SecurityStorageModule::readPasswordFinished);
+    ReadResults reloaded(module.get());
     module->onKeyChangedForType(SecurityStorageModule::Korp);
     EXPECT_EQ(Read(SecurityStorageModule::Korp), "arrived later");
     WaitFor(reloaded, 1);
