@@ -3,7 +3,6 @@
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/SettingsLog.h"
 
-
 ReadPasswordProgress::ReadPasswordProgress(const QList<int>& types, Result result, End end)
     : m_types(types), m_result(std::move(result)), m_end(std::move(end))
 {

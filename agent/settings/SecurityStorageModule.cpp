@@ -108,10 +108,9 @@ void SecurityStorageModule::migratePasswordsAsync()
         settings = m_settings;
     }
     auto* worker = new MigratePasswordsWorker(backend(), settings);
-    // Direct: the load starts on the migration's thread, also while the GUI
-    // thread waits in a synchronous read.
-    connect(worker, &MigratePasswordsWorker::finished, this, &SecurityStorageModule::onMigratePasswordsFinished,
-            Qt::DirectConnection);
+    // The load starts on the migration's thread (the connection's context is
+    // the worker), also while the GUI thread waits in a synchronous read.
+    connect(worker, &MigratePasswordsWorker::finished, worker, [this] { onMigratePasswordsFinished(); });
     startWorker(worker, "tMigratePasswordWorker");
 }
 

@@ -250,9 +250,10 @@ TEST_F(SecurityStorageModuleTest, TheStoreFollowsTheModeAndAFallBackIsAnnounced)
         QString password;
         EXPECT_EQ(module->readPassword(SecurityStorageModule::KorpOAuth, password), c.settingsStore ? -1 : 0);
         ASSERT_EQ(announced.count(), c.mode == 1 && c.settingsStore ? 1 : 0);
-        if (announced.count() == 1)
+        if (announced.count() == 1) {
             EXPECT_EQ(announced.at(0),
                       (QList<QVariant>{"Qelto Agent is using non-secure storage to store passwords", 10000}));
+        }
     }
 }
 
@@ -274,8 +275,9 @@ TEST(SecurityStorageModuleTables, TypesSettingsAndNames)
     for (const Row& row : rows) {
         EXPECT_EQ(SecurityStorageModule::passwordTypeToSettingId(row.type), row.setting) << row.type;
         EXPECT_EQ(SecurityStorageModule::getNewStyledName(row.type), row.name) << row.type;
-        if (row.setting != -1)
+        if (row.setting != -1) {
             EXPECT_EQ(SecurityStorageModule::settingIdToPasswordType(row.setting), row.type);
+        }
     }
     EXPECT_EQ(SecurityStorageModule::settingIdToPasswordType(-1), -1);
     EXPECT_EQ(SecurityStorageModule::settingIdToPasswordType(793), -1);
