@@ -176,7 +176,7 @@ public:
 
     using CScriptedHttpPeer::Put;
     // The answers to the path's next requests, used up in order: a status
-    // code, "empty", "stall" or "endless".
+    // code, "empty", "stall", "endless" or "cut".
     void Script(const std::string& path, const std::vector<std::string>& answers) const
     {
         std::string lines;

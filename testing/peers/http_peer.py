@@ -9,8 +9,9 @@ gets the headers only. Each request is answered by the first that applies:
 1. A scripted answer: "<root>/<path>.status" lists the answers for the
    path's next requests, one per line, used up in order: a status code
    (with a short body), "empty" (200 without a body), "stall" (nothing for
-   30 s, then a short reply) or "endless" (a chunked body that never ends,
-   until the client goes away).
+   30 s, then a short reply), "endless" (a chunked body that never ends,
+   until the client goes away) or "cut" (200 announcing 1000 bytes, of which
+   10 come before the connection closes).
 2. A file below --root (GET and HEAD), with an ETag and a Last-Modified; a
    request whose If-None-Match carries that ETag gets 304.
 3. A route:
@@ -183,6 +184,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.stall(SCRIPTED_STALL_SECONDS)
         elif answer == "endless":
             self.chunked(None)
+        elif answer == "cut":
+            self.cut()
         elif answer == "empty":
             self.send(200, b"")
         else:
@@ -224,6 +227,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def stall(self, seconds):
         time.sleep(seconds)
         self.send(200, b"late")
+
+    def cut(self):
+        self.send_response(200)
+        self.send_header("Content-Length", "1000")
+        self.end_headers()
+        self.wfile.write(b"cut short!")
+        self.wfile.flush()
+        self.close_connection = True
 
     def drip(self, count, delay):
         self.send_response(200)

@@ -5,8 +5,8 @@
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 #include "core/base/TextConversion.h"
-#include "manager/config/KeyFile.h"
-#include "manager/config/LocalCipher.h"
+#include "credentials/KeyFile.h"
+#include "credentials/LocalCipher.h"
 #include "manager/config/Rc4.h"
 #include "manager/config/StoredValueText.h"
 #include "manager/message/IMessageManager.h"
@@ -28,7 +28,7 @@ struct KeyStore {
     bool deploymentLoaded = false;
     uint8_t deploymentKey[kDeploymentKeyBytes] = {};
     bool localReady = false;
-    uint8_t localKey[kLocalKeyBytes] = {};
+    uint8_t localKey[Credentials::kLocalKeyBytes] = {};
     IMessageManager* messageManager = nullptr;
 };
 
@@ -58,20 +58,20 @@ bool CopyDeploymentKey(KeyCopy<kDeploymentKeyBytes>& copy)
 }
 
 // Takes a copy of the local key, running InitializeMSCApi first when needed.
-bool CopyLocalKey(KeyCopy<kLocalKeyBytes>& copy)
+bool CopyLocalKey(KeyCopy<Credentials::kLocalKeyBytes>& copy)
 {
     KeyStore& keys = Keys();
     {
         std::lock_guard<std::mutex> guard(keys.lock);
         if (keys.localReady) {
-            std::memcpy(copy.bytes, keys.localKey, kLocalKeyBytes);
+            std::memcpy(copy.bytes, keys.localKey, Credentials::kLocalKeyBytes);
             return true;
         }
     }
     CConfigurationManager::InitializeMSCApi(); // takes the lock itself
     std::lock_guard<std::mutex> guard(keys.lock);
     if (keys.localReady)
-        std::memcpy(copy.bytes, keys.localKey, kLocalKeyBytes);
+        std::memcpy(copy.bytes, keys.localKey, Credentials::kLocalKeyBytes);
     return keys.localReady;
 }
 
@@ -110,13 +110,13 @@ bool CConfigurationManager::LoadDeploymentKey()
 {
     KeyCopy<kDeploymentKeyBytes> key;
     const Utils::CStringW path = DeploymentKeyPath();
-    const eKeyFileResult result = ReadKeyFile(path, key.bytes, kDeploymentKeyBytes);
-    if (result == KEY_FILE_MISSING)
+    const Credentials::eKeyFileResult result = Credentials::ReadKeyFile(path, key.bytes, kDeploymentKeyBytes);
+    if (result == Credentials::KEY_FILE_MISSING)
         Log()->LogError(Utils::LOG_CAT_CONFIG, L"CConfigurationManager::LoadDeploymentKey() : No key file %s.\n",
                         path.GetString());
     KeyStore& keys = Keys();
     std::lock_guard<std::mutex> guard(keys.lock);
-    keys.deploymentLoaded = result == KEY_FILE_OK;
+    keys.deploymentLoaded = result == Credentials::KEY_FILE_OK;
     std::memcpy(keys.deploymentKey, key.bytes, kDeploymentKeyBytes);
     return keys.deploymentLoaded;
 }
@@ -187,7 +187,7 @@ void CConfigurationManager::InitializeMSCApi()
     const Utils::CStringW path = LocalKeyPath();
     KeyStore& keys = Keys();
     std::lock_guard<std::mutex> guard(keys.lock);
-    keys.localReady = ReadOrCreateKeyFile(path, keys.localKey, kLocalKeyBytes);
+    keys.localReady = Credentials::ReadOrCreateKeyFile(path, keys.localKey, Credentials::kLocalKeyBytes);
     if (keys.localReady) {
         Log()->LogInfo(Utils::LOG_CAT_CONFIG, L"CConfigurationManager::InitializeMSCApi() : Local key %s ready.\n",
                        path.GetString());
@@ -205,7 +205,7 @@ void CConfigurationManager::InitializeMSCApi()
 
 bool CConfigurationManager::EncryptStringByMSCApi(Utils::CStringW& value)
 {
-    KeyCopy<kLocalKeyBytes> key;
+    KeyCopy<Credentials::kLocalKeyBytes> key;
     if (!CopyLocalKey(key)) {
         Log()->LogError(Utils::LOG_CAT_CONFIG,
                         L"CConfigurationManager::EncryptStringByMSCApi() : InitializeMSCApi() Failed.\n");
@@ -222,7 +222,7 @@ bool CConfigurationManager::EncryptStringByMSCApi(Utils::CStringW& value)
     if (value.IsEmpty())
         return true;
     std::vector<uint8_t> sealed;
-    const bool sealedOk = SealLocal(key.bytes, plain, sealed);
+    const bool sealedOk = Credentials::SealLocal(key.bytes, plain, sealed);
     Wipe(plain);
     if (!sealedOk) {
         Log()->LogError(Utils::LOG_CAT_CONFIG, L"CConfigurationManager::EncryptStringByMSCApi() : CryptEncrypt() Failed.\n");
@@ -234,7 +234,7 @@ bool CConfigurationManager::EncryptStringByMSCApi(Utils::CStringW& value)
 
 bool CConfigurationManager::DecryptStringByMSCApi(Utils::CStringW& value)
 {
-    KeyCopy<kLocalKeyBytes> key;
+    KeyCopy<Credentials::kLocalKeyBytes> key;
     if (!CopyLocalKey(key)) {
         Log()->LogError(Utils::LOG_CAT_CONFIG,
                         L"CConfigurationManager::DecryptStringByMSCApi() : InitializeMSCApi() Failed.\n");
@@ -242,7 +242,8 @@ bool CConfigurationManager::DecryptStringByMSCApi(Utils::CStringW& value)
     }
     // The longest text the local scheme writes: the limit's units plus the
     // nonce and tag, four digits each.
-    constexpr int kMaxTextLength = (kMaxLocalValueUnits + static_cast<int>(kLocalSealOverhead / 2)) * kDigitsPerUnit;
+    constexpr int kMaxTextLength =
+        (kMaxLocalValueUnits + static_cast<int>(Credentials::kLocalSealOverhead / 2)) * kDigitsPerUnit;
     if (value.GetLength() > kMaxTextLength) {
         value.Empty();
         Log()->LogDebug(Utils::LOG_CAT_CONFIG, L"CConfigurationManager::DecryptStringByMSCApi() : Length for sInput "
@@ -253,7 +254,7 @@ bool CConfigurationManager::DecryptStringByMSCApi(Utils::CStringW& value)
         return true;
     std::vector<uint8_t> plain;
     if (value.GetLength() % kDigitsPerUnit != 0 ||
-        !OpenLocal(key.bytes, UnitsToBytes(Base36TextToUnits(value)), plain)) {
+        !Credentials::OpenLocal(key.bytes, UnitsToBytes(Base36TextToUnits(value)), plain)) {
         Log()->LogError(Utils::LOG_CAT_CONFIG, L"CConfigurationManager::DecryptStringByMSCApi() : CryptDecrypt() Failed.\n");
         return false;
     }

@@ -1,4 +1,4 @@
-#include "manager/config/LocalCipher.h"
+#include "credentials/LocalCipher.h"
 
 #include "core/base/Random.h"
 
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace Config {
+namespace Credentials {
 namespace {
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
@@ -20,8 +20,7 @@ CipherContext NewContext()
 
 } // namespace
 
-bool SealLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>& plain,
-               std::vector<uint8_t>& sealed)
+bool SealLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>& plain, std::vector<uint8_t>& sealed)
 {
     sealed.assign(kLocalSealOverhead + plain.size(), 0);
     uint8_t* nonce = sealed.data();
@@ -40,8 +39,7 @@ bool SealLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>&
     return ok;
 }
 
-bool OpenLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>& sealed,
-               std::vector<uint8_t>& plain)
+bool OpenLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>& sealed, std::vector<uint8_t>& plain)
 {
     if (sealed.size() < kLocalSealOverhead)
         return false;
@@ -66,4 +64,4 @@ bool OpenLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>&
     return ok;
 }
 
-} // namespace Config
+} // namespace Credentials

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Config {
+namespace Credentials {
 
 constexpr size_t kLocalKeyBytes = 32;
 constexpr size_t kLocalNonceBytes = 12;
@@ -14,11 +14,9 @@ constexpr size_t kLocalTagBytes = 16;
 constexpr size_t kLocalSealOverhead = kLocalNonceBytes + kLocalTagBytes;
 
 // Seals the plain bytes; false when the cipher or the random source fails.
-bool SealLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>& plain,
-               std::vector<uint8_t>& sealed);
+bool SealLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>& plain, std::vector<uint8_t>& sealed);
 
 // Opens a sealed value; false when it is too short or fails authentication.
-bool OpenLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>& sealed,
-               std::vector<uint8_t>& plain);
+bool OpenLocal(const uint8_t (&key)[kLocalKeyBytes], const std::vector<uint8_t>& sealed, std::vector<uint8_t>& plain);
 
-} // namespace Config
+} // namespace Credentials

@@ -1,4 +1,4 @@
-#include "manager/config/KeyFile.h"
+#include "credentials/KeyFile.h"
 
 #include "core/base/Dir.h"
 #include "core/base/FileReplace.h"
@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Config {
+namespace Credentials {
 namespace {
 
 using Utils::Log;
@@ -53,13 +53,13 @@ bool CreateKeyFile(const Utils::CStringW& path, const std::string& native, uint8
     if (!folder.IsEmpty() && !Utils::CDir::CreateDirectoryTree(folder))
         return false;
     if (Utils::GetRandomBytes(key, length) != 0) {
-        Log()->LogError(Utils::LOG_CAT_CONFIG, L"Cannot draw random bytes for the key file %s.", path.GetString());
+        Log()->LogError(Utils::LOG_CAT_SECURITY, L"Cannot draw random bytes for the key file %s.", path.GetString());
         return false;
     }
     std::string temp = native + ".XXXXXX";
     const int fd = mkstemp(&temp[0]); // mode 0600
     if (fd < 0) {
-        Log()->LogError(Utils::LOG_CAT_CONFIG, L"Cannot create the key file %s: %s.", path.GetString(),
+        Log()->LogError(Utils::LOG_CAT_SECURITY, L"Cannot create the key file %s: %s.", path.GetString(),
                         Utils::FormatSystemErrorText(errno).GetString());
         return false;
     }
@@ -68,12 +68,12 @@ bool CreateKeyFile(const Utils::CStringW& path, const std::string& native, uint8
     close(fd);
     unlink(temp.c_str());
     if (linked) {
-        Log()->LogInfo(Utils::LOG_CAT_CONFIG, L"Created the key file %s.", path.GetString());
+        Log()->LogInfo(Utils::LOG_CAT_SECURITY, L"Created the key file %s.", path.GetString());
         return true;
     }
     if (error == EEXIST) // another caller's key came first: use that one
         return ReadKeyFile(path, key, length) == KEY_FILE_OK;
-    Log()->LogError(Utils::LOG_CAT_CONFIG, L"Cannot write the key file %s: %s.", path.GetString(),
+    Log()->LogError(Utils::LOG_CAT_SECURITY, L"Cannot write the key file %s: %s.", path.GetString(),
                     Utils::FormatSystemErrorText(error).GetString());
     OPENSSL_cleanse(key, length);
     return false;
@@ -89,23 +89,23 @@ eKeyFileResult ReadKeyFile(const Utils::CStringW& path, uint8_t* key, size_t len
         const int error = errno;
         if (error == ENOENT)
             return KEY_FILE_MISSING;
-        Log()->LogError(Utils::LOG_CAT_CONFIG, L"Cannot open the key file %s: %s.", path.GetString(),
+        Log()->LogError(Utils::LOG_CAT_SECURITY, L"Cannot open the key file %s: %s.", path.GetString(),
                         Utils::FormatSystemErrorText(error).GetString());
         return error == ELOOP ? KEY_FILE_UNSAFE : KEY_FILE_INVALID;
     }
     struct stat info {};
     eKeyFileResult result = KEY_FILE_OK;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
-        Log()->LogError(Utils::LOG_CAT_CONFIG, L"Refusing the key file %s: not a regular file of this user.",
+        Log()->LogError(Utils::LOG_CAT_SECURITY, L"Refusing the key file %s: not a regular file of this user.",
                         path.GetString());
         result = KEY_FILE_UNSAFE;
     } else if ((info.st_mode & 077) != 0) {
-        Log()->LogError(Utils::LOG_CAT_CONFIG,
+        Log()->LogError(Utils::LOG_CAT_SECURITY,
                         L"Refusing the key file %s: other users may access it (mode %03o); it must be 0600.",
                         path.GetString(), static_cast<unsigned>(info.st_mode & 0777));
         result = KEY_FILE_UNSAFE;
     } else if (!ReadAll(fd, key, length)) {
-        Log()->LogError(Utils::LOG_CAT_CONFIG, L"Refusing the key file %s: it must hold exactly %d bytes.",
+        Log()->LogError(Utils::LOG_CAT_SECURITY, L"Refusing the key file %s: it must hold exactly %d bytes.",
                         path.GetString(), static_cast<int>(length));
         OPENSSL_cleanse(key, length);
         result = KEY_FILE_INVALID;
@@ -122,4 +122,4 @@ bool ReadOrCreateKeyFile(const Utils::CStringW& path, uint8_t* key, size_t lengt
     return result == KEY_FILE_OK;
 }
 
-} // namespace Config
+} // namespace Credentials

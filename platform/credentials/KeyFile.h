@@ -8,13 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Config {
+namespace Credentials {
 
 enum eKeyFileResult : int {
     KEY_FILE_OK = 0,
-    KEY_FILE_MISSING = 1,  // no file at the path
-    KEY_FILE_UNSAFE = 2,   // not a regular file of this user, or open to others
-    KEY_FILE_INVALID = 3,  // cannot be read, or not exactly the key's length
+    KEY_FILE_MISSING = 1, // no file at the path
+    KEY_FILE_UNSAFE = 2,  // not a regular file of this user, or open to others
+    KEY_FILE_INVALID = 3, // cannot be read, or not exactly the key's length
 };
 
 // Reads exactly `length` key bytes from the file at path.
@@ -25,4 +25,4 @@ eKeyFileResult ReadKeyFile(const Utils::CStringW& path, uint8_t* key, size_t len
 // create it at once, both end with the same key. False (logged) on failure.
 bool ReadOrCreateKeyFile(const Utils::CStringW& path, uint8_t* key, size_t length);
 
-} // namespace Config
+} // namespace Credentials
