@@ -19,4 +19,13 @@ int GetSetting(int32_t id, int32_t& value, bool preferSaved = false);
 int GetSetting(int32_t id, bool& value, bool preferSaved = false);
 int GetSetting(int32_t id, Utils::CStringW& value, bool preferSaved = false);
 
+// Sets a boolean parameter; 0 on success, else the manager's result code
+// (with an error line as for a failed read).
+int SetSetting(int32_t id, bool value);
+
+// Setting 1, the signalling mode: 1 H.323, 2 SIP (also when unreadable).
+int32_t GetSignaling();
+// Setting 169, the login mode; 1 when unreadable.
+int32_t GetLoginMode();
+
 } // namespace WEQConfigurationModule
