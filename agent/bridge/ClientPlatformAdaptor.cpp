@@ -252,7 +252,8 @@ void CClientPlatformAdaptor::Shutdown()
         Msg::CTimerMessage marker;
         marker.InitCallback([&drained] { drained.Set(); }, instance->listener.GetListenerId(), kDrainWaitMs,
                             L"drain", 0);
-        if (instance->MessageManager()->SendMessage(&marker, instance->listener.GetListenerId()))
+        if (instance->listener.IsRunning() &&
+            instance->MessageManager()->SendMessage(&marker, instance->listener.GetListenerId()))
             drained.Wait(kDrainWaitMs);
         instance->listener.Stop();
         BRIDGE_TRACE(name, Bridge::kDebug, "Shutdown event arrived, terminating ClientPlatform.");
