@@ -102,6 +102,12 @@ CEndpoint::CEndpoint() : m_completion([this] { return CompleteInitialization(); 
 CEndpoint::~CEndpoint()
 {
     Shutdown();
+    // The outputs are members: none stays with the logger.
+    for (Utils::ILogAdaptor* output : std::initializer_list<Utils::ILogAdaptor*>{
+             &m_streamLogger, &m_sysLogger, &m_remoteLogger, &m_fileLogger}) {
+        Utils::Log()->RemoveLogAdaptor(output);
+        output->Stop();
+    }
 }
 
 void CEndpoint::SetStartupInfo(const CStartupInfo& info)
