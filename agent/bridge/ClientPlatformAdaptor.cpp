@@ -146,7 +146,6 @@ void CClientPlatformAdaptor::SetStartupInfo(CStartupInfo& info,
     const char* const name = "CClientPlatformAdaptor::SetStartupInfo";
     BRIDGE_TRACE(name, Bridge::kDebug, "Enter");
     try {
-        const Utils::CStringW dataRoot = Utils::GetDataRoot();
         info.texts[CStartupInfo::TEXT_PARAMETER_SPEC_FILE] = L"config-spec.xml";
         info.signaling = WEQConfigurationModule::GetSignaling();
         info.logDirectoryFromSettings = m_logPathOption.IsEmpty();
@@ -158,10 +157,13 @@ void CClientPlatformAdaptor::SetStartupInfo(CStartupInfo& info,
         info.texts[CStartupInfo::TEXT_PRODUCT_6] = L"n/a";
         info.texts[CStartupInfo::TEXT_REGISTRY_KEY] = L"SOFTWARE\\QELTO\\Qelto WEQ Agent";
         info.texts[CStartupInfo::TEXT_INSTALLATION_PATH] = InstallationPath();
-        info.texts[CStartupInfo::TEXT_APPLICATION_DATA_PATH] = dataRoot;
-        info.texts[CStartupInfo::TEXT_CUSTOMER_DATA_PATH] = dataRoot;
+        // The core takes these two below the data root it shares with the
+        // application: empty is the root itself, where the application
+        // keeps config.xml and the certificates.
+        info.texts[CStartupInfo::TEXT_APPLICATION_DATA_PATH] = L"";
+        info.texts[CStartupInfo::TEXT_CUSTOMER_DATA_PATH] = L"Qelto\\Qelto Agent";
         info.texts[CStartupInfo::TEXT_LOG_DIRECTORY] =
-            m_logPathOption.IsEmpty() ? dataRoot + L"/logs" : m_logPathOption;
+            m_logPathOption.IsEmpty() ? Utils::GetDataRoot() + L"/logs" : m_logPathOption;
         info.enableSharedControl = true;
         info.enableContacts = true;
         info.enableHistory = false;

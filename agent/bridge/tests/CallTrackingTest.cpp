@@ -55,14 +55,15 @@ protected:
             case kLogin:
             case kLogout: {
                 Msg::CFeatureInvocationRequest request;
+                observer.Clear();
                 if (step.kind == kLogin)
                     adaptor->SendAgentLoginRequest(&request);
                 else
                     adaptor->SendAgentLogoutRequest(&request);
                 sent.push_back(request.requestId);
                 // The request itself comes back through the listener.
-                calls = Dispatched(std::vector<const Msg::CBaseMessage*>{});
-                EXPECT_EQ(calls, Calls({"OnFeatureInvocationRequest"}));
+                Fence();
+                EXPECT_EQ(observer.Calls(), Calls({"OnFeatureInvocationRequest", "OnCustomEvent"}));
                 continue;
             }
             case kResponse: {

@@ -96,7 +96,8 @@ TEST_F(StartTest, TheStartupRecordCarriesTheApplicationsValues)
         EXPECT_EQ(info.logDirectoryFromSettings, !withOption);
         EXPECT_EQ(info.logDirectory(), withOption ? Utils::CStringW(L"/var/tmp/agent-logs")
                                                   : Utils::GetDataRoot() + L"/logs");
-        EXPECT_EQ(info.applicationDataPath(), Utils::GetDataRoot());
+        EXPECT_EQ(info.applicationDataPath(), Utils::CStringW());
+        EXPECT_EQ(info.customerDataPath(), Utils::CStringW(L"Qelto\\Qelto Agent"));
         EXPECT_EQ(info.vendorName(), Utils::CStringW(L"Qelto"));
         EXPECT_EQ(info.productVersion(), Utils::CStringW(L"2.0.6.26.3004"));
         EXPECT_EQ(info.registryKey(), Utils::CStringW(L"SOFTWARE\\QELTO\\Qelto WEQ Agent"));
