@@ -4,7 +4,7 @@
 
 namespace {
 
-void Enter(const char* function)
+void EnterOperation(const char* function)
 {
     BRIDGE_TRACE(function, Bridge::kDebug, "Enter");
 }
@@ -13,400 +13,400 @@ void Enter(const char* function)
 
 void CClientPlatformObserverAdaptor::OnSignalingServiceStatusEvent(Msg::CSignalingServiceStatusEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnSignalingServiceStatusEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnSignalingServiceStatusEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnAgentStateChanged(Msg::CAgentStateEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnAgentStateChanged");
+    EnterOperation("CClientPlatformObserverAdaptor::OnAgentStateChanged");
 }
 
 void CClientPlatformObserverAdaptor::OnFACDownloaded(Msg::CFACDownloadedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnFACDownloaded");
+    EnterOperation("CClientPlatformObserverAdaptor::OnFACDownloaded");
 }
 
 void CClientPlatformObserverAdaptor::OnStartupStatusEvent(Msg::CStartupStatusEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnStartupStatusEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnStartupStatusEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnH323AgentLoginResponse()
 {
-    Enter("CClientPlatformObserverAdaptor::OnH323AgentLoginResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnH323AgentLoginResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnH323AgentLogoutResponse()
 {
-    Enter("CClientPlatformObserverAdaptor::OnH323AgentLogoutResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnH323AgentLogoutResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnLoginResponse(Msg::CLoginResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnLoginResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnLoginResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnLoginStatusEvent(Msg::CLoginStatusEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnLoginStatusEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnLoginStatusEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnCustomEvent(Msg::CCustomEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnCustomEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnCustomEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnLinkRecoveryProgressEvent(Msg::CLinkRecoveryProgressEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnLinkRecoveryProgressEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnLinkRecoveryProgressEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnLoginStartedEvent(Msg::CLoginStartedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnLoginStartedEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnLoginStartedEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnValidationErrorEvent(Msg::CValidationErrorEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnValidationErrorEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnValidationErrorEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnCertificateErrorEvent(Msg::CCertificateErrorEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnCertificateErrorEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnCertificateErrorEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnShowExpiredCertsEvent(Msg::CCertsExpirationListEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnShowExpiredCertsEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnShowExpiredCertsEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnNetworkStatusEvent(Msg::CNetworkStatusEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnNetworkStatusEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnNetworkStatusEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnCheckTCDeviceResponse(Msg::CCheckTCDeviceResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnCheckTCDeviceResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnCheckTCDeviceResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnCancelCheckTCDeviceResponse(Msg::CCancelCheckTCDeviceResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnCancelCheckTCDeviceResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnCancelCheckTCDeviceResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnTCDeviceCheckedEvent(Msg::CTCDeviceCheckedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnTCDeviceCheckedEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnTCDeviceCheckedEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnLogoffResponse(Msg::CLogoffResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnLogoffResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnLogoffResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnLogoffStartedEvent(Msg::CLogoffStartedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnLogoffStartedEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnLogoffStartedEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnLogoffRequest(Msg::CLogoffRequest* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnLogoffRequest");
+    EnterOperation("CClientPlatformObserverAdaptor::OnLogoffRequest");
 }
 
 void CClientPlatformObserverAdaptor::OnIncomingCall(Msg::CIncomingSessionEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnIncomingCall");
+    EnterOperation("CClientPlatformObserverAdaptor::OnIncomingCall");
 }
 
 void CClientPlatformObserverAdaptor::OnSessionUpdated(Msg::CBaseMessage* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnSessionUpdated");
+    EnterOperation("CClientPlatformObserverAdaptor::OnSessionUpdated");
 }
 
 void CClientPlatformObserverAdaptor::OnCallCreated(Msg::CSessionCreatedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnCallCreated");
+    EnterOperation("CClientPlatformObserverAdaptor::OnCallCreated");
 }
 
 void CClientPlatformObserverAdaptor::OnDelivered(Msg::CDeliveredEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnDelivered");
+    EnterOperation("CClientPlatformObserverAdaptor::OnDelivered");
 }
 
 void CClientPlatformObserverAdaptor::OnEstablished(Msg::CEstablishedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnEstablished");
+    EnterOperation("CClientPlatformObserverAdaptor::OnEstablished");
 }
 
 void CClientPlatformObserverAdaptor::OnCallUpdated(Msg::CSessionUpdatedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnCallUpdated");
+    EnterOperation("CClientPlatformObserverAdaptor::OnCallUpdated");
 }
 
 void CClientPlatformObserverAdaptor::OnCallEnded(Msg::CSessionEndedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnCallEnded");
+    EnterOperation("CClientPlatformObserverAdaptor::OnCallEnded");
 }
 
 void CClientPlatformObserverAdaptor::OnHeld(Msg::CHeldEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnHeld");
+    EnterOperation("CClientPlatformObserverAdaptor::OnHeld");
 }
 
 void CClientPlatformObserverAdaptor::OnUnheld(Msg::CUnheldEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnUnheld");
+    EnterOperation("CClientPlatformObserverAdaptor::OnUnheld");
 }
 
 void CClientPlatformObserverAdaptor::OnSessionEndedResponse(Msg::CEndSessionResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnSessionEndedResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnSessionEndedResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnJoinSessionResponse(Msg::CJoinSessionResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnJoinSessionResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnJoinSessionResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnProcessCallSessionInfoListResponse(Msg::CCallSessionInfoListResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnProcessCallSessionInfoListResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnProcessCallSessionInfoListResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnCallAppearanceInfo(Msg::CCallAppearanceInfoEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnCallAppearanceInfo");
+    EnterOperation("CClientPlatformObserverAdaptor::OnCallAppearanceInfo");
 }
 
 void CClientPlatformObserverAdaptor::OnCapabilitiesUpdated(Msg::CCapabilitiesUpdatedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnCapabilitiesUpdated");
+    EnterOperation("CClientPlatformObserverAdaptor::OnCapabilitiesUpdated");
 }
 
 void CClientPlatformObserverAdaptor::OnFeatureListEvent(Msg::CFeatureListEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnFeatureListEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnFeatureListEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnFeatureInvocationResponse(Msg::CBaseMessage* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnFeatureInvocationResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnFeatureInvocationResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnFeatureInvocationResponse(Msg::CFeatureInvocationResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnFeatureInvocationResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnFeatureInvocationResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnGetFeatureListResponse(Msg::CGetFeatureListResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnGetFeatureListResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnGetFeatureListResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnMuteStateChanged(Msg::CMuteStateEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnMuteStateChanged");
+    EnterOperation("CClientPlatformObserverAdaptor::OnMuteStateChanged");
 }
 
 void CClientPlatformObserverAdaptor::OnGetMuteStateResponse(Msg::CGetMuteStateResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnGetMuteStateResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnGetMuteStateResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnMuteMediaResponse(Msg::CMuteMediaResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnMuteMediaResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnMuteMediaResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnUnMuteMediaResponse(Msg::CUnMuteMediaResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnUnMuteMediaResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnUnMuteMediaResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnPhoneDisplayEvent(Msg::CPhoneDisplayEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnPhoneDisplayEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnPhoneDisplayEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnAgentCCStatsEvent(Msg::CAgentCCStatsEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnAgentCCStatsEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnAgentCCStatsEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnSOInfoUpdatedEvent(Msg::CSOInfoUpdatedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnSOInfoUpdatedEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnSOInfoUpdatedEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnFeatureInvocationRequest(Msg::CFeatureInvocationRequest* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnFeatureInvocationRequest");
+    EnterOperation("CClientPlatformObserverAdaptor::OnFeatureInvocationRequest");
 }
 
 void CClientPlatformObserverAdaptor::OnAlerterUpdated(Msg::CAlerterUpdateEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnAlerterUpdated");
+    EnterOperation("CClientPlatformObserverAdaptor::OnAlerterUpdated");
 }
 
 void CClientPlatformObserverAdaptor::OnSetVolumeRequest(Msg::CSetVolumeRequest* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnSetVolumeRequest");
+    EnterOperation("CClientPlatformObserverAdaptor::OnSetVolumeRequest");
 }
 
 void CClientPlatformObserverAdaptor::OnSetVolumeResponse(Msg::CSetVolumeResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnSetVolumeResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnSetVolumeResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnPendingSessionOperationStatusEvent(Msg::CPendingSessionOperationStatusEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnPendingSessionOperationStatusEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnPendingSessionOperationStatusEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnPlayDTMFStringEvent(Msg::CPlayDTMFStringEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnPlayDTMFStringEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnPlayDTMFStringEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnSessionDeniedEvent(Msg::CSessionDeniedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnSessionDeniedEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnSessionDeniedEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnConferenceCreated(Msg::CConferenceCreatedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnConferenceCreated");
+    EnterOperation("CClientPlatformObserverAdaptor::OnConferenceCreated");
 }
 
 void CClientPlatformObserverAdaptor::OnConferenceCreatedResponse(Msg::CCreateConferenceResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnConferenceCreatedResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnConferenceCreatedResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnConferenceUpdated(Msg::CConferenceUpdatedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnConferenceUpdated");
+    EnterOperation("CClientPlatformObserverAdaptor::OnConferenceUpdated");
 }
 
 void CClientPlatformObserverAdaptor::OnConferenceEnded(Msg::CConferenceEndedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnConferenceEnded");
+    EnterOperation("CClientPlatformObserverAdaptor::OnConferenceEnded");
 }
 
 void CClientPlatformObserverAdaptor::OnConferenceHeld(Msg::CConferenceHeldEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnConferenceHeld");
+    EnterOperation("CClientPlatformObserverAdaptor::OnConferenceHeld");
 }
 
 void CClientPlatformObserverAdaptor::OnConferenceResumed(Msg::CConferenceResumedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnConferenceResumed");
+    EnterOperation("CClientPlatformObserverAdaptor::OnConferenceResumed");
 }
 
 void CClientPlatformObserverAdaptor::OnMoveSessionToConferenceResponse(Msg::CMoveSessionToConferenceResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnMoveSessionToConferenceResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnMoveSessionToConferenceResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnDropParticipantResponse(Msg::CDropParticipantResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnDropParticipantResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnDropParticipantResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnNoHoldConferenceEstablishedEvent(Msg::CNoHoldConferenceEstablishedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnNoHoldConferenceEstablishedEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnNoHoldConferenceEstablishedEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnTransferSessionResponse(Msg::CTransferSessionResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnTransferSessionResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnTransferSessionResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnSearchContacts(Msg::CSearchContactsResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnSearchContacts");
+    EnterOperation("CClientPlatformObserverAdaptor::OnSearchContacts");
 }
 
 void CClientPlatformObserverAdaptor::OnMWIUpdate(Msg::CMessageWaitingIndicationEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnMWIUpdate");
+    EnterOperation("CClientPlatformObserverAdaptor::OnMWIUpdate");
 }
 
 void CClientPlatformObserverAdaptor::OnCreateSessionResponse(Msg::CCreateSessionResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnCreateSessionResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnCreateSessionResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnHoldSessionResponse(Msg::CHoldSessionResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnHoldSessionResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnHoldSessionResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnNetworkPingResponse(Msg::CNetworkPingResponse* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnNetworkPingResponse");
+    EnterOperation("CClientPlatformObserverAdaptor::OnNetworkPingResponse");
 }
 
 void CClientPlatformObserverAdaptor::OnNetworkPingEvent(Msg::CNetworkPingEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnNetworkPingEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnNetworkPingEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnSCConnectionStateEvent(Msg::CSCConnectionStateEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnSCConnectionStateEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnSCConnectionStateEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnSCDeviceIPChangedEvent(Msg::CSCDeviceChangedIPEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnSCDeviceIPChangedEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnSCDeviceIPChangedEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnSCH323EndpointLogoutRequested(Msg::CH323SCEndpointLogoffEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnSCH323EndpointLogoutRequested");
+    EnterOperation("CClientPlatformObserverAdaptor::OnSCH323EndpointLogoutRequested");
 }
 
 void CClientPlatformObserverAdaptor::OnPressButtonRequest(Msg::CPressButtonRequest* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnPressButtonRequest");
+    EnterOperation("CClientPlatformObserverAdaptor::OnPressButtonRequest");
 }
 
 void CClientPlatformObserverAdaptor::OnPresenceConnectionStatusEvent(Msg::CPresenceConnectionStatusEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnPresenceConnectionStatusEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnPresenceConnectionStatusEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnLocalUserPresenceEvent(Msg::CLocalUserPresenceEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnLocalUserPresenceEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnLocalUserPresenceEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnPresenceEvent(Msg::CPresenceEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnPresenceEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnPresenceEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnPresenceConnectionStatusUpdateEvent(Msg::CPresenceConnectionStatusUpdateEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnPresenceConnectionStatusUpdateEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnPresenceConnectionStatusUpdateEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnPresenceDataExpiredEvent(Msg::CPresenceDataExpiredEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnPresenceDataExpiredEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnPresenceDataExpiredEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnPresenceSyncEvent(Msg::CPresenceSyncEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnPresenceSyncEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnPresenceSyncEvent");
 }
 
 void CClientPlatformObserverAdaptor::OnFailedEvent(Msg::CFailedEvent* /*message*/)
 {
-    Enter("CClientPlatformObserverAdaptor::OnFailedEvent");
+    EnterOperation("CClientPlatformObserverAdaptor::OnFailedEvent");
 }
