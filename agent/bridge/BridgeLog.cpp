@@ -26,8 +26,8 @@ void LogException(const char* function, const std::exception_ptr& exception)
 
 std::string MessageHeader(const Msg::CBaseMessage& message)
 {
-    return "Category: " + std::to_string(message.category) + " Message ID: " +
-           Narrow(Msg::GetMessageTypeName(static_cast<unsigned>(message.typeId))) + " (" +
+    return "Category: " + std::to_string(message.category) +
+           " Message ID: " + Narrow(Msg::GetMessageTypeName(static_cast<unsigned>(message.typeId))) + " (" +
            std::to_string(message.typeId) + ")";
 }
 

@@ -54,8 +54,7 @@ CClientPlatformAdaptor* CClientPlatformAdaptor::CreateInstance(Options options)
 }
 
 CClientPlatformAdaptor::CClientPlatformAdaptor(Options options)
-    : m_core(std::move(options.core)),
-      m_startedWaitMs(options.startedWaitMs), m_trackerBound(options.trackerBound),
+    : m_core(std::move(options.core)), m_startedWaitMs(options.startedWaitMs), m_trackerBound(options.trackerBound),
       m_clock(std::move(options.clock)), m_logPathOption(options.logPathOption)
 {
     BRIDGE_TRACE("CClientPlatformAdaptor::CClientPlatformAdaptor", Bridge::kDebug, "Enter");
@@ -140,8 +139,7 @@ void CClientPlatformAdaptor::InitListener()
     listener.SetPriority(kListenerPriority);
 }
 
-void CClientPlatformAdaptor::SetStartupInfo(CStartupInfo& info,
-                                            std::shared_ptr<WEQMedia::CWRTCAudioAdaptor>& adaptor)
+void CClientPlatformAdaptor::SetStartupInfo(CStartupInfo& info, std::shared_ptr<WEQMedia::CWRTCAudioAdaptor>& adaptor)
 {
     const char* const name = "CClientPlatformAdaptor::SetStartupInfo";
     BRIDGE_TRACE(name, Bridge::kDebug, "Enter");
@@ -252,8 +250,8 @@ void CClientPlatformAdaptor::Shutdown()
         // behind the queued messages lets them be dispatched first.
         Utils::CEvent drained;
         Msg::CTimerMessage marker;
-        marker.InitCallback([&drained] { drained.Set(); }, instance->listener.GetListenerId(), kDrainWaitMs,
-                            L"drain", 0);
+        marker.InitCallback([&drained] { drained.Set(); }, instance->listener.GetListenerId(), kDrainWaitMs, L"drain",
+                            0);
         if (instance->listener.IsRunning() &&
             instance->MessageManager()->SendMessage(&marker, instance->listener.GetListenerId()))
             drained.Wait(kDrainWaitMs);

@@ -81,8 +81,8 @@ void CClientPlatformAdaptor::ExpireTrackers()
     for (const auto& entry : trackers) {
         if (entry.tracker.Expire(now, m_trackerBound))
             BRIDGE_TRACE("CClientPlatformAdaptor::ExpireTrackers", Bridge::kWarning,
-                        std::string("The call of the ") + entry.what + " was not reported within " +
-                            std::to_string(m_trackerBound.count()) + " ms; it is no longer awaited.");
+                         std::string("The call of the ") + entry.what + " was not reported within " +
+                             std::to_string(m_trackerBound.count()) + " ms; it is no longer awaited.");
     }
 }
 

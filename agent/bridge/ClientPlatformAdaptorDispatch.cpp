@@ -88,8 +88,7 @@ void CClientPlatformAdaptor::Traced(const char* name, Msg::CBaseMessage* message
 }
 
 template <class M>
-void CClientPlatformAdaptor::NullTested(const char* name, Msg::CBaseMessage* message,
-                                        MessageOperation<M> operation)
+void CClientPlatformAdaptor::NullTested(const char* name, Msg::CBaseMessage* message, MessageOperation<M> operation)
 {
     Enter(name);
     M* typed = dynamic_cast<M*>(message);
@@ -101,8 +100,7 @@ void CClientPlatformAdaptor::NullTested(const char* name, Msg::CBaseMessage* mes
 }
 
 template <class M>
-void CClientPlatformAdaptor::Converting(const char* name, Msg::CBaseMessage* message,
-                                        MessageOperation<M> operation)
+void CClientPlatformAdaptor::Converting(const char* name, Msg::CBaseMessage* message, MessageOperation<M> operation)
 {
     Enter(name);
     if (M* typed = dynamic_cast<M*>(message))
@@ -273,7 +271,8 @@ void CClientPlatformAdaptor::BindMessageMap()
 
 void CClientPlatformAdaptor::ProcessLoginStartedEvent(Msg::CBaseMessage* message)
 {
-    NullTested("CClientPlatformAdaptor::ProcessLoginStartedEvent", message, &IClientPlatformObserver::OnLoginStartedEvent);
+    NullTested("CClientPlatformAdaptor::ProcessLoginStartedEvent", message,
+               &IClientPlatformObserver::OnLoginStartedEvent);
 }
 
 void CClientPlatformAdaptor::ProcessLoginResponse(Msg::CBaseMessage* message)
@@ -288,42 +287,50 @@ void CClientPlatformAdaptor::ProcessCustomEvent(Msg::CBaseMessage* message)
 
 void CClientPlatformAdaptor::ProcessLinkRecoveryProgressEvent(Msg::CBaseMessage* message)
 {
-    NullTested("CClientPlatformAdaptor::ProcessLinkRecoveryProgressEvent", message, &IClientPlatformObserver::OnLinkRecoveryProgressEvent);
+    NullTested("CClientPlatformAdaptor::ProcessLinkRecoveryProgressEvent", message,
+               &IClientPlatformObserver::OnLinkRecoveryProgressEvent);
 }
 
 void CClientPlatformAdaptor::ProcessValidationErrorEvent(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessValidationErrorEvent", message, &IClientPlatformObserver::OnValidationErrorEvent);
+    Traced("CClientPlatformAdaptor::ProcessValidationErrorEvent", message,
+           &IClientPlatformObserver::OnValidationErrorEvent);
 }
 
 void CClientPlatformAdaptor::ProcessCertificateErrorEvent(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessCertificateErrorEvent", message, &IClientPlatformObserver::OnCertificateErrorEvent);
+    Traced("CClientPlatformAdaptor::ProcessCertificateErrorEvent", message,
+           &IClientPlatformObserver::OnCertificateErrorEvent);
 }
 
 void CClientPlatformAdaptor::ProcessCertsExpirationListEvent(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessCertsExpirationListEvent", message, &IClientPlatformObserver::OnShowExpiredCertsEvent);
+    Traced("CClientPlatformAdaptor::ProcessCertsExpirationListEvent", message,
+           &IClientPlatformObserver::OnShowExpiredCertsEvent);
 }
 
 void CClientPlatformAdaptor::ProcessNetworkStatusEvent(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessNetworkStatusEvent", message, &IClientPlatformObserver::OnNetworkStatusEvent);
+    Traced("CClientPlatformAdaptor::ProcessNetworkStatusEvent", message,
+           &IClientPlatformObserver::OnNetworkStatusEvent);
 }
 
 void CClientPlatformAdaptor::ProcessCheckTCDeviceResponse(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessCheckTCDeviceResponse", message, &IClientPlatformObserver::OnCheckTCDeviceResponse);
+    Traced("CClientPlatformAdaptor::ProcessCheckTCDeviceResponse", message,
+           &IClientPlatformObserver::OnCheckTCDeviceResponse);
 }
 
 void CClientPlatformAdaptor::ProcessCancelCheckTCDeviceResponse(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessCancelCheckTCDeviceResponse", message, &IClientPlatformObserver::OnCancelCheckTCDeviceResponse);
+    Traced("CClientPlatformAdaptor::ProcessCancelCheckTCDeviceResponse", message,
+           &IClientPlatformObserver::OnCancelCheckTCDeviceResponse);
 }
 
 void CClientPlatformAdaptor::ProcessTCDeviceCheckedEvent(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessTCDeviceCheckedEvent", message, &IClientPlatformObserver::OnTCDeviceCheckedEvent);
+    Traced("CClientPlatformAdaptor::ProcessTCDeviceCheckedEvent", message,
+           &IClientPlatformObserver::OnTCDeviceCheckedEvent);
 }
 
 void CClientPlatformAdaptor::ProcessLogoffRequest(Msg::CBaseMessage* message)
@@ -338,7 +345,8 @@ void CClientPlatformAdaptor::ProcessDeliveredEvent(Msg::CBaseMessage* message)
 
 void CClientPlatformAdaptor::ProcessTransferSessionResponse(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessTransferSessionResponse", message, &IClientPlatformObserver::OnTransferSessionResponse);
+    Traced("CClientPlatformAdaptor::ProcessTransferSessionResponse", message,
+           &IClientPlatformObserver::OnTransferSessionResponse);
 }
 
 void CClientPlatformAdaptor::ProcessSessionUpdatedEvent(Msg::CBaseMessage* message)
@@ -348,7 +356,8 @@ void CClientPlatformAdaptor::ProcessSessionUpdatedEvent(Msg::CBaseMessage* messa
 
 void CClientPlatformAdaptor::ProcessHoldSessionResponse(Msg::CBaseMessage* message)
 {
-    Quiet("CClientPlatformAdaptor::ProcessHoldSessionResponse", message, &IClientPlatformObserver::OnHoldSessionResponse);
+    Quiet("CClientPlatformAdaptor::ProcessHoldSessionResponse", message,
+          &IClientPlatformObserver::OnHoldSessionResponse);
 }
 
 void CClientPlatformAdaptor::ProcessIncomingSessionEvent(Msg::CBaseMessage* message)
@@ -368,17 +377,20 @@ void CClientPlatformAdaptor::ProcessUnheldEvent(Msg::CBaseMessage* message)
 
 void CClientPlatformAdaptor::ProcessSessionEndedResponse(Msg::CBaseMessage* message)
 {
-    Quiet("CClientPlatformAdaptor::ProcessSessionEndedResponse", message, &IClientPlatformObserver::OnSessionEndedResponse);
+    Quiet("CClientPlatformAdaptor::ProcessSessionEndedResponse", message,
+          &IClientPlatformObserver::OnSessionEndedResponse);
 }
 
 void CClientPlatformAdaptor::ProcessJoinSessionResponse(Msg::CBaseMessage* message)
 {
-    Quiet("CClientPlatformAdaptor::ProcessJoinSessionResponse", message, &IClientPlatformObserver::OnJoinSessionResponse);
+    Quiet("CClientPlatformAdaptor::ProcessJoinSessionResponse", message,
+          &IClientPlatformObserver::OnJoinSessionResponse);
 }
 
 void CClientPlatformAdaptor::ProcessCallSessionInfoListResponse(Msg::CBaseMessage* message)
 {
-    Quiet("CClientPlatformAdaptor::ProcessCallSessionInfoListResponse", message, &IClientPlatformObserver::OnProcessCallSessionInfoListResponse);
+    Quiet("CClientPlatformAdaptor::ProcessCallSessionInfoListResponse", message,
+          &IClientPlatformObserver::OnProcessCallSessionInfoListResponse);
 }
 
 void CClientPlatformAdaptor::ProcessMuteStateEvent(Msg::CBaseMessage* message)
@@ -388,7 +400,8 @@ void CClientPlatformAdaptor::ProcessMuteStateEvent(Msg::CBaseMessage* message)
 
 void CClientPlatformAdaptor::ProcessGetMuteStateResponse(Msg::CBaseMessage* message)
 {
-    Quiet("CClientPlatformAdaptor::ProcessGetMuteStateResponse", message, &IClientPlatformObserver::OnGetMuteStateResponse);
+    Quiet("CClientPlatformAdaptor::ProcessGetMuteStateResponse", message,
+          &IClientPlatformObserver::OnGetMuteStateResponse);
 }
 
 void CClientPlatformAdaptor::ProcessMuteMediaResponse(Msg::CBaseMessage* message)
@@ -398,7 +411,8 @@ void CClientPlatformAdaptor::ProcessMuteMediaResponse(Msg::CBaseMessage* message
 
 void CClientPlatformAdaptor::ProcessUnMuteMediaResponse(Msg::CBaseMessage* message)
 {
-    Quiet("CClientPlatformAdaptor::ProcessUnMuteMediaResponse", message, &IClientPlatformObserver::OnUnMuteMediaResponse);
+    Quiet("CClientPlatformAdaptor::ProcessUnMuteMediaResponse", message,
+          &IClientPlatformObserver::OnUnMuteMediaResponse);
 }
 
 void CClientPlatformAdaptor::ProcessAlerterUpdateEvent(Msg::CBaseMessage* message)
@@ -423,32 +437,38 @@ void CClientPlatformAdaptor::ProcessAgentCCStatsEvent(Msg::CBaseMessage* message
 
 void CClientPlatformAdaptor::ProcessSOInfoUpdatedEvent(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessSOInfoUpdatedEvent", message, &IClientPlatformObserver::OnSOInfoUpdatedEvent);
+    Traced("CClientPlatformAdaptor::ProcessSOInfoUpdatedEvent", message,
+           &IClientPlatformObserver::OnSOInfoUpdatedEvent);
 }
 
 void CClientPlatformAdaptor::ProcessFeatureInvocationRequest(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessFeatureInvocationRequest", message, &IClientPlatformObserver::OnFeatureInvocationRequest);
+    Traced("CClientPlatformAdaptor::ProcessFeatureInvocationRequest", message,
+           &IClientPlatformObserver::OnFeatureInvocationRequest);
 }
 
 void CClientPlatformAdaptor::ProcessSearchContactsResponse(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessSearchContactsResponse", message, &IClientPlatformObserver::OnSearchContacts);
+    Traced("CClientPlatformAdaptor::ProcessSearchContactsResponse", message,
+           &IClientPlatformObserver::OnSearchContacts);
 }
 
 void CClientPlatformAdaptor::ProcessConferenceCreatedEvent(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessConferenceCreatedEvent", message, &IClientPlatformObserver::OnConferenceCreated);
+    Traced("CClientPlatformAdaptor::ProcessConferenceCreatedEvent", message,
+           &IClientPlatformObserver::OnConferenceCreated);
 }
 
 void CClientPlatformAdaptor::ProcessCreateConferenceResponse(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessCreateConferenceResponse", message, &IClientPlatformObserver::OnConferenceCreatedResponse);
+    Traced("CClientPlatformAdaptor::ProcessCreateConferenceResponse", message,
+           &IClientPlatformObserver::OnConferenceCreatedResponse);
 }
 
 void CClientPlatformAdaptor::ProcessConferenceUpdatedEvent(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessConferenceUpdatedEvent", message, &IClientPlatformObserver::OnConferenceUpdated);
+    Traced("CClientPlatformAdaptor::ProcessConferenceUpdatedEvent", message,
+           &IClientPlatformObserver::OnConferenceUpdated);
 }
 
 void CClientPlatformAdaptor::ProcessConferenceEndedEvent(Msg::CBaseMessage* message)
@@ -458,7 +478,8 @@ void CClientPlatformAdaptor::ProcessConferenceEndedEvent(Msg::CBaseMessage* mess
 
 void CClientPlatformAdaptor::ProcessMoveSessionToConferenceResponse(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessMoveSessionToConferenceResponse", message, &IClientPlatformObserver::OnMoveSessionToConferenceResponse);
+    Traced("CClientPlatformAdaptor::ProcessMoveSessionToConferenceResponse", message,
+           &IClientPlatformObserver::OnMoveSessionToConferenceResponse);
 }
 
 void CClientPlatformAdaptor::ProcessConferenceHeldEvent(Msg::CBaseMessage* message)
@@ -468,17 +489,20 @@ void CClientPlatformAdaptor::ProcessConferenceHeldEvent(Msg::CBaseMessage* messa
 
 void CClientPlatformAdaptor::ProcessConferenceResumedEvent(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessConferenceResumedEvent", message, &IClientPlatformObserver::OnConferenceResumed);
+    Traced("CClientPlatformAdaptor::ProcessConferenceResumedEvent", message,
+           &IClientPlatformObserver::OnConferenceResumed);
 }
 
 void CClientPlatformAdaptor::ProcessDropParticipantResponse(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessDropParticipantResponse", message, &IClientPlatformObserver::OnDropParticipantResponse);
+    Traced("CClientPlatformAdaptor::ProcessDropParticipantResponse", message,
+           &IClientPlatformObserver::OnDropParticipantResponse);
 }
 
 void CClientPlatformAdaptor::ProcessNoHoldConferenceEstablishedEvent(Msg::CBaseMessage* message)
 {
-    Traced("CClientPlatformAdaptor::ProcessNoHoldConferenceEstablishedEvent", message, &IClientPlatformObserver::OnNoHoldConferenceEstablishedEvent);
+    Traced("CClientPlatformAdaptor::ProcessNoHoldConferenceEstablishedEvent", message,
+           &IClientPlatformObserver::OnNoHoldConferenceEstablishedEvent);
 }
 
 void CClientPlatformAdaptor::ProcessMWIEvent(Msg::CBaseMessage* message)
@@ -488,7 +512,8 @@ void CClientPlatformAdaptor::ProcessMWIEvent(Msg::CBaseMessage* message)
 
 void CClientPlatformAdaptor::ProcessNetworkPingResponse(Msg::CBaseMessage* message)
 {
-    Quiet("CClientPlatformAdaptor::ProcessNetworkPingResponse", message, &IClientPlatformObserver::OnNetworkPingResponse);
+    Quiet("CClientPlatformAdaptor::ProcessNetworkPingResponse", message,
+          &IClientPlatformObserver::OnNetworkPingResponse);
 }
 
 void CClientPlatformAdaptor::ProcessNetworkPingEvent(Msg::CBaseMessage* message)
@@ -503,17 +528,20 @@ void CClientPlatformAdaptor::ProcessPressButtonRequest(Msg::CBaseMessage* messag
 
 void CClientPlatformAdaptor::ProcessLocalUserPresenceEvent(Msg::CBaseMessage* message)
 {
-    Quiet("CClientPlatformAdaptor::ProcessLocalUserPresenceEvent", message, &IClientPlatformObserver::OnLocalUserPresenceEvent);
+    Quiet("CClientPlatformAdaptor::ProcessLocalUserPresenceEvent", message,
+          &IClientPlatformObserver::OnLocalUserPresenceEvent);
 }
 
 void CClientPlatformAdaptor::ProcessPresenceConnectionStatusEvent(Msg::CBaseMessage* message)
 {
-    Quiet("CClientPlatformAdaptor::ProcessPresenceConnectionStatusEvent", message, &IClientPlatformObserver::OnPresenceConnectionStatusEvent);
+    Quiet("CClientPlatformAdaptor::ProcessPresenceConnectionStatusEvent", message,
+          &IClientPlatformObserver::OnPresenceConnectionStatusEvent);
 }
 
 void CClientPlatformAdaptor::ProcessPresenceConnectionStatusUpdateEvent(Msg::CBaseMessage* message)
 {
-    Quiet("CClientPlatformAdaptor::ProcessPresenceConnectionStatusUpdateEvent", message, &IClientPlatformObserver::OnPresenceConnectionStatusUpdateEvent);
+    Quiet("CClientPlatformAdaptor::ProcessPresenceConnectionStatusUpdateEvent", message,
+          &IClientPlatformObserver::OnPresenceConnectionStatusUpdateEvent);
 }
 
 void CClientPlatformAdaptor::ProcessPresenceEvent(Msg::CBaseMessage* message)
@@ -523,7 +551,8 @@ void CClientPlatformAdaptor::ProcessPresenceEvent(Msg::CBaseMessage* message)
 
 void CClientPlatformAdaptor::ProcessPresenceDataExpiredEvent(Msg::CBaseMessage* message)
 {
-    Quiet("CClientPlatformAdaptor::ProcessPresenceDataExpiredEvent", message, &IClientPlatformObserver::OnPresenceDataExpiredEvent);
+    Quiet("CClientPlatformAdaptor::ProcessPresenceDataExpiredEvent", message,
+          &IClientPlatformObserver::OnPresenceDataExpiredEvent);
 }
 
 void CClientPlatformAdaptor::ProcessPresenceSyncEvent(Msg::CBaseMessage* message)
@@ -538,7 +567,8 @@ void CClientPlatformAdaptor::ProcessFailedEvent(Msg::CBaseMessage* message)
 
 void CClientPlatformAdaptor::ProcessPendingSessionOperationStatusEvent(Msg::CBaseMessage* message)
 {
-    Converting("CClientPlatformAdaptor::ProcessPendingSessionOperationStatusEvent", message, &IClientPlatformObserver::OnPendingSessionOperationStatusEvent);
+    Converting("CClientPlatformAdaptor::ProcessPendingSessionOperationStatusEvent", message,
+               &IClientPlatformObserver::OnPendingSessionOperationStatusEvent);
 }
 
 // The handlers that do more.
@@ -550,7 +580,7 @@ void CClientPlatformAdaptor::ProcessPhoneDisplayEvent(Msg::CBaseMessage* message
     if (!event)
         return;
     BRIDGE_TRACE("CClientPlatformAdaptor::ProcessPhoneDisplayEvent", Bridge::kInfo,
-                "PhoneDisplay = " + Bridge::Narrow(event->display));
+                 "PhoneDisplay = " + Bridge::Narrow(event->display));
     Forward(event, &IClientPlatformObserver::OnPhoneDisplayEvent);
 }
 
@@ -584,8 +614,8 @@ void CClientPlatformAdaptor::ProcessLoginStatusEvent(Msg::CBaseMessage* message)
             return;
         }
         BRIDGE_TRACE(name, Bridge::kInfo,
-                    "'Login Status Event' Registered = " + std::to_string(event->registered ? 1 : 0) +
-                        " code = " + std::to_string(event->statusCode));
+                     "'Login Status Event' Registered = " + std::to_string(event->registered ? 1 : 0) +
+                         " code = " + std::to_string(event->statusCode));
         Forward(event, &IClientPlatformObserver::OnLoginStatusEvent);
     });
 }
@@ -626,7 +656,7 @@ void CClientPlatformAdaptor::ProcessSignalingServiceStatusEvent(Msg::CBaseMessag
     Quiet(name, message, &IClientPlatformObserver::OnSignalingServiceStatusEvent);
     if (auto* event = dynamic_cast<Msg::CSignalingServiceStatusEvent*>(message))
         BRIDGE_TRACE(name, Bridge::kDebug,
-                    "Service availability status = " + std::to_string(static_cast<int>(event->status)));
+                     "Service availability status = " + std::to_string(static_cast<int>(event->status)));
 }
 
 void CClientPlatformAdaptor::ProcessAcceptSessionResponse(Msg::CBaseMessage* message)
@@ -647,7 +677,7 @@ void CClientPlatformAdaptor::ProcessCallAppearanceInfoEvent(Msg::CBaseMessage* m
     const char* const name = "CClientPlatformAdaptor::ProcessCallAppearanceInfoEvent";
     if (auto* event = dynamic_cast<Msg::CCallAppearanceInfoEvent*>(message))
         BRIDGE_TRACE(name, Bridge::kDebug,
-                    "Local Call Appearances: " + std::to_string(event->localCallAppearanceList.GetCount()));
+                     "Local Call Appearances: " + std::to_string(event->localCallAppearanceList.GetCount()));
     Quiet(name, message, &IClientPlatformObserver::OnCallAppearanceInfo);
 }
 
@@ -655,7 +685,8 @@ void CClientPlatformAdaptor::ProcessCapabilitiesUpdatedEvent(Msg::CBaseMessage* 
 {
     const char* const name = "CClientPlatformAdaptor::ProcessCapabilitiesUpdatedEvent";
     if (auto* event = dynamic_cast<Msg::CCapabilitiesUpdatedEvent*>(message))
-        BRIDGE_TRACE(name, Bridge::kDebug, "Local Call Appearances: " + std::to_string(event->lineAppearance.GetCount()));
+        BRIDGE_TRACE(name, Bridge::kDebug,
+                     "Local Call Appearances: " + std::to_string(event->lineAppearance.GetCount()));
     Quiet(name, message, &IClientPlatformObserver::OnCapabilitiesUpdated);
 }
 
@@ -684,7 +715,8 @@ void CClientPlatformAdaptor::ProcessSetVolumeRequest(Msg::CBaseMessage* message)
 void CClientPlatformAdaptor::ProcessSetVolumeResponse(Msg::CBaseMessage* message)
 {
     if (SharedControlMode())
-        Quiet("CClientPlatformAdaptor::ProcessSetVolumeResponse", message, &IClientPlatformObserver::OnSetVolumeResponse);
+        Quiet("CClientPlatformAdaptor::ProcessSetVolumeResponse", message,
+              &IClientPlatformObserver::OnSetVolumeResponse);
 }
 
 void CClientPlatformAdaptor::ProcessFeatureInvocationResponse(Msg::CBaseMessage* message)

@@ -171,7 +171,8 @@ void CClientPlatformObserverAdaptor::OnJoinSessionResponse(Msg::CJoinSessionResp
     EnterOperation("CClientPlatformObserverAdaptor::OnJoinSessionResponse");
 }
 
-void CClientPlatformObserverAdaptor::OnProcessCallSessionInfoListResponse(Msg::CCallSessionInfoListResponse* /*message*/)
+void CClientPlatformObserverAdaptor::OnProcessCallSessionInfoListResponse(
+    Msg::CCallSessionInfoListResponse* /*message*/)
 {
     EnterOperation("CClientPlatformObserverAdaptor::OnProcessCallSessionInfoListResponse");
 }
@@ -261,7 +262,8 @@ void CClientPlatformObserverAdaptor::OnSetVolumeResponse(Msg::CSetVolumeResponse
     EnterOperation("CClientPlatformObserverAdaptor::OnSetVolumeResponse");
 }
 
-void CClientPlatformObserverAdaptor::OnPendingSessionOperationStatusEvent(Msg::CPendingSessionOperationStatusEvent* /*message*/)
+void CClientPlatformObserverAdaptor::OnPendingSessionOperationStatusEvent(
+    Msg::CPendingSessionOperationStatusEvent* /*message*/)
 {
     EnterOperation("CClientPlatformObserverAdaptor::OnPendingSessionOperationStatusEvent");
 }
@@ -306,7 +308,8 @@ void CClientPlatformObserverAdaptor::OnConferenceResumed(Msg::CConferenceResumed
     EnterOperation("CClientPlatformObserverAdaptor::OnConferenceResumed");
 }
 
-void CClientPlatformObserverAdaptor::OnMoveSessionToConferenceResponse(Msg::CMoveSessionToConferenceResponse* /*message*/)
+void CClientPlatformObserverAdaptor::OnMoveSessionToConferenceResponse(
+    Msg::CMoveSessionToConferenceResponse* /*message*/)
 {
     EnterOperation("CClientPlatformObserverAdaptor::OnMoveSessionToConferenceResponse");
 }
@@ -316,7 +319,8 @@ void CClientPlatformObserverAdaptor::OnDropParticipantResponse(Msg::CDropPartici
     EnterOperation("CClientPlatformObserverAdaptor::OnDropParticipantResponse");
 }
 
-void CClientPlatformObserverAdaptor::OnNoHoldConferenceEstablishedEvent(Msg::CNoHoldConferenceEstablishedEvent* /*message*/)
+void CClientPlatformObserverAdaptor::OnNoHoldConferenceEstablishedEvent(
+    Msg::CNoHoldConferenceEstablishedEvent* /*message*/)
 {
     EnterOperation("CClientPlatformObserverAdaptor::OnNoHoldConferenceEstablishedEvent");
 }
@@ -391,7 +395,8 @@ void CClientPlatformObserverAdaptor::OnPresenceEvent(Msg::CPresenceEvent* /*mess
     EnterOperation("CClientPlatformObserverAdaptor::OnPresenceEvent");
 }
 
-void CClientPlatformObserverAdaptor::OnPresenceConnectionStatusUpdateEvent(Msg::CPresenceConnectionStatusUpdateEvent* /*message*/)
+void CClientPlatformObserverAdaptor::OnPresenceConnectionStatusUpdateEvent(
+    Msg::CPresenceConnectionStatusUpdateEvent* /*message*/)
 {
     EnterOperation("CClientPlatformObserverAdaptor::OnPresenceConnectionStatusUpdateEvent");
 }

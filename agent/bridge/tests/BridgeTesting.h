@@ -5,11 +5,6 @@
 // dispatched what was posted before it.
 #include "RecordingObserver.h"
 
-#include "testing/ScopedEnv.h"
-#include "testing/TempDir.h"
-#include "testing/TestConfiguration.h"
-#include "testing/TestFiles.h"
-#include "testing/WaitUntil.h"
 #include "agent/bridge/AdaptorHooks.h"
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/main/logger/WEQLogger.h"
@@ -17,6 +12,11 @@
 #include "manager/message/CoreMsgManager.h"
 #include "message/ApplicationMessages.h"
 #include "message/FeatureAgentMessages.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestConfiguration.h"
+#include "testing/TestFiles.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,10 @@ inline void PostStartupStatus(const wchar_t* status)
 class RecordingHooks : public IServiceObservingHook, public IAgentFeatureHook {
 public:
     int GetState() override { return serviceObservingState; }
-    void dropSOSessionIfExists(int connectionId) override { Record("dropSOSessionIfExists " + std::to_string(connectionId)); }
+    void dropSOSessionIfExists(int connectionId) override
+    {
+        Record("dropSOSessionIfExists " + std::to_string(connectionId));
+    }
     void updateFACDownloadState() override { Record("updateFACDownloadState"); }
     void SMRedirectRequestReceived(Msg::CSMRedirectRequest* /*request*/) override
     {

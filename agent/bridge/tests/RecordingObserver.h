@@ -31,7 +31,10 @@ public:
         m_throwIn = operation;
     }
 
-    void OnSignalingServiceStatusEvent(Msg::CSignalingServiceStatusEvent* /*message*/) override { Record("OnSignalingServiceStatusEvent"); }
+    void OnSignalingServiceStatusEvent(Msg::CSignalingServiceStatusEvent* /*message*/) override
+    {
+        Record("OnSignalingServiceStatusEvent");
+    }
     void OnAgentStateChanged(Msg::CAgentStateEvent* /*message*/) override { Record("OnAgentStateChanged"); }
     void OnFACDownloaded(Msg::CFACDownloadedEvent* /*message*/) override { Record("OnFACDownloaded"); }
     void OnStartupStatusEvent(Msg::CStartupStatusEvent* /*message*/) override { Record("OnStartupStatusEvent"); }
@@ -40,14 +43,29 @@ public:
     void OnLoginResponse(Msg::CLoginResponse* /*message*/) override { Record("OnLoginResponse"); }
     void OnLoginStatusEvent(Msg::CLoginStatusEvent* /*message*/) override { Record("OnLoginStatusEvent"); }
     void OnCustomEvent(Msg::CCustomEvent* /*message*/) override { Record("OnCustomEvent"); }
-    void OnLinkRecoveryProgressEvent(Msg::CLinkRecoveryProgressEvent* /*message*/) override { Record("OnLinkRecoveryProgressEvent"); }
+    void OnLinkRecoveryProgressEvent(Msg::CLinkRecoveryProgressEvent* /*message*/) override
+    {
+        Record("OnLinkRecoveryProgressEvent");
+    }
     void OnLoginStartedEvent(Msg::CLoginStartedEvent* /*message*/) override { Record("OnLoginStartedEvent"); }
     void OnValidationErrorEvent(Msg::CValidationErrorEvent* /*message*/) override { Record("OnValidationErrorEvent"); }
-    void OnCertificateErrorEvent(Msg::CCertificateErrorEvent* /*message*/) override { Record("OnCertificateErrorEvent"); }
-    void OnShowExpiredCertsEvent(Msg::CCertsExpirationListEvent* /*message*/) override { Record("OnShowExpiredCertsEvent"); }
+    void OnCertificateErrorEvent(Msg::CCertificateErrorEvent* /*message*/) override
+    {
+        Record("OnCertificateErrorEvent");
+    }
+    void OnShowExpiredCertsEvent(Msg::CCertsExpirationListEvent* /*message*/) override
+    {
+        Record("OnShowExpiredCertsEvent");
+    }
     void OnNetworkStatusEvent(Msg::CNetworkStatusEvent* /*message*/) override { Record("OnNetworkStatusEvent"); }
-    void OnCheckTCDeviceResponse(Msg::CCheckTCDeviceResponse* /*message*/) override { Record("OnCheckTCDeviceResponse"); }
-    void OnCancelCheckTCDeviceResponse(Msg::CCancelCheckTCDeviceResponse* /*message*/) override { Record("OnCancelCheckTCDeviceResponse"); }
+    void OnCheckTCDeviceResponse(Msg::CCheckTCDeviceResponse* /*message*/) override
+    {
+        Record("OnCheckTCDeviceResponse");
+    }
+    void OnCancelCheckTCDeviceResponse(Msg::CCancelCheckTCDeviceResponse* /*message*/) override
+    {
+        Record("OnCancelCheckTCDeviceResponse");
+    }
     void OnTCDeviceCheckedEvent(Msg::CTCDeviceCheckedEvent* /*message*/) override { Record("OnTCDeviceCheckedEvent"); }
     void OnLogoffResponse(Msg::CLogoffResponse* /*message*/) override { Record("OnLogoffResponse"); }
     void OnLogoffStartedEvent(Msg::CLogoffStartedEvent* /*message*/) override { Record("OnLogoffStartedEvent"); }
@@ -63,13 +81,28 @@ public:
     void OnUnheld(Msg::CUnheldEvent* /*message*/) override { Record("OnUnheld"); }
     void OnSessionEndedResponse(Msg::CEndSessionResponse* /*message*/) override { Record("OnSessionEndedResponse"); }
     void OnJoinSessionResponse(Msg::CJoinSessionResponse* /*message*/) override { Record("OnJoinSessionResponse"); }
-    void OnProcessCallSessionInfoListResponse(Msg::CCallSessionInfoListResponse* /*message*/) override { Record("OnProcessCallSessionInfoListResponse"); }
+    void OnProcessCallSessionInfoListResponse(Msg::CCallSessionInfoListResponse* /*message*/) override
+    {
+        Record("OnProcessCallSessionInfoListResponse");
+    }
     void OnCallAppearanceInfo(Msg::CCallAppearanceInfoEvent* /*message*/) override { Record("OnCallAppearanceInfo"); }
-    void OnCapabilitiesUpdated(Msg::CCapabilitiesUpdatedEvent* /*message*/) override { Record("OnCapabilitiesUpdated"); }
+    void OnCapabilitiesUpdated(Msg::CCapabilitiesUpdatedEvent* /*message*/) override
+    {
+        Record("OnCapabilitiesUpdated");
+    }
     void OnFeatureListEvent(Msg::CFeatureListEvent* /*message*/) override { Record("OnFeatureListEvent"); }
-    void OnFeatureInvocationResponse(Msg::CBaseMessage* /*message*/) override { Record("OnFeatureInvocationResponse(base)"); }
-    void OnFeatureInvocationResponse(Msg::CFeatureInvocationResponse* /*message*/) override { Record("OnFeatureInvocationResponse"); }
-    void OnGetFeatureListResponse(Msg::CGetFeatureListResponse* /*message*/) override { Record("OnGetFeatureListResponse"); }
+    void OnFeatureInvocationResponse(Msg::CBaseMessage* /*message*/) override
+    {
+        Record("OnFeatureInvocationResponse(base)");
+    }
+    void OnFeatureInvocationResponse(Msg::CFeatureInvocationResponse* /*message*/) override
+    {
+        Record("OnFeatureInvocationResponse");
+    }
+    void OnGetFeatureListResponse(Msg::CGetFeatureListResponse* /*message*/) override
+    {
+        Record("OnGetFeatureListResponse");
+    }
     void OnMuteStateChanged(Msg::CMuteStateEvent* /*message*/) override { Record("OnMuteStateChanged"); }
     void OnGetMuteStateResponse(Msg::CGetMuteStateResponse* /*message*/) override { Record("OnGetMuteStateResponse"); }
     void OnMuteMediaResponse(Msg::CMuteMediaResponse* /*message*/) override { Record("OnMuteMediaResponse"); }
@@ -77,38 +110,83 @@ public:
     void OnPhoneDisplayEvent(Msg::CPhoneDisplayEvent* /*message*/) override { Record("OnPhoneDisplayEvent"); }
     void OnAgentCCStatsEvent(Msg::CAgentCCStatsEvent* /*message*/) override { Record("OnAgentCCStatsEvent"); }
     void OnSOInfoUpdatedEvent(Msg::CSOInfoUpdatedEvent* /*message*/) override { Record("OnSOInfoUpdatedEvent"); }
-    void OnFeatureInvocationRequest(Msg::CFeatureInvocationRequest* /*message*/) override { Record("OnFeatureInvocationRequest"); }
+    void OnFeatureInvocationRequest(Msg::CFeatureInvocationRequest* /*message*/) override
+    {
+        Record("OnFeatureInvocationRequest");
+    }
     void OnAlerterUpdated(Msg::CAlerterUpdateEvent* /*message*/) override { Record("OnAlerterUpdated"); }
     void OnSetVolumeRequest(Msg::CSetVolumeRequest* /*message*/) override { Record("OnSetVolumeRequest"); }
     void OnSetVolumeResponse(Msg::CSetVolumeResponse* /*message*/) override { Record("OnSetVolumeResponse"); }
-    void OnPendingSessionOperationStatusEvent(Msg::CPendingSessionOperationStatusEvent* /*message*/) override { Record("OnPendingSessionOperationStatusEvent"); }
+    void OnPendingSessionOperationStatusEvent(Msg::CPendingSessionOperationStatusEvent* /*message*/) override
+    {
+        Record("OnPendingSessionOperationStatusEvent");
+    }
     void OnPlayDTMFStringEvent(Msg::CPlayDTMFStringEvent* /*message*/) override { Record("OnPlayDTMFStringEvent"); }
     void OnSessionDeniedEvent(Msg::CSessionDeniedEvent* /*message*/) override { Record("OnSessionDeniedEvent"); }
     void OnConferenceCreated(Msg::CConferenceCreatedEvent* /*message*/) override { Record("OnConferenceCreated"); }
-    void OnConferenceCreatedResponse(Msg::CCreateConferenceResponse* /*message*/) override { Record("OnConferenceCreatedResponse"); }
+    void OnConferenceCreatedResponse(Msg::CCreateConferenceResponse* /*message*/) override
+    {
+        Record("OnConferenceCreatedResponse");
+    }
     void OnConferenceUpdated(Msg::CConferenceUpdatedEvent* /*message*/) override { Record("OnConferenceUpdated"); }
     void OnConferenceEnded(Msg::CConferenceEndedEvent* /*message*/) override { Record("OnConferenceEnded"); }
     void OnConferenceHeld(Msg::CConferenceHeldEvent* /*message*/) override { Record("OnConferenceHeld"); }
     void OnConferenceResumed(Msg::CConferenceResumedEvent* /*message*/) override { Record("OnConferenceResumed"); }
-    void OnMoveSessionToConferenceResponse(Msg::CMoveSessionToConferenceResponse* /*message*/) override { Record("OnMoveSessionToConferenceResponse"); }
-    void OnDropParticipantResponse(Msg::CDropParticipantResponse* /*message*/) override { Record("OnDropParticipantResponse"); }
-    void OnNoHoldConferenceEstablishedEvent(Msg::CNoHoldConferenceEstablishedEvent* /*message*/) override { Record("OnNoHoldConferenceEstablishedEvent"); }
-    void OnTransferSessionResponse(Msg::CTransferSessionResponse* /*message*/) override { Record("OnTransferSessionResponse"); }
+    void OnMoveSessionToConferenceResponse(Msg::CMoveSessionToConferenceResponse* /*message*/) override
+    {
+        Record("OnMoveSessionToConferenceResponse");
+    }
+    void OnDropParticipantResponse(Msg::CDropParticipantResponse* /*message*/) override
+    {
+        Record("OnDropParticipantResponse");
+    }
+    void OnNoHoldConferenceEstablishedEvent(Msg::CNoHoldConferenceEstablishedEvent* /*message*/) override
+    {
+        Record("OnNoHoldConferenceEstablishedEvent");
+    }
+    void OnTransferSessionResponse(Msg::CTransferSessionResponse* /*message*/) override
+    {
+        Record("OnTransferSessionResponse");
+    }
     void OnSearchContacts(Msg::CSearchContactsResponse* /*message*/) override { Record("OnSearchContacts"); }
     void OnMWIUpdate(Msg::CMessageWaitingIndicationEvent* /*message*/) override { Record("OnMWIUpdate"); }
-    void OnCreateSessionResponse(Msg::CCreateSessionResponse* /*message*/) override { Record("OnCreateSessionResponse"); }
+    void OnCreateSessionResponse(Msg::CCreateSessionResponse* /*message*/) override
+    {
+        Record("OnCreateSessionResponse");
+    }
     void OnHoldSessionResponse(Msg::CHoldSessionResponse* /*message*/) override { Record("OnHoldSessionResponse"); }
     void OnNetworkPingResponse(Msg::CNetworkPingResponse* /*message*/) override { Record("OnNetworkPingResponse"); }
     void OnNetworkPingEvent(Msg::CNetworkPingEvent* /*message*/) override { Record("OnNetworkPingEvent"); }
-    void OnSCConnectionStateEvent(Msg::CSCConnectionStateEvent* /*message*/) override { Record("OnSCConnectionStateEvent"); }
-    void OnSCDeviceIPChangedEvent(Msg::CSCDeviceChangedIPEvent* /*message*/) override { Record("OnSCDeviceIPChangedEvent"); }
-    void OnSCH323EndpointLogoutRequested(Msg::CH323SCEndpointLogoffEvent* /*message*/) override { Record("OnSCH323EndpointLogoutRequested"); }
+    void OnSCConnectionStateEvent(Msg::CSCConnectionStateEvent* /*message*/) override
+    {
+        Record("OnSCConnectionStateEvent");
+    }
+    void OnSCDeviceIPChangedEvent(Msg::CSCDeviceChangedIPEvent* /*message*/) override
+    {
+        Record("OnSCDeviceIPChangedEvent");
+    }
+    void OnSCH323EndpointLogoutRequested(Msg::CH323SCEndpointLogoffEvent* /*message*/) override
+    {
+        Record("OnSCH323EndpointLogoutRequested");
+    }
     void OnPressButtonRequest(Msg::CPressButtonRequest* /*message*/) override { Record("OnPressButtonRequest"); }
-    void OnPresenceConnectionStatusEvent(Msg::CPresenceConnectionStatusEvent* /*message*/) override { Record("OnPresenceConnectionStatusEvent"); }
-    void OnLocalUserPresenceEvent(Msg::CLocalUserPresenceEvent* /*message*/) override { Record("OnLocalUserPresenceEvent"); }
+    void OnPresenceConnectionStatusEvent(Msg::CPresenceConnectionStatusEvent* /*message*/) override
+    {
+        Record("OnPresenceConnectionStatusEvent");
+    }
+    void OnLocalUserPresenceEvent(Msg::CLocalUserPresenceEvent* /*message*/) override
+    {
+        Record("OnLocalUserPresenceEvent");
+    }
     void OnPresenceEvent(Msg::CPresenceEvent* /*message*/) override { Record("OnPresenceEvent"); }
-    void OnPresenceConnectionStatusUpdateEvent(Msg::CPresenceConnectionStatusUpdateEvent* /*message*/) override { Record("OnPresenceConnectionStatusUpdateEvent"); }
-    void OnPresenceDataExpiredEvent(Msg::CPresenceDataExpiredEvent* /*message*/) override { Record("OnPresenceDataExpiredEvent"); }
+    void OnPresenceConnectionStatusUpdateEvent(Msg::CPresenceConnectionStatusUpdateEvent* /*message*/) override
+    {
+        Record("OnPresenceConnectionStatusUpdateEvent");
+    }
+    void OnPresenceDataExpiredEvent(Msg::CPresenceDataExpiredEvent* /*message*/) override
+    {
+        Record("OnPresenceDataExpiredEvent");
+    }
     void OnPresenceSyncEvent(Msg::CPresenceSyncEvent* /*message*/) override { Record("OnPresenceSyncEvent"); }
     void OnFailedEvent(Msg::CFailedEvent* /*message*/) override { Record("OnFailedEvent"); }
 

@@ -103,8 +103,7 @@ TEST_F(RequestTest, EventsAreBroadcastUnnumberedAndComeBackThroughTheListener)
     observer.Clear();
     EXPECT_TRUE(adaptor->SendEvent(&event));
     Fence();
-    EXPECT_EQ(observer.Calls(),
-              std::vector<std::string>({"OnPendingSessionOperationStatusEvent", "OnCustomEvent"}));
+    EXPECT_EQ(observer.Calls(), std::vector<std::string>({"OnPendingSessionOperationStatusEvent", "OnCustomEvent"}));
     Msg::CLogoffRequest request;
     EXPECT_EQ(adaptor->SendRequest(&request, true), 1);
 }

@@ -67,9 +67,8 @@ TEST_F(ShutdownTest, WhatIsQueuedIsDispatchedBeforeTheCoreIsShutDown)
         Post(Msg::CLogoffResponse());
     const size_t before = LogText().size();
     std::thread shutdown([] { CClientPlatformAdaptor::Shutdown(); });
-    EXPECT_TRUE(TestThreads::WaitUntil([&] {
-        return LogText().find("CClientPlatformAdaptor::Shutdown:", before) != std::string::npos;
-    }));
+    EXPECT_TRUE(TestThreads::WaitUntil(
+        [&] { return LogText().find("CClientPlatformAdaptor::Shutdown:", before) != std::string::npos; }));
     gate.Open();
     shutdown.join();
     EXPECT_EQ(gate.logoffs, kQueued);

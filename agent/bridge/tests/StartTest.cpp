@@ -94,18 +94,18 @@ TEST_F(StartTest, TheStartupRecordCarriesTheApplicationsValues)
         EXPECT_EQ(info.parameterSpecFile(), Utils::CStringW(L"config-spec.xml"));
         EXPECT_EQ(info.signaling, 1);
         EXPECT_EQ(info.logDirectoryFromSettings, !withOption);
-        EXPECT_EQ(info.logDirectory(), withOption ? Utils::CStringW(L"/var/tmp/agent-logs")
-                                                  : Utils::GetDataRoot() + L"/logs");
+        EXPECT_EQ(info.logDirectory(),
+                  withOption ? Utils::CStringW(L"/var/tmp/agent-logs") : Utils::GetDataRoot() + L"/logs");
         EXPECT_EQ(info.applicationDataPath(), Utils::CStringW());
         EXPECT_EQ(info.customerDataPath(), Utils::CStringW(L"Qelto\\Qelto Agent"));
         EXPECT_EQ(info.vendorName(), Utils::CStringW(L"Qelto"));
         EXPECT_EQ(info.productVersion(), Utils::CStringW(L"2.0.6.26.3004"));
         EXPECT_EQ(info.registryKey(), Utils::CStringW(L"SOFTWARE\\QELTO\\Qelto WEQ Agent"));
         EXPECT_NE(info.audioAdaptor, nullptr);
-        EXPECT_EQ(std::vector<bool>({info.enableSharedControl, info.enableContacts, info.enableHistory,
-                                     info.enableCalendar, info.enableOneTouchDial, info.enableFavorites,
-                                     info.enablePersonalizeLabels}),
-                  std::vector<bool>({true, true, false, false, false, false, false}));
+        EXPECT_EQ(
+            std::vector<bool>({info.enableSharedControl, info.enableContacts, info.enableHistory, info.enableCalendar,
+                               info.enableOneTouchDial, info.enableFavorites, info.enablePersonalizeLabels}),
+            std::vector<bool>({true, true, false, false, false, false, false}));
         CClientPlatformAdaptor::Shutdown();
     }
 }

@@ -5,8 +5,8 @@
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/bridge/ClientPlatformObserverAdaptor.h"
 #include "core/base/TextConversion.h"
-#include "manager/config/ConfigurationManager.h"
 #include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
 #include "message/ApplicationMessages.h"
 #include "message/LoginMessages.h"
 #include "testing/KamailioPeer.h"
@@ -59,10 +59,7 @@ class StationObserver : public CClientPlatformObserverAdaptor {
 public:
     void OnStartupStatusEvent(Msg::CStartupStatusEvent* /*message*/) override { started = true; }
     void OnLoginStartedEvent(Msg::CLoginStartedEvent* /*message*/) override { loginStarted = true; }
-    void OnLoginResponse(Msg::CLoginResponse* /*message*/) override
-    {
-        answered = true;
-    }
+    void OnLoginResponse(Msg::CLoginResponse* /*message*/) override { answered = true; }
 
     std::atomic<bool> started{false};
     std::atomic<bool> loginStarted{false};

@@ -57,7 +57,7 @@ TEST(AgentRecords, ThePromptIsWrittenOnlyWhenItWasRead)
 {
     const struct {
         const wchar_t* document;
-        const wchar_t* written;  // null: no prompt element
+        const wchar_t* written; // null: no prompt element
     } cases[] = {
         {L"<k><formatNumber>1</formatNumber><buttonNumber>2</buttonNumber></k>", nullptr},
         {L"<k><formatNumber>1</formatNumber><buttonNumber>2</buttonNumber><prompt>false</prompt></k>",
