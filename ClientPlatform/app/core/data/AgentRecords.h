@@ -16,11 +16,13 @@ public:
     CAgentKivmetrInfo() : CFieldSerializable(L"AgentKivmetrInfo") {}
     QELTO_RECORD_COPY_MEMBERS(CAgentKivmetrInfo)
 
+    bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
+
     int32_t formatNumber = -1;
     Utils::CStringW objectValue;
-    Utils::COptional<Utils::CStringW> objectType;
     int32_t buttonNumber = -1;  // the button location the answer belongs to
     Utils::COptional<bool> prompt;
+    Utils::COptional<Utils::CStringW> objectType;
     Utils::COptional<bool> session;
     Utils::COptional<int32_t> displayTimeout{-1};
     Utils::COptional<bool> nextFormat;
@@ -34,9 +36,9 @@ public:
     {
         f.Field(L"formatNumber", formatNumber);
         f.Field(L"objectValue", objectValue);
-        f.Field(L"objectType", objectType);
         f.Field(L"buttonNumber", buttonNumber);
         f.Field(L"prompt", prompt);
+        f.Field(L"objectType", objectType);
         f.Field(L"session", session);
         f.Field(L"displayTimeout", displayTimeout);
         f.Field(L"nextFormat", nextFormat);
@@ -52,6 +54,7 @@ class CAgentQStatsButtonInfo : public Data::CFieldSerializable<CAgentQStatsButto
 public:
     CAgentQStatsButtonInfo() : CFieldSerializable(L"AgentQStatsButtonInfo") {}
     QELTO_RECORD_COPY_MEMBERS(CAgentQStatsButtonInfo)
+    bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 
     int32_t objectSkill = -1;
     int32_t buttonNumber = -1;
@@ -74,18 +77,23 @@ public:
     }
 };
 
-// One queue-statistics report: the buttons in order.
+// One queue-statistics report: the buttons in order, each an owned copy
+// (copies and assignments copy every button).
 class CAgentQStatsInfo : public Data::CFieldSerializable<CAgentQStatsInfo> {
 public:
     CAgentQStatsInfo() : CFieldSerializable(L"AgentQStatsInfo") {}
     QELTO_RECORD_COPY_MEMBERS(CAgentQStatsInfo)
+    // Also checks each "buttonInfo" element against its button.
+    bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 
     Utils::CArray<CAgentQStatsButtonInfo> buttonInfo;
+    bool dummy = false;
 
     template <class F>
     void Fields(F& f)
     {
         f.Repeated(L"buttonInfo", buttonInfo);
+        f.Field(L"dummy", dummy);
     }
 };
 

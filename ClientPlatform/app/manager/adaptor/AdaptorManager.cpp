@@ -148,11 +148,12 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
     return StartListener();
 }
 
-bool CAdaptorManager::ParseKORPConfigData(const Utils::CStringA& text, CConfigData& data)
+bool CAdaptorManager::ParseKORPConfigData(const Utils::CStringA& text,
+                                           const std::function<void(CConfigData& data, bool parsed)>& callback)
 {
     if (!m_scriptData)
         return false;
-    m_scriptData->ParseKORPConfigData(text, [&data](CConfigData& parsed, bool) { data = parsed; });
+    m_scriptData->ParseKORPConfigData(text, callback);
     return true;
 }
 

@@ -150,9 +150,11 @@ public:
     DIRDATA::CWinLDAPAdaptor* GetLDAPAdaptor() const { return m_ldap; }
 
     // The settings-script adaptor's parse of settings text that the
-    // device-services client obtained, into `data`. False (data unchanged)
-    // without a settings-script adaptor.
-    bool ParseKORPConfigData(const Utils::CStringA& text, CConfigData& data);
+    // device-services client obtained; the callback hears the values and
+    // whether the text parsed, once, on this thread. False (the callback not
+    // called) without a settings-script adaptor.
+    bool ParseKORPConfigData(const Utils::CStringA& text,
+                             const std::function<void(CConfigData& data, bool parsed)>& callback);
 
     // The LLDP start test: true when the LLDP adaptor runs already, or once
     // it was initialised with LLDPEnabled, given the settings and started;

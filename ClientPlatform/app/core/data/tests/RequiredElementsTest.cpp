@@ -1,5 +1,6 @@
 // The required-element checks of the records: which element each one needs,
 // and the path down to a missing element inside nested records.
+#include "core/data/AgentRecords.h"
 #include "core/data/ConfigRecords.h"
 #include "core/data/ContactRecords.h"
 #include "core/data/DirectoryRecords.h"
@@ -82,6 +83,17 @@ TEST(RequiredElements, MissingElementsAndTheirPaths)
         {Make<CMenuItem>(), L"<m><action>1</action></m>", {}, L"icon"},
         {Make<CPersonPresence>(), L"<p/>", {}, L"isCalculated"},
         {Make<CSearchDirectory>(), L"<s/>", {}, L"id"},
+        {Make<CAgentQStatsButtonInfo>(),
+         L"<b><objectSkill>1</objectSkill><buttonNumber>2</buttonNumber><thresholdQC/><thresholdQT/></b>",
+         {},
+         L"queuedCalls"},
+        {Make<CAgentQStatsInfo>(),
+         L"<q><dummy/><buttonInfo><objectSkill>1</objectSkill><buttonNumber>2</buttonNumber><queuedCalls>3"
+         L"</queuedCalls><thresholdQC/></buttonInfo></q>",
+         {L"buttonInfo"},
+         L"thresholdQT"},
+        {Make<CAgentQStatsInfo>(), L"<q/>", {}, L"dummy"},
+        {Make<CAgentKivmetrInfo>(), L"<k><formatNumber>1</formatNumber></k>", {}, L"buttonNumber"},
         // Complete documents pass; element names are matched without case.
         {Make<CContactCache>(),
          L"<c><CONTACT><ID>1</ID><isbuddy/><numberList><number><data>1</data></number></numberList>"
@@ -92,6 +104,13 @@ TEST(RequiredElements, MissingElementsAndTheirPaths)
         {Make<CPresenceData>(), L"<p><channelData/><personData/></p>", {}, L""},
         {Make<CUserMode>(), L"<m><builtin/><active/><devices><id>d</id></devices></m>", {}, L""},
         {Make<CParameter>(), L"<p><value><intValue>3</intValue></value></p>", {}, L""},
+        // A button needs no skill name.
+        {Make<CAgentQStatsButtonInfo>(),
+         L"<b><objectSkill>1</objectSkill><buttonNumber>2</buttonNumber><queuedCalls>0</queuedCalls>"
+         L"<thresholdQC/><thresholdQT/></b>",
+         {},
+         L""},
+        {Make<CAgentKivmetrInfo>(), L"<k><formatNumber>1</formatNumber><buttonNumber>4</buttonNumber></k>", {}, L""},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.document);

@@ -71,8 +71,8 @@ TEST_F(AdaptorManager, RegistersTheSourcesAndTheLocalDataAdaptor)
     EXPECT_EQ(local, config.GetDataAdaptor(Config::eCONFIG_XML));
     EXPECT_EQ(&script, config.GetDataAdaptor(Config::eSCRIPT));
     EXPECT_EQ(nullptr, adaptors.GetAdaptor(L"ScriptData")) << "a supplied one is used";
-    CConfigData parsed;
-    EXPECT_FALSE(adaptors.ParseKORPConfigData("SET LETTERS x\n", parsed)) << "the supplied one parses nothing";
+    EXPECT_FALSE(adaptors.ParseKORPConfigData("SET LETTERS x\n", [](CConfigData&, bool) {}))
+        << "the supplied one parses nothing";
     EXPECT_EQ(&lldp, config.GetDataAdaptor(Config::eLLDP));
     EXPECT_FALSE(config.IsConfigurationLost());
 
@@ -119,14 +119,20 @@ TEST_F(AdaptorManager, CreatesTheSettingsScriptAdaptorAndParsesThroughIt)
     EXPECT_EQ(script, config.GetDataAdaptor(Config::eSCRIPT));
 
     CConfigData data;
-    ASSERT_TRUE(adaptors.ParseKORPConfigData("SET letters korp\n", data));
+    bool parsed = false;
+    const auto keep = [&](CConfigData& values, bool ok) {
+        data = values;
+        parsed = ok;
+    };
+    ASSERT_TRUE(adaptors.ParseKORPConfigData("SET letters korp\n", keep));
+    EXPECT_TRUE(parsed);
     ASSERT_EQ(1u, data.parameters.GetCount());
     EXPECT_EQ(Utils::CStringW(L"LETTERS"), data.parameters.GetAt(0)->name);
     EXPECT_EQ(Utils::CStringW(L"korp"), data.parameters.GetAt(0)->value);
 
     adaptors.Reset();
     EXPECT_EQ(nullptr, config.GetDataAdaptor(Config::eSCRIPT)) << "it left the configuration before it went";
-    EXPECT_FALSE(adaptors.ParseKORPConfigData("SET letters korp\n", data));
+    EXPECT_FALSE(adaptors.ParseKORPConfigData("SET letters korp\n", keep));
 }
 
 // A system adaptor that records what the manager hands it.

@@ -1,0 +1,95 @@
+// The endpoint's third start-up phase, run once the network is ready.
+#include "endpoint/Endpoint.h"
+
+#include "core/base/LogCategories.h"
+#include "core/base/Logger.h"
+#include "core/net/AsyncConnector.h"
+#include "core/params/ParameterNumbers.h"
+#include "endpoint/SecurityManager.h"
+#include "manager/adaptor/AdaptorManager.h"
+#include "manager/calendar/CalendarManager.h"
+#include "manager/calendar/PopUpNotifyManager.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/contact/ContactManager.h"
+#include "manager/datetime/DateTimeManager.h"
+#include "manager/favorites/FavoriteManager.h"
+#include "manager/history/HistoryManager.h"
+#include "manager/message/ThreadWdog.h"
+#include "manager/onetouchdial/OneTouchDialManager.h"
+#include "manager/perslabels/PersonalizeLabelsManager.h"
+#include "manager/signal/MasterSignalingManager.h"
+#include "manager/upgrade/UpgradeManager.h"
+
+#include <cstdio>
+
+namespace {
+
+// Each user-data manager the switches enable, in start-up order.
+bool InitializeUserDataManagers(const CStartupInfo& info)
+{
+    if (info.enableContacts && !Contacts::CContactManager::GetInstance()->Initialize())
+        return false;
+    if (info.enableCalendar && (!Calendar::CCalendarManager::GetInstance()->Initialize() ||
+                                !PopUpNotify::CPopUpNotifyManager::GetInstance()->Initialize()))
+        return false;
+    if (info.enableHistory && !History::CHistoryManager::GetInstance()->Initialize())
+        return false;
+    if (info.enableOneTouchDial && !OneTouchDial::COneTouchDialManager::GetInstance().Initialize())
+        return false;
+    if (info.enableFavorites && !Favorite::CFavoriteManager::GetInstance().Initialize())
+        return false;
+    if (info.enablePersonalizeLabels && !PersonalizeLabels::CPersonalizeLabelsManager::GetInstance().Initialize())
+        return false;
+    return true;
+}
+
+} // namespace
+
+bool CEndpoint::CompleteInitialization()
+{
+    Utils::Log()->LogDebug(Utils::LOG_CAT_UI, L"CEndpoint::CompleteInitialization().\n");
+    Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
+    m_signalingMode = 0;
+    m_signalingMode = config.GetIntValue(Config::Param::SignalingProtocolAllocation, -1);
+
+    WaitForFileServer();
+    config.CompleteInitialization();
+    config.SendStartupUpdateEvents();
+    if (!Control::CDateTimeManager::GetInstance()->Initialize())
+        return false;
+    Upgrade::CUpgradeManager::GetInstance().CheckForUpgrade();
+    WaitForCallServer();
+
+    if (IsH323()) {
+        if (m_extensions.h323) {
+            m_extensions.h323->Initialize(m_mediaManager);
+            std::fputs("H323 initialized.\n", stdout);
+        } else {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_UI, L"No H.323 signal manager: its initialisation is skipped.\n");
+        }
+    }
+    CThreadWdog::GetInstance()->Initialize();
+    if (!InitializeUserDataManagers(m_info))
+        return false;
+    if (m_extensions.conferenceResources)
+        m_extensions.conferenceResources->Initialize();
+    else
+        Utils::Log()->LogInfo(Utils::LOG_CAT_UI, L"No conference-resource manager: its initialisation is skipped.\n");
+    Utils::CAsyncConnector::GetInstance()->Start();
+    if (!SecurityUtils::CSecurityManager::GetInstance()->ProcessTrustCerts())
+        return false;
+
+    if (!IsH323()) {
+        if (m_extensions.instantMessages)
+            m_extensions.instantMessages->Initialize();
+        else
+            Utils::Log()->LogInfo(Utils::LOG_CAT_UI, L"No instant-message manager: its initialisation is skipped.\n");
+        IBaseAdaptor* qpr = Control::CAdaptorManager::GetInstance().GetAdaptor(L"qpr");
+        if (!Control::CMasterSignalingManager::Instance()->Initialize(qpr, &m_info, m_extensions.instantMessages))
+            return false;
+        Utils::Log()->LogInfo(Utils::LOG_CAT_UI, L"MSM initialized.\n");
+    }
+    Utils::Log()->LogDebug(Utils::LOG_CAT_UI, L"CEndpoint::CompleteInitialization() completed.\n");
+    SendStartupStatus(L"started");
+    return true;
+}

@@ -1,0 +1,175 @@
+// The endpoint's start-up statuses, server waits, log size and version
+// answer, on an endpoint of the test's own over the program's parameters.
+#include "endpoint/Endpoint.h"
+
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "message/ApplicationMessages.h"
+#include "message/NetworkMessages.h"
+#include "message/SettingsMessages.h"
+#include "testing/BusCapture.h"
+#include "testing/TestConfiguration.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Empty file-server lists and no SIP controller, for a test's scope.
+struct NoServers {
+    TestConfig::ScopedParameter http{Config::Param::FileServerHttpDownloadList, L""};
+    TestConfig::ScopedParameter tls{Config::Param::FileServerTlsDownloadList, L""};
+    TestConfig::ScopedParameter sip{Config::Param::SipControllerList, L""};
+};
+
+class EndpointTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static const bool loaded = TestConfig::LoadParameterTable(Config());
+        ASSERT_TRUE(loaded);
+    }
+
+    static Config::CConfigurationManager& Config() { return *Config::CConfigurationManager::GetInstance(); }
+
+    std::vector<std::wstring> Statuses() const
+    {
+        std::vector<std::wstring> statuses;
+        for (const auto& event : m_bus.Of<Msg::CStartupStatusEvent>())
+            statuses.emplace_back(event->status.GetString());
+        return statuses;
+    }
+
+    void Deliver(Msg::CBaseMessage* message) { m_endpoint.OnMessageReceived(Msg::MessagePtr(message->Clone())); }
+
+    void NetworkStatus(const wchar_t* type)
+    {
+        Msg::CNetworkStatusEvent event;
+        event.type = type;
+        Deliver(&event);
+    }
+
+    void Lldp(int32_t eventType, int32_t statusCode)
+    {
+        Msg::CLLDPEvent event;
+        event.eventType = eventType;
+        event.statusCode = statusCode;
+        Deliver(&event);
+    }
+
+    TestBus::BusCapture m_bus;
+    CEndpoint m_endpoint;
+};
+
+TEST_F(EndpointTest, WithoutLldpNothingIsWaitedFor)
+{
+    TestConfig::ScopedParameter lldp(Config::Param::LLDPEnabled, 0);
+    m_endpoint.UpdateServerWaits();
+    EXPECT_TRUE(m_endpoint.WaitForFileServer());
+    EXPECT_TRUE(m_endpoint.WaitForCallServer());
+    EXPECT_TRUE(Statuses().empty());
+}
+
+TEST_F(EndpointTest, MissingServersAreReportedAndCraftRestrictionsRestored)
+{
+    TestConfig::ScopedParameter lldp(Config::Param::LLDPEnabled, 2);
+    const NoServers none;
+    Utils::CStringW restrictionsDefault;
+    ASSERT_TRUE(Config().GetDefaultValue(Config::Param::CraftProcedureRestrictions, restrictionsDefault));
+    TestConfig::ScopedParameter restrictions(Config::Param::CraftProcedureRestrictions, L"7");
+    m_endpoint.UpdateServerWaits();
+    EXPECT_FALSE(m_endpoint.WaitForFileServer());
+    EXPECT_FALSE(m_endpoint.WaitForCallServer());
+    EXPECT_EQ(Statuses(), (std::vector<std::wstring>{L"no_file_server", L"no_call_server"}));
+    EXPECT_EQ(Config().GetStringValue(Config::Param::CraftProcedureRestrictions, Utils::CStringW()),
+              restrictionsDefault);
+}
+
+TEST_F(EndpointTest, OnlyTheFirstSuccessfulLldpEventReleasesTheWaits)
+{
+    TestConfig::ScopedParameter lldp(Config::Param::LLDPEnabled, 2);
+    const NoServers none;
+    m_endpoint.UpdateServerWaits();
+    Lldp(1, 0);
+    Lldp(0, 3);
+    EXPECT_FALSE(m_endpoint.WaitForFileServer()) << "a failed LLDP event changes nothing";
+    Lldp(0, 0);
+    EXPECT_TRUE(m_endpoint.WaitForFileServer());
+    EXPECT_TRUE(m_endpoint.WaitForCallServer());
+}
+
+TEST_F(EndpointTest, ReadyCompletesOnceAndAFailingCompletionStillSaysStarted)
+{
+    int completions = 0;
+    m_endpoint.SetCompletion([&] {
+        ++completions;
+        return false;
+    });
+    NetworkStatus(L"ready");
+    NetworkStatus(L"ready");
+    EXPECT_EQ(completions, 1) << "a later ready only applies the log settings";
+    EXPECT_EQ(Statuses(), std::vector<std::wstring>{L"started"});
+}
+
+TEST_F(EndpointTest, ReadyAfterUserInterruptOnlyAppliesTheLogSettings)
+{
+    int completions = 0;
+    m_endpoint.SetCompletion([&] {
+        ++completions;
+        return true;
+    });
+    NetworkStatus(L"user_interrupt");
+    NetworkStatus(L"ready");
+    EXPECT_EQ(completions, 0);
+    EXPECT_TRUE(Statuses().empty());
+}
+
+TEST_F(EndpointTest, LogFileSizeLimit)
+{
+    const std::pair<int32_t, int64_t> cases[] = {{5, 33226}, {10, 66780}, {100, 670760}, {500, 3355115}};
+    for (const auto& [megabytes, bytes] : cases)
+        EXPECT_EQ(CEndpoint::LogFileSizeLimit(megabytes), bytes) << megabytes << " MB";
+}
+
+TEST_F(EndpointTest, VersionTextWithAndWithoutTheProductVersion)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"2.0.6", L"ClientPlatform 1.0.0 2.0.6"},
+        {L"", L"ClientPlatform 1.0.0"},
+    };
+    for (const auto& [productVersion, text] : cases) {
+        Config().productVersion = productVersion;
+        m_bus.Clear();
+        Msg::CVersionInformationRequest request;
+        request.senderId = 9;
+        request.requestId = 4;
+        m_endpoint.ProcessVersionInformationRequest(&request);
+        const auto responses = m_bus.Of<Msg::CVersionInformationResponse>();
+        ASSERT_EQ(responses.size(), 1u);
+        EXPECT_EQ(responses[0]->applicationVersion, text);
+        EXPECT_EQ(responses[0]->requestId, 4);
+    }
+    m_bus.Clear();
+    m_endpoint.ProcessVersionInformationRequest(nullptr);
+    EXPECT_TRUE(m_bus.Of<Msg::CVersionInformationResponse>().empty());
+    Config().productVersion.Empty();
+}
+
+TEST_F(EndpointTest, FavoritesBringContactsAndOneTouchDial)
+{
+    CStartupInfo info;
+    info.enableContacts = false;
+    info.enableOneTouchDial = false;
+    info.enableFavorites = false;
+    m_endpoint.SetStartupInfo(info);
+    EXPECT_FALSE(m_endpoint.GetStartupInfo().enableContacts);
+    info.enableFavorites = true;
+    m_endpoint.SetStartupInfo(info);
+    EXPECT_TRUE(m_endpoint.GetStartupInfo().enableContacts);
+    EXPECT_TRUE(m_endpoint.GetStartupInfo().enableOneTouchDial);
+}
+
+} // namespace

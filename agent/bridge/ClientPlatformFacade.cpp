@@ -1,0 +1,40 @@
+#include "agent/bridge/ClientPlatformAdaptor.h"
+#include "agent/bridge/CoreFacade.h"
+
+namespace {
+
+class CClientPlatformFacade : public ICoreFacade {
+public:
+    void Create() override { IClientPlatform::GetInstance(); }
+    bool Init(const CStartupInfo& info) override { return IClientPlatform::GetInstance()->Initialize(info); }
+    bool Start() override { return IClientPlatform::GetInstance()->Start(); }
+    void Shutdown() override { IClientPlatform::GetInstance()->Stop(); }
+    void Release() override { IClientPlatform::ReleaseInstance(); }
+    CMessageManager* GetMessageManager() override { return IClientPlatform::GetInstance()->GetMessageManager(); }
+    Config::IConfigurationManager* GetConfigurationManager() override
+    {
+        return IClientPlatform::GetInstance()->GetConfigurationManager();
+    }
+    void ReadConfigurationData(const Utils::CStringA& data,
+                               const IClientPlatform::ConfigDataCallback& callback) override
+    {
+        IClientPlatform::GetInstance()->ParseConfigData(data, callback);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ICoreFacade> MakeClientPlatformFacade()
+{
+    return std::make_unique<CClientPlatformFacade>();
+}
+
+CClientPlatformAdaptor* CClientPlatformAdaptor::GetInstance()
+{
+    if (!s_instance) {
+        Options options;
+        options.core = MakeClientPlatformFacade();
+        CreateInstance(std::move(options));
+    }
+    return s_instance;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// CClientPlatformObserverAdaptor: every observer operation with a body that
+// only writes a DBG "Enter" line under its own name.
+#include "agent/bridge/IClientPlatformObserver.h"
+
+class CClientPlatformObserverAdaptor : public IClientPlatformObserver {
+public:
+    void OnSignalingServiceStatusEvent(Msg::CSignalingServiceStatusEvent* message) override;
+    void OnAgentStateChanged(Msg::CAgentStateEvent* message) override;
+    void OnFACDownloaded(Msg::CFACDownloadedEvent* message) override;
+    void OnStartupStatusEvent(Msg::CStartupStatusEvent* message) override;
+    void OnH323AgentLoginResponse() override;
+    void OnH323AgentLogoutResponse() override;
+    void OnLoginResponse(Msg::CLoginResponse* message) override;
+    void OnLoginStatusEvent(Msg::CLoginStatusEvent* message) override;
+    void OnCustomEvent(Msg::CCustomEvent* message) override;
+    void OnLinkRecoveryProgressEvent(Msg::CLinkRecoveryProgressEvent* message) override;
+    void OnLoginStartedEvent(Msg::CLoginStartedEvent* message) override;
+    void OnValidationErrorEvent(Msg::CValidationErrorEvent* message) override;
+    void OnCertificateErrorEvent(Msg::CCertificateErrorEvent* message) override;
+    void OnShowExpiredCertsEvent(Msg::CCertsExpirationListEvent* message) override;
+    void OnNetworkStatusEvent(Msg::CNetworkStatusEvent* message) override;
+    void OnCheckTCDeviceResponse(Msg::CCheckTCDeviceResponse* message) override;
+    void OnCancelCheckTCDeviceResponse(Msg::CCancelCheckTCDeviceResponse* message) override;
+    void OnTCDeviceCheckedEvent(Msg::CTCDeviceCheckedEvent* message) override;
+    void OnLogoffResponse(Msg::CLogoffResponse* message) override;
+    void OnLogoffStartedEvent(Msg::CLogoffStartedEvent* message) override;
+    void OnLogoffRequest(Msg::CLogoffRequest* message) override;
+    void OnIncomingCall(Msg::CIncomingSessionEvent* message) override;
+    void OnSessionUpdated(Msg::CBaseMessage* message) override;
+    void OnCallCreated(Msg::CSessionCreatedEvent* message) override;
+    void OnDelivered(Msg::CDeliveredEvent* message) override;
+    void OnEstablished(Msg::CEstablishedEvent* message) override;
+    void OnCallUpdated(Msg::CSessionUpdatedEvent* message) override;
+    void OnCallEnded(Msg::CSessionEndedEvent* message) override;
+    void OnHeld(Msg::CHeldEvent* message) override;
+    void OnUnheld(Msg::CUnheldEvent* message) override;
+    void OnSessionEndedResponse(Msg::CEndSessionResponse* message) override;
+    void OnJoinSessionResponse(Msg::CJoinSessionResponse* message) override;
+    void OnProcessCallSessionInfoListResponse(Msg::CCallSessionInfoListResponse* message) override;
+    void OnCallAppearanceInfo(Msg::CCallAppearanceInfoEvent* message) override;
+    void OnCapabilitiesUpdated(Msg::CCapabilitiesUpdatedEvent* message) override;
+    void OnFeatureListEvent(Msg::CFeatureListEvent* message) override;
+    void OnFeatureInvocationResponse(Msg::CBaseMessage* message) override;
+    void OnFeatureInvocationResponse(Msg::CFeatureInvocationResponse* message) override;
+    void OnGetFeatureListResponse(Msg::CGetFeatureListResponse* message) override;
+    void OnMuteStateChanged(Msg::CMuteStateEvent* message) override;
+    void OnGetMuteStateResponse(Msg::CGetMuteStateResponse* message) override;
+    void OnMuteMediaResponse(Msg::CMuteMediaResponse* message) override;
+    void OnUnMuteMediaResponse(Msg::CUnMuteMediaResponse* message) override;
+    void OnPhoneDisplayEvent(Msg::CPhoneDisplayEvent* message) override;
+    void OnAgentCCStatsEvent(Msg::CAgentCCStatsEvent* message) override;
+    void OnSOInfoUpdatedEvent(Msg::CSOInfoUpdatedEvent* message) override;
+    void OnFeatureInvocationRequest(Msg::CFeatureInvocationRequest* message) override;
+    void OnAlerterUpdated(Msg::CAlerterUpdateEvent* message) override;
+    void OnSetVolumeRequest(Msg::CSetVolumeRequest* message) override;
+    void OnSetVolumeResponse(Msg::CSetVolumeResponse* message) override;
+    void OnPendingSessionOperationStatusEvent(Msg::CPendingSessionOperationStatusEvent* message) override;
+    void OnPlayDTMFStringEvent(Msg::CPlayDTMFStringEvent* message) override;
+    void OnSessionDeniedEvent(Msg::CSessionDeniedEvent* message) override;
+    void OnConferenceCreated(Msg::CConferenceCreatedEvent* message) override;
+    void OnConferenceCreatedResponse(Msg::CCreateConferenceResponse* message) override;
+    void OnConferenceUpdated(Msg::CConferenceUpdatedEvent* message) override;
+    void OnConferenceEnded(Msg::CConferenceEndedEvent* message) override;
+    void OnConferenceHeld(Msg::CConferenceHeldEvent* message) override;
+    void OnConferenceResumed(Msg::CConferenceResumedEvent* message) override;
+    void OnMoveSessionToConferenceResponse(Msg::CMoveSessionToConferenceResponse* message) override;
+    void OnDropParticipantResponse(Msg::CDropParticipantResponse* message) override;
+    void OnNoHoldConferenceEstablishedEvent(Msg::CNoHoldConferenceEstablishedEvent* message) override;
+    void OnTransferSessionResponse(Msg::CTransferSessionResponse* message) override;
+    void OnSearchContacts(Msg::CSearchContactsResponse* message) override;
+    void OnMWIUpdate(Msg::CMessageWaitingIndicationEvent* message) override;
+    void OnCreateSessionResponse(Msg::CCreateSessionResponse* message) override;
+    void OnHoldSessionResponse(Msg::CHoldSessionResponse* message) override;
+    void OnNetworkPingResponse(Msg::CNetworkPingResponse* message) override;
+    void OnNetworkPingEvent(Msg::CNetworkPingEvent* message) override;
+    void OnSCConnectionStateEvent(Msg::CSCConnectionStateEvent* message) override;
+    void OnSCDeviceIPChangedEvent(Msg::CSCDeviceChangedIPEvent* message) override;
+    void OnSCH323EndpointLogoutRequested(Msg::CH323SCEndpointLogoffEvent* message) override;
+    void OnPressButtonRequest(Msg::CPressButtonRequest* message) override;
+    void OnPresenceConnectionStatusEvent(Msg::CPresenceConnectionStatusEvent* message) override;
+    void OnLocalUserPresenceEvent(Msg::CLocalUserPresenceEvent* message) override;
+    void OnPresenceEvent(Msg::CPresenceEvent* message) override;
+    void OnPresenceConnectionStatusUpdateEvent(Msg::CPresenceConnectionStatusUpdateEvent* message) override;
+    void OnPresenceDataExpiredEvent(Msg::CPresenceDataExpiredEvent* message) override;
+    void OnPresenceSyncEvent(Msg::CPresenceSyncEvent* message) override;
+    void OnFailedEvent(Msg::CFailedEvent* message) override;
+};

@@ -1,0 +1,211 @@
+#pragma once
+// The fixture of the core adaptor's tests: an adaptor over a core of the
+// test's own, started and shut down around each test, with a recording
+// observer, the adaptor's log and a fence that shows when the listener has
+// dispatched what was posted before it.
+#include "RecordingObserver.h"
+
+#include "agent/bridge/AdaptorHooks.h"
+#include "agent/bridge/ClientPlatformAdaptor.h"
+#include "agent/main/logger/WEQLogger.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/message/CoreMsgManager.h"
+#include "message/ApplicationMessages.h"
+#include "message/FeatureAgentMessages.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestConfiguration.h"
+#include "testing/TestFiles.h"
+#include "testing/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace BridgeTest {
+
+// What the test's core was asked and how it answers.
+struct CoreState {
+    std::atomic<bool> initResult{true};
+    std::atomic<bool> startResult{true};
+    // Run by Start, on the caller's thread.
+    std::function<void()> onStart;
+    std::atomic<int> inits{0};
+    std::atomic<int> starts{0};
+    std::atomic<int> shutdowns{0};
+    std::atomic<int> releases{0};
+    CStartupInfo info;
+};
+
+class TestCore : public ICoreFacade {
+public:
+    explicit TestCore(std::shared_ptr<CoreState> state) : m_state(std::move(state)) {}
+
+    void Create() override {}
+    bool Init(const CStartupInfo& info) override
+    {
+        ++m_state->inits;
+        m_state->info = info;
+        return m_state->initResult;
+    }
+    bool Start() override
+    {
+        ++m_state->starts;
+        if (m_state->onStart)
+            m_state->onStart();
+        return m_state->startResult;
+    }
+    void Shutdown() override { ++m_state->shutdowns; }
+    void Release() override { ++m_state->releases; }
+    CMessageManager* GetMessageManager() override { return ::GetMessageManager(); }
+    Config::IConfigurationManager* GetConfigurationManager() override
+    {
+        return Config::CConfigurationManager::GetInstance();
+    }
+    void ReadConfigurationData(const Utils::CStringA& /*data*/,
+                               const IClientPlatform::ConfigDataCallback& /*callback*/) override
+    {
+    }
+
+private:
+    std::shared_ptr<CoreState> m_state;
+};
+
+// Posts a broadcast as the core does.
+inline void Post(const Msg::CBaseMessage& message)
+{
+    ::GetMessageManager()->SendMessage(&message, 0);
+}
+
+inline void PostStartupStatus(const wchar_t* status)
+{
+    Msg::CStartupStatusEvent event;
+    event.status = status;
+    Post(event);
+}
+
+// The hooks of the parts above the adaptor, recording their calls.
+class RecordingHooks : public IServiceObservingHook, public IAgentFeatureHook {
+public:
+    int GetState() override { return serviceObservingState; }
+    void dropSOSessionIfExists(int connectionId) override
+    {
+        Record("dropSOSessionIfExists " + std::to_string(connectionId));
+    }
+    void updateFACDownloadState() override { Record("updateFACDownloadState"); }
+    void SMRedirectRequestReceived(Msg::CSMRedirectRequest* /*request*/) override
+    {
+        Record("SMRedirectRequestReceived");
+    }
+    void SetEndpointInfoDownload() override { Record("SetEndpointInfoDownload"); }
+    void QPRDownloadFinished() override { Record("QPRDownloadFinished"); }
+
+    std::vector<std::string> Calls() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_calls;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_calls.clear();
+    }
+
+    std::atomic<int> serviceObservingState{0};
+
+private:
+    void Record(const std::string& call)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_calls.push_back(call);
+    }
+
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_calls;
+};
+
+class AdaptorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The application's log goes into a folder of the program's own,
+        // written at once so that a test reads what was logged.
+        static TempDir home;
+        static ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
+        static const bool loaded = TestConfig::LoadParameterTable(*Config::CConfigurationManager::GetInstance());
+        ASSERT_TRUE(loaded);
+        const auto log = trc::CWEQLogger::Instance();
+        log->SetAsynchronous(false);
+        log->SetConsoleEcho(false);
+        log->SetLogLevel(7);
+        s_logFile = home.Path() + "/logs/InitLogs.txt";
+    }
+
+    void TearDown() override { CClientPlatformAdaptor::Shutdown(); }
+
+    // Makes the adaptor over the test's core.
+    CClientPlatformAdaptor* Make(CClientPlatformAdaptor::Options options = {})
+    {
+        options.core = std::make_unique<TestCore>(core);
+        adaptor = CClientPlatformAdaptor::CreateInstance(std::move(options));
+        return adaptor;
+    }
+
+    // Makes the adaptor, registers the observer and starts it with a core
+    // that reports "started".
+    CClientPlatformAdaptor* Started(CClientPlatformAdaptor::Options options = {})
+    {
+        core->onStart = [] { PostStartupStatus(L"started"); };
+        Make(std::move(options));
+        adaptor->AddObserver(&observer);
+        adaptor->SetHooks(CAdaptorHooks{&hooks, &hooks, nullptr});
+        bool started = false;
+        adaptor->Start(started);
+        EXPECT_TRUE(started);
+        Fence();
+        observer.Clear();
+        return adaptor;
+    }
+
+    // Returns once the listener has dispatched every message posted before.
+    void Fence()
+    {
+        const std::string marker = "fence " + std::to_string(++m_fences);
+        Msg::CCustomEvent event;
+        event.eventName = Utils::MultiByteToWideString(marker.c_str());
+        Post(event);
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return LogText().find(marker) != std::string::npos; }));
+    }
+
+    // The observer's calls for the messages, each followed by a fence (whose
+    // OnCustomEvent is left out).
+    std::vector<std::string> Dispatched(const std::vector<const Msg::CBaseMessage*>& messages)
+    {
+        observer.Clear();
+        for (const Msg::CBaseMessage* message : messages)
+            Post(*message);
+        Fence();
+        std::vector<std::string> calls = observer.Calls();
+        if (!calls.empty() && calls.back() == "OnCustomEvent")
+            calls.pop_back();
+        return calls;
+    }
+    std::vector<std::string> Dispatched(const Msg::CBaseMessage& message) { return Dispatched({&message}); }
+
+    static std::string LogText() { return TestFiles::ReadFileText(s_logFile); }
+
+    std::shared_ptr<CoreState> core = std::make_shared<CoreState>();
+    CClientPlatformAdaptor* adaptor = nullptr;
+    RecordingObserver observer;
+    RecordingHooks hooks;
+
+private:
+    static inline std::string s_logFile;
+    int m_fences = 0;
+};
+
+} // namespace BridgeTest
