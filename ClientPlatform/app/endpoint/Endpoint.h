@@ -28,6 +28,7 @@
 #include "core/log/StreamLogger.h"
 #include "core/log/SysLogger.h"
 #include "endpoint/EndpointExtensions.h"
+#include "endpoint/SignalingAssembly.h"
 #include "endpoint/StartupInfo.h"
 #include "manager/media/MediaManager.h"
 #include "manager/message/IMessageListenerObserver.h"
@@ -125,6 +126,7 @@ private:
     Utils::CSysLogger m_sysLogger;
     Utils::CStreamLogger m_streamLogger;
     Media::CMediaManager m_mediaManager;
+    CSignalingAssembly m_signaling;
     CStartupInfo m_info;
     CEndpointExtensions m_extensions;
     std::function<bool()> m_completion;
