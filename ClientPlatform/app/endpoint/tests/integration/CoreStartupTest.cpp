@@ -1,9 +1,11 @@
 // The whole core through its facade, end to end on loopback in the test's
 // network namespace: start-up statuses, a station that registers with
-// kamailio, and a stop that unregisters, ends the managers in order and
-// leaves no core thread behind.
+// kamailio and calls baresip, and a stop during the call that unregisters,
+// ends the managers in order within its bound and leaves no core thread
+// behind.
 #include "endpoint/IClientPlatform.h"
 
+#include "endpoint/ClientPlatform.h"
 #include "endpoint/Endpoint.h"
 #include "manager/session/tests/FakeSessionNeighbours.h"
 
@@ -12,8 +14,13 @@
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+#include "media/wrtc/WRTCSound.h"
 #include "message/ApplicationMessages.h"
+#include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
 #include "message/LoginMessages.h"
+#include "testing/BaresipPeer.h"
 #include "testing/BusCapture.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
@@ -85,9 +92,16 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     // The configuration takes no server at 127.0.0.1.
     kamailio.SetAddress("127.0.0.2");
     kamailio.AddSubscriber("alice", "secret");
+    kamailio.AddSubscriber("carol", "carol-pw");
     std::string error;
     if (!kamailio.Start(error))
         QELTO_PEER_MISSING() << error;
+    TestPeers::CBaresipPeer carol;
+    carol.RegisterWith(kamailio.Port(), "carol-pw", kamailio.Address());
+    if (!carol.Start(error))
+        QELTO_PEER_MISSING() << error;
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return carol.Log().find(" 200 OK ") != std::string::npos; }, 30s))
+        << carol.Log();
     TestPeers::CSipCapture capture;
     ASSERT_TRUE(capture.Start(kamailio.Port(), error)) << error;
     ASSERT_EQ(mkdir((home.Path() + "/logs").c_str(), 0700), 0);
@@ -105,8 +119,13 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
         return std::unique_ptr<Control::ICCMPAdaptor>(std::make_unique<CFakeCCMPAdaptor>());
     };
     CEndpoint::GetInstance()->SetExtensions(extensions);
+    // The application's audio adaptor, shared with the core.
+    WEQMedia::CWRTCSound::SetInstallationRoot(QELTO_SOUNDS_ROOT);
+    const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+    ASSERT_NE(audio, nullptr);
     IClientPlatform* core = IClientPlatform::GetInstance();
     CStartupInfo info;
+    info.audioAdaptor = audio.get();
     info.signaling = 2;
     info.texts[CStartupInfo::TEXT_LOG_DIRECTORY] = Wide(home.Path() + "/logs/");
     info.enableHistory = false;
@@ -149,9 +168,19 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     core->GetMessageManager()->SendMessage(&login, 0);
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return Registered(bus); }, 30s)) << Tail(log.Text()) << kamailio.Log();
 
+    Msg::CCreateSessionRequest call;
+    call.remoteAddress = L"carol";
+    call.targetId = Msg::MSG_TARGET_ACTIVE_SIGNALING_MANAGER;
+    core->GetMessageManager()->SendMessage(&call, 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CEstablishedEvent>().empty(); }, 30s))
+        << Tail(log.Text()) << carol.Log();
+
+    // The stop comes during the call: it is not held back, and ends within
+    // its bound.
     const auto stopStarted = std::chrono::steady_clock::now();
     EXPECT_TRUE(core->Stop());
-    EXPECT_LT(std::chrono::steady_clock::now() - stopStarted, 60s);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopStarted,
+              std::chrono::milliseconds(CClientPlatform::kStopWaitMs));
     EXPECT_TRUE(TestThreads::WaitUntil(
         [&] {
             for (const auto& message : capture.Messages())
@@ -171,7 +200,9 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
         << Tail(log.Text());
 
     IClientPlatform::ReleaseInstance();
-    EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"ClientPlatform", "tMSM", "tNetworkManager", "tMediaManager"}));
+    EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"ClientPlatform", "tDefaultListene", "tMSM", "tNetworkManager",
+                                               "tMediaManager", "tSecurityManage", "tAdaptorContro",
+                                               "tConfiguration", "tAsyncConnector", "tWatchdog"}));
 }
 
 } // namespace
