@@ -31,7 +31,7 @@ class CConfigData;
 namespace Msg {
 class CShutdownRequest;
 class CSetAllowedShutdownPriorityRequest;
-}
+} // namespace Msg
 
 class CClientPlatform : public IMessageListenerObserver {
 public:

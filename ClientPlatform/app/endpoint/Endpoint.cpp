@@ -103,8 +103,8 @@ CEndpoint::~CEndpoint()
 {
     Shutdown();
     // The outputs are members: none stays with the logger.
-    for (Utils::ILogAdaptor* output : std::initializer_list<Utils::ILogAdaptor*>{
-             &m_streamLogger, &m_sysLogger, &m_remoteLogger, &m_fileLogger}) {
+    for (Utils::ILogAdaptor* output :
+         std::initializer_list<Utils::ILogAdaptor*>{&m_streamLogger, &m_sysLogger, &m_remoteLogger, &m_fileLogger}) {
         Utils::Log()->RemoveLogAdaptor(output);
         output->Stop();
     }
@@ -127,7 +127,8 @@ bool CEndpoint::Initialize()
     SetProcessPriority();
 
     Utils::CArray<int> categories;
-    for (int category : {Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_LLDP})
+    for (int category :
+         {Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_LLDP})
         categories.Add(category);
     GetDefaultListener()->AddObserverWithCategories(this, categories);
     GetMessageManager()->StartDefaultListener();

@@ -44,7 +44,7 @@ namespace Msg {
 class CConfigurationUpdatedEvent;
 class CSetSettingsRequest;
 class CVersionInformationRequest;
-}
+} // namespace Msg
 
 class CEndpoint : public IMessageListenerObserver {
 public:

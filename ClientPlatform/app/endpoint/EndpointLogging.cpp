@@ -50,8 +50,8 @@ void CEndpoint::InitializeLogging()
     Utils::CLogger& logger = *Utils::Log();
     ApplyLevels(logger);
     const Utils::CStringW file = config.GetLogDirectory() + L"EndpointLog.txt";
-    m_fileLogger.SetFile(file.GetString(),
-                         LogFileSizeLimit(config.GetIntValue(Config::Param::LogFileMaxSizeInMb, -1)), kLogFileCount);
+    m_fileLogger.SetFile(file.GetString(), LogFileSizeLimit(config.GetIntValue(Config::Param::LogFileMaxSizeInMb, -1)),
+                         kLogFileCount);
     m_fileLogger.MakeBackupCopy();
     logger.AddLogAdaptor(&m_fileLogger, true);
 }

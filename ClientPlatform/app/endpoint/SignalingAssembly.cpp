@@ -11,8 +11,8 @@
 #include "manager/session/SessionManager.h"
 #include "manager/sharedcntrl/SharedControlManager.h"
 #include "manager/sharedcntrl/SharedControlSignaling.h"
-#include "manager/signal/MasterSignalingManager.h"
 #include "manager/signal/ISignalInterface.h"
+#include "manager/signal/MasterSignalingManager.h"
 #include "manager/signal/SignalingManager.h"
 #include "manager/ztl/FeatureManager.h"
 #include "manager/ztl/KFWProfileManager.h"
@@ -20,8 +20,8 @@
 namespace {
 
 std::shared_ptr<Control::CSignalingManager> BuildSignalingManager(int id, Control::CMasterSignalingManager& master,
-                                                                 Media::IMediaManager* media,
-                                                                 const CEndpointExtensions& extensions)
+                                                                  Media::IMediaManager* media,
+                                                                  const CEndpointExtensions& extensions)
 {
     Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
     Control::CSessionManagerPorts ports;

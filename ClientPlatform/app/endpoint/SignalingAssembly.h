@@ -19,7 +19,7 @@ namespace Control {
 class CMasterSCSignaling;
 class CMasterSignalingManager;
 class CSharedControlManager;
-}
+} // namespace Control
 
 class CSignalingAssembly {
 public:

@@ -147,8 +147,8 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     ASSERT_TRUE(TestThreads::WaitUntil([] { return Utils::Log()->GetLocalLogLevel() == Utils::LOG_DEBUG; }, 10s));
     ASSERT_TRUE(core->Start());
 
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !Statuses(bus).empty() && Statuses(bus).back() == L"started"; },
-                                       60s))
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([&] { return !Statuses(bus).empty() && Statuses(bus).back() == L"started"; }, 60s))
         << Tail(log.Text());
     const std::vector<std::wstring> statuses = Statuses(bus);
     EXPECT_EQ(statuses.front(), L"NetworkInit");
@@ -179,8 +179,7 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     // its bound.
     const auto stopStarted = std::chrono::steady_clock::now();
     EXPECT_TRUE(core->Stop());
-    EXPECT_LT(std::chrono::steady_clock::now() - stopStarted,
-              std::chrono::milliseconds(CClientPlatform::kStopWaitMs));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopStarted, std::chrono::milliseconds(CClientPlatform::kStopWaitMs));
     EXPECT_TRUE(TestThreads::WaitUntil(
         [&] {
             for (const auto& message : capture.Messages())
@@ -201,8 +200,8 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
 
     IClientPlatform::ReleaseInstance();
     EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"ClientPlatform", "tDefaultListene", "tMSM", "tNetworkManager",
-                                               "tMediaManager", "tSecurityManage", "tAdaptorContro",
-                                               "tConfiguration", "tAsyncConnector", "tWatchdog"}));
+                                               "tMediaManager", "tSecurityManage", "tAdaptorContro", "tConfiguration",
+                                               "tAsyncConnector", "tWatchdog"}));
 }
 
 } // namespace
