@@ -225,11 +225,8 @@ bool CEndpoint::Start()
         return false;
     m_networkInit = true;
     SendStartupStatus(L"NetworkInit");
-    if (sysLogEnabled) {
-        Utils::Log()->AddLogAdaptor(&m_sysLogger, false);
-        if (!m_sysLogger.IsStarted() && !m_sysLogger.Start())
-            return false;
-    }
+    if (sysLogEnabled && !StartSysLogOutput())
+        return false;
     if (m_mediaManager.Initialize(m_info.audioAdaptor, m_info.videoAdaptor) != 0)
         return false;
     if (!SecurityUtils::CSecurityManager::GetInstance()->Initialize())

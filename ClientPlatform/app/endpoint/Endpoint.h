@@ -104,6 +104,12 @@ public:
     // Initialize ran (before it there is nothing to end). Always true.
     bool Shutdown();
 
+    // Adds the syslog output to the logger's remote outputs and starts it
+    // with the configured server (port 514 unless it names one); false when
+    // it does not start. Without a server it is left for the log settings
+    // to start once one is configured (true).
+    bool StartSysLogOutput();
+
     // The per-file size limit of the log file for LogFileMaxSizeInMb.
     static int64_t LogFileSizeLimit(int32_t megabytes);
 

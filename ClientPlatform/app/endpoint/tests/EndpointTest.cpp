@@ -127,6 +127,12 @@ TEST_F(EndpointTest, ReadyAfterUserInterruptOnlyAppliesTheLogSettings)
     EXPECT_TRUE(Statuses().empty());
 }
 
+TEST_F(EndpointTest, SyslogOutputStartsWithTheConfiguredServer)
+{
+    TestConfig::ScopedParameter server(Config::Param::SysLogServerAddress, L"127.0.0.1:5514");
+    EXPECT_TRUE(m_endpoint.StartSysLogOutput());
+}
+
 TEST_F(EndpointTest, LogFileSizeLimit)
 {
     const std::pair<int32_t, int64_t> cases[] = {{5, 33226}, {10, 66780}, {100, 670760}, {500, 3355115}};
