@@ -179,10 +179,10 @@ bool CEndpoint::InitializeConfiguration()
     Config::CConfigurationManager& config = Configuration();
     if (m_info.startupValue != -1)
         config.SetStartupValue(m_info.startupValue);
-    if (m_info.reservedStartupValue != -1)
-        config.SetReservedStartupValue(m_info.reservedStartupValue);
-    if (!m_info.texts[CStartupInfo::TEXT_OPTION].IsEmpty())
-        config.SetDataPath(m_info.texts[CStartupInfo::TEXT_OPTION]);
+    if (m_info.sipPortOverride != -1)
+        config.SetSipPortOverride(m_info.sipPortOverride);
+    if (!m_info.texts[CStartupInfo::TEXT_START_UP].IsEmpty())
+        config.SetStartupText(m_info.texts[CStartupInfo::TEXT_START_UP]);
     config.vendorName = ProductText(m_info.vendorName(), L"Qelto");
     config.productName = ProductText(m_info.productName(), L"Vyrn Deskphone");
     config.modelName = ProductText(m_info.modelName(), L"Vyrn");
