@@ -26,12 +26,14 @@ namespace TestPeers {
 
 class CBaresipPeer {
 public:
-    // Before the start: register with the registrar at 127.0.0.1:`port` as
-    // sip:<user>@127.0.0.1:<port>, with this password.
-    void RegisterWith(int port, const std::string& password)
+    // Before the start: register with the registrar at <address>:`port`
+    // (127.0.0.1 unless given) as sip:<user>@<address>:<port>, with this
+    // password.
+    void RegisterWith(int port, const std::string& password, const std::string& address = "127.0.0.1")
     {
         m_registrarPort = port;
         m_password = password;
+        m_registrarAddress = address;
     }
 
     // Before the start: the calls' audio comes from the WAV file (16-bit
@@ -185,7 +187,8 @@ public:
     // the registrar of RegisterWith (for the "uanew" command).
     std::string Aor() const
     {
-        return "sip:" + m_user + "@127.0.0.1" + (m_registrarPort != 0 ? ":" + std::to_string(m_registrarPort) : "");
+        return "sip:" + m_user + "@" + m_registrarAddress +
+               (m_registrarPort != 0 ? ":" + std::to_string(m_registrarPort) : "");
     }
 
     std::string AccountLine() const
@@ -225,6 +228,7 @@ private:
     int m_port = FreePortRun(7);
     std::string m_user;
     int m_registrarPort = 0;
+    std::string m_registrarAddress = "127.0.0.1";
     std::string m_password;
     std::string m_answerMode = "auto";
     std::string m_mediaEncryption;

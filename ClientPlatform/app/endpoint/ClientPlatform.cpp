@@ -144,11 +144,11 @@ bool CClientPlatform::Stop()
         m_stopRequested = true;
         bus->SendMessage(&request, GetDefaultListener()->GetListenerId());
     }
-    if (m_thread.IsRunning() && m_endedEvent.Wait(m_stopWaitMs) != Utils::CEvent::WAIT_SIGNALLED) {
+    if (m_thread.IsRunning() && m_endedEvent.Wait(kStopWaitMs) != Utils::CEvent::WAIT_SIGNALLED) {
         Utils::Log()->LogError(Utils::LOG_CAT_UI, L"CClientPlatform::Stop The core did not stop in time, forcing it\n");
         m_shuttingDown = true;
         m_shutdownEvent.Set();
-        if (m_endedEvent.Wait(m_stopWaitMs) != Utils::CEvent::WAIT_SIGNALLED)
+        if (m_endedEvent.Wait(kStopWaitMs) != Utils::CEvent::WAIT_SIGNALLED)
             Utils::Log()->LogError(Utils::LOG_CAT_UI,
                                    L"CClientPlatform::Stop The core thread is still running, left to finish\n");
     }

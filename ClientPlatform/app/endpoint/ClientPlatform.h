@@ -31,7 +31,7 @@ class CConfigData;
 namespace Msg {
 class CShutdownRequest;
 class CSetAllowedShutdownPriorityRequest;
-}
+} // namespace Msg
 
 class CClientPlatform : public IMessageListenerObserver {
 public:
@@ -69,9 +69,7 @@ public:
     // Whether the station is registered, asked when the shutdown starts; the
     // SIP master signaling manager unless a test sets another.
     void SetRegistrationProbe(std::function<bool()> probe) { m_isRegistered = std::move(probe); }
-    // The time Stop waits before forcing, and once more, and the
-    // unregistration timeout (tests).
-    void SetStopWait(uint32_t milliseconds) { m_stopWaitMs = milliseconds; }
+    // The unregistration timeout (tests).
     void SetUnregistrationTimeout(unsigned milliseconds) { m_unregistrationTimer.SetTimeout(milliseconds); }
     // Waits up to the given milliseconds for the shutdown event (the core
     // thread's cue to go on); true when it is set.
@@ -97,7 +95,6 @@ private:
     std::atomic<int32_t> m_allowedPriority{kMaxShutdownPriority};
     Msg::CTimerMessage m_unregistrationTimer;
     std::function<bool()> m_isRegistered;
-    uint32_t m_stopWaitMs = kStopWaitMs;
     bool m_observing = false;
     // Stop posted its request; the decision lets it through.
     std::atomic<bool> m_stopRequested{false};

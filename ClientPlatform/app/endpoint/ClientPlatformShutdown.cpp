@@ -76,10 +76,10 @@ void CClientPlatform::ProcessShutdownRequest(const Msg::CShutdownRequest& reques
     const bool ownStop = request.senderId == 0 && m_stopRequested.exchange(false);
     const int32_t priority = request.priority.Get();
     if (priority > m_allowedPriority || m_allowedPriority <= 0) {
-        Utils::Log()->LogDebug(
-            Utils::LOG_CAT_UI,
-            L"CClientPlatform::OnMessageReceived Shutdown request but received priority %d is NOT below required of %d\n",
-            priority, m_allowedPriority.load());
+        Utils::Log()->LogDebug(Utils::LOG_CAT_UI,
+                               L"CClientPlatform::OnMessageReceived Shutdown request but received priority %d is NOT "
+                               L"below required of %d\n",
+                               priority, m_allowedPriority.load());
         if (!ownStop)
             return;
     }
@@ -96,7 +96,8 @@ void CClientPlatform::ProcessShutdownRequest(const Msg::CShutdownRequest& reques
         Shutdown();
         return;
     }
-    Utils::Log()->LogDebug(Utils::LOG_CAT_UI, L"CClientPlatform::OnMessageReceived Shutdown request, waiting for idle\n");
+    Utils::Log()->LogDebug(Utils::LOG_CAT_UI,
+                           L"CClientPlatform::OnMessageReceived Shutdown request, waiting for idle\n");
     response.statusCode = kStatusInProgress;
     GetMessageManager()->SendToSender(&response);
 }

@@ -103,8 +103,8 @@ CEndpoint::~CEndpoint()
 {
     Shutdown();
     // The outputs are members: none stays with the logger.
-    for (Utils::ILogAdaptor* output : std::initializer_list<Utils::ILogAdaptor*>{
-             &m_streamLogger, &m_sysLogger, &m_remoteLogger, &m_fileLogger}) {
+    for (Utils::ILogAdaptor* output :
+         std::initializer_list<Utils::ILogAdaptor*>{&m_streamLogger, &m_sysLogger, &m_remoteLogger, &m_fileLogger}) {
         Utils::Log()->RemoveLogAdaptor(output);
         output->Stop();
     }
@@ -127,7 +127,8 @@ bool CEndpoint::Initialize()
     SetProcessPriority();
 
     Utils::CArray<int> categories;
-    for (int category : {Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_LLDP})
+    for (int category :
+         {Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_LLDP})
         categories.Add(category);
     GetDefaultListener()->AddObserverWithCategories(this, categories);
     GetMessageManager()->StartDefaultListener();
@@ -178,10 +179,10 @@ bool CEndpoint::InitializeConfiguration()
     Config::CConfigurationManager& config = Configuration();
     if (m_info.startupValue != -1)
         config.SetStartupValue(m_info.startupValue);
-    if (m_info.reservedStartupValue != -1)
-        config.SetReservedStartupValue(m_info.reservedStartupValue);
-    if (!m_info.texts[CStartupInfo::TEXT_OPTION].IsEmpty())
-        config.SetDataPath(m_info.texts[CStartupInfo::TEXT_OPTION]);
+    if (m_info.sipPortOverride != -1)
+        config.SetSipPortOverride(m_info.sipPortOverride);
+    if (!m_info.texts[CStartupInfo::TEXT_START_UP].IsEmpty())
+        config.SetStartupText(m_info.texts[CStartupInfo::TEXT_START_UP]);
     config.vendorName = ProductText(m_info.vendorName(), L"Qelto");
     config.productName = ProductText(m_info.productName(), L"Vyrn Deskphone");
     config.modelName = ProductText(m_info.modelName(), L"Vyrn");
@@ -224,11 +225,8 @@ bool CEndpoint::Start()
         return false;
     m_networkInit = true;
     SendStartupStatus(L"NetworkInit");
-    if (sysLogEnabled) {
-        Utils::Log()->AddLogAdaptor(&m_sysLogger, false);
-        if (!m_sysLogger.IsStarted() && !m_sysLogger.Start())
-            return false;
-    }
+    if (sysLogEnabled && !StartSysLogOutput())
+        return false;
     if (m_mediaManager.Initialize(m_info.audioAdaptor, m_info.videoAdaptor) != 0)
         return false;
     if (!SecurityUtils::CSecurityManager::GetInstance()->Initialize())

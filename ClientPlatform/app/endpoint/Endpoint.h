@@ -28,6 +28,7 @@
 #include "core/log/StreamLogger.h"
 #include "core/log/SysLogger.h"
 #include "endpoint/EndpointExtensions.h"
+#include "endpoint/SignalingAssembly.h"
 #include "endpoint/StartupInfo.h"
 #include "manager/media/MediaManager.h"
 #include "manager/message/IMessageListenerObserver.h"
@@ -43,7 +44,7 @@ namespace Msg {
 class CConfigurationUpdatedEvent;
 class CSetSettingsRequest;
 class CVersionInformationRequest;
-}
+} // namespace Msg
 
 class CEndpoint : public IMessageListenerObserver {
 public:
@@ -103,6 +104,12 @@ public:
     // Initialize ran (before it there is nothing to end). Always true.
     bool Shutdown();
 
+    // Adds the syslog output to the logger's remote outputs and starts it
+    // with the configured server (port 514 unless it names one); false when
+    // it does not start. Without a server it is left for the log settings
+    // to start once one is configured (true).
+    bool StartSysLogOutput();
+
     // The per-file size limit of the log file for LogFileMaxSizeInMb.
     static int64_t LogFileSizeLimit(int32_t megabytes);
 
@@ -125,6 +132,7 @@ private:
     Utils::CSysLogger m_sysLogger;
     Utils::CStreamLogger m_streamLogger;
     Media::CMediaManager m_mediaManager;
+    CSignalingAssembly m_signaling;
     CStartupInfo m_info;
     CEndpointExtensions m_extensions;
     std::function<bool()> m_completion;

@@ -85,7 +85,9 @@ bool CEndpoint::CompleteInitialization()
         else
             Utils::Log()->LogInfo(Utils::LOG_CAT_UI, L"No instant-message manager: its initialisation is skipped.\n");
         IBaseAdaptor* qpr = Control::CAdaptorManager::GetInstance().GetAdaptor(L"qpr");
-        if (!Control::CMasterSignalingManager::Instance()->Initialize(qpr, &m_info, m_extensions.instantMessages))
+        Control::CMasterSignalingManager* master = Control::CMasterSignalingManager::Instance();
+        m_signaling.Wire(*master, &m_mediaManager, m_extensions);
+        if (!master->Initialize(qpr, &m_info, m_extensions.instantMessages))
             return false;
         Utils::Log()->LogInfo(Utils::LOG_CAT_UI, L"MSM initialized.\n");
     }

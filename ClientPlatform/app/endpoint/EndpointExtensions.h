@@ -1,10 +1,13 @@
 #pragma once
 // The managers of subsystems the endpoint drives but that are built later:
 // the H.323 signal manager, the instant-message manager, the
-// external-application interface and the conference-resource manager. Each
+// external-application interface, the conference-resource manager and the
+// conference builders every session manager needs. Each
 // subsystem implements its interface and registers its object with the
 // endpoint (CEndpoint::SetExtensions) before the core starts. A step that
 // needs one that is not registered logs one line that it is skipped.
+#include "manager/session/SessionManager.h"
+
 namespace Media {
 class CMediaManager;
 }
@@ -53,4 +56,8 @@ struct CEndpointExtensions {
     IInstantMessageManager* instantMessages = nullptr;
     IExternalAppManager* externalApps = nullptr;
     IConferenceResourceManager* conferenceResources = nullptr;
+    // The conference factory and the CCMP adaptor of each session manager;
+    // without them no per-server signaling manager can start.
+    decltype(Control::CSessionManagerPorts::makeConferenceFactory) makeConferenceFactory;
+    decltype(Control::CSessionManagerPorts::makeCCMPAdaptor) makeCCMPAdaptor;
 };

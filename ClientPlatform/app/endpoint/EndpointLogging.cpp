@@ -40,6 +40,26 @@ int64_t CEndpoint::LogFileSizeLimit(int32_t megabytes)
     return static_cast<int64_t>(0.64 * static_cast<double>(hundredth));
 }
 
+bool CEndpoint::StartSysLogOutput()
+{
+    Utils::Log()->AddLogAdaptor(&m_sysLogger, false);
+    if (m_sysLogger.IsStarted())
+        return true;
+    const Utils::CStringW address =
+        Configuration().GetStringValue(Config::Param::SysLogServerAddress, Utils::CStringW());
+    if (address.IsEmpty()) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_UI, L"CEndpoint::Start(): no syslog server configured yet.\n");
+        return true;
+    }
+    // The output learns its server here: started without one it would
+    // always fail, and the core would never start with syslog enabled.
+    Utils::CStringW host;
+    int port = 0;
+    SplitServerAddress(address, kSysLogDefaultPort, host, port);
+    m_sysLogger.SetServer(host.GetString(), port);
+    return m_sysLogger.Start();
+}
+
 void CEndpoint::InitializeLogging()
 {
     Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
@@ -50,8 +70,8 @@ void CEndpoint::InitializeLogging()
     Utils::CLogger& logger = *Utils::Log();
     ApplyLevels(logger);
     const Utils::CStringW file = config.GetLogDirectory() + L"EndpointLog.txt";
-    m_fileLogger.SetFile(file.GetString(),
-                         LogFileSizeLimit(config.GetIntValue(Config::Param::LogFileMaxSizeInMb, -1)), kLogFileCount);
+    m_fileLogger.SetFile(file.GetString(), LogFileSizeLimit(config.GetIntValue(Config::Param::LogFileMaxSizeInMb, -1)),
+                         kLogFileCount);
     m_fileLogger.MakeBackupCopy();
     logger.AddLogAdaptor(&m_fileLogger, true);
 }

@@ -52,8 +52,8 @@ bool CEndpoint::Shutdown()
     GetDefaultListener()->RemoveObserver(this);
 
     Ending(L"Ending Dialing Rules Manager...\n");
-    if (Control::CDialingRulesMgr::GetInstance())
-        Control::CDialingRulesMgr::SetShuttingDown();
+    // Asking the accessor would make one: marking it ended needs none.
+    Control::CDialingRulesMgr::SetShuttingDown();
     Ending(L"Ending External App Manager...\n");
     if (m_extensions.externalApps)
         m_extensions.externalApps->StopInterface();

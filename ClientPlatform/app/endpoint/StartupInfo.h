@@ -29,7 +29,7 @@ class IBaseMediaAdaptor;
 struct CStartupInfo {
     // Indices of `texts`.
     enum eText : int {
-        TEXT_OPTION = 0,
+        TEXT_START_UP = 0,
         TEXT_VENDOR_NAME = 1,
         TEXT_PRODUCT_NAME = 2,
         TEXT_MODEL_NAME = 3,
@@ -49,8 +49,8 @@ struct CStartupInfo {
     int32_t startupValue = -1;
     // 2. Carried.
     bool carriedFlag1 = false;
-    // 3. When not -1, the configuration manager's reserved start-up value.
-    int32_t reservedStartupValue = -1;
+    // 3. When not -1, the configuration manager's SIP port override.
+    int32_t sipPortOverride = -1;
     // 4. When not -1, the audio RTP port that overrides the configured one.
     int32_t overridingRtpPort = -1;
     // 5 to 7. Carried.
@@ -78,7 +78,7 @@ struct CStartupInfo {
     IBaseAdaptor* extraAdaptor = nullptr;
     // 19. When set, handed over to the resource manager.
     Control::IResourceAdaptor* resourceAdaptor = nullptr;
-    // 20. Text 0 is the configuration manager's option text; see eText.
+    // 20. Text 0 is the configuration manager's start-up text; see eText.
     Utils::CStringW texts[TEXT_COUNT];
     // 21. The feature switches.
     bool enableSharedControl = true;

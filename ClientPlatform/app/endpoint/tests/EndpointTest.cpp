@@ -127,6 +127,68 @@ TEST_F(EndpointTest, ReadyAfterUserInterruptOnlyAppliesTheLogSettings)
     EXPECT_TRUE(Statuses().empty());
 }
 
+TEST_F(EndpointTest, SyslogOutputStartsWithTheConfiguredServer)
+{
+    TestConfig::ScopedParameter server(Config::Param::SysLogServerAddress, L"127.0.0.1:5514");
+    EXPECT_TRUE(m_endpoint.StartSysLogOutput());
+}
+
+// Records what the endpoint asks of the external-application interface.
+class RecordingExternalApps : public IExternalAppManager {
+public:
+    void StopInterface() override { calls.push_back("stop"); }
+    bool IsListenerRunning() override { return listening; }
+    bool StartListener() override
+    {
+        calls.push_back("listener");
+        return true;
+    }
+    void SetMediaManager(Media::CMediaManager* media) override { calls.push_back(media ? "media" : "no media"); }
+    int StartInterface() override
+    {
+        calls.push_back("start");
+        return 0;
+    }
+
+    bool listening = false;
+    std::vector<std::string> calls;
+};
+
+TEST_F(EndpointTest, SetSettingsDrivesTheExternalAppInterface)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* parameter;
+        bool on;
+        bool listening;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"another setting", L"EnableFavorites", false, false, {}},
+        {"switched off", L"EnableExternalAppInterface", false, false, {"stop"}},
+        {"switched on", L"EnableExternalAppInterface", true, false, {"listener", "media", "start"}},
+        {"on while it listens", L"EnableExternalAppInterface", true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingExternalApps apps;
+        apps.listening = c.listening;
+        CEndpointExtensions extensions;
+        extensions.externalApps = &apps;
+        m_endpoint.SetExtensions(extensions);
+        Msg::CSetSettingsRequest request;
+        CParameter parameter;
+        parameter.name = c.parameter;
+        parameter.value.boolValue.Set(c.on);
+        request.data.Add(parameter);
+        m_bus.Clear();
+        Deliver(&request);
+        EXPECT_EQ(apps.calls, c.calls);
+        EXPECT_TRUE(m_bus.Of<Msg::CSetSettingsResponse>().empty()) << "no answer";
+    }
+    m_endpoint.SetExtensions(CEndpointExtensions());
+}
+
 TEST_F(EndpointTest, LogFileSizeLimit)
 {
     const std::pair<int32_t, int64_t> cases[] = {{5, 33226}, {10, 66780}, {100, 670760}, {500, 3355115}};

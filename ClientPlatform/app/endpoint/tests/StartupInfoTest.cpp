@@ -8,7 +8,7 @@ TEST(StartupInfoTest, DefaultsLeaveEveryOptionUnset)
 {
     CStartupInfo info;
     EXPECT_EQ(info.startupValue, -1);
-    EXPECT_EQ(info.reservedStartupValue, -1);
+    EXPECT_EQ(info.sipPortOverride, -1);
     EXPECT_EQ(info.overridingRtpPort, -1);
     EXPECT_EQ(info.signaling, 0);
     EXPECT_TRUE(info.logDirectoryFromSettings);

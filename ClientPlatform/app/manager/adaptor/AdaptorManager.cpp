@@ -149,7 +149,7 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
 }
 
 bool CAdaptorManager::ParseKORPConfigData(const Utils::CStringA& text,
-                                           const std::function<void(CConfigData& data, bool parsed)>& callback)
+                                          const std::function<void(CConfigData& data, bool parsed)>& callback)
 {
     if (!m_scriptData)
         return false;

@@ -1,0 +1,73 @@
+#include "endpoint/SignalingAssembly.h"
+
+#include "core/base/LogCategories.h"
+#include "core/base/Logger.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/dialingrules/DialPlanManager.h"
+#include "manager/dialingrules/DialingRulesMgr.h"
+#include "manager/presence/MWIManager.h"
+#include "manager/presence/PresenceManager.h"
+#include "manager/session/RemoteSessionManager.h"
+#include "manager/session/SessionManager.h"
+#include "manager/sharedcntrl/SharedControlManager.h"
+#include "manager/sharedcntrl/SharedControlSignaling.h"
+#include "manager/signal/ISignalInterface.h"
+#include "manager/signal/MasterSignalingManager.h"
+#include "manager/signal/SignalingManager.h"
+#include "manager/ztl/FeatureManager.h"
+#include "manager/ztl/KFWProfileManager.h"
+
+namespace {
+
+std::shared_ptr<Control::CSignalingManager> BuildSignalingManager(int id, Control::CMasterSignalingManager& master,
+                                                                  Media::IMediaManager* media,
+                                                                  const CEndpointExtensions& extensions)
+{
+    Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
+    Control::CSessionManagerPorts ports;
+    ports.media = media;
+    ports.dialPlan = std::make_unique<Control::CDialPlanManager>(id, config);
+    ports.dialingRules = Control::CDialingRulesMgr::GetInstance();
+    ports.makeConferenceFactory = extensions.makeConferenceFactory;
+    ports.makeCCMPAdaptor = extensions.makeCCMPAdaptor;
+    ports.registrationState = [&master](int32_t managerId) {
+        const std::shared_ptr<Control::CSignalingManager> manager = master.GetSignalingManager(managerId);
+        return manager ? manager->GetStateId() : -1;
+    };
+    Control::CSignalingManager::CSubManagers parts;
+    parts.sessions = std::make_unique<Control::CSessionManager>(id, master.GetPendingRequests(), std::move(ports));
+    parts.features = std::make_unique<Control::CFeatureManager>(id, master.GetFeatureRegistry());
+    parts.presence = std::make_unique<Control::CPresenceManager>(id);
+    parts.mwi = std::make_unique<Control::CMWIManager>(id);
+    parts.profile = std::make_unique<Control::CKFWProfileManager>(id, nullptr);
+    parts.remoteSessions = std::make_unique<Control::CRemoteSessionManager>(id);
+    parts.master = &master;
+    return std::make_shared<Control::CSignalingManager>(id, std::move(parts));
+}
+
+} // namespace
+
+CSignalingAssembly::CSignalingAssembly() = default;
+
+CSignalingAssembly::~CSignalingAssembly() = default;
+
+void CSignalingAssembly::Wire(Control::CMasterSignalingManager& master, Media::IMediaManager* media,
+                              const CEndpointExtensions& extensions)
+{
+    if (!extensions.makeConferenceFactory || !extensions.makeCCMPAdaptor)
+        Utils::Log()->LogError(Utils::LOG_CAT_UI,
+                               L"No conference subsystem: no per-server signaling manager can start.\n");
+    m_sharedControlSignaling = std::make_unique<Control::CMasterSCSignaling>(master);
+    m_sharedControl = std::make_unique<Control::CSharedControlManager>(
+        Control::MakeSharedControlSetup(*Config::CConfigurationManager::GetInstance(), *m_sharedControlSignaling));
+    Control::CMasterSignalingManager::CPorts ports;
+    ports.signalingManagerFactory = [&master, media, extensions](int id) {
+        return BuildSignalingManager(id, master, media, extensions);
+    };
+    ports.sharedControl = m_sharedControl.get();
+    ports.dialingRules = Control::CDialingRulesMgr::GetInstance();
+    ports.sessions = &m_sessions;
+    ports.preservedSessions = &m_preservedSessions;
+    ports.deletePreservedSessions = [this] { m_preservedSessions.Clear(); };
+    master.SetPorts(std::move(ports));
+}

@@ -1,0 +1,207 @@
+// The whole core through its facade, end to end on loopback in the test's
+// network namespace: start-up statuses, a station that registers with
+// kamailio and calls baresip, and a stop during the call that unregisters,
+// ends the managers in order within its bound and leaves no core thread
+// behind.
+#include "endpoint/IClientPlatform.h"
+
+#include "endpoint/ClientPlatform.h"
+#include "endpoint/Endpoint.h"
+#include "manager/session/tests/FakeSessionNeighbours.h"
+
+#include "core/base/Logger.h"
+#include "core/base/Random.h"
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+#include "media/wrtc/WRTCSound.h"
+#include "message/ApplicationMessages.h"
+#include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
+#include "message/LoginMessages.h"
+#include "testing/BaresipPeer.h"
+#include "testing/BusCapture.h"
+#include "testing/KamailioPeer.h"
+#include "testing/LogCapture.h"
+#include "testing/OsThreads.h"
+#include "testing/RequirePeer.h"
+#include "testing/ScopedEnv.h"
+#include "testing/SipCapture.h"
+#include "testing/TempDir.h"
+#include "testing/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::wstring> Statuses(const TestBus::BusCapture& bus)
+{
+    std::vector<std::wstring> statuses;
+    for (const auto& event : bus.Of<Msg::CStartupStatusEvent>())
+        statuses.emplace_back(event->status.GetString());
+    return statuses;
+}
+
+bool Registered(const TestBus::BusCapture& bus)
+{
+    for (const auto& event : bus.Of<Msg::CLoginStatusEvent>())
+        if (event->registered)
+            return true;
+    return false;
+}
+
+// Whether the texts occur in the log in this order.
+bool InOrder(const std::string& log, const std::vector<std::string>& texts)
+{
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        at = log.find(text, at);
+        if (at == std::string::npos)
+            return false;
+        at += text.size();
+    }
+    return true;
+}
+
+std::string Tail(const std::string& text)
+{
+    constexpr size_t kTail = 20000;
+    return text.size() > kTail ? text.substr(text.size() - kTail) : text;
+}
+
+Utils::CStringW Wide(const std::string& text)
+{
+    return Utils::MultiByteToWideString(text.c_str());
+}
+
+TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
+{
+    TempDir home;
+    ScopedEnv root("QELTO_AGENT_HOME", home.Path().c_str());
+    TestPeers::CKamailioPeer kamailio;
+    // The configuration takes no server at 127.0.0.1.
+    kamailio.SetAddress("127.0.0.2");
+    kamailio.AddSubscriber("alice", "secret");
+    kamailio.AddSubscriber("carol", "carol-pw");
+    std::string error;
+    if (!kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    TestPeers::CBaresipPeer carol;
+    carol.RegisterWith(kamailio.Port(), "carol-pw", kamailio.Address());
+    if (!carol.Start(error))
+        QELTO_PEER_MISSING() << error;
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return carol.Log().find(" 200 OK ") != std::string::npos; }, 30s))
+        << carol.Log();
+    TestPeers::CSipCapture capture;
+    ASSERT_TRUE(capture.Start(kamailio.Port(), error)) << error;
+    ASSERT_EQ(mkdir((home.Path() + "/logs").c_str(), 0700), 0);
+    TestBus::BusCapture bus;
+    LogCapture log;
+
+    // The conference subsystem is not built yet: its builders are the
+    // session tests' stand-ins.
+    CEndpointExtensions extensions;
+    extensions.makeConferenceFactory = [](Control::IConferenceSessionObserver*, Control::ISessionObserver*,
+                                          Control::ISessionHelper*, const Utils::CStringW&) {
+        return std::unique_ptr<Control::IConferenceFactory>(std::make_unique<CFakeConferenceFactory>());
+    };
+    extensions.makeCCMPAdaptor = [](ISignalInterface*) {
+        return std::unique_ptr<Control::ICCMPAdaptor>(std::make_unique<CFakeCCMPAdaptor>());
+    };
+    CEndpoint::GetInstance()->SetExtensions(extensions);
+    // The application's audio adaptor, shared with the core.
+    WEQMedia::CWRTCSound::SetInstallationRoot(QELTO_SOUNDS_ROOT);
+    const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+    ASSERT_NE(audio, nullptr);
+    IClientPlatform* core = IClientPlatform::GetInstance();
+    CStartupInfo info;
+    info.audioAdaptor = audio.get();
+    info.signaling = 2;
+    info.texts[CStartupInfo::TEXT_LOG_DIRECTORY] = Wide(home.Path() + "/logs/");
+    info.enableHistory = false;
+    info.enableCalendar = false;
+    info.enableOneTouchDial = false;
+    info.enableFavorites = false;
+    info.enablePersonalizeLabels = false;
+    ASSERT_TRUE(core->Initialize(info));
+    ASSERT_EQ(core->GetConfigurationManager(), Config::CConfigurationManager::GetInstance());
+    const auto set = [](int32_t number, const std::string& value) {
+        return Config::CConfigurationManager::GetInstance()->SetParameter(number, Wide(value), Config::eCONFIG_XML,
+                                                                          false, true);
+    };
+    ASSERT_EQ(set(Config::Param::LLDPEnabled, "0"), 0);
+    ASSERT_EQ(set(Config::Param::LocalLogLevel, "7"), 0);
+    ASSERT_EQ(set(Config::Param::DebugEnabled, "1"), 0);
+    ASSERT_EQ(set(Config::Param::LogCategoryList, "UI,MSM,SM,REG,SESSION,CONFIG,"), 0);
+    // The logging settings reach the logger through the bus.
+    ASSERT_TRUE(TestThreads::WaitUntil([] { return Utils::Log()->GetLocalLogLevel() == Utils::LOG_DEBUG; }, 10s));
+    ASSERT_TRUE(core->Start());
+
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([&] { return !Statuses(bus).empty() && Statuses(bus).back() == L"started"; }, 60s))
+        << Tail(log.Text());
+    const std::vector<std::wstring> statuses = Statuses(bus);
+    EXPECT_EQ(statuses.front(), L"NetworkInit");
+    EXPECT_EQ(statuses.at(1), L"SecurityInit");
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), L"started"), 1);
+
+    // The call server arrives once the core runs; the login follows it.
+    ASSERT_EQ(set(Config::Param::SipControllerList,
+                  kamailio.Address() + ":" + std::to_string(kamailio.Port()) + ";transport=udp"),
+              0);
+    Msg::CLoginRequest login;
+    login.username = Wide("sip:alice@" + kamailio.Address());
+    login.userId.Set(L"alice");
+    // The bus carries the password scrambled, as the master keeps it.
+    login.password = L"secret";
+    Utils::ScrambleText(login.password);
+    core->GetMessageManager()->SendMessage(&login, 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return Registered(bus); }, 30s)) << Tail(log.Text()) << kamailio.Log();
+
+    Msg::CCreateSessionRequest call;
+    call.remoteAddress = L"carol";
+    call.targetId = Msg::MSG_TARGET_ACTIVE_SIGNALING_MANAGER;
+    core->GetMessageManager()->SendMessage(&call, 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CEstablishedEvent>().empty(); }, 30s))
+        << Tail(log.Text()) << carol.Log();
+
+    // The stop comes during the call: it is not held back, and ends within
+    // its bound.
+    const auto stopStarted = std::chrono::steady_clock::now();
+    EXPECT_TRUE(core->Stop());
+    EXPECT_LT(std::chrono::steady_clock::now() - stopStarted, std::chrono::milliseconds(CClientPlatform::kStopWaitMs));
+    EXPECT_TRUE(TestThreads::WaitUntil(
+        [&] {
+            for (const auto& message : capture.Messages())
+                if (message.text.rfind("REGISTER ", 0) == 0 &&
+                    (message.Header("Expires") == "0" || message.text.find("expires=0") != std::string::npos))
+                    return true;
+            return false;
+        },
+        10s))
+        << capture.Problems();
+    EXPECT_TRUE(InOrder(log.Text(), {"Ending Dialing Rules Manager...", "Ending External App Manager...",
+                                     "Ending Security Manager...", "Ending SIP Master Signaling Manager...",
+                                     "Ending Media Manager...", "Ending Conference Resource Manager...",
+                                     "Ending Date Time Manager...", "Ending Adaptor Manager...",
+                                     "Ending HTTP Interface...", "Ending platform resources...",
+                                     "Ending thread watchdog timer...", "Ending Configuration Manager..."}))
+        << Tail(log.Text());
+
+    IClientPlatform::ReleaseInstance();
+    EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"ClientPlatform", "tDefaultListene", "tMSM", "tNetworkManager",
+                                               "tMediaManager", "tSecurityManage", "tAdaptorContro", "tConfiguration",
+                                               "tAsyncConnector", "tWatchdog"}));
+}
+
+} // namespace
