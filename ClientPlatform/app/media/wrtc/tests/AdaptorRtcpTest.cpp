@@ -3,18 +3,18 @@
 // tshark reads off the wire: the DiffServ code point of their RTP and the
 // SDES texts of their RTCP.
 #include "core/params/ParameterNumbers.h"
-#include "testing/CallAudio.h"
-#include "testing/RequirePeer.h"
-#include "testing/RtcpCaptureCheck.h"
-#include "testing/RtpCaptureCheck.h"
-#include "testing/TestConfiguration.h"
-#include "testing/WaitUntil.h"
 #include "manager/config/ConfigurationManager.h"
 #include "media/srtp/SRTPContext.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "media/wrtc/tests/CallSessions.h"
+#include "testing/CallAudio.h"
+#include "testing/RequirePeer.h"
+#include "testing/RtcpCaptureCheck.h"
+#include "testing/RtpCaptureCheck.h"
+#include "testing/TestConfiguration.h"
+#include "testing/WaitUntil.h"
 #include "voiceengine/rtp/RtcpPacket.h"
 
 #include <gtest/gtest.h>
