@@ -18,8 +18,9 @@
 // the file, plus the burst's place in the cadence) to the moment the 10 ms
 // block that first holds it was heard:
 //   - send: the caller as sender, heard in carol's recording: the caller's
-//     capture from its file (the WAV device and the engine's 10 ms steps;
-//     baresip's file source), encoding, packets and sending, and carol's
+//     capture from its file (the WAV device's 20 ms frames, each handed
+//     over at its start as the engine's 10 ms steps; baresip's file
+//     source), encoding, packets and sending, and carol's
 //     receiving, jitter buffer and decoding up to her recorder (the same
 //     for both callers);
 //   - receive: the caller as receiver of carol's audio (carol's file

@@ -18,7 +18,7 @@ int ClampToInt(uint64_t value)
 } // namespace
 
 ChannelRtcp::ChannelRtcp(int channel, uint32_t ssrc, RtpSockets& sockets, ChannelEncryption& encryption)
-    : m_channel(channel), m_ssrc(ssrc), m_sockets(sockets), m_encryption(encryption)
+    : m_channel(channel), m_ssrc(ssrc), m_sockets(sockets), m_encryption(encryption), m_schedule(RandomUint32())
 {
 }
 
@@ -26,7 +26,7 @@ bool ChannelRtcp::Init()
 {
     // The copies leave from a socket of their own, on a port the system
     // picks; nothing is read from it.
-    if (m_monitorSockets.Bind(0, kVoEDefault, nullptr, nullptr) != 0)
+    if (m_monitorSockets.OpenRtcpSender() != 0)
         return false;
     m_monitoring.RegisterTransport([this](const uint8_t* data, size_t size) {
         return m_monitorSockets.SendRtcp(data, size) ? static_cast<int>(size) : 0;

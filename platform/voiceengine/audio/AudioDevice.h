@@ -40,7 +40,7 @@ public:
     virtual int SetPlayoutDevice(int index) = 0;
     virtual int SetRecordingDevice(int index) = 0;
 
-    // Starts the selected device and calls `transport` every 10 ms until
+    // Starts the selected device and calls `transport` with each 10 ms block until
     // stopped; starting a running side again is a no-op. 0 on success, -1
     // when the device cannot be opened (the engine then reports
     // VE_CANNOT_START_PLAYOUT or VE_CANNOT_START_RECORDING).

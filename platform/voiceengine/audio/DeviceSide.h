@@ -1,6 +1,7 @@
 #pragma once
-// One running direction of a sound device: it calls its transport every
-// 10 ms from a thread of its own between Start and Stop.
+// One running direction of a sound device: it calls its transport with
+// each 10 ms block (every 10 ms, or a 20 ms frame's two blocks at once)
+// from a thread of its own between Start and Stop.
 #include "voiceengine/audio/AudioDevice.h"
 
 namespace qvoe {

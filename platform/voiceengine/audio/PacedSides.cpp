@@ -24,22 +24,27 @@ int PacedRecordingSide::Start(AudioTransport& transport)
     }
     m_position = 0;
     return m_thread.Start(
-               "voe-wav-rec", [this] { Block(); }, opened)
+               "voe-wav-rec", [this] { Frame(); }, opened, std::chrono::milliseconds(kFrameBlocks * 10))
                ? 0
                : -1;
 }
 
-void PacedRecordingSide::Block()
+void PacedRecordingSide::Frame()
 {
-    int16_t block[kSamplesPer10Ms] = {};
-    // A file shorter than a block repeats within it.
-    for (size_t done = 0; done < kSamplesPer10Ms && !m_samples.empty();) {
-        const size_t n = std::min(kSamplesPer10Ms - done, m_samples.size() - m_position);
-        std::memcpy(block + done, &m_samples[m_position], n * sizeof(int16_t));
-        done += n;
-        m_position = (m_position + n) % m_samples.size();
+    // A file is all there at once: a frame goes to the engine as soon as its
+    // time begins, its 10 ms blocks back to back, so that a packet of the
+    // frame's length is complete at once instead of one block later.
+    for (int k = 0; k < kFrameBlocks; ++k) {
+        int16_t block[kSamplesPer10Ms] = {};
+        // A file shorter than a block repeats within it.
+        for (size_t done = 0; done < kSamplesPer10Ms && !m_samples.empty();) {
+            const size_t n = std::min(kSamplesPer10Ms - done, m_samples.size() - m_position);
+            std::memcpy(block + done, &m_samples[m_position], n * sizeof(int16_t));
+            done += n;
+            m_position = (m_position + n) % m_samples.size();
+        }
+        m_transport->RecordedData(block, kSamplesPer10Ms);
     }
-    m_transport->RecordedData(block, kSamplesPer10Ms);
 }
 
 int PacedPlayoutSide::Start(AudioTransport& transport)

@@ -11,7 +11,8 @@
 namespace qvoe {
 
 // Captures `inputPath` in a loop (any file ReadAudioFile takes as a WAV
-// file), or silence when the path is empty.
+// file), or silence when the path is empty, in frames of 20 ms (the usual
+// packet time) given as 10 ms blocks at the start of each frame.
 class PacedRecordingSide : public DeviceSide {
 public:
     explicit PacedRecordingSide(std::string inputPath) : m_inputPath(std::move(inputPath)) {}
@@ -25,7 +26,8 @@ public:
     bool OnOwnThread() const override { return m_thread.OnOwnThread(); }
 
 private:
-    void Block();
+    static constexpr int kFrameBlocks = 2;
+    void Frame();
 
     std::string m_inputPath;
     AudioTransport* m_transport = nullptr;

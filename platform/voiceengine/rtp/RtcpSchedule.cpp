@@ -2,8 +2,6 @@
 
 namespace qvoe {
 
-RtcpSchedule::RtcpSchedule() : RtcpSchedule(std::random_device{}()) {}
-
 RtcpSchedule::RtcpSchedule(uint32_t seed) : m_random(seed) {}
 
 int RtcpSchedule::NextIntervalMs()

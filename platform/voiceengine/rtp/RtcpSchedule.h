@@ -1,8 +1,9 @@
 #pragma once
 // When a channel sends its next regular RTCP report: 2,500 ms plus a
-// uniformly drawn 0 to 4,995 ms in 5 ms steps after each report. The random
-// source is seedable so that tests can repeat a sequence. Used by one
-// thread (the one that sends the reports).
+// uniformly drawn 0 to 4,995 ms in 5 ms steps after each report, from a
+// random source seeded by the owner (a channel seeds it from the system's
+// random source; tests repeat a sequence). Used by one thread (the one that
+// sends the reports).
 #include <cstdint>
 #include <random>
 
@@ -14,8 +15,6 @@ public:
     static constexpr int kStepMs = 5;
     static constexpr int kSteps = 1000; // 0 to 999 steps: 0 to 4,995 ms
 
-    // Seeded from the system's random source.
-    RtcpSchedule();
     explicit RtcpSchedule(uint32_t seed);
 
     // A fresh interval in ms.

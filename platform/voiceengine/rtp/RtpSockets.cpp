@@ -61,6 +61,21 @@ void CloseFd(int& fd)
     fd = -1;
 }
 
+// Whether this host makes IPv6 sockets, asked once per process: a call's
+// sockets are bound while it is set up, and the probe's socket (its close
+// above all) cost as much as a bound socket.
+bool HostHasIpv6()
+{
+    static const bool has = [] {
+        const int probe = socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+        if (probe < 0)
+            return false;
+        close(probe);
+        return true;
+    }();
+    return has;
+}
+
 } // namespace
 
 RtpSockets::RtpSockets() = default;
@@ -139,13 +154,8 @@ int RtpSockets::Bind(int port, int rtcpPort, const char* ip, const char* multica
     bool dualStack = false;
     if (anyAddress) {
         int family = joinGroup ? group.ss_family : AF_INET6;
-        if (family == AF_INET6) {
-            const int probe = socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-            if (probe < 0)
-                family = AF_INET;
-            else
-                close(probe);
-        }
+        if (family == AF_INET6 && !HostHasIpv6())
+            family = AF_INET;
         local = sockaddress::Any(family, 0);
         dualStack = family == AF_INET6 && !joinGroup;
     }
@@ -167,6 +177,19 @@ int RtpSockets::Bind(int port, int rtcpPort, const char* ip, const char* multica
         return result;
     }
     m_rtpPort = BoundPort(m_rtpFd);
+    m_rtcpPort = BoundPort(m_rtcpFd);
+    return kSocketOk;
+}
+
+int RtpSockets::OpenRtcpSender()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    CloseLocked();
+    const int family = HostHasIpv6() ? AF_INET6 : AF_INET;
+    m_local = sockaddress::Any(family, 0);
+    m_dualStack = family == AF_INET6;
+    if (OpenSocket(m_local, m_dualStack, m_rtcpFd) != kSocketOk)
+        return kSocketFailure;
     m_rtcpPort = BoundPort(m_rtcpFd);
     return kSocketOk;
 }

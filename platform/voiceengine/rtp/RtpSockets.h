@@ -39,6 +39,11 @@ public:
     // Remove the descriptors from their PacketReceiver before rebinding or
     // closing.
     int Bind(int port, int rtcpPort, const char* ip, const char* multicast);
+    // Opens the RTCP socket alone, on every interface (as Bind without an
+    // address) and a port the system picks: for reports that leave from a
+    // socket of their own, on which nothing is read. 0, or 10003
+    // (VE_SOCKET_ERROR).
+    int OpenRtcpSender();
     bool Bound() const;
     int LocalRtpPort() const;
     int LocalRtcpPort() const;

@@ -98,8 +98,11 @@ TEST(EngineRtcpTest, ReportsCarryLossJitterAndRoundTripThatMatchTheWire)
     EXPECT_EQ(a.rtcp->SetZelkState(out, true), 0);
     EXPECT_EQ(b.network->SetPeriodicDeadOrAliveStatus(in, true, 1), 0);
     EXPECT_EQ(b.base->StartPlayout(in), 0);
-    EXPECT_EQ(b.base->StartSend(in), 0);
     EXPECT_EQ(a.base->StartSend(out), 0);
+    // B answers A's first SR before sending anything itself: with a
+    // receiver report.
+    EXPECT_TRUE(WaitUntil([&] { return RtcpStatsOf(a, out).rttMs > 0; }));
+    EXPECT_EQ(b.base->StartSend(in), 0);
 
     EXPECT_TRUE(WaitUntil([&] { return rtpRelay.TowardB().received >= kCallPackets; }));
     // Both sides have had an SR answered by a report block about it.

@@ -86,14 +86,17 @@ void CIPSessionsPool::Add(const std::shared_ptr<CIPCall>& call)
 std::shared_ptr<CIPCall> CIPSessionsPool::Get(int32_t sessionId)
 {
     WRTCTrace(Utils::LOG_DEBUG, "WEQMedia::CIPSessionsPool::Get", "Session ID: %d", sessionId);
-    {
-        std::shared_lock<std::shared_mutex> hold(m_lock);
-        const auto found = m_calls.find(sessionId);
-        if (found != m_calls.end())
-            return found->second;
-    }
+    if (std::shared_ptr<CIPCall> call = Find(sessionId))
+        return call;
     WRTCTrace(Utils::LOG_ERROR, "WEQMedia::CIPSessionsPool::Get", "Cannot locate session Session ID: %d", sessionId);
     throw ClientPlatformError(Config::kResultSessionNotFound);
+}
+
+std::shared_ptr<CIPCall> CIPSessionsPool::Find(int32_t sessionId)
+{
+    std::shared_lock<std::shared_mutex> hold(m_lock);
+    const auto found = m_calls.find(sessionId);
+    return found != m_calls.end() ? found->second : nullptr;
 }
 
 std::shared_ptr<CIPCall> CIPSessionsPool::FindByChannel(int32_t channel)

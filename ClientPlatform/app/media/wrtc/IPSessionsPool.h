@@ -42,6 +42,8 @@ public:
     void Add(const std::shared_ptr<CIPCall>& call);
     // Throws clientplatform_error 23 for an unknown id.
     std::shared_ptr<CIPCall> Get(int32_t sessionId);
+    // The call, or null for an unknown id (nothing is logged).
+    std::shared_ptr<CIPCall> Find(int32_t sessionId);
     // The call of the lowest session id on the channel; throws
     // clientplatform_error 23 when none is.
     std::shared_ptr<CIPCall> GetByChannelID(int32_t channel);

@@ -115,18 +115,19 @@ int CWRTCAudioAdaptor::EndSession(const Utils::CMediaSession& session, bool reta
             pool->Get(session.mediaSessionId)->End(true, retainAudioDevices);
             return 0;
         }
-        // The call's media stop here with the devices kept running; its
-        // channel goes on the ender's thread after the hold (or once a next
-        // call runs), where the devices stop (and their threads are joined)
-        // unless a call uses them. End has written what failed.
-        std::shared_ptr<CIPCall> call = pool->Remove(session.mediaSessionId);
-        if (call) {
+        // The call's media stop here with the devices kept running, while
+        // the call is still in the pool: the encryption hooks find its SRTP
+        // contexts there, and the BYE that ends its sending goes out through
+        // them. Its channel goes on the ender's thread after the hold (or
+        // once a next call runs), where the devices stop (and their threads
+        // are joined) unless a call uses them. End has written what failed.
+        if (std::shared_ptr<CIPCall> call = pool->Find(session.mediaSessionId)) {
             try {
                 call->End(true, true);
             } catch (const audio_error&) {
             }
         }
-        m_callEnder.Hand(std::move(call));
+        m_callEnder.Hand(pool->Remove(session.mediaSessionId));
         // SRTP master keys are drawn for calls, never for the process: once
         // no call is left, the next offer must draw new ones.
         if (pool->GetCount() == 0 && m_mediaCapabilities.GetCapabilityCfgCount() > 0) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -306,4 +307,43 @@ TEST(PacedThreadTest, StopWakesTheThreadBeforeItsNextBlock)
     ASSERT_TRUE(clock.Stop());
     EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(500));
     EXPECT_EQ(blocks, 1);
+}
+
+// The WAV device hands over its file in 20 ms frames at each frame's start:
+// the second 10 ms block of a frame comes before its own time, so a 20 ms
+// packet is complete at once. Told by the median over 20 frames, so that a
+// late wake-up on a loaded machine does not decide.
+TEST_F(DevicesTest, WavDeviceHandsOverEachFrameAtItsStart)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string in = dir.Path() + "/in.wav";
+    std::string error;
+    ASSERT_TRUE(WriteWavFile(in, MakeTone(kEngineRate, 1000, 250, 12000), error)) << error;
+    RegisterWavDevice("wav:devices-test", in, "");
+    auto adm = CreateAudioDeviceModule();
+    ASSERT_EQ(adm->SetRecordingDevice(IndexOf(*adm, false, "wav:devices-test")), 0);
+    struct TimingTransport : AudioTransport {
+        void RecordedData(const int16_t*, size_t) override
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            arrivals.push_back(Clock::now());
+        }
+        void NeedPlayoutData(int16_t*, size_t) override {}
+        std::mutex lock;
+        std::vector<Clock::time_point> arrivals;
+    } transport;
+    // The file's clock starts after this.
+    const Clock::time_point before = Clock::now();
+    ASSERT_EQ(adm->StartRecording(transport), 0);
+    constexpr size_t kFrames = 20;
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        std::lock_guard<std::mutex> hold(transport.lock);
+        return transport.arrivals.size() >= 2 * kFrames;
+    }));
+    EXPECT_EQ(adm->StopRecording(), 0);
+    std::vector<Clock::duration> early;
+    for (size_t j = 0; j < kFrames; ++j)
+        early.push_back(before + std::chrono::milliseconds(10 * (2 * j + 1)) - transport.arrivals[2 * j + 1]);
+    std::nth_element(early.begin(), early.begin() + kFrames / 2, early.end());
+    EXPECT_GT(early[kFrames / 2], std::chrono::milliseconds(5));
 }

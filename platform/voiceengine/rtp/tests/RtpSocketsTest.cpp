@@ -151,6 +151,29 @@ TEST(RtpSocketsSend, SendsRtpAndRtcpToTheirPorts)
     EXPECT_FALSE(Send(sockets, "closed"));
 }
 
+// A sender of reports alone: one socket, for RTCP, on a port of the
+// system's choice, which reaches IPv4 and IPv6 destinations; no RTP goes.
+TEST(RtpSocketsSend, AnRtcpSenderOpensItsRtcpSocketAlone)
+{
+    RtpSockets sender;
+    ASSERT_EQ(sender.OpenRtcpSender(), 0);
+    EXPECT_EQ(sender.RtpFd(), -1);
+    EXPECT_FALSE(sender.Bound());
+    EXPECT_GE(sender.RtcpFd(), 0);
+    EXPECT_NE(sender.LocalRtcpPort(), 0);
+    for (const char* ip : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(ip);
+        RtpSockets peer;
+        ASSERT_EQ(peer.Bind(0, -1, ip, nullptr), 0);
+        ASSERT_EQ(sender.SetDestination(peer.LocalRtcpPort(), ip, -1, peer.LocalRtcpPort()), 0);
+        EXPECT_FALSE(Send(sender, "media"));
+        ASSERT_TRUE(Send(sender, "report", true));
+        sockaddr_storage from{};
+        EXPECT_EQ(ReceiveOn(peer.RtcpFd(), &from), "report");
+        EXPECT_EQ(qvoe::SourcePort(from), sender.LocalRtcpPort());
+    }
+}
+
 TEST(RtpSocketsSend, RefusesBadDestinations)
 {
     RtpSockets sockets;

@@ -3,22 +3,25 @@
 // tshark reads off the wire: the DiffServ code point of their RTP and the
 // SDES texts of their RTCP.
 #include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "media/srtp/SRTPContext.h"
+#include "media/wrtc/IPCall.h"
+#include "media/wrtc/IPSessionsPool.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+#include "media/wrtc/tests/CallSessions.h"
 #include "testing/CallAudio.h"
 #include "testing/RequirePeer.h"
 #include "testing/RtcpCaptureCheck.h"
 #include "testing/RtpCaptureCheck.h"
 #include "testing/TestConfiguration.h"
 #include "testing/WaitUntil.h"
-#include "manager/config/ConfigurationManager.h"
-#include "media/wrtc/IPCall.h"
-#include "media/wrtc/IPSessionsPool.h"
-#include "media/wrtc/WRTCAudioAdaptor.h"
-#include "media/wrtc/tests/CallSessions.h"
+#include "voiceengine/rtp/RtcpPacket.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -179,7 +182,8 @@ TEST_F(AdaptorRtcpTest, RtcpCarriesTheSdesTextsAndTheCnameTheAdaptorGaveTheCall)
 // word, the E flag set, and the 10-byte tag of AES_CM_128_HMAC_SHA1_80; a
 // sender's indices count up by one, so none of its compounds, the BYE's
 // neither, went out in clear; and none holds an SDES text the plain calls
-// sent.
+// sent. Decrypted with the key its receiver holds, each side's last
+// compound is the BYE that ended its sending.
 TEST(AdaptorSrtcpTest, AnSrtpCallsFinalByeIsEncryptedToo)
 {
     constexpr size_t kTrailer = 4 + 10;
@@ -251,6 +255,20 @@ TEST(AdaptorSrtcpTest, AnSrtpCallsFinalByeIsEncryptedToo)
                 for (const std::string& text : plainTexts)
                     EXPECT_EQ(sent[i].find(text), std::string::npos) << "compound " << i << " holds \"" << text << "\"";
             }
+            // What went to B's port is A's, which B decrypts.
+            CSRTPContext receiver;
+            receiver.Initialize(port == portB + 1 ? sessionB : sessionA, SRTP_PROTOCOL_SRTCP, REMOTE_SESSION_ORIGIN);
+            std::optional<qvoe::ParsedRtcp> last;
+            for (const std::string& compound : sent) {
+                std::vector<uint8_t> plain(compound.size());
+                int plainSize = 0;
+                receiver.Decrypt(reinterpret_cast<const uint8_t*>(compound.data()), plain.data(),
+                                 static_cast<int>(compound.size()), &plainSize);
+                last = qvoe::ParseRtcp(plain.data(), static_cast<size_t>(plainSize));
+                ASSERT_TRUE(last.has_value());
+            }
+            ASSERT_TRUE(last.has_value());
+            EXPECT_EQ(last->byes.size(), 1u) << "the last compound is no BYE";
         }
     }
 }
