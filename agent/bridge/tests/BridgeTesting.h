@@ -161,7 +161,7 @@ protected:
     {
         core->onStart = [] { PostStartupStatus(L"started"); };
         Make(std::move(options));
-        adaptor->AddObserver(&observer);
+        Observe();
         adaptor->SetHooks(CAdaptorHooks{&hooks, &hooks, nullptr});
         bool started = false;
         adaptor->Start(started);
@@ -171,14 +171,31 @@ protected:
         return adaptor;
     }
 
-    // Returns once the listener has dispatched every message posted before.
+    // Registers the test's recording observer.
+    void Observe()
+    {
+        adaptor->AddObserver(&observer);
+        m_observing = true;
+    }
+    void Unobserve()
+    {
+        adaptor->RemoveObserver(&observer);
+        m_observing = false;
+    }
+
+    // Returns once the listener has dispatched every message posted before,
+    // and the recording observer (when registered) has seen the fence: the
+    // listener logs a message before it hands it to the observers.
     void Fence()
     {
         const std::string marker = "fence " + std::to_string(++m_fences);
+        const int seen = observer.CustomEvents();
         Msg::CCustomEvent event;
         event.eventName = Utils::MultiByteToWideString(marker.c_str());
         Post(event);
-        ASSERT_TRUE(TestThreads::WaitUntil([&] { return LogText().find(marker) != std::string::npos; }));
+        ASSERT_TRUE(TestThreads::WaitUntil([&] {
+            return LogText().find(marker) != std::string::npos && (!m_observing || observer.CustomEvents() > seen);
+        }));
     }
 
     // The observer's calls for the messages, each followed by a fence (whose
@@ -206,6 +223,7 @@ protected:
 private:
     static inline std::string s_logFile;
     int m_fences = 0;
+    bool m_observing = false;
 };
 
 } // namespace BridgeTest

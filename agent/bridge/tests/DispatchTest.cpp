@@ -213,7 +213,7 @@ TEST_F(DispatchTest, AVolumeRequestIsAnsweredOnceAfterTheObservers)
 TEST_F(DispatchTest, AThrowingObserverStopsTheLaterOnesForThatMessageOnly)
 {
     Started();
-    adaptor->RemoveObserver(&observer);
+    Unobserve();
     // The observers are called in the order of their addresses.
     RecordingObserver pair[2];
     pair[0].ThrowIn("OnLoginResponse");

@@ -24,6 +24,12 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         m_calls.clear();
     }
+    // Custom events seen since the observer was made (Clear keeps the count).
+    int CustomEvents() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_customEvents;
+    }
     // The operation to throw a standard exception in, after recording it.
     void ThrowIn(const std::string& operation)
     {
@@ -195,6 +201,8 @@ private:
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_calls.emplace_back(operation);
+        if (std::string(operation) == "OnCustomEvent")
+            ++m_customEvents;
         if (m_throwIn == operation)
             throw std::runtime_error("observer failed");
     }
@@ -202,4 +210,5 @@ private:
     mutable std::mutex m_lock;
     std::vector<std::string> m_calls;
     std::string m_throwIn;
+    int m_customEvents = 0;
 };

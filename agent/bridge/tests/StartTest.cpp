@@ -23,7 +23,7 @@ protected:
         CClientPlatformAdaptor::Options options;
         options.startedWaitMs = waitMs;
         Make(std::move(options));
-        adaptor->AddObserver(&observer);
+        Observe();
         StartOutcome outcome;
         outcome.started = !outcome.started;
         const auto begin = Clock::now();

@@ -222,22 +222,10 @@ TEST_F(EnterpriseConfigTest, APathIsCopiedWithEverythingBelowItLeavingExistingFi
 }
 
 // The kit's HTTP server with the seven files below /cfg.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QELTO_UNDER_TSAN 1
-#endif
-#endif
-
 class EnterpriseDownloadTest : public EnterpriseConfigTest {
 protected:
     void SetUp() override
     {
-#ifdef QELTO_UNDER_TSAN
-        // Qt's network access starts Qt's own D-Bus thread, whose posted
-        // events ThreadSanitizer cannot follow in the uninstrumented Qt
-        // libraries; the downloads are checked in the other builds.
-        GTEST_SKIP() << "Qt's network threads are not instrumented";
-#endif
         std::string error;
         if (!server.Start(error)) {
             QELTO_PEER_MISSING() << error;

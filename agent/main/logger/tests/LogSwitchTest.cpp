@@ -24,10 +24,22 @@ class FakeLogSettings : public ILogSettings {
 public:
     std::string LogDirectory() override
     {
-        if (onLogDirectory)
-            onLogDirectory();
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            hook = onLogDirectory;
+        }
+        if (hook)
+            hook();
         std::lock_guard<std::mutex> hold(lock);
         return directory;
+    }
+    // The call made at each read of the log folder (none when empty); the log
+    // worker reads it on its own thread.
+    void OnLogDirectory(std::function<void()> hook)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        onLogDirectory = std::move(hook);
     }
     LogLevelSettings Levels() override { return levels; }
     SipServerSettings SipServers() override { return servers; }
@@ -42,6 +54,8 @@ public:
     std::string directory;
     LogLevelSettings levels;
     SipServerSettings servers;
+
+private:
     std::function<void()> onLogDirectory;
 };
 
@@ -168,7 +182,7 @@ TEST_F(LogSwitchTest, ALineWrittenWhileASynchronousSwitchReadsItsSettings)
     // The settings read during the switch logs to the log that switches.
     log->SetAsynchronous(false);
     CWEQLogger* switching = log.get();
-    settings->onLogDirectory = [switching] { switching->Log("Settings::read", 3, ":9 | read during the switch"); };
+    settings->OnLogDirectory([switching] { switching->Log("Settings::read", 3, ":9 | read during the switch"); });
     log->RequestReinit();
     auto written = std::make_shared<std::promise<void>>();
     std::future<void> done = written->get_future();
@@ -177,7 +191,7 @@ TEST_F(LogSwitchTest, ALineWrittenWhileASynchronousSwitchReadsItsSettings)
         written->set_value();
     }).detach();
     ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the log blocked itself";
-    settings->onLogDirectory = nullptr;
+    settings->OnLogDirectory(nullptr);
     EXPECT_TRUE(Holds(LogPath() + "/qelto-agent0.txt", "Settings::read:9 | read during the switch"));
     EXPECT_TRUE(Holds(LogPath() + "/qelto-agent0.txt", "the entry that switches"));
 }
@@ -222,13 +236,13 @@ TEST_F(LogSwitchTest, AudioStatLiesInLogDirectoryAndIsMadeWithoutBlockingOtherTh
     // thread that asks the registry for a log.
     TempDir folder;
     settings->SetDirectory(folder.Path());
-    settings->onLogDirectory = [] { std::thread([] { CWEQLogger::Instance("Neighbour"); }).join(); };
+    settings->OnLogDirectory([] { std::thread([] { CWEQLogger::Instance("Neighbour"); }).join(); });
     auto made = std::make_shared<std::promise<std::shared_ptr<CWEQLogger>>>();
     std::future<std::shared_ptr<CWEQLogger>> done = made->get_future();
     std::thread([made] { made->set_value(CWEQLogger::Instance(CWEQLogger::kAudioStatName)); }).detach();
     ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the registry blocked";
     const std::shared_ptr<CWEQLogger> audio = done.get();
-    settings->onLogDirectory = nullptr;
+    settings->OnLogDirectory(nullptr);
     EXPECT_EQ(CWEQLogger::Instance(CWEQLogger::kAudioStatName), audio);
 
     audio->SetConsoleEcho(false);
