@@ -44,6 +44,20 @@ TEST(CustomDialog, EscapeLeavesItOpenAndACloseRejectsThroughOnExitClicked)
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST(CustomFrame, ReportsTheMouseEnteringAndLeaving)
+{
+    CCustomFrame frame;
+    QSignalSpy entered(&frame, &CCustomFrame::enter);
+    QSignalSpy left(&frame, &CCustomFrame::leave);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&frame, &enter);
+    EXPECT_EQ(entered.count(), 1);
+    EXPECT_EQ(left.count(), 0);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&frame, &leave);
+    EXPECT_EQ(left.count(), 1);
+}
+
 void Drag(CSizeGrip& grip, const QPoint& from, const QPoint& by)
 {
     QTest::mousePress(&grip, Qt::LeftButton, Qt::NoModifier, from);

@@ -94,13 +94,13 @@ TEST(CustomMessageBox, TheCountdownShowsOnYesAndAcceptsAtTheLastTick)
 {
     auto* box = new CCustomQuestionMessageBox(3, nullptr, 3);
     QSignalSpy accepted(box, &QDialog::accepted);
-    CPushButtonFocus* yes = Button(*box, "OkButton");
+    QPointer<CPushButtonFocus> yes = Button(*box, "OkButton");
     // The box deletes itself once accepted: its last text is taken then.
     QString lastText;
     QObject::connect(box, &QDialog::accepted, [&] { lastText = yes->text(); });
     box->show();
     EXPECT_EQ(yes->text(), "Yes (3)");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return yes->text() == "Yes (2)"; }, 2500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return yes && yes->text() == "Yes (2)"; }, 2500));
     EXPECT_EQ(accepted.count(), 0);
     EXPECT_TRUE(accepted.wait(2500));
     EXPECT_EQ(accepted.count(), 1);
