@@ -1,0 +1,98 @@
+#include "CustomMessageBox.h"
+
+#include "FocusButtons.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+CCustomMessageBox::CCustomMessageBox(int titleKind, QWidget* parent) : QDialog(parent), titleKind(titleKind)
+{
+    qRegisterMetaType<CCustomMessageBox*>("CCustomMessageBox*");
+    messageLabel = new QLabel(this);
+    messageLabel->setWordWrap(true);
+    messageLabel->setObjectName(objectName() + "_MessageText");
+    mainLayout = new QVBoxLayout(this);
+    mainLayout->setContentsMargins(15, 15, 15, 15);
+    mainLayout->setSpacing(15);
+    mainLayout->setSizeConstraint(QLayout::SetFixedSize);
+    contentLayout = new QHBoxLayout;
+    contentLayout->setSpacing(10);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    buttonLayout = new QHBoxLayout;
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    buttonLayout->setSpacing(10);
+    buttonLayout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mainLayout->addLayout(contentLayout, 1);
+    mainLayout->addLayout(buttonLayout, 0);
+    setWindowTitle(TitleFor(titleKind));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+}
+
+QString CCustomMessageBox::TitleFor(int titleKind)
+{
+    switch (titleKind) {
+    case 1:
+        return QCoreApplication::translate("QObject", "Qelto Agent Sign In");
+    case 2:
+        return QCoreApplication::translate("QObject", "Qelto Agent Sign Out");
+    case 3:
+        return QCoreApplication::translate("QObject", "Qelto Agent Call");
+    case 4:
+        return QCoreApplication::translate("QObject", "Qelto Agent Configuration");
+    case 5:
+        return QCoreApplication::translate("QObject", "Qelto Agent Contacts");
+    case 7:
+        return QCoreApplication::translate("QObject", "Qelto Agent Features");
+    case 8:
+        return QCoreApplication::translate("QObject", "Qelto Agent Service Observing");
+    case 10:
+        return QCoreApplication::translate("QObject", "Media Device");
+    default:
+        return QCoreApplication::translate("QObject", "Qelto Agent");
+    }
+}
+
+void CCustomMessageBox::setText(const QString& text)
+{
+    if (!messageLabel)
+        return;
+    messageLabel->setText(text);
+    setAccessibleName(windowTitle() + " " + tr("Message Box") + ".\n" + text);
+}
+
+QString CCustomMessageBox::text() const
+{
+    return messageLabel ? messageLabel->text() : QString();
+}
+
+void CCustomMessageBox::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
+CPushButtonFocus* CCustomMessageBox::addButton(const QString& text, const QString& suffix, bool primary)
+{
+    auto* button = new CPushButtonFocus(text, this);
+    button->setObjectName(objectName() + "_" + suffix);
+    if (primary) {
+        button->setProperty("type", "primary_btn");
+        button->setDefault(true);
+    }
+    buttonLayout->addWidget(button);
+    return button;
+}
+
+CPushButtonFocus* CCustomMessageBox::makeIcon()
+{
+    auto* icon = new CPushButtonFocus(this);
+    icon->setFocusPolicy(Qt::NoFocus);
+    icon->setProperty("name", "label");
+    icon->setCheckable(false);
+    icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    icon->setObjectName(objectName() + "_Icon");
+    return icon;
+}

@@ -1,0 +1,43 @@
+#include "CustomScrollArea.h"
+
+#include <QEvent>
+#include <QScrollBar>
+
+CCustomScrollArea::CCustomScrollArea(QWidget* parent) : QScrollArea(parent) {}
+
+QSize CCustomScrollArea::measureContent() const
+{
+    return widgetResizable() ? widget()->sizeHint() : widget()->size();
+}
+
+bool CCustomScrollArea::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && widget()) {
+        const QSize measured = measureContent();
+        if (measured != contentSize) {
+            contentSize = measured;
+            updateGeometry();
+            emit sizeChanged();
+        }
+    }
+    return QScrollArea::event(event);
+}
+
+QSize CCustomScrollArea::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    QSize hint(frame, frame);
+    const int h = fontMetrics().height();
+    if (widget()) {
+        if (!contentSize.isValid())
+            contentSize = measureContent();
+        hint += contentSize;
+    } else {
+        hint += QSize(12 * h, 8 * h);
+    }
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        hint.rwidth() += verticalScrollBar()->sizeHint().width();
+    if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        hint.rheight() += horizontalScrollBar()->sizeHint().height();
+    return hint.boundedTo(QSize(36 * h, hint.height()));
+}

@@ -1,0 +1,32 @@
+#include "WidgetResources.h"
+
+#include "agent/main/logger/WEQLogger.h"
+
+#include <QFile>
+
+// Q_INIT_RESOURCE must be used outside a namespace.
+static void InitWidgetResourceFiles()
+{
+    Q_INIT_RESOURCE(widgets);
+    Q_INIT_RESOURCE(fonts);
+}
+
+namespace QeltoWidgets {
+
+void InitResources()
+{
+    InitWidgetResourceFiles();
+}
+
+QString StyleSheet()
+{
+    InitResources();
+    QFile file(kStyleSheetPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        trc::CWEQLogger::Instance()->Log(__func__, 3, "The style sheet cannot be read");
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace QeltoWidgets
