@@ -170,6 +170,8 @@ public:
     {
         m_out.cache = std::make_shared<CContactCacheList>(static_cast<unsigned>(m_slots.size()));
         CContactCacheList& cache = *m_out.cache;
+        // The entries side by side, in cache order.
+        cache.Reserve(static_cast<unsigned>(m_slots.size()));
         // An entry that a downloaded contact took starts as a copy of an
         // empty one and is filled in place.
         CContactContainer empty;
