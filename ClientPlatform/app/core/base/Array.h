@@ -75,17 +75,12 @@ public:
     }
 
     // Makes room for the next count elements in one block, on a list that
-    // holds none; the table takes at least count slots. A list that holds
-    // elements or has a block already is left as it is.
+    // holds none; the table keeps its capacity and grows as it would. A list
+    // that holds elements or has a block already is left as it is.
     void Reserve(unsigned count)
     {
         if (m_count > 0 || m_block || count == 0)
             return;
-        if (m_capacity < count) {
-            delete[] m_slots;
-            m_slots = nullptr;
-            m_capacity = count;
-        }
         m_block = std::allocator<T>().allocate(count);
         m_blockSize = count;
     }

@@ -122,6 +122,10 @@ public:
             }
         }
         const int count = static_cast<int>(cache.GetCount());
+        // The id lists in a block each, at most as long as the cache or the download.
+        m_out.removed.Reserve(static_cast<unsigned>(count));
+        m_out.added.Reserve(incoming);
+        m_out.updated.Reserve(incoming);
         m_slots.reserve(static_cast<size_t>(count) + incoming);
         if (m_key == EMergeKey::Uri)
             m_byUri.Reserve(m_slots.capacity());

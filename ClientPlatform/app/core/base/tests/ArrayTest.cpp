@@ -168,9 +168,10 @@ TEST_F(ArrayTest, CopiedAndReservedElementsShareOneBlock)
 
     CArray<Tracked> reserved(2, 1);
     reserved.Reserve(3);
-    EXPECT_EQ(reserved.GetCapacity(), 3u);
+    EXPECT_EQ(reserved.GetCapacity(), 2u);
     for (int i = 0; i < 4; ++i)
         reserved.InsertAtFront(Tracked(i));
+    EXPECT_EQ(reserved.GetCapacity(), 4u);
     EXPECT_EQ(reserved.GetAt(1), reserved.GetAt(3) + 2);
     EXPECT_EQ(reserved.GetAt(2), reserved.GetAt(3) + 1);
     EXPECT_EQ(Values(reserved), (std::vector<int>{3, 2, 1, 0}));
