@@ -43,10 +43,7 @@ public:
     }
 
     // Takes the source's capacity, count and grow step and copies every element.
-    CArray(const CArray& other) : CArray(other.m_capacity, other.m_growStep)
-    {
-        CopyElementsFrom(other);
-    }
+    CArray(const CArray& other) : CArray(other.m_capacity, other.m_growStep) { CopyElementsFrom(other); }
 
     // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): CopyAssign handles it
     CArray& operator=(const CArray& other) { return CopyAssign(other); }

@@ -136,7 +136,7 @@ public:
             const CContactContainer& entry = *cache.GetAt(i);
             const bool ofList = entry.source == m_source;
             // Only an entry of the list is looked up and placed by its key.
-            const size_t hash = !ofList                  ? 0
+            const size_t hash = !ofList                   ? 0
                                 : m_key == EMergeKey::Uri ? KeyHash(View(entry.contact.URI))
                                                           : KeyHash(entry.contact.id);
             if (ofList && (m_key == EMergeKey::Uri ? uris.Find(View(entry.contact.URI), hash)

@@ -112,7 +112,8 @@ TEST(Serializable, RecordsShareTheirClassName)
     copy = first;
     first.SetElementName(L"Again");
     EXPECT_EQ(copy.GetElementName(), L"Renamed");
-    EXPECT_EQ(std::wstring(copy.Serialize().GetString()), L"<Renamed" + kSerializableNs + L">\r\n<x>-1</x>\r\n</Renamed>\r\n");
+    EXPECT_EQ(std::wstring(copy.Serialize().GetString()),
+              L"<Renamed" + kSerializableNs + L">\r\n<x>-1</x>\r\n</Renamed>\r\n");
     copy = second;
     EXPECT_EQ(&copy.GetElementName(), &second.GetElementName());
     EXPECT_TRUE(copy == second);
