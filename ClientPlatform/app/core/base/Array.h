@@ -1,16 +1,25 @@
 #pragma once
 // Utils::CArray<T>: the core's growable list. It keeps a table of slots, each
-// pointing to a heap copy of an element that the list owns, so an element's
-// address stays valid while other elements are added or removed. Slots 0 to
-// count - 1 hold elements, the others are empty. When the table is full it
-// grows by the grow step. Once the count passes twice the step, the step
-// first becomes half the count, so that a long list grows geometrically and
-// filling it costs time in proportion to its length.
+// pointing to an element that the list owns, so an element's address stays
+// valid while other elements are added or removed. Slots 0 to count - 1 hold
+// elements, the others are empty; the table is made when the first element
+// comes. When the table is full it grows by the grow step. Once the count
+// passes twice the step, the step first becomes half the count, so that a
+// long list grows geometrically and filling it costs time in proportion to
+// its length.
 //
-// Every element is an object of its own, also for int, bool or bytes. In a
-// list of pointers the element is the heap cell holding the pointer: removing
-// it frees the cell, never the object it points to.
+// Every element is an object of its own, also for int, bool or bytes. An
+// element is a heap object of its own, unless the list reserved a block for
+// the elements to come (Reserve; a copied list does so for all of them): the
+// next ones are then made side by side in that block, in order, one
+// allocation instead of one per element and read in a row later. The block
+// goes when its last element leaves the list. In a list of pointers the
+// element is the cell holding the pointer: removing it frees the cell, never
+// the object it points to.
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
 
 namespace Utils {
 
@@ -29,18 +38,12 @@ public:
 
     // A grow step of 0 is taken as 1 so that a full table can always grow.
     explicit CArray(unsigned capacity, unsigned growStep = kDefaultGrowStep)
-        : m_slots(NewTable(capacity)), m_capacity(capacity),
-          m_growStep(growStep == 0 ? 1 : growStep)
+        : m_capacity(capacity), m_growStep(growStep == 0 ? 1 : growStep)
     {
     }
 
     // Takes the source's capacity, count and grow step and copies every element.
-    CArray(const CArray& other)
-        : m_slots(NewTable(other.m_capacity)), m_capacity(other.m_capacity),
-          m_growStep(other.m_growStep)
-    {
-        CopyElementsFrom(other);
-    }
+    CArray(const CArray& other) : CArray(other.m_capacity, other.m_growStep) { CopyElementsFrom(other); }
 
     // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): CopyAssign handles it
     CArray& operator=(const CArray& other) { return CopyAssign(other); }
@@ -54,7 +57,7 @@ public:
             return *this;
         DeleteAll();
         delete[] m_slots;
-        m_slots = NewTable(other.m_capacity);
+        m_slots = nullptr;
         m_capacity = other.m_capacity;
         m_growStep = other.m_growStep;
         CopyElementsFrom(other);
@@ -64,7 +67,19 @@ public:
     ~CArray()
     {
         DeleteAll();
+        FreeBlock();
         delete[] m_slots;
+    }
+
+    // Makes room for the next count elements in one block, on a list that
+    // holds none; the table keeps its capacity and grows as it would. A list
+    // that holds elements or has a block already is left as it is.
+    void Reserve(unsigned count)
+    {
+        if (m_count > 0 || m_block || count == 0)
+            return;
+        m_block = std::allocator<T>().allocate(count);
+        m_blockSize = count;
     }
 
     // Appends a copy of the element; returns the new element and, when asked,
@@ -72,7 +87,7 @@ public:
     T* Add(const T& element, int* index = nullptr)
     {
         EnsureRoom();
-        T* added = new T(element);
+        T* added = Make(element);
         m_slots[m_count] = added;
         if (index)
             *index = static_cast<int>(m_count);
@@ -84,7 +99,7 @@ public:
     T* InsertAtFront(const T& element)
     {
         EnsureRoom();
-        T* added = new T(element);
+        T* added = Make(element);
         std::memmove(m_slots + 1, m_slots, m_count * sizeof(T*));
         m_slots[0] = added;
         ++m_count;
@@ -97,7 +112,7 @@ public:
     {
         if (index < 0 || static_cast<unsigned>(index) >= m_count)
             return false;
-        delete m_slots[index];
+        Destroy(m_slots[index]);
         std::memmove(m_slots + index, m_slots + index + 1,
                      (m_count - index - 1) * sizeof(T*));
         --m_count;
@@ -146,7 +161,7 @@ public:
     void DeleteAll()
     {
         for (unsigned i = 0; i < m_count; ++i) {
-            delete m_slots[i];
+            Destroy(m_slots[i]);
             m_slots[i] = nullptr;
         }
         m_count = 0;
@@ -156,10 +171,14 @@ public:
 private:
     static T** NewTable(unsigned capacity) { return new T*[capacity](); }
 
+    // A free slot for one more element.
     void EnsureRoom()
     {
-        if (m_count < m_capacity)
+        if (m_count < m_capacity) {
+            if (!m_slots)
+                m_slots = NewTable(m_capacity);
             return;
+        }
         if (m_count / 2 > m_growStep)
             m_growStep = m_count / 2;
         T** grown = NewTable(m_capacity + m_growStep);
@@ -170,19 +189,58 @@ private:
         m_capacity += m_growStep;
     }
 
-    // Appends copies of the source's elements to an empty list whose table
-    // is at least as large as the source's.
+    // Fills an empty list, whose capacity is at least the source's count,
+    // with copies of the source's elements, made in one block.
     void CopyElementsFrom(const CArray& other)
     {
+        Reserve(other.m_count);
         for (unsigned i = 0; i < other.m_count; ++i)
-            m_slots[i] = new T(*other.m_slots[i]);
-        m_count = other.m_count;
+            Add(*other.m_slots[i]);
     }
 
-    T** m_slots;
+    // A copy of the element: in the block while it has room, else on the heap.
+    T* Make(const T& element)
+    {
+        if (!m_block || m_blockUsed == m_blockSize)
+            return new T(element);
+        T* made = ::new (static_cast<void*>(m_block + m_blockUsed)) T(element);
+        ++m_blockUsed;
+        ++m_blockLive;
+        return made;
+    }
+
+    // Ends an element of the list: an element of the block in its place (the
+    // block is freed with its last element), any other with its heap cell.
+    void Destroy(T* element)
+    {
+        const std::less<const T*> before;
+        if (!m_block || before(element, m_block) || !before(element, m_block + m_blockUsed)) {
+            delete element;
+            return;
+        }
+        element->~T();
+        if (--m_blockLive == 0)
+            FreeBlock();
+    }
+
+    void FreeBlock()
+    {
+        if (m_block)
+            std::allocator<T>().deallocate(m_block, m_blockSize);
+        m_block = nullptr;
+        m_blockSize = m_blockUsed = m_blockLive = 0;
+    }
+
+    T** m_slots = nullptr;
     unsigned m_capacity;
     unsigned m_count = 0;
     unsigned m_growStep;
+    // The reserved block: room for m_blockSize elements, the first
+    // m_blockUsed of them made, m_blockLive of those still in the list.
+    T* m_block = nullptr;
+    unsigned m_blockSize = 0;
+    unsigned m_blockUsed = 0;
+    unsigned m_blockLive = 0;
 };
 
 // Whether the array holds an element equal to `value`.

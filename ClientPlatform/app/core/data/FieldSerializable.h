@@ -389,6 +389,10 @@ template <class Derived, class Base = Utils::CSerializable>
 class CFieldSerializable : public Base {
 public:
     using Base::Base;
+    // The class's element name is shared by its objects: copying a record
+    // copies no name. A name other than the one the class first gave is
+    // the object's own.
+    explicit CFieldSerializable(const wchar_t* elementName) : Base(SharedName(elementName), elementName) {}
 
     void SerializeFields(XML::CMarkup& markup) const override
     {
@@ -423,6 +427,14 @@ public:
     }
 
 private:
+    // The class's first element name; null for another name.
+    static const Utils::CStringW* SharedName(const wchar_t* elementName)
+    {
+        // Never freed, so that it outlives every record, static ones too.
+        static const Utils::CStringW* const shared = new Utils::CStringW(elementName);
+        return *shared == elementName ? shared : nullptr;
+    }
+
     // Fields() only reads the object when writing or comparing it.
     Derived& Self() const { return const_cast<Derived&>(static_cast<const Derived&>(*this)); }
 };

@@ -19,17 +19,28 @@ void CSerializationError::SetError(int errorCode, const CStringW& errorText)
     code = errorCode;
 }
 
-CSerializable::CSerializable(const wchar_t* elementName) : m_elementName(elementName) {}
+CSerializable::CSerializable(const wchar_t* elementName) : CSerializable(nullptr, elementName) {}
+
+CSerializable::CSerializable(const CStringW* shared, const wchar_t* elementName)
+    : m_name(shared ? shared : &m_ownName), m_ownName(shared ? nullptr : elementName)
+{
+}
+
+CSerializable::CSerializable(const CSerializable& other)
+    : m_name(other.m_name == &other.m_ownName ? &m_ownName : other.m_name), m_ownName(other.m_ownName)
+{
+}
 
 CSerializable& CSerializable::operator=(const CSerializable& other)
 {
-    m_elementName = other.m_elementName;
+    m_ownName = other.m_ownName;
+    m_name = other.m_name == &other.m_ownName ? &m_ownName : other.m_name;
     return *this;
 }
 
 bool CSerializable::operator==(const CSerializable& other) const
 {
-    return m_elementName == other.m_elementName;
+    return *m_name == *other.m_name;
 }
 
 bool CSerializable::operator!=(const CSerializable& other) const
@@ -40,7 +51,7 @@ bool CSerializable::operator!=(const CSerializable& other) const
 CStringW CSerializable::Serialize() const
 {
     XML::CMarkup markup;
-    markup.AddElem(m_elementName.GetString());
+    markup.AddElem(m_name->GetString());
     markup.SetElemAttrib(L"xmlns", kEndpointApiNamespace);
     markup.IntoElem();
     SerializeFields(markup);

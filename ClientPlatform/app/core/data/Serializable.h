@@ -36,8 +36,10 @@ public:
 
 class CSerializable {
 public:
+    // With a copy of the element name.
     explicit CSerializable(const wchar_t* elementName);
-    CSerializable(const CSerializable&) = default;
+    // Shares the source's element name when that is shared, else copies it.
+    CSerializable(const CSerializable& other);
     virtual ~CSerializable() = default;
 
     // Assignment and equality cover the serializable part: the element name.
@@ -74,13 +76,26 @@ public:
     static bool CheckRequiredElements(XML::CMarkup& markup, const CArray<CStringW>& names,
                                       CStringW& missing);
 
-    const CStringW& GetElementName() const { return m_elementName; }
-    void SetElementName(const CStringW& name) { m_elementName = name; }
+    const CStringW& GetElementName() const { return *m_name; }
+    // The object takes a copy of its own.
+    void SetElementName(const CStringW& name)
+    {
+        m_ownName = name;
+        m_name = &m_ownName;
+    }
+
+protected:
+    // With `shared` as the element name when given (a name that outlives
+    // every object naming it, which copies and assignments then share
+    // instead of copying), else with a copy of elementName.
+    CSerializable(const CStringW* shared, const wchar_t* elementName);
 
 private:
     bool ReadDocument(XML::CMarkup& markup, const CStringW& text);
 
-    CStringW m_elementName;
+    // The element name: m_ownName, or a shared name.
+    const CStringW* m_name;
+    CStringW m_ownName;
 };
 
 } // namespace Utils

@@ -15,9 +15,16 @@ std::wstring_view View(const Utils::CStringW& text)
     return {text.GetString(), static_cast<size_t>(text.GetLength())};
 }
 
+template <class Key>
+size_t KeyHash(Key key)
+{
+    return std::hash<Key>{}(key);
+}
+
 // The first position given for each key, in one table sized once for the
 // number of keys to come (open addressing, linear probing): no allocation
-// per key and no rehashing.
+// per key and no rehashing. The caller hands in each key's hash (KeyHash),
+// so that a key looked up more than once is hashed once.
 template <class Key>
 class CFirstPositions {
 public:
@@ -29,14 +36,14 @@ public:
         m_table.assign(size_t{1} << m_bits, CCell{});
     }
     // Keeps the position unless the key has one.
-    void Add(Key key, int position)
+    void Add(Key key, size_t hash, int position)
     {
-        CCell& cell = m_table[At(key)];
+        CCell& cell = m_table[At(key, hash)];
         if (cell.position < 0)
             cell = {key, position};
     }
     // -1 when the key has none.
-    int Find(Key key) const { return m_table.empty() ? -1 : m_table[At(key)].position; }
+    int Find(Key key, size_t hash) const { return m_table.empty() ? -1 : m_table[At(key, hash)].position; }
 
 private:
     struct CCell {
@@ -44,11 +51,10 @@ private:
         int position = -1;
     };
     // The key's cell, or the empty cell where it goes.
-    size_t At(Key key) const
+    size_t At(Key key, size_t hash) const
     {
         const size_t mask = m_table.size() - 1;
         // The top bits of the product: close hashes (consecutive ids) land apart.
-        const size_t hash = std::hash<Key>{}(key);
         size_t at = static_cast<size_t>(hash * 0x9E3779B97F4A7C15ull) >> (64 - m_bits);
         while (m_table[at].position >= 0 && !(m_table[at].key == key))
             at = (at + 1) & mask;
@@ -93,57 +99,70 @@ public:
     {
     }
 
-    // The cache without the entries of the list that the download no longer has.
+    // The cache without the entries of the list that the download no longer
+    // has, in one pass over the cache.
     void Keep(const CContactCacheList& cache, const Utils::CArray<CContact>& downloaded)
     {
         const unsigned incoming = downloaded.GetCount();
         CFirstPositions<std::wstring_view> uris;
         CFirstPositions<int32_t> ids;
-        if (m_key == EMergeKey::Uri)
+        if (m_key == EMergeKey::Uri) {
             uris.Reserve(incoming);
-        else
+            m_uriHashes.reserve(incoming);
+        } else {
             ids.Reserve(incoming);
+        }
         for (unsigned d = 0; d < incoming; ++d) {
             const CContact& contact = *downloaded.GetAt(static_cast<int>(d));
-            if (m_key == EMergeKey::Uri)
-                uris.Add(View(contact.URI), static_cast<int>(d));
-            else
-                ids.Add(contact.id, static_cast<int>(d));
+            if (m_key == EMergeKey::Uri) {
+                m_uriHashes.push_back(KeyHash(View(contact.URI)));
+                uris.Add(View(contact.URI), m_uriHashes.back(), static_cast<int>(d));
+            } else {
+                ids.Add(contact.id, KeyHash(contact.id), static_cast<int>(d));
+            }
         }
         const int count = static_cast<int>(cache.GetCount());
-        std::vector<bool> gone(static_cast<size_t>(count), false);
-        for (int i = count - 1; i >= 0; --i) {
-            const CContactContainer& entry = *cache.GetAt(i);
-            if (entry.source != m_source)
-                continue;
-            if ((m_key == EMergeKey::Uri ? uris.Find(View(entry.contact.URI)) : ids.Find(entry.contact.id)) >= 0)
-                continue;
-            LogDeleting(entry);
-            if (m_key == EMergeKey::Uri)
-                Utils::Log()->LogInfo(kContactLog, L"Deleting contact at Index : %d ", i);
-            gone[static_cast<size_t>(i)] = true;
-        }
+        // The id lists in a block each, at most as long as the cache or the download.
+        m_out.removed.Reserve(static_cast<unsigned>(count));
+        m_out.added.Reserve(incoming);
+        m_out.updated.Reserve(incoming);
         m_slots.reserve(static_cast<size_t>(count) + incoming);
         if (m_key == EMergeKey::Uri)
             m_byUri.Reserve(m_slots.capacity());
         else
             m_byId.Reserve(m_slots.capacity());
+        std::vector<int> gone;
         for (int i = 0; i < count; ++i) {
             const CContactContainer& entry = *cache.GetAt(i);
-            if (gone[static_cast<size_t>(i)]) {
+            const bool ofList = entry.source == m_source;
+            // Only an entry of the list is looked up and placed by its key.
+            const size_t hash = !ofList                   ? 0
+                                : m_key == EMergeKey::Uri ? KeyHash(View(entry.contact.URI))
+                                                          : KeyHash(entry.contact.id);
+            if (ofList && (m_key == EMergeKey::Uri ? uris.Find(View(entry.contact.URI), hash)
+                                                   : ids.Find(entry.contact.id, hash)) < 0) {
+                gone.push_back(i);
                 m_out.removed.Add(entry.id);
                 continue;
             }
             CSlot slot;
             slot.kept = &entry;
             slot.id = entry.id;
-            Place(slot, entry.source == m_source, entry.contact.URI, entry.contact.id);
+            Place(slot, ofList, entry.contact.URI, entry.contact.id, hash);
+        }
+        // Told from the end of the cache to its start.
+        for (auto at = gone.rbegin(); at != gone.rend(); ++at) {
+            LogDeleting(*cache.GetAt(*at));
+            if (m_key == EMergeKey::Uri)
+                Utils::Log()->LogInfo(kContactLog, L"Deleting contact at Index : %d ", *at);
         }
     }
 
-    void Merge(const CContact& given)
+    // The downloaded contact at the position.
+    void Merge(const CContact& given, unsigned position)
     {
-        const int index = m_key == EMergeKey::Uri ? FindByUri(given.URI) : FindById(given.id);
+        const size_t hash = m_key == EMergeKey::Uri ? m_uriHashes[position] : KeyHash(given.id);
+        const int index = m_key == EMergeKey::Uri ? m_byUri.Find(View(given.URI), hash) : FindById(given.id, hash);
         CIncoming incoming;
         incoming.given = &given;
         if (index < 0) {
@@ -152,7 +171,7 @@ public:
             CSlot slot;
             slot.id = m_out.nextId++;
             slot.incoming = incoming;
-            Place(slot, true, given.URI, slot.id);
+            Place(slot, true, given.URI, slot.id, m_key == EMergeKey::Uri ? hash : KeyHash(slot.id));
             m_out.added.Add(slot.id);
             return;
         }
@@ -170,6 +189,8 @@ public:
     {
         m_out.cache = std::make_shared<CContactCacheList>(static_cast<unsigned>(m_slots.size()));
         CContactCacheList& cache = *m_out.cache;
+        // The entries side by side, in cache order.
+        cache.Reserve(static_cast<unsigned>(m_slots.size()));
         // An entry that a downloaded contact took starts as a copy of an
         // empty one and is filled in place.
         CContactContainer empty;
@@ -206,25 +227,24 @@ private:
         Fill(slot, contact);
         return contact;
     }
-    // A new slot; one of the list is found by its key unless an earlier
-    // one has it.
-    void Place(const CSlot& slot, bool ofList, const Utils::CStringW& uri, int32_t id)
+    // A new slot; one of the list is found by its key (hashed as `hash`)
+    // unless an earlier one has it.
+    void Place(const CSlot& slot, bool ofList, const Utils::CStringW& uri, int32_t id, size_t hash)
     {
         const int index = static_cast<int>(m_slots.size());
         m_slots.push_back(slot);
         if (!ofList)
             return;
         if (m_key == EMergeKey::Uri)
-            m_byUri.Add(View(uri), index);
+            m_byUri.Add(View(uri), hash, index);
         else
-            m_byId.Add(id, index);
+            m_byId.Add(id, hash, index);
     }
-    int FindByUri(const Utils::CStringW& uri) const { return m_byUri.Find(View(uri)); }
-    int FindById(int32_t id) const
+    int FindById(int32_t id, size_t hash) const
     {
         if (m_source.IsEmpty() || id <= 0)
             return -1;
-        return m_byId.Find(id);
+        return m_byId.Find(id, hash);
     }
 
     const Utils::CStringW& m_source;
@@ -235,6 +255,8 @@ private:
     // The first slot of the list with a key (one map, by the key in use).
     CFirstPositions<std::wstring_view> m_byUri;
     CFirstPositions<int32_t> m_byId;
+    // The hash of each downloaded URI, by position.
+    std::vector<size_t> m_uriHashes;
 };
 
 } // namespace
@@ -247,7 +269,7 @@ CListMerge MergeContactList(const CContactCacheList& cache, const Utils::CString
     CMerger merger(source, key, dataSource, out);
     merger.Keep(cache, downloaded);
     for (unsigned d = 0; d < downloaded.GetCount(); ++d)
-        merger.Merge(*downloaded.GetAt(static_cast<int>(d)));
+        merger.Merge(*downloaded.GetAt(static_cast<int>(d)), d);
     if (out.Changed())
         merger.Finish();
     return out;

@@ -144,6 +144,42 @@ TEST_F(ArrayTest, CopyKeepsCapacityAndStepAndSharesNothing)
     EXPECT_EQ(Tracked::live, 18);
 }
 
+// A copy's elements and those added after a Reserve lie side by side in one
+// block; the block lives on while any of them is in the list, and elements
+// beyond it or added later are heap objects of their own.
+TEST_F(ArrayTest, CopiedAndReservedElementsShareOneBlock)
+{
+    CArray<Tracked> source;
+    for (int i = 0; i < 5; ++i)
+        source.Add(Tracked(i));
+    CArray<Tracked> copy(source);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(copy.GetAt(i), copy.GetAt(0) + i);
+    Tracked* third = copy.GetAt(2);
+    EXPECT_TRUE(copy.RemoveAt(0));
+    EXPECT_TRUE(copy.RemoveAt(0));
+    copy.Add(Tracked(7));
+    EXPECT_EQ(copy.GetAt(0), third);
+    EXPECT_EQ(third->value, 2);
+    EXPECT_EQ(Values(copy), (std::vector<int>{2, 3, 4, 7}));
+    copy.DeleteAll();
+    copy.Add(Tracked(8));
+    EXPECT_EQ(Values(copy), std::vector<int>{8});
+
+    CArray<Tracked> reserved(2, 1);
+    reserved.Reserve(3);
+    EXPECT_EQ(reserved.GetCapacity(), 2u);
+    for (int i = 0; i < 4; ++i)
+        reserved.InsertAtFront(Tracked(i));
+    EXPECT_EQ(reserved.GetCapacity(), 4u);
+    EXPECT_EQ(reserved.GetAt(1), reserved.GetAt(3) + 2);
+    EXPECT_EQ(reserved.GetAt(2), reserved.GetAt(3) + 1);
+    EXPECT_EQ(Values(reserved), (std::vector<int>{3, 2, 1, 0}));
+    reserved = source;
+    EXPECT_EQ(Values(reserved), Values(source));
+    EXPECT_EQ(Tracked::live, 11);
+}
+
 TEST_F(ArrayTest, GetAtGrowAppendsExactlyOneDefaultElement)
 {
     CArray<Tracked> a;

@@ -93,6 +93,32 @@ TEST(Serializable, DocumentLayout)
               L"<FacParameter" + kSerializableNs + L">\r\n<facName>a&lt;b &amp; c&gt;</facName>\r\n<facValue/>\r\n</FacParameter>\r\n");
 }
 
+// A record class's element name is one string shared by its objects and
+// their copies; a name set on an object is its own, and copies take it.
+TEST(Serializable, RecordsShareTheirClassName)
+{
+    CInner first;
+    const CInner second;
+    CInner copy(second);
+    EXPECT_EQ(&first.GetElementName(), &second.GetElementName());
+    EXPECT_EQ(&copy.GetElementName(), &second.GetElementName());
+
+    first.SetElementName(L"Renamed");
+    EXPECT_NE(&first.GetElementName(), &second.GetElementName());
+    EXPECT_FALSE(first == second);
+    CInner renamed(first);
+    EXPECT_EQ(renamed.GetElementName(), L"Renamed");
+    EXPECT_NE(&renamed.GetElementName(), &first.GetElementName());
+    copy = first;
+    first.SetElementName(L"Again");
+    EXPECT_EQ(copy.GetElementName(), L"Renamed");
+    EXPECT_EQ(std::wstring(copy.Serialize().GetString()),
+              L"<Renamed" + kSerializableNs + L">\r\n<x>-1</x>\r\n</Renamed>\r\n");
+    copy = second;
+    EXPECT_EQ(&copy.GetElementName(), &second.GetElementName());
+    EXPECT_TRUE(copy == second);
+}
+
 TEST(Serializable, NoRootElement)
 {
     for (const wchar_t* text : {L"", L"just text", L"<!-- nothing -->"}) {
