@@ -270,4 +270,14 @@ TEST(CommandLineOptionsTest, TheValuesGoIntoTheApplicationSettings)
         << log;
     EXPECT_EQ(log.find("skipped"), std::string::npos) << log;
     SetRegistryAutoconfigPath("");
+
+    // "unsecure" is this run's mode whatever the stored mode says, which
+    // stays as it is.
+    ASSERT_EQ(WEQConfigurationModule::SetSettingString(786, "0"), 0);
+    ASSERT_TRUE(Parse({"--storage", "unsecure"}));
+    applyEarlyOptions();
+    SetCommandLineOptions(settings);
+    EXPECT_TRUE(commandLineStorageModeGiven());
+    EXPECT_EQ(commandLineStorageMode(), 2);
+    EXPECT_EQ(Stored(786), "0");
 }
