@@ -2,8 +2,8 @@
 
 #include "agent/settings/ConfigFilesDownloader.h"
 #include "agent/settings/DataFolder.h"
-#include "agent/settings/StartupFile.h"
 #include "agent/settings/SettingsLog.h"
+#include "agent/settings/StartupFile.h"
 #include "core/base/FileReplace.h"
 #include "core/base/RegistryKey.h"
 #include "core/base/TextConversion.h"

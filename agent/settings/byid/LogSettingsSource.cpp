@@ -1,8 +1,8 @@
 #include "agent/settings/byid/LogSettingsSource.h"
 
+#include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "core/base/TextConversion.h"
-#include "agent/settings/byid/SipServerSettings.h"
 #include "core/params/ParameterNumbers.h"
 
 namespace WEQConfigurationModule {

@@ -2,9 +2,9 @@
 // settings: passwords sealed in their settings, never clear in a saved file,
 // read back after a restart of the configuration manager, and left out of
 // the saved data when their save-password setting is off.
+#include "agent/settings/SecuritySettingsSource.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/MigratePasswordsWorker.h"
-#include "agent/settings/SecuritySettingsSource.h"
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
@@ -86,12 +86,13 @@ TEST(SecuritySettingsSourceTest, OldCredentialNamesFromTheSettings)
     AppConfiguration config;
     ASSERT_TRUE(config.Started());
     SecuritySettingsSource settings;
-    const std::pair<int, const char*> stored[] = {{743, "3"},
-                                                  {740, "station-user"},
-                                                  {731, "agent-user"},
-                                                  {799, "zq1.example:5060;transport=udp,zq2.example:5060;transport=udp,"},
-                                                  {754, "https://cm.example:8443/path"},
-                                                  {783, "cm-user"}};
+    const std::pair<int, const char*> stored[] = {
+        {743, "3"},
+        {740, "station-user"},
+        {731, "agent-user"},
+        {799, "zq1.example:5060;transport=udp,zq2.example:5060;transport=udp,"},
+        {754, "https://cm.example:8443/path"},
+        {783, "cm-user"}};
     for (const auto& s : stored)
         ASSERT_EQ(W::SetSettingString(s.first, s.second), 0) << s.first;
     EXPECT_EQ(MigratePasswordsWorker::getOldStyledName(0, &settings), "QeltoAgent_Station_zq1.example_station-user");

@@ -250,8 +250,14 @@ TEST(CommandLineOptionsTest, TheValuesGoIntoTheApplicationSettings)
     const struct {
         int id;
         QString value;
-    } written[] = {{754, "https://cm1/"}, {755, "https://cm2/"}, {799, servers},        {257, servers},
-                   {260, ""},             {695, "/var/log/agent"}, {175, "1"},       {818, "https://korp/"}};
+    } written[] = {{754, "https://cm1/"},
+                   {755, "https://cm2/"},
+                   {799, servers},
+                   {257, servers},
+                   {260, ""},
+                   {695, "/var/log/agent"},
+                   {175, "1"},
+                   {818, "https://korp/"}};
     for (const auto& w : written)
         EXPECT_EQ(Stored(w.id), w.value) << w.id;
     std::string log = AppLogFolder::Text().substr(start);

@@ -1,6 +1,6 @@
 // The application log's settings read from the application settings.
-#include "agent/main/logger/WEQLogger.h"
 #include "agent/settings/byid/LogSettingsSource.h"
+#include "agent/main/logger/WEQLogger.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/byid/tests/AppConfiguration.h"
 #include "core/params/ParameterNumbers.h"
