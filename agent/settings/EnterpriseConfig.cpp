@@ -3,6 +3,7 @@
 #include "agent/settings/ConfigFilesDownloader.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/SettingsLog.h"
+#include "agent/settings/StartupFile.h"
 #include "core/base/FileReplace.h"
 #include "core/base/RegistryKey.h"
 #include "core/base/TextConversion.h"
@@ -202,6 +203,8 @@ void ValidateAndApplyNewConfig(bool applyAll, const QDateTime& directiveTime)
         ConfigLog(function, SettingsLog::DBG, "Applied file " + staged + " to " + installed);
         QFile::remove(BackupPath(installed));
     }
+    // A replaced start-up file is read from now on.
+    StartupSettings().sync();
 }
 
 QString GetInstallDirectory()

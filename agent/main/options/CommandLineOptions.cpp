@@ -2,10 +2,9 @@
 
 #include "agent/main/logger/LogPlacement.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/settings/DataFolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -50,18 +49,6 @@ void defineOptions(QCommandLineParser& parser)
         addOption(parser, {option.first}, option.second, option.first);
 }
 
-// Makes the folder when it is missing; the message for the user when it
-// cannot be made or exists and cannot be read.
-QString ensureDirectory(const QString& folder)
-{
-    const QFileInfo info(folder);
-    if (info.exists() && !info.isReadable())
-        return tr("Directory %1 exists and cannot be read. Please contact system administrator.").arg(folder);
-    if (!QDir().mkpath(folder))
-        return tr("Can not create directory %1. Please contact system administrator.").arg(folder);
-    return QString();
-}
-
 QString sipServerEntry(const QString& address)
 {
     QString entry = address;
@@ -94,17 +81,12 @@ bool commandLineStorageModeGiven()
     return g_storageModeGiven;
 }
 
-bool applyEarlyOptions(QString* error)
+void applyEarlyOptions()
 {
     const QCommandLineParser& parser = commandLineParser();
     const QString logPath = parser.value(QStringLiteral("logpath"));
     if (!logPath.isEmpty()) {
-        const QString problem = ensureDirectory(logPath);
-        if (!problem.isEmpty()) {
-            if (error)
-                *error = problem;
-            return false;
-        }
+        WEQConfigurationModule::CreateFolder(logPath);
         trc::SetLogPathOption(logPath.toStdString());
     }
     if (parser.isSet(QStringLiteral("storage"))) {
@@ -115,7 +97,6 @@ bool applyEarlyOptions(QString* error)
             g_storageModeGiven = true;
         }
     }
-    return true;
 }
 
 QString sipServerList(const QString& primary, const QString& secondary)

@@ -21,9 +21,9 @@ int commandLineStorageMode();
 bool commandLineStorageModeGiven();
 
 // Applies "logpath" (the folder is made when missing and becomes the log
-// folder) and "storage". False when the folder cannot be made or read,
-// with the message for the user in `error`; the program then ends.
-bool applyEarlyOptions(QString* error);
+// folder) and "storage". Throws config_error with the message for the user
+// when the folder cannot be made or read; the program then ends.
+void applyEarlyOptions();
 
 // The SIP server list of the call-server addresses: per address that is not
 // empty, the address, ":" unless it holds one, ";transport=" unless it

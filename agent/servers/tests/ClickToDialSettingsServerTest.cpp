@@ -2,7 +2,8 @@
 // loopback: the exact answer with the settings as they are at the request,
 // requests that get none, JSON that reads back, and a port already taken.
 #include "agent/servers/ClickToDialSettingsServer.h"
-#include "testing/AppLogFolder.h"
+#include "agent/settings/SettingString.h"
+#include "agent/settings/byid/tests/AppConfiguration.h"
 
 #include <QMap>
 #include <QProcess>
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 
 struct Fetched {
     int exitCode = -1;
@@ -68,6 +67,24 @@ TEST_F(ClickToDialSettingsServerTest, AnswersWithTheCurrentSettings)
     EXPECT_EQ(reply.output.toStdString(), "HTTP/1.1 200 Ok\r\n\r\n"
                                           "{\"countryCode\":\"1\", \"regexp\":\"\\\\+?\\\\d{4,}\", "
                                           "\"useOnlyUserRegexp\":false, \"exclusionList\":\"a.org\"}");
+}
+
+TEST(ClickToDialSettingsServerSettingsTest, AnswersWithTheStoredSettings)
+{
+    AppConfiguration config;
+    ASSERT_TRUE(config.Started());
+    const std::pair<int, const char*> stored[] = {
+        {305, "44"}, {790, "^\\d+$"}, {791, "1"}, {828, "a.example b.example"}};
+    for (const auto& s : stored)
+        ASSERT_EQ(WEQConfigurationModule::SetSettingString(s.first, s.second), 0) << s.first;
+    ClickToDialSettingsServer server;
+    ASSERT_TRUE(server.isListening());
+    const Fetched reply = RunShell(Curl("/plugin-settings"));
+    EXPECT_EQ(reply.exitCode, 0);
+    EXPECT_EQ(reply.output.toStdString(), "HTTP/1.1 200 Ok\r\n\r\n"
+                                          "{\"countryCode\":\"44\", \"regexp\":\"^\\\\d+$\", "
+                                          "\"useOnlyUserRegexp\":true, "
+                                          "\"exclusionList\":\"a.example, b.example\"}");
 }
 
 TEST_F(ClickToDialSettingsServerTest, OtherRequestsAreClosedWithoutAnAnswer)

@@ -1,9 +1,9 @@
 #include "agent/settings/byid/LogSettingsSource.h"
 
+#include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
-#include "manager/config/SipConfigParameter.h"
 
 namespace WEQConfigurationModule {
 
@@ -34,6 +34,7 @@ trc::LogLevelSettings LogSettingsSource::Levels()
     levels.logLevel = 7;
     levels.maxSizeMb = 100;
     GetSetting(kApplicationLogLevel, levels.logLevel);
+    SetCPLogLevel(static_cast<unsigned>(levels.logLevel));
     levels.syslogServer = ReadText(Config::Param::SysLogServerAddress);
     GetSetting(Config::Param::SysLogLevel, levels.syslogLevel);
     GetSetting(Config::Param::SysLogEnabled, levels.syslogEnabled);
@@ -43,23 +44,17 @@ trc::LogLevelSettings LogSettingsSource::Levels()
 
 trc::SipServerSettings LogSettingsSource::SipServers()
 {
+    TextList addresses, transports, ports;
+    Utils::CStringW domain;
+    GetSipServerSettings(addresses, transports, ports, domain);
     trc::SipServerSettings servers;
-    const std::string list = ReadText(Config::Param::SipControllerList);
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t end = list.find(',', start);
-        if (end == std::string::npos)
-            end = list.size();
-        const std::string entry = list.substr(start, end - start);
-        start = end + 1;
-        if (entry.empty())
-            continue;
-        const Config::CSipConfigParameter server(Utils::MultiByteToWideString(entry.c_str()));
-        servers.addresses.push_back(Utf8(server.GetAddress()));
-        servers.ports.push_back(std::to_string(server.GetPort()));
-        servers.transports.push_back(Utf8(Config::SipTransportToText(server.GetTransport())));
-    }
-    servers.domain = ReadText(Config::Param::SipDomain);
+    for (const Utils::CStringW& address : addresses)
+        servers.addresses.push_back(Utf8(address));
+    for (const Utils::CStringW& port : ports)
+        servers.ports.push_back(Utf8(port));
+    for (const Utils::CStringW& transport : transports)
+        servers.transports.push_back(Utf8(transport));
+    servers.domain = Utf8(domain);
     return servers;
 }
 

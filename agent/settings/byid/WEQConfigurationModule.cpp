@@ -151,10 +151,20 @@ bool IsRestartRequired()
 Utils::CStringW GetDefaultValue(int32_t id)
 {
     Utils::CStringW value;
-    if (!ConfigManager().GetDefaultValue(id, value))
+    GetDefaultValue(id, value);
+    return value;
+}
+
+bool GetDefaultValue(int32_t id, Utils::CStringW& value)
+{
+    Utils::CStringW read;
+    if (!ConfigManager().GetDefaultValue(id, read)) {
         WriteSettingsLog("WEQConfigurationModule::GetDefaultValue", kLogError,
                          "Error getting default value from config data, id: " + std::to_string(id));
-    return value;
+        return false;
+    }
+    value = read;
+    return true;
 }
 
 void GetRange(int32_t id, int32_t& minimum, int32_t& maximum)
@@ -164,6 +174,16 @@ void GetRange(int32_t id, int32_t& minimum, int32_t& maximum)
         WriteSettingsLog("WEQConfigurationModule::GetRange", kLogError,
                          "Failed to retrieve parameter range (id: " + std::to_string(id) + ") from Client Platform." +
                              Failure(code));
+}
+
+void IncludeInSaving(int32_t id)
+{
+    ConfigManager().IncludeParameterInSave(id);
+}
+
+void ExcludeFromSaving(int32_t id)
+{
+    ConfigManager().ExcludeParameterFromSave(id);
 }
 
 void RestoreDefaultValue(int32_t id)

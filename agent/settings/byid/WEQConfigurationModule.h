@@ -46,6 +46,8 @@ bool IsHiddenValue(int32_t id);
 
 // The default text of the setting (empty for an unknown id).
 Utils::CStringW GetDefaultValue(int32_t id);
+// The same; false, with the value left as it was, for an unknown id.
+bool GetDefaultValue(int32_t id, Utils::CStringW& value);
 // The bounds of an integer setting; -1 for a bound the manager cannot give.
 void GetRange(int32_t id, int32_t& minimum, int32_t& maximum);
 void RestoreDefaultValue(int32_t id);
@@ -53,6 +55,11 @@ void RestoreDefaultValue(int32_t id);
 // of the settings its configuration applied, the cached SIP domain removed
 // and the SIP server lists cleared (",:;transport=") with an empty domain.
 void RestoreDefaultValue();
+
+// Whether the configuration's value sources keep the setting in their saved
+// data (the default) or leave it out.
+void IncludeInSaving(int32_t id);
+void ExcludeFromSaving(int32_t id);
 
 void SetBrexnParameterIds(const std::vector<int32_t>& ids);
 std::vector<int32_t> GetBrexnParameterIds();

@@ -2,6 +2,7 @@
 // on loopback: staging, the directive's rules, installing in one step, the
 // downloads' failures and time-out, and the progress box's Cancel.
 #include "agent/settings/EnterpriseConfig.h"
+#include "agent/settings/StartupFile.h"
 #include "agent/settings/tests/StartUpLog.h"
 #include "core/base/RegistryKey.h"
 #include "testing/HttpPeers.h"
@@ -96,6 +97,18 @@ TEST_F(EnterpriseConfigTest, AFolderIsStagedAndEveryFileInstalledWhereItBelongs)
     EXPECT_FALSE(std::filesystem::exists(Data("config_bak.xml")));
     EXPECT_FALSE(std::filesystem::exists(Data("certs/mycert-01_bak.p12")));
     EXPECT_EQ(LogLines("Path to directory detected = " + source.Path()), 1);
+}
+
+TEST_F(EnterpriseConfigTest, TheStartupSettingsReadAReplacedStartupFile)
+{
+    TempDir source;
+    TestFiles::WriteFileText(source.Path() + "/directive.txt", "ALWAYS\n");
+    TestFiles::WriteFileText(source.Path() + "/startupconfig.ini", "[General]\nOrigin=enterprise configuration\n");
+    SetLocation(source.Path());
+    TestFiles::WriteFileText(Data("startupconfig.ini"), "[General]\nOrigin=user\n");
+    ASSERT_EQ(StartupSettings().value("Origin").toString().toStdString(), "user");
+    EXPECT_TRUE(ApplyEnterpriseConfig(false));
+    EXPECT_EQ(StartupSettings().value("Origin").toString().toStdString(), "enterprise configuration");
 }
 
 TEST_F(EnterpriseConfigTest, AMissingSourceFileIsOneLineAndTheOthersApply)

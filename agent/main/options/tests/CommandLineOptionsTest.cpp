@@ -2,7 +2,12 @@
 // the options applied at once, and the values written into the settings.
 #include "agent/main/options/CommandLineOptions.h"
 #include "agent/main/logger/LogPlacement.h"
-#include "testing/AppLogFolder.h"
+#include "agent/main/options/CommandLineSettings.h"
+#include "agent/settings/DataFolder.h"
+#include "agent/settings/SettingString.h"
+#include "agent/settings/StartupFile.h"
+#include "agent/settings/byid/tests/AppConfiguration.h"
+#include "core/base/Errors.h"
 #include "testing/TempDir.h"
 
 #include <QFileInfo>
@@ -16,8 +21,6 @@
 #include <stdexcept>
 
 namespace {
-
-testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 
 bool Parse(const QStringList& options)
 {
@@ -102,7 +105,7 @@ TEST(CommandLineOptionsTest, StorageModeGivenOnTheCommandLine)
                  {"secure", 1, true}};
     for (const auto& c : cases) {
         ASSERT_TRUE(Parse({"--storage", c.value}));
-        ASSERT_TRUE(applyEarlyOptions(nullptr));
+        applyEarlyOptions();
         EXPECT_EQ(commandLineStorageMode(), c.mode) << c.value;
         EXPECT_EQ(commandLineStorageModeGiven(), c.given) << c.value;
     }
@@ -114,16 +117,20 @@ TEST(CommandLineOptionsTest, TheLogPathIsMadeOrRefused)
     const std::string before = trc::LogPath();
     const QString made = QString::fromStdString(dir.Path() + "/a/b/logs");
     ASSERT_TRUE(Parse({"--logpath", made}));
-    QString error;
-    ASSERT_TRUE(applyEarlyOptions(&error)) << error.toStdString();
+    applyEarlyOptions();
     EXPECT_TRUE(QFileInfo(made).isDir());
     EXPECT_EQ(trc::LogPath(), made.toStdString());
 
     const std::string file = dir.Path() + "/a-file";
     TestFiles::WriteFileText(file, "x");
     ASSERT_TRUE(Parse({"--logpath", QString::fromStdString(file + "/logs")}));
-    EXPECT_FALSE(applyEarlyOptions(&error));
-    EXPECT_EQ(error.toStdString(), "Can not create directory " + file + "/logs. Please contact system administrator.");
+    try {
+        applyEarlyOptions();
+        ADD_FAILURE() << "no config_error";
+    } catch (const config_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Can not create directory " + file + "/logs. Please contact system administrator.");
+    }
 
     // A folder its user cannot read; the check runs as another user when
     // the test runs as root, who reads every folder.
@@ -138,11 +145,14 @@ TEST(CommandLineOptionsTest, TheLogPathIsMadeOrRefused)
         close(pipeEnds[0]);
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(2);
-        QString text;
-        const bool applied = applyEarlyOptions(&text);
-        const QByteArray bytes = text.toUtf8();
-        const bool sent = write(pipeEnds[1], bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
-        _exit(!applied && sent ? 0 : 1);
+        std::string text;
+        try {
+            applyEarlyOptions();
+        } catch (const config_error& error) {
+            text = error.what();
+        }
+        const bool sent = write(pipeEnds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        _exit(!text.empty() && sent ? 0 : 1);
     }
     close(pipeEnds[1]);
     std::string answer;
@@ -204,4 +214,76 @@ TEST(CommandLineOptionsTest, TheValuesGoIntoTheSettings)
                        "WEQConfigurationModule::SetSetting.\n"),
               std::string::npos)
         << log;
+}
+
+namespace {
+
+QString Stored(int id)
+{
+    QString value;
+    EXPECT_EQ(WEQConfigurationModule::GetSettingString(id, value, false), 0) << id;
+    return value;
+}
+
+void SetRegistryAutoconfigPath(const std::string& path)
+{
+    TestFiles::WriteFileText(WEQConfigurationModule::DataFolder().toStdString() + "/HKEY_LOCAL_MACHINE.ini",
+                             "[SOFTWARE\\Qelto\\Qelto Agent]\n\"AutoconfigPath\"=\"" + path + "\"\n");
+    WEQConfigurationModule::UpdateValuesFromRegistry();
+}
+
+} // namespace
+
+TEST(CommandLineOptionsTest, TheValuesGoIntoTheApplicationSettings)
+{
+    AppConfiguration config;
+    ASSERT_TRUE(config.Started());
+    SetRegistryAutoconfigPath("");
+    ASSERT_EQ(WEQConfigurationModule::SetSettingString(260, "old.example"), 0);
+    ASSERT_TRUE(Parse({"--QeltoControlManagerPrimaryUrl", "https://cm1/", "--QeltoControlManagerSecondaryUrl",
+                       "https://cm2/", "--ZqPrimaryAddress", "10.0.0.1", "--ZqSecondaryAddress", "zq.example:5070",
+                       "--logpath", "/var/log/agent", "--checkTC", "1", "--KorpLoginURL", "https://korp/"}));
+    size_t start = AppLogFolder::Text().size();
+    CommandLineSettings settings;
+    SetCommandLineOptions(settings);
+    const QString servers = "10.0.0.1:;transport=,zq.example:5070;transport=,";
+    const struct {
+        int id;
+        QString value;
+    } written[] = {{754, "https://cm1/"},
+                   {755, "https://cm2/"},
+                   {799, servers},
+                   {257, servers},
+                   {260, ""},
+                   {695, "/var/log/agent"},
+                   {175, "1"},
+                   {818, "https://korp/"}};
+    for (const auto& w : written)
+        EXPECT_EQ(Stored(w.id), w.value) << w.id;
+    std::string log = AppLogFolder::Text().substr(start);
+    EXPECT_EQ(log.find("Can't apply"), std::string::npos) << log;
+    EXPECT_NE(log.find("Automatic sign-in to the device services is not available: skipped\n"), std::string::npos)
+        << log;
+
+    // The installation's configuration path overrides the sign-in URL.
+    SetRegistryAutoconfigPath("https://config.example/");
+    ASSERT_TRUE(Parse({"--KorpLoginURL", "https://other-korp/"}));
+    start = AppLogFolder::Text().size();
+    SetCommandLineOptions(settings);
+    EXPECT_EQ(Stored(818), "https://korp/");
+    log = AppLogFolder::Text().substr(start);
+    EXPECT_NE(log.find("Command line parameter \"KorpLoginURL\" overridden by registry value\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("skipped"), std::string::npos) << log;
+    SetRegistryAutoconfigPath("");
+
+    // "unsecure" is this run's mode whatever the stored mode says, which
+    // stays as it is.
+    ASSERT_EQ(WEQConfigurationModule::SetSettingString(786, "0"), 0);
+    ASSERT_TRUE(Parse({"--storage", "unsecure"}));
+    applyEarlyOptions();
+    SetCommandLineOptions(settings);
+    EXPECT_TRUE(commandLineStorageModeGiven());
+    EXPECT_EQ(commandLineStorageMode(), 2);
+    EXPECT_EQ(Stored(786), "0");
 }
