@@ -83,21 +83,6 @@ public:
     void onMWIUpdate(bool waiting) override { Record(QString("onMWIUpdate(%1)").arg(waiting)); }
 };
 
-// The application bridge's receiver of the session signals.
-class SessionListener : public QObject {
-    Q_OBJECT
-public:
-    explicit SessionListener(RecordingUIManager* log) : m_log(log) {}
-public slots:
-    void onSessionUpdated(const SessionDetails& details)
-    {
-        m_log->Record(QString("onSessionUpdated(%1)").arg(details.callId));
-    }
-
-private:
-    RecordingUIManager* m_log;
-};
-
 class UserInterfaceControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -157,8 +142,11 @@ TEST_F(UserInterfaceControllerTest, EachRaiseReachesItsSlotWithItsArguments)
 
 TEST_F(UserInterfaceControllerTest, SessionReachesTheUiBeforeTheBridge)
 {
-    SessionListener bridge(&ui);
-    QObject::connect(hub, &WEQAUserInterfaceController::addSession, &bridge, &SessionListener::onSessionUpdated);
+    // The application bridge connects after Initialize.
+    QObject bridge;
+    QObject::connect(hub, &WEQAUserInterfaceController::addSession, &bridge, [this](const SessionDetails& details) {
+        ui.Record(QString("onSessionUpdated(%1)").arg(details.callId));
+    });
     SessionDetails session;
     session.callId = 4;
     hub->raiseAddSession(session);
@@ -211,5 +199,3 @@ TEST(UserInterfaceControllerLifeTest, NullManagerAndDestroy)
 }
 
 } // namespace
-
-#include "UserInterfaceControllerTest.moc"
