@@ -237,7 +237,8 @@ void WEQAUserInterfaceController::raiseProcessScreenPopParameterFinished()
     emit processScreenPopParameterFinished();
 }
 
-void WEQAUserInterfaceController::raiseProcessScreenPopForOperation(const SessionDetails& details, SessionOperation operation, const QString& number)
+void WEQAUserInterfaceController::raiseProcessScreenPopForOperation(const SessionDetails& details,
+                                                                    SessionOperation operation, const QString& number)
 {
     WEQ_TRACE() << "Emit";
     emit processScreenPopForOperation(details, operation, number);
@@ -471,13 +472,17 @@ void WEQAUserInterfaceController::raiseUpdateUIonConfigChange()
     emit UpdateUIonConfigChange();
 }
 
-void WEQAUserInterfaceController::raiseShowErrorMessage(const QString& caption, MessageType type, const QObject* closeReceiver, const char* closeFunction, QWidget* parent, bool modality, bool singleShowing)
+void WEQAUserInterfaceController::raiseShowErrorMessage(const QString& caption, MessageType type,
+                                                        const QObject* closeReceiver, const char* closeFunction,
+                                                        QWidget* parent, bool modality, bool singleShowing)
 {
     WEQ_TRACE() << "Emit";
     emit showErrorMessage(caption, type, closeReceiver, closeFunction, parent, modality, singleShowing);
 }
 
-void WEQAUserInterfaceController::raiseShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver, const char* closeFunction, bool screenCentred, QWidget* parent, bool modality)
+void WEQAUserInterfaceController::raiseShowQuestionMessage(const QString& caption, MessageType type,
+                                                           const QObject* closeReceiver, const char* closeFunction,
+                                                           bool screenCentred, QWidget* parent, bool modality)
 {
     WEQ_TRACE() << "Emit";
     emit showQuestionMessage(caption, type, closeReceiver, closeFunction, screenCentred, parent, modality);

@@ -73,7 +73,8 @@ public:
     void raiseShowOverlapNoHoldConferenceMessage();
     void raiseProcessScreenPopParameterStart();
     void raiseProcessScreenPopParameterFinished();
-    void raiseProcessScreenPopForOperation(const SessionDetails& details, SessionOperation operation, const QString& number);
+    void raiseProcessScreenPopForOperation(const SessionDetails& details, SessionOperation operation,
+                                           const QString& number);
     void raiseOpenUrl(const QString& url, bool useInternalBrowser);
     void raiseLaunchApp(const QString& url, const QString& params);
     void MainWindow_setMute(bool isMuted, bool isRemoteAction);
@@ -112,8 +113,10 @@ public:
     void raiseAddPRVDisabledControl(const QStringList& controls);
     void raiseQPRDownloadFinished();
     void raiseUpdateUIonConfigChange();
-    void raiseShowErrorMessage(const QString& caption, MessageType type, const QObject* closeReceiver, const char* closeFunction, QWidget* parent, bool modality, bool singleShowing);
-    void raiseShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver, const char* closeFunction, bool screenCentred, QWidget* parent, bool modality);
+    void raiseShowErrorMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                               const char* closeFunction, QWidget* parent, bool modality, bool singleShowing);
+    void raiseShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                                  const char* closeFunction, bool screenCentred, QWidget* parent, bool modality);
     void raiseOpenConfirmQuitDialog(int reason);
     void raiseShowValidationErrorMessage(int error);
     void raiseShowCertificateErrorMessage(int errCode);
@@ -227,11 +230,18 @@ signals:
     void addPRVDisabledControl(const QStringList& controls);
     void QPRDownloadFinished();
     void UpdateUIonConfigChange();
-    void showProgress(const QString& caption, const QObject* cancelReceiver = nullptr, const char* cancelFunction = nullptr);
+    void showProgress(const QString& caption, const QObject* cancelReceiver = nullptr,
+                      const char* cancelFunction = nullptr);
     void shutDown(const QString& caption);
-    void showErrorMessage(const QString& caption, MessageType type, const QObject* closeReceiver = nullptr, const char* closeFunction = nullptr, QWidget* parent = nullptr, bool modality = false, bool singleShowing = false);
-    void showQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver = nullptr, const char* closeFunction = nullptr, bool screenCentred = false, QWidget* parent = nullptr, bool modality = false);
-    void showQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver, const char* acceptFunction, const char* rejectFunction, bool screenCentred = false, QWidget* parent = nullptr, bool modality = false);
+    void showErrorMessage(const QString& caption, MessageType type, const QObject* closeReceiver = nullptr,
+                          const char* closeFunction = nullptr, QWidget* parent = nullptr, bool modality = false,
+                          bool singleShowing = false);
+    void showQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver = nullptr,
+                             const char* closeFunction = nullptr, bool screenCentred = false, QWidget* parent = nullptr,
+                             bool modality = false);
+    void showQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                             const char* acceptFunction, const char* rejectFunction, bool screenCentred = false,
+                             QWidget* parent = nullptr, bool modality = false);
     void openConfirmQuitDialog(int reason);
     void showValidationErrorMessage(int error);
     void showCertificateErrorMessage(int errCode);

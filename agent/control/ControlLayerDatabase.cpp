@@ -12,7 +12,10 @@ namespace {
 constexpr int kCritical = 2;
 constexpr int kError = 3;
 
-QString CacheName(const QString& tableName) { return tableName + "_cached"; }
+QString CacheName(const QString& tableName)
+{
+    return tableName + "_cached";
+}
 
 // Runs one statement; false (with the driver's text in the log) on failure.
 bool Execute(QSqlDatabase& db, const QString& statement)
@@ -94,15 +97,13 @@ void restoreTableFromCacheInDB(const QString& tableName)
     // The table is emptied and refilled as one step: a failure on the way
     // leaves both the table and its cache copy as they were.
     if (!db.transaction()) {
-        WEQ_TRACE().SetLevel(kError) << "Cannot restore table " << tableName << ": "
-                                     << db.lastError().text();
+        WEQ_TRACE().SetLevel(kError) << "Cannot restore table " << tableName << ": " << db.lastError().text();
         return;
     }
     if (!Execute(db, QString("DELETE FROM %1;").arg(tableName)) ||
         !Execute(db, QString("INSERT INTO %1 SELECT * FROM %2").arg(tableName, cached)) || !db.commit()) {
         db.rollback();
-        WEQ_TRACE().SetLevel(kError) << "Data from cached table cannot be copied to the original table: "
-                                     << cached;
+        WEQ_TRACE().SetLevel(kError) << "Data from cached table cannot be copied to the original table: " << cached;
         return;
     }
     dropTableInDB(cached);

@@ -42,13 +42,8 @@ WEQAControlLayer::WEQAControlLayer()
       m_pReasonCodesModel(std::make_unique<ReasonCodesTableModel>()),
       m_pCertificatesModel(std::make_unique<CertificatesListModel>())
 {
-    m_pGreetingsModel->setFieldNames({{0, "id"},
-                                      {1, "kxz"},
-                                      {2, "description"},
-                                      {3, "autoPlay"},
-                                      {4, "filePath"},
-                                      {5, "duration"},
-                                      {7, "orderId"}});
+    m_pGreetingsModel->setFieldNames(
+        {{0, "id"}, {1, "kxz"}, {2, "description"}, {3, "autoPlay"}, {4, "filePath"}, {5, "duration"}, {7, "orderId"}});
     m_pGreetingFilesModel->setFieldNames({{4, "filePath"}});
     m_pReasonCodesModel->setFieldNames(
         {{0, "id"}, {1, "type"}, {2, "value"}, {3, "description"}, {4, "readOnly"}, {5, "readOnly"}});

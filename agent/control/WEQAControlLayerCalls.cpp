@@ -30,9 +30,15 @@ const char* const kNoFreeLine = "Could not find a free line, maximum number of c
 const char* const kEnterNumber = "Please enter the number to dial";
 const char* const kCreatingConference = "Creating conference...";
 
-bool IsH323() { return WEQConfigurationModule::GetSignaling() == kSignalingH323; }
+bool IsH323()
+{
+    return WEQConfigurationModule::GetSignaling() == kSignalingH323;
+}
 
-QString Translated(const char* text) { return QCoreApplication::translate("WEQAControlLayer", text); }
+QString Translated(const char* text)
+{
+    return QCoreApplication::translate("WEQAControlLayer", text);
+}
 
 QString ApplyRules(const QString& number)
 {
@@ -167,8 +173,7 @@ void WEQAControlLayer::Transfer(int callId, int lineId, const QString& number, b
     TransferOrConference(kSessionOperationTransfer, callId, lineId, number, applyDialingRules, noHold);
 }
 
-void WEQAControlLayer::Conference(int callId, int lineId, const QString& number, bool applyDialingRules,
-                                  bool noHold)
+void WEQAControlLayer::Conference(int callId, int lineId, const QString& number, bool applyDialingRules, bool noHold)
 {
     WEQ_TRACE() << "Enter";
     TransferOrConference(kSessionOperationConference, callId, lineId, number, applyDialingRules, noHold);

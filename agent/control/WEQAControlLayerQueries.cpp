@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#define SESSION_QUERY(type, name, source, fallback)                                                                   \
+#define SESSION_QUERY(type, name, source, fallback)                                                                    \
     type WEQAControlLayer::name()                                                                                      \
     {                                                                                                                  \
-        const type result = m_pExtensionController ? m_pExtensionController->sessions().source() : (fallback);       \
+        const type result = m_pExtensionController ? m_pExtensionController->sessions().source() : (fallback);         \
         WEQ_TRACE() << result;                                                                                         \
         return result;                                                                                                 \
     }

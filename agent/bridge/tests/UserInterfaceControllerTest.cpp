@@ -13,7 +13,10 @@
 
 namespace {
 
-QString Ptr(const void* pointer) { return pointer ? "ptr" : "null"; }
+QString Ptr(const void* pointer)
+{
+    return pointer ? "ptr" : "null";
+}
 
 // Records each slot call as "slot(arguments)".
 class RecordingUIManager : public BaseUIManager {
@@ -72,7 +75,10 @@ public:
     {
         Record(QString("onUpdateSession(%1,%2)").arg(details.callId).arg(details.conferenceId));
     }
-    void onAddSession(const SessionDetails& details) override { Record(QString("onAddSession(%1)").arg(details.callId)); }
+    void onAddSession(const SessionDetails& details) override
+    {
+        Record(QString("onAddSession(%1)").arg(details.callId));
+    }
     void onSetAgentStateChange(AgentState state) override { Record(QString("onSetAgentStateChange(%1)").arg(state)); }
     void onKORPTokenRefreshFailed(int error, const QString& text, int secs) override
     {
@@ -113,21 +119,23 @@ TEST_F(UserInterfaceControllerTest, EachRaiseReachesItsSlotWithItsArguments)
         {"new call dialing", [](auto* h) { h->raiseDisableNewCallDialing(false); }, {"onDisableNewCallDialing(0,1)"}},
         {"aux reason code",
          [](auto* h) { h->raiseChangeAuxReasonCode("12", true, false); },
-         {"onChangeAuxReasonCode(12)", "onSetFlagReasonCodeFromServer(1)",
-          "onSetFlagActAgntAuxWorkFeatureButton(0)"}},
-        {"logout dialog", [](auto* h) { h->raiseOpenConfirmAgentLogoutDialog(true, "12"); },
+         {"onChangeAuxReasonCode(12)", "onSetFlagReasonCodeFromServer(1)", "onSetFlagActAgntAuxWorkFeatureButton(0)"}},
+        {"logout dialog",
+         [](auto* h) { h->raiseOpenConfirmAgentLogoutDialog(true, "12"); },
          {"onOpenConfirmAgentLogoutDialog(12,1)"}},
         {"error message, all arguments",
          [](auto* h) { h->raiseShowErrorMessage("E", MessageType(3), h, "1x()", nullptr, true, true); },
          {"onShowErrorMessage(E,3,ptr,ptr,null,1,1)"}},
-        {"error message, two arguments", [](auto* h) { emit h->showErrorMessage("E", MessageType(3)); },
+        {"error message, two arguments",
+         [](auto* h) { emit h->showErrorMessage("E", MessageType(3)); },
          {"onShowErrorMessage(E,3,null,null,null,0,0)"}},
         {"progress, caption only", [](auto* h) { emit h->showProgress("P"); }, {"onShowProgress(P,null,null)"}},
         {"mute, one argument", [](auto* h) { emit h->setMute(true); }, {"onMuteStateChanged(1,0)"}},
         {"mute", [](auto* h) { h->MainWindow_setMute(true, true); }, {"onMuteStateChanged(1,1)"}},
         {"update session", [&](auto* h) { h->raiseUpdateSession(session); }, {"onUpdateSession(7,3)"}},
         {"agent state", [](auto* h) { h->MainWindow_setAgentState(AgentState(2)); }, {"onSetAgentStateChange(2)"}},
-        {"token refresh", [](auto* h) { h->raiseTokenRefreshFailed(5, "t", 30); },
+        {"token refresh",
+         [](auto* h) { h->raiseTokenRefreshFailed(5, "t", 30); },
          {"onKORPTokenRefreshFailed(5,t,30)"}},
         {"forced logout", [](auto* h) { h->raiseDoKORPLogout(); }, {"onKORPForceLogout()"}},
         {"fetch ended", [](auto* h) { h->raiseContactFetchEnded(); }, {"onStopContactsFetch()"}},
@@ -176,7 +184,8 @@ TEST_F(UserInterfaceControllerTest, SlotThatRaisesAgainDoesNotDeadlock)
         hub->raiseShowProgress("again", nullptr, nullptr);
     };
     hub->raiseShowProgress("first", nullptr, nullptr);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{"onShowProgress(first,null,null)", "onShowProgress(again,null,null)"}));
+    EXPECT_EQ(ui.calls,
+              (std::vector<std::string>{"onShowProgress(first,null,null)", "onShowProgress(again,null,null)"}));
 }
 
 TEST_F(UserInterfaceControllerTest, DisabledControlsReachTheLockManagerOnly)

@@ -64,9 +64,9 @@ TEST_F(ControlLayerTest, TransferConferenceAndDisconnect)
     control->disconnectCall(7, -1);
     control->disconnectCall(7, 3);
     control->dropAllCalls();
-    EXPECT_EQ(components.calls, (Calls{"TransferCall(7,5,100,0)", "setSessionToWaitConsult(9,2)",
-                                       "Conference(7,5,5512,1)", "DropCall(7)", "DropParty(3)", "DropCall(3)",
-                                       "DropCall(9)", "DropCall(5)"}));
+    EXPECT_EQ(components.calls,
+              (Calls{"TransferCall(7,5,100,0)", "setSessionToWaitConsult(9,2)", "Conference(7,5,5512,1)", "DropCall(7)",
+                     "DropParty(3)", "DropCall(3)", "DropCall(9)", "DropCall(5)"}));
     EXPECT_EQ(ui.messages, (Calls{kNoLine}));
     EXPECT_EQ(control->getMaxCallId(), 9);
     extension.fake.sessions.clear();

@@ -49,7 +49,8 @@ TEST_F(ControlLayerTest, FailedUpgradeOfASoundDatabaseIsThrownAfterTheDatabaseOp
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
         ASSERT_TRUE(query.exec("CREATE TABLE Versions (name, version)"));
-        ASSERT_TRUE(query.exec(QString("INSERT INTO Versions VALUES ('db', %1)").arg(WEQUpdater::kDatabaseVersion + 1)));
+        ASSERT_TRUE(
+            query.exec(QString("INSERT INTO Versions VALUES ('db', %1)").arg(WEQUpdater::kDatabaseVersion + 1)));
         db.close();
     }
     QSqlDatabase::removeDatabase("newer");

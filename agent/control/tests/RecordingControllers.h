@@ -19,8 +19,14 @@ inline std::string Call(const QString& name, const QStringList& arguments = {})
 {
     return (name + "(" + arguments.join(',') + ")").toStdString();
 }
-inline QString B(bool value) { return value ? "1" : "0"; }
-inline QString N(int value) { return QString::number(value); }
+inline QString B(bool value)
+{
+    return value ? "1" : "0";
+}
+inline QString N(int value)
+{
+    return QString::number(value);
+}
 
 class RecordingSession : public ISessionStateMachine {
 public:

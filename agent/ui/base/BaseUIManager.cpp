@@ -87,9 +87,17 @@ void BaseUIManager::onQPRDownloadFinished() {}
 void BaseUIManager::onUpdateUIonConfigChanges() {}
 void BaseUIManager::onShowProgress(const QString&, const QObject*, const char*) {}
 void BaseUIManager::onShutdown(const QString&) {}
-void BaseUIManager::onShowErrorMessage(const QString&, MessageType, const QObject*, const char*, QWidget*, bool, bool) {}
-void BaseUIManager::onShowQuestionMessage(const QString&, MessageType, const QObject*, const char*, bool, QWidget*, bool) {}
-void BaseUIManager::onShowQuestionMessage(const QString&, MessageType, const QObject*, const char*, const char*, bool, QWidget*, bool) {}
+void BaseUIManager::onShowErrorMessage(const QString&, MessageType, const QObject*, const char*, QWidget*, bool, bool)
+{
+}
+void BaseUIManager::onShowQuestionMessage(const QString&, MessageType, const QObject*, const char*, bool, QWidget*,
+                                          bool)
+{
+}
+void BaseUIManager::onShowQuestionMessage(const QString&, MessageType, const QObject*, const char*, const char*, bool,
+                                          QWidget*, bool)
+{
+}
 void BaseUIManager::onOpenConfirmQuitDialog(int) {}
 void BaseUIManager::onShowValidationErrorMessage(int) {}
 void BaseUIManager::onShowCertificateErrorMessage(int) {}

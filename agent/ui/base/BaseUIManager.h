@@ -105,9 +105,13 @@ public slots:
     virtual void onUpdateUIonConfigChanges();
     virtual void onShowProgress(const QString& caption, const QObject* cancelReceiver, const char* cancelFunction);
     virtual void onShutdown(const QString& caption);
-    virtual void onShowErrorMessage(const QString& caption, MessageType type, const QObject* closeReceiver, const char* closeFunction, QWidget* parent, bool modality, bool singleShowing);
-    virtual void onShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver, const char* closeFunction, bool screenCentred, QWidget* parent, bool modality);
-    virtual void onShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver, const char* acceptFunction, const char* rejectFunction, bool screenCentred, QWidget* parent, bool modality);
+    virtual void onShowErrorMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                                    const char* closeFunction, QWidget* parent, bool modality, bool singleShowing);
+    virtual void onShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                                       const char* closeFunction, bool screenCentred, QWidget* parent, bool modality);
+    virtual void onShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                                       const char* acceptFunction, const char* rejectFunction, bool screenCentred,
+                                       QWidget* parent, bool modality);
     virtual void onOpenConfirmQuitDialog(int reason);
     virtual void onShowValidationErrorMessage(int error);
     virtual void onShowCertificateErrorMessage(int errCode);
