@@ -1,0 +1,130 @@
+#pragma once
+// What the control layer drives: the station (extension) controller with
+// its sessions, the agent and contact controllers, the screen-pop
+// controller, the feature configuration and the state machines. The control
+// layer creates them through IControlComponents, which the program
+// registers at start-up (WEQAControlLayer::SetComponents).
+#include "agent/bridge/ClientPlatformObserverAdaptor.h"
+#include "agent/control/OperationDetails.h"
+#include "agent/ui/base/UiRecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace Config {
+class IFeatureConfiguration;
+}
+
+// A state machine that listens to a controller.
+class IControlListener {
+public:
+    virtual ~IControlListener() = default;
+};
+
+class ISessionStateMachine {
+public:
+    virtual ~ISessionStateMachine() = default;
+    // 0 for a session that may wait for a consult, 3 held.
+    virtual int getState() const = 0;
+    virtual void setSessionOperation(int operation) = 0;
+    virtual void setPendingSessionOperation(std::shared_ptr<OperationDetails::BaseOperationDetails> operation) = 0;
+    virtual void setSessionToWaitConsult(int operation) = 0;
+    virtual void StopPlayingGreetings() = 0;
+};
+
+// The sessions of the station; each query -1 (or false) when none.
+class ISessionsManager {
+public:
+    virtual ~ISessionsManager() = default;
+    virtual int getActiveCallId() = 0;
+    virtual int getHeldCallId() = 0;
+    virtual int getRingingCallId() = 0;
+    virtual int getOutgoingCallId() = 0;
+    virtual int getFreeCallAppearanceId() = 0;
+    virtual int getConsultOperationForActiveCall() = 0;
+    virtual bool hasRingingSession() = 0;
+    virtual bool isAllSessionsIdle() = 0;
+    virtual bool isActiveCallKXZ() = 0;
+    virtual bool isMoreThanOneHeldCall() = 0;
+    virtual QList<SessionDetails> getSessionDetailsList() = 0;
+    // Null for an unknown call.
+    virtual ISessionStateMachine* getSessionStateMachine(int callId) = 0;
+    // Every session's state machine, in the manager's order.
+    virtual QList<ISessionStateMachine*> getSessionStateMachines() = 0;
+};
+
+class IExtensionController : public CClientPlatformObserverAdaptor {
+public:
+    // Set while the maintenance test runs.
+    bool m_bMaintenanceTest = false;
+
+    virtual ISessionsManager& sessions() = 0;
+    virtual void AddListener(IControlListener* listener) = 0;
+    // Ends the maintenance test and starts the connection recovery.
+    virtual bool OnSilentFailoverExpired() = 0;
+
+    virtual void AnswerCall(int callId) = 0;
+    virtual void HoldCall(int callId) = 0;
+    virtual void HoldConference(int conferenceId) = 0;
+    virtual void ResumeCall(int callId) = 0;
+    virtual void ResumeConference(int conferenceId) = 0;
+    virtual void JoinCall(int callId) = 0;
+    virtual void DropCall(int callId) = 0;
+    virtual void DropParty(int participantId) = 0;
+    virtual void MakeCall(int lineId, const QString& number) = 0;
+    virtual void TransferCall(int callId, int lineId, const QString& number, bool noHold) = 0;
+    virtual void Conference(int callId, int lineId, const QString& number, bool noHold) = 0;
+    virtual void CompleteTransfer(int firstId, int secondId) = 0;
+    virtual void CompleteConference(int firstId, int secondId) = 0;
+    virtual void SetMute(bool mute, bool remote) = 0;
+    virtual void SetVolume(int volume) = 0;
+    // Stops the ring tone on the audio adaptor (H.323).
+    virtual void StopRinging() = 0;
+    virtual std::shared_ptr<OperationDetails::BaseOperationDetails> GetPendingOperation(int callId) = 0;
+    // The session forgets its pending operation; with notify the status
+    // event "CLEANUP" is sent.
+    virtual void ClearPendingOperation(int callId, bool notify) = 0;
+    virtual SessionDetails getSessionDetails(int callId) = 0;
+    virtual void SetInitialNumber(const QString& number) = 0;
+    virtual QString getInitialNumber() = 0;
+    virtual QString getLastDialedNumber() = 0;
+};
+
+class IAgentController : public CClientPlatformObserverAdaptor {
+public:
+    virtual void AddListener(IControlListener* listener) = 0;
+};
+
+class IContactController : public CClientPlatformObserverAdaptor {
+public:
+    virtual void Init() = 0;
+};
+
+class IScreenPopController {
+public:
+    virtual ~IScreenPopController() = default;
+    virtual void init() = 0;
+    // Whether the call's screen pop waits for an outside completion.
+    virtual bool isThirdPartyCompletionRequired(const SessionDetails& details) = 0;
+};
+
+// The process-wide one-step conference state machine.
+class IOneStepConferenceStateMachine : public IControlListener {
+public:
+    virtual void setExtensionController(IExtensionController* controller) = 0;
+};
+
+class IControlComponents {
+public:
+    virtual ~IControlComponents() = default;
+    virtual std::unique_ptr<Config::IFeatureConfiguration> createFeatureConfigController() = 0;
+    virtual std::unique_ptr<IExtensionController> createExtensionController() = 0;
+    virtual std::unique_ptr<IAgentController> createAgentController() = 0;
+    virtual std::unique_ptr<IContactController> createContactController() = 0;
+    virtual std::unique_ptr<IScreenPopController> createScreenPopController() = 0;
+    virtual std::unique_ptr<IControlListener> createStationStateMachine() = 0;
+    virtual std::unique_ptr<IControlListener> createAgentStateMachine() = 0;
+    virtual IOneStepConferenceStateMachine* oneStepConferenceStateMachine() = 0;
+};

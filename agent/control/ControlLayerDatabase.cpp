@@ -1,0 +1,145 @@
+#include "agent/control/ControlLayerDatabase.h"
+
+#include "agent/main/logger/trace/Trace.h"
+#include "agent/settings/DataFolder.h"
+#include "core/base/Errors.h"
+
+#include <QSqlError>
+
+namespace ControlLayerDatabase {
+namespace {
+
+constexpr int kCritical = 2;
+constexpr int kError = 3;
+
+QString CacheName(const QString& tableName)
+{
+    return tableName + "_cached";
+}
+
+// Runs one statement; false (with the driver's text in the log) on failure.
+bool Execute(QSqlDatabase& db, const QString& statement)
+{
+    QSqlQuery query(db);
+    if (query.exec(statement)) {
+        return true;
+    }
+    WEQ_TRACE().SetLevel(kError) << statement << " : " << query.lastError().text();
+    return false;
+}
+
+} // namespace
+
+void openDB()
+{
+    WEQ_TRACE() << "Load database";
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kConnectionName);
+    if (!db.isValid()) {
+        const char* text = "Cannot create database connection. Check Qt SQLite plugin.";
+        WEQ_TRACE().SetLevel(kCritical) << text;
+        throw control_error(text);
+    }
+    db.setDatabaseName(WEQConfigurationModule::DbFile());
+    if (!db.open()) {
+        const QString text = "Database cannot be opened, " + db.lastError().text();
+        WEQ_TRACE().SetLevel(kCritical) << text;
+        throw control_error(text.toStdString());
+    }
+}
+
+QSqlDatabase getDBConnection()
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnectionName);
+    if (!db.isValid() || !db.isOpen()) {
+        const char* text = "Database is not valid or not opened.";
+        WEQ_TRACE().SetLevel(kError) << text;
+        throw control_error(text);
+    }
+    return db;
+}
+
+void closeDB()
+{
+    try {
+        getDBConnection().close();
+    } catch (const control_error& error) {
+        WEQ_TRACE().SetLevel(kError) << error.what();
+    }
+    QSqlDatabase::removeDatabase(kConnectionName);
+}
+
+void cacheTableInDB(const QString& tableName)
+{
+    const QString cached = CacheName(tableName);
+    WEQ_TRACE() << "Enter, tableName = " << tableName << " , cached table name = " << cached;
+    dropTableInDB(cached);
+    QSqlDatabase db = getDBConnection();
+    if (db.tables().contains(tableName, Qt::CaseSensitive)) {
+        if (!Execute(db, QString("CREATE TABLE %1 AS SELECT * FROM %2;").arg(cached, tableName))) {
+            WEQ_TRACE().SetLevel(kError) << "Failed to cache table: " << tableName;
+        }
+    } else if (!Execute(db, QString("CREATE TABLE %1 (DummyEmptyField);").arg(cached))) {
+        WEQ_TRACE().SetLevel(kError) << "Failed to create empty cache table: " << cached;
+    }
+}
+
+void restoreTableFromCacheInDB(const QString& tableName)
+{
+    const QString cached = CacheName(tableName);
+    WEQ_TRACE() << "Enter, tableName = " << tableName << " , cached table name = " << cached;
+    QSqlDatabase db = getDBConnection();
+    const QStringList tables = db.tables();
+    if (!tables.contains(cached, Qt::CaseSensitive) || !tables.contains(tableName, Qt::CaseSensitive)) {
+        WEQ_TRACE() << "Missing cache table " << cached << " or original table " << tableName
+                    << ". Nothing to restore.";
+        return;
+    }
+    // The table is emptied and refilled as one step: a failure on the way
+    // leaves both the table and its cache copy as they were.
+    if (!db.transaction()) {
+        WEQ_TRACE().SetLevel(kError) << "Cannot restore table " << tableName << ": " << db.lastError().text();
+        return;
+    }
+    if (!Execute(db, QString("DELETE FROM %1;").arg(tableName)) ||
+        !Execute(db, QString("INSERT INTO %1 SELECT * FROM %2").arg(tableName, cached)) || !db.commit()) {
+        db.rollback();
+        WEQ_TRACE().SetLevel(kError) << "Data from cached table cannot be copied to the original table: " << cached;
+        return;
+    }
+    dropTableInDB(cached);
+}
+
+void clearTableInDB(const QString& tableName)
+{
+    WEQ_TRACE() << "Enter, tableName = " << tableName;
+    QSqlDatabase db = getDBConnection();
+    if (!Execute(db, QString("DELETE FROM %1;").arg(tableName))) {
+        WEQ_TRACE().SetLevel(kError) << "Failed to clear table: " << tableName;
+    }
+}
+
+void dropTableInDB(const QString& tableName)
+{
+    QSqlDatabase db = getDBConnection();
+    if (!Execute(db, QString("DROP TABLE IF EXISTS %1;").arg(tableName))) {
+        WEQ_TRACE().SetLevel(kError) << "Unable to drop table: " << tableName;
+    }
+}
+
+void clearPRVContactsInDB()
+{
+    WEQ_TRACE() << "Enter, tableName = CONTACTLIST";
+    QSqlDatabase db = getDBConnection();
+    if (!Execute(db, QString("DELETE FROM CONTACTLIST WHERE %1 != 0").arg("PRVId"))) {
+        WEQ_TRACE().SetLevel(kError) << "Failed to clear table: CONTACTLIST";
+    }
+}
+
+void bindValues(const QStringList& columns, const QVariantMap& record, QSqlQuery& query)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        query.bindValue(i, record.value(columns.at(i), QVariant()), QSql::In);
+    }
+}
+
+} // namespace ControlLayerDatabase

@@ -1,0 +1,39 @@
+#pragma once
+// The control layer's connection "ControlLayerConnection" to the settings
+// database (agent.db) and the helpers its lists use: cache copies of a
+// table ("<table>_cached") that a cancelled edit restores, emptying and
+// dropping tables, binding a record to a prepared statement. Everything runs
+// on the GUI thread.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace ControlLayerDatabase {
+
+constexpr const char* kConnectionName = "ControlLayerConnection";
+
+// Adds the connection and opens the settings database; throws control_error.
+void openDB();
+// The open connection; throws control_error when it is not valid or not open.
+QSqlDatabase getDBConnection();
+// Closes the connection (an error is logged) and always removes its name.
+void closeDB();
+
+// Replaces the table's cache copy by a copy of the table, or by an empty
+// table with the one column DummyEmptyField when the table is missing.
+void cacheTableInDB(const QString& tableName);
+// Puts the cache copy's rows back in place of the table's, in one
+// transaction; the cache copy is dropped only once that is committed. On a
+// failure the table and its cache copy stay as they were (logged at ERR).
+void restoreTableFromCacheInDB(const QString& tableName);
+void clearTableInDB(const QString& tableName);
+void dropTableInDB(const QString& tableName);
+// Deletes the contacts that came from the control manager's profile.
+void clearPRVContactsInDB();
+// Binds the record's value of each column, by position; a null value where
+// the record has no such field.
+void bindValues(const QStringList& columns, const QVariantMap& record, QSqlQuery& query);
+
+} // namespace ControlLayerDatabase

@@ -1,0 +1,200 @@
+#include "agent/control/WEQAControlLayer.h"
+
+#include "agent/bridge/ClientPlatformAdaptor.h"
+#include "agent/control/ControlLayerDatabase.h"
+#include "agent/main/logger/trace/Trace.h"
+#include "agent/settings/WEQUpdater.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "core/base/Errors.h"
+#include "manager/config/FeatureConfiguration.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+
+#include <exception>
+
+namespace {
+
+constexpr int kCritical = 2;
+constexpr int kError = 3;
+constexpr int kWarning = 4;
+
+constexpr int32_t kScreenPopEnabled = 697;
+constexpr int32_t kEnableMediaLog = 747;
+constexpr int32_t kUseDirectSound = 832;
+
+IControlComponents* g_components = nullptr;
+
+// A step whose part of the application this build does not have yet.
+void StepNotAvailable(const char* step)
+{
+    WEQ_TRACE().SetLevel(kWarning) << "Not available in this build: " << step;
+}
+
+} // namespace
+
+void WEQAControlLayer::SetComponents(IControlComponents* components)
+{
+    g_components = components;
+}
+
+WEQAControlLayer::WEQAControlLayer()
+    : m_pGreetingsModel(std::make_unique<GreetingsTableModel>()),
+      m_pGreetingFilesModel(std::make_unique<GreetingsListModel>()),
+      m_pReasonCodesModel(std::make_unique<ReasonCodesTableModel>()),
+      m_pCertificatesModel(std::make_unique<CertificatesListModel>())
+{
+    m_pGreetingsModel->setFieldNames(
+        {{0, "id"}, {1, "kxz"}, {2, "description"}, {3, "autoPlay"}, {4, "filePath"}, {5, "duration"}, {7, "orderId"}});
+    m_pGreetingFilesModel->setFieldNames({{4, "filePath"}});
+    m_pReasonCodesModel->setFieldNames(
+        {{0, "id"}, {1, "type"}, {2, "value"}, {3, "description"}, {4, "readOnly"}, {5, "readOnly"}});
+    m_pCertificatesModel->setFieldNames({{0, "name"}, {1, "cert"}});
+    WEQ_TRACE() << "Constructor";
+}
+
+int WEQAControlLayer::init(WEQAUserInterfaceController* uiController)
+{
+    WEQ_TRACE() << "Enter";
+    m_pUIController = uiController;
+
+    m_audioAdaptor = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+    m_audioAdaptor->SetLocalIPAddress(L"127.0.0.1");
+
+    if (g_components) {
+        m_pFeatureConfigController = g_components->createFeatureConfigController();
+        m_pExtensionController = g_components->createExtensionController();
+        m_pAgentController = g_components->createAgentController();
+        m_pContactController = g_components->createContactController();
+    } else {
+        StepNotAvailable("controllers");
+    }
+
+    m_pClientPlatformAdaptor = CClientPlatformAdaptor::GetInstance();
+    for (IClientPlatformObserver* observer : {static_cast<IClientPlatformObserver*>(m_pExtensionController.get()),
+                                              static_cast<IClientPlatformObserver*>(m_pAgentController.get()),
+                                              static_cast<IClientPlatformObserver*>(m_pContactController.get())}) {
+        if (observer)
+            m_pClientPlatformAdaptor->AddObserver(observer);
+    }
+    CClientPlatformAdaptor::SetFeatureConfigController(m_pFeatureConfigController.get());
+    bool started = false;
+    m_pClientPlatformAdaptor->Start(started);
+
+    StepNotAvailable("configuration parameters update");
+
+    bool mediaLog = false;
+    WEQConfigurationModule::GetSetting(kEnableMediaLog, mediaLog);
+    m_audioAdaptor->EnableWebRTCTrace(mediaLog);
+    int32_t audioLayer = -1;
+    WEQConfigurationModule::GetSetting(kUseDirectSound, audioLayer);
+    WEQ_TRACE() << "USE_DIRECTSOUND = " << audioLayer;
+    StepNotAvailable("audio layer choice");
+
+    // The updater's connection goes with it on every way out.
+    WEQUpdater updater;
+    bool upgradeFailed = false;
+    std::string upgradeText;
+    try {
+        updater.updateDB();
+    } catch (const upgrade_error& error) {
+        upgradeFailed = true;
+        upgradeText = error.what();
+    }
+
+    try {
+        initializeDB();
+    } catch (...) {
+        WEQ_TRACE().SetLevel(kCritical) << "Initialization failed";
+        return 1;
+    }
+    if (upgradeFailed) {
+        throw upgrade_error(upgradeText);
+    }
+
+    if (m_pContactController) {
+        m_pContactController->Init();
+    }
+    bool screenPops = false;
+    WEQConfigurationModule::GetSetting(kScreenPopEnabled, screenPops);
+    if (screenPops && g_components) {
+        m_pScreenPopController = g_components->createScreenPopController();
+        m_pScreenPopController->init();
+    }
+    if (g_components) {
+        m_pStationStateMachine = g_components->createStationStateMachine();
+        m_pExtensionController->AddListener(m_pStationStateMachine.get());
+        m_pAgentStateMachine = g_components->createAgentStateMachine();
+        m_pAgentController->AddListener(m_pAgentStateMachine.get());
+        IOneStepConferenceStateMachine* oneStep = g_components->oneStepConferenceStateMachine();
+        oneStep->setExtensionController(m_pExtensionController.get());
+        m_pExtensionController->AddListener(oneStep);
+    }
+
+    if (!started) {
+        WEQ_TRACE().SetLevel(kCritical) << "Client Platform initialization failed";
+        return 2;
+    }
+    StepNotAvailable("audio settings restore");
+    return 0;
+}
+
+std::unique_ptr<std::thread> WEQAControlLayer::stopClientPlatform()
+{
+    WEQ_TRACE() << "Enter";
+    if (!m_pClientPlatformAdaptor) {
+        return nullptr;
+    }
+    m_pClientPlatformAdaptor = nullptr;
+    try {
+        return std::make_unique<std::thread>([] { CClientPlatformAdaptor::Shutdown(); });
+    } catch (const std::exception& error) {
+        WEQ_TRACE().SetLevel(kError) << error.what();
+        throw;
+    } catch (...) {
+        WEQ_TRACE().SetLevel(kCritical) << "Unexpected exception";
+        throw;
+    }
+}
+
+WEQAControlLayer::~WEQAControlLayer()
+{
+    if (std::unique_ptr<std::thread> shutdown = stopClientPlatform()) {
+        shutdown->join();
+    }
+    m_pFeatureConfigController.reset();
+    m_pContactController.reset();
+    m_pExtensionController.reset();
+    m_pAgentController.reset();
+    m_pAgentStateMachine.reset();
+    m_pStationStateMachine.reset();
+    m_pGreetingsModel.reset();
+    m_pReasonCodesModel.reset();
+    m_pScreenPopController.reset();
+    m_pCertificatesModel.reset();
+    m_pGreetingFilesModel.reset();
+    ControlLayerDatabase::closeDB();
+    WEQ_TRACE() << "Destructor";
+    m_audioAdaptor.reset();
+}
+
+void WEQAControlLayer::setAgentState(int state)
+{
+    if (m_agentState != 0) {
+        m_previousAgentState = m_agentState;
+    }
+    m_agentState = state;
+}
+
+void WEQAControlLayer::initializeDB()
+{
+    ControlLayerDatabase::openDB();
+    StepNotAvailable("greeting and reason-code lists");
+}
+
+bool WEQAControlLayer::MaintenanceTestBlocks()
+{
+    if (m_pExtensionController && m_pExtensionController->m_bMaintenanceTest) {
+        m_pExtensionController->OnSilentFailoverExpired();
+        return true;
+    }
+    return false;
+}

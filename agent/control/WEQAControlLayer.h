@@ -1,0 +1,125 @@
+#pragma once
+// The control layer: the windows' way (through the application bridge) to
+// the telephony and contact-centre logic. init creates the controllers and
+// state machines, starts the core adaptor, brings the settings database up
+// to date and opens it; the destructor stops the core on a thread of its
+// own and waits for it. Everything runs on the GUI thread.
+#include "agent/control/ControlComponents.h"
+#include "agent/ui/callviews/models/ControlLayerModels.h"
+#include "core/data/AgentRecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <thread>
+
+class CClientPlatformAdaptor;
+class WEQAUserInterfaceController;
+namespace WEQMedia {
+class CWRTCAudioAdaptor;
+}
+
+class WEQAControlLayer {
+public:
+    WEQAControlLayer();
+    ~WEQAControlLayer();
+    WEQAControlLayer(const WEQAControlLayer&) = delete;
+    WEQAControlLayer& operator=(const WEQAControlLayer&) = delete;
+
+    // The parts init creates the controllers with; the program sets them
+    // before init. Not owned.
+    static void SetComponents(IControlComponents* components);
+
+    // 0 success, 1 the settings database failed to initialise, 2 the core
+    // did not start. Throws upgrade_error when the settings upgrade failed
+    // (after the database was initialised).
+    int init(WEQAUserInterfaceController* uiController);
+
+    // Starts the core's shutdown on a thread of its own; null when there is
+    // no core adaptor. Only the destructor calls it.
+    std::unique_ptr<std::thread> stopClientPlatform();
+
+    void setAgentState(int state);
+
+    // The settings database (ControlLayerDatabase): openDB, then the
+    // greeting and reason-code lists.
+    void initializeDB();
+
+    // Calls.
+    void makeCall(const QString& number, bool applyDialingRules);
+    QString ApplyDialingRules(const QString& number);
+    void answerCall(int callId);
+    void holdCall(int callId);
+    void holdConference(int conferenceId);
+    void resumeCall(int callId);
+    void resumeConference(int conferenceId);
+    void resumeSession(int callId);
+    void joinCall(int callId);
+    void disconnectCall(int callId, int participantId);
+    void dropAllCalls();
+    void Transfer(int callId, int lineId, const QString& number, bool applyDialingRules, bool noHold);
+    void Conference(int callId, int lineId, const QString& number, bool applyDialingRules, bool noHold);
+    void PrepareTransfer(const OperationDetails::InitiatedFields& fields);
+    void PrepareConference(const OperationDetails::InitiatedFields& fields);
+    void CompletePendingTransferOperation(int callId);
+    void CompletePendingConferenceOperation(int callId);
+    void CompletePendingSessionOperation(int callId);
+    void ClearPendingSessionOperation(int callId);
+    void completeTransfer(int firstId, int secondId);
+    void completeConference(int firstId, int secondId);
+    void GeneratePendingSessionOperationStatusEvent(int callId, int status, int operationType, bool waitForThirdParty);
+    void stopRinging();
+    void stopPlayingGreetings();
+    void setMute(bool mute, bool remote);
+    void setPlaybackVolume(int volume);
+
+    // Queries: the extension controller's sessions, or the defaults when
+    // there is no extension controller.
+    int getActiveCallId();
+    int getHeldCallId();
+    int getRingingCallId();
+    int getOutgoingCallId();
+    int getFreeCallAppearanceId();
+    int getConsultOperationForActiveCall();
+    bool hasRingingSession();
+    bool isAllSessionsIdle();
+    bool isActiveCallKXZ();
+    bool moreThanOneHeldCall();
+    QList<SessionDetails> getSessionDetailsList();
+    QString getLastDialedNumber();
+    QString getInitialNumber();
+    int getMaxCallId();
+
+    // Written by the bridge and the station states.
+    int m_stationState = 0;
+    int m_agentState = 0;
+    int m_previousAgentState = 0;
+    int m_requestedAgentState = -1;
+
+private:
+    // While the maintenance test runs: ends it (true) and the operation
+    // does nothing else.
+    bool MaintenanceTestBlocks();
+    bool NoFreeLine(int lineId);
+    void ShowError(const char* text, bool singleShowing);
+    void PrepareOperation(int operation, const OperationDetails::InitiatedFields& fields);
+    void TransferOrConference(int operation, int callId, int lineId, QString number, bool applyDialingRules,
+                              bool noHold);
+
+    WEQAUserInterfaceController* m_pUIController = nullptr;
+    std::unique_ptr<IExtensionController> m_pExtensionController;
+    std::unique_ptr<IAgentController> m_pAgentController;
+    std::unique_ptr<IContactController> m_pContactController;
+    std::unique_ptr<IControlListener> m_pAgentStateMachine;
+    std::unique_ptr<IControlListener> m_pStationStateMachine;
+    CClientPlatformAdaptor* m_pClientPlatformAdaptor = nullptr;
+    std::unique_ptr<IScreenPopController> m_pScreenPopController;
+    std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> m_audioAdaptor;
+    std::unique_ptr<GreetingsTableModel> m_pGreetingsModel;
+    std::unique_ptr<GreetingsListModel> m_pGreetingFilesModel;
+    std::unique_ptr<ReasonCodesTableModel> m_pReasonCodesModel;
+    std::unique_ptr<Config::IFeatureConfiguration> m_pFeatureConfigController;
+    std::unique_ptr<CertificatesListModel> m_pCertificatesModel;
+    CReasonInfo m_reasonInfo;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// The fixture of the control layer's tests: a data folder of the program's
+// own, the core adaptor over a core of the test's own, the recording
+// controllers, and a UI signal hub whose error and progress messages are
+// kept.
+#include "RecordingControllers.h"
+
+#include "agent/bridge/ClientPlatformAdaptor.h"
+#include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/control/WEQAControlLayer.h"
+#include "agent/main/logger/WEQLogger.h"
+#include "testing/CoreDouble.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestConfiguration.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace ControlTest {
+
+class MessagesUIManager : public BaseUIManager {
+public:
+    void onShowErrorMessage(const QString& caption, MessageType type, const QObject*, const char*, QWidget*,
+                            bool modality, bool single) override
+    {
+        messages.push_back(Call("onShowErrorMessage", {caption, N(type), B(modality), B(single)}));
+    }
+    void onShowProgress(const QString& caption, const QObject*, const char*) override
+    {
+        messages.push_back(Call("onShowProgress", {caption}));
+    }
+    Calls messages;
+};
+
+class ControlLayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static TempDir home;
+        static ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
+        s_home = QString::fromStdString(home.Path());
+        static const bool loaded = TestConfig::LoadParameterTable(*Config::CConfigurationManager::GetInstance());
+        ASSERT_TRUE(loaded);
+        const auto log = trc::CWEQLogger::Instance();
+        log->SetAsynchronous(false);
+        log->SetConsoleEcho(false);
+        RegisterUiMetaTypes();
+    }
+    void SetUp() override
+    {
+        QDir(s_home + "/db").removeRecursively();
+        QDir().mkpath(s_home + "/db");
+        WEQAControlLayer::SetComponents(&components);
+        hub = WEQAUserInterfaceController::Instance();
+        hub->Initialize(&ui);
+    }
+    void TearDown() override
+    {
+        control.reset();
+        CClientPlatformAdaptor::Shutdown();
+        WEQAControlLayer::SetComponents(nullptr);
+        WEQAUserInterfaceController::Destroy();
+    }
+
+    // The adaptor over the test's core; the core reports "started" unless
+    // told to fail.
+    void MakeCore(bool starts)
+    {
+        CClientPlatformAdaptor::Options options;
+        options.core = std::make_unique<CoreDouble::TestCore>(core);
+        options.startedWaitMs = 5000;
+        if (starts)
+            core->onStart = [] { CoreDouble::PostStartupStatus(L"started"); };
+        else
+            core->startResult = false;
+        ASSERT_NE(CClientPlatformAdaptor::CreateInstance(std::move(options)), nullptr);
+    }
+    // A control layer after a successful init, its station logged in.
+    RecordingExtensionController& Initialised()
+    {
+        MakeCore(true);
+        control = std::make_unique<WEQAControlLayer>();
+        EXPECT_EQ(control->init(hub), 0);
+        control->m_stationState = 1;
+        components.calls.clear();
+        return *components.extension;
+    }
+
+    static inline QString s_home;
+    std::shared_ptr<CoreDouble::CoreState> core = std::make_shared<CoreDouble::CoreState>();
+    TestComponents components;
+    MessagesUIManager ui;
+    WEQAUserInterfaceController* hub = nullptr;
+    std::unique_ptr<WEQAControlLayer> control;
+};
+
+} // namespace ControlTest

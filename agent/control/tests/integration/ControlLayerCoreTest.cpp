@@ -1,0 +1,61 @@
+// The control layer over the real core, with kamailio as the station's
+// server: init starts the core and returns 0 within the adaptor's bound;
+// destroying the control layer ends the core and the adaptor's listener.
+#include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/control/WEQAControlLayer.h"
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "testing/KamailioPeer.h"
+#include "testing/LogCapture.h"
+#include "testing/OsThreads.h"
+#include "testing/RequirePeer.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+TEST(ControlLayerCore, InitStartsTheCoreAndTheDestructorEndsIt)
+{
+    TempDir home;
+    ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
+    std::filesystem::create_directories(home.Path() + "/db");
+    // The application's own parameters come from its specification file in
+    // the customer data folder.
+    const std::string customer = home.Path() + "/Qelto/Qelto Agent";
+    std::filesystem::create_directories(customer);
+    std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
+    TestPeers::CKamailioPeer kamailio;
+    kamailio.AddSubscriber("alice", "e2e-secret");
+    std::string error;
+    if (!kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+
+    LogCapture coreLog;
+    RegisterUiMetaTypes();
+    WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance();
+    BaseUIManager ui;
+    hub->Initialize(&ui);
+    {
+        WEQAControlLayer control;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(control.init(hub), 0) << coreLog.Text();
+        // The adaptor's wait for "started" is its bound.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        EXPECT_GE(TestThreads::CountOsThreadsNamed("tCWEQAgent"), 1);
+        const std::string server = "127.0.0.1:" + std::to_string(kamailio.Port()) + ";transport=udp";
+        EXPECT_EQ(Config::CConfigurationManager::GetInstance()->SetParameter(
+                      Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()), false, true),
+                  0);
+    }
+    EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"tCWEQAgent"}));
+    WEQAUserInterfaceController::Destroy();
+}
+
+} // namespace
