@@ -1,0 +1,45 @@
+#include "agent/settings/korp/KorpServices.h"
+
+namespace WEQConfigurationModule {
+
+namespace {
+IKorpBridge* g_bridge = nullptr;
+IKorpPasswords* g_passwords = nullptr;
+Media::IBaseAudioAdaptor* g_media = nullptr;
+LocalSettingsMap* g_localSettings = nullptr;
+} // namespace
+
+void SetKorpBridge(IKorpBridge* bridge)
+{
+    g_bridge = bridge;
+}
+void SetKorpPasswords(IKorpPasswords* passwords)
+{
+    g_passwords = passwords;
+}
+void SetMediaAdaptor(Media::IBaseAudioAdaptor* media)
+{
+    g_media = media;
+}
+void SetKorpLocalSettingsMap(LocalSettingsMap* map)
+{
+    g_localSettings = map;
+}
+IKorpBridge* KorpBridge()
+{
+    return g_bridge;
+}
+IKorpPasswords* KorpPasswords()
+{
+    return g_passwords;
+}
+Media::IBaseAudioAdaptor* MediaAdaptor()
+{
+    return g_media;
+}
+LocalSettingsMap* KorpLocalSettingsMap()
+{
+    return g_localSettings;
+}
+
+} // namespace WEQConfigurationModule

@@ -1,0 +1,201 @@
+// The parameters without a plain setting: passwords into the credential
+// store, values of one signaling or login mode, volumes in percent, the
+// headset integration mode and the automatic start of the program.
+#include "agent/settings/byid/SettingsLog.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/korp/KorpSettings.h"
+#include "autostart/Autostart.h"
+#include "core/base/TextConversion.h"
+#include "media/BaseMediaAdaptor.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace WEQConfigurationModule {
+
+namespace {
+
+constexpr int32_t kH323 = 1;
+constexpr int32_t kLockedDownUIEnabled = 696;
+constexpr int32_t kShufflingEnabled = 392;
+constexpr int32_t kSipPasswordHa1 = 712;
+
+std::string Utf8(const Utils::CStringW& text)
+{
+    return Utils::WideToUtf8(text).GetString();
+}
+
+void Log(const char* function, int level, const std::string& text)
+{
+    WriteSettingsLog(function, level, text);
+}
+
+void StoreAsLocalThenWrite(int32_t id, const Utils::CStringW& value)
+{
+    SaveCurrentValueAsLocal(id);
+    SetSetting(id, value);
+}
+
+// 10, 11, 12 apply in H.323 signaling only.
+void ZqSupport(int32_t number, const std::string& name, const Utils::CStringW& value)
+{
+    if (GetSignaling() != kH323) {
+        Log("WEQConfigurationModule::HandleUnmappedKORPParameters", kLogInfo,
+            "KORP Parameter " + name + " can be set only in H323 signaling mode");
+        return;
+    }
+    const int32_t id = number == 10 ? 744 : number == 11 ? 825 : 827;
+    StoreAsLocalThenWrite(id, value);
+    ApplyParameterSideEffects(id, value, Utils::CStringW());
+}
+
+void Password(int32_t number, const Utils::CStringW& value)
+{
+    const int32_t id = number == 15 ? 741 : number == 17 ? 732 : 761;
+    const int type = number == 15 ? 0 : number == 17 ? 1 : 3;
+    SaveCurrentValueAsLocal(id);
+    if (KorpPasswords())
+        KorpPasswords()->WritePassword(type, value);
+    else
+        Log("WEQConfigurationModule::HandleUnmappedKORPParameters", kLogWarning,
+            "No credential store to write password " + std::to_string(id));
+}
+
+void AutoStart(const Utils::CStringW& value)
+{
+    bool locked = false;
+    GetSetting(kLockedDownUIEnabled, locked);
+    int32_t number = 0;
+    if (!locked && ParseDecimal(value, number))
+        SetApplicationAutoStart(number != 0);
+}
+
+void HeadsetIntegration(const Utils::CStringW& value)
+{
+    const int32_t mode = MapTextToValue(value, {L"Disabled", L"Basic", L"Advanced", L"External App"}, {0, 1, 2, 3}, true);
+    if (mode < 0) {
+        Log("WEQConfigurationModule::HandleUnmappedKORPParameters", kLogDebug,
+            R"(Invalid Headset Integration value. Expected: "Disabled", "Basic", "Advanced" or "External App")");
+        return;
+    }
+    if (mode == 2) {
+        Utils::CStringW device;
+        GetSetting(kControlDeviceName, device);
+        if (!KorpBridge() || !KorpBridge()->IsDeviceSupportedAdvancedSDK(device)) {
+            Log("WEQConfigurationModule::HandleUnmappedKORPParameters", kLogDebug,
+                "Current control device doesn't support Advanced Headset Integration mode. The parameter will not "
+                "be applied.");
+            return;
+        }
+    }
+    SaveCurrentValueAsLocal(kControlDeviceMode);
+    SetSetting(kControlDeviceMode, mode);
+}
+
+std::string ProgramPath()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+} // namespace
+
+void HandleUnmappedKORPParameters(const Utils::CArray<CParameter>& parameters)
+{
+    for (unsigned i = 0; i < parameters.GetSize(); ++i) {
+        const CParameter& parameter = *parameters.GetAt(static_cast<int>(i));
+        const std::string name = Utf8(parameter.name);
+        const Utils::CStringW& value = parameter.value.stringValue.Get();
+        const int32_t number = GetParameterId(parameter.name);
+        switch (number) {
+        case -1:
+            Log("WEQConfigurationModule::HandleUnmappedKORPParameters", kLogInfo,
+                "KORP Parameter " + name + " is not supported on Tumk ");
+            break;
+        case 10:
+        case 11:
+        case 12:
+            ZqSupport(number, name, value);
+            break;
+        case 15:
+        case 17:
+        case 25:
+            Password(number, value);
+            break;
+        case 47:
+            AutoStart(value);
+            break;
+        case 73:
+            SetAudioDeviceVolume(728, value);
+            break;
+        case 75:
+            SetAudioDeviceVolume(730, value);
+            break;
+        case 77:
+            SetAudioDeviceVolume(729, value);
+            break;
+        case 81:
+            HeadsetIntegration(value);
+            break;
+        case 142:
+            if (GetLoginMode() == 3)
+                StoreAsLocalThenWrite(kShufflingEnabled, value);
+            break;
+        case 143:
+            StoreAsLocalThenWrite(kSipPasswordHa1, GetSignaling() == kH323 ? Utils::CStringW() : value);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SetAudioDeviceVolume(int32_t id, const Utils::CStringW& percent)
+{
+    int32_t volume = 0;
+    if (!ParseDecimal(percent, volume)) {
+        Log("WEQConfigurationModule::SetAudioDeviceVolume", kLogError, "The volume value must be a number");
+        return;
+    }
+    volume = static_cast<int32_t>(static_cast<int64_t>(volume) * 255 / 100);
+    int32_t minimum = -1;
+    int32_t maximum = -1;
+    GetRange(id, minimum, maximum);
+    // Without a range from the manager the engine's own scale bounds it.
+    minimum = minimum < 0 ? 0 : minimum;
+    maximum = maximum < 0 ? 255 : maximum;
+    const int32_t bound = volume < minimum ? minimum : volume > maximum ? maximum : volume;
+    if (bound != volume) {
+        Log("WEQConfigurationModule::SetAudioDeviceVolume", kLogWarning,
+            "Audio Output Volume = " + std::to_string(volume) + ", set it to " + std::to_string(bound));
+        volume = bound;
+    }
+    SaveCurrentValueAsLocal(id);
+    SetSetting(id, volume);
+    if (Media::IBaseAudioAdaptor* media = MediaAdaptor()) {
+        if (id == 728)
+            media->SetPlaybackVolume(volume);
+        else if (id == 729)
+            media->SetMicrophoneVolume(volume);
+        else
+            media->SetRingerVolume(volume);
+    }
+}
+
+bool IsApplicationAutoStartEnabled()
+{
+    return Autostart::IsEnabled(ProgramPath());
+}
+
+void SetApplicationAutoStart(bool enable)
+{
+    if (enable == IsApplicationAutoStartEnabled())
+        return;
+    const bool done = enable ? Autostart::Enable(ProgramPath()) : Autostart::Disable();
+    if (!done)
+        Log("WEQConfigurationModule::SetApplicationAutoStart", kLogError,
+            std::string("Cannot ") + (enable ? "write" : "remove") + " the autostart entry " + Autostart::EntryPath());
+}
+
+} // namespace WEQConfigurationModule
