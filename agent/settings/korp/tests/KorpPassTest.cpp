@@ -1,0 +1,274 @@
+#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/byid/tests/AppConfiguration.h"
+#include "agent/settings/korp/KorpSettings.h"
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace W = WEQConfigurationModule;
+
+namespace {
+
+Utils::CArray<CParameter> List(const std::vector<std::pair<const wchar_t*, const wchar_t*>>& rows)
+{
+    Utils::CArray<CParameter> list;
+    for (const auto& [name, value] : rows) {
+        CParameter parameter;
+        parameter.name = name;
+        parameter.value.stringValue.Set(value);
+        list.Add(parameter);
+    }
+    return list;
+}
+
+// The bridge's part as the pass sees it.
+class FakeBridge : public W::IKorpBridge {
+public:
+    bool SetControlDevice(const Utils::CStringW& name) override { return name == L"Headset A"; }
+    bool IsDeviceSupportedAdvancedSDK(const Utils::CStringW&) override { return false; }
+    void ChangeAgentReadyMode() override { ++readyModeChanges; }
+    void RaiseAlwaysOnTop(bool) override {}
+    void SetExternalAppMode(bool enabled) override { externalApp.push_back(enabled); }
+    void RestoreCachedServerLists() override { ++listRestores; }
+
+    int readyModeChanges = 0;
+    int listRestores = 0;
+    std::vector<bool> externalApp;
+};
+
+class KorpPass : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(config.Started());
+        W::SetKorpBridge(&bridge);
+    }
+    void TearDown() override
+    {
+        W::SetKorpBridge(nullptr);
+        W::SetKorpLocalSettingsMap(nullptr);
+    }
+
+    static Utils::CStringW Text(int32_t id)
+    {
+        Utils::CStringW value;
+        // The newest value: a restart-relevant change waits for the restart.
+        EXPECT_EQ(W::GetSetting(id, value, false), 0) << id;
+        return value;
+    }
+    static std::string Log() { return AppConfiguration::AppLogText(); }
+    static bool Logged(const std::string& line) { return Log().find(line) != std::string::npos; }
+
+    AppConfiguration config;
+    FakeBridge bridge;
+};
+
+// Each value through the pass: the stored form, or rejected with the INF
+// line and the setting untouched.
+TEST_F(KorpPass, ServerWordingIsConvertedOrRejected)
+{
+    const struct {
+        const wchar_t* name;
+        const wchar_t* value;
+        int32_t id;
+        const wchar_t* stored; // null: rejected
+        const char* logged;    // the value as the line shows it
+    } cases[] = {
+        {L"H323_SIGNALING", L"0", 1, L"2", nullptr},
+        {L"H323_SIGNALING", L"1", 1, L"1", nullptr},
+        {L"H323_SIGNALING", L"2", 1, nullptr, "2"},
+        {L"H323_SIGNALING", L"x", 1, nullptr, "x"},
+        {L"LOGINMODE", L"Deskphone", 169, L"2", nullptr},
+        {L"LOGINMODE", L"deskphone", 169, nullptr, "deskphone"},
+        {L"QPR_SECURE_MODE", L"https", 344, L"1", nullptr},
+        {L"AGENT_DISABLE_ACW", L"1", 735, L"0", nullptr},
+        {L"AGENT_DISABLE_ACW", L"0", 735, L"1", nullptr},
+        {L"AGENT_DISABLE_ACW", L"yes", 735, nullptr, "yes"},
+        {L"SIPDOMAIN", L"sip.example.com", 260, L"sip.example.com", nullptr},
+        {L"SIPDOMAIN", L"-sip.example.com", 260, nullptr, "-sip.example.com"},
+        {L"SIPDOMAIN", L"sip.-example.com", 260, nullptr, "sip.-example.com"},
+        {L"RTCPMON_SRV", L"", 275, L"", nullptr},
+        {L"RTCPMON_SRV", L"rtcp_monitor", 275, nullptr, "rtcp_monitor"},
+        {L"MYCERTKEYLEN", L"4096", 402, nullptr, "4096"},
+        {L"MYCERTKEYLEN", L"2048", 402, L"2048", nullptr},
+        {L"PHNCC", L"+49", 305, L"+49", nullptr},
+        {L"PHNCC", L"+1234", 305, nullptr, "+1234"},
+        {L"DTMF_TYPE", L"rtp-payload", 771, L"2", nullptr},
+        {L"CONTROL_DEVICE_NAME", L"Headset A", 789, L"Headset A", nullptr},
+        {L"CONTROL_DEVICE_NAME", L"Headset B", 789, nullptr, "Headset B"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = Utils::WideToUtf8(c.name).GetString();
+        const Utils::CStringW before = Text(c.id);
+        W::SetKORPSettings(List({{c.name, c.value}}));
+        if (c.stored) {
+            EXPECT_EQ(Text(c.id), Utils::CStringW(c.stored)) << name << " " << c.logged;
+        } else {
+            EXPECT_EQ(Text(c.id), before) << name << " " << c.logged;
+            EXPECT_TRUE(Logged("KORP Parameter " + name + " has an invalid value: " + c.logged)) << name;
+        }
+    }
+}
+
+TEST_F(KorpPass, PasswordStorageModeIsTakenInAnyCaseButNotWhenUnchanged)
+{
+    ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 0), 0);
+    W::SetKORPSettings(List({{L"PASSW_STORAGE_MODE", L"SECURITY STORAGE ONLY"}}));
+    EXPECT_TRUE(Logged("KORP Parameter PASSW_STORAGE_MODE has an invalid value"));
+    EXPECT_EQ(Text(W::kPasswordStorageMode), L"0");
+    W::SetKORPSettings(List({{L"PASSW_STORAGE_MODE", L"NON-SECURE storage only"}}));
+    EXPECT_EQ(Text(W::kPasswordStorageMode), L"2");
+    EXPECT_TRUE(W::IsRestartRequired());
+}
+
+TEST_F(KorpPass, LogLevelReachesTheLoggerAndTheCore)
+{
+    W::SetKORPSettings(List({{L"LOG_LEVEL", L"Error"}}));
+    EXPECT_EQ(Text(W::kApplicationLogLevel), L"3");
+    EXPECT_EQ(Text(Config::Param::LocalLogLevel), L"3");
+    W::SetKORPSettings(List({{L"LOG_LEVEL", L"Debug"}}));
+    EXPECT_EQ(Text(Config::Param::LocalLogLevel), L"7");
+}
+
+TEST_F(KorpPass, UnmappedParametersRunOnceAfterTheMappedOnes)
+{
+    W::SetKORPSettings(List({{L"NO_SUCH_PARAMETER", L"1"}, {L"HEADSET_INTEGRATION", L"Basic"}, {L"SIPDOMAIN", L"a.example"}}));
+    EXPECT_TRUE(Logged("KORP Parameter NO_SUCH_PARAMETER is not supported on Tumk "));
+    EXPECT_EQ(Text(W::kControlDeviceMode), L"1");
+    const std::string log = Log();
+    EXPECT_LT(log.rfind("KORP Parameter SIPDOMAIN"), log.rfind("is not supported on Tumk"))
+        << "the unmapped batch comes after every mapped parameter";
+}
+
+TEST_F(KorpPass, ExternalAppHeadsetModeNeedsTheInterface)
+{
+    ASSERT_EQ(W::SetSetting(717, false), 0);
+    W::LocalSettingsMap local;
+    W::SetKorpLocalSettingsMap(&local);
+    W::SetKORPSettings(List({{L"HEADSET_INTEGRATION", L"External App"}}));
+    EXPECT_EQ(Text(W::kControlDeviceMode), L"0");
+    ASSERT_FALSE(bridge.externalApp.empty());
+    EXPECT_FALSE(bridge.externalApp.back());
+    EXPECT_EQ(W::KorpLocalSettingsMap(), nullptr) << "the lent map is dropped at the end of the pass";
+}
+
+// A pass records what it replaced; the restore writes it back, except the
+// settings that need a restart.
+TEST_F(KorpPass, RestoreBringsBackEverySettingButTheRebootRequiredOnes)
+{
+    const int32_t ids[] = {260, 746, 735, 305, 385, 829, 799};
+    std::vector<Utils::CStringW> before;
+    for (int32_t id : ids)
+        before.push_back(Text(id));
+    W::LocalSettingsMap local;
+    W::SetKorpLocalSettingsMap(&local);
+    // LOG_LEVEL last: from then on the log holds errors only.
+    W::SetKORPSettings(List({{L"SIPDOMAIN", L"korp.example"},
+                             {L"AGENT_DISABLE_ACW", L"1"},
+                             {L"PHNCC", L"+44"},
+                             {L"ENABLE_SRTP", before[4] == L"1" ? L"0" : L"1"},
+                             {L"GREETINGS_DELAY", L"9"},
+                             {L"SIP_CONTROLLER_LIST", L"10.1.1.1,5060;transport=udp"},
+                             {L"LOG_LEVEL", L"Error"}}));
+    EXPECT_EQ(Text(260), L"korp.example");
+    EXPECT_EQ(local.count(385), 0u);
+    EXPECT_TRUE(Logged("Skip reboot required parameters"));
+
+    W::RestoreKORPLocalSettings(local);
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        if (ids[i] == 385)
+            EXPECT_NE(Text(ids[i]), before[i]) << "EnableSRTP stays the server's";
+        else if (ids[i] == 799 && before[i].IsEmpty())
+            EXPECT_EQ(Text(ids[i]), L",:;transport=");
+        else
+            EXPECT_EQ(Text(ids[i]), before[i]) << ids[i];
+    }
+    EXPECT_EQ(bridge.listRestores, 1);
+}
+
+TEST_F(KorpPass, SecretsFollowThePasswordStorageMode)
+{
+    W::LocalSettingsMap local;
+    W::SetKorpLocalSettingsMap(&local);
+    ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 0), 0);
+    W::SaveKORPLocalSettings(712, L"Ha1-secret-value");
+    EXPECT_EQ(local.at(712), L"") << "mode 0 keeps secrets out";
+
+    ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 2), 0);
+    W::SaveKORPLocalSettings(712, L"Ha1-secret-value");
+    const std::string sealed = Utils::WideToUtf8(local.at(712)).GetString();
+    EXPECT_FALSE(sealed.empty());
+    EXPECT_EQ(sealed.find("Ha1-secret-value"), std::string::npos) << "sealed, never in clear";
+    ASSERT_EQ(W::SetSetting(712, L"other"), 0);
+    W::RestoreKORPLocalSettings(local);
+    EXPECT_EQ(Text(712), L"Ha1-secret-value");
+
+    ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 0), 0);
+    W::RestoreKORPLocalSettings(local);
+    EXPECT_EQ(Text(712), L"") << "mode 0 writes an empty secret back";
+}
+
+TEST_F(KorpPass, NoSecretReachesTheLog)
+{
+    W::SetKORPSettings(List({{L"MYCERT_PASSWORD", L"Cert-pw-707"},
+                             {L"MYCERT_CA_PASSWORD", L"Scep-pw-407"},
+                             {L"SIPHA1", L"Ha1-pw-712"},
+                             {L"SIPPASSWORD", L"Station-pw-15"},
+                             {L"MYCERT_CA_PASSWORD", L""}}));
+    EXPECT_TRUE(Logged("KORP Parameter MYCERT_CA_PASSWORD has an invalid value\n")) << Log();
+    for (const char* secret : {"Cert-pw-707", "Scep-pw-407", "Ha1-pw-712", "Station-pw-15"})
+        EXPECT_EQ(Log().find(secret), std::string::npos) << secret;
+}
+
+TEST_F(KorpPass, VolumesInPercentBecomeTheEngineScale)
+{
+    const struct {
+        const wchar_t* name;
+        const wchar_t* percent;
+        int32_t id;
+        const wchar_t* stored;
+    } cases[] = {
+        {L"AUDIO_OUTPUT_VOL", L"50", 728, L"127"},
+        {L"AUDIO_INPUT_VOL", L"100", 729, L"255"},
+        {L"AUDIO_RINGER_VOL", L"150", 730, L"255"},
+        {L"AUDIO_RINGER_VOL", L"-10", 730, L"0"},
+    };
+    for (const auto& c : cases) {
+        W::SetKORPSettings(List({{c.name, c.percent}}));
+        EXPECT_EQ(Text(c.id), Utils::CStringW(c.stored)) << c.percent;
+    }
+    EXPECT_TRUE(Logged("Audio Output Volume = 382, set it to 255"));
+    W::SetKORPSettings(List({{L"AUDIO_RINGER_VOL", L"loud"}}));
+    EXPECT_TRUE(Logged("The volume value must be a number"));
+    EXPECT_EQ(Text(730), L"0");
+}
+
+TEST_F(KorpPass, AutoStartWritesAndRemovesTheDesktopEntry)
+{
+    TempDir home;
+    ScopedEnv env("XDG_CONFIG_HOME", home.Path().c_str());
+    const std::string entry = home.Path() + "/autostart/qelto-agent.desktop";
+    W::SetKORPSettings(List({{L"APPLICATION_AUTO_START", L"1"}}));
+    ASSERT_TRUE(std::filesystem::exists(entry));
+    EXPECT_TRUE(W::IsApplicationAutoStartEnabled());
+    std::ifstream in(entry);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Exec=\"" + std::filesystem::read_symlink("/proc/self/exe").string() + "\""),
+              std::string::npos);
+    W::SetKORPSettings(List({{L"APPLICATION_AUTO_START", L"x"}}));
+    EXPECT_TRUE(std::filesystem::exists(entry)) << "not an integer: ignored";
+    W::SetKORPSettings(List({{L"APPLICATION_AUTO_START", L"0"}}));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+} // namespace
