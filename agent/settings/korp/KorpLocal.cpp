@@ -5,6 +5,7 @@
 #include "agent/main/logger/WEQLogger.h"
 #include "agent/settings/byid/SettingsLog.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/korp/KorpLists.h"
 #include "agent/settings/korp/KorpSettings.h"
 #include "core/base/TextConversion.h"
 #include "credentials/CredentialStore.h"
@@ -170,6 +171,7 @@ void RestoreKORPLocalSettings(const LocalSettingsMap& values)
         SetVolume(id, value.ToInt());
     if (KorpBridge())
         KorpBridge()->RestoreCachedServerLists();
+    ClearScreenPopsFromKORP();
 }
 
 } // namespace WEQConfigurationModule

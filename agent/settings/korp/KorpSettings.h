@@ -37,6 +37,8 @@ void RestoreKORPLocalSettings(const LocalSettingsMap& values);
 
 // The parameters without a plain setting, by number.
 void HandleUnmappedKORPParameters(const Utils::CArray<CParameter>& parameters);
+// Quality of service, reason codes and greetings, in ascending number.
+void ApplyGroupedKORPParameters(const std::map<int32_t, CParameter>& grouped);
 // 728 playback, 729 microphone, 730 ringer; the volume in percent.
 void SetAudioDeviceVolume(int32_t id, const Utils::CStringW& percent);
 void SetApplicationAutoStart(bool enable);

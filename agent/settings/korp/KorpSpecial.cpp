@@ -3,12 +3,14 @@
 // headset integration mode and the automatic start of the program.
 #include "agent/settings/byid/SettingsLog.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/korp/KorpLists.h"
 #include "agent/settings/korp/KorpSettings.h"
 #include "autostart/Autostart.h"
 #include "core/base/TextConversion.h"
 #include "media/BaseMediaAdaptor.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -93,6 +95,45 @@ void HeadsetIntegration(const Utils::CStringW& value)
     SetSetting(kControlDeviceMode, mode);
 }
 
+bool IsGrouped(int32_t number)
+{
+    return (number >= 96 && number <= 103) || (number >= 108 && number <= 113) || number == 119 || number == 120 ||
+           number == 147;
+}
+
+// Writes the integer of the value as the local value's replacement.
+void StoreInteger(int32_t id, const Utils::CStringW& value)
+{
+    SaveCurrentValueAsLocal(id);
+    SetSetting(id, value.ToInt());
+}
+
+void QualityOfService(int32_t number, const Utils::CStringW& value)
+{
+    constexpr int32_t kEnableDscpForSignaling = 710;
+    constexpr int32_t kEnableLayer2ForSignaling = 711;
+    constexpr int32_t kDscpForSignaling = 205;
+    constexpr int32_t kLayer2ForSignaling = 203;
+    const std::map<int32_t, int32_t> plain = {{96, 766}, {97, 204}, {98, kEnableDscpForSignaling},
+                                              {100, 767}, {101, 202}, {102, kEnableLayer2ForSignaling}};
+    bool enabled = false;
+    if (number == 98 || number == 99) {
+        if (number == 98)
+            StoreInteger(kEnableDscpForSignaling, value);
+        GetSetting(kEnableDscpForSignaling, enabled);
+        if (number == 99 || !enabled)
+            StoreInteger(kDscpForSignaling, enabled ? value : Utils::CStringW(L"0"));
+    } else if (number == 102 || number == 103) {
+        if (number == 102)
+            StoreInteger(kEnableLayer2ForSignaling, value);
+        GetSetting(kEnableLayer2ForSignaling, enabled);
+        if (number == 103 || !enabled)
+            StoreInteger(kLayer2ForSignaling, enabled ? value : Utils::CStringW(L"0"));
+    } else {
+        StoreInteger(plain.at(number), value);
+    }
+}
+
 std::string ProgramPath()
 {
     std::error_code error;
@@ -103,11 +144,16 @@ std::string ProgramPath()
 
 void HandleUnmappedKORPParameters(const Utils::CArray<CParameter>& parameters)
 {
+    std::map<int32_t, CParameter> grouped;
     for (unsigned i = 0; i < parameters.GetSize(); ++i) {
         const CParameter& parameter = *parameters.GetAt(static_cast<int>(i));
         const std::string name = Utf8(parameter.name);
         const Utils::CStringW& value = parameter.value.stringValue.Get();
         const int32_t number = GetParameterId(parameter.name);
+        if (IsGrouped(number)) {
+            grouped[number] = parameter;
+            continue;
+        }
         switch (number) {
         case -1:
             Log("WEQConfigurationModule::HandleUnmappedKORPParameters", kLogInfo,
@@ -138,6 +184,9 @@ void HandleUnmappedKORPParameters(const Utils::CArray<CParameter>& parameters)
         case 81:
             HeadsetIntegration(value);
             break;
+        case 122:
+            SetScreenPopsFromString(value);
+            break;
         case 142:
             if (GetLoginMode() == 3)
                 StoreAsLocalThenWrite(kShufflingEnabled, value);
@@ -149,6 +198,30 @@ void HandleUnmappedKORPParameters(const Utils::CArray<CParameter>& parameters)
             break;
         }
     }
+    if (!grouped.empty())
+        ApplyGroupedKORPParameters(grouped);
+}
+
+void ApplyGroupedKORPParameters(const std::map<int32_t, CParameter>& grouped)
+{
+    constexpr int32_t kEnableLocalQos = 689;
+    bool localQos = false;
+    GetSetting(kEnableLocalQos, localQos);
+    for (const auto& [number, parameter] : grouped) {
+        const Utils::CStringW& value = parameter.value.stringValue.Get();
+        if (number >= 96 && number <= 103) {
+            if (localQos)
+                QualityOfService(number, value);
+        } else if (number == 108 || number == 110 || number == 112) {
+            SetReasonCodesFromString(value, (number - 108) / 2);
+        } else if (number == 109 || number == 111 || number == 113) {
+            SetDefaultReasonCode(value, (number - 109) / 2);
+        } else if (number == 120) {
+            SetGreetingsFromString(value);
+        }
+    }
+    if (KorpLists())
+        KorpLists()->SaveReasonCodes();
 }
 
 void SetAudioDeviceVolume(int32_t id, const Utils::CStringW& percent)
