@@ -4,6 +4,7 @@
 #include "agent/settings/byid/SettingsLog.h"
 #include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/korp/KorpCertificates.h"
 #include "agent/settings/korp/KorpSettings.h"
 #include "core/base/TextConversion.h"
 #include "manager/dialingrules/DialingRulesMgr.h"
@@ -141,6 +142,13 @@ void ApplyParameterSideEffects(int32_t id, const Utils::CStringW& newValue, cons
             SetSetting(46, false);
         }
         break;
+    case 708: {
+        int32_t mode = 0;
+        GetSetting(id, mode);
+        if (Utils::CStringW(mode) != oldValue)
+            ApplyTrustCertTypeChange(mode);
+        break;
+    }
     case 274:
         trc::CWEQLogger::Instance()->SetSyslogServer(Utf8(newValue).c_str());
         break;

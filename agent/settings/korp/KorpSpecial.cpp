@@ -3,6 +3,7 @@
 // headset integration mode and the automatic start of the program.
 #include "agent/settings/byid/SettingsLog.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/korp/KorpCertificates.h"
 #include "agent/settings/korp/KorpLists.h"
 #include "agent/settings/korp/KorpSettings.h"
 #include "autostart/Autostart.h"
@@ -145,6 +146,8 @@ std::string ProgramPath()
 void HandleUnmappedKORPParameters(const Utils::CArray<CParameter>& parameters)
 {
     std::map<int32_t, CParameter> grouped;
+    std::map<int32_t, CParameter> remoteHost;
+    std::map<int32_t, CParameter> identity;
     for (unsigned i = 0; i < parameters.GetSize(); ++i) {
         const CParameter& parameter = *parameters.GetAt(static_cast<int>(i));
         const std::string name = Utf8(parameter.name);
@@ -184,6 +187,18 @@ void HandleUnmappedKORPParameters(const Utils::CArray<CParameter>& parameters)
         case 81:
             HeadsetIntegration(value);
             break;
+        case 124:
+            SetTrustCertificatesFromKORP(value);
+            break;
+        case 125:
+        case 126:
+        case 127:
+            remoteHost[number] = parameter;
+            break;
+        case 129:
+        case 130:
+            identity[number] = parameter;
+            break;
         case 122:
             SetScreenPopsFromString(value);
             break;
@@ -200,6 +215,10 @@ void HandleUnmappedKORPParameters(const Utils::CArray<CParameter>& parameters)
     }
     if (!grouped.empty())
         ApplyGroupedKORPParameters(grouped);
+    if (!remoteHost.empty())
+        SetCertsRemoteHostSettings(remoteHost);
+    if (!identity.empty())
+        SetIdentityCertParametersFromKORP(identity);
 }
 
 void ApplyGroupedKORPParameters(const std::map<int32_t, CParameter>& grouped)
