@@ -6,12 +6,14 @@
 #include "agent/settings/byid/SettingsLog.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpLists.h"
+#include "agent/settings/korp/KorpLocalFile.h"
 #include "agent/settings/korp/KorpSettings.h"
 #include "core/base/TextConversion.h"
 #include "credentials/CredentialStore.h"
 #include "media/BaseMediaAdaptor.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace WEQConfigurationModule {
@@ -172,6 +174,11 @@ void RestoreKORPLocalSettings(const LocalSettingsMap& values)
     if (KorpBridge())
         KorpBridge()->RestoreCachedServerLists();
     ClearScreenPopsFromKORP();
+    std::error_code error;
+    if (!KorpLocalConfigFile().empty() && std::filesystem::exists(KorpLocalConfigFile(), error) &&
+        !std::filesystem::remove(KorpLocalConfigFile(), error))
+        Log("WEQConfigurationModule::RestoreKORPLocalSettings", kLogError,
+            "File cannot be removed: KORPLocalConfig.xml");
 }
 
 } // namespace WEQConfigurationModule

@@ -28,6 +28,8 @@ public:
     virtual void SetExternalAppMode(bool enabled) = 0;
     // The cached reason codes, screen pops and greetings, where cached.
     virtual void RestoreCachedServerLists() = 0;
+    // Asks the device-services client to forget its saved OAuth token.
+    virtual void DeleteKORPOAuthToken() = 0;
 };
 
 // The credential store by credential type (0 station, 1 agent, 2 control

@@ -1,5 +1,6 @@
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/byid/tests/AppConfiguration.h"
+#include "agent/settings/korp/KorpLocalFile.h"
 #include "agent/settings/korp/KorpSettings.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
@@ -7,7 +8,9 @@
 #include "testing/TempDir.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,9 +42,11 @@ public:
     void RaiseAlwaysOnTop(bool) override {}
     void SetExternalAppMode(bool enabled) override { externalApp.push_back(enabled); }
     void RestoreCachedServerLists() override { ++listRestores; }
+    void DeleteKORPOAuthToken() override { ++tokenDeletions; }
 
     int readyModeChanges = 0;
     int listRestores = 0;
+    int tokenDeletions = 0;
     std::vector<bool> externalApp;
 };
 
@@ -269,6 +274,69 @@ TEST_F(KorpPass, AutoStartWritesAndRemovesTheDesktopEntry)
     EXPECT_TRUE(std::filesystem::exists(entry)) << "not an integer: ignored";
     W::SetKORPSettings(List({{L"APPLICATION_AUTO_START", L"0"}}));
     EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+// The local values kept in the file across a session that ended without a
+// restore; a damaged file is logged and kept, nothing applied from it.
+TEST_F(KorpPass, LocalConfigFileRoundTripsAndDamagedFilesAreKept)
+{
+    TempDir cache;
+    const std::string file = cache.Path() + "/KORPLocalConfig.xml";
+    W::SetKorpLocalConfigFile(file);
+    const Utils::CStringW domain = Text(260);
+    ASSERT_TRUE(W::SaveKorpLocalConfigFile({{260, L"local & <old>"}, {831, L"1"}, {829, L"4"}}));
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "<ConfigData>\n <version>1</version>\n <parameter>\n  <name>SipDomain</name>\n"
+                          "  <value>local &amp; &lt;old&gt;</value>\n </parameter>\n <parameter>\n"
+                          "  <name>ApplicationSetting829</name>\n  <value>4</value>\n </parameter>\n</ConfigData>\n");
+
+    const struct {
+        const char* content;
+        const char* logged;
+    } damaged[] = {
+        {"<Other><parameter><name>SipDomain</name><value>x.example</value></parameter></Other>",
+         "KORPLocalConfig.xml doesn't contains following tag at the beginning: ConfigData"},
+        {"<ConfigData>\n <parameter>\n  <name>SipDomain</name>\n  <val", "KORPLocalConfig.xml cannot be parsed. Error: "},
+    };
+    for (const auto& d : damaged) {
+        std::ofstream(file, std::ios::trunc) << d.content;
+        W::RestoreFromKorpLocalConfigFile();
+        EXPECT_TRUE(Logged(d.logged)) << d.content;
+        EXPECT_TRUE(std::filesystem::exists(file)) << "kept: " << d.content;
+        EXPECT_EQ(Text(260), domain) << "nothing applied";
+    }
+    EXPECT_TRUE(std::regex_search(Log(), std::regex(R"(cannot be parsed\. Error: .+ \[4:[0-9]+\])"))) << Log();
+
+    ASSERT_TRUE(W::SaveKorpLocalConfigFile({{260, L"restored.example"}}));
+    W::RestoreFromKorpLocalConfigFile();
+    EXPECT_EQ(Text(260), L"restored.example");
+    EXPECT_FALSE(std::filesystem::exists(file)) << "restored, the file is removed";
+    EXPECT_EQ(bridge.listRestores, 1);
+    W::SetKorpLocalConfigFile("");
+}
+
+TEST_F(KorpPass, AutoSignInDeletesTheTokenOnlyForANewAddress)
+{
+    W::SetKORPAutoSignInInfo(L"https://korp.example", true);
+    EXPECT_EQ(bridge.tokenDeletions, 1);
+    W::SetKORPAutoSignInInfo(L"https://korp.example", false);
+    EXPECT_EQ(bridge.tokenDeletions, 1);
+    EXPECT_TRUE(Logged("KORP Url is the same. OAuth token will not be deleted."));
+    EXPECT_EQ(Text(835), L"https://korp.example");
+    EXPECT_EQ(Text(836), L"0");
+
+    ASSERT_EQ(W::SetSetting(818, Utils::CStringW()), 0);
+    W::UpdateConfigParameters(L"");
+    EXPECT_EQ(Text(818), L"https://korp.example") << "copied from the automatic sign-in";
+    W::UpdateConfigParameters(L"https://other.example");
+    EXPECT_EQ(Text(818), L"https://other.example");
+    EXPECT_EQ(Text(835), L"") << "the start-up option overrides the automatic sign-in";
+    EXPECT_EQ(bridge.tokenDeletions, 2);
 }
 
 } // namespace
