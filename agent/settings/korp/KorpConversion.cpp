@@ -9,7 +9,11 @@
 #include "manager/config/ResultCodes.h"
 #include "media/BaseMediaAdaptor.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
+#include <system_error>
+#include <vector>
 #include <string>
 
 namespace WEQConfigurationModule {
@@ -54,6 +58,34 @@ constexpr SWord kCallButton[] = {{L"Disabled", 0}, {L"Answer", 1}, {L"Hold", 2},
 std::string Utf8(const Utils::CStringW& text)
 {
     return Utils::WideToUtf8(text).GetString();
+}
+
+std::string g_translations;
+
+// The first language tag of the translations equal to the value in any
+// case, written back as the file names it.
+bool Language(Utils::CStringW& value)
+{
+    std::error_code error;
+    std::vector<std::string> tags;
+    for (const auto& entry : std::filesystem::directory_iterator(g_translations, error)) {
+        std::smatch match;
+        const std::string name = entry.path().filename().string();
+        if (std::regex_match(name, match, std::regex(R"(^Agent_(.*)\.qm$)")))
+            tags.push_back(match[1]);
+    }
+    std::sort(tags.begin(), tags.end());
+    std::vector<Utils::CStringW> names;
+    std::vector<int32_t> positions;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        names.push_back(Utils::MultiByteToWideString(tags[i].c_str()));
+        positions.push_back(static_cast<int32_t>(i));
+    }
+    const int32_t found = MapTextToValue(value, names, positions, false);
+    if (found < 0)
+        return false;
+    value = names[static_cast<size_t>(found)];
+    return true;
 }
 
 // A device name handed to the media engine; the warning names the device.
@@ -159,6 +191,11 @@ std::string PatternOf(int32_t id)
 
 } // namespace
 
+void SetTranslationsFolder(const std::string& folder)
+{
+    g_translations = folder;
+}
+
 bool PreprocessParameterValue(int32_t id, Utils::CStringW& value)
 {
     switch (id) {
@@ -203,6 +240,8 @@ bool PreprocessParameterValue(int32_t id, Utils::CStringW& value)
         return true;
     case 762:
         return MapWord(value, kBind, true);
+    case kUserInterfaceLanguage:
+        return Language(value);
     case 771:
         return MapWord(value, kDtmf, true);
     case 777:

@@ -14,6 +14,8 @@
 #include "core/base/Array.h"
 #include "core/data/SettingsRecords.h"
 
+#include <string>
+
 namespace WEQConfigurationModule {
 
 void SetKORPSettings(const Utils::CArray<CParameter>& parameters);
@@ -26,6 +28,10 @@ bool ValidateParameterValue(int32_t id, const Utils::CStringW& value);
 void ApplyParameterSideEffects(int32_t id, const Utils::CStringW& newValue, const Utils::CStringW& oldValue);
 // The core's, the application log's and the media engine's log level.
 void ApplyLogLevel(int level);
+
+// The translations folder ("messages" beside the installation folder),
+// whose "Agent_<tag>.qm" files give the languages 769 accepts.
+void SetTranslationsFolder(const std::string& folder);
 
 // Set by a LoginMode written from the server; reset by each pass.
 bool IsLoginModeChanged();

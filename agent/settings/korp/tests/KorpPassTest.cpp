@@ -124,6 +124,24 @@ TEST_F(KorpPass, ServerWordingIsConvertedOrRejected)
     }
 }
 
+TEST_F(KorpPass, LanguageMustBeOneOfTheTranslations)
+{
+    TempDir messages;
+    for (const char* name : {"Agent_de.qm", "Agent_pt_BR.qm", "Other_fr.qm", "Agent_it.txt"})
+        std::ofstream(messages.Path() + "/" + name) << "x";
+    W::SetTranslationsFolder(messages.Path());
+    const struct {
+        const wchar_t* value;
+        const wchar_t* stored; // null: rejected
+    } cases[] = {{L"PT_br", L"pt_BR"}, {L"de", L"de"}, {L"fr", nullptr}, {L"it", nullptr}};
+    for (const auto& c : cases) {
+        const Utils::CStringW before = Text(769);
+        W::SetKORPSettings(List({{L"SYSTEM_LANGUAGE", c.value}}));
+        EXPECT_EQ(Text(769), c.stored ? Utils::CStringW(c.stored) : before) << Utils::WideToUtf8(c.value).GetString();
+    }
+    W::SetTranslationsFolder("");
+}
+
 TEST_F(KorpPass, PasswordStorageModeIsTakenInAnyCaseButNotWhenUnchanged)
 {
     ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 0), 0);
