@@ -123,12 +123,14 @@ void CertsReplace(const std::vector<std::string>& names, const std::vector<std::
 {
     std::ofstream namesOut(g_certsFolder + "/" + kNamesFile, std::ios::binary | std::ios::trunc);
     if (!namesOut) {
-        Log("WEQConfigurationModule::certsReplace", kLogError, std::string("Error during openning file: ") + kNamesFile);
+        Log("WEQConfigurationModule::certsReplace", kLogError,
+            std::string("Error during openning file: ") + kNamesFile);
         return;
     }
     std::ofstream certsOut(g_certsFolder + "/" + kCertsFile, std::ios::binary | std::ios::trunc);
     if (!certsOut) {
-        Log("WEQConfigurationModule::certsReplace", kLogError, std::string("Error during openning file: ") + kCertsFile);
+        Log("WEQConfigurationModule::certsReplace", kLogError,
+            std::string("Error during openning file: ") + kCertsFile);
         return;
     }
     std::string trust;
@@ -220,8 +222,8 @@ void SetCertsRemoteHostSettings(const std::map<int32_t, CParameter>& parameters)
     const Utils::CStringW& address = values[1];
     int32_t port = 0;
     const bool addressUsable = std::wstring(address.GetString()).find_first_of(L" \t\r\n") == std::wstring::npos;
-    if ((protocol != L"HTTPS" && protocol != L"HTTP") || !addressUsable || !ParseDecimal(values[2], port) ||
-        port < 1 || port > 65534)
+    if ((protocol != L"HTTPS" && protocol != L"HTTP") || !addressUsable || !ParseDecimal(values[2], port) || port < 1 ||
+        port > 65534)
         return;
     const bool tls = InUse(Text(kFileServerTlsList));
     const bool http = !tls && InUse(Text(kFileServerHttpList));
@@ -296,7 +298,8 @@ void SetTrustCertificatesFromKORP(const Utils::CStringW& text)
     if (g_certificates)
         g_certificates->DownloadFiles(urls, 0);
     else
-        Log("WEQConfigurationModule::SetTrustCertificatesFromKORP", kLogWarning, "No device-services client to download from");
+        Log("WEQConfigurationModule::SetTrustCertificatesFromKORP", kLogWarning,
+            "No device-services client to download from");
 }
 
 void ClearTrustCertificates()

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <string>
 #include <system_error>
 #include <vector>
-#include <string>
 
 namespace WEQConfigurationModule {
 
@@ -50,7 +50,8 @@ constexpr SWord kLoginModes[] = {{L"My Computer", 1}, {L"Deskphone", 2}, {L"Othe
 constexpr SWord kSecureMode[] = {{L"HTTP", 0}, {L"HTTPS", 1}};
 constexpr SWord kBind[] = {{L"Simple", 0}, {L"GSS Bind", 1}};
 constexpr SWord kDtmf[] = {{L"out-of-band", 0}, {L"in-band", 1}, {L"rtp-payload", 2}};
-constexpr SWord kNoise[] = {{L"Disabled", 0}, {L"Conference", 1}, {L"Low", 2}, {L"Moderate", 3}, {L"High", 4}, {L"Very High", 5}};
+constexpr SWord kNoise[] = {{L"Disabled", 0}, {L"Conference", 1}, {L"Low", 2},
+                            {L"Moderate", 3}, {L"High", 4},       {L"Very High", 5}};
 constexpr SWord kStorageModes[] = {
     {L"Security Storage only", 0}, {L"Security Storage if available", 1}, {L"Non-secure storage only", 2}};
 constexpr SWord kCallButton[] = {{L"Disabled", 0}, {L"Answer", 1}, {L"Hold", 2}, {L"Drop", 3}};

@@ -160,8 +160,7 @@ std::vector<SReasonCode> ParseReasonCodes(const Utils::CStringW& text, int type)
         else
             codes.push_back(record);
     }
-    const bool hasZero =
-        std::any_of(codes.begin(), codes.end(), [](const SReasonCode& c) { return c.value == L"0"; });
+    const bool hasZero = std::any_of(codes.begin(), codes.end(), [](const SReasonCode& c) { return c.value == L"0"; });
     if (!codes.empty() && !hasZero)
         codes.front().readOnly |= kDefaultReasonCode;
     return codes;
@@ -247,7 +246,8 @@ bool GetGreetingFromParsedData(const TextRecord& fields, SGreeting& greeting)
         }
     }
     if (Trimmed(greeting.description.GetString()).empty() && Trimmed(greeting.kxz.GetString()).empty()) {
-        Log("WEQConfigurationModule::SetGreetingsFromString", kLogError, "Greeting description or KXZ must be specified.");
+        Log("WEQConfigurationModule::SetGreetingsFromString", kLogError,
+            "Greeting description or KXZ must be specified.");
         return false;
     }
     if (greeting.duration == -1) {
@@ -278,8 +278,8 @@ void SetGreetingsFromString(const Utils::CStringW& text)
 
 Utils::CStringW GetScreenPopFieldName(const Utils::CStringW& key)
 {
-    const wchar_t* names[] = {L"name",    L"url",     L"params",            L"kxz",
-                              L"type",    L"trigger", L"triggerOnlyForKXZ", L"thirdpartyComplete"};
+    const wchar_t* names[] = {
+        L"name", L"url", L"params", L"kxz", L"type", L"trigger", L"triggerOnlyForKXZ", L"thirdpartyComplete"};
     for (const wchar_t* name : names) {
         if (Lower(name) == Lower(key.GetString()))
             return name;
@@ -289,9 +289,9 @@ Utils::CStringW GetScreenPopFieldName(const Utils::CStringW& key)
 
 int ScreenPopTriggerFromText(const Utils::CStringW& text)
 {
-    const wchar_t* words[] = {L"INCOMING-RINGING",     L"INCOMING-ANSWERED", L"INCOMING-MISSED",
-                              L"INCOMING-RELEASED",    L"OUTGOING-ESTABLISHED", L"OUTGOING-RELEASED",
-                              L"OUTGOING-TRANSFER",    L"OUTGOING-CONFERENCE"};
+    const wchar_t* words[] = {L"INCOMING-RINGING",  L"INCOMING-ANSWERED",    L"INCOMING-MISSED",
+                              L"INCOMING-RELEASED", L"OUTGOING-ESTABLISHED", L"OUTGOING-RELEASED",
+                              L"OUTGOING-TRANSFER", L"OUTGOING-CONFERENCE"};
     const std::wstring word = Upper(text.GetString());
     for (size_t i = 0; i < std::size(words); ++i) {
         std::wstring joined = words[i];

@@ -164,7 +164,8 @@ void RestoreFromKorpLocalConfigFile()
         const int32_t id = ConfigManager().GetParameterIdByName(name);
         if (id < 0) {
             Log(function, kLogError,
-                "Error retrieving param id from Client Platform, name:" + std::string(Utils::WideToUtf8(name).GetString()));
+                "Error retrieving param id from Client Platform, name:" +
+                    std::string(Utils::WideToUtf8(name).GetString()));
             continue;
         }
         values[id] = value;

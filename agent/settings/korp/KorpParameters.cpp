@@ -31,8 +31,9 @@ bool SameText(const Utils::CStringW& a, const Utils::CStringW& b, bool caseSensi
 {
     if (caseSensitive)
         return a == b;
-    return a.GetLength() == b.GetLength() && std::equal(a.GetString(), a.GetString() + a.GetLength(), b.GetString(),
-                                                        [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+    return a.GetLength() == b.GetLength() &&
+           std::equal(a.GetString(), a.GetString() + a.GetLength(), b.GetString(),
+                      [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
 }
 
 } // namespace

@@ -76,7 +76,8 @@ void AutoStart(const Utils::CStringW& value)
 
 void HeadsetIntegration(const Utils::CStringW& value)
 {
-    const int32_t mode = MapTextToValue(value, {L"Disabled", L"Basic", L"Advanced", L"External App"}, {0, 1, 2, 3}, true);
+    const int32_t mode =
+        MapTextToValue(value, {L"Disabled", L"Basic", L"Advanced", L"External App"}, {0, 1, 2, 3}, true);
     if (mode < 0) {
         Log("WEQConfigurationModule::HandleUnmappedKORPParameters", kLogDebug,
             R"(Invalid Headset Integration value. Expected: "Disabled", "Basic", "Advanced" or "External App")");
@@ -115,7 +116,7 @@ void QualityOfService(int32_t number, const Utils::CStringW& value)
     constexpr int32_t kEnableLayer2ForSignaling = 711;
     constexpr int32_t kDscpForSignaling = 205;
     constexpr int32_t kLayer2ForSignaling = 203;
-    const std::map<int32_t, int32_t> plain = {{96, 766}, {97, 204}, {98, kEnableDscpForSignaling},
+    const std::map<int32_t, int32_t> plain = {{96, 766},  {97, 204},  {98, kEnableDscpForSignaling},
                                               {100, 767}, {101, 202}, {102, kEnableLayer2ForSignaling}};
     bool enabled = false;
     if (number == 98 || number == 99) {

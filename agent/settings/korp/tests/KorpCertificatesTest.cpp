@@ -1,9 +1,9 @@
+#include "agent/settings/korp/KorpCertificates.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/byid/tests/AppConfiguration.h"
-#include "agent/settings/korp/KorpCertificates.h"
 #include "core/base/TextConversion.h"
-#include "testing/TestCa.h"
 #include "testing/TempDir.h"
+#include "testing/TestCa.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +18,10 @@ namespace {
 
 class FakeCertificates : public W::IKorpCertificates {
 public:
-    void DownloadFiles(const std::vector<Utils::CStringW>& urls, int kind) override { downloads.emplace_back(urls, kind); }
+    void DownloadFiles(const std::vector<Utils::CStringW>& urls, int kind) override
+    {
+        downloads.emplace_back(urls, kind);
+    }
     void ClearThirdPartyCertificates() override
     {
         ++clears;
@@ -119,7 +122,8 @@ TEST_F(KorpCertificates, RemoteHostPortAndProtocol)
     ASSERT_EQ(W::SetSetting(250, 8443), 0);
     std::ofstream(folder.Path() + "/tcfname.txt") << "kept\r\n";
     const auto host = [](const wchar_t* protocol, const wchar_t* address, const wchar_t* port) {
-        return std::map<int32_t, CParameter>{{125, Parameter(protocol)}, {126, Parameter(address)}, {127, Parameter(port)}};
+        return std::map<int32_t, CParameter>{
+            {125, Parameter(protocol)}, {126, Parameter(address)}, {127, Parameter(port)}};
     };
     W::SetCertsRemoteHostSettings(host(L"HTTPS", L"files.example", L"8443"));
     EXPECT_TRUE(fs::exists(folder.Path() + "/tcfname.txt")) << "the configured host changes nothing";

@@ -1,5 +1,5 @@
-#include "agent/settings/byid/tests/AppLog.h"
 #include "agent/settings/korp/KorpLists.h"
+#include "agent/settings/byid/tests/AppLog.h"
 #include "core/base/TextConversion.h"
 #include "testing/TempDir.h"
 
@@ -36,7 +36,10 @@ public:
     void ClearGreetingsModel() override { greetings.clear(); }
     void AddGreeting(const W::SGreeting& greeting) override { greetings.push_back(greeting); }
     void SaveGreetings() override {}
-    int GetFileDuration(const std::string& path) override { return path.find("unknown") == std::string::npos ? 1500 : -1; }
+    int GetFileDuration(const std::string& path) override
+    {
+        return path.find("unknown") == std::string::npos ? 1500 : -1;
+    }
     bool ScreenPopsHasCachedData() override { return false; }
     void CacheScreenPopsData() override {}
     void ClearScreenPops() override { pops.clear(); }
@@ -144,8 +147,10 @@ TEST_F(KorpLists, Greetings)
         {L"description=Wav,filePath=notes.wav", false, nullptr, 0, "Greetings file must be a *.lbc file: "},
         {L"description=Unknown,filePath=unknown.lbc", false, nullptr, 0,
          "Unknown greeting duration. Greeting will not be added"},
-        {L"description=Up,filePath=../x.lbc", false, nullptr, 0, "Greetings file name is not a plain file name: ../x.lbc"},
-        {L"description= ,kxz= ,filePath=shared.lbc", false, nullptr, 0, "Greeting description or KXZ must be specified."},
+        {L"description=Up,filePath=../x.lbc", false, nullptr, 0,
+         "Greetings file name is not a plain file name: ../x.lbc"},
+        {L"description= ,kxz= ,filePath=shared.lbc", false, nullptr, 0,
+         "Greeting description or KXZ must be specified."},
         {L"kxz=5001,filePath=shared.lbc", true, "/shared.lbc", 0, nullptr},
     };
     for (const auto& c : cases) {
@@ -165,9 +170,10 @@ TEST_F(KorpLists, Greetings)
 
 TEST_F(KorpLists, ScreenPops)
 {
-    W::SetScreenPopsFromString(L"name=Crm,url=http://crm/?q=1,trigger=incoming-answered,type=nonsense,"
-                               L"thirdpartyComplete=yes;name=NoUrl;url=http://k,triggerOnlyForKXZ=1;"
-                               L"url=http://kxz,TRIGGERONLYFORKXZ=1,kxz=77,type=InternalBrowser,trigger=OUTGOINGTRANSFER");
+    W::SetScreenPopsFromString(
+        L"name=Crm,url=http://crm/?q=1,trigger=incoming-answered,type=nonsense,"
+        L"thirdpartyComplete=yes;name=NoUrl;url=http://k,triggerOnlyForKXZ=1;"
+        L"url=http://kxz,TRIGGERONLYFORKXZ=1,kxz=77,type=InternalBrowser,trigger=OUTGOINGTRANSFER");
     ASSERT_EQ(lists.pops.size(), 2u);
     EXPECT_EQ(lists.pops[0].name, L"Crm");
     EXPECT_EQ(lists.pops[0].url, L"http://crm/?q=1");
@@ -182,15 +188,19 @@ TEST_F(KorpLists, ScreenPops)
     EXPECT_TRUE(W::AreScreenPopsFromKORP());
     EXPECT_TRUE(Logged("Screen Pop 'url' parameter is missed or empty!"));
     EXPECT_TRUE(Logged("Screen Pop 'kxz'parameter is missed or empty!"));
-    EXPECT_TRUE(Logged("Unable to apply \"thirdpartyComplete\" field for screen pop. Default value will be used instead."));
+    EXPECT_TRUE(
+        Logged("Unable to apply \"thirdpartyComplete\" field for screen pop. Default value will be used instead."));
     W::ClearScreenPopsFromKORP();
 
     const struct {
         const wchar_t* word;
         int trigger;
         int type;
-    } words[] = {{L"incoming-ringing", 1, -1}, {L"OutgoingConference", 8, -1}, {L"application", -1, 1},
-                 {L"external-browser", -1, 2}, {L"", -1, -1}};
+    } words[] = {{L"incoming-ringing", 1, -1},
+                 {L"OutgoingConference", 8, -1},
+                 {L"application", -1, 1},
+                 {L"external-browser", -1, 2},
+                 {L"", -1, -1}};
     for (const auto& w : words) {
         EXPECT_EQ(W::ScreenPopTriggerFromText(w.word), w.trigger) << Utf8(w.word);
         EXPECT_EQ(W::ScreenPopTypeFromText(w.word), w.type) << Utf8(w.word);

@@ -40,8 +40,8 @@ TEST(KorpParameters, ParseDecimal)
         const wchar_t* text;
         bool ok;
         int32_t value;
-    } cases[] = {{L"0", true, 0},   {L"-12", true, -12}, {L"2147483647", true, 2147483647},
-                 {L"", false, 0},   {L"-", false, 0},    {L"12a", false, 0},
+    } cases[] = {{L"0", true, 0},   {L"-12", true, -12},      {L"2147483647", true, 2147483647},
+                 {L"", false, 0},   {L"-", false, 0},         {L"12a", false, 0},
                  {L" 1", false, 0}, {L"2147483648", false, 0}};
     for (const auto& c : cases) {
         int32_t value = 0;

@@ -8,11 +8,11 @@
 #include "testing/TempDir.h"
 
 #include <filesystem>
-#include <sys/stat.h>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -164,7 +164,8 @@ TEST_F(KorpPass, LogLevelReachesTheLoggerAndTheCore)
 
 TEST_F(KorpPass, UnmappedParametersRunOnceAfterTheMappedOnes)
 {
-    W::SetKORPSettings(List({{L"NO_SUCH_PARAMETER", L"1"}, {L"HEADSET_INTEGRATION", L"Basic"}, {L"SIPDOMAIN", L"a.example"}}));
+    W::SetKORPSettings(
+        List({{L"NO_SUCH_PARAMETER", L"1"}, {L"HEADSET_INTEGRATION", L"Basic"}, {L"SIPDOMAIN", L"a.example"}}));
     EXPECT_TRUE(Logged("KORP Parameter NO_SUCH_PARAMETER is not supported on Tumk "));
     EXPECT_EQ(Text(W::kControlDeviceMode), L"1");
     const std::string log = Log();
@@ -319,7 +320,8 @@ TEST_F(KorpPass, LocalConfigFileRoundTripsAndDamagedFilesAreKept)
     } damaged[] = {
         {"<Other><parameter><name>SipDomain</name><value>x.example</value></parameter></Other>",
          "KORPLocalConfig.xml doesn't contains following tag at the beginning: ConfigData"},
-        {"<ConfigData>\n <parameter>\n  <name>SipDomain</name>\n  <val", "KORPLocalConfig.xml cannot be parsed. Error: "},
+        {"<ConfigData>\n <parameter>\n  <name>SipDomain</name>\n  <val",
+         "KORPLocalConfig.xml cannot be parsed. Error: "},
     };
     for (const auto& d : damaged) {
         std::ofstream(file, std::ios::trunc) << d.content;
