@@ -16,6 +16,8 @@ namespace {
 IKorpLists* g_lists = nullptr;
 std::string g_greetingsFolder;
 bool g_screenPopsFromKorp = false;
+bool g_greetingFilesPending = false;
+Utils::CStringW g_pendingGreetingRules;
 
 std::string Utf8(const Utils::CStringW& text)
 {
@@ -258,8 +260,49 @@ bool GetGreetingFromParsedData(const TextRecord& fields, SGreeting& greeting)
     return true;
 }
 
+void SetGreetingsFilesFromString(const Utils::CStringW& text)
+{
+    std::vector<Utils::CStringW> urls;
+    for (const std::wstring& part : SplitUnescaped(text.GetString(), L',', L'\0')) {
+        if (part.find_first_of(L" \t\r\n") != std::wstring::npos)
+            continue;
+        if (part.find(L"://") != std::wstring::npos)
+            urls.emplace_back(part.c_str());
+        else if (g_lists)
+            urls.emplace_back((std::wstring(g_lists->ConfigurationAddress().GetString()) + part).c_str());
+    }
+    if (urls.empty() || !g_lists)
+        return;
+    g_greetingFilesPending = true;
+    g_lists->DownloadGreetingFiles(urls);
+}
+
+void onKORPGreetingsFilesDownloaded(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    Log("WEQConfigurationModule::onKORPGreetingsFilesDownloaded", kLogDebug, "Downloaded Greetings files: " + joined);
+    g_greetingFilesPending = false;
+    if (!g_pendingGreetingRules.IsEmpty()) {
+        const Utils::CStringW rules = g_pendingGreetingRules;
+        g_pendingGreetingRules = Utils::CStringW();
+        SetGreetingsFromString(rules);
+    }
+}
+
+void ResetPendingGreetings()
+{
+    g_greetingFilesPending = false;
+    g_pendingGreetingRules = Utils::CStringW();
+}
+
 void SetGreetingsFromString(const Utils::CStringW& text)
 {
+    if (g_greetingFilesPending) {
+        g_pendingGreetingRules = text;
+        return;
+    }
     std::vector<SGreeting> greetings;
     for (const TextRecord& record : ParseEscapedRecords(text)) {
         SGreeting greeting;

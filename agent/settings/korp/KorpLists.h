@@ -68,6 +68,11 @@ public:
     virtual void ClearScreenPops() = 0;
     virtual void AddScreenPop(const SScreenPop& pop) = 0;
     virtual void SaveScreenPopList() = 0;
+    // Through the device-services client: the greeting files to download
+    // into the "KORP" greetings folder, and the address relative URLs are
+    // resolved against (its configuration address, ending in "/").
+    virtual void DownloadGreetingFiles(const std::vector<Utils::CStringW>& urls) = 0;
+    virtual Utils::CStringW ConfigurationAddress() = 0;
 };
 
 void SetKorpLists(IKorpLists* lists);
@@ -93,7 +98,12 @@ void SetDefaultReasonCode(const Utils::CStringW& text, int type);
 
 // Greeting records; false when the record is to be dropped.
 bool GetGreetingFromParsedData(const TextRecord& fields, SGreeting& greeting);
+// While greeting files download, greeting rules wait for them.
+void SetGreetingsFilesFromString(const Utils::CStringW& text);
 void SetGreetingsFromString(const Utils::CStringW& text);
+void onKORPGreetingsFilesDownloaded(const std::vector<std::string>& names);
+// At the start of every applying pass.
+void ResetPendingGreetings();
 
 Utils::CStringW GetScreenPopFieldName(const Utils::CStringW& key);
 int ScreenPopTriggerFromText(const Utils::CStringW& text);

@@ -5,6 +5,7 @@
 #include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpCertificates.h"
+#include "agent/settings/korp/KorpLists.h"
 #include "agent/settings/korp/KorpSettings.h"
 #include "core/base/TextConversion.h"
 #include "manager/dialingrules/DialingRulesMgr.h"
@@ -88,6 +89,7 @@ bool IsLoginModeChanged()
 void SetKORPSettings(const Utils::CArray<CParameter>& parameters)
 {
     g_loginModeChanged = false;
+    ResetPendingGreetings();
     Utils::CArray<CParameter> unmapped;
     for (unsigned i = 0; i < parameters.GetSize(); ++i) {
         const CParameter& parameter = *parameters.GetAt(static_cast<int>(i));

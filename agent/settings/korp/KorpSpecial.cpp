@@ -236,6 +236,8 @@ void ApplyGroupedKORPParameters(const std::map<int32_t, CParameter>& grouped)
             SetReasonCodesFromString(value, (number - 108) / 2);
         } else if (number == 109 || number == 111 || number == 113) {
             SetDefaultReasonCode(value, (number - 109) / 2);
+        } else if (number == 119) {
+            SetGreetingsFilesFromString(value);
         } else if (number == 120) {
             SetGreetingsFromString(value);
         }

@@ -45,12 +45,15 @@ public:
     void ClearScreenPops() override { pops.clear(); }
     void AddScreenPop(const W::SScreenPop& pop) override { pops.push_back(pop); }
     void SaveScreenPopList() override {}
+    void DownloadGreetingFiles(const std::vector<Utils::CStringW>& urls) override { downloads = urls; }
+    Utils::CStringW ConfigurationAddress() override { return L"https://korp.example/configurations/"; }
 
     bool reasonCodesCached = false;
     std::vector<W::SReasonCode> codes;
     std::vector<std::pair<int32_t, int>> defaults;
     std::vector<W::SGreeting> greetings;
     std::vector<W::SScreenPop> pops;
+    std::vector<Utils::CStringW> downloads;
 };
 
 class KorpLists : public ::testing::Test {
@@ -166,6 +169,24 @@ TEST_F(KorpLists, Greetings)
             EXPECT_TRUE(Logged(c.logged)) << c.logged;
     }
     std::filesystem::remove(folder.Path() + "/../x.lbc");
+}
+
+TEST_F(KorpLists, GreetingRulesWaitForTheirFiles)
+{
+    TempDir folder;
+    std::filesystem::create_directories(folder.Path() + "/KORP");
+    W::SetGreetingsFolder(folder.Path());
+    W::SetGreetingsFilesFromString(L"hello.lbc,https://files.example/bye.lbc,,bad name.lbc");
+    EXPECT_EQ(lists.downloads, (std::vector<Utils::CStringW>{L"https://korp.example/configurations/hello.lbc",
+                                                             L"https://files.example/bye.lbc"}));
+    W::SetGreetingsFromString(L"description=Hi,filePath=hello.lbc");
+    EXPECT_TRUE(lists.greetings.empty()) << "waits for the download";
+
+    std::ofstream(folder.Path() + "/KORP/hello.lbc") << "x";
+    W::onKORPGreetingsFilesDownloaded({"hello.lbc", "bye.lbc"});
+    EXPECT_TRUE(Logged("Downloaded Greetings files: hello.lbc, bye.lbc"));
+    ASSERT_EQ(lists.greetings.size(), 1u);
+    EXPECT_EQ(lists.greetings[0].filePath, folder.Path() + "/KORP/hello.lbc");
 }
 
 TEST_F(KorpLists, ScreenPops)
