@@ -7,6 +7,9 @@ IKorpBridge* g_bridge = nullptr;
 IKorpPasswords* g_passwords = nullptr;
 Media::IBaseAudioAdaptor* g_media = nullptr;
 LocalSettingsMap* g_localSettings = nullptr;
+IKorpLockManager* g_lockManager = nullptr;
+std::string g_lockManagerFile;
+IKorpStartupSettings* g_startup = nullptr;
 } // namespace
 
 void SetKorpBridge(IKorpBridge* bridge)
@@ -24,6 +27,27 @@ void SetMediaAdaptor(Media::IBaseAudioAdaptor* media)
 void SetKorpLocalSettingsMap(LocalSettingsMap* map)
 {
     g_localSettings = map;
+}
+void SetKorpLockManager(IKorpLockManager* lockManager, const std::string& lockManagerFile)
+{
+    g_lockManager = lockManager;
+    g_lockManagerFile = lockManagerFile;
+}
+void SetKorpStartupSettings(IKorpStartupSettings* startup)
+{
+    g_startup = startup;
+}
+IKorpLockManager* KorpLockManager()
+{
+    return g_lockManager;
+}
+const std::string& KorpLockManagerFile()
+{
+    return g_lockManagerFile;
+}
+IKorpStartupSettings* KorpStartupSettings()
+{
+    return g_startup;
 }
 IKorpBridge* KorpBridge()
 {

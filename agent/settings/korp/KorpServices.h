@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace Media {
 class IBaseAudioAdaptor;
@@ -43,6 +44,25 @@ public:
     virtual bool HasLoadError() = 0;
 };
 
+// The lock manager: the rules file "LockManager.xml" in the data folder,
+// downloaded by the device-services client.
+class IKorpLockManager {
+public:
+    virtual ~IKorpLockManager() = default;
+    virtual void DownloadLockManagerFile(const Utils::CStringW& url) = 0;
+    // Reads the rules again (from their fallback when the file is gone)
+    // and tells the user interface.
+    virtual void ReloadLockRules() = 0;
+};
+
+// The start-up settings file's "EulaAcceptance" ("yyyy-MM"; empty for none).
+class IKorpStartupSettings {
+public:
+    virtual ~IKorpStartupSettings() = default;
+    virtual Utils::CStringW EulaAcceptance() = 0;
+    virtual void SetEulaAcceptance(const Utils::CStringW& date) = 0;
+};
+
 // Setting id to local value, ascending by id: the device-services client's
 // record of the values the server's configuration replaced.
 using LocalSettingsMap = std::map<int32_t, Utils::CStringW>;
@@ -52,10 +72,15 @@ void SetKorpPasswords(IKorpPasswords* passwords);
 void SetMediaAdaptor(Media::IBaseAudioAdaptor* media);
 // Lent by the device-services client for one applying pass (null: none).
 void SetKorpLocalSettingsMap(LocalSettingsMap* map);
+void SetKorpLockManager(IKorpLockManager* lockManager, const std::string& lockManagerFile);
+void SetKorpStartupSettings(IKorpStartupSettings* startup);
 
 IKorpBridge* KorpBridge();
 IKorpPasswords* KorpPasswords();
 Media::IBaseAudioAdaptor* MediaAdaptor();
 LocalSettingsMap* KorpLocalSettingsMap();
+IKorpLockManager* KorpLockManager();
+const std::string& KorpLockManagerFile();
+IKorpStartupSettings* KorpStartupSettings();
 
 } // namespace WEQConfigurationModule

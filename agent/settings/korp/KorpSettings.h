@@ -48,6 +48,11 @@ void ApplyGroupedKORPParameters(const std::map<int32_t, CParameter>& grouped);
 // 728 playback, 729 microphone, 730 ringer; the volume in percent.
 void SetAudioDeviceVolume(int32_t id, const Utils::CStringW& percent);
 void SetApplicationAutoStart(bool enable);
+// An empty URL removes the server's lock rules file.
+void SetLockManagerUrl(const Utils::CStringW& url);
+void onKORPLockManagerFileChanged(const std::string& path);
+// A later "yyyy-MM" date than the one stored replaces it.
+void SetEulaAcceptDate(const Utils::CStringW& date);
 bool IsApplicationAutoStartEnabled();
 
 } // namespace WEQConfigurationModule

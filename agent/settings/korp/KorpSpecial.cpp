@@ -163,6 +163,9 @@ void HandleUnmappedKORPParameters(const Utils::CArray<CParameter>& parameters)
             Log("WEQConfigurationModule::HandleUnmappedKORPParameters", kLogInfo,
                 "KORP Parameter " + name + " is not supported on Tumk ");
             break;
+        case 2:
+            SetEulaAcceptDate(value);
+            break;
         case 10:
         case 11:
         case 12:
@@ -240,6 +243,8 @@ void ApplyGroupedKORPParameters(const std::map<int32_t, CParameter>& grouped)
             SetGreetingsFilesFromString(value);
         } else if (number == 120) {
             SetGreetingsFromString(value);
+        } else if (number == 147) {
+            SetLockManagerUrl(value);
         }
     }
     if (KorpLists())
@@ -275,6 +280,58 @@ void SetAudioDeviceVolume(int32_t id, const Utils::CStringW& percent)
             media->SetMicrophoneVolume(volume);
         else
             media->SetRingerVolume(volume);
+    }
+}
+
+void SetLockManagerUrl(const Utils::CStringW& url)
+{
+    IKorpLockManager* lockManager = KorpLockManager();
+    if (!lockManager) {
+        Log("WEQConfigurationModule::SetLockManagerUrl", kLogWarning, "No lock manager to take the lock rules");
+        return;
+    }
+    if (!url.IsEmpty()) {
+        if (std::wstring(url.GetString()).find_first_of(L" \t\r\n") == std::wstring::npos)
+            lockManager->DownloadLockManagerFile(url);
+        return;
+    }
+    std::error_code ignored;
+    if (!KorpLockManagerFile().empty())
+        std::filesystem::remove(KorpLockManagerFile(), ignored);
+    lockManager->ReloadLockRules();
+}
+
+void onKORPLockManagerFileChanged(const std::string& path)
+{
+    Log("WEQConfigurationModule::onKORPLockManagerFileChanged", kLogDebug, "Downloaded LockManager file: " + path);
+    if (KorpLockManager())
+        KorpLockManager()->ReloadLockRules();
+}
+
+void SetEulaAcceptDate(const Utils::CStringW& date)
+{
+    // "yyyy-MM" as a number that orders the dates; -1 when not a date.
+    const auto monthOf = [](const Utils::CStringW& text) {
+        const std::wstring value(text.GetString());
+        int32_t year = 0;
+        int32_t month = 0;
+        if (value.size() != 7 || value[4] != L'-' || !ParseDecimal(value.substr(0, 4).c_str(), year) ||
+            !ParseDecimal(value.substr(5).c_str(), month) || year < 0 || month < 1 || month > 12)
+            return -1;
+        return year * 12 + month;
+    };
+    const int32_t offered = monthOf(date);
+    IKorpStartupSettings* startup = KorpStartupSettings();
+    if (offered < 0 || !startup)
+        return;
+    const int32_t stored = monthOf(startup->EulaAcceptance());
+    if (stored >= 0 && offered > stored) {
+        startup->SetEulaAcceptance(date);
+        Log("WEQConfigurationModule::HandleUnmappedKORPParameters", kLogInfo,
+            "New EULA accept date is set by the KORP configuration: " + Utf8(date));
+    } else {
+        Log("WEQConfigurationModule::HandleUnmappedKORPParameters", kLogInfo,
+            "New EULA accept date from KORP ignored: " + Utf8(date));
     }
 }
 

@@ -276,6 +276,58 @@ TEST_F(KorpPass, VolumesInPercentBecomeTheEngineScale)
     EXPECT_EQ(Text(730), L"0");
 }
 
+class FakeStartup : public W::IKorpStartupSettings {
+public:
+    Utils::CStringW EulaAcceptance() override { return stored; }
+    void SetEulaAcceptance(const Utils::CStringW& date) override { stored = date; }
+    Utils::CStringW stored;
+};
+
+TEST_F(KorpPass, EulaDateOnlyMovesForward)
+{
+    FakeStartup startup;
+    W::SetKorpStartupSettings(&startup);
+    const struct {
+        const wchar_t* stored;
+        const wchar_t* offered;
+        const wchar_t* after;
+    } cases[] = {{L"2024-05", L"2025-01", L"2025-01"}, {L"2024-05", L"2024-05", L"2024-05"},
+                 {L"2024-05", L"2023-12", L"2024-05"}, {L"", L"2025-01", L""},
+                 {L"2024-05", L"2025-13", L"2024-05"}, {L"2024-05", L"soon", L"2024-05"}};
+    for (const auto& c : cases) {
+        startup.stored = c.stored;
+        W::SetKORPSettings(List({{L"EULA_ACCEPT_DATE", c.offered}}));
+        EXPECT_EQ(startup.stored, Utils::CStringW(c.after)) << Utils::WideToUtf8(c.offered).GetString();
+    }
+    EXPECT_TRUE(Logged("New EULA accept date is set by the KORP configuration: 2025-01"));
+    EXPECT_TRUE(Logged("New EULA accept date from KORP ignored: 2023-12"));
+    W::SetKorpStartupSettings(nullptr);
+}
+
+class FakeLockManager : public W::IKorpLockManager {
+public:
+    void DownloadLockManagerFile(const Utils::CStringW& url) override { downloads.push_back(url); }
+    void ReloadLockRules() override { ++reloads; }
+    std::vector<Utils::CStringW> downloads;
+    int reloads = 0;
+};
+
+TEST_F(KorpPass, LockPreferencesUrlDownloadsOrRemovesTheRules)
+{
+    TempDir data;
+    const std::string file = data.Path() + "/LockManager.xml";
+    std::ofstream(file) << "<rules/>";
+    FakeLockManager lockManager;
+    W::SetKorpLockManager(&lockManager, file);
+    W::SetKORPSettings(List({{L"LOCKED_PREFERENCES_URL", L"https://korp.example/LockManager.xml"}}));
+    EXPECT_EQ(lockManager.downloads, (std::vector<Utils::CStringW>{L"https://korp.example/LockManager.xml"}));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    W::SetKORPSettings(List({{L"LOCKED_PREFERENCES_URL", L""}}));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(lockManager.reloads, 1);
+    W::SetKorpLockManager(nullptr, "");
+}
+
 TEST_F(KorpPass, AutoStartWritesAndRemovesTheDesktopEntry)
 {
     TempDir home;
