@@ -148,6 +148,11 @@ bool IsRestartRequired()
     return g_restartRequired;
 }
 
+void SetRestartRequired()
+{
+    g_restartRequired = true;
+}
+
 Utils::CStringW GetDefaultValue(int32_t id)
 {
     Utils::CStringW value;

@@ -38,6 +38,8 @@ int SetSetting(int32_t id, bool value);
 
 // True once a restart-relevant setting changed; never cleared.
 bool IsRestartRequired();
+// For changes whose effect waits for a restart that SetSetting cannot see.
+void SetRestartRequired();
 
 // Whether the manager is told to keep the value of id out of its log: the
 // password settings (477, 732, 741, 761, 785, 815, 407) and every parameter

@@ -1,0 +1,58 @@
+#pragma once
+// WEQConfigurationModule's device-services passes: the server's parameter
+// list applied to the settings (SetKORPSettings), each value converted from
+// the server's wording, validated, written and pushed to its user; the
+// value it replaced recorded as the agent's local value, and the local
+// values written back when the server's configuration no longer applies.
+//
+// No value of a secret setting reaches a log line: a rejected value is
+// named by its parameter only.
+//
+// Threads: the GUI thread.
+#include "agent/settings/korp/KorpParameters.h"
+#include "agent/settings/korp/KorpServices.h"
+#include "core/base/Array.h"
+#include "core/data/SettingsRecords.h"
+
+#include <string>
+
+namespace WEQConfigurationModule {
+
+void SetKORPSettings(const Utils::CArray<CParameter>& parameters);
+
+// Converts the server's wording in place (some settings are also applied
+// at once); false rejects the value.
+bool PreprocessParameterValue(int32_t id, Utils::CStringW& value);
+// The range of the setting and its pattern.
+bool ValidateParameterValue(int32_t id, const Utils::CStringW& value);
+void ApplyParameterSideEffects(int32_t id, const Utils::CStringW& newValue, const Utils::CStringW& oldValue);
+// The core's, the application log's and the media engine's log level.
+void ApplyLogLevel(int level);
+
+// The translations folder ("messages" beside the installation folder),
+// whose "Agent_<tag>.qm" files give the languages 769 accepts.
+void SetTranslationsFolder(const std::string& folder);
+
+// Set by a LoginMode written from the server; reset by each pass.
+bool IsLoginModeChanged();
+
+// Local values (in the lent map; nothing without one).
+void SaveKORPLocalSettings(int32_t id, const Utils::CStringW& value);
+void SaveCurrentValueAsLocal(int32_t id);
+void RestoreKORPLocalSettings(const LocalSettingsMap& values);
+
+// The parameters without a plain setting, by number.
+void HandleUnmappedKORPParameters(const Utils::CArray<CParameter>& parameters);
+// Quality of service, reason codes and greetings, in ascending number.
+void ApplyGroupedKORPParameters(const std::map<int32_t, CParameter>& grouped);
+// 728 playback, 729 microphone, 730 ringer; the volume in percent.
+void SetAudioDeviceVolume(int32_t id, const Utils::CStringW& percent);
+void SetApplicationAutoStart(bool enable);
+// An empty URL removes the server's lock rules file.
+void SetLockManagerUrl(const Utils::CStringW& url);
+void onKORPLockManagerFileChanged(const std::string& path);
+// A later "yyyy-MM" date than the one stored replaces it.
+void SetEulaAcceptDate(const Utils::CStringW& date);
+bool IsApplicationAutoStartEnabled();
+
+} // namespace WEQConfigurationModule
