@@ -1,10 +1,10 @@
 #include "agent/main/options/CommandLineSettings.h"
 
-#include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/SettingString.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/SipServerSettings.h"
+#include "agent/settings/korp/KorpLocalFile.h"
 
 int CommandLineSettings::SetSetting(int id, const QString& value)
 {
@@ -21,7 +21,7 @@ bool CommandLineSettings::HasRegistryAutoconfigPath()
     return WEQConfigurationModule::HasAutoconfigPath();
 }
 
-void CommandLineSettings::SetKORPAutoSignInInfo(const QString&)
+void CommandLineSettings::SetKORPAutoSignInInfo(const QString& url)
 {
-    WEQ_TRACE().SetLevel(4) << "Automatic sign-in to the device services is not available: skipped";
+    WEQConfigurationModule::SetKORPAutoSignInInfo(ToCString(url), true);
 }

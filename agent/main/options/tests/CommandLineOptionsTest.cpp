@@ -257,13 +257,13 @@ TEST(CommandLineOptionsTest, TheValuesGoIntoTheApplicationSettings)
                    {260, ""},
                    {695, "/var/log/agent"},
                    {175, "1"},
-                   {818, "https://korp/"}};
+                   {818, "https://korp/"},
+                   {835, "https://korp/"},
+                   {836, "1"}};
     for (const auto& w : written)
         EXPECT_EQ(Stored(w.id), w.value) << w.id;
     std::string log = AppLogFolder::Text().substr(start);
     EXPECT_EQ(log.find("Can't apply"), std::string::npos) << log;
-    EXPECT_NE(log.find("Automatic sign-in to the device services is not available: skipped\n"), std::string::npos)
-        << log;
 
     // The installation's configuration path overrides the sign-in URL.
     SetRegistryAutoconfigPath("https://config.example/");
