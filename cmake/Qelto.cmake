@@ -117,6 +117,14 @@ function(qelto_tests name)
   # distinct. (Fixtures in a file's anonymous namespace are fine; inside a
   # unity unit gcc would take them for a header's: QELTO_UNITY_OPTIONS.)
   qelto_unity(${name}_tests ${_files} 24)
+  # In the sanitizer build the code under test (the libraries) keeps both
+  # sanitizers; a test program's own units keep AddressSanitizer but leave
+  # out the undefined-behaviour checks and the line tables, which cost a
+  # fifth of their compile time and guard only test code. The test
+  # framework's messages carry their file and line without them.
+  if(QELTO_SANITIZE)
+    target_compile_options(${name}_tests PRIVATE -fno-sanitize=undefined -g0)
+  endif()
   # The test kit's server scripts, found also when a test runs outside CTest.
   target_compile_definitions(${name}_tests PRIVATE
     QELTO_TEST_PEERS_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../testing/peers")
