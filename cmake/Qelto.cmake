@@ -5,11 +5,14 @@
 #   unity units of 16 files (NO_UNITY: file by file, for a library whose files
 #   keep module state under the same file-local names). Headers are included from the tree roots (e.g.
 #   "core/base/StringW.h").
-# qelto_tests(<name> [FOLDER <dir>] [LIBRARY <lib>] [DEPS <libs>...] [LABELS <labels>...])
+# qelto_tests(<name> [FOLDER <dir>] [LIBRARY <lib>] [DEPS <libs>...] [LABELS <labels>...]
+#             [RUN_SECONDS <s>])
 #   One GoogleTest executable <name>_tests from the folder's tests/*.cpp (or
 #   <dir>/*.cpp), linked with the library <name> (or <lib>), registered with
 #   CTest (run in a network namespace of its own where the system allows
-#   it), compiled as unity units of 24 files.
+#   it), compiled as unity units of 24 files. RUN_SECONDS: about how long
+#   the program runs on two loaded cores, for one that runs far longer than
+#   its number of files suggests (CTest starts it early: see below).
 # qelto_generate(<target> SCRIPT <name> TABLES <files>... OUTPUTS <paths>...
 #                [DEPENDS <files>...] COMMENT <text>)
 #   Sources that the folder's generator gen/<name>.py writes at build time
@@ -83,7 +86,7 @@ function(qelto_library name)
 endfunction()
 
 function(qelto_tests name)
-  cmake_parse_arguments(Q "QT" "FOLDER;LIBRARY" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(Q "QT" "FOLDER;LIBRARY;RUN_SECONDS" "DEPS;LABELS" ${ARGN})
   if(NOT Q_FOLDER)
     set(Q_FOLDER tests)
   endif()
@@ -137,11 +140,16 @@ function(qelto_tests name)
   add_test(NAME ${name}_tests
            COMMAND ${PROJECT_SOURCE_DIR}/cmake/own-network.sh $<TARGET_FILE:${name}_tests> --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  # A program's test files stand in for its run time until CTest has timed a
-  # run: the largest start first, so that none is left running alone at the
-  # end of a first run in parallel.
+  # A program's test files (or its RUN_SECONDS) stand in for its run time
+  # until CTest has timed a run: the largest start first, so that none is
+  # left running alone at the end of a first run in parallel (a fresh
+  # clone's, as in CI).
+  set(_cost ${_files})
+  if(Q_RUN_SECONDS)
+    set(_cost ${Q_RUN_SECONDS})
+  endif()
   # Qt's tests draw their windows off screen.
-  set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600 COST ${_files}
+  set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600 COST ${_cost}
     ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};QT_QPA_PLATFORM=offscreen")
   if(Q_LABELS)
     set_tests_properties(${name}_tests PROPERTIES LABELS "${Q_LABELS}")
