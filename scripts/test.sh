@@ -30,7 +30,9 @@ set -m
 ) >"$tsan_log" 2>&1 &
 tsan_pid=$!
 set +m
-trap 'kill -- "-$tsan_pid" 2>/dev/null || true' INT TERM EXIT
+trap 'kill -- "-$tsan_pid" 2>/dev/null || true' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # Twice as many programs as cores keep the cores busy, and at least eight
 # (the suite passes with eight at once on two loaded cores:
