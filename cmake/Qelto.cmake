@@ -5,11 +5,14 @@
 #   unity units of 16 files (NO_UNITY: file by file, for a library whose files
 #   keep module state under the same file-local names). Headers are included from the tree roots (e.g.
 #   "core/base/StringW.h").
-# qelto_tests(<name> [FOLDER <dir>] [LIBRARY <lib>] [DEPS <libs>...] [LABELS <labels>...])
+# qelto_tests(<name> [FOLDER <dir>] [LIBRARY <lib>] [DEPS <libs>...] [LABELS <labels>...]
+#             [RUN_SECONDS <s>])
 #   One GoogleTest executable <name>_tests from the folder's tests/*.cpp (or
 #   <dir>/*.cpp), linked with the library <name> (or <lib>), registered with
 #   CTest (run in a network namespace of its own where the system allows
-#   it), compiled as unity units of 24 files.
+#   it), compiled as unity units of 24 files. RUN_SECONDS: about how long
+#   the program runs on two loaded cores, for one that runs far longer than
+#   its number of files suggests (CTest starts it early: see below).
 # qelto_generate(<target> SCRIPT <name> TABLES <files>... OUTPUTS <paths>...
 #                [DEPENDS <files>...] COMMENT <text>)
 #   Sources that the folder's generator gen/<name>.py writes at build time
@@ -83,7 +86,7 @@ function(qelto_library name)
 endfunction()
 
 function(qelto_tests name)
-  cmake_parse_arguments(Q "QT;XVFB" "FOLDER;LIBRARY" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(Q "QT;XVFB" "FOLDER;LIBRARY;RUN_SECONDS" "DEPS;LABELS" ${ARGN})
   if(NOT Q_FOLDER)
     set(Q_FOLDER tests)
   endif()
@@ -119,6 +122,14 @@ function(qelto_tests name)
   # distinct. (Fixtures in a file's anonymous namespace are fine; inside a
   # unity unit gcc would take them for a header's: QELTO_UNITY_OPTIONS.)
   qelto_unity(${name}_tests ${_files} 24)
+  # In the sanitizer build the code under test (the libraries) keeps both
+  # sanitizers; a test program's own units keep AddressSanitizer but leave
+  # out the undefined-behaviour checks and the line tables, which cost a
+  # fifth of their compile time and guard only test code. The test
+  # framework's messages carry their file and line without them.
+  if(QELTO_SANITIZE)
+    target_compile_options(${name}_tests PRIVATE -fno-sanitize=undefined -g0)
+  endif()
   # The test kit's server scripts, found also when a test runs outside CTest.
   target_compile_definitions(${name}_tests PRIVATE
     QELTO_TEST_PEERS_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../testing/peers")
@@ -141,11 +152,16 @@ function(qelto_tests name)
   add_test(NAME ${name}_tests
            COMMAND ${PROJECT_SOURCE_DIR}/cmake/own-network.sh ${_display} $<TARGET_FILE:${name}_tests> --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  # A program's test files stand in for its run time until CTest has timed a
-  # run: the largest start first, so that none is left running alone at the
-  # end of a first run in parallel.
+  # A program's test files (or its RUN_SECONDS) stand in for its run time
+  # until CTest has timed a run: the largest start first, so that none is
+  # left running alone at the end of a first run in parallel (a fresh
+  # clone's, as in CI).
+  set(_cost ${_files})
+  if(Q_RUN_SECONDS)
+    set(_cost ${Q_RUN_SECONDS})
+  endif()
   # Qt's tests draw their windows off screen unless under Xvfb.
-  set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600 COST ${_files}
+  set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600 COST ${_cost}
     ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   if(Q_LABELS)
     set_tests_properties(${name}_tests PROPERTIES LABELS "${Q_LABELS}")

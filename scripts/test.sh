@@ -7,19 +7,44 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# Many tests spend their time waiting on peers and timers: twice as many
-# programs as cores keep the cores busy, and at least eight (the suite passes
-# with eight at once on two loaded cores: scripts/test-under-load.sh).
-jobs=$((2 * $(nproc)))
-[[ $jobs -ge 8 ]] || jobs=8
-cd "$root/build/test"
-ctest --output-on-failure -j "$jobs" "$@"
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1}
 
 # The test programs labelled "tsan" (those whose code runs threads of its
 # own; each program is named after its target) also run in a
-# ThreadSanitizer build, where only they are built.
-mapfile -t tsan < <(ctest -N -L tsan | sed -n 's/^ *Test *#[0-9]*: *\([A-Za-z0-9_]*\)$/\1/p')
-"$root/scripts/build.sh" tsan "${tsan[@]}"
-cd "$root/build/tsan"
-# ThreadSanitizer slows the programs down several times: two per core.
-TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1} ctest --output-on-failure -j "$((2 * $(nproc)))" -L tsan
+# ThreadSanitizer build, where only they are built. Many tests spend their
+# time waiting on peers and timers, so that build (at a lower priority) and
+# then its tests run beside the sanitizer build's tests, filling the cores
+# those leave idle. Their output follows that of the sanitizer build's tests.
+mapfile -t tsan < <(cd "$root/build/test" && ctest -N -L tsan |
+  sed -n 's/^ *Test *#[0-9]*: *\([A-Za-z0-9_]*\)$/\1/p')
+tsan_log="$root/build/tsan-run.log"
+# In a process group of its own (job control), so that it can be stopped as
+# a whole when this script is.
+set -m
+(
+  set +m
+  nice -n 10 "$root/scripts/build.sh" tsan "${tsan[@]}"
+  cd "$root/build/tsan"
+  # ThreadSanitizer slows the programs down several times: two per core.
+  ctest --output-on-failure -j "$((2 * $(nproc)))" -L tsan
+) >"$tsan_log" 2>&1 &
+tsan_pid=$!
+set +m
+trap 'kill -- "-$tsan_pid" 2>/dev/null || true' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Twice as many programs as cores keep the cores busy, and at least eight
+# (the suite passes with eight at once on two loaded cores:
+# scripts/test-under-load.sh).
+jobs=$((2 * $(nproc)))
+[[ $jobs -ge 8 ]] || jobs=8
+status=0
+(cd "$root/build/test" && ctest --output-on-failure -j "$jobs" "$@") || status=$?
+
+tsan_status=0
+wait "$tsan_pid" || tsan_status=$?
+echo "--- ThreadSanitizer build and tests (build/tsan-run.log)"
+cat "$tsan_log"
+[[ $status -ne 0 ]] && exit "$status"
+exit "$tsan_status"
