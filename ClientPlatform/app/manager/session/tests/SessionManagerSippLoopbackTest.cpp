@@ -10,6 +10,7 @@
 
 #include "testing/SippPeer.h"
 #include "message/CallMiscMessages.h"
+#include "manager/message/TimerManager.h"
 
 #include <gtest/gtest.h>
 
@@ -511,7 +512,10 @@ TEST_F(SessionManagerSippLoopback, HoldRefusedWith491IsRetriedAfterTheBackOff)
     Send(hold);
     const auto held = Await<Msg::CHeldEvent>();
     ASSERT_NE(nullptr, held) << sipp.Log() << SessionLogTail();
-    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(2100));
+    // The caller owns the Call-ID and backs off 2.1 to 4 s; the bus's timers
+    // count in passes of 100 ms, so one may come up to a pass early.
+    EXPECT_GE(std::chrono::steady_clock::now() - asked,
+              std::chrono::milliseconds(2100 - CTimerManager::PASS_MS));
     EXPECT_EQ(established->connectionId, held->connectionId);
     ASSERT_TRUE(held->lineAppearance.IsSet());
     EXPECT_EQ(kLoopOnHold, held->lineAppearance.Get().state);
