@@ -1,0 +1,225 @@
+#include "MainWindowStandIn.h"
+#include "agent/ui/managers/docking/DockAreaWidget.h"
+#include "agent/ui/managers/docking/DockManager.h"
+#include "agent/ui/managers/docking/DockOverlay.h"
+#include "agent/ui/managers/docking/DockSplitter.h"
+#include "agent/ui/managers/docking/DockWidget.h"
+#include "agent/ui/managers/docking/DockWidgetTitleBar.h"
+#include "agent/ui/managers/docking/FloatingDockContainer.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Docking : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<CWEQMainWindow>();
+        manager = new CDockManager(window.get());
+        manager->setObjectName("m_pDockManager");
+        window->resize(800, 600);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    CDockWidget* view(const QString& name)
+    {
+        auto* w = new CDockWidget(name);
+        w->setObjectName(name);
+        w->setWidget(new QLabel(name));
+        return w;
+    }
+
+    // A view of the manager in a floating window of its own.
+    CFloatingDockContainer* floated(const QString& name)
+    {
+        auto* window = new CFloatingDockContainer(manager->addDockWidget(CenterArea, view(name)));
+        window->show();
+        return window;
+    }
+
+    // Tabs in one area, all open.
+    CDockAreaWidget* tabs(const QStringList& names)
+    {
+        CDockAreaWidget* area = nullptr;
+        for (const QString& name : names)
+            area = manager->addDockWidget(CenterArea, view(name), area);
+        return area;
+    }
+
+    std::unique_ptr<CWEQMainWindow> window;
+    CDockManager* manager = nullptr;
+};
+
+TEST_F(Docking, SaveRestoreSaveGivesTheSameBytes)
+{
+    CDockAreaWidget* top = tabs({"A", "B", "C"});
+    manager->addDockWidget(BottomArea, view("D"), top);
+    manager->findDockWidget("B")->toggleView(false);
+    top->setCurrentIndex(2);
+    auto* floating = floated("F");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(floating));
+    QApplication::processEvents();
+
+    // The first restore settles the windows on the platform's frames.
+    ASSERT_TRUE(manager->restoreDockState(manager->saveDockState(0), 0));
+    QApplication::processEvents();
+    const QByteArray first = manager->saveDockState(0);
+    ASSERT_TRUE(manager->restoreDockState(first, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(manager->saveDockState(0).toStdString(), first.toStdString());
+    EXPECT_TRUE(first.contains("Closed=\"1\""));
+    EXPECT_TRUE(first.contains("CurrentIndex=\"2\""));
+    EXPECT_TRUE(first.contains(" </Sizes>")) << first.constData();
+    EXPECT_TRUE(first.contains("<DockContainerWidget Floating=\"0\" Geometry=\"01 d9 d0 cb"));
+    EXPECT_TRUE(first.contains("<Geometry>01 d9 d0 cb"));
+}
+
+TEST_F(Docking, RejectedStatesChangeNothing)
+{
+    tabs({"A", "B"});
+    const QByteArray before = manager->saveDockState(0);
+    const QByteArray area = "<DockAreaWidget Tabs=\"1\" CurrentIndex=\"0\"><DockWidget ObjectName=\"A\" Closed=\"0\"/>"
+                            "</DockAreaWidget>";
+    const QByteArray good = "<Splitter Orientation=\"2\" Count=\"1\">" + area + "<Sizes>300 </Sizes></Splitter>";
+    const QList<QByteArray> rejected = {
+        "",
+        "<Other Version=\"0\"><DockContainerWidget Floating=\"0\">" + good + "</DockContainerWidget></Other>",
+        "<QtAdvancedDockingSystem Version=\"1\"><DockContainerWidget Floating=\"0\">" + good
+            + "</DockContainerWidget></QtAdvancedDockingSystem>",
+        "<QtAdvancedDockingSystem Version=\"x\"><DockContainerWidget Floating=\"0\">" + good
+            + "</DockContainerWidget></QtAdvancedDockingSystem>",
+        "<QtAdvancedDockingSystem Version=\"0\"><DockContainerWidget Floating=\"0\">" + good
+            + "</DockContainerWidget><DockContainerWidget Floating=\"1\">" + good
+            + "</DockContainerWidget></QtAdvancedDockingSystem>",
+        "<QtAdvancedDockingSystem Version=\"0\"><DockContainerWidget Floating=\"0\"><Splitter Orientation=\"2\" "
+        "Count=\"2\">"
+            + area + "<Sizes>300 </Sizes></Splitter></DockContainerWidget></QtAdvancedDockingSystem>",
+        "<QtAdvancedDockingSystem Version=\"0\"><DockContainerWidget Floating=\"0\"><Splitter Orientation=\"2\" "
+        "Count=\"1\"><DockAreaWidget CurrentIndex=\"0\"><DockWidget ObjectName=\"\" Closed=\"0\"/></DockAreaWidget>"
+        "<Sizes>300</Sizes></Splitter></DockContainerWidget></QtAdvancedDockingSystem>",
+    };
+    for (const QByteArray& state : rejected) {
+        EXPECT_FALSE(manager->restoreDockState(state, 0)) << state.constData();
+        EXPECT_EQ(manager->saveDockState(0), before) << state.constData();
+    }
+    const QByteArray accepted = "<QtAdvancedDockingSystem Version=\"0\"><DockContainerWidget Floating=\"0\">" + good
+                                + "</DockContainerWidget></QtAdvancedDockingSystem>";
+    EXPECT_TRUE(manager->restoreDockState(accepted, 0));
+}
+
+TEST_F(Docking, UnknownNamesPassedOverUnnamedWidgetsFloat)
+{
+    tabs({"A", "B"});
+    const QByteArray state =
+        "<QtAdvancedDockingSystem Version=\"0\"><DockContainerWidget Floating=\"0\"><Splitter Orientation=\"2\" "
+        "Count=\"2\"><DockAreaWidget CurrentIndex=\"0\"><DockWidget ObjectName=\"Nobody\" Closed=\"0\"/>"
+        "</DockAreaWidget><DockAreaWidget CurrentIndex=\"0\"><DockWidget ObjectName=\"A\" Closed=\"0\"/>"
+        "</DockAreaWidget><Sizes>100 200</Sizes></Splitter></DockContainerWidget></QtAdvancedDockingSystem>";
+    ASSERT_TRUE(manager->restoreDockState(state, 0));
+    EXPECT_EQ(manager->dockAreaCount(), 1);
+    CDockWidget* b = manager->findDockWidget("B");
+    EXPECT_EQ(b->dockAreaWidget(), nullptr);
+    b->toggleView(true);
+    EXPECT_TRUE(b->isInFloatingContainer());
+
+    for (CDockWidget* w : {manager->findDockWidget("A"), b})
+        w->toggleView(false);
+    EXPECT_TRUE(manager->saveDockState(0).contains("CurrentIndex=\"-1\""));
+}
+
+TEST_F(Docking, ToggleViewOnCurrentLastAndOnlyTab)
+{
+    CDockAreaWidget* area = tabs({"A", "B", "C"});
+    area->setCurrentIndex(1);
+    manager->findDockWidget("B")->toggleView(false);
+    EXPECT_EQ(area->currentDockWidget()->objectName(), "C");
+    manager->findDockWidget("C")->toggleView(false);
+    EXPECT_EQ(area->currentDockWidget()->objectName(), "A");
+    QSignalSpy closed(manager->findDockWidget("A"), &CDockWidget::closed);
+    manager->findDockWidget("A")->toggleView(false);
+    EXPECT_TRUE(area->isHidden());
+    EXPECT_TRUE(manager->rootSplitter()->isHidden());
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(Docking, InsertionAndRemoval)
+{
+    const struct {
+        DockWidgetArea side;
+        Qt::Orientation orientation;
+        bool after;
+    } table[] = {{LeftArea, Qt::Horizontal, false}, {RightArea, Qt::Horizontal, true},
+                 {TopArea, Qt::Vertical, false},    {BottomArea, Qt::Vertical, true},
+                 {CenterArea, Qt::Vertical, true},  {NoArea, Qt::Vertical, false}};
+    for (const auto& row : table) {
+        EXPECT_EQ(areaInsertion(row.side).orientation, row.orientation) << row.side;
+        EXPECT_EQ(areaInsertion(row.side).after, row.after) << row.side;
+    }
+
+    CDockAreaWidget* a = manager->addDockWidget(CenterArea, view("A"));
+    CDockAreaWidget* b = manager->addDockWidget(CenterArea, view("B"));
+    CDockSplitter* vertical = manager->rootSplitter();
+    CDockAreaWidget* left = manager->addDockWidget(LeftArea, view("L"));
+    ASSERT_EQ(manager->rootSplitter()->orientation(), Qt::Horizontal);
+    EXPECT_EQ(manager->rootSplitter()->widget(0), left);
+    EXPECT_EQ(manager->rootSplitter()->widget(1), vertical);
+
+    manager->removeDockArea(a);
+    // The vertical splitter left with one area gives way to it.
+    EXPECT_EQ(manager->rootSplitter()->widget(1), b);
+    manager->removeDockArea(left);
+    EXPECT_EQ(manager->rootSplitter()->widget(0), b);
+    manager->removeDockArea(b);
+    EXPECT_TRUE(manager->rootSplitter()->isHidden());
+    delete a;
+    delete b;
+    delete left;
+}
+
+TEST_F(Docking, OverlayPreviewsAndSides)
+{
+    CDockAreaWidget* a = manager->addDockWidget(CenterArea, view("A"));
+    QApplication::processEvents();
+    CDockOverlay* overlay = manager->containerOverlay();
+    overlay->setAllowedAreas(AllAreas);
+    overlay->showOverlay(manager);
+    QWidget* left = overlay->cross()->indicator(LeftArea);
+    QCursor::setPos(left->mapToGlobal(left->rect().center()));
+    EXPECT_EQ(overlay->showOverlay(manager), LeftArea);
+    overlay->grab();
+    EXPECT_EQ(overlay->dropPreviewRect(), QRect(0, 0, manager->width() / 3, manager->height()));
+    overlay->hideOverlay();
+
+    CDockOverlay* areaOverlay = manager->dockAreaOverlay();
+    areaOverlay->setAllowedAreas(AllAreas);
+    areaOverlay->showOverlay(a);
+    QWidget* areaLeft = areaOverlay->cross()->indicator(LeftArea);
+    QCursor::setPos(areaLeft->mapToGlobal(areaLeft->rect().center()));
+    EXPECT_EQ(areaOverlay->showOverlay(a), LeftArea);
+    areaOverlay->grab();
+    EXPECT_EQ(areaOverlay->dropPreviewRect(), QRect(0, 0, a->width() / 2, a->height()));
+    areaOverlay->hideOverlay();
+}
+
+TEST_F(Docking, RestoreReusesOneFloatingWindowAndCreatesOne)
+{
+    tabs({"A"});
+    auto* g = floated("G");
+    auto* h = floated("H");
+    const QByteArray state = manager->saveDockState(0);
+    delete h;
+    ASSERT_EQ(manager->floatingWidgets().size(), 1);
+    ASSERT_TRUE(manager->restoreDockState(state, 0));
+    ASSERT_EQ(manager->floatingWidgets().size(), 2);
+    EXPECT_EQ(manager->floatingWidgets().first(), g);
+}
+
+} // namespace
