@@ -220,6 +220,47 @@ TEST_F(Docking, RestoreReusesOneFloatingWindowAndCreatesOne)
     ASSERT_TRUE(manager->restoreDockState(state, 0));
     ASSERT_EQ(manager->floatingWidgets().size(), 2);
     EXPECT_EQ(manager->floatingWidgets().first(), g);
+
+    // A state without floating containers lets every window go at once, so
+    // a save right after it names none of them.
+    const QByteArray docked =
+        "<QtAdvancedDockingSystem Version=\"0\"><DockContainerWidget Floating=\"0\"><Splitter Orientation=\"2\" "
+        "Count=\"1\"><DockAreaWidget CurrentIndex=\"0\"><DockWidget ObjectName=\"A\" Closed=\"0\"/></DockAreaWidget>"
+        "<Sizes>300</Sizes></Splitter></DockContainerWidget></QtAdvancedDockingSystem>";
+    ASSERT_TRUE(manager->restoreDockState(docked, 0));
+    EXPECT_TRUE(manager->floatingWidgets().isEmpty());
+    EXPECT_FALSE(manager->saveDockState(0).contains("Floating=\"1\""));
+}
+
+TEST_F(Docking, DragOverAreasOffersSidesAndDropsAtTheCentre)
+{
+    CDockAreaWidget* a = manager->addDockWidget(CenterArea, view("A"));
+    CFloatingDockContainer* window = floated("F");
+    QApplication::processEvents();
+    QCursor::setPos(a->mapToGlobal(a->rect().center()));
+    window->trackDropTarget(QCursor::pos());
+    EXPECT_EQ(manager->containerOverlay()->allowedAreas(), DockWidgetAreas(AllAreas));
+    EXPECT_EQ(manager->dockAreaOverlay()->allowedAreas(), DockWidgetAreas(NoArea));
+    // The drag leaves the container and comes back once a second area is in.
+    window->trackDropTarget(window->geometry().bottomRight() + QPoint(500, 500));
+
+    manager->addDockWidget(CenterArea, view("B"));
+    QApplication::processEvents();
+    QCursor::setPos(a->mapToGlobal(a->rect().center()));
+    window->trackDropTarget(QCursor::pos());
+    EXPECT_EQ(manager->containerOverlay()->allowedAreas(), DockWidgetAreas(OuterAreas));
+    EXPECT_EQ(manager->dockAreaOverlay()->allowedAreas(), DockWidgetAreas(AllAreas));
+
+    QApplication::processEvents();
+    QWidget* centre = manager->dockAreaOverlay()->cross()->indicator(CenterArea);
+    QCursor::setPos(centre->mapToGlobal(centre->rect().center()));
+    window->trackDropTarget(QCursor::pos());
+    EXPECT_EQ(manager->dockAreaOverlay()->dropAreaUnderCursor(), CenterArea);
+    window->finishDrag();
+    ASSERT_EQ(a->count(), 2);
+    EXPECT_EQ(a->dockWidget(0)->objectName(), "F");
+    EXPECT_EQ(a->currentIndex(), 0);
+    EXPECT_EQ(manager->dockAreaOverlay()->isVisible(), false);
 }
 
 } // namespace
