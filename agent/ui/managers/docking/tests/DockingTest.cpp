@@ -1,4 +1,4 @@
-#include "MainWindowStandIn.h"
+#include "testing/qt/MainWindowStandIn.h"
 #include "agent/ui/managers/docking/DockAreaWidget.h"
 #include "agent/ui/managers/docking/DockManager.h"
 #include "agent/ui/managers/docking/DockOverlay.h"
