@@ -6,8 +6,10 @@
 #include "agent/ui/managers/docking/DockWidget.h"
 #include "agent/ui/managers/docking/DockWidgetTitleBar.h"
 #include "agent/ui/managers/docking/FloatingDockContainer.h"
+#include "agent/ui/managers/docking/WorkspaceResources.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -261,6 +263,34 @@ TEST_F(Docking, DragOverAreasOffersSidesAndDropsAtTheCentre)
     EXPECT_EQ(a->dockWidget(0)->objectName(), "F");
     EXPECT_EQ(a->currentIndex(), 0);
     EXPECT_EQ(manager->dockAreaOverlay()->isVisible(), false);
+}
+
+TEST_F(Docking, BuiltInLayoutsRestore)
+{
+    InitWorkspaceResources();
+    const QStringList names = {"ContactListDialog", "HistoryDialog", "FeatureButtonsDialog", "DialPadDialog",
+                               "StatsConsole",      "QualityWindow", "BrowserWindow"};
+    for (const QString& name : names)
+        manager->addDockWidget(CenterArea, view(name));
+    const struct {
+        const char* layout;
+        int floating;
+        QStringList open;
+    } table[] = {{"Basic", 0, {}},
+                 {"Extended", 2, {"ContactListDialog", "DialPadDialog"}},
+                 {"Shared Control", 2, {"FeatureButtonsDialog"}}};
+    for (const auto& row : table) {
+        QFile file(QStringLiteral(":/Workspaces/Resources/workspaces/") + row.layout + ".xml");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << row.layout;
+        ASSERT_TRUE(manager->restoreDockState(file.readAll(), 0)) << row.layout;
+        EXPECT_EQ(manager->floatingWidgets().size(), row.floating) << row.layout;
+        QStringList open;
+        for (const QString& name : names) {
+            if (!manager->findDockWidget(name)->isClosed())
+                open.append(name);
+        }
+        EXPECT_EQ(open, row.open) << row.layout;
+    }
 }
 
 } // namespace
