@@ -121,12 +121,14 @@ void CDockWidgetTitleBar::mouseMoveEvent(QMouseEvent* e)
         QFrame::mouseMoveEvent(e);
         return;
     }
+    // Where the cursor is, taken before the tab follows it.
+    const QPoint inArea = m_area ? mapTo(m_area, e->pos()) : QPoint();
     if (m_dragState == DragTab) {
         e->accept();
         move(mapToParent(e->pos()).x() - m_dragStart.x(), 0);
         raise();
     }
-    if (m_area && !m_area->titleAreaGeometry().contains(mapTo(m_area, e->pos()))) {
+    if (m_area && !m_area->titleAreaGeometry().contains(inArea)) {
         floatOut();
         return;
     }

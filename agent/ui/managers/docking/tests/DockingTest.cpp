@@ -6,11 +6,14 @@
 #include "agent/ui/managers/docking/DockWidget.h"
 #include "agent/ui/managers/docking/DockWidgetTitleBar.h"
 #include "agent/ui/managers/docking/FloatingDockContainer.h"
+#include "agent/ui/managers/docking/TabsScrollArea.h"
 #include "agent/ui/managers/docking/WorkspaceResources.h"
 
 #include <QCursor>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -291,6 +294,98 @@ TEST_F(Docking, BuiltInLayoutsRestore)
         }
         EXPECT_EQ(open, row.open) << row.layout;
     }
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, widget->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(Docking, TabsSkipClosedOnesAndIgnoreOutOfRangeIndexes)
+{
+    CDockAreaWidget* area = tabs({"T0", "T1", "T2", "T3"});
+    for (const char* name : {"T0", "T2"})
+        manager->findDockWidget(name)->toggleView(false);
+    area->setCurrentIndex(3);
+    QSignalSpy changed(area, &CDockAreaWidget::currentChanged);
+    for (int index : {-1, 4})
+        area->setCurrentIndex(index);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(area->currentIndex(), 3);
+
+    QTest::keyClick(area->tabStrip(), Qt::Key_Right);
+    EXPECT_EQ(area->currentIndex(), 1);
+    area->setCurrentIndex(3);
+    QTest::keyClick(area->tabStrip(), Qt::Key_Left);
+    EXPECT_EQ(area->currentIndex(), 1);
+}
+
+TEST_F(Docking, TabPressAndReorder)
+{
+    CDockAreaWidget* area = tabs({"A", "B", "C"});
+    QApplication::processEvents();
+    CDockWidget* a = manager->findDockWidget("A");
+    CDockWidgetTitleBar* tab = a->titleBar();
+
+    a->setFeatures(CDockWidget::Movable);
+    EXPECT_FALSE(a->closeAction()->isEnabled());
+    a->setFeatures(CDockWidget::Closable);
+    EXPECT_TRUE(a->closeAction()->isEnabled());
+    QMouseEvent press(QEvent::MouseButtonPress, QPoint(5, 5), tab->mapToGlobal(QPoint(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tab, &press);
+    EXPECT_FALSE(press.isAccepted());
+    EXPECT_EQ(tab->dragState(), CDockWidgetTitleBar::DragIdle);
+
+    // Dragged beyond the last tab, within the title area: moved to the end.
+    a->setFeatures(CDockWidget::AllDockWidgetFeatures);
+    QSignalSpy clicked(tab, &CDockWidgetTitleBar::clicked);
+    sendMouse(tab, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    sendMouse(tab, QEvent::MouseMove, QPoint(40, 5), Qt::LeftButton);
+    EXPECT_EQ(tab->dragState(), CDockWidgetTitleBar::DragTab);
+    const QPoint end = tab->mapFrom(area, QPoint(area->width() - 5, 5));
+    sendMouse(tab, QEvent::MouseMove, end, Qt::LeftButton);
+    sendMouse(tab, QEvent::MouseButtonRelease, tab->mapFrom(area, QPoint(area->width() - 5, 5)), Qt::NoButton);
+    EXPECT_EQ(area->indexOf(a), 2);
+    EXPECT_EQ(area->currentDockWidget(), a);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(area->tabsMenu()->actions().last()->text(), "A");
+}
+
+TEST_F(Docking, FloatingWindowTitleAndHiding)
+{
+    CFloatingDockContainer* window = floated("F");
+    EXPECT_EQ(window->windowTitle(), "F");
+    window->dockContainer()->addDockWidget(BottomArea, view("G"), window->dockContainer()->dockArea(0));
+    EXPECT_EQ(window->windowTitle(), QApplication::applicationDisplayName());
+
+    QSignalSpy closedF(manager->findDockWidget("F"), &CDockWidget::closed);
+    window->hide();
+    EXPECT_EQ(closedF.count(), 1);
+    EXPECT_TRUE(manager->findDockWidget("F")->isClosed());
+
+    // The last open view of a window closes it.
+    CFloatingDockContainer* single = floated("S");
+    manager->findDockWidget("S")->toggleView(false);
+    EXPECT_TRUE(single->isHidden());
+}
+
+TEST_F(Docking, DockStateSignal)
+{
+    tabs({"A"});
+    QSignalSpy state(manager, &CDockManager::dockState);
+    manager->showDockWidgetByName("Nobody");
+    ASSERT_EQ(state.count(), 1);
+    EXPECT_TRUE(state.takeFirst().at(0).toBool());
+    manager->hideDockWidgetByName("A");
+    ASSERT_EQ(state.count(), 1);
+    EXPECT_FALSE(state.takeFirst().at(0).toBool());
+    manager->setDockPanelVisible(true);
+    manager->showDockWidgetByName("A");
+    state.clear();
+    manager->hideDockWidgetByName("A");
+    EXPECT_EQ(state.count(), 0);
 }
 
 } // namespace
