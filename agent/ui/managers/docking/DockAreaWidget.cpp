@@ -74,7 +74,10 @@ void CDockAreaWidget::createTitleArea()
     titleLayout->addWidget(m_closeButton);
 }
 
-void CDockAreaWidget::addDockWidget(CDockWidget* dockWidget) { insertDockWidget(count(), dockWidget); }
+void CDockAreaWidget::addDockWidget(CDockWidget* dockWidget)
+{
+    insertDockWidget(count(), dockWidget);
+}
 
 void CDockAreaWidget::insertDockWidget(int index, CDockWidget* dockWidget, bool activate)
 {
@@ -106,7 +109,10 @@ void CDockAreaWidget::addTabsMenuEntry(CDockWidget* dockWidget, int index, QMenu
     dockWidget->setProperty("action", QVariant::fromValue(action));
 }
 
-int CDockAreaWidget::count() const { return m_contents->count(); }
+int CDockAreaWidget::count() const
+{
+    return m_contents->count();
+}
 
 CDockWidget* CDockAreaWidget::dockWidget(int index) const
 {
@@ -118,9 +124,15 @@ CDockWidget* CDockAreaWidget::currentDockWidget() const
     return qobject_cast<CDockWidget*>(m_contents->currentWidget());
 }
 
-int CDockAreaWidget::currentIndex() const { return m_contents->currentIndex(); }
+int CDockAreaWidget::currentIndex() const
+{
+    return m_contents->currentIndex();
+}
 
-int CDockAreaWidget::indexOf(CDockWidget* dockWidget) const { return m_contents->indexOf(dockWidget); }
+int CDockAreaWidget::indexOf(CDockWidget* dockWidget) const
+{
+    return m_contents->indexOf(dockWidget);
+}
 
 void CDockAreaWidget::setCurrentDockWidget(CDockWidget* dockWidget)
 {
@@ -147,7 +159,10 @@ QList<CDockWidget*> CDockAreaWidget::openDockWidgets() const
     return result;
 }
 
-QRect CDockAreaWidget::titleAreaGeometry() const { return m_titleArea->geometry(); }
+QRect CDockAreaWidget::titleAreaGeometry() const
+{
+    return m_titleArea->geometry();
+}
 
 CDockWidgetTitleBar* CDockAreaWidget::titleBarAt(int index) const
 {

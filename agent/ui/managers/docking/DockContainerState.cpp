@@ -14,9 +14,15 @@
 
 namespace {
 
-QString toHex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ')); }
+QString toHex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
 
-QByteArray fromHex(QStringView text) { return QByteArray::fromHex(text.toLatin1()); }
+QByteArray fromHex(QStringView text)
+{
+    return QByteArray::fromHex(text.toLatin1());
+}
 
 } // namespace
 
@@ -116,8 +122,7 @@ bool CDockContainerWidget::restoreSplitter(QXmlStreamReader& stream, QWidget*& n
     const int count = stream.attributes().value("Count").toInt(&countOk);
     if (!orientationOk || !countOk)
         return false;
-    CDockSplitter* splitter =
-        testing ? nullptr : newDockSplitter(orientation == 1 ? Qt::Horizontal : Qt::Vertical);
+    CDockSplitter* splitter = testing ? nullptr : newDockSplitter(orientation == 1 ? Qt::Horizontal : Qt::Vertical);
     bool visible = false;
     QList<int> sizes;
     while (stream.readNextStartElement()) {

@@ -57,7 +57,10 @@ CDockContainerWidget::~CDockContainerWidget()
         m_manager->unregisterDockContainer(this);
 }
 
-CDockManager* CDockContainerWidget::dockManager() const { return m_manager; }
+CDockManager* CDockContainerWidget::dockManager() const
+{
+    return m_manager;
+}
 
 CFloatingDockContainer* CDockContainerWidget::floatingWidget() const
 {

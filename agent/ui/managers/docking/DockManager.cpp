@@ -41,7 +41,10 @@ CDockAreaWidget* CDockManager::addDockWidget(DockWidgetArea side, CDockWidget* d
     return CDockContainerWidget::addDockWidget(side, dockWidget, target);
 }
 
-CDockWidget* CDockManager::findDockWidget(const QString& name) const { return m_dockWidgetsByName.value(name); }
+CDockWidget* CDockManager::findDockWidget(const QString& name) const
+{
+    return m_dockWidgetsByName.value(name);
+}
 
 void CDockManager::showDockWidgetByName(const QString& name)
 {
@@ -144,7 +147,10 @@ bool CDockManager::restoreDockState(const QByteArray& state, int version)
     return true;
 }
 
-void CDockManager::registerDockContainer(CDockContainerWidget* container) { m_containers.append(container); }
+void CDockManager::registerDockContainer(CDockContainerWidget* container)
+{
+    m_containers.append(container);
+}
 
 void CDockManager::unregisterDockContainer(CDockContainerWidget* container)
 {

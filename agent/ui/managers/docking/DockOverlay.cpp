@@ -23,12 +23,18 @@ GridPlace gridPlace(DockWidgetArea side, CDockOverlay::eMode mode)
 {
     const bool area = mode == CDockOverlay::AreaOverlay;
     switch (side) {
-    case LeftArea: return {2, area ? 1 : 0, Qt::AlignRight | Qt::AlignVCenter};
-    case RightArea: return {2, area ? 3 : 4, Qt::AlignLeft | Qt::AlignVCenter};
-    case TopArea: return {area ? 1 : 0, 2, Qt::AlignHCenter | Qt::AlignBottom};
-    case BottomArea: return {area ? 3 : 4, 2, Qt::AlignHCenter | Qt::AlignTop};
-    case CenterArea: return {2, 2, Qt::AlignCenter};
-    default: return {0, 0, Qt::Alignment()};
+    case LeftArea:
+        return {2, area ? 1 : 0, Qt::AlignRight | Qt::AlignVCenter};
+    case RightArea:
+        return {2, area ? 3 : 4, Qt::AlignLeft | Qt::AlignVCenter};
+    case TopArea:
+        return {area ? 1 : 0, 2, Qt::AlignHCenter | Qt::AlignBottom};
+    case BottomArea:
+        return {area ? 3 : 4, 2, Qt::AlignHCenter | Qt::AlignTop};
+    case CenterArea:
+        return {2, 2, Qt::AlignCenter};
+    default:
+        return {0, 0, Qt::Alignment()};
     }
 }
 
@@ -70,7 +76,8 @@ QPixmap paintIndicatorIcon(const QPalette& palette, const QSizeF& size, DockWidg
         nonArea = QRectF(base.topLeft(), QPointF(midX, base.bottom()));
         line = QLineF(area.topLeft(), area.bottomLeft());
         break;
-    default: break;
+    default:
+        break;
     }
     const QSizeF baseSize = base.size();
     const bool outerContainer = mode == CDockOverlay::ContainerOverlay && side != CenterArea;
@@ -141,7 +148,10 @@ CDockOverlay::CDockOverlay(QWidget* parent, eMode mode) : QFrame(parent), m_mode
     hide();
 }
 
-CDockOverlay::~CDockOverlay() { delete m_cross; }
+CDockOverlay::~CDockOverlay()
+{
+    delete m_cross;
+}
 
 void CDockOverlay::setAllowedAreas(DockWidgetAreas areas)
 {
@@ -205,12 +215,22 @@ void CDockOverlay::paintEvent(QPaintEvent*)
     QRect r = rect();
     const int f = m_mode == ContainerOverlay ? 3 : 2;
     switch (dropAreaUnderCursor()) {
-    case TopArea: r.setHeight(r.height() / f); break;
-    case RightArea: r.setX(static_cast<int>(r.width() * (1 - 1.0 / f))); break;
-    case BottomArea: r.setY(static_cast<int>(r.height() * (1 - 1.0 / f))); break;
-    case LeftArea: r.setWidth(r.width() / f); break;
-    case CenterArea: break;
-    default: return;
+    case TopArea:
+        r.setHeight(r.height() / f);
+        break;
+    case RightArea:
+        r.setX(static_cast<int>(r.width() * (1 - 1.0 / f)));
+        break;
+    case BottomArea:
+        r.setY(static_cast<int>(r.height() * (1 - 1.0 / f)));
+        break;
+    case LeftArea:
+        r.setWidth(r.width() / f);
+        break;
+    case CenterArea:
+        break;
+    default:
+        return;
     }
     QPainter painter(this);
     QColor color = palette().color(QPalette::Active, QPalette::Highlight);
@@ -279,8 +299,8 @@ DockWidgetArea CDockOverlayCross::areaUnderCursor() const
 {
     const QPoint pos = mapFromGlobal(QCursor::pos());
     for (auto it = m_indicators.begin(); it != m_indicators.end(); ++it) {
-        if (m_overlay->allowedAreas().testFlag(it.key()) && it.value()->isVisible()
-            && it.value()->geometry().contains(pos)) {
+        if (m_overlay->allowedAreas().testFlag(it.key()) && it.value()->isVisible() &&
+            it.value()->geometry().contains(pos)) {
             return it.key();
         }
     }

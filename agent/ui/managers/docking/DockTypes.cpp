@@ -5,12 +5,18 @@
 AreaInsertion areaInsertion(DockWidgetArea side)
 {
     switch (side) {
-    case LeftArea: return {Qt::Horizontal, false};
-    case RightArea: return {Qt::Horizontal, true};
-    case TopArea: return {Qt::Vertical, false};
-    case BottomArea: return {Qt::Vertical, true};
-    case CenterArea: return {Qt::Vertical, true};
-    default: return {Qt::Vertical, false};
+    case LeftArea:
+        return {Qt::Horizontal, false};
+    case RightArea:
+        return {Qt::Horizontal, true};
+    case TopArea:
+        return {Qt::Vertical, false};
+    case BottomArea:
+        return {Qt::Vertical, true};
+    case CenterArea:
+        return {Qt::Vertical, true};
+    default:
+        return {Qt::Vertical, false};
     }
 }
 

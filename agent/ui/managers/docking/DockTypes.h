@@ -31,7 +31,8 @@ AreaInsertion areaInsertion(DockWidgetArea side);
 QWidget* mainWindowOf(const QWidget* widget);
 
 // The nearest ancestor of `widget` of type T, or null.
-template <class T> T* nearestAncestor(const QWidget* widget)
+template <class T>
+T* nearestAncestor(const QWidget* widget)
 {
     for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
         if (auto* found = qobject_cast<T*>(w))

@@ -43,9 +43,18 @@ CDockWidget::~CDockWidget()
     delete m_closeAction;
 }
 
-CDockWidgetTitleBar* CDockWidget::titleBar() const { return m_titleBar; }
-CDockManager* CDockWidget::dockManager() const { return m_manager; }
-void CDockWidget::setDockManager(CDockManager* manager) { m_manager = manager; }
+CDockWidgetTitleBar* CDockWidget::titleBar() const
+{
+    return m_titleBar;
+}
+CDockManager* CDockWidget::dockManager() const
+{
+    return m_manager;
+}
+void CDockWidget::setDockManager(CDockManager* manager)
+{
+    m_manager = manager;
+}
 
 void CDockWidget::setWidget(QWidget* widget)
 {
@@ -68,9 +77,15 @@ void CDockWidget::setDockArea(CDockAreaWidget* area)
     m_toggleViewAction->setChecked(area != nullptr);
 }
 
-CDockAreaWidget* CDockWidget::dockAreaWidget() const { return nearestAncestor<CDockAreaWidget>(this); }
+CDockAreaWidget* CDockWidget::dockAreaWidget() const
+{
+    return nearestAncestor<CDockAreaWidget>(this);
+}
 
-CDockContainerWidget* CDockWidget::dockContainer() const { return nearestAncestor<CDockContainerWidget>(this); }
+CDockContainerWidget* CDockWidget::dockContainer() const
+{
+    return nearestAncestor<CDockContainerWidget>(this);
+}
 
 bool CDockWidget::isInFloatingContainer() const
 {
@@ -85,9 +100,15 @@ void CDockWidget::setToggleViewChecked(bool checked)
     m_toggleViewAction->blockSignals(blocked);
 }
 
-void CDockWidget::setFloatingWidget(CFloatingDockContainer* window) { m_titleBar->setFloatingWidget(window); }
+void CDockWidget::setFloatingWidget(CFloatingDockContainer* window)
+{
+    m_titleBar->setFloatingWidget(window);
+}
 
-void CDockWidget::showTitleMenu() { m_titleBar->menuButton()->showMenu(); }
+void CDockWidget::showTitleMenu()
+{
+    m_titleBar->menuButton()->showMenu();
+}
 
 void CDockWidget::toggleView(bool open)
 {
@@ -114,7 +135,10 @@ void CDockWidget::toggleView(bool open)
     emit viewToggled(open);
 }
 
-void CDockWidget::onCloseActionTriggered() { toggleView(false); }
+void CDockWidget::onCloseActionTriggered()
+{
+    toggleView(false);
+}
 
 void CDockWidget::revealDockWidget()
 {

@@ -39,13 +39,22 @@ CDockWidgetTitleBar::CDockWidgetTitleBar(CDockWidget* dockWidget, QWidget* paren
 
 CDockWidgetTitleBar::~CDockWidgetTitleBar() = default;
 
-void CDockWidgetTitleBar::setDockArea(CDockAreaWidget* area) { m_area = area; }
-CDockAreaWidget* CDockWidgetTitleBar::dockArea() const { return m_area; }
+void CDockWidgetTitleBar::setDockArea(CDockAreaWidget* area)
+{
+    m_area = area;
+}
+CDockAreaWidget* CDockWidgetTitleBar::dockArea() const
+{
+    return m_area;
+}
 CFloatingDockContainer* CDockWidgetTitleBar::floatingWidget() const
 {
     return qobject_cast<CFloatingDockContainer*>(m_floating.data());
 }
-void CDockWidgetTitleBar::setFloatingWidget(CFloatingDockContainer* window) { m_floating = window; }
+void CDockWidgetTitleBar::setFloatingWidget(CFloatingDockContainer* window)
+{
+    m_floating = window;
+}
 
 void CDockWidgetTitleBar::setActiveTab(bool active)
 {
@@ -61,8 +70,8 @@ void CDockWidgetTitleBar::setActiveTab(bool active)
 bool CDockWidgetTitleBar::floatOut()
 {
     CDockContainerWidget* container = m_dockWidget->dockContainer();
-    if (container && container->isFloating() && container->visibleDockAreaCount() == 1
-        && container->visibleDockAreas().first()->count() == 1) {
+    if (container && container->isFloating() && container->visibleDockAreaCount() == 1 &&
+        container->visibleDockAreas().first()->count() == 1) {
         return false;
     }
     CDockAreaWidget* area = m_dockWidget->dockAreaWidget();
@@ -132,8 +141,8 @@ void CDockWidgetTitleBar::mouseMoveEvent(QMouseEvent* e)
         floatOut();
         return;
     }
-    if (m_area && m_area->count() > 1
-        && (e->pos() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+    if (m_area && m_area->count() > 1 &&
+        (e->pos() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragState = DragTab;
         return;
     }

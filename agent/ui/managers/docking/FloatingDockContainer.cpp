@@ -12,8 +12,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 
-CFloatingDockContainer::CFloatingDockContainer(CDockManager* manager)
-    : QWidget(manager, Qt::Window), m_manager(manager)
+CFloatingDockContainer::CFloatingDockContainer(CDockManager* manager) : QWidget(manager, Qt::Window), m_manager(manager)
 {
     auto* layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -189,7 +188,10 @@ void CFloatingDockContainer::onDockAreasAddedOrRemoved()
     updateTitle();
 }
 
-void CFloatingDockContainer::onDockAreaCurrentChanged(int) { updateTitle(); }
+void CFloatingDockContainer::onDockAreaCurrentChanged(int)
+{
+    updateTitle();
+}
 
 bool CFloatingDockContainer::event(QEvent* e)
 {
@@ -200,7 +202,9 @@ bool CFloatingDockContainer::event(QEvent* e)
             m_frameDragActive = true;
         }
         break;
-    case QEvent::NonClientAreaMouseButtonDblClick: stopDragging(); break;
+    case QEvent::NonClientAreaMouseButtonDblClick:
+        stopDragging();
+        break;
     case QEvent::Resize:
         if (m_frameDragActive)
             stopDragging();
@@ -212,7 +216,8 @@ bool CFloatingDockContainer::event(QEvent* e)
             finishDrag();
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return QWidget::event(e);
 }
@@ -230,8 +235,8 @@ bool CFloatingDockContainer::eventFilter(QObject* watched, QEvent* e)
         m_draggingActive = true;
         m_frameDragActive = true;
         m_dragStart = static_cast<QMouseEvent*>(e)->pos();
-    } else if (e->type() == QEvent::MouseMove && m_draggingActive && titleBar->dockArea()
-               && titleBar->dockArea()->count() == 1) {
+    } else if (e->type() == QEvent::MouseMove && m_draggingActive && titleBar->dockArea() &&
+               titleBar->dockArea()->count() == 1) {
         moveWithCursor();
     }
     return false;

@@ -105,11 +105,18 @@ void CTabsScrollArea::wheelEvent(QWheelEvent* e)
 void CTabsScrollArea::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_Left: emit previousTab(); break;
-    case Qt::Key_Right: emit nextTab(); break;
+    case Qt::Key_Left:
+        emit previousTab();
+        break;
+    case Qt::Key_Right:
+        emit nextTab();
+        break;
     case Qt::Key_Menu:
-    case Qt::Key_Space: emit showTabMenu(); break;
-    default: break;
+    case Qt::Key_Space:
+        emit showTabMenu();
+        break;
+    default:
+        break;
     }
 }
 

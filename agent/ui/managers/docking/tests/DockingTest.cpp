@@ -1,4 +1,3 @@
-#include "testing/qt/MainWindowStandIn.h"
 #include "agent/ui/managers/docking/DockAreaWidget.h"
 #include "agent/ui/managers/docking/DockManager.h"
 #include "agent/ui/managers/docking/DockOverlay.h"
@@ -8,6 +7,7 @@
 #include "agent/ui/managers/docking/FloatingDockContainer.h"
 #include "agent/ui/managers/docking/TabsScrollArea.h"
 #include "agent/ui/managers/docking/WorkspaceResources.h"
+#include "testing/qt/MainWindowStandIn.h"
 
 #include <QCursor>
 #include <QFile>
@@ -97,16 +97,16 @@ TEST_F(Docking, RejectedStatesChangeNothing)
     const QList<QByteArray> rejected = {
         "",
         "<Other Version=\"0\"><DockContainerWidget Floating=\"0\">" + good + "</DockContainerWidget></Other>",
-        "<QtAdvancedDockingSystem Version=\"1\"><DockContainerWidget Floating=\"0\">" + good
-            + "</DockContainerWidget></QtAdvancedDockingSystem>",
-        "<QtAdvancedDockingSystem Version=\"x\"><DockContainerWidget Floating=\"0\">" + good
-            + "</DockContainerWidget></QtAdvancedDockingSystem>",
-        "<QtAdvancedDockingSystem Version=\"0\"><DockContainerWidget Floating=\"0\">" + good
-            + "</DockContainerWidget><DockContainerWidget Floating=\"1\">" + good
-            + "</DockContainerWidget></QtAdvancedDockingSystem>",
+        "<QtAdvancedDockingSystem Version=\"1\"><DockContainerWidget Floating=\"0\">" + good +
+            "</DockContainerWidget></QtAdvancedDockingSystem>",
+        "<QtAdvancedDockingSystem Version=\"x\"><DockContainerWidget Floating=\"0\">" + good +
+            "</DockContainerWidget></QtAdvancedDockingSystem>",
+        "<QtAdvancedDockingSystem Version=\"0\"><DockContainerWidget Floating=\"0\">" + good +
+            "</DockContainerWidget><DockContainerWidget Floating=\"1\">" + good +
+            "</DockContainerWidget></QtAdvancedDockingSystem>",
         "<QtAdvancedDockingSystem Version=\"0\"><DockContainerWidget Floating=\"0\"><Splitter Orientation=\"2\" "
-        "Count=\"2\">"
-            + area + "<Sizes>300 </Sizes></Splitter></DockContainerWidget></QtAdvancedDockingSystem>",
+        "Count=\"2\">" +
+            area + "<Sizes>300 </Sizes></Splitter></DockContainerWidget></QtAdvancedDockingSystem>",
         "<QtAdvancedDockingSystem Version=\"0\"><DockContainerWidget Floating=\"0\"><Splitter Orientation=\"2\" "
         "Count=\"1\"><DockAreaWidget CurrentIndex=\"0\"><DockWidget ObjectName=\"\" Closed=\"0\"/></DockAreaWidget>"
         "<Sizes>300</Sizes></Splitter></DockContainerWidget></QtAdvancedDockingSystem>",
@@ -115,8 +115,8 @@ TEST_F(Docking, RejectedStatesChangeNothing)
         EXPECT_FALSE(manager->restoreDockState(state, 0)) << state.constData();
         EXPECT_EQ(manager->saveDockState(0), before) << state.constData();
     }
-    const QByteArray accepted = "<QtAdvancedDockingSystem Version=\"0\"><DockContainerWidget Floating=\"0\">" + good
-                                + "</DockContainerWidget></QtAdvancedDockingSystem>";
+    const QByteArray accepted = "<QtAdvancedDockingSystem Version=\"0\"><DockContainerWidget Floating=\"0\">" + good +
+                                "</DockContainerWidget></QtAdvancedDockingSystem>";
     EXPECT_TRUE(manager->restoreDockState(accepted, 0));
 }
 
@@ -161,9 +161,8 @@ TEST_F(Docking, InsertionAndRemoval)
         DockWidgetArea side;
         Qt::Orientation orientation;
         bool after;
-    } table[] = {{LeftArea, Qt::Horizontal, false}, {RightArea, Qt::Horizontal, true},
-                 {TopArea, Qt::Vertical, false},    {BottomArea, Qt::Vertical, true},
-                 {CenterArea, Qt::Vertical, true},  {NoArea, Qt::Vertical, false}};
+    } table[] = {{LeftArea, Qt::Horizontal, false}, {RightArea, Qt::Horizontal, true}, {TopArea, Qt::Vertical, false},
+                 {BottomArea, Qt::Vertical, true},  {CenterArea, Qt::Vertical, true},  {NoArea, Qt::Vertical, false}};
     for (const auto& row : table) {
         EXPECT_EQ(areaInsertion(row.side).orientation, row.orientation) << row.side;
         EXPECT_EQ(areaInsertion(row.side).after, row.after) << row.side;

@@ -32,8 +32,8 @@ bool xdotool(const QStringList& arguments)
 {
     QProcess process;
     process.start("xdotool", arguments);
-    return process.waitForStarted(5000) && QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000)
-           && process.exitCode() == 0;
+    return process.waitForStarted(5000) &&
+           QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000) && process.exitCode() == 0;
 }
 
 class HeightLog : public QObject {
@@ -55,7 +55,10 @@ TEST(DockingDemo, DragFloatsHistoryAndDropsItOnTheLeft)
     windowManager.start("openbox", QStringList());
     ASSERT_TRUE(windowManager.waitForStarted(5000));
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }, 15000));
+        [] {
+            return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        },
+        15000));
 
     CWEQMainWindow host;
     host.setWindowTitle("Docking demo");
@@ -105,12 +108,15 @@ TEST(DockingDemo, DragFloatsHistoryAndDropsItOnTheLeft)
     int grown = 0;
     for (int i = 1; i < log.heights.size(); ++i)
         grown += log.heights[i] - log.heights[i - 1] == 30 ? 1 : 0;
-    EXPECT_EQ(grown, 1) << "heights: " << QStringList([&] {
-        QStringList s;
-        for (int h : log.heights)
-            s << QString::number(h);
-        return s;
-    }()).join(' ').toStdString();
+    EXPECT_EQ(grown, 1) << "heights: "
+                        << QStringList([&] {
+                               QStringList s;
+                               for (int h : log.heights)
+                                   s << QString::number(h);
+                               return s;
+                           }())
+                               .join(' ')
+                               .toStdString();
 
     // A second view floats on its own beside the docked history.
     manager->showDockWidgetByName("DialPadDialog");
