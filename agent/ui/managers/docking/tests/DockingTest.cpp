@@ -387,4 +387,20 @@ TEST_F(Docking, DockStateSignal)
     EXPECT_EQ(state.count(), 0);
 }
 
+TEST_F(Docking, MainWindowGrowsByOneTabStripOnlyWithNothingDocked)
+{
+    tabs({"A"});
+    QApplication::processEvents();
+    const int open = window->height();
+    manager->adjustMainWindowHeight(true);
+    EXPECT_EQ(window->height(), open);
+
+    manager->hideDockWidgetByName("A");
+    const int closed = window->height();
+    manager->adjustMainWindowHeight(true);
+    EXPECT_EQ(window->height(), closed + 30);
+    manager->adjustMainWindowHeight(false);
+    EXPECT_EQ(window->height(), closed);
+}
+
 } // namespace
