@@ -91,6 +91,13 @@ public:
     QString getInitialNumber();
     int getMaxCallId();
 
+    // Audio (WEQAControlLayerAudio.cpp): routes the audio adaptor to the
+    // stored output, ringer and microphone devices (each falling back to the
+    // default device, whose name is stored unless the configuration was
+    // cancelled), sets the volumes of the flagged ones and, with processing,
+    // the voice processing. Nothing without an audio adaptor.
+    void restoreAudioSettings(bool output, bool ringer, bool microphone, bool processing, bool configCancelled);
+
     // Written by the bridge and the station states.
     int m_stationState = 0;
     int m_agentState = 0;
