@@ -1,7 +1,8 @@
-// The control layer's audio restore over the real audio adaptor of an
-// initialised control layer: a stored device that does not exist falls back
-// to the default device, whose name is stored unless the configuration was
-// cancelled.
+// The control layer's operations on the application's settings: the audio
+// restore over the real audio adaptor of an initialised control layer (a
+// stored device that does not exist falls back to the default device, whose
+// name is stored unless the configuration was cancelled) and the core's
+// parameter record of a setting.
 #include "AdaptorTesting.h"
 
 namespace {
@@ -33,6 +34,18 @@ TEST_F(AdaptorTest, MissingAudioDevicesFallBackToTheDefaultDevice)
                 EXPECT_NE(Text(id), missing) << id;
         }
     }
+}
+
+TEST_F(AdaptorTest, ParameterRecordHoldsTheCoreNameAndTheCurrentValue)
+{
+    TestConfig::ScopedParameter output(725, Utils::CStringW(L"Speakers"));
+    CParameter known = WEQAControlLayer::getParameter(725);
+    EXPECT_EQ(known.name, Utils::CStringW(L"ApplicationSetting725"));
+    ASSERT_TRUE(known.value.stringValue.IsSet());
+    EXPECT_EQ(known.value.stringValue.Value(), Utils::CStringW(L"Speakers"));
+    const CParameter unknown = WEQAControlLayer::getParameter(99999);
+    EXPECT_TRUE(unknown.name.IsEmpty());
+    EXPECT_TRUE(unknown.value.stringValue.IsSet());
 }
 
 } // namespace
