@@ -7,6 +7,7 @@
 #include "agent/control/ControlComponents.h"
 #include "agent/ui/callviews/models/ControlLayerModels.h"
 #include "core/data/AgentRecords.h"
+#include "core/data/SettingsRecords.h"
 
 #include <QList>
 #include <QString>
@@ -90,6 +91,18 @@ public:
     QString getLastDialedNumber();
     QString getInitialNumber();
     int getMaxCallId();
+
+    // Audio (WEQAControlLayerAudio.cpp): routes the audio adaptor to the
+    // stored output, ringer and microphone devices (each falling back to the
+    // default device, whose name is stored unless the configuration was
+    // cancelled), sets the volumes of the flagged ones and, with processing,
+    // the voice processing. Nothing without an audio adaptor.
+    void restoreAudioSettings(bool output, bool ringer, bool microphone, bool processing, bool configCancelled);
+
+    // The core's parameter record of a setting: the core's name for the id
+    // (empty, with an ERR line, when it has none) and the setting's current
+    // value as text (WEQAControlLayerParameters.cpp).
+    static CParameter getParameter(int32_t settingId);
 
     // Written by the bridge and the station states.
     int m_stationState = 0;

@@ -1,0 +1,273 @@
+#include "agent/bridge/application/CWEQAdaptor.h"
+
+#include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/control/WEQAControlLayer.h"
+#include "agent/main/logger/trace/Trace.h"
+#include "agent/settings/DataFolder.h"
+#include "agent/settings/byid/SipServerSettings.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <exception>
+
+namespace {
+
+constexpr int kCritical = 2;
+constexpr int kError = 3;
+constexpr int kWarning = 4;
+
+constexpr int32_t kEnableExternalAppInterface = 717;
+constexpr int32_t kPasswordStorageMode = 786;
+constexpr int32_t kHeadsetName = 789;
+constexpr int32_t kHeadsetIntegrationMode = 800;
+
+constexpr int kMyComputer = 1;
+constexpr int kExternalApi = 3;
+constexpr int kClosing = 2;
+
+CWEQAdaptor* g_instance = nullptr;
+
+// A step whose part of the application this build does not have yet.
+void StepNotAvailable(const char* step)
+{
+    WEQ_TRACE().SetLevel(kWarning) << "Not available in this build: " << step;
+}
+
+} // namespace
+
+CWEQAdaptor* CWEQAdaptor::Instance()
+{
+    if (!g_instance) {
+        try {
+            g_instance = new CWEQAdaptor();
+        } catch (const std::exception& error) {
+            WEQ_TRACE().SetLevel(kError) << error.what();
+            throw;
+        } catch (...) {
+            WEQ_TRACE().SetLevel(kCritical) << "Unexpected exception";
+            throw;
+        }
+    }
+    return g_instance;
+}
+
+void CWEQAdaptor::Destroy()
+{
+    WEQ_TRACE() << "Enter";
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+CWEQAdaptor::CWEQAdaptor()
+{
+    WEQ_TRACE() << "Constructor";
+}
+
+CWEQAdaptor::~CWEQAdaptor()
+{
+    delete m_controlLayer;
+}
+
+bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceController* uiController)
+{
+    WEQ_TRACE().SetLevel(kError) << "Enter";
+    if (!controlLayer || !uiController) {
+        return false;
+    }
+    m_controlLayer = controlLayer;
+    m_uiController = uiController;
+    StepNotAvailable("headset manager");
+    applyHeadsetIntegrationMode();
+    StepNotAvailable("audio error callback");
+    StepNotAvailable("first start of this version");
+    WEQConfigurationModule::CopyWEQSIPServerToSIPServerSettings();
+    StepNotAvailable("session, station and screen-pop slots");
+    StepNotAvailable("security storage");
+    // Queued events of the GUI thread are handled before the directory
+    // access starts.
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    StepNotAvailable("directory access, click-to-dial server, presence manager, keyboard commands, "
+                     "device-services local settings");
+    return true;
+}
+
+// Integration needs the headset at this computer (login mode 1); mode 3
+// also needs the core's external-application interface.
+void CWEQAdaptor::applyHeadsetIntegrationMode()
+{
+    int32_t mode = 0;
+    WEQConfigurationModule::GetSetting(kHeadsetIntegrationMode, mode);
+    if (mode != 0 && WEQConfigurationModule::GetLoginMode() != kMyComputer) {
+        WEQConfigurationModule::SetSetting(kHeadsetIntegrationMode, int32_t{0});
+        mode = 0;
+    }
+    if (mode == kExternalApi) {
+        bool external = false;
+        WEQConfigurationModule::GetSetting(kEnableExternalAppInterface, external);
+        if (external) {
+            StepNotAvailable("external-application interface of the core");
+        } else {
+            WEQConfigurationModule::SetSetting(kHeadsetIntegrationMode, int32_t{0});
+        }
+    }
+    if (mode == 1 || mode == 2) {
+        Utils::CStringW name;
+        WEQConfigurationModule::GetSetting(kHeadsetName, name);
+        StepNotAvailable("headset device selection");
+    }
+}
+
+bool CWEQAdaptor::IsControlInitialized()
+{
+    if (m_controlLayer) {
+        return true;
+    }
+    WEQ_TRACE().SetLevel(kWarning) << "ControlLayer is not initialized in WEQAdaptor";
+    return false;
+}
+
+void CWEQAdaptor::ParseOldConfigParameters()
+{
+    WEQ_TRACE() << "Enter";
+    bool storageMode = false;
+    WEQConfigurationModule::GetSetting(kPasswordStorageMode, storageMode);
+    if (storageMode) {
+        return;
+    }
+    QFile file(WEQConfigurationModule::DataFolder() + QStringLiteral("/config.xml"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return;
+    }
+    // The flags are applied only once the whole document was read well-formed.
+    bool useConfigFile = false;
+    bool allowNonSecure = false;
+    QString name;
+    QXmlStreamReader xml(&file);
+    int depth = 0;
+    int parameterDepth = -1;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (--depth < parameterDepth) {
+                parameterDepth = -1;
+            }
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        ++depth;
+        if (xml.name() == QLatin1String("parameter")) {
+            parameterDepth = depth;
+            name.clear();
+            continue;
+        }
+        if (depth != parameterDepth + 1 || parameterDepth < 0) {
+            continue;
+        }
+        if (xml.name() == QLatin1String("name")) {
+            name = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            --depth;
+        } else if (xml.name() == QLatin1String("value")) {
+            const bool on = xml.readElementText(QXmlStreamReader::IncludeChildElements).toInt() == 1;
+            --depth;
+            if (name == QLatin1String("UsePSWDFromConfigFile")) {
+                useConfigFile = on;
+            } else if (name == QLatin1String("AllowNonSecureStorage")) {
+                allowNonSecure = on;
+            }
+        }
+    }
+    if (xml.hasError()) {
+        WEQ_TRACE().SetLevel(kWarning) << "config.xml is not well-formed: " << xml.errorString().toStdString();
+        return;
+    }
+    if (useConfigFile) {
+        WEQConfigurationModule::SetSetting(kPasswordStorageMode, int32_t{2});
+    } else if (allowNonSecure) {
+        WEQConfigurationModule::SetSetting(kPasswordStorageMode, int32_t{1});
+    }
+}
+
+void CWEQAdaptor::Shutdown(bool synchronous)
+{
+    WEQ_TRACE() << "Enter";
+    if (m_uiController) {
+        m_uiController->raiseShutdown(tr("Please wait. Application is closing..."));
+    }
+    emit stopMonitorDevice();
+    if (m_brexnLoggedIn) {
+        StepNotAvailable("control-manager sign-out");
+    }
+    if (m_closeState != kClosing) {
+        StepNotAvailable("deletion of the user data");
+    }
+    if (m_korpLoggedIn) {
+        StepNotAvailable("device-services sign-out");
+    }
+    if (m_closeState != kClosing) {
+        m_closeState = kClosing;
+        doCloseApp(synchronous);
+    }
+}
+
+void CWEQAdaptor::doCloseApp(bool synchronous)
+{
+    WEQ_TRACE() << "Enter";
+    StepNotAvailable("removal of old call-history items");
+    if (synchronous) {
+        doCloseControlLayer();
+        return;
+    }
+    // The deletion and the exit stay on the GUI thread, in this order; the
+    // control layer's destructor runs the blocking core stop on a thread of
+    // its own.
+    QTimer::singleShot(0, this, [this] { doCloseControlLayer(); });
+}
+
+void CWEQAdaptor::doCloseControlLayer()
+{
+    delete m_controlLayer;
+    m_controlLayer = nullptr;
+    WEQ_TRACE() << "exit of the application";
+    QCoreApplication::exit(0);
+}
+
+void CWEQAdaptor::OpenConfirmQuitDialog(int reason)
+{
+    if (m_uiController) {
+        m_uiController->raiseOpenConfirmQuitDialog(reason);
+    }
+}
+
+void CWEQAdaptor::ShowErrorMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                                   const char* closeFunction, QWidget* parent, bool modality, bool singleShowing)
+{
+    if (m_uiController) {
+        m_uiController->raiseShowErrorMessage(caption, type, closeReceiver, closeFunction, parent, modality,
+                                              singleShowing);
+    }
+}
+
+void CWEQAdaptor::ShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                                      const char* closeFunction, bool screenCentred, QWidget* parent, bool modality)
+{
+    if (m_uiController) {
+        m_uiController->raiseShowQuestionMessage(caption, type, closeReceiver, closeFunction, screenCentred, parent,
+                                                 modality);
+    }
+}
+
+void CWEQAdaptor::ShowSOErrorMessage(const QString& errorMessage)
+{
+    if (m_uiController) {
+        m_uiController->raiseShowSOErrorMessage(errorMessage);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The fixture of the bridge's tests: the control layer's test fixture (a
+// core of the test's own) with the configuration holding the application's
+// settings, in the data folder.
+#include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/control/tests/ControlLayerTesting.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "testing/StoredConfiguration.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace AdaptorTesting {
+
+inline constexpr int32_t kLoginMode = 169;
+inline constexpr int32_t kEnableExternalAppInterface = 717;
+inline constexpr int32_t kPasswordStorageMode = 786;
+inline constexpr int32_t kHeadsetIntegrationMode = 800;
+
+inline int32_t Setting(int32_t id)
+{
+    int32_t value = -1;
+    EXPECT_EQ(WEQConfigurationModule::GetSetting(id, value), 0);
+    return value;
+}
+
+class AdaptorTest : public ControlTest::ControlLayerTest {
+protected:
+    // The suite's table gives way to each test's stored configuration.
+    static void SetUpTestSuite()
+    {
+        ControlLayerTest::SetUpTestSuite();
+        Config::CConfigurationManager::GetInstance()->Terminate();
+    }
+    // The configuration with the application's settings, in the data folder.
+    void SetUp() override
+    {
+        const std::string spec = s_home.toStdString() + "/config-spec.xml";
+        std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", spec,
+                                   std::filesystem::copy_options::overwrite_existing);
+        stored = std::make_unique<TestConfig::StoredConfiguration>(true);
+        ASSERT_TRUE(stored->Started());
+        ControlLayerTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CWEQAdaptor::Destroy();
+        ControlLayerTest::TearDown();
+        stored.reset();
+    }
+    // The bridge initialised over an initialised control layer, which it
+    // now owns.
+    CWEQAdaptor* Initialised()
+    {
+        ControlLayerTest::Initialised();
+        CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+        EXPECT_TRUE(bridge->Initialize(control.get(), hub));
+        control.release();
+        return bridge;
+    }
+
+    std::unique_ptr<TestConfig::StoredConfiguration> stored;
+};
+
+} // namespace AdaptorTesting
