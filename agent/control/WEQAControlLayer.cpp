@@ -187,7 +187,8 @@ void WEQAControlLayer::setAgentState(int state)
 void WEQAControlLayer::initializeDB()
 {
     ControlLayerDatabase::openDB();
-    StepNotAvailable("greeting and reason-code lists");
+    StepNotAvailable("greeting list");
+    loadReasonCodes();
 }
 
 bool WEQAControlLayer::MaintenanceTestBlocks()

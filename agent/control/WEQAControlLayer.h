@@ -12,9 +12,11 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class CClientPlatformAdaptor;
+class QSqlDatabase;
 class WEQAUserInterfaceController;
 namespace WEQMedia {
 class CWRTCAudioAdaptor;
@@ -91,6 +93,35 @@ public:
     QString getInitialNumber();
     int getMaxCallId();
 
+    // Reason codes (WEQAControlLayerReasonCodes.cpp), on the table
+    // "ReasonCodes"; load and save throw control_error.
+    void loadReasonCodes();
+    void loadReasonCodesIfChanged();
+    void saveReasonCodes();
+    void saveReasonCodesIfChanged();
+    bool ReasonCodesHasCachedData();
+    void cacheReasonCodesData();
+    void restoreReasonCodesDataFromCache();
+    void addReasonCode(const MappedRecord& record);
+    void addReasonCode(int type);
+    void updateReasonCode(int row, int column, const QVariant& value);
+    void removeReasonCode(const QList<int>& rows, bool force);
+    void clearReasonCodes(int type);
+    void setDefaultReasonCode(int value, int type);
+    void unlockPRVReasonCode();
+    QList<MappedRecord> getReasonCodes(int type);
+    QString getDefaultReasonCode(int type);
+    QString getDefaultReasonCodeDescription(int type, const QString& value);
+    MappedRecord createDefaultReasonCode(int type);
+    bool hasReasonCodeDuplicates();
+    int getReasonCodeDuplicateType();
+    QList<int> getReasonCodeDuplicateTypes();
+    ReasonCodesTableModel* getReasonCodesModel();
+    void setReasonCodesModelMapping(const QMap<int, int>& mapping);
+    // Written on the agent listener thread, read on the GUI thread.
+    void setAuxReasonInfo(CReasonInfo info);
+    QString getZQDefaultAuxReasonCode();
+
     // Written by the bridge and the station states.
     int m_stationState = 0;
     int m_agentState = 0;
@@ -102,6 +133,9 @@ private:
     // does nothing else.
     bool MaintenanceTestBlocks();
     bool NoFreeLine(int lineId);
+    void checkDefaultReasonCode(QSqlDatabase& db, int type);
+    void createDbDefaultReasonCode(QSqlDatabase& db, int type);
+    void updateDbReasonCodeAttr(QSqlDatabase& db, int type, const QString& value, int flags);
     void ShowError(const char* text, bool singleShowing);
     void PrepareOperation(int operation, const OperationDetails::InitiatedFields& fields);
     void TransferOrConference(int operation, int callId, int lineId, QString number, bool applyDialingRules,
@@ -121,5 +155,6 @@ private:
     std::unique_ptr<ReasonCodesTableModel> m_pReasonCodesModel;
     std::unique_ptr<Config::IFeatureConfiguration> m_pFeatureConfigController;
     std::unique_ptr<CertificatesListModel> m_pCertificatesModel;
+    std::mutex m_reasonInfoMutex;
     CReasonInfo m_reasonInfo;
 };

@@ -16,10 +16,31 @@ public:
     using AbstractMappedTableModel::AbstractMappedTableModel;
 };
 
+// Reason codes: fields "type" (0 aux, 1 sign-out, 2 call work), "value"
+// (digits), "description", "readOnly" (bit 0 removable, bit 1 editable,
+// bit 2 default) and "duplicate" (derived by checkForDuplicates).
 class ReasonCodesTableModel : public AbstractMappedTableModel {
     Q_OBJECT
 public:
     using AbstractMappedTableModel::AbstractMappedTableModel;
+
+    static constexpr int kRemovable = 1;
+    static constexpr int kEditable = 2;
+    static constexpr int kDefault = 4;
+
+    QList<MappedRecord> reasonCodes(int type) const;
+    // The value of the type's default code; "0" when there is none.
+    QString getDefaultReasonCode(int type) const;
+    // A value from 1 upward past every value of the type, as text.
+    QString nextValue(int type) const;
+    // Clears the default bit of every record of the type (modified set).
+    void resetDefaultFlagForAllRecords(int type);
+    // Marks every row whose type and numeric value another row shares.
+    void checkForDuplicates();
+    bool hasDuplicates() const { return m_hasDuplicates; }
+
+private:
+    bool m_hasDuplicates = false;
 };
 
 class CertificatesListModel : public AbstractMappedTableModel {
