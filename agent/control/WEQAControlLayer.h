@@ -122,6 +122,18 @@ public:
     void setAuxReasonInfo(CReasonInfo info);
     QString getZQDefaultAuxReasonCode();
 
+    // Certificates (WEQAControlLayerCertificates.cpp), on the table
+    // "CERTIFICATES"; load and save throw control_error.
+    void loadCertificates();
+    void saveCertificates();
+    bool saveCertificatesIfChanged();
+    void addCertificate(const MappedRecord& record);
+    // Throws control_error "Invalid index" for a row outside the list.
+    void removeCertificate(int row);
+    void clearThirdPartyCertificates();
+    CertificatesListModel* getCertificatesListModel();
+    void setCertificatesListModelMapping(const QMap<int, int>& mapping);
+
     // Written by the bridge and the station states.
     int m_stationState = 0;
     int m_agentState = 0;

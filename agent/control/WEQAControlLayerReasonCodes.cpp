@@ -34,14 +34,6 @@ QString ReasonInsertStatement(const QStringList& columns)
     return QString("INSERT INTO %1 (%2) VALUES (%3);").arg(kReasonTable, columns.join(", "), placeholders.join(", "));
 }
 
-void BindReason(const QStringList& columns, const MappedRecord& record, QSqlQuery& query)
-{
-    QVariantMap values;
-    for (auto it = record.begin(); it != record.end(); ++it)
-        values.insert(it.key(), it.value());
-    ControlLayerDatabase::bindValues(columns, values, query);
-}
-
 int ReasonFlags(const MappedRecord& record)
 {
     return record.value("readOnly").toInt();
@@ -90,47 +82,14 @@ void WEQAControlLayer::loadReasonCodesIfChanged()
         WEQ_TRACE().SetLevel(kReasonInfo) << "Model hasn't been changed, nothing to load from database";
 }
 
-// The table is emptied and refilled in one transaction: a statement that
-// fails rolls everything back, so the table and the model's rows (still
-// modified) stay as they were. Rows are written from the last to the first.
+// A failure leaves the table and the model's rows (still modified) as they
+// were.
 void WEQAControlLayer::saveReasonCodes()
 {
     WEQ_TRACE().SetLevel(kReasonInfo) << "Save ReasonCodes stared";
-    QSqlDatabase db = ControlLayerDatabase::getDBConnection();
-    if (!db.transaction()) {
-        const QString text = db.lastError().text();
-        WEQ_TRACE().SetLevel(kReasonError) << "Failed to save reason codes to DB: " << text;
-        throw control_error(text.toStdString());
-    }
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QString("DELETE FROM %1;").arg(kReasonTable))) {
-        const QString text = query.lastError().text();
-        query.finish();
-        db.rollback();
-        WEQ_TRACE().SetLevel(kReasonError) << "Failed to save reason codes to DB: " << text;
-        throw control_error(text.toStdString());
-    }
-    bool failed = !query.prepare(ReasonInsertStatement(kReasonColumns));
     const QList<MappedRecord>& records = m_pReasonCodesModel->records();
-    for (int row = records.size() - 1; row >= 0 && !failed; --row) {
-        BindReason(kReasonColumns, records.at(row), query);
-        failed = !query.exec();
-    }
-    if (failed) {
-        const QString text = query.lastError().text();
-        query.finish();
-        db.rollback();
-        WEQ_TRACE().SetLevel(kReasonError) << "Failed to save some reason codes to DB: " << text;
-        throw control_error("Failed to save some reason codes to DB");
-    }
-    query.finish();
-    if (!db.commit()) {
-        const QString text = db.lastError().text();
-        db.rollback();
-        WEQ_TRACE().SetLevel(kReasonError) << "Failed to save reason codes to DB: " << text;
-        throw control_error(text.toStdString());
-    }
+    ControlLayerDatabase::replaceTableInDB(kReasonTable, kReasonColumns, records, "Failed to save reason codes to DB: ",
+                                           "Failed to save some reason codes to DB");
     m_pReasonCodesModel->setRecords(records);
     WEQ_TRACE().SetLevel(kReasonInfo) << "Save ReasonCodes finished";
 }
@@ -412,7 +371,7 @@ void WEQAControlLayer::createDbDefaultReasonCode(QSqlDatabase& db, int type)
     QSqlQuery query(db);
     bool inserted = query.prepare(ReasonInsertStatement(kReasonColumns));
     if (inserted) {
-        BindReason(kReasonColumns, record, query);
+        ControlLayerDatabase::bindValues(kReasonColumns, record, query);
         inserted = query.exec();
     }
     if (!inserted) {
