@@ -4,10 +4,10 @@
 // table ("<table>_cached") that a cancelled edit restores, emptying and
 // dropping tables, binding a record to a prepared statement. Everything runs
 // on the GUI thread.
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QHash>
 #include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>

@@ -187,7 +187,7 @@ void WEQAControlLayer::setAgentState(int state)
 void WEQAControlLayer::initializeDB()
 {
     ControlLayerDatabase::openDB();
-    StepNotAvailable("greeting list");
+    loadGreetings();
     loadReasonCodes();
 }
 

@@ -122,6 +122,38 @@ public:
     void setAuxReasonInfo(CReasonInfo info);
     QString getZQDefaultAuxReasonCode();
 
+    // Greetings (WEQAControlLayerGreetings.cpp): the rules on the table
+    // "Greetings" and the greeting files. Load and save throw control_error,
+    // rows outside a list control_error "Invalid index".
+    void loadGreetings();
+    void loadGreetingsIfChanged();
+    // False when unfinished rules (duration -1) were dropped.
+    bool saveGreetings();
+    bool saveGreetingsIfChanged();
+    bool GreetingsHasCachedData();
+    void cacheGreetingsData();
+    void restoreGreetingsDataFromCache();
+    void addGreeting(const MappedRecord& record);
+    void addGreeting();
+    void updateGreeting(int row, const MappedRecord& record);
+    void updateGreeting(int row, int column, const QVariant& value);
+    void removeGreeting(int row);
+    void clearGreetingsModel();
+    bool hasEmptyGreetingFields();
+    QStringList getAutoPlayList();
+    // The file to play for a call through the KXZ; empty when none. Called
+    // on the agent listener thread.
+    QString getGreetingFilePathByKXZ(const QString& kxz);
+    GreetingsTableModel* getGreetingsModel();
+    void setGreetingsModelMapping(const QMap<int, int>& mapping);
+    QStringList getAvailableGreetingList();
+    GreetingsListModel* getGreetingsListModel();
+    int getRowGreetingsListByPath(const QString& path);
+    void addGreetingPath(const QVariant& path);
+    void updateGreetingPath(int row, const QVariant& path);
+    void removeGreetingPath(int row);
+    void setGreetingsListModelMapping(const QMap<int, int>& mapping);
+
     // Certificates (WEQAControlLayerCertificates.cpp), on the table
     // "CERTIFICATES"; load and save throw control_error.
     void loadCertificates();
@@ -145,6 +177,8 @@ private:
     // does nothing else.
     bool MaintenanceTestBlocks();
     bool NoFreeLine(int lineId);
+    // A copy of the greeting rules, taken under m_greetingsMutex.
+    QList<MappedRecord> greetingRules();
     void checkDefaultReasonCode(QSqlDatabase& db, int type);
     void createDbDefaultReasonCode(QSqlDatabase& db, int type);
     void updateDbReasonCodeAttr(QSqlDatabase& db, int type, const QString& value, int flags);
@@ -162,6 +196,7 @@ private:
     CClientPlatformAdaptor* m_pClientPlatformAdaptor = nullptr;
     std::unique_ptr<IScreenPopController> m_pScreenPopController;
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> m_audioAdaptor;
+    std::mutex m_greetingsMutex;
     std::unique_ptr<GreetingsTableModel> m_pGreetingsModel;
     std::unique_ptr<GreetingsListModel> m_pGreetingFilesModel;
     std::unique_ptr<ReasonCodesTableModel> m_pReasonCodesModel;

@@ -37,9 +37,9 @@ void WEQAControlLayer::saveCertificates()
 {
     WEQ_TRACE().SetLevel(kCertificateInfo) << "Save Certificates stared";
     const QList<MappedRecord>& records = m_pCertificatesModel->records();
-    ControlLayerDatabase::replaceTableInDB(kCertificateTable, {"name", "cert"}, records,
-                                           "Failed to save sertificates to DB: ",
-                                           "Failed to save some certificates to DB");
+    ControlLayerDatabase::replaceTableInDB(
+        kCertificateTable, {"name", "cert"}, records,
+        "Failed to save sertificates to DB: ", "Failed to save some certificates to DB");
     m_pCertificatesModel->setRecords(records);
     WEQ_TRACE().SetLevel(kCertificateInfo) << "Save Certificates finished";
 }
@@ -64,8 +64,8 @@ void WEQAControlLayer::removeCertificate(int row)
 {
     WEQ_TRACE() << "Enter";
     if (row < 0 || row >= m_pCertificatesModel->rowCount()) {
-        WEQ_TRACE().SetLevel(kCertificateError) << "Index is bigger than model size, index = " << row
-                                                << ", size = " << m_pCertificatesModel->rowCount();
+        WEQ_TRACE().SetLevel(kCertificateError)
+            << "Index is bigger than model size, index = " << row << ", size = " << m_pCertificatesModel->rowCount();
         throw control_error("Invalid index");
     }
     m_pCertificatesModel->removeRecord(row);

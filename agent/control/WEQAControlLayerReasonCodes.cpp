@@ -145,7 +145,7 @@ void WEQAControlLayer::updateReasonCode(int row, int column, const QVariant& val
     ReasonCodesTableModel& model = *m_pReasonCodesModel;
     if (row < 0 || row >= model.rowCount() || column < 0 || column >= model.columnCount()) {
         WEQ_TRACE().SetLevel(kReasonError) << "Index is bigger than model size, index = " << row << ", " << column
-                                     << ", size = " << model.rowCount() << ", " << model.columnCount();
+                                           << ", size = " << model.rowCount() << ", " << model.columnCount();
         return;
     }
     MappedRecord record = model.records().at(row);
@@ -173,8 +173,8 @@ void WEQAControlLayer::removeReasonCode(const QList<int>& rows, bool force)
     ReasonCodesTableModel& model = *m_pReasonCodesModel;
     for (int row : sorted) {
         if (row < 0 || row >= model.rowCount()) {
-            WEQ_TRACE().SetLevel(kReasonError) << "Index is bigger than model size, index = " << row
-                                         << ", size = " << model.rowCount();
+            WEQ_TRACE().SetLevel(kReasonError)
+                << "Index is bigger than model size, index = " << row << ", size = " << model.rowCount();
             continue;
         }
         if (force || (ReasonFlags(model.records().at(row)) & (kReasonRemovable | kReasonDefault)) == kReasonRemovable)
@@ -323,7 +323,8 @@ void WEQAControlLayer::checkDefaultReasonCode(QSqlDatabase& db, int type)
     WEQ_TRACE() << "Enter, type = " << type;
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.prepare(QString("SELECT %1, %2 FROM %3 WHERE %4 = :type;").arg("value", "readOnly", kReasonTable, "type"))) {
+    if (!query.prepare(
+            QString("SELECT %1, %2 FROM %3 WHERE %4 = :type;").arg("value", "readOnly", kReasonTable, "type"))) {
         WEQ_TRACE().SetLevel(kReasonWarning) << "Failed to select default codes amount for type " << type;
         return;
     }
@@ -337,7 +338,8 @@ void WEQAControlLayer::checkDefaultReasonCode(QSqlDatabase& db, int type)
         codes.append({query.value(0).toString(), query.value(1).toInt()});
     query.finish();
     if (codes.isEmpty()) {
-        WEQ_TRACE().SetLevel(kReasonInfo) << "There are no reason codes for type " << type << ", need to add one default";
+        WEQ_TRACE().SetLevel(kReasonInfo)
+            << "There are no reason codes for type " << type << ", need to add one default";
         createDbDefaultReasonCode(db, type);
         return;
     }
@@ -347,12 +349,12 @@ void WEQAControlLayer::checkDefaultReasonCode(QSqlDatabase& db, int type)
     if (defaults == 1) {
         WEQ_TRACE().SetLevel(kReasonInfo) << "There is the single default reason code for type " << type;
     } else if (defaults == 0) {
-        WEQ_TRACE().SetLevel(kReasonInfo) << "There are no default reason codes for type " << type
-                                    << ", use the first code as default";
+        WEQ_TRACE().SetLevel(kReasonInfo)
+            << "There are no default reason codes for type " << type << ", use the first code as default";
         updateDbReasonCodeAttr(db, type, codes.first().first, codes.first().second | kReasonDefault);
     } else {
-        WEQ_TRACE().SetLevel(kReasonInfo) << "There are several default reason codes for type " << type
-                                    << ", need to use only one";
+        WEQ_TRACE().SetLevel(kReasonInfo)
+            << "There are several default reason codes for type " << type << ", need to use only one";
         bool first = true;
         for (const auto& code : codes) {
             if (!(code.second & kReasonDefault))
@@ -375,8 +377,8 @@ void WEQAControlLayer::createDbDefaultReasonCode(QSqlDatabase& db, int type)
         inserted = query.exec();
     }
     if (!inserted) {
-        WEQ_TRACE().SetLevel(kReasonWarning) << "Failed to insert default code for type " << type
-                                       << ", error = " << query.lastError().text();
+        WEQ_TRACE().SetLevel(kReasonWarning)
+            << "Failed to insert default code for type " << type << ", error = " << query.lastError().text();
     }
 }
 
@@ -384,11 +386,11 @@ void WEQAControlLayer::updateDbReasonCodeAttr(QSqlDatabase& db, int type, const 
 {
     WEQ_TRACE() << "Enter, codeValue = " << value << ", attrValue = " << flags << ", type = " << type;
     QSqlQuery query(db);
-    const QString statement =
-        QString("UPDATE %1 SET %2 = :flags WHERE %3 = :type AND %4 = :value;").arg(kReasonTable, "readOnly", "type", "value");
+    const QString statement = QString("UPDATE %1 SET %2 = :flags WHERE %3 = :type AND %4 = :value;")
+                                  .arg(kReasonTable, "readOnly", "type", "value");
     if (!query.prepare(statement)) {
         WEQ_TRACE().SetLevel(kReasonWarning) << "Failed to update attribute for code " << value << " of type " << type
-                                       << ", error = " << query.lastError().text();
+                                             << ", error = " << query.lastError().text();
         return;
     }
     query.bindValue(":flags", flags);
@@ -396,6 +398,6 @@ void WEQAControlLayer::updateDbReasonCodeAttr(QSqlDatabase& db, int type, const 
     query.bindValue(":value", value);
     if (!query.exec()) {
         WEQ_TRACE().SetLevel(kReasonWarning) << "Failed to update attribute for code " << value << " of type " << type
-                                       << ", error = " << query.lastError().text();
+                                             << ", error = " << query.lastError().text();
     }
 }

@@ -4,10 +4,30 @@
 // greeting, reason-code and certificate lists.
 #include "agent/ui/callviews/models/AbstractMappedTableModel.h"
 
+#include <QPair>
+#include <QStringList>
+
+// Greeting rules: fields "description", "kxz" (a wildcard pattern),
+// "autoPlay" (0 never, 1 agent ready, 2 agent signed in, 3 every call),
+// "filePath", "duration" (-1 without a recording) and "orderId" (the
+// smallest non-zero one is preferred).
 class GreetingsTableModel : public AbstractMappedTableModel {
     Q_OBJECT
 public:
     using AbstractMappedTableModel::AbstractMappedTableModel;
+
+    // A file path and its order number; empty and 0 when nothing matches.
+    using Candidate = QPair<QString, int>;
+
+    static QStringList autoPlayList();
+    // The greatest order number plus 1.
+    static int nextOrderId(const QList<MappedRecord>& records);
+    // The preferred rule of the auto-play choice; for choice 1 only rules
+    // without a KXZ pattern.
+    static Candidate getFilePathByTrigger(const QList<MappedRecord>& records, int autoPlay);
+    // The preferred rule of choice 1 whose KXZ pattern matches the KXZ
+    // (case-insensitive).
+    static Candidate getFilePathByKXZ(const QList<MappedRecord>& records, const QString& kxz);
 };
 
 class GreetingsListModel : public AbstractMappedTableModel {
