@@ -8,8 +8,8 @@
 #include "manager/session/tests/SessionLoopbackFixture.h"
 #include "manager/session/tests/SippScenario.h"
 
-#include "testing/SippPeer.h"
 #include "message/CallMiscMessages.h"
+#include "testing/SippPeer.h"
 
 #include <gtest/gtest.h>
 
