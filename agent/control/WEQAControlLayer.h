@@ -166,6 +166,14 @@ public:
     CertificatesListModel* getCertificatesListModel();
     void setCertificatesListModelMapping(const QMap<int, int>& mapping);
 
+    // Pass-throughs (WEQAControlLayerPassThroughs.cpp). The details of the
+    // call (ids -1 without an extension controller).
+    SessionDetails getSessionDetails(int callId);
+    void clearInitialNumber();
+    // Sends the core one settings request with the dial-plan parameters'
+    // current values.
+    void updateDialingRules();
+
     // Written by the bridge and the station states.
     int m_stationState = 0;
     int m_agentState = 0;

@@ -41,10 +41,10 @@ void WEQAControlLayer::loadGreetings()
     WEQ_TRACE().SetLevel(kGreetingInfo) << "Load Greetings started";
     QSqlQuery query(ControlLayerDatabase::getDBConnection());
     query.setForwardOnly(true);
-    const QString create = QString("CREATE TABLE IF NOT EXISTS %1 (%2 INTEGER PRIMARY KEY AUTOINCREMENT, %3 TEXT, "
-                                   "%4 TEXT, %5 INTEGER, %6 TEXT, %7 INTEGER, %8 INTEGER);")
-                               .arg(kGreetingTable, "id", "description", "kxz", "autoPlay", "filePath", "duration",
-                                    "orderId");
+    const QString create =
+        QString("CREATE TABLE IF NOT EXISTS %1 (%2 INTEGER PRIMARY KEY AUTOINCREMENT, %3 TEXT, "
+                "%4 TEXT, %5 INTEGER, %6 TEXT, %7 INTEGER, %8 INTEGER);")
+            .arg(kGreetingTable, "id", "description", "kxz", "autoPlay", "filePath", "duration", "orderId");
     if (!query.exec(create))
         WEQ_TRACE().SetLevel(kGreetingWarning) << "Creating table " << kGreetingTable << " failed";
     if (!query.exec(QString("SELECT * FROM %1 ORDER BY %2 ASC;").arg(kGreetingTable, "orderId"))) {
@@ -142,8 +142,8 @@ void WEQAControlLayer::updateGreeting(int row, const MappedRecord& record)
     WEQ_TRACE() << "Enter";
     std::lock_guard<std::mutex> lock(m_greetingsMutex);
     if (row < 0 || row >= m_pGreetingsModel->rowCount()) {
-        WEQ_TRACE().SetLevel(kGreetingError) << "Index is bigger than model size, index = " << row
-                                             << ", size = " << m_pGreetingsModel->rowCount();
+        WEQ_TRACE().SetLevel(kGreetingError)
+            << "Index is bigger than model size, index = " << row << ", size = " << m_pGreetingsModel->rowCount();
         InvalidGreetingIndex();
     }
     MappedRecord updated = m_pGreetingsModel->records().at(row);
@@ -172,8 +172,8 @@ void WEQAControlLayer::removeGreeting(int row)
     WEQ_TRACE() << "Enter";
     std::lock_guard<std::mutex> lock(m_greetingsMutex);
     if (row < 0 || row >= m_pGreetingsModel->rowCount()) {
-        WEQ_TRACE().SetLevel(kGreetingError) << "Index is bigger than model size, index = " << row
-                                             << ", size = " << m_pGreetingsModel->rowCount();
+        WEQ_TRACE().SetLevel(kGreetingError)
+            << "Index is bigger than model size, index = " << row << ", size = " << m_pGreetingsModel->rowCount();
         InvalidGreetingIndex();
     }
     m_pGreetingsModel->removeRecord(row);
@@ -251,7 +251,8 @@ QStringList WEQAControlLayer::getAvailableGreetingList()
         if (!path.isEmpty() && QFileInfo::exists(greetings.absoluteFilePath(path)))
             paths << QDir::toNativeSeparators(path);
     }
-    for (const QString& folder : {WEQConfigurationModule::GreetingsFolder(), WEQConfigurationModule::GetKorpGreetingsFolder()}) {
+    for (const QString& folder :
+         {WEQConfigurationModule::GreetingsFolder(), WEQConfigurationModule::GetKorpGreetingsFolder()}) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList({"*.lbc"}, QDir::NoFilter, QDir::Name | QDir::IgnoreCase))
             paths << QDir::toNativeSeparators(dir.filePath(name));
@@ -303,8 +304,8 @@ void WEQAControlLayer::removeGreetingPath(int row)
 {
     WEQ_TRACE() << "Enter";
     if (row < 0 || row >= m_pGreetingFilesModel->rowCount()) {
-        WEQ_TRACE().SetLevel(kGreetingError) << "Index is bigger than model size, index = " << row
-                                             << ", size = " << m_pGreetingFilesModel->rowCount();
+        WEQ_TRACE().SetLevel(kGreetingError)
+            << "Index is bigger than model size, index = " << row << ", size = " << m_pGreetingFilesModel->rowCount();
         InvalidGreetingIndex();
     }
     m_pGreetingFilesModel->removeRecord(row);

@@ -34,8 +34,8 @@ protected:
         QSqlQuery query(ControlLayerDatabase::getDBConnection());
         query.prepare("INSERT INTO Greetings (description, kxz, autoPlay, filePath, duration, orderId) "
                       "VALUES ('r', ?, ?, ?, ?, ?)");
-        for (const QVariant& value : {QVariant(kxz), QVariant(autoPlay), QVariant(file), QVariant(duration),
-                                      QVariant(order)})
+        for (const QVariant& value :
+             {QVariant(kxz), QVariant(autoPlay), QVariant(file), QVariant(duration), QVariant(order)})
             query.addBindValue(value);
         ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
     }
@@ -133,7 +133,9 @@ TEST_F(GreetingsTest, RowsOutsideTheListThrow)
     const std::vector<std::function<void()>> operations = {
         [this] { control->removeGreeting(-1); },
         [this] { control->removeGreeting(1); },
-        [this] { control->updateGreeting(1, MappedRecord{{"filePath", "x"}}); },
+        [this] {
+            control->updateGreeting(1, MappedRecord{{"filePath", "x"}});
+        },
         [this] { control->updateGreeting(0, 9, "x"); },
         [this] { control->removeGreetingPath(0); },
     };
