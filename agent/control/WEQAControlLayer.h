@@ -166,6 +166,16 @@ public:
     CertificatesListModel* getCertificatesListModel();
     void setCertificatesListModelMapping(const QMap<int, int>& mapping);
 
+    // Screen pops (WEQAControlLayerScreenPops.cpp): the cache copy of the
+    // table "ScreenPops" (also without a screen-pop controller).
+    bool ScreenPopsHasCachedData();
+    void cacheScreenPopsData();
+    // Holds a transfer (1, 3) or conference (2, 4, 5) completion when the
+    // call's screen pop waits for an outside confirmation; reports the
+    // outcome in the pending-operation status event (not for 0 and 6).
+    bool InitiateOperationCompleteWaiting(int callId, int operationType,
+                                          std::shared_ptr<OperationDetails::BaseOperationDetails> operationData);
+
     // Pass-throughs (WEQAControlLayerPassThroughs.cpp). The details of the
     // call (ids -1 without an extension controller).
     SessionDetails getSessionDetails(int callId);
