@@ -135,10 +135,48 @@ void clearPRVContactsInDB()
     }
 }
 
-void bindValues(const QStringList& columns, const QVariantMap& record, QSqlQuery& query)
+void bindValues(const QStringList& columns, const QHash<QString, QVariant>& record, QSqlQuery& query)
 {
     for (int i = 0; i < columns.size(); ++i) {
         query.bindValue(i, record.value(columns.at(i), QVariant()), QSql::In);
+    }
+}
+
+void replaceTableInDB(const QString& tableName, const QStringList& columns,
+                      const QList<QHash<QString, QVariant>>& records, const QString& deleteFailure,
+                      const QString& insertFailure)
+{
+    QSqlDatabase db = getDBConnection();
+    if (!db.transaction()) {
+        const QString text = db.lastError().text();
+        WEQ_TRACE().SetLevel(kError) << deleteFailure << text;
+        throw control_error(text.toStdString());
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QString("DELETE FROM %1;").arg(tableName))) {
+        const QString text = query.lastError().text();
+        query.finish();
+        db.rollback();
+        WEQ_TRACE().SetLevel(kError) << deleteFailure << text;
+        throw control_error(text.toStdString());
+    }
+    QStringList placeholders;
+    for (const QString& column : columns)
+        placeholders << ":" + column;
+    bool failed = !query.prepare(
+        QString("INSERT INTO %1 (%2) VALUES (%3);").arg(tableName, columns.join(", "), placeholders.join(", ")));
+    for (int row = records.size() - 1; row >= 0 && !failed; --row) {
+        bindValues(columns, records.at(row), query);
+        failed = !query.exec();
+    }
+    const QString text = failed ? query.lastError().text() : QString();
+    query.finish();
+    if (failed || !db.commit()) {
+        const QString error = failed ? text : db.lastError().text();
+        db.rollback();
+        WEQ_TRACE().SetLevel(kError) << insertFailure << ": " << error;
+        throw control_error(insertFailure.toStdString());
     }
 }
 

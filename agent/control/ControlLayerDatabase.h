@@ -4,11 +4,13 @@
 // table ("<table>_cached") that a cancelled edit restores, emptying and
 // dropping tables, binding a record to a prepared statement. Everything runs
 // on the GUI thread.
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include <QVariant>
 
 namespace ControlLayerDatabase {
 
@@ -34,6 +36,15 @@ void dropTableInDB(const QString& tableName);
 void clearPRVContactsInDB();
 // Binds the record's value of each column, by position; a null value where
 // the record has no such field.
-void bindValues(const QStringList& columns, const QVariantMap& record, QSqlQuery& query);
+void bindValues(const QStringList& columns, const QHash<QString, QVariant>& record, QSqlQuery& query);
+
+// The save of an editable list: empties the table and inserts the records'
+// columns, from the last record to the first, in one transaction. Any
+// failure rolls the whole of it back and throws control_error: the
+// database's error text when emptying fails (logged at ERR after
+// deleteFailure), insertFailure when a record cannot be inserted.
+void replaceTableInDB(const QString& tableName, const QStringList& columns,
+                      const QList<QHash<QString, QVariant>>& records, const QString& deleteFailure,
+                      const QString& insertFailure);
 
 } // namespace ControlLayerDatabase

@@ -187,7 +187,8 @@ void WEQAControlLayer::setAgentState(int state)
 void WEQAControlLayer::initializeDB()
 {
     ControlLayerDatabase::openDB();
-    StepNotAvailable("greeting and reason-code lists");
+    loadGreetings();
+    loadReasonCodes();
 }
 
 bool WEQAControlLayer::MaintenanceTestBlocks()

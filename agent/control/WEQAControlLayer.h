@@ -13,9 +13,11 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class CClientPlatformAdaptor;
+class QSqlDatabase;
 class WEQAUserInterfaceController;
 namespace WEQMedia {
 class CWRTCAudioAdaptor;
@@ -104,6 +106,97 @@ public:
     // value as text (WEQAControlLayerParameters.cpp).
     static CParameter getParameter(int32_t settingId);
 
+    // Reason codes (WEQAControlLayerReasonCodes.cpp), on the table
+    // "ReasonCodes"; load and save throw control_error.
+    void loadReasonCodes();
+    void loadReasonCodesIfChanged();
+    void saveReasonCodes();
+    void saveReasonCodesIfChanged();
+    bool ReasonCodesHasCachedData();
+    void cacheReasonCodesData();
+    void restoreReasonCodesDataFromCache();
+    void addReasonCode(const MappedRecord& record);
+    void addReasonCode(int type);
+    void updateReasonCode(int row, int column, const QVariant& value);
+    void removeReasonCode(const QList<int>& rows, bool force);
+    void clearReasonCodes(int type);
+    void setDefaultReasonCode(int value, int type);
+    void unlockPRVReasonCode();
+    QList<MappedRecord> getReasonCodes(int type);
+    QString getDefaultReasonCode(int type);
+    QString getDefaultReasonCodeDescription(int type, const QString& value);
+    MappedRecord createDefaultReasonCode(int type);
+    bool hasReasonCodeDuplicates();
+    int getReasonCodeDuplicateType();
+    QList<int> getReasonCodeDuplicateTypes();
+    ReasonCodesTableModel* getReasonCodesModel();
+    void setReasonCodesModelMapping(const QMap<int, int>& mapping);
+    // Written on the agent listener thread, read on the GUI thread.
+    void setAuxReasonInfo(CReasonInfo info);
+    QString getZQDefaultAuxReasonCode();
+
+    // Greetings (WEQAControlLayerGreetings.cpp): the rules on the table
+    // "Greetings" and the greeting files. Load and save throw control_error,
+    // rows outside a list control_error "Invalid index".
+    void loadGreetings();
+    void loadGreetingsIfChanged();
+    // False when unfinished rules (duration -1) were dropped.
+    bool saveGreetings();
+    bool saveGreetingsIfChanged();
+    bool GreetingsHasCachedData();
+    void cacheGreetingsData();
+    void restoreGreetingsDataFromCache();
+    void addGreeting(const MappedRecord& record);
+    void addGreeting();
+    void updateGreeting(int row, const MappedRecord& record);
+    void updateGreeting(int row, int column, const QVariant& value);
+    void removeGreeting(int row);
+    void clearGreetingsModel();
+    bool hasEmptyGreetingFields();
+    QStringList getAutoPlayList();
+    // The file to play for a call through the KXZ; empty when none. Called
+    // on the agent listener thread.
+    QString getGreetingFilePathByKXZ(const QString& kxz);
+    GreetingsTableModel* getGreetingsModel();
+    void setGreetingsModelMapping(const QMap<int, int>& mapping);
+    QStringList getAvailableGreetingList();
+    GreetingsListModel* getGreetingsListModel();
+    int getRowGreetingsListByPath(const QString& path);
+    void addGreetingPath(const QVariant& path);
+    void updateGreetingPath(int row, const QVariant& path);
+    void removeGreetingPath(int row);
+    void setGreetingsListModelMapping(const QMap<int, int>& mapping);
+
+    // Certificates (WEQAControlLayerCertificates.cpp), on the table
+    // "CERTIFICATES"; load and save throw control_error.
+    void loadCertificates();
+    void saveCertificates();
+    bool saveCertificatesIfChanged();
+    void addCertificate(const MappedRecord& record);
+    // Throws control_error "Invalid index" for a row outside the list.
+    void removeCertificate(int row);
+    void clearThirdPartyCertificates();
+    CertificatesListModel* getCertificatesListModel();
+    void setCertificatesListModelMapping(const QMap<int, int>& mapping);
+
+    // Screen pops (WEQAControlLayerScreenPops.cpp): the cache copy of the
+    // table "ScreenPops" (also without a screen-pop controller).
+    bool ScreenPopsHasCachedData();
+    void cacheScreenPopsData();
+    // Holds a transfer (1, 3) or conference (2, 4, 5) completion when the
+    // call's screen pop waits for an outside confirmation; reports the
+    // outcome in the pending-operation status event (not for 0 and 6).
+    bool InitiateOperationCompleteWaiting(int callId, int operationType,
+                                          std::shared_ptr<OperationDetails::BaseOperationDetails> operationData);
+
+    // Pass-throughs (WEQAControlLayerPassThroughs.cpp). The details of the
+    // call (ids -1 without an extension controller).
+    SessionDetails getSessionDetails(int callId);
+    void clearInitialNumber();
+    // Sends the core one settings request with the dial-plan parameters'
+    // current values.
+    void updateDialingRules();
+
     // Written by the bridge and the station states.
     int m_stationState = 0;
     int m_agentState = 0;
@@ -115,6 +208,11 @@ private:
     // does nothing else.
     bool MaintenanceTestBlocks();
     bool NoFreeLine(int lineId);
+    // A copy of the greeting rules, taken under m_greetingsMutex.
+    QList<MappedRecord> greetingRules();
+    void checkDefaultReasonCode(QSqlDatabase& db, int type);
+    void createDbDefaultReasonCode(QSqlDatabase& db, int type);
+    void updateDbReasonCodeAttr(QSqlDatabase& db, int type, const QString& value, int flags);
     void ShowError(const char* text, bool singleShowing);
     void PrepareOperation(int operation, const OperationDetails::InitiatedFields& fields);
     void TransferOrConference(int operation, int callId, int lineId, QString number, bool applyDialingRules,
@@ -129,10 +227,12 @@ private:
     CClientPlatformAdaptor* m_pClientPlatformAdaptor = nullptr;
     std::unique_ptr<IScreenPopController> m_pScreenPopController;
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> m_audioAdaptor;
+    std::mutex m_greetingsMutex;
     std::unique_ptr<GreetingsTableModel> m_pGreetingsModel;
     std::unique_ptr<GreetingsListModel> m_pGreetingFilesModel;
     std::unique_ptr<ReasonCodesTableModel> m_pReasonCodesModel;
     std::unique_ptr<Config::IFeatureConfiguration> m_pFeatureConfigController;
     std::unique_ptr<CertificatesListModel> m_pCertificatesModel;
+    std::mutex m_reasonInfoMutex;
     CReasonInfo m_reasonInfo;
 };

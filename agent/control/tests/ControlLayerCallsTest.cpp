@@ -156,5 +156,34 @@ TEST_F(ScreenPopControlLayerTest, CompletionRecordsPassTheirIdsInTheirOrder)
                                        "ClearPendingOperation(7,1)", "CompleteConference(7,8)"}));
 }
 
+TEST_F(ScreenPopControlLayerTest, CompletionWaitsForTheOutsideConfirmation)
+{
+    RecordingExtensionController& extension = Initialised();
+    components.screenPops->waitForThirdParty = true;
+    extension.AddSession(7, 4);
+    TestBus::BusCapture bus;
+    const auto record = std::make_shared<OperationDetails::ConferenceInitiatedOperationDetails>(
+        OperationDetails::InitiatedFields{7, -1, "300", false, false});
+    EXPECT_FALSE(control->InitiateOperationCompleteWaiting(7, 6, record));
+    EXPECT_TRUE(bus.Of<Msg::CPendingSessionOperationStatusEvent>().empty());
+    EXPECT_TRUE(control->InitiateOperationCompleteWaiting(7, 4, record));
+    ASSERT_EQ(bus.Of<Msg::CPendingSessionOperationStatusEvent>().size(), 1u);
+    EXPECT_TRUE(bool(bus.Of<Msg::CPendingSessionOperationStatusEvent>()[0]->waitForThirdPartyComplete));
+    EXPECT_EQ(components.calls, (Calls{"setSessionOperation(7,4)", "setPendingSessionOperation(7,2)"}));
+}
+
+TEST_F(ControlLayerTest, CompletionWithoutScreenPopsGoesOn)
+{
+    Initialised();
+    TestBus::BusCapture bus;
+    EXPECT_FALSE(control->InitiateOperationCompleteWaiting(7, 5, nullptr));
+    ASSERT_EQ(bus.Of<Msg::CPendingSessionOperationStatusEvent>().size(), 1u);
+    EXPECT_FALSE(bool(bus.Of<Msg::CPendingSessionOperationStatusEvent>()[0]->waitForThirdPartyComplete));
+    EXPECT_TRUE(components.calls.empty());
+    EXPECT_FALSE(control->ScreenPopsHasCachedData());
+    control->cacheScreenPopsData();
+    EXPECT_TRUE(control->ScreenPopsHasCachedData());
+}
+
 } // namespace
 } // namespace ControlTest

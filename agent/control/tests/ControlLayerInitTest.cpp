@@ -15,6 +15,7 @@ TEST_F(ControlLayerTest, InitSucceedsAndTheDestructorStopsTheCore)
 {
     Initialised();
     EXPECT_TRUE(QSqlDatabase::contains(ControlLayerDatabase::kConnectionName));
+    EXPECT_EQ(control->getReasonCodesModel()->rowCount(), 3);
     control.reset();
     EXPECT_EQ(core->shutdowns, 1);
     EXPECT_EQ(core->releases, 1);

@@ -64,6 +64,14 @@ void AbstractMappedTableModel::setRecord(int row, const MappedRecord& record)
     emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
 }
 
+void AbstractMappedTableModel::refreshRecord(int row, const MappedRecord& record)
+{
+    if (row < 0 || row >= m_records.size())
+        return;
+    m_records[row] = record;
+    emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+}
+
 void AbstractMappedTableModel::removeRecord(int row)
 {
     if (row < 0 || row >= m_records.size())

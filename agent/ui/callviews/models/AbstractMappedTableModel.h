@@ -39,6 +39,11 @@ public:
 
     bool modified() const { return m_modified; }
 
+protected:
+    // Replaces a row's record for a field the model derives itself (views
+    // are told; the modified flag stays as it is).
+    void refreshRecord(int row, const MappedRecord& record);
+
 private:
     QList<MappedRecord> m_records;
     QMap<int, QString> m_fieldNames;
