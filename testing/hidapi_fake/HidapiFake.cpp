@@ -83,6 +83,12 @@ void PushReport(const std::string& path, const Report& report)
     TheBus().reports[path].push_back(report);
 }
 
+bool ReportsPending(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(TheBus().mutex);
+    return !TheBus().reports[path].empty();
+}
+
 std::vector<Report> Writes(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(TheBus().mutex);

@@ -17,6 +17,8 @@ void SetInitResult(int result);
 void AddInterface(int vendorId, int productId, const std::wstring& name, const std::string& path);
 // A report that the next hid_read of the interface's handle returns.
 void PushReport(const std::string& path, const Report& report);
+// Whether reports wait for the interface's next reads.
+bool ReportsPending(const std::string& path);
 // The reports written to the interface's handles, in order.
 std::vector<Report> Writes(const std::string& path);
 // Handles opened and not yet closed; and whether hid_exit ran while a
