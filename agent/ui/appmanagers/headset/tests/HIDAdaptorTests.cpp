@@ -93,23 +93,26 @@ TEST_F(HIDAdaptorTest, PlantronicsMuteAndUnmuteOnHook)
     EXPECT_EQ(TA_ANSWER, hook.last().at(0).value<TelephonyAction>());
 }
 
-TEST_F(HIDAdaptorTest, OwnModelsJoinTwoPartsAndDropALoneFirstPart)
+TEST_F(HIDAdaptorTest, OwnModelsJoinTwoParts)
 {
     Open("Qelto HX42", kOwnVendorId);
     ASSERT_TRUE(PressUntil(hook, {Input({0x02, 0x00}), Input({0x02, 0x02})}));
     EXPECT_EQ(TA_ANSWER, hook.last().at(0).value<TelephonyAction>());
     ASSERT_TRUE(PressUntil(muted, {Input({0x02, 0x01}), Input({0x02, 0x00})}));
     EXPECT_TRUE(muted.last().at(0).toBool());
+}
 
+TEST_F(HIDAdaptorTest, OwnModelsDropALoneFirstPart)
+{
+    Open("Qelto HX42", kOwnVendorId);
     // A first part that no second part follows is forgotten after 500 ms:
     // the next two reports then make a signal of their own.
     HidapiFake::PushReport(Path(0), Input({0x02, 0x03}));
     EXPECT_FALSE(hook.wait(900));
-    const int before = hook.count();
     HidapiFake::PushReport(Path(0), Input({0x02, 0x00}));
     HidapiFake::PushReport(Path(0), Input({0x02, 0x02}));
     EXPECT_TRUE(hook.wait(kEventMs));
-    EXPECT_EQ(before + 1, hook.count());
+    EXPECT_EQ(1, hook.count());
 }
 
 TEST_F(HIDAdaptorTest, SupportedModelWithoutTablesOpensAndDoesNothing)
