@@ -58,9 +58,8 @@ void Jabra_GetVersion(char* version, int count)
 
 void Jabra_SetAppID(const char*) {}
 
-bool Jabra_Initialize(FirstScanForDevicesDoneFunc firstScanDone, DeviceAttachedFunc attached,
-                      DeviceRemovedFunc removed, RawHidInputFunc, ButtonInDataTranslatedFunc buttonTranslated, bool,
-                      const void*)
+bool Jabra_Initialize(FirstScanForDevicesDoneFunc firstScanDone, DeviceAttachedFunc attached, DeviceRemovedFunc removed,
+                      RawHidInputFunc, ButtonInDataTranslatedFunc buttonTranslated, bool, const void*)
 {
     JoinScan();
     Bus& bus = TheBus();

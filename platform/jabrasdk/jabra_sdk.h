@@ -22,9 +22,9 @@ void Jabra_GetVersion(char* version, int count);
 void Jabra_SetAppID(const char* appId);
 // Registers the callbacks and starts the first device scan, which reports
 // its end through firstScanDone on a thread of its own.
-bool Jabra_Initialize(FirstScanForDevicesDoneFunc firstScanDone, DeviceAttachedFunc attached,
-                      DeviceRemovedFunc removed, RawHidInputFunc rawInput,
-                      ButtonInDataTranslatedFunc buttonTranslated, bool nonJabraDevices, const void* configParams);
+bool Jabra_Initialize(FirstScanForDevicesDoneFunc firstScanDone, DeviceAttachedFunc attached, DeviceRemovedFunc removed,
+                      RawHidInputFunc rawInput, ButtonInDataTranslatedFunc buttonTranslated, bool nonJabraDevices,
+                      const void* configParams);
 bool Jabra_Uninitialize();
 int Jabra_ConnectToJabraApplication(const char* guid, const char* softphoneName);
 void Jabra_DisconnectFromJabraApplication();

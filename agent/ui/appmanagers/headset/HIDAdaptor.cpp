@@ -169,8 +169,8 @@ void HIDAdaptor::onReadDataJabra(const QString& report)
         emit mute(m_muted);
         return;
     }
-    for (const auto& rule : {std::make_pair(1, TA_ANSWER), std::make_pair(2, TA_ON_HOOK),
-                             std::make_pair(3, TA_HOLD), std::make_pair(4, TA_RESUME)}) {
+    for (const auto& rule : {std::make_pair(1, TA_ANSWER), std::make_pair(2, TA_ON_HOOK), std::make_pair(3, TA_HOLD),
+                             std::make_pair(4, TA_RESUME)}) {
         if (in.contains(rule.first) && text == in.value(rule.first)) {
             writeData(text);
             guardInput(kWriteGuardMs);

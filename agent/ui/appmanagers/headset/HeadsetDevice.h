@@ -7,8 +7,8 @@
 struct HeadsetDevice {
     int vendorId = 0;
     int productId = 0;
-    QString name;  // the key by which devices are chosen
-    QString path;  // the system's device path
+    QString name; // the key by which devices are chosen
+    QString path; // the system's device path
 };
 
 using HeadsetDeviceList = QList<HeadsetDevice>;

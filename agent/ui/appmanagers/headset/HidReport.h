@@ -8,7 +8,7 @@
 
 namespace Headset {
 
-using ReportTable = QMap<int, QString>;  // key 0 to 8 → report text
+using ReportTable = QMap<int, QString>; // key 0 to 8 → report text
 
 struct ModelTables {
     ReportTable input;

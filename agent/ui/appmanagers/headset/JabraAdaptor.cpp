@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMaxDevices = 10;
 constexpr int kRestoreMs = 400;
-constexpr int32_t kCallControlLockSetting = 843;  // ENABLE_JABRA_OOB_HEADSET_CALL_CONTROL
+constexpr int32_t kCallControlLockSetting = 843; // ENABLE_JABRA_OOB_HEADSET_CALL_CONTROL
 const char* const kAppId = "com.qelto.wendal.agent";
 const char* const kAppGuid = "6f1c2a4e-9b3d-4e57-a0c8-2d5b7e913f40";
 const char* const kAppName = "Qelto Wendal";
@@ -40,16 +40,26 @@ QString ButtonName(int code)
     if (code >= kKey0 && code <= kKey9)
         return "Key" + QString::number(code - kKey0);
     switch (code) {
-    case kOffHook: return "OffHook";
-    case kMute: return "Mute";
-    case kFlash: return "Flash";
-    case kRedial: return "Redial";
-    case kKeyStar: return "Key*";
-    case kKeyHash: return "Key#";
-    case kKeyClear: return "KeyClear";
-    case kOnline: return "Online";
-    case kLineBusy: return "LineBusy";
-    default: return QString();
+    case kOffHook:
+        return "OffHook";
+    case kMute:
+        return "Mute";
+    case kFlash:
+        return "Flash";
+    case kRedial:
+        return "Redial";
+    case kKeyStar:
+        return "Key*";
+    case kKeyHash:
+        return "Key#";
+    case kKeyClear:
+        return "KeyClear";
+    case kOnline:
+        return "Online";
+    case kLineBusy:
+        return "LineBusy";
+    default:
+        return QString();
     }
 }
 
@@ -116,9 +126,9 @@ void JabraAdaptor::installAdaptor()
     Jabra_GetVersion(version, sizeof version);
     HEADSET_LOG(kInfo, QStringLiteral("Jabra SDK: ") + version);
     Jabra_SetAppID(kAppId);
-    const bool initialized = Jabra_Initialize(&JabraFirstScanDoneFunc, &JabraDeviceAttachedFunc,
-                                              &JabraDeviceRemovedFunc, nullptr,
-                                              &JabraButtonInDataFuncTranslated, false, nullptr);
+    const bool initialized =
+        Jabra_Initialize(&JabraFirstScanDoneFunc, &JabraDeviceAttachedFunc, &JabraDeviceRemovedFunc, nullptr,
+                         &JabraButtonInDataFuncTranslated, false, nullptr);
     HEADSET_LOG(kInfo, QStringLiteral("Jabra SDK initialize: ") + Bool(initialized));
     if (initialized)
         m_state = 1;

@@ -44,7 +44,7 @@ private:
     void resendIndicators();
 
     LockSetting m_lockSetting;
-    int m_state = 0;  // 0 idle, 1 initialising, 2 ready, 3 reset asked while initialising
+    int m_state = 0; // 0 idle, 1 initialising, 2 ready, 3 reset asked while initialising
     std::atomic<unsigned short> m_deviceId{0};
     bool m_offHookSent = false;
     bool m_ringerSent = false;

@@ -142,7 +142,7 @@ TEST_F(HIDAdaptorTest, HookStateWritesByVendor)
         const char* model;
         int vendorId;
         int state;
-        const char* written;  // nullptr: nothing
+        const char* written; // nullptr: nothing
     } cases[] = {
         {"Qelto HX42", kOwnVendorId, 11, nullptr},
         {"Qelto HX42", kOwnVendorId, 2, "0x3 0x2"},

@@ -31,12 +31,12 @@ TEST(HeadsetBase, HasCallInStateScansTheMap)
     for (int state : {0, 2, 4, 6, 7, 15})
         EXPECT_FALSE(headset.hasCallInState(state)) << state;
 
-    headset.setHookState(5, 7);  // unknown call ended: the map stays empty
+    headset.setHookState(5, 7); // unknown call ended: the map stays empty
     EXPECT_EQ(0u, headset.calls());
 
     headset.setHookState(1, 2);
     headset.setHookState(3, 6);
-    headset.setHookState(-2, 15);  // the service-observing marker
+    headset.setHookState(-2, 15); // the service-observing marker
     EXPECT_TRUE(headset.hasCallInState(2));
     EXPECT_TRUE(headset.hasCallInState(6));
     EXPECT_TRUE(headset.hasCallInState(15));

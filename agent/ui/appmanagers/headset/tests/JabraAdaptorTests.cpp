@@ -56,7 +56,7 @@ protected:
 TEST_F(JabraAdaptorTest, OwnOffHookEchoIsSwallowedOnce)
 {
     Ready();
-    adaptor->setHookState(1, 5);  // the far end rings: the headset goes off-hook
+    adaptor->setHookState(1, 5); // the far end rings: the headset goes off-hook
     EXPECT_TRUE(Called("SetOffHook(7,true)"));
     EXPECT_FALSE(Press(hook, 1, true));
     ASSERT_TRUE(Press(hook, 1, true));

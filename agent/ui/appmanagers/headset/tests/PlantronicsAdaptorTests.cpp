@@ -59,7 +59,7 @@ TEST_F(PlantronicsAdaptorTest, EachFailingInitStepLogsAndFails)
 {
     const struct {
         const char* operation;
-        const char* logged;  // nullptr: no line
+        const char* logged; // nullptr: no line
     } cases[] = {
         {"getSessionManager", nullptr},
         {"registerManagerCallback", "Could't register Session Manager callbacks"},
@@ -91,8 +91,7 @@ TEST_F(PlantronicsAdaptorTest, CallChangesAreReportedOnce)
     EXPECT_TRUE(adaptor->setHookState(3, 4));
     EXPECT_TRUE(adaptor->setHookState(3, 6));
     EXPECT_TRUE(adaptor->setHookState(3, 7));
-    const std::vector<std::string> expected = {"incomingCall(3)", "answeredCall(3)", "holdCall(3)",
-                                               "terminateCall(3)"};
+    const std::vector<std::string> expected = {"incomingCall(3)", "answeredCall(3)", "holdCall(3)", "terminateCall(3)"};
     auto calls = SpokesTesting::Calls();
     calls.erase(std::remove_if(calls.begin(), calls.end(),
                                [](const std::string& c) { return c.find("Call(") == std::string::npos; }),
@@ -107,7 +106,7 @@ TEST_F(PlantronicsAdaptorTest, CallStateCodesAfterAButtonPress)
     EXPECT_EQ(std::vector<TelephonyAction>{TA_ANSWER}, Button(3));
     adaptor->setHookState(1, 4);
     EXPECT_EQ(std::vector<TelephonyAction>{TA_HOLD}, Button(5));
-    adaptor->setHookState(2, 2);  // a second call alerts
+    adaptor->setHookState(2, 2); // a second call alerts
     EXPECT_EQ((std::vector<TelephonyAction>{TA_ON_HOOK, TA_ANSWER}), Button(8));
 
     // Without a button press the runtime's events are the application's own.
