@@ -15,19 +15,12 @@ namespace {
 
 constexpr int kCritical = 2;
 constexpr int kError = 3;
-constexpr int kWarning = 4;
 
 constexpr int32_t kScreenPopEnabled = 697;
 constexpr int32_t kEnableMediaLog = 747;
 constexpr int32_t kUseDirectSound = 832;
 
 IControlComponents* g_components = nullptr;
-
-// A step whose part of the application this build does not have yet.
-void StepNotAvailable(const char* step)
-{
-    WEQ_TRACE().SetLevel(kWarning) << "Not available in this build: " << step;
-}
 
 } // namespace
 
@@ -65,7 +58,7 @@ int WEQAControlLayer::init(WEQAUserInterfaceController* uiController)
         m_pAgentController = g_components->createAgentController();
         m_pContactController = g_components->createContactController();
     } else {
-        StepNotAvailable("controllers");
+        WEQ_TRACE_NOT_AVAILABLE("controllers");
     }
 
     m_pClientPlatformAdaptor = CClientPlatformAdaptor::GetInstance();
@@ -79,7 +72,7 @@ int WEQAControlLayer::init(WEQAUserInterfaceController* uiController)
     bool started = false;
     m_pClientPlatformAdaptor->Start(started);
 
-    StepNotAvailable("configuration parameters update");
+    WEQ_TRACE_NOT_AVAILABLE("configuration parameters update");
 
     bool mediaLog = false;
     WEQConfigurationModule::GetSetting(kEnableMediaLog, mediaLog);
@@ -87,7 +80,7 @@ int WEQAControlLayer::init(WEQAUserInterfaceController* uiController)
     int32_t audioLayer = -1;
     WEQConfigurationModule::GetSetting(kUseDirectSound, audioLayer);
     WEQ_TRACE() << "USE_DIRECTSOUND = " << audioLayer;
-    StepNotAvailable("audio layer choice");
+    WEQ_TRACE_NOT_AVAILABLE("audio layer choice");
 
     // The updater's connection goes with it on every way out.
     WEQUpdater updater;
@@ -133,7 +126,7 @@ int WEQAControlLayer::init(WEQAUserInterfaceController* uiController)
         WEQ_TRACE().SetLevel(kCritical) << "Client Platform initialization failed";
         return 2;
     }
-    StepNotAvailable("audio settings restore");
+    WEQ_TRACE_NOT_AVAILABLE("audio settings restore");
     return 0;
 }
 

@@ -32,12 +32,6 @@ constexpr int kClosing = 2;
 
 CWEQAdaptor* g_instance = nullptr;
 
-// A step whose part of the application this build does not have yet.
-void StepNotAvailable(const char* step)
-{
-    WEQ_TRACE().SetLevel(kWarning) << "Not available in this build: " << step;
-}
-
 } // namespace
 
 CWEQAdaptor* CWEQAdaptor::Instance()
@@ -81,19 +75,19 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     }
     m_controlLayer = controlLayer;
     m_uiController = uiController;
-    StepNotAvailable("headset manager");
+    WEQ_TRACE_NOT_AVAILABLE("headset manager");
     applyHeadsetIntegrationMode();
-    StepNotAvailable("audio error callback");
-    StepNotAvailable("first start of this version");
+    WEQ_TRACE_NOT_AVAILABLE("audio error callback");
+    WEQ_TRACE_NOT_AVAILABLE("first start of this version");
     WEQConfigurationModule::CopyWEQSIPServerToSIPServerSettings();
-    StepNotAvailable("session, station and screen-pop slots");
-    StepNotAvailable("security storage");
+    WEQ_TRACE_NOT_AVAILABLE("session, station and screen-pop slots");
+    WEQ_TRACE_NOT_AVAILABLE("security storage");
     // Queued events of the GUI thread are handled before the directory
     // access starts.
     QEventLoop loop;
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
-    StepNotAvailable("directory access, click-to-dial server, presence manager, keyboard commands, "
+    WEQ_TRACE_NOT_AVAILABLE("directory access, click-to-dial server, presence manager, keyboard commands, "
                      "device-services local settings");
     return true;
 }
@@ -112,7 +106,7 @@ void CWEQAdaptor::applyHeadsetIntegrationMode()
         bool external = false;
         WEQConfigurationModule::GetSetting(kEnableExternalAppInterface, external);
         if (external) {
-            StepNotAvailable("external-application interface of the core");
+            WEQ_TRACE_NOT_AVAILABLE("external-application interface of the core");
         } else {
             WEQConfigurationModule::SetSetting(kHeadsetIntegrationMode, int32_t{0});
         }
@@ -120,7 +114,7 @@ void CWEQAdaptor::applyHeadsetIntegrationMode()
     if (mode == 1 || mode == 2) {
         Utils::CStringW name;
         WEQConfigurationModule::GetSetting(kHeadsetName, name);
-        StepNotAvailable("headset device selection");
+        WEQ_TRACE_NOT_AVAILABLE("headset device selection");
     }
 }
 
@@ -204,13 +198,13 @@ void CWEQAdaptor::Shutdown(bool synchronous)
     }
     emit stopMonitorDevice();
     if (m_brexnLoggedIn) {
-        StepNotAvailable("control-manager sign-out");
+        WEQ_TRACE_NOT_AVAILABLE("control-manager sign-out");
     }
     if (m_closeState != kClosing) {
-        StepNotAvailable("deletion of the user data");
+        WEQ_TRACE_NOT_AVAILABLE("deletion of the user data");
     }
     if (m_korpLoggedIn) {
-        StepNotAvailable("device-services sign-out");
+        WEQ_TRACE_NOT_AVAILABLE("device-services sign-out");
     }
     if (m_closeState != kClosing) {
         m_closeState = kClosing;
@@ -221,7 +215,7 @@ void CWEQAdaptor::Shutdown(bool synchronous)
 void CWEQAdaptor::doCloseApp(bool synchronous)
 {
     WEQ_TRACE() << "Enter";
-    StepNotAvailable("removal of old call-history items");
+    WEQ_TRACE_NOT_AVAILABLE("removal of old call-history items");
     if (synchronous) {
         doCloseControlLayer();
         return;

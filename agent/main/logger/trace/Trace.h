@@ -85,3 +85,6 @@ extern template class CTrace<CWEQLogger>;
 #define WEQ_TRACE_TO(loggerName)                                                                                       \
     (trc::CTrace<trc::CWEQLogger>((loggerName), __PRETTY_FUNCTION__) << ":" << __LINE__ << " | ")
 #define WEQ_TRACE() WEQ_TRACE_TO(nullptr)
+// A warning that a step is left out because its part of the application is
+// not in this build.
+#define WEQ_TRACE_NOT_AVAILABLE(step) (WEQ_TRACE().SetLevel(4 /* WRN */) << "Not available in this build: " << (step))
