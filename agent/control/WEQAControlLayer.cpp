@@ -3,7 +3,10 @@
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/control/ControlLayerDatabase.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/settings/StartupFile.h"
 #include "agent/settings/WEQUpdater.h"
+#include "agent/settings/WEQUtils.h"
+#include "agent/settings/korp/KorpLocalFile.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "core/base/Errors.h"
 #include "manager/config/FeatureConfiguration.h"
@@ -72,7 +75,7 @@ int WEQAControlLayer::init(WEQAUserInterfaceController* uiController)
     bool started = false;
     m_pClientPlatformAdaptor->Start(started);
 
-    WEQ_TRACE_NOT_AVAILABLE("configuration parameters update");
+    WEQConfigurationModule::UpdateConfigParameters(ToCString(WEQConfigurationModule::GetAutoconfigPath()));
 
     bool mediaLog = false;
     WEQConfigurationModule::GetSetting(kEnableMediaLog, mediaLog);
@@ -126,7 +129,7 @@ int WEQAControlLayer::init(WEQAUserInterfaceController* uiController)
         WEQ_TRACE().SetLevel(kCritical) << "Client Platform initialization failed";
         return 2;
     }
-    WEQ_TRACE_NOT_AVAILABLE("audio settings restore");
+    restoreAudioSettings(true, true, true, true, false);
     return 0;
 }
 
