@@ -83,7 +83,7 @@ int WEQAControlLayer::init(WEQAUserInterfaceController* uiController)
     int32_t audioLayer = -1;
     WEQConfigurationModule::GetSetting(kUseDirectSound, audioLayer);
     WEQ_TRACE() << "USE_DIRECTSOUND = " << audioLayer;
-    WEQ_TRACE_NOT_AVAILABLE("audio layer choice");
+    m_audioAdaptor->SetUseDirectSound(audioLayer);
 
     // The updater's connection goes with it on every way out.
     WEQUpdater updater;
