@@ -123,8 +123,11 @@ TEST_F(MWILoopback, VoicemailServerNotifiesAndRefreshesAskForLonger)
     const std::string station =
         "127.0.0.1:" +
         std::to_string(Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::DefaultSipPort, 0));
+    std::vector<std::string> options = {"-m", "2", "-nr", "-rsa", station};
+    for (const std::string& option : sipp.MessageTraceOptions())
+        options.push_back(option);
     if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_PRESENCE_SIPP) + "/voicemail.xml"), "", error,
-                            {"-m", "2", "-nr", "-rsa", station}))
+                            options))
         QELTO_PEER_MISSING() << error;
     ASSERT_TRUE(StartStation(sipp.Port(), error)) << error << "\n" << sipp.Log();
 
@@ -133,6 +136,10 @@ TEST_F(MWILoopback, VoicemailServerNotifiesAndRefreshesAskForLonger)
     // the answer).
     ASSERT_TRUE(AwaitIndications(3)) << sipp.Log();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("Messages-Waiting: Not found"); }, kVoicemailLimit))
+        << sipp.Log();
+    // The 400 leaves after that line: the refresh below must not overtake it.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return sipp.Messages().find("SIP/2.0 400") != std::string::npos; },
+                                       kVoicemailLimit))
         << sipp.Log();
     const std::vector<Indication> notified = {{true, true, L"alice"}, {true, true, L"alice"}, {false, true, L"alice"}};
     EXPECT_EQ(notified, Indications());

@@ -4,6 +4,7 @@
 // direction.
 #include "manager/session/tests/SessionLoopbackFixture.h"
 #include "manager/session/tests/SippScenario.h"
+#include "manager/message/TimerManager.h"
 
 #include "testing/RequirePeer.h"
 #include "testing/SipCapture.h"
@@ -28,10 +29,11 @@ constexpr int32_t kMidCallToneStar = 33;
 constexpr int32_t kMidCallTonePound = 34;
 
 // The back-off of a hold that met glare, in seconds: below 2 on a call the
-// far end made, 2.1 to 4 on one this side made. Allowance for the round
-// trips and a slow (sanitised) build.
+// far end made, 2.1 to 4 on one this side made (the bus's timers count in
+// passes of 100 ms, so one may come up to a pass early). Allowance for the
+// round trips and a slow (sanitised) build.
 constexpr double kMidCallIncomingBackOffMax = 2.0;
-constexpr double kMidCallOutgoingBackOffMin = 2.1;
+constexpr double kMidCallOutgoingBackOffMin = 2.1 - CTimerManager::PASS_MS / 1000.0;
 constexpr double kMidCallOutgoingBackOffMax = 4.0;
 constexpr double kMidCallSlack = 1.0;
 
