@@ -33,10 +33,10 @@ QString MessagesFolder();
 
 // Start-up: the installation folder, the old edition's data, the registry
 // values, the folders (the data folder owner-only) and the installed
-// settings specification (config/config-spec.xml of the installation,
+// settings definitions (config/config-spec.xml of the installation,
 // copied over the data folder's; a failed copy keeps the previous one).
 // Throws config_error when a folder cannot be made or the installation has
-// no specification.
+// no config-spec.xml.
 void Init();
 void Init(const QString& installFolder);
 

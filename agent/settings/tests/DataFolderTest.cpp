@@ -24,7 +24,7 @@ unsigned Mode(const std::string& path)
     return info.st_mode & 0777;
 }
 
-// An installation folder holding a settings specification.
+// An installation folder holding a config-spec.xml.
 class Installation {
 public:
     Installation()

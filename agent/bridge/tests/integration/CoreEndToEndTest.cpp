@@ -70,7 +70,7 @@ TEST(CoreEndToEnd, StartLoginAndShutdownAgainstKamailio)
 {
     TempDir home;
     ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
-    // The application's own parameters come from its specification file in
+    // The application's own parameters come from its config-spec.xml in
     // the customer data folder: here only its log level.
     const std::string customer = home.Path() + "/Qelto/Qelto Agent";
     std::filesystem::create_directories(customer);

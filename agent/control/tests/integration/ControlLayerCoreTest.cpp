@@ -26,7 +26,7 @@ TEST(ControlLayerCore, InitStartsTheCoreAndTheDestructorEndsIt)
     TempDir home;
     ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
     std::filesystem::create_directories(home.Path() + "/db");
-    // The application's own parameters come from its specification file in
+    // The application's own parameters come from its config-spec.xml in
     // the customer data folder.
     const std::string customer = home.Path() + "/Qelto/Qelto Agent";
     std::filesystem::create_directories(customer);

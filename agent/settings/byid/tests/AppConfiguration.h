@@ -1,7 +1,7 @@
 #pragma once
 // The process's configuration manager started for one test in a data root of
 // its own (config.xml), with the core's table and the application's
-// settings of the committed specification.
+// settings of the committed config-spec.xml.
 #include "agent/settings/byid/tests/AppLog.h"
 #include "testing/StoredConfiguration.h"
 
