@@ -150,8 +150,9 @@ TEST(CustomMessageBox, AWindowSystemCloseNeitherAcceptsNorRejects)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     box->windowHandle()->close();
     EXPECT_EQ(finished.count(), 0);
-    if (box)
+    if (box) {
         EXPECT_EQ(box->result(), 0);
+    }
     DeletePendingBoxes();
     EXPECT_TRUE(box.isNull());
 }

@@ -110,8 +110,9 @@ TEST_F(KorpLists, ReasonCodes)
             EXPECT_EQ(lists.codes[i].readOnly, c.codes[i].second) << Utf8(c.text);
             EXPECT_EQ(lists.codes[i].type, c.type);
         }
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(Logged(c.logged)) << c.logged;
+        }
     }
     EXPECT_EQ(lists.codes.size(), 1u);
     EXPECT_EQ(lists.codes[0].description, L"A");
@@ -165,8 +166,9 @@ TEST_F(KorpLists, Greetings)
             EXPECT_EQ(lists.greetings[0].duration, 1500);
             EXPECT_EQ(lists.greetings[0].autoPlay, c.autoPlay);
         }
-        if (c.logged)
+        if (c.logged) {
             EXPECT_TRUE(Logged(c.logged)) << c.logged;
+        }
     }
     std::filesystem::remove(folder.Path() + "/../x.lbc");
 }

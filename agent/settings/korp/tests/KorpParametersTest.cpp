@@ -46,7 +46,8 @@ TEST(KorpParameters, ParseDecimal)
     for (const auto& c : cases) {
         int32_t value = 0;
         EXPECT_EQ(W::ParseDecimal(c.text, value), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }

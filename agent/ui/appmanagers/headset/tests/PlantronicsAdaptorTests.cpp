@@ -75,8 +75,9 @@ TEST_F(PlantronicsAdaptorTest, EachFailingInitStepLogsAndFails)
         SpokesTesting::Fail(c.operation);
         const size_t logged = AppLogFolder::Text().size();
         EXPECT_FALSE(adaptor->setDevice({0x047F, 0xC054, "Poly Blackwire 3220", kPath})) << c.operation;
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(std::string::npos, AppLogFolder::Text().find(c.logged, logged)) << c.operation;
+        }
     }
     SpokesTesting::Reset();
     SpokesTesting::AttachDevice(0x047F, 0xC054, kPath, "Poly Blackwire 3220");
