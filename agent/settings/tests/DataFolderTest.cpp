@@ -30,9 +30,9 @@ public:
     Installation()
     {
         fs::create_directories(m_folder.Path() + "/config");
-        TestFiles::WriteFileText(Spec(), "<parameterDefinitions>new</parameterDefinitions>");
+        TestFiles::WriteFileText(ConfigSpecFile(), "<parameterDefinitions>new</parameterDefinitions>");
     }
-    std::string Spec() const { return m_folder.Path() + "/config/config-spec.xml"; }
+    std::string ConfigSpecFile() const { return m_folder.Path() + "/config/config-spec.xml"; }
     QString Folder() const { return QString::fromStdString(m_folder.Path()); }
 
 private:
@@ -48,7 +48,7 @@ TEST(DataFolder, InitMakesTheFoldersAndInstallsTheSpecification)
     EXPECT_EQ(Mode(root.Path()), 0700u);
     for (const char* folder : {"db", "cache", "Greetings", "certs", "favicons", "Workspaces"})
         EXPECT_TRUE(fs::is_directory(root.Path() + "/" + folder)) << folder;
-    EXPECT_EQ(TestFiles::ReadFileText(root.Path() + "/config-spec.xml"), TestFiles::ReadFileText(install.Spec()));
+    EXPECT_EQ(TestFiles::ReadFileText(root.Path() + "/config-spec.xml"), TestFiles::ReadFileText(install.ConfigSpecFile()));
     EXPECT_EQ(Mode(root.Path() + "/config-spec.xml"), 0600u);
     EXPECT_FALSE(fs::exists(root.Path() + "/Bak_config-spec.xml"));
     EXPECT_EQ(Str(W::MessagesFolder()), Str(install.Folder()) + "/messages");
