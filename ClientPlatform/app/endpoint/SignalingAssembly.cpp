@@ -55,8 +55,7 @@ void CSignalingAssembly::Wire(Control::CMasterSignalingManager& master, Media::I
                               const CEndpointExtensions& extensions)
 {
     if (!extensions.makeConferenceFactory || !extensions.makeCCMPAdaptor)
-        Utils::Log()->LogError(Utils::LOG_CAT_UI,
-                               L"No conference subsystem: no per-server signaling manager can start.\n");
+        Utils::Log()->LogWarning(Utils::LOG_CAT_UI, L"No conference subsystem: conferences are not available.\n");
     m_sharedControlSignaling = std::make_unique<Control::CMasterSCSignaling>(master);
     m_sharedControl = std::make_unique<Control::CSharedControlManager>(
         Control::MakeSharedControlSetup(*Config::CConfigurationManager::GetInstance(), *m_sharedControlSignaling));

@@ -90,19 +90,28 @@ bool CSessionManager::Initialize(const Utils::CStringW&, ISignalInterface* signa
         m_pConferenceFactory = m_ports.makeConferenceFactory(this, this, this, m_sipDomain);
     if (m_ports.makeCCMPAdaptor)
         m_pCCMPAdaptor = m_ports.makeCCMPAdaptor(m_pSignalInterface);
-    if (!m_pConferenceFactory || !m_pCCMPAdaptor) {
+    if (!m_ports.makeConferenceFactory || !m_ports.makeCCMPAdaptor) {
+        // A build without the conference subsystem: calls work, conferences
+        // are refused where they would start.
+        m_pConferenceFactory.reset();
+        m_pCCMPAdaptor.reset();
+        Utils::Log()->LogWarning(Utils::LOG_CAT_SESSION,
+                                 L"SM[%d]: Initialize(): no conference subsystem, conferences are not available.",
+                                 m_signalingManagerId);
+    } else if (!m_pConferenceFactory || !m_pCCMPAdaptor) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"SM[%d]: Initialize(): the conference factory or the CCMP adaptor is missing.",
                                m_signalingManagerId);
         return false;
+    } else {
+        m_pConferenceFactory->SetCCMPAdaptor(m_pCCMPAdaptor.get());
     }
-    m_pConferenceFactory->SetCCMPAdaptor(m_pCCMPAdaptor.get());
 
     const Utils::CStringW account = config.GetStringValue(Config::Param::SipUserAccount, L"");
     const Utils::CStringW password = config.GetStringValue(Config::Param::SipUserPassword, L"");
     m_pGlareTimer = std::make_unique<Msg::CTimerMessage>();
     m_pGlareTimer->Init(TIMER_GLARE_BACKOFF, m_timerListenerId, 0, L"GLARE BACKOFF TIMER", m_signalingManagerId);
-    if (config.GetStringValue(Config::Param::ConferenceServerAddress, L"").IsEmpty() &&
+    if (m_pCCMPAdaptor && config.GetStringValue(Config::Param::ConferenceServerAddress, L"").IsEmpty() &&
         !m_pCCMPAdaptor->Initialize(account, password))
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"Initialize(): Unable to initialize CCMP Adaptor with user info. CCMP-based "

@@ -1,9 +1,10 @@
 // The core adaptor over the real core, with kamailio as the station's
 // server: start until "started", a login request through the adaptor that
-// the core takes up (its login-started event and response reach the
-// observer on the adaptor's listener), Shutdown ending the core.
+// registers the station (its events reach the observer on the adaptor's
+// listener), and Shutdown, which ends the core and unregisters.
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/bridge/ClientPlatformObserverAdaptor.h"
+#include "core/base/Random.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -13,6 +14,7 @@
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
 #include "testing/ScopedEnv.h"
+#include "testing/SipCapture.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 #include "testing/WaitUntil.h"
@@ -22,7 +24,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <string>
+
+#include <pthread.h>
 
 namespace {
 
@@ -60,13 +65,42 @@ public:
     void OnStartupStatusEvent(Msg::CStartupStatusEvent* /*message*/) override { started = true; }
     void OnLoginStartedEvent(Msg::CLoginStartedEvent* /*message*/) override { loginStarted = true; }
     void OnLoginResponse(Msg::CLoginResponse* /*message*/) override { answered = true; }
+    void OnLoginStatusEvent(Msg::CLoginStatusEvent* message) override
+    {
+        if (!message->registered)
+            return;
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        std::lock_guard<std::mutex> lock(mutex);
+        registeredOn = name;
+        registered = true;
+    }
+    std::string RegisteredOn()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return registeredOn;
+    }
 
     std::atomic<bool> started{false};
     std::atomic<bool> loginStarted{false};
     std::atomic<bool> answered{false};
+    std::atomic<bool> registered{false};
+
+private:
+    std::mutex mutex;
+    std::string registeredOn;
 };
 
-TEST(CoreEndToEnd, StartLoginAndShutdownAgainstKamailio)
+bool Unregistered(TestPeers::CSipCapture& capture)
+{
+    for (const auto& message : capture.Messages())
+        if (message.text.rfind("REGISTER ", 0) == 0 &&
+            (message.Header("Expires") == "0" || message.text.find("expires=0") != std::string::npos))
+            return true;
+    return false;
+}
+
+TEST(CoreEndToEnd, LoginRegistersAndShutdownUnregistersAgainstKamailio)
 {
     TempDir home;
     ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
@@ -76,10 +110,14 @@ TEST(CoreEndToEnd, StartLoginAndShutdownAgainstKamailio)
     std::filesystem::create_directories(customer);
     TestFiles::WriteFileText(customer + "/config-spec.xml", kApplicationSpecification);
     TestPeers::CKamailioPeer kamailio;
+    // The configuration takes no server at 127.0.0.1.
+    kamailio.SetAddress("127.0.0.2");
     kamailio.AddSubscriber("alice", kPassword);
     std::string error;
     if (!kamailio.Start(error))
         QELTO_PEER_MISSING() << error;
+    TestPeers::CSipCapture capture;
+    ASSERT_TRUE(capture.Start(kamailio.Port(), error)) << error;
 
     LogCapture coreLog;
     StationObserver observer;
@@ -90,18 +128,29 @@ TEST(CoreEndToEnd, StartLoginAndShutdownAgainstKamailio)
     ASSERT_TRUE(started) << coreLog.Text();
     EXPECT_TRUE(TestThreads::WaitUntil([&] { return observer.started.load(); }));
 
+    // The call server arrives once the core runs; the login follows it.
     Config::CConfigurationManager* config = Config::CConfigurationManager::GetInstance();
-    const std::string server = "127.0.0.1:" + std::to_string(kamailio.Port()) + ";transport=udp";
-    config->SetParameter(Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()), false, true);
+    const std::string server = kamailio.Address() + ":" + std::to_string(kamailio.Port()) + ";transport=udp";
+    ASSERT_EQ(config->SetParameter(Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()),
+                                   Config::eCONFIG_XML, false, true),
+              0);
     Msg::CLoginRequest login;
-    login.username = L"alice";
+    login.username = Utils::MultiByteToWideString(("sip:alice@" + kamailio.Address()).c_str());
+    login.userId.Set(L"alice");
+    // The bus carries the password scrambled, as the master keeps it.
     login.password = Utils::MultiByteToWideString(kPassword);
+    Utils::ScrambleText(login.password);
     adaptor->SendRequest(&login, false);
     EXPECT_TRUE(TestThreads::WaitUntil([&] { return observer.answered.load(); })) << coreLog.Text();
     EXPECT_TRUE(observer.loginStarted);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return observer.registered.load(); }))
+        << coreLog.Text() << kamailio.Log();
+    EXPECT_EQ(observer.RegisteredOn(), "tCWEQAgent");
 
     // Returns once the core has ended and is released.
     CClientPlatformAdaptor::Shutdown();
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return Unregistered(capture); })) << capture.Problems();
+    EXPECT_EQ(coreLog.Text().find(kPassword), std::string::npos);
 }
 
 } // namespace

@@ -70,6 +70,40 @@ TEST_F(ConferenceRequestsTest, CreateWithoutAUsableAudioDeviceIsRefused)
     EXPECT_EQ(std::vector<unsigned>{515}, Statuses<Msg::CCreateConferenceResponse>());
 }
 
+TEST_F(ConferenceRequestsTest, WithoutAConferenceSubsystemTheManagerStartsAndRefusesConferences)
+{
+    // Nothing registered builds conferences: the manager still serves
+    // calls, and a builder that fails is still an error.
+    const struct {
+        bool registered;
+        bool initialized;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.registered);
+        extendPorts = [&c](Control::CSessionManagerPorts& ports) {
+            if (c.registered)
+                ports.makeConferenceFactory = [](Control::IConferenceSessionObserver*, Control::ISessionObserver*,
+                                                 Control::ISessionHelper*, const Utils::CStringW&) {
+                    return std::unique_ptr<Control::IConferenceFactory>();
+                };
+            else
+                ports.makeConferenceFactory = nullptr;
+        };
+        LogCapture log;
+        BuildManager();
+        ASSERT_EQ(c.initialized, InitializeManager());
+        if (!c.initialized)
+            continue;
+        EXPECT_NE(std::string::npos, log.Text().find("no conference subsystem, conferences are not available"));
+        manager->Start(false);
+        ASSERT_TRUE(manager->IsStarted());
+        TakeAll();
+        Deliver(Request<Msg::CCreateConferenceRequest>());
+        EXPECT_EQ(std::vector<unsigned>{1}, Statuses<Msg::CCreateConferenceResponse>());
+        EXPECT_TRUE(Posted<Msg::CConferenceCreatedEvent>().empty());
+    }
+}
+
 TEST_F(ConferenceRequestsTest, CreateAnswersByTheConferenceStart)
 {
     struct CCase {
