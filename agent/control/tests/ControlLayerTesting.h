@@ -95,4 +95,23 @@ protected:
     std::unique_ptr<WEQAControlLayer> control;
 };
 
+// The same with screen pops on (697), so init makes the screen-pop
+// controller.
+class ScreenPopControlLayerTest : public ControlLayerTest {
+protected:
+    void SetUp() override
+    {
+        ControlLayerTest::SetUp();
+        m_screenPops = std::make_unique<TestConfig::ScopedParameter>(697, 1); // ScreenPopEnabled
+    }
+    void TearDown() override
+    {
+        ControlLayerTest::TearDown();
+        m_screenPops.reset();
+    }
+
+private:
+    std::unique_ptr<TestConfig::ScopedParameter> m_screenPops;
+};
+
 } // namespace ControlTest
