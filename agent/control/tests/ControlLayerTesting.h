@@ -30,7 +30,9 @@ public:
     {
         messages.push_back(Call("onShowProgress", {caption}));
     }
+    void onSetTableModel(int listId, QAbstractItemModel* model) override { tableModels.emplace_back(listId, model); }
     Calls messages;
+    std::vector<std::pair<int, QAbstractItemModel*>> tableModels;
 };
 
 class ControlLayerTest : public ::testing::Test {
