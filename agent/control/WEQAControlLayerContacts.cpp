@@ -42,8 +42,7 @@ MappedRecord WEQAControlLayer::getContactListItem(int row, int listId)
     return m_pContactController ? m_pContactController->GetContactListItem(row, listId) : MappedRecord();
 }
 
-QList<MappedRecord> WEQAControlLayer::findContactListByCriteria(const QString& field, const QVariant& value,
-                                                                int listId)
+QList<MappedRecord> WEQAControlLayer::findContactListByCriteria(const QString& field, const QVariant& value, int listId)
 {
     return m_pContactController ? m_pContactController->FindContactListByCriteria(field, value, listId)
                                 : QList<MappedRecord>();

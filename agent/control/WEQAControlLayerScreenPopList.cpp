@@ -17,19 +17,12 @@ void LogAsScreenPopController(const char* name, const char* text)
     trc::CTrace<trc::CWEQLogger>(nullptr, name) << text;
 }
 
-// A new rule: an external browser page opened on every call.
+// A new rule: an external browser page opened when an incoming call rings.
 MappedRecord NewScreenPopRule()
 {
-    return MappedRecord{{"name", "New Rule"},
-                        {"url", "http://"},
-                        {"params", ""},
-                        {"trigger", 1},
-                        {"triggerOnlyForKXZ", false},
-                        {"kxz", ""},
-                        {"readOnly", false},
-                        {"type", 2},
-                        {"urlHolder", ""},
-                        {"applicationPathHolder", ""}};
+    return MappedRecord{
+        {"name", "New Rule"}, {"url", "http://"},  {"params", ""}, {"trigger", 1},    {"triggerOnlyForKXZ", false},
+        {"kxz", ""},          {"readOnly", false}, {"type", 2},    {"urlHolder", ""}, {"applicationPathHolder", ""}};
 }
 
 } // namespace

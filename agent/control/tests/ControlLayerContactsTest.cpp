@@ -28,23 +28,13 @@ TEST_F(ControlLayerTest, ContactOperationsReachTheContactController)
     control->initLDAP();
     EXPECT_TRUE(control->updateDirectoryServerSettings());
     control->cleanOldHistoryItemDB();
-    EXPECT_EQ(components.calls, (Calls{"AddContactListItem(100,0)",
-                                       "UpdateContactListItem(100,2,1)",
-                                       "RemoveContactListItem(1 3,0)",
-                                       "GetContactListItem(4,1)",
-                                       "FindContactListByCriteria(work,100,0)",
-                                       "FindContactListItemByPhone(200,1)",
-                                       "SearchRemoteContactsByName(Ola,2)",
-                                       "StopContactsFetch()",
-                                       "ClearRemoteContacts()",
-                                       "SetHeaderData(First Last,0)",
-                                       "SetModelDataMapping(2,1)",
-                                       "ClearContactsPresence(Unknown,)",
-                                       "LoadContactList()",
-                                       "LoadContactHistory()",
-                                       "InitLDAP()",
-                                       "UpdateDirectoryServerSettings()",
-                                       "CleanOldHistoryItemDB()"}));
+    EXPECT_EQ(components.calls,
+              (Calls{"AddContactListItem(100,0)", "UpdateContactListItem(100,2,1)", "RemoveContactListItem(1 3,0)",
+                     "GetContactListItem(4,1)", "FindContactListByCriteria(work,100,0)",
+                     "FindContactListItemByPhone(200,1)", "SearchRemoteContactsByName(Ola,2)", "StopContactsFetch()",
+                     "ClearRemoteContacts()", "SetHeaderData(First Last,0)", "SetModelDataMapping(2,1)",
+                     "ClearContactsPresence(Unknown,)", "LoadContactList()", "LoadContactHistory()", "InitLDAP()",
+                     "UpdateDirectoryServerSettings()", "CleanOldHistoryItemDB()"}));
     EXPECT_EQ(control->getContactListModel(), &components.contacts->contacts);
 }
 
