@@ -7,9 +7,12 @@
 #include "agent/bridge/ClientPlatformObserverAdaptor.h"
 #include "agent/control/OperationDetails.h"
 #include "agent/ui/base/UiRecords.h"
+#include "agent/ui/callviews/models/AbstractMappedTableModel.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -32,6 +35,11 @@ public:
     virtual void setPendingSessionOperation(std::shared_ptr<OperationDetails::BaseOperationDetails> operation) = 0;
     virtual void setSessionToWaitConsult(int operation) = 0;
     virtual void StopPlayingGreetings() = 0;
+    // After a failed consult: a session waiting for it (call state 13) is
+    // held again (6).
+    virtual void setSessionToHoldAfterConsultFailed() = 0;
+    // Sets the call state after a consult step.
+    virtual void updateSessionAfterConsult(int callState) = 0;
 };
 
 // The sessions of the station; each query -1 (or false) when none.
@@ -53,6 +61,8 @@ public:
     virtual ISessionStateMachine* getSessionStateMachine(int callId) = 0;
     // Every session's state machine, in the manager's order.
     virtual QList<ISessionStateMachine*> getSessionStateMachines() = 0;
+    // The conference session's details; null for an unknown conference.
+    virtual SessionDetails* getConferenceSessionDetails(int conferenceId) = 0;
 };
 
 class IExtensionController : public CClientPlatformObserverAdaptor {
@@ -95,11 +105,45 @@ public:
 class IAgentController : public CClientPlatformObserverAdaptor {
 public:
     virtual void AddListener(IControlListener* listener) = 0;
+    // Forgets the pending agent sign-in request.
+    virtual void ResetAgentLoginRequest() = 0;
+    // Whether an agent sign-in over a telecommuter device is under way.
+    virtual bool IsTCAgentLoginInProgress() = 0;
 };
 
+// The contacts and the call history. mode: 1 the history, any other the
+// contact list; GetModel also tells 0 (the contacts without the
+// directory's results) from 2 (with them).
 class IContactController : public CClientPlatformObserverAdaptor {
 public:
     virtual void Init() = 0;
+    virtual void InitLDAP() = 0;
+    virtual void LoadContactList() = 0;
+    virtual void LoadContactHistory() = 0;
+    virtual void AddContactListItem(MappedRecord& item, int mode) = 0;
+    virtual void RemoveContactListItem(const QList<int>& rows, int mode) = 0;
+    virtual void UpdateContactListItem(MappedRecord& item, int row, int mode) = 0;
+    // An empty record for a row outside the list.
+    virtual MappedRecord GetContactListItem(int row, int mode) = 0;
+    virtual QList<MappedRecord> FindContactListByCriteria(const QString& key, const QVariant& value, int mode) = 0;
+    virtual MappedRecord FindContactListItemByPhone(const QString& phone, int mode) = 0;
+    virtual bool SearchRemoteContactsByName(const QString& name, int mode) = 0;
+    // Cancels the running directory search.
+    virtual void StopContactsFetch() = 0;
+    // Drops the directory's results and refreshes the contact model.
+    virtual bool ClearRemoteContacts() = 0;
+    virtual QAbstractItemModel* GetModel(int mode) = 0;
+    virtual void SetHeaderData(const QStringList& headers, int mode) = 0;
+    virtual void SetModelDataMapping(const QMap<int, int>& mapping, int mode) = 0;
+    // The local contacts (the contact model's rows).
+    virtual QList<MappedRecord>& GetContactList() = 0;
+    // Sets every contact's "presence" and "presenceNote" from the status.
+    virtual void ClearContactsPresence(const QString& status, const QString& note) = 0;
+    virtual void UpdateContactPresence(MappedRecord& item, const QString& status, const QString& note) = 0;
+    // Applies the directory server's settings to the directory search.
+    virtual bool UpdateDirectoryServerSettings() = 0;
+    // Deletes the history rows past the newest ones kept.
+    virtual void CleanOldHistoryItemDB() = 0;
 };
 
 class IScreenPopController {
@@ -108,6 +152,21 @@ public:
     virtual void init() = 0;
     // Whether the call's screen pop waits for an outside completion.
     virtual bool isThirdPartyCompletionRequired(const SessionDetails& details) = 0;
+    // The rules (fields "id", "name", "url", "params", "trigger",
+    // "triggerOnlyForKXZ", "kxz", "readOnly", "type", "urlHolder",
+    // "applicationPathHolder", "thirdpartyComplete"), the model the dialog
+    // shows. The control layer edits it.
+    virtual AbstractMappedTableModel* getModel() = 0;
+    // Replaces the model's rows by the table "ScreenPops" (modified clear).
+    virtual void loadScreenPopList() = 0;
+    virtual void saveScreenPopList() = 0;
+    // Appends the record as a new, unsaved rule.
+    virtual void addScreenPopListItem(const MappedRecord& record) = 0;
+    virtual void setScreenPopListModelMapping(const QMap<int, int>& mapping) = 0;
+    // Starts the screen pop that matches the call.
+    virtual void processSession(const SessionDetails& details) = 0;
+    // Drops every pending screen pop (its parameter converter).
+    virtual void clearParameterConverters() = 0;
 };
 
 // The process-wide one-step conference state machine.

@@ -5,6 +5,7 @@
 // to date and opens it; the destructor stops the core on a thread of its
 // own and waits for it. Everything runs on the GUI thread.
 #include "agent/control/ControlComponents.h"
+#include "agent/settings/korp/KorpServices.h"
 #include "agent/ui/callviews/models/ControlLayerModels.h"
 #include "core/data/AgentRecords.h"
 #include "core/data/SettingsRecords.h"
@@ -189,6 +190,53 @@ public:
     bool InitiateOperationCompleteWaiting(int callId, int operationType,
                                           std::shared_ptr<OperationDetails::BaseOperationDetails> operationData);
 
+    // The screen-pop list (WEQAControlLayerScreenPopList.cpp): the
+    // controller's rules, edited by the configuration dialog. Each does
+    // nothing (null, for the model) without a screen-pop controller.
+    void restoreScreenPopsDataFromCache();
+    void saveScreenPopsIfChanged();
+    void addScreenPop(const MappedRecord& record);
+    void addDefaultScreenPop();
+    // Rows and columns outside the model are logged and left alone.
+    void updateScreenPop(int row, int column, const QVariant& value);
+    // From the highest row down; read-only rules stay.
+    void removeScreenPopListItems(const QList<int>& rows);
+    void clearScreenPopList();
+    // Drops the unsaved edits: the stored list, modified clear.
+    void cancelScreenPopChanges();
+    void releaseScreenPopConverters();
+    void processScreenPop(const SessionDetails& details);
+    AbstractMappedTableModel* getScreenPopListModel();
+    void setScreenPopListModelMapping(const QMap<int, int>& mapping);
+
+    // Contacts (WEQAControlLayerContacts.cpp), forwarded to the contact
+    // controller; the list id (mode) as the controller takes it. Without a
+    // contact controller each does nothing and returns the empty value.
+    void addContactListItem(MappedRecord& record, int listId);
+    void removeContactListItem(const QList<int>& rows, int listId);
+    void updateContactListItem(MappedRecord& record, int row, int listId);
+    MappedRecord getContactListItem(int row, int listId);
+    QList<MappedRecord> findContactListByCriteria(const QString& field, const QVariant& value, int listId);
+    MappedRecord findContactListItemByPhone(const QString& phone, int listId);
+    bool searchContact(const QString& name, int listId);
+    void stopContactsFetch();
+    bool removeRemotes();
+    // Hands the hub the contact controller's model of the list id (0, 1 or
+    // 2); null for any other id.
+    void callSetContactListModel(int listId);
+    void setContactListHeaderData(const QStringList& headers, int listId);
+    void setContactListModelMapping(const QMap<int, int>& mapping, int listId);
+    // The contact controller's contacts; null without one.
+    QList<MappedRecord>* getContactListModel();
+    void clearContactsPresence();
+    // The contacts whose "work" number is the address.
+    void onPresenceChanged(const QString& address, const QString& state, const QString& note);
+    void loadContactList();
+    void loadContactHistory();
+    void initLDAP();
+    bool updateDirectoryServerSettings();
+    void cleanOldHistoryItemDB();
+
     // Pass-throughs (WEQAControlLayerPassThroughs.cpp). The details of the
     // call (ids -1 without an extension controller).
     SessionDetails getSessionDetails(int callId);
@@ -196,6 +244,19 @@ public:
     // Sends the core one settings request with the dial-plan parameters'
     // current values.
     void updateDialingRules();
+    // The conference's details; null without an extension controller or
+    // for an unknown conference.
+    SessionDetails* getConferenceSessionDetails(int conferenceId);
+    // After a failed consult: held sessions held again; in H.323 the
+    // sessions waiting for the consult active again.
+    void updateSessionStateAfterConsultFailed();
+    void ResetAgentLoginRequest();
+    bool IsTCAgentLoginInProgress();
+    // The device-services client's local values written back.
+    static void RestoreKORPLocalSettings(const WEQConfigurationModule::LocalSettingsMap& values);
+    // Lends the map to the settings module's next applying pass, which
+    // records the values it replaces there; the map must outlive it.
+    static void SaveKORPLocalSettings(WEQConfigurationModule::LocalSettingsMap& values);
 
     // Written by the bridge and the station states.
     int m_stationState = 0;
@@ -226,6 +287,9 @@ private:
     std::unique_ptr<IControlListener> m_pStationStateMachine;
     CClientPlatformAdaptor* m_pClientPlatformAdaptor = nullptr;
     std::unique_ptr<IScreenPopController> m_pScreenPopController;
+    // Taken by every use of the screen-pop controller's rules: the dialog's
+    // edits on the GUI thread and the completion check on "tCWEQAgent".
+    std::mutex m_screenPopsMutex;
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> m_audioAdaptor;
     std::mutex m_greetingsMutex;
     std::unique_ptr<GreetingsTableModel> m_pGreetingsModel;

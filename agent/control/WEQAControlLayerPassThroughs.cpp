@@ -1,8 +1,12 @@
-// Operations that reach straight into the controllers or the core: the
-// call details, the initial number, the dial plan pushed to the core.
+// Operations that reach straight into the controllers, the settings or the
+// core: the call details, the consult-failure clean-up, the initial number,
+// the telecommuter sign-in, the device-services local values, the dial
+// plan pushed to the core.
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/korp/KorpSettings.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/MasterTableEntry.h"
 #include "message/SettingsMessages.h"
@@ -14,6 +18,11 @@ namespace {
 constexpr int kPassThroughCritical = 2;
 constexpr int kPassThroughError = 3;
 
+constexpr int kPassThroughH323 = 1;
+constexpr int kPassThroughSessionHeld = 3;
+constexpr int kPassThroughWaitingForConsult = 13;
+constexpr int kPassThroughActiveAfterConsult = 4;
+
 // The dial-plan parameters, in the order the request carries them.
 constexpr int32_t kDialPlanParameters[] = {322, 305, 306, 307, 308, 321, 310, 323};
 
@@ -22,6 +31,53 @@ constexpr int32_t kDialPlanParameters[] = {322, 305, 306, 307, 308, 321, 310, 32
 SessionDetails WEQAControlLayer::getSessionDetails(int callId)
 {
     return m_pExtensionController ? m_pExtensionController->getSessionDetails(callId) : SessionDetails();
+}
+
+SessionDetails* WEQAControlLayer::getConferenceSessionDetails(int conferenceId)
+{
+    return m_pExtensionController ? m_pExtensionController->sessions().getConferenceSessionDetails(conferenceId)
+                                  : nullptr;
+}
+
+void WEQAControlLayer::updateSessionStateAfterConsultFailed()
+{
+    if (!m_pExtensionController)
+        return;
+    ISessionsManager& sessions = m_pExtensionController->sessions();
+    const bool h323 = WEQConfigurationModule::GetSignaling() == kPassThroughH323;
+    for (const SessionDetails& details : sessions.getSessionDetailsList()) {
+        ISessionStateMachine* session = sessions.getSessionStateMachine(details.callId);
+        if (!session)
+            continue;
+        if (session->getState() == kPassThroughSessionHeld) {
+            session->setSessionToHoldAfterConsultFailed();
+        } else if (h323 && details.callState == kPassThroughWaitingForConsult) {
+            trc::CTrace<trc::CWEQLogger>(nullptr, "CSessionsManager::updateSessionStateAfterConsultFailed")
+                << "Update session to active call state after consult";
+            session->updateSessionAfterConsult(kPassThroughActiveAfterConsult);
+        }
+    }
+}
+
+void WEQAControlLayer::ResetAgentLoginRequest()
+{
+    if (m_pAgentController)
+        m_pAgentController->ResetAgentLoginRequest();
+}
+
+bool WEQAControlLayer::IsTCAgentLoginInProgress()
+{
+    return m_pAgentController && m_pAgentController->IsTCAgentLoginInProgress();
+}
+
+void WEQAControlLayer::RestoreKORPLocalSettings(const WEQConfigurationModule::LocalSettingsMap& values)
+{
+    WEQConfigurationModule::RestoreKORPLocalSettings(values);
+}
+
+void WEQAControlLayer::SaveKORPLocalSettings(WEQConfigurationModule::LocalSettingsMap& values)
+{
+    WEQConfigurationModule::SetKorpLocalSettingsMap(&values);
 }
 
 void WEQAControlLayer::clearInitialNumber()

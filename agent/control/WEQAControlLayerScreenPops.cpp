@@ -1,5 +1,6 @@
 // The screen pops' table cache and the hold of a transfer or conference
-// completion until an outside application confirms it.
+// completion until an outside application confirms it (on "tCWEQAgent":
+// the rules are read under m_screenPopsMutex).
 #include "agent/control/ControlLayerDatabase.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
@@ -35,7 +36,10 @@ bool WEQAControlLayer::InitiateOperationCompleteWaiting(
         const bool transfer = operationType == 1 || operationType == 3;
         details.pendingTransferCompletion = transfer;
         details.pendingConferenceCompletion = !transfer;
-        waiting = m_pScreenPopController->isThirdPartyCompletionRequired(details);
+        {
+            std::lock_guard<std::mutex> lock(m_screenPopsMutex);
+            waiting = m_pScreenPopController->isThirdPartyCompletionRequired(details);
+        }
         ISessionStateMachine* session =
             waiting && m_pExtensionController ? m_pExtensionController->sessions().getSessionStateMachine(callId)
                                               : nullptr;

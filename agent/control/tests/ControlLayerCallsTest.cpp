@@ -103,23 +103,6 @@ TEST_F(ControlLayerTest, StopRingingInSipSendsItsRequest)
     EXPECT_TRUE(components.calls.empty());
 }
 
-class ScreenPopControlLayerTest : public ControlLayerTest {
-protected:
-    void SetUp() override
-    {
-        ControlLayerTest::SetUp();
-        m_screenPops = std::make_unique<TestConfig::ScopedParameter>(697, 1); // ScreenPopEnabled
-    }
-    void TearDown() override
-    {
-        ControlLayerTest::TearDown();
-        m_screenPops.reset();
-    }
-
-private:
-    std::unique_ptr<TestConfig::ScopedParameter> m_screenPops;
-};
-
 TEST_F(ScreenPopControlLayerTest, PendingTransferWaitsForItsCompletion)
 {
     RecordingExtensionController& extension = Initialised();

@@ -1,8 +1,11 @@
 // The pass-throughs: the dial plan pushed to the core on the bus, with the
-// configuration manager holding the values, and the call details.
+// configuration manager holding the values, the call and conference
+// details, the consult-failure clean-up, the telecommuter sign-in and the
+// device-services local values.
 #include "ControlLayerTesting.h"
 
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/korp/KorpServices.h"
 #include "message/SettingsMessages.h"
 #include "testing/BusCapture.h"
 
@@ -42,6 +45,69 @@ TEST_F(ControlLayerTest, SessionDetailsAndInitialNumberThroughTheExtensionContro
     extension.initialNumber = "123";
     control->clearInitialNumber();
     EXPECT_EQ(control->getInitialNumber(), "");
+}
+
+TEST_F(ControlLayerTest, ConferenceDetailsThroughTheSessions)
+{
+    EXPECT_EQ(WEQAControlLayer().getConferenceSessionDetails(5), nullptr);
+    RecordingExtensionController& extension = Initialised();
+    extension.AddSession(7);
+    extension.fake.sessions.back().first.conferenceId = 5;
+    SessionDetails* details = control->getConferenceSessionDetails(5);
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->callId, 7);
+    EXPECT_EQ(control->getConferenceSessionDetails(6), nullptr);
+}
+
+TEST_F(ControlLayerTest, ConsultFailureHoldsTheHeldAndInH323ReactivatesTheWaiting)
+{
+    WEQAControlLayer().updateSessionStateAfterConsultFailed(); // no extension controller
+    RecordingExtensionController& extension = Initialised();
+    extension.AddSession(7, 3, -1, 13); // held, waiting for the consult
+    extension.AddSession(8, 0, -1, 13); // waiting for the consult
+    extension.AddSession(9, 0, -1, 4);  // active
+    const struct {
+        int signaling;
+        Calls calls;
+    } cases[] = {
+        {2, {"setSessionToHoldAfterConsultFailed(7)"}},
+        {1, {"setSessionToHoldAfterConsultFailed(7)", "updateSessionAfterConsult(8,4)"}},
+    };
+    for (const auto& c : cases) {
+        TestConfig::ScopedParameter signaling(1, c.signaling); // SignalingProtocolAllocation
+        components.calls.clear();
+        control->updateSessionStateAfterConsultFailed();
+        EXPECT_EQ(components.calls, c.calls) << "signaling " << c.signaling;
+    }
+}
+
+TEST_F(ControlLayerTest, TelecommuterAgentSignInThroughTheAgentController)
+{
+    {
+        WEQAControlLayer bare;
+        bare.ResetAgentLoginRequest();
+        EXPECT_FALSE(bare.IsTCAgentLoginInProgress());
+    }
+    Initialised();
+    control->ResetAgentLoginRequest();
+    EXPECT_EQ(components.calls, Calls{"ResetAgentLoginRequest()"});
+    EXPECT_FALSE(control->IsTCAgentLoginInProgress());
+    components.agent->tcLoginInProgress = true;
+    EXPECT_TRUE(control->IsTCAgentLoginInProgress());
+}
+
+TEST_F(ControlLayerTest, DeviceServicesLocalValuesLentAndWrittenBack)
+{
+    WEQConfigurationModule::LocalSettingsMap local;
+    WEQAControlLayer::SaveKORPLocalSettings(local);
+    EXPECT_EQ(WEQConfigurationModule::KorpLocalSettingsMap(), &local);
+    WEQConfigurationModule::SetKorpLocalSettingsMap(nullptr);
+
+    TestConfig::ScopedParameter countryCode(305, Utils::CStringW(L"1"));
+    WEQAControlLayer::RestoreKORPLocalSettings({{305, Utils::CStringW(L"49")}});
+    Utils::CStringW value;
+    WEQConfigurationModule::GetSetting(305, value);
+    EXPECT_TRUE(value == L"49");
 }
 
 } // namespace

@@ -30,7 +30,9 @@ public:
     {
         messages.push_back(Call("onShowProgress", {caption}));
     }
+    void onSetTableModel(int listId, QAbstractItemModel* model) override { tableModels.emplace_back(listId, model); }
     Calls messages;
+    std::vector<std::pair<int, QAbstractItemModel*>> tableModels;
 };
 
 class ControlLayerTest : public ::testing::Test {
@@ -93,6 +95,25 @@ protected:
     MessagesUIManager ui;
     WEQAUserInterfaceController* hub = nullptr;
     std::unique_ptr<WEQAControlLayer> control;
+};
+
+// The same with screen pops on (697), so init makes the screen-pop
+// controller.
+class ScreenPopControlLayerTest : public ControlLayerTest {
+protected:
+    void SetUp() override
+    {
+        ControlLayerTest::SetUp();
+        m_screenPops = std::make_unique<TestConfig::ScopedParameter>(697, 1); // ScreenPopEnabled
+    }
+    void TearDown() override
+    {
+        ControlLayerTest::TearDown();
+        m_screenPops.reset();
+    }
+
+private:
+    std::unique_ptr<TestConfig::ScopedParameter> m_screenPops;
 };
 
 } // namespace ControlTest

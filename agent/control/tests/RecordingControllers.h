@@ -46,6 +46,14 @@ public:
         m_calls.push_back(Call("setSessionToWaitConsult", {N(m_callId), N(operation)}));
     }
     void StopPlayingGreetings() override { m_calls.push_back(Call("StopPlayingGreetings", {N(m_callId)})); }
+    void setSessionToHoldAfterConsultFailed() override
+    {
+        m_calls.push_back(Call("setSessionToHoldAfterConsultFailed", {N(m_callId)}));
+    }
+    void updateSessionAfterConsult(int callState) override
+    {
+        m_calls.push_back(Call("updateSessionAfterConsult", {N(m_callId), N(callState)}));
+    }
 
     std::shared_ptr<OperationDetails::BaseOperationDetails> pending;
 
@@ -88,6 +96,13 @@ public:
             list << session.second.get();
         return list;
     }
+    SessionDetails* getConferenceSessionDetails(int conferenceId) override
+    {
+        for (auto& session : sessions)
+            if (session.first.conferenceId == conferenceId)
+                return &session.first;
+        return nullptr;
+    }
 
     int activeCallId = -1;
     int freeLine = 1;
@@ -99,11 +114,12 @@ public:
     explicit RecordingExtensionController(Calls& calls) : m_calls(calls) {}
 
     // Adds a session with its state machine.
-    RecordingSession& AddSession(int callId, int state = 0, int requestId = -1)
+    RecordingSession& AddSession(int callId, int state = 0, int requestId = -1, int callState = 0)
     {
         SessionDetails details;
         details.callId = callId;
         details.requestId = requestId;
+        details.callState = callState;
         fake.sessions.emplace_back(details, std::make_unique<RecordingSession>(m_calls, callId, state));
         return *fake.sessions.back().second;
     }
@@ -178,13 +194,99 @@ private:
 
 class RecordingAgentController : public IAgentController {
 public:
+    explicit RecordingAgentController(Calls& calls) : m_calls(calls) {}
     void AddListener(IControlListener* /*listener*/) override {}
+    void ResetAgentLoginRequest() override { m_calls.push_back(Call("ResetAgentLoginRequest")); }
+    bool IsTCAgentLoginInProgress() override { return tcLoginInProgress; }
+
+    bool tcLoginInProgress = false;
+
+private:
+    Calls& m_calls;
 };
 
+// Records its calls; holds a contact list and one model per list id.
 class RecordingContactController : public IContactController {
 public:
     explicit RecordingContactController(Calls& calls) : m_calls(calls) {}
     void Init() override { m_calls.push_back(Call("ContactController::Init")); }
+    void InitLDAP() override { m_calls.push_back(Call("InitLDAP")); }
+    void LoadContactList() override { m_calls.push_back(Call("LoadContactList")); }
+    void LoadContactHistory() override { m_calls.push_back(Call("LoadContactHistory")); }
+    void AddContactListItem(MappedRecord& item, int mode) override
+    {
+        m_calls.push_back(Call("AddContactListItem", {item.value("work").toString(), N(mode)}));
+        item.insert("oid", "1");
+    }
+    void RemoveContactListItem(const QList<int>& rows, int mode) override
+    {
+        QStringList texts;
+        for (int row : rows)
+            texts << N(row);
+        m_calls.push_back(Call("RemoveContactListItem", {texts.join(' '), N(mode)}));
+    }
+    void UpdateContactListItem(MappedRecord& item, int row, int mode) override
+    {
+        m_calls.push_back(Call("UpdateContactListItem", {item.value("work").toString(), N(row), N(mode)}));
+    }
+    MappedRecord GetContactListItem(int row, int mode) override
+    {
+        m_calls.push_back(Call("GetContactListItem", {N(row), N(mode)}));
+        return row >= 0 && row < contacts.size() ? contacts.at(row) : MappedRecord();
+    }
+    QList<MappedRecord> FindContactListByCriteria(const QString& key, const QVariant& value, int mode) override
+    {
+        m_calls.push_back(Call("FindContactListByCriteria", {key, value.toString(), N(mode)}));
+        return contacts;
+    }
+    MappedRecord FindContactListItemByPhone(const QString& phone, int mode) override
+    {
+        m_calls.push_back(Call("FindContactListItemByPhone", {phone, N(mode)}));
+        return contacts.value(0);
+    }
+    bool SearchRemoteContactsByName(const QString& name, int mode) override
+    {
+        m_calls.push_back(Call("SearchRemoteContactsByName", {name, N(mode)}));
+        return true;
+    }
+    void StopContactsFetch() override { m_calls.push_back(Call("StopContactsFetch")); }
+    bool ClearRemoteContacts() override
+    {
+        m_calls.push_back(Call("ClearRemoteContacts"));
+        return true;
+    }
+    QAbstractItemModel* GetModel(int mode) override
+    {
+        m_calls.push_back(Call("GetModel", {N(mode)}));
+        return &models[mode < 0 || mode > 2 ? 0 : mode];
+    }
+    void SetHeaderData(const QStringList& headers, int mode) override
+    {
+        m_calls.push_back(Call("SetHeaderData", {headers.join(' '), N(mode)}));
+    }
+    void SetModelDataMapping(const QMap<int, int>& mapping, int mode) override
+    {
+        m_calls.push_back(Call("SetModelDataMapping", {N(mapping.size()), N(mode)}));
+    }
+    QList<MappedRecord>& GetContactList() override { return contacts; }
+    void ClearContactsPresence(const QString& status, const QString& note) override
+    {
+        m_calls.push_back(Call("ClearContactsPresence", {status, note}));
+    }
+    void UpdateContactPresence(MappedRecord& item, const QString& status, const QString& note) override
+    {
+        item.insert("presence", status);
+        item.insert("presenceNote", note);
+    }
+    bool UpdateDirectoryServerSettings() override
+    {
+        m_calls.push_back(Call("UpdateDirectoryServerSettings"));
+        return true;
+    }
+    void CleanOldHistoryItemDB() override { m_calls.push_back(Call("CleanOldHistoryItemDB")); }
+
+    QList<MappedRecord> contacts;
+    AbstractMappedTableModel models[3];
 
 private:
     Calls& m_calls;
@@ -201,14 +303,43 @@ public:
     int32_t GetIntegerQuery() override { return 0; }
 };
 
+// The rules in a real list model; the table is the list "stored".
 class RecordingScreenPops : public IScreenPopController {
 public:
-    void init() override {}
+    void init() override { loadScreenPopList(); }
+    // Any rule with "thirdpartyComplete" (or waitForThirdParty) holds a
+    // pending completion.
     bool isThirdPartyCompletionRequired(const SessionDetails& details) override
     {
-        return waitForThirdParty && (details.pendingTransferCompletion || details.pendingConferenceCompletion);
+        bool required = waitForThirdParty;
+        for (const MappedRecord& rule : model.records())
+            required = required || rule.value("thirdpartyComplete").toBool();
+        return required && (details.pendingTransferCompletion || details.pendingConferenceCompletion);
     }
+    AbstractMappedTableModel* getModel() override { return &model; }
+    void loadScreenPopList() override { model.setRecords(stored); }
+    void saveScreenPopList() override
+    {
+        stored = model.records();
+        model.setRecords(stored);
+        ++saves;
+    }
+    void addScreenPopListItem(const MappedRecord& record) override
+    {
+        MappedRecord rule = record;
+        rule.insert("id", -1);
+        model.appendRecord(rule);
+    }
+    void setScreenPopListModelMapping(const QMap<int, int>& mapping) override { model.setColumnMapping(mapping); }
+    void processSession(const SessionDetails& details) override { processed.push_back(details.callId); }
+    void clearParameterConverters() override { ++converterClears; }
+
     bool waitForThirdParty = false;
+    AbstractMappedTableModel model;
+    QList<MappedRecord> stored;
+    int saves = 0;
+    int converterClears = 0;
+    std::vector<int> processed;
 };
 
 class OneStep : public IOneStepConferenceStateMachine {
@@ -231,11 +362,15 @@ public:
     }
     std::unique_ptr<IAgentController> createAgentController() override
     {
-        return std::make_unique<RecordingAgentController>();
+        auto controller = std::make_unique<RecordingAgentController>(calls);
+        agent = controller.get();
+        return controller;
     }
     std::unique_ptr<IContactController> createContactController() override
     {
-        return std::make_unique<RecordingContactController>(calls);
+        auto controller = std::make_unique<RecordingContactController>(calls);
+        contacts = controller.get();
+        return controller;
     }
     std::unique_ptr<IScreenPopController> createScreenPopController() override
     {
@@ -257,6 +392,8 @@ public:
 
     Calls calls;
     RecordingExtensionController* extension = nullptr;
+    RecordingAgentController* agent = nullptr;
+    RecordingContactController* contacts = nullptr;
     RecordingScreenPops* screenPops = nullptr;
     OneStep oneStep;
 };
