@@ -131,9 +131,8 @@ void WEQAControlLayer::addGreeting()
 {
     WEQ_TRACE() << "Enter";
     std::lock_guard<std::mutex> lock(m_greetingsMutex);
-    m_pGreetingsModel->addRecord({{"description", "New Greeting"},
-                                     {"orderId", m_pGreetingsModel->getNextOrderId()},
-                                     {"duration", -1}});
+    m_pGreetingsModel->addRecord(
+        {{"description", "New Greeting"}, {"orderId", m_pGreetingsModel->getNextOrderId()}, {"duration", -1}});
 }
 
 void WEQAControlLayer::updateGreeting(int row, const MappedRecord& record)

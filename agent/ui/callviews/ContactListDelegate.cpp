@@ -85,8 +85,8 @@ void ContactListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     initStyleOption(&opt, index);
     QStyle* style = StyleOf(option);
     const QWidget* widget = option.widget;
-    const bool inverted = !(opt.state & QStyle::State_MouseOver) &&
-                          (opt.state & (QStyle::State_Selected | QStyle::State_HasFocus));
+    const bool inverted =
+        !(opt.state & QStyle::State_MouseOver) && (opt.state & (QStyle::State_Selected | QStyle::State_HasFocus));
     const int type = index.data(ContactField::kTypeRole).toInt();
     const QStyle::State iconState = option.state & ~QStyle::State_HasFocus;
 
@@ -114,8 +114,9 @@ void ContactListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         const ContactNumberInfo info = index.data().value<ContactNumberInfo>();
         const QSize size(kIconSize, kIconSize);
-        DrawIcon(style, painter, option, IconPath(info.favorite ? "contacts/favorite-inv.svg" : "contacts/favorite.svg"),
-                 size, FirstIconRect(option.rect), iconState);
+        DrawIcon(style, painter, option,
+                 IconPath(info.favorite ? "contacts/favorite-inv.svg" : "contacts/favorite.svg"), size,
+                 FirstIconRect(option.rect), iconState);
         const QRect second = SecondIconRect(option.rect);
         DrawIcon(style, painter, option,
                  IconPath(info.speedDial ? "contacts/speed-dial-inv.svg" : "contacts/speed-dial.svg"), size, second,
@@ -153,10 +154,10 @@ bool ContactListDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, 
     if (IsNumberField(type)) {
         const QString number = index.data().value<ContactNumberInfo>().number;
         const QRect second = SecondIconRect(option.rect);
-        const QRect text = number.isEmpty() ? QRect()
-                                            : QRect(second.right() + kGap, option.rect.top(),
-                                                    option.fontMetrics.horizontalAdvance(number) + kGap,
-                                                    option.rect.height());
+        const QRect text = number.isEmpty()
+                               ? QRect()
+                               : QRect(second.right() + kGap, option.rect.top(),
+                                       option.fontMetrics.horizontalAdvance(number) + kGap, option.rect.height());
         if (FirstIconRect(option.rect).contains(release->pos()))
             emit pressOnIcon(index, FavoriteButton);
         else if (second.contains(release->pos()))

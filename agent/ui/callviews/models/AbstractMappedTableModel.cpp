@@ -16,8 +16,7 @@ QVariant AbstractMappedTableModel::headerData(int section, Qt::Orientation orien
     return stored.isValid() ? stored : QAbstractTableModel::headerData(section, orientation, role);
 }
 
-bool AbstractMappedTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
-                                             int role)
+bool AbstractMappedTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
 {
     return m_headers.set(section, orientation, value, role) ||
            QAbstractTableModel::setHeaderData(section, orientation, value, role);

@@ -154,9 +154,8 @@ QString ReasonCodesTableModel::getDefaultReasonCode(int type) const
 {
     WEQ_TRACE() << "Enter";
     // Locked default, editable default, first editable code.
-    const std::pair<int, int> passes[] = {{kDefault | kEditable, kDefault},
-                                          {kDefault | kEditable, kDefault | kEditable},
-                                          {kEditable, kEditable}};
+    const std::pair<int, int> passes[] = {
+        {kDefault | kEditable, kDefault}, {kDefault | kEditable, kDefault | kEditable}, {kEditable, kEditable}};
     for (const auto& [mask, wanted] : passes) {
         for (const MappedRecord& record : records()) {
             if (ReasonCodeType(record) == type && (ReasonCodeFlags(record) & mask) == wanted)

@@ -56,12 +56,12 @@ protected:
     {
         const QModelIndex index = model.index(0, column);
         std::string emitted;
-        QObject::connect(&delegate, &ContactListDelegate::pressOnIcon, &delegate,
-                         [&](const QModelIndex& at, ContactListButtons which) {
-                             EXPECT_EQ(at, index);
-                             emitted += which == FavoriteButton ? "favorite" : which == SpeedDialButton ? "speedDial"
-                                                                                                        : "menu";
-                         });
+        QObject::connect(
+            &delegate, &ContactListDelegate::pressOnIcon, &delegate,
+            [&](const QModelIndex& at, ContactListButtons which) {
+                EXPECT_EQ(at, index);
+                emitted += which == FavoriteButton ? "favorite" : which == SpeedDialButton ? "speedDial" : "menu";
+            });
         QObject::connect(&delegate, &ContactListDelegate::makeCall, &delegate, [&] { emitted += "call"; });
         QObject::connect(&delegate, &ContactListDelegate::pressOnNumber, &delegate, [&] { emitted += "number"; });
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x, 30), button, button, Qt::NoModifier);
@@ -92,15 +92,19 @@ TEST_F(ContactListDelegateTest, ReleasesOnTheNumberCell)
         std::string emitted;
     };
     const Case cases[] = {
-        {1, x + 6, Qt::LeftButton, "favorite"},       {1, x + 27, Qt::RightButton, "favorite"},
-        {1, x + 33, Qt::LeftButton, "speedDial"},     {1, x + 54, Qt::RightButton, "speedDial"},
-        {1, x + 30, Qt::LeftButton, ""},               // between the icons
-        {1, x + 65, Qt::LeftButton, "call"},          {1, x + 65, Qt::RightButton, "number"},
+        {1, x + 6, Qt::LeftButton, "favorite"},
+        {1, x + 27, Qt::RightButton, "favorite"},
+        {1, x + 33, Qt::LeftButton, "speedDial"},
+        {1, x + 54, Qt::RightButton, "speedDial"},
+        {1, x + 30, Qt::LeftButton, ""}, // between the icons
+        {1, x + 65, Qt::LeftButton, "call"},
+        {1, x + 65, Qt::RightButton, "number"},
         {1, x + 60 + textWidth + 5, Qt::LeftButton, "call"},
         {1, x + 60 + textWidth + 7, Qt::LeftButton, ""}, // beyond the text: consumed, nothing
         {1, x + 65, Qt::MiddleButton, ""},
-        {2, x + 10, Qt::LeftButton, "favorite"},      {2, x + 40, Qt::RightButton, "speedDial"},
-        {2, x + 61, Qt::LeftButton, ""},               // an empty number has no link
+        {2, x + 10, Qt::LeftButton, "favorite"},
+        {2, x + 40, Qt::RightButton, "speedDial"},
+        {2, x + 61, Qt::LeftButton, ""}, // an empty number has no link
     };
     for (const Case& c : cases) {
         const auto [emitted, consumed] = Release(c.column, c.x, c.button);
@@ -157,9 +161,19 @@ TEST_F(ContactListDelegateTest, PresenceIconInvertedOnASelectedRowNotUnderTheMou
         const QImage image = Paint(0, c.state);
         EXPECT_EQ(image.pixel(centre) & 0xffffff, c.colour & 0xffffff) << int(c.state);
     }
-    // A selected row's background is the highlight, around the white icon.
+    // A selected row's background is the highlight, around the white icon,
+    // and its name is in the highlighted text colour.
     const QImage selected = Paint(0, QStyle::State_Enabled | QStyle::State_Selected);
+    const QImage hovered = Paint(0, QStyle::State_Enabled | QStyle::State_Selected | QStyle::State_MouseOver);
     EXPECT_NE(selected.pixel(kCellLeft + 2, kCell.center().y()) & 0xffffff, 0xffffffu);
+    const QRect name(kCellLeft + 34, kCell.top(), 100, kCell.height());
+    const QPalette palette = Option(kCell).palette;
+    const QRgb highlighted = palette.color(QPalette::HighlightedText).rgb();
+    const QRgb text = palette.color(QPalette::Text).rgb();
+    ASSERT_NE(highlighted & 0xffffff, text & 0xffffff);
+    EXPECT_GT(CountColour(selected, name, highlighted), 10);
+    EXPECT_EQ(CountColour(selected, name, text), 0);
+    EXPECT_GT(CountColour(hovered, name, text), 10);
 }
 
 } // namespace

@@ -78,8 +78,8 @@ TEST_F(ContactListProxyTest, SearchIsLiteralAnyCaseAnywhereButTheMenu)
                   {"a.b(x", {"", false, false}, {"999", false, false}},
                   {"axb(", {"", false, false}, {"555", false, false}}});
     const std::pair<QString, QStringList> cases[] = {
-        {"23", {"Anna"}},   {"aNN", {"Anna"}}, {"a.b(", {"a.b(x"}}, {"99", {"a.b(x"}},
-        {"menu", {}},       {"", {"Anna", "a.b(x", "axb("}},
+        {"23", {"Anna"}},  {"aNN", {"Anna"}}, {"a.b(", {"a.b(x"}},
+        {"99", {"a.b(x"}}, {"menu", {}},      {"", {"Anna", "a.b(x", "axb("}},
     };
     for (const auto& [text, names] : cases) {
         proxy.setFilterFixedString(text);

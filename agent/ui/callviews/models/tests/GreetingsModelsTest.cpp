@@ -52,11 +52,11 @@ protected:
 
 TEST_F(GreetingsKxzTest, WholeKxzMatchesTheWildcardPattern)
 {
-    const QList<MappedRecord> rules =
-        Rules({{"", 1, "empty", 1}, {"12*", 3, "other-trigger", 2}, {"12*", 1, "twelve", 3}, {"s?[lx]es", 1, "sales", 4}});
+    const QList<MappedRecord> rules = Rules(
+        {{"", 1, "empty", 1}, {"12*", 3, "other-trigger", 2}, {"12*", 1, "twelve", 3}, {"s?[lx]es", 1, "sales", 4}});
     const std::pair<QString, QString> cases[] = {
-        {"12345", "twelve"}, {"12abc", "twelve"}, {"012345", "-"}, {"SALES", "sales"}, {"saxes", "sales"},
-        {"sales1", "-"},
+        {"12345", "twelve"}, {"12abc", "twelve"}, {"012345", "-"},
+        {"SALES", "sales"},  {"saxes", "sales"},  {"sales1", "-"},
     };
     for (const auto& [kxz, file] : cases)
         EXPECT_EQ(Found(GreetingsTableModel::getFilePathByKXZ(rules, kxz)), file) << kxz.toStdString();
@@ -64,8 +64,8 @@ TEST_F(GreetingsKxzTest, WholeKxzMatchesTheWildcardPattern)
 
 TEST_F(GreetingsKxzTest, FifteenCharacterKxzFindsLongerPatternUnderH323)
 {
-    const QList<MappedRecord> rules = Rules({{"SalesQueueNorthEast", 3, "not-ready", 1},
-                                             {"SalesQueueNorthEast", 1, "north-east", 2}});
+    const QList<MappedRecord> rules =
+        Rules({{"SalesQueueNorthEast", 3, "not-ready", 1}, {"SalesQueueNorthEast", 1, "north-east", 2}});
     struct Case {
         int signaling;
         QString kxz;
@@ -88,18 +88,20 @@ class GreetingsCellsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model.setDataMapping({{0, "id"}, {1, "kxz"}, {2, "description"}, {3, "autoPlay"}, {4, "filePath"},
-                              {5, "duration"}, {7, "orderId"}});
+        model.setDataMapping({{0, "id"},
+                              {1, "kxz"},
+                              {2, "description"},
+                              {3, "autoPlay"},
+                              {4, "filePath"},
+                              {5, "duration"},
+                              {7, "orderId"}});
         // The configuration dialog's columns.
         model.setModelMapping({{0, 9}, {1, 2}, {2, 1}, {3, 3}, {4, 4}, {5, 5}, {6, 8}, {7, 10}});
         QDir().mkpath(WEQConfigurationModule::GreetingsFolder());
         QFile file(WEQConfigurationModule::GreetingsFolder() + "/here.lbc");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    QVariant Cell(int row, int column, int role = Qt::DisplayRole) const
-    {
-        return model.index(row, column).data(role);
-    }
+    QVariant Cell(int row, int column, int role = Qt::DisplayRole) const { return model.index(row, column).data(role); }
 
     TempDir home;
     ScopedEnv env{"QELTO_AGENT_HOME", home.Path().c_str()};
@@ -112,9 +114,14 @@ TEST_F(GreetingsCellsTest, TextsOfTheRuleCells)
                       {{"description", "Welcome"}, {"kxz", ""}, {"autoPlay", 3}, {"duration", -1}},
                       {{"description", "Late"}, {"autoPlay", 7}, {"duration", 3600000}}});
     const std::tuple<int, int, QString> cells[] = {
-        {0, 1, "Welcome (5*)"}, {1, 1, "Welcome"},        {0, 3, "When agent is in Ready Mode"},
-        {1, 3, "For all incoming calls"}, {2, 3, ""}, {0, 5, "01:05"},
-        {1, 5, "invalid"},      {2, 5, "00:00"},
+        {0, 1, "Welcome (5*)"},
+        {1, 1, "Welcome"},
+        {0, 3, "When agent is in Ready Mode"},
+        {1, 3, "For all incoming calls"},
+        {2, 3, ""},
+        {0, 5, "01:05"},
+        {1, 5, "invalid"},
+        {2, 5, "00:00"},
     };
     for (const auto& [row, column, text] : cells)
         EXPECT_EQ(Cell(row, column).toString(), text) << row << "," << column;

@@ -31,8 +31,8 @@ void Exercise(AbstractMappedTableModel& model, const QMap<int, int>& columns, co
 
 TEST(ModelTesterTest, MappedModels)
 {
-    const QMap<int, QString> reasonKeys{{0, "id"}, {1, "type"}, {2, "value"}, {3, "description"}, {4, "readOnly"},
-                                        {5, "readOnly"}};
+    const QMap<int, QString> reasonKeys{{0, "id"},          {1, "type"},     {2, "value"},
+                                        {3, "description"}, {4, "readOnly"}, {5, "readOnly"}};
     ReasonCodesTableModel reasonCodes;
     reasonCodes.setDataMapping(reasonKeys);
     const QList<MappedRecord> codes{{{"type", 0}, {"value", "1"}, {"readOnly", 6}},
@@ -50,8 +50,8 @@ TEST(ModelTesterTest, MappedModels)
     proxy.updateColumn(3);
 
     GreetingsTableModel greetings;
-    greetings.setDataMapping({{0, "id"}, {1, "kxz"}, {2, "description"}, {3, "autoPlay"}, {4, "filePath"},
-                              {5, "duration"}, {7, "orderId"}});
+    greetings.setDataMapping(
+        {{0, "id"}, {1, "kxz"}, {2, "description"}, {3, "autoPlay"}, {4, "filePath"}, {5, "duration"}, {7, "orderId"}});
     Exercise(greetings, {{0, 9}, {1, 2}, {2, 1}, {3, 3}, {4, 4}, {5, 5}, {6, 8}, {7, 10}},
              {{{"description", "a"}, {"duration", 1000}}, {{"kxz", "1*"}, {"duration", -1}, {"autoPlay", 1}}});
 

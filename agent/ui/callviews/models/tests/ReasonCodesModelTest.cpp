@@ -63,10 +63,10 @@ TEST(ReasonCodesModelTest, DefaultCodeOfAType)
         QString expected;
     };
     const Case cases[] = {
-        {{{2, "5", 0x6}, {2, "3", 0x4}}, "3"},  // the locked default wins
-        {{{2, "7", 0x0}, {2, "5", 0x2}}, "5"},  // else the first editable code
-        {{{2, "8", 0x2}, {2, "6", 0x6}}, "6"},  // an editable default before it
-        {{{1, "4", 0x4}, {0, "2", 0x6}}, "0"},  // no code of the type
+        {{{2, "5", 0x6}, {2, "3", 0x4}}, "3"}, // the locked default wins
+        {{{2, "7", 0x0}, {2, "5", 0x2}}, "5"}, // else the first editable code
+        {{{2, "8", 0x2}, {2, "6", 0x6}}, "6"}, // an editable default before it
+        {{{1, "4", 0x4}, {0, "2", 0x6}}, "0"}, // no code of the type
     };
     for (const Case& c : cases) {
         ReasonCodesTableModel model;
@@ -145,12 +145,17 @@ TEST(ReasonCodesModelTest, CellsFlagsAndHeaders)
         QVariant expected;
     };
     const Cell cells[] = {
-        {0, 2, Qt::AccessibleTextRole, "Yes"},    {1, 2, Qt::AccessibleTextRole, "No"},
-        {0, 1, Qt::AccessibleTextRole, "Not locked"}, {1, 1, Qt::AccessibleTextRole, "Locked"},
+        {0, 2, Qt::AccessibleTextRole, "Yes"},
+        {1, 2, Qt::AccessibleTextRole, "No"},
+        {0, 1, Qt::AccessibleTextRole, "Not locked"},
+        {1, 1, Qt::AccessibleTextRole, "Locked"},
         {0, 5, Qt::AccessibleTextRole, "Context menu. Press space to open context menu."},
-        {0, 3, Qt::DisplayRole, "5"},             {0, 6, Qt::DisplayRole, 1},
-        {0, 0, Qt::DisplayRole, QVariant()},      {0, 3, Qt::UserRole, 2},
-        {1, 4, Qt::UserRole + 1, 0x1},            {0, 0, Qt::CheckStateRole, int(Qt::Unchecked)},
+        {0, 3, Qt::DisplayRole, "5"},
+        {0, 6, Qt::DisplayRole, 1},
+        {0, 0, Qt::DisplayRole, QVariant()},
+        {0, 3, Qt::UserRole, 2},
+        {1, 4, Qt::UserRole + 1, 0x1},
+        {0, 0, Qt::CheckStateRole, int(Qt::Unchecked)},
         {0, 3, Qt::ToolTipRole, QVariant()},
     };
     for (const Cell& c : cells)
@@ -185,8 +190,8 @@ TEST(ReasonCodesSortProxyModelTest, TextByCodeUnitsNumbersByValue)
     model.setDataMapping({{2, "value"}, {3, "description"}});
     model.setModelMapping({{0, 2}, {1, 3}});
     QList<MappedRecord> records;
-    for (const auto& [value, text] : std::vector<std::pair<QVariant, QString>>{
-             {QString("9"), "a"}, {QString("10"), "B"}, {QString("9"), "b"}})
+    for (const auto& [value, text] :
+         std::vector<std::pair<QVariant, QString>>{{QString("9"), "a"}, {QString("10"), "B"}, {QString("9"), "b"}})
         records.append({{"type", 0}, {"value", value}, {"description", text}});
     model.setRecords(records);
     ReasonCodesSortProxyModel proxy;

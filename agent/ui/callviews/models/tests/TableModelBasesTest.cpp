@@ -121,11 +121,19 @@ TEST(AbstractMappedTableModelTest, ModifiedFlagThroughEachOperation)
     };
     const Step steps[] = {
         {"construction", [] {}, true},
-        {"setRecords", [&] { model.setRecords({record, record}); }, false},
+        {"setRecords",
+         [&] {
+             model.setRecords({record, record});
+         },
+         false},
         {"updateRecord(-1)", [&] { model.updateRecord(-1, record); }, false},
         {"updateRecord(count)", [&] { model.updateRecord(2, record); }, false},
         {"removeRecord(count)", [&] { model.removeRecord(2); }, false},
-        {"updateRecord", [&] { model.updateRecord(1, {{"name", "b"}}); }, true},
+        {"updateRecord",
+         [&] {
+             model.updateRecord(1, {{"name", "b"}});
+         },
+         true},
         {"setRecords", [&] { model.setRecords({record}); }, false},
         {"addRecord", [&] { model.addRecord(record); }, true},
         {"setRecords", [&] { model.setRecords({record}); }, false},
