@@ -38,12 +38,12 @@ WEQAControlLayer::WEQAControlLayer()
       m_pReasonCodesModel(std::make_unique<ReasonCodesTableModel>()),
       m_pCertificatesModel(std::make_unique<CertificatesListModel>())
 {
-    m_pGreetingsModel->setFieldNames(
+    m_pGreetingsModel->setDataMapping(
         {{0, "id"}, {1, "kxz"}, {2, "description"}, {3, "autoPlay"}, {4, "filePath"}, {5, "duration"}, {7, "orderId"}});
-    m_pGreetingFilesModel->setFieldNames({{4, "filePath"}});
-    m_pReasonCodesModel->setFieldNames(
+    m_pGreetingFilesModel->setDataMapping({{4, "filePath"}});
+    m_pReasonCodesModel->setDataMapping(
         {{0, "id"}, {1, "type"}, {2, "value"}, {3, "description"}, {4, "readOnly"}, {5, "readOnly"}});
-    m_pCertificatesModel->setFieldNames({{0, "name"}, {1, "cert"}});
+    m_pCertificatesModel->setDataMapping({{0, "name"}, {1, "cert"}});
     WEQ_TRACE() << "Constructor";
 }
 

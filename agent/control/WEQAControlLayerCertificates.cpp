@@ -46,7 +46,7 @@ void WEQAControlLayer::saveCertificates()
 
 bool WEQAControlLayer::saveCertificatesIfChanged()
 {
-    if (!m_pCertificatesModel->modified()) {
+    if (!m_pCertificatesModel->isModified()) {
         WEQ_TRACE().SetLevel(kCertificateInfo) << "Model hasn't been changed, nothing to save to database";
         return false;
     }
@@ -57,7 +57,7 @@ bool WEQAControlLayer::saveCertificatesIfChanged()
 void WEQAControlLayer::addCertificate(const MappedRecord& record)
 {
     WEQ_TRACE() << "Enter";
-    m_pCertificatesModel->appendRecord(record);
+    m_pCertificatesModel->addRecord(record);
 }
 
 void WEQAControlLayer::removeCertificate(int row)
@@ -85,5 +85,5 @@ CertificatesListModel* WEQAControlLayer::getCertificatesListModel()
 void WEQAControlLayer::setCertificatesListModelMapping(const QMap<int, int>& mapping)
 {
     WEQ_TRACE() << "Enter";
-    m_pCertificatesModel->setColumnMapping(mapping);
+    m_pCertificatesModel->setModelMapping(mapping);
 }

@@ -8,7 +8,6 @@
 #include "agent/settings/DataFolder.h"
 #include "core/base/Errors.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -66,7 +65,7 @@ void WEQAControlLayer::loadGreetings()
 
 void WEQAControlLayer::loadGreetingsIfChanged()
 {
-    if (m_pGreetingsModel->modified())
+    if (m_pGreetingsModel->isModified())
         loadGreetings();
     else
         WEQ_TRACE().SetLevel(kGreetingInfo) << "Model hasn't been changed, nothing to load from database";
@@ -93,7 +92,7 @@ bool WEQAControlLayer::saveGreetings()
 
 bool WEQAControlLayer::saveGreetingsIfChanged()
 {
-    if (m_pGreetingsModel->modified())
+    if (m_pGreetingsModel->isModified())
         return saveGreetings();
     WEQ_TRACE().SetLevel(kGreetingInfo) << "Model hasn't been changed, nothing to save to database";
     return true;
@@ -124,17 +123,16 @@ void WEQAControlLayer::addGreeting(const MappedRecord& record)
     WEQ_TRACE() << "Enter";
     std::lock_guard<std::mutex> lock(m_greetingsMutex);
     MappedRecord added = record;
-    added["orderId"] = GreetingsTableModel::nextOrderId(m_pGreetingsModel->records());
-    m_pGreetingsModel->appendRecord(added);
+    added["orderId"] = m_pGreetingsModel->getNextOrderId();
+    m_pGreetingsModel->addRecord(added);
 }
 
 void WEQAControlLayer::addGreeting()
 {
     WEQ_TRACE() << "Enter";
     std::lock_guard<std::mutex> lock(m_greetingsMutex);
-    m_pGreetingsModel->appendRecord({{"description", "New Greeting"},
-                                     {"orderId", GreetingsTableModel::nextOrderId(m_pGreetingsModel->records())},
-                                     {"duration", -1}});
+    m_pGreetingsModel->addRecord(
+        {{"description", "New Greeting"}, {"orderId", m_pGreetingsModel->getNextOrderId()}, {"duration", -1}});
 }
 
 void WEQAControlLayer::updateGreeting(int row, const MappedRecord& record)
@@ -149,7 +147,7 @@ void WEQAControlLayer::updateGreeting(int row, const MappedRecord& record)
     MappedRecord updated = m_pGreetingsModel->records().at(row);
     updated["filePath"] = record.value("filePath");
     updated["duration"] = record.value("duration");
-    m_pGreetingsModel->setRecord(row, updated);
+    m_pGreetingsModel->updateRecord(row, updated);
 }
 
 void WEQAControlLayer::updateGreeting(int row, int column, const QVariant& value)
@@ -164,7 +162,7 @@ void WEQAControlLayer::updateGreeting(int row, int column, const QVariant& value
     }
     MappedRecord updated = model.records().at(row);
     updated[model.fieldName(column)] = value;
-    model.setRecord(row, updated);
+    model.updateRecord(row, updated);
 }
 
 void WEQAControlLayer::removeGreeting(int row)
@@ -200,10 +198,7 @@ bool WEQAControlLayer::hasEmptyGreetingFields()
 QStringList WEQAControlLayer::getAutoPlayList()
 {
     WEQ_TRACE() << "Enter";
-    QStringList texts;
-    for (const QString& text : GreetingsTableModel::autoPlayList())
-        texts << QCoreApplication::translate("WEQAControlLayer", text.toUtf8().constData());
-    return texts;
+    return m_pGreetingsModel->getAutoPlayList();
 }
 
 QString WEQAControlLayer::getGreetingFilePathByKXZ(const QString& kxz)
@@ -211,7 +206,7 @@ QString WEQAControlLayer::getGreetingFilePathByKXZ(const QString& kxz)
     WEQ_TRACE() << "Enter. kxz = " << kxz;
     const QList<MappedRecord> rules = greetingRules();
     const int agentState = m_agentState;
-    QList<GreetingsTableModel::Candidate> candidates{GreetingsTableModel::getFilePathByTrigger(rules, 3)};
+    QList<MappedRecord> candidates{GreetingsTableModel::getFilePathByTrigger(rules, 3)};
     if (agentState != 0)
         candidates << GreetingsTableModel::getFilePathByTrigger(rules, 2);
     if (agentState == 1) {
@@ -219,12 +214,14 @@ QString WEQAControlLayer::getGreetingFilePathByKXZ(const QString& kxz)
         if (!kxz.isEmpty())
             candidates << GreetingsTableModel::getFilePathByKXZ(rules, kxz);
     }
+    // The answer with the smallest order number wins.
     QString path;
-    int bound = GreetingsTableModel::nextOrderId(rules);
-    for (const GreetingsTableModel::Candidate& candidate : candidates) {
-        if (candidate.second != 0 && candidate.second < bound) {
-            path = candidate.first;
-            bound = candidate.second;
+    int bound = 0;
+    for (const MappedRecord& candidate : candidates) {
+        const int order = candidate.value("orderId").toInt();
+        if (order != 0 && (bound == 0 || order < bound)) {
+            path = candidate.value("filePath").toString();
+            bound = order;
         }
     }
     return path;
@@ -238,7 +235,7 @@ GreetingsTableModel* WEQAControlLayer::getGreetingsModel()
 void WEQAControlLayer::setGreetingsModelMapping(const QMap<int, int>& mapping)
 {
     WEQ_TRACE() << "Enter";
-    m_pGreetingsModel->setColumnMapping(mapping);
+    m_pGreetingsModel->setModelMapping(mapping);
 }
 
 QStringList WEQAControlLayer::getAvailableGreetingList()
@@ -287,7 +284,7 @@ int WEQAControlLayer::getRowGreetingsListByPath(const QString& path)
 void WEQAControlLayer::addGreetingPath(const QVariant& path)
 {
     WEQ_TRACE() << "Enter";
-    m_pGreetingFilesModel->appendRecord({{"filePath", path}});
+    m_pGreetingFilesModel->addRecord({{"filePath", path}});
 }
 
 void WEQAControlLayer::updateGreetingPath(int row, const QVariant& path)
@@ -297,7 +294,7 @@ void WEQAControlLayer::updateGreetingPath(int row, const QVariant& path)
         return;
     MappedRecord record = m_pGreetingFilesModel->records().at(row);
     record["filePath"] = path;
-    m_pGreetingFilesModel->setRecord(row, record);
+    m_pGreetingFilesModel->updateRecord(row, record);
 }
 
 void WEQAControlLayer::removeGreetingPath(int row)
@@ -314,5 +311,5 @@ void WEQAControlLayer::removeGreetingPath(int row)
 void WEQAControlLayer::setGreetingsListModelMapping(const QMap<int, int>& mapping)
 {
     WEQ_TRACE() << "Enter";
-    m_pGreetingFilesModel->setColumnMapping(mapping);
+    m_pGreetingFilesModel->setModelMapping(mapping);
 }

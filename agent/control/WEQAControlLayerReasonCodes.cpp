@@ -76,7 +76,7 @@ void WEQAControlLayer::loadReasonCodes()
 
 void WEQAControlLayer::loadReasonCodesIfChanged()
 {
-    if (m_pReasonCodesModel->modified())
+    if (m_pReasonCodesModel->isModified())
         loadReasonCodes();
     else
         WEQ_TRACE().SetLevel(kReasonInfo) << "Model hasn't been changed, nothing to load from database";
@@ -96,7 +96,7 @@ void WEQAControlLayer::saveReasonCodes()
 
 void WEQAControlLayer::saveReasonCodesIfChanged()
 {
-    if (m_pReasonCodesModel->modified())
+    if (m_pReasonCodesModel->isModified())
         saveReasonCodes();
     else
         WEQ_TRACE().SetLevel(kReasonInfo) << "Model hasn't been changed, nothing to save to database";
@@ -125,18 +125,18 @@ void WEQAControlLayer::restoreReasonCodesDataFromCache()
 void WEQAControlLayer::addReasonCode(const MappedRecord& record)
 {
     WEQ_TRACE() << "Enter";
-    m_pReasonCodesModel->appendRecord(record);
+    m_pReasonCodesModel->addRecord(record);
 }
 
 void WEQAControlLayer::addReasonCode(int type)
 {
     WEQ_TRACE() << "Enter, type = " << type;
     MappedRecord record = createDefaultReasonCode(type);
-    const QString value = m_pReasonCodesModel->nextValue(type);
+    const QString value = m_pReasonCodesModel->getNextReasonCode(type);
     record["value"] = value;
     record["description"] = getDefaultReasonCodeDescription(type, value);
     record["readOnly"] = kReasonRemovable | kReasonEditable;
-    m_pReasonCodesModel->appendRecord(record);
+    m_pReasonCodesModel->addRecord(record);
 }
 
 void WEQAControlLayer::updateReasonCode(int row, int column, const QVariant& value)
@@ -152,7 +152,7 @@ void WEQAControlLayer::updateReasonCode(int row, int column, const QVariant& val
     const QString field = model.fieldName(column);
     if (field == "readOnly" && (value.toInt() & kReasonDefault)) {
         const int type = record.value("type").toInt();
-        const QList<MappedRecord> codes = model.reasonCodes(type);
+        const QList<MappedRecord> codes = model.getReasonCodes(type);
         const bool lockedDefault = std::any_of(codes.begin(), codes.end(), [](const MappedRecord& code) {
             return (ReasonFlags(code) & kReasonDefault) && !(ReasonFlags(code) & kReasonEditable);
         });
@@ -161,7 +161,7 @@ void WEQAControlLayer::updateReasonCode(int row, int column, const QVariant& val
         model.resetDefaultFlagForAllRecords(type);
     }
     record[field] = value;
-    model.setRecord(row, record);
+    model.updateRecord(row, record);
     model.checkForDuplicates();
 }
 
@@ -206,7 +206,7 @@ void WEQAControlLayer::setDefaultReasonCode(int value, int type)
             continue;
         record["readOnly"] = ReasonFlags(record) | kReasonDefault;
         model.resetDefaultFlagForAllRecords(type);
-        model.setRecord(row, record);
+        model.updateRecord(row, record);
         return;
     }
 }
@@ -218,7 +218,7 @@ void WEQAControlLayer::unlockPRVReasonCode()
     for (int row = 0; row < model.rowCount(); ++row) {
         MappedRecord record = model.records().at(row);
         record["readOnly"] = ReasonFlags(record) | kReasonRemovable | kReasonEditable;
-        model.setRecord(row, record);
+        model.updateRecord(row, record);
         model.checkForDuplicates();
     }
 }
@@ -226,7 +226,7 @@ void WEQAControlLayer::unlockPRVReasonCode()
 QList<MappedRecord> WEQAControlLayer::getReasonCodes(int type)
 {
     WEQ_TRACE() << "Enter, type = " << type;
-    return m_pReasonCodesModel->reasonCodes(type);
+    return m_pReasonCodesModel->getReasonCodes(type);
 }
 
 QString WEQAControlLayer::getDefaultReasonCode(int type)
@@ -273,20 +273,13 @@ bool WEQAControlLayer::hasReasonCodeDuplicates()
 int WEQAControlLayer::getReasonCodeDuplicateType()
 {
     WEQ_TRACE() << "Enter";
-    const QList<int> types = getReasonCodeDuplicateTypes();
-    return types.isEmpty() ? -1 : types.first();
+    return m_pReasonCodesModel->getDuplicateType();
 }
 
 QList<int> WEQAControlLayer::getReasonCodeDuplicateTypes()
 {
     WEQ_TRACE() << "Enter";
-    QList<int> types;
-    for (const MappedRecord& record : m_pReasonCodesModel->records()) {
-        const int type = record.value("type").toInt();
-        if (record.value("duplicate").toBool() && !types.contains(type))
-            types << type;
-    }
-    return types;
+    return m_pReasonCodesModel->getDuplicateTypes();
 }
 
 ReasonCodesTableModel* WEQAControlLayer::getReasonCodesModel()
@@ -297,7 +290,7 @@ ReasonCodesTableModel* WEQAControlLayer::getReasonCodesModel()
 void WEQAControlLayer::setReasonCodesModelMapping(const QMap<int, int>& mapping)
 {
     WEQ_TRACE() << "Enter";
-    m_pReasonCodesModel->setColumnMapping(mapping);
+    m_pReasonCodesModel->setModelMapping(mapping);
 }
 
 void WEQAControlLayer::setAuxReasonInfo(CReasonInfo info)

@@ -84,7 +84,7 @@ TEST_F(CertificatesTest, FailedSaveKeepsTableAndModel)
     EXPECT_THROW(control->saveCertificates(), control_error);
     EXPECT_EQ(Table(), "a/A;b/B");
     EXPECT_EQ(control->getCertificatesListModel()->rowCount(), 3);
-    EXPECT_TRUE(control->getCertificatesListModel()->modified());
+    EXPECT_TRUE(control->getCertificatesListModel()->isModified());
 }
 
 } // namespace

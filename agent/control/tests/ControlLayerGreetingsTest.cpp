@@ -24,6 +24,10 @@ protected:
         QDir().mkpath(QString::fromStdString(home.Path()) + "/db");
         ControlLayerDatabase::openDB();
         control = std::make_unique<WEQAControlLayer>();
+        QMap<int, int> columns; // column n shows field n
+        for (int field = 0; field < 11; ++field)
+            columns.insert(field, field);
+        control->setGreetingsModelMapping(columns);
         control->loadGreetings();
     }
     void TearDown() override { control.reset(); }
@@ -119,7 +123,7 @@ TEST_F(GreetingsTest, SaveDropsUnfinishedRules)
     EXPECT_TRUE(control->hasEmptyGreetingFields());
     EXPECT_FALSE(control->saveGreetings());
     EXPECT_EQ(Table(), "one/1;two/3");
-    EXPECT_FALSE(control->getGreetingsModel()->modified());
+    EXPECT_FALSE(control->getGreetingsModel()->isModified());
     EXPECT_TRUE(control->saveGreetingsIfChanged()); // nothing to do
     control->loadGreetings();
     EXPECT_EQ(control->getGreetingsModel()->rowCount(), 2); // the order id, not the insert order, sorts
@@ -136,7 +140,7 @@ TEST_F(GreetingsTest, RowsOutsideTheListThrow)
         [this] {
             control->updateGreeting(1, MappedRecord{{"filePath", "x"}});
         },
-        [this] { control->updateGreeting(0, 9, "x"); },
+        [this] { control->updateGreeting(0, 11, "x"); },
         [this] { control->removeGreetingPath(0); },
     };
     for (const auto& operation : operations) {
@@ -148,7 +152,7 @@ TEST_F(GreetingsTest, RowsOutsideTheListThrow)
         }
     }
     EXPECT_EQ(control->getGreetingsModel()->rowCount(), 1);
-    EXPECT_FALSE(control->getGreetingsModel()->modified());
+    EXPECT_FALSE(control->getGreetingsModel()->isModified());
 }
 
 TEST_F(GreetingsTest, ListenerReadsWhileTheDialogEdits)

@@ -24,6 +24,10 @@ protected:
         QDir().mkpath(QString::fromStdString(home.Path()) + "/db");
         ControlLayerDatabase::openDB();
         control = std::make_unique<WEQAControlLayer>();
+        QMap<int, int> columns; // column n shows field n
+        for (int field = 0; field < 8; ++field)
+            columns.insert(field, field);
+        control->setReasonCodesModelMapping(columns);
         Exec("CREATE TABLE ReasonCodes (id INTEGER PRIMARY KEY AUTOINCREMENT, type INTEGER, value TEXT, "
              "description TEXT, readOnly INTEGER)");
     }
@@ -90,7 +94,7 @@ TEST_F(ReasonCodesTest, EmptyOrMissingTableGetsOneDefaultPerType)
         control->loadReasonCodes();
         EXPECT_EQ(Table(), "0/0/Aux 0/6;1/0/Sign out 0/6;2/0/Call work 0/6");
         EXPECT_EQ(Model(), Table());
-        EXPECT_FALSE(control->getReasonCodesModel()->modified());
+        EXPECT_FALSE(control->getReasonCodesModel()->isModified());
         EXPECT_EQ(control->getDefaultReasonCode(1).toStdString(), "0");
     }
 }
@@ -123,17 +127,18 @@ TEST_F(ReasonCodesTest, DuplicatesAreNumericWithinOneType)
         EXPECT_EQ(control->getReasonCodeDuplicateTypes(), c.duplicateTypes);
         EXPECT_EQ(control->hasReasonCodeDuplicates(), !c.duplicateTypes.isEmpty());
         EXPECT_EQ(control->getReasonCodeDuplicateType(), c.duplicateTypes.value(0, -1));
-        EXPECT_FALSE(control->getReasonCodesModel()->modified());
+        // Marking duplicates counts as a change.
+        EXPECT_EQ(control->getReasonCodesModel()->isModified(), !c.duplicateTypes.isEmpty());
     }
 }
 
-TEST_F(ReasonCodesTest, AddProposesTheNextValueOfTheType)
+TEST_F(ReasonCodesTest, AddProposesAFreeValueOfTheType)
 {
     Insert({{0, "4", 6}, {1, "9", 6}, {2, "0", 6}});
     control->loadReasonCodes();
     control->addReasonCode(0);
-    EXPECT_EQ(Model(), "0/4/d4/6;1/9/d9/6;2/0/d0/6;0/5/Aux 5/3");
-    EXPECT_TRUE(control->getReasonCodesModel()->modified());
+    EXPECT_EQ(Model(), "0/4/d4/6;1/9/d9/6;2/0/d0/6;0/1/Aux 1/3");
+    EXPECT_TRUE(control->getReasonCodesModel()->isModified());
 }
 
 TEST_F(ReasonCodesTest, LockedDefaultBlocksUpdateUntilUnlocked)
@@ -143,7 +148,7 @@ TEST_F(ReasonCodesTest, LockedDefaultBlocksUpdateUntilUnlocked)
     // Column 4 shows the flags.
     control->updateReasonCode(1, 4, 7);
     EXPECT_EQ(Flags(), (std::vector<int>{4, 3, 6, 6}));
-    EXPECT_FALSE(control->getReasonCodesModel()->modified());
+    EXPECT_FALSE(control->getReasonCodesModel()->isModified());
 
     control->setDefaultReasonCode(2, 0);
     EXPECT_EQ(Flags(), (std::vector<int>{0, 7, 6, 6}));
@@ -179,8 +184,8 @@ TEST_F(ReasonCodesTest, SaveThenLoadReversesTheOrder)
     EXPECT_EQ(Table(), "0/0/Aux 0/6;1/0/Sign out 0/6;2/0/Call work 0/6");
     control->addReasonCode(1);
     control->saveReasonCodesIfChanged();
-    EXPECT_FALSE(control->getReasonCodesModel()->modified());
-    EXPECT_EQ(Table(), "1/1/Sign out 1/3;2/0/Call work 0/6;1/0/Sign out 0/6;0/0/Aux 0/6");
+    EXPECT_FALSE(control->getReasonCodesModel()->isModified());
+    EXPECT_EQ(Table(), "1/2/Sign out 2/3;2/0/Call work 0/6;1/0/Sign out 0/6;0/0/Aux 0/6");
     control->loadReasonCodes();
     EXPECT_EQ(Model(), Table());
 }
@@ -202,7 +207,7 @@ TEST_F(ReasonCodesTest, FailedInsertLeavesTableAndModel)
     }
     EXPECT_EQ(Table(), before);
     EXPECT_EQ(Model(), edited);
-    EXPECT_TRUE(control->getReasonCodesModel()->modified());
+    EXPECT_TRUE(control->getReasonCodesModel()->isModified());
 }
 
 TEST_F(ReasonCodesTest, AuxReasonInfoFromAnotherThread)

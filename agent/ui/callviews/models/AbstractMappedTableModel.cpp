@@ -7,85 +7,83 @@ int AbstractMappedTableModel::rowCount(const QModelIndex& parent) const
 
 int AbstractMappedTableModel::columnCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
-        return 0;
-    return m_columnMapping.isEmpty() ? m_fieldNames.size() : m_columnMapping.size();
+    return parent.isValid() ? 0 : m_columnMapping.size();
 }
 
-QString AbstractMappedTableModel::fieldName(int column) const
+QVariant AbstractMappedTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    const int kind = m_columnMapping.isEmpty() ? column : m_columnMapping.value(column, -1);
-    return m_fieldNames.value(kind);
+    const QVariant stored = m_headers.lookup(section, orientation, role);
+    return stored.isValid() ? stored : QAbstractTableModel::headerData(section, orientation, role);
 }
 
-QVariant AbstractMappedTableModel::data(const QModelIndex& index, int role) const
+bool AbstractMappedTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
 {
-    if (!index.isValid() || index.row() >= m_records.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return QVariant();
-    return m_records.at(index.row()).value(fieldName(index.column()));
+    return m_headers.set(section, orientation, value, role) ||
+           QAbstractTableModel::setHeaderData(section, orientation, value, role);
+}
+
+bool AbstractMappedTableModel::isValidIndex(const QModelIndex& index) const
+{
+    return index.isValid() && index.row() < rowCount() && index.column() < columnCount();
+}
+
+void AbstractMappedTableModel::setModelMapping(const QMap<int, int>& columnMapping)
+{
+    m_columnMapping = columnMapping;
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+}
+
+void AbstractMappedTableModel::setDataMapping(const QMap<int, QString>& dataMapping)
+{
+    m_dataMapping = dataMapping;
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
 }
 
 void AbstractMappedTableModel::setRecords(const QList<MappedRecord>& records)
 {
+    m_modified = false;
     beginResetModel();
     m_records = records;
-    m_modified = false;
+    recordsReplaced();
     endResetModel();
 }
 
-void AbstractMappedTableModel::setFieldNames(const QMap<int, QString>& fieldNames)
+void AbstractMappedTableModel::addRecord(const MappedRecord& record)
 {
-    emit layoutAboutToBeChanged();
-    m_fieldNames = fieldNames;
-    emit layoutChanged();
-}
-
-void AbstractMappedTableModel::setColumnMapping(const QMap<int, int>& columnMapping)
-{
-    emit layoutAboutToBeChanged();
-    m_columnMapping = columnMapping;
-    emit layoutChanged();
-}
-
-void AbstractMappedTableModel::appendRecord(const MappedRecord& record)
-{
+    m_modified = true;
     beginInsertRows(QModelIndex(), m_records.size(), m_records.size());
     m_records.append(record);
-    m_modified = true;
     endInsertRows();
 }
 
-void AbstractMappedTableModel::setRecord(int row, const MappedRecord& record)
+void AbstractMappedTableModel::updateRecord(int row, const MappedRecord& record)
 {
     if (row < 0 || row >= m_records.size())
         return;
-    m_records[row] = record;
     m_modified = true;
-    emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
-}
-
-void AbstractMappedTableModel::refreshRecord(int row, const MappedRecord& record)
-{
-    if (row < 0 || row >= m_records.size())
-        return;
     m_records[row] = record;
-    emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+    if (columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void AbstractMappedTableModel::removeRecord(int row)
 {
     if (row < 0 || row >= m_records.size())
         return;
+    m_modified = true;
     beginRemoveRows(QModelIndex(), row, row);
     m_records.removeAt(row);
-    m_modified = true;
+    recordRemoved(row);
     endRemoveRows();
 }
 
 void AbstractMappedTableModel::clear()
 {
+    m_modified = true;
     beginResetModel();
     m_records.clear();
-    m_modified = true;
+    recordsReplaced();
     endResetModel();
 }
