@@ -125,9 +125,8 @@ void CAgentFeatureManager::updateFeatureList(CFeatureList& list, int agentState,
         }
         (feature.location.IsSet() ? located : unlocated).push_back(feature);
     }
-    std::stable_sort(located.begin(), located.end(), [](const CFeature& a, const CFeature& b) {
-        return a.location.Get() < b.location.Get();
-    });
+    std::stable_sort(located.begin(), located.end(),
+                     [](const CFeature& a, const CFeature& b) { return a.location.Get() < b.location.Get(); });
     located.insert(located.end(), unlocated.begin(), unlocated.end());
     for (const CFeature& feature : located) {
         updateFeature(feature, agentState, readyMode, reasonCode, full);
@@ -300,7 +299,8 @@ void CAgentFeatureManager::toggleLoginLogoutFeatures(bool loggedIn)
 void CAgentFeatureManager::updateFeaturesLockState(bool agentLoggedIn)
 {
     std::lock_guard<std::recursive_mutex> lock(featureListMutex);
-    WEQ_TRACE() << "Enter " << "featureListMutex size = " << m_featureModelList.size();
+    WEQ_TRACE() << "Enter "
+                << "featureListMutex size = " << m_featureModelList.size();
     for (FeatureModel* model : m_featureModelList) {
         const CFeature* feature = model->getFeature();
         if (!feature || !isAgentWorkModeFeature(*feature))

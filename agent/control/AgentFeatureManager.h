@@ -171,8 +171,8 @@ private:
     ~CAgentFeatureManager() override;
     // Ends both waits for good and returns once no thread waits any more.
     void releaseWaits();
-    void applyRecognisedFeature(const CFeature& feature, int idx, const Utils::CStringW& reasonCode,
-                                int agentState, int readyMode);
+    void applyRecognisedFeature(const CFeature& feature, int idx, const Utils::CStringW& reasonCode, int agentState,
+                                int readyMode);
     void applyFeatureState(const CFeature& feature);
     // The button's model, or null outside the list.
     FeatureModel* modelAt(int index);

@@ -112,7 +112,8 @@ const CFeature* CAgentFeatureManager::getFeatureByLocation(int location)
 {
     std::lock_guard<std::recursive_mutex> lock(featureListMutex);
     const int count = m_featureModelList.size();
-    WEQ_TRACE() << "Enter " << " m_featureModelList.size = " << count;
+    WEQ_TRACE() << "Enter "
+                << " m_featureModelList.size = " << count;
     const CFeature* found = nullptr;
     for (int i = 0; i < m_featureModelList.size(); ++i) {
         if (m_featureModelList.size() != count) {

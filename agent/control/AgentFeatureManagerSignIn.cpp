@@ -16,8 +16,7 @@ bool CAgentFeatureManager::canAgentRegister()
     const int32_t loginMode = WEQConfigurationModule::GetLoginMode();
     {
         std::lock_guard<std::recursive_mutex> lock(featureListMutex);
-        if (AfterCallFeatureIndex < 0 || m_auxWorkIndices.empty() || AutoInFeatureIndex < 0 ||
-            ManualInFeatureIndex < 0)
+        if (AfterCallFeatureIndex < 0 || m_auxWorkIndices.empty() || AutoInFeatureIndex < 0 || ManualInFeatureIndex < 0)
             return false;
     }
     switch (WEQConfigurationModule::GetSignaling()) {

@@ -50,7 +50,7 @@ TEST_F(FeatureManagerTest, LoginAndLogoutFollowTheAgentLoginState)
 {
     struct Case {
         const char* name;
-        int loginState;  // -1 undetermined, 0 logged out, 1 logged in
+        int loginState; // -1 undetermined, 0 logged out, 1 logged in
         int loginLocation;
         int logoutLocation;
         Names buttons;
@@ -119,10 +119,11 @@ TEST_F(FeatureManagerTest, AgentSignInNeedsTheWorkModeFeaturesAndBySignalingTheL
     std::vector<Row> withNormal = noLogin;
     withNormal.push_back({L"normal", 6});
     const Case cases[] = {
-        {kSip, 1, false, all, true},        {kSip, 2, false, all, true},         {kSip, 3, false, all, false},
-        {kSip, 3, true, all, true},         {kSip, 1, true, noLogin, false},     {kSip, 3, true, noManualIn, false},
-        {kH323, 1, false, noLogin, false},  {kH323, 1, false, withNormal, true}, {kH323, 3, false, withNormal, true},
-        {kH323, 1, false, {{L"normal", 1}}, false},
+        {kSip, 1, false, all, true},         {kSip, 2, false, all, true},
+        {kSip, 3, false, all, false},        {kSip, 3, true, all, true},
+        {kSip, 1, true, noLogin, false},     {kSip, 3, true, noManualIn, false},
+        {kH323, 1, false, noLogin, false},   {kH323, 1, false, withNormal, true},
+        {kH323, 3, false, withNormal, true}, {kH323, 1, false, {{L"normal", 1}}, false},
     };
     int row = 0;
     for (const Case& c : cases) {

@@ -91,9 +91,9 @@ TEST_F(FeatureManagerTest, H323LampsGiveTheActiveAndPendingAgentStates)
         int pending;
     };
     const Case cases[] = {
-        {L"wink", L"off", L"off", L"on", 2, 1},   {L"off", L"on", L"off", L"off", 3, -1},
-        {L"off", L"off", L"flash", L"off", 3, -1}, {L"off", L"off", L"wink", L"off", -1, 4},
-        {L"off", L"wink", L"off", L"off", -1, 3}, {L"off", L"off", L"off", L"wink", 2, 2},
+        {L"wink", L"off", L"off", L"on", 2, 1},      {L"off", L"on", L"off", L"off", 3, -1},
+        {L"off", L"off", L"flash", L"off", 3, -1},   {L"off", L"off", L"wink", L"off", -1, 4},
+        {L"off", L"wink", L"off", L"off", -1, 3},    {L"off", L"off", L"off", L"wink", 2, 2},
         {L"flutter", L"off", L"off", L"off", 1, -1}, {L"off", L"off", L"off", L"off", -1, -1},
     };
     int row = 0;

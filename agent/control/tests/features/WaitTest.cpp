@@ -102,8 +102,7 @@ TEST_F(WaitTest, DestroyEndsBothWaits)
 {
     std::future<bool> allowed = WaitForFeatures();
     std::future<void> update = WaitForUpdate();
-    ASSERT_TRUE(
-        TestThreads::WaitUntil([&] { return Entered("waitForFeatures") && Entered("waitForFeaturesUpdate"); }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return Entered("waitForFeatures") && Entered("waitForFeaturesUpdate"); }));
     CAgentFeatureManager::Destroy();
     manager = nullptr;
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return Ready(allowed) && Ready(update); }));
