@@ -133,18 +133,8 @@ void CAgentFeatureManager::updateFeatureList(CFeatureList& list, int agentState,
         if (!agentStateChanged && !list.labelUpdate)
             agentStateChanged = isAgentWorkModeFeature(feature);
     }
-    if (full && signaling == kSipSignaling && agentState == 2 && !m_reasonCodedAuxLit) {
-        std::lock_guard<std::recursive_mutex> lock(featureListMutex);
-        int index = DefaultAuxFeatureIndex;
-        if (index < 0 && !m_auxWorkIndices.empty())
-            index = m_auxWorkIndices.front();
-        FeatureModel* model = modelAt(index);
-        if (model && model->updateAgentWorkState(2, readyMode, true)) {
-            const QString code = ToQString(ReasonCodeAttribute(*model));
-            WEQ_TRACE() << "Aux feature button with reason code " << (code.isEmpty() ? QStringLiteral("default") : code)
-                        << " updated to on state";
-        }
-    }
+    if (full && signaling == kSipSignaling && agentState == 2)
+        lightDefaultAuxButton(readyMode);
     if (full && signaling == kH323Signaling) {
         checkRequiredFeatures();
         bool codes = false;
@@ -159,6 +149,22 @@ void CAgentFeatureManager::updateFeatureList(CFeatureList& list, int agentState,
         (WEQConfigurationModule::GetLoginMode() == 2 || m_endpointInfoDownload) && hasAgentWorkModeFeatures(list))
         updateFACDownloadState();
     updateFeaturesLockState(agentState > 0);
+}
+
+void CAgentFeatureManager::lightDefaultAuxButton(int readyMode)
+{
+    std::lock_guard<std::recursive_mutex> lock(featureListMutex);
+    if (m_reasonCodedAuxLit)
+        return;
+    int index = DefaultAuxFeatureIndex;
+    if (index < 0 && !m_auxWorkIndices.empty())
+        index = m_auxWorkIndices.front();
+    FeatureModel* model = modelAt(index);
+    if (model && model->updateAgentWorkState(2, readyMode, true)) {
+        const QString code = ToQString(ReasonCodeAttribute(*model));
+        WEQ_TRACE() << "Aux feature button with reason code " << (code.isEmpty() ? QStringLiteral("default") : code)
+                    << " updated to on state";
+    }
 }
 
 void CAgentFeatureManager::updateFeature(const CFeature& feature, int agentState, int readyMode,

@@ -174,6 +174,9 @@ private:
     void applyRecognisedFeature(const CFeature& feature, int idx, const Utils::CStringW& reasonCode, int agentState,
                                 int readyMode);
     void applyFeatureState(const CFeature& feature);
+    // After a full SIP list in aux work without a lit reason-coded button:
+    // the default aux button, or the first one, is lit.
+    void lightDefaultAuxButton(int readyMode);
     // The button's model, or null outside the list.
     FeatureModel* modelAt(int index);
     // Whether the agent has a sign-in judgement; under the wait mutex.

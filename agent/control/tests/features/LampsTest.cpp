@@ -55,6 +55,42 @@ TEST_F(FeatureManagerTest, SipAgentStateLightsTheAuxButtonOfItsReasonCodeOrTheDe
     EXPECT_EQ(Lamps(*manager, 3), std::vector<int>({off, off, on}));
 }
 
+TEST_F(FeatureManagerTest, AFullSipListLightsTheButtonsOfTheAgentState)
+{
+    const std::vector<Row> rows = {{L"aux-work", 1, L"off", nullptr, L"", L"1"},
+                                   {L"aux-work", 2, L"off", nullptr, L"", L""},
+                                   {L"aux-work", 3, L"off", nullptr, L"", L"3"},
+                                   {L"auto-in", 4, L"off"},
+                                   {L"after-call", 5, L"on"}};
+    struct Case {
+        const char* name;
+        int agentState;
+        const wchar_t* reasonCode;
+        std::vector<int> lamps;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"aux, its reason code", 2, L"3", {off, off, on, off, off}, nullptr},
+        {"aux, no button of its reason code", 2, L"9", {off, on, off, off, off},
+         "Aux feature button with reason code default updated to on state"},
+        {"ready", 3, L"", {off, off, off, on, off}, "Updated to on state"},
+        {"after-call work", 1, L"", {off, off, off, off, on}, "Updated to on state"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = Log().size();
+        Update(rows, c.agentState, 1, c.reasonCode);
+        EXPECT_EQ(Lamps(*manager, 5), c.lamps);
+        if (c.logLine)
+            EXPECT_NE(Log().find(c.logLine, before), std::string::npos);
+    }
+    // Without a button of the reason code nor a default one: the first aux
+    // button.
+    Update({{L"aux-work", 1, L"off", nullptr, L"", L"1"}, {L"aux-work", 2, L"off", nullptr, L"", L"2"}}, 2, 1, L"9");
+    EXPECT_EQ(Lamps(*manager, 2), std::vector<int>({on, off}));
+    EXPECT_NE(Log().find("Aux feature button with reason code 1 updated to on state"), std::string::npos);
+}
+
 TEST_F(FeatureManagerTest, SipLoginTransitionsSwapTheLoginAndLogoutButtons)
 {
     Update({{L"agent-login", 1}, {L"agent-logout", 2}});
