@@ -43,7 +43,7 @@ void WEQAControlLayer::saveScreenPopsIfChanged()
     if (!m_pScreenPopController)
         return;
     std::lock_guard<std::mutex> lock(m_screenPopsMutex);
-    if (m_pScreenPopController->getModel()->modified())
+    if (m_pScreenPopController->getModel()->isModified())
         m_pScreenPopController->saveScreenPopList();
 }
 
@@ -77,7 +77,7 @@ void WEQAControlLayer::updateScreenPop(int row, int column, const QVariant& valu
     }
     MappedRecord record = model->records().at(row);
     record.insert(model->fieldName(column), value);
-    model->setRecord(row, record);
+    model->updateRecord(row, record);
 }
 
 void WEQAControlLayer::removeScreenPopListItems(const QList<int>& rows)

@@ -36,7 +36,8 @@ protected:
         RecordingScreenPops& screenPops = *components.screenPops;
         screenPops.stored = rules;
         screenPops.loadScreenPopList();
-        screenPops.model.setFieldNames({{0, "name"}, {1, "url"}});
+        screenPops.model.setModelMapping({{0, 0}, {1, 1}});
+        screenPops.model.setDataMapping({{0, "name"}, {1, "url"}});
         return screenPops;
     }
 };
@@ -58,7 +59,7 @@ TEST_F(ScreenPopListTest, RemovalFromTheHighestRowKeepsReadOnlyRules)
         RecordingScreenPops& screenPops = WithRules({Rule("a"), Rule("b"), Rule("c"), Rule("d", c.readOnlyD)});
         control->removeScreenPopListItems(c.rows);
         EXPECT_EQ(Names(screenPops.model), c.left);
-        EXPECT_TRUE(screenPops.model.modified());
+        EXPECT_TRUE(screenPops.model.isModified());
     }
 }
 
@@ -84,7 +85,7 @@ TEST_F(ScreenPopListTest, CancelRestoresTheStoredList)
 
     control->cancelScreenPopChanges();
     EXPECT_EQ(screenPops.model.records(), screenPops.stored);
-    EXPECT_FALSE(screenPops.model.modified());
+    EXPECT_FALSE(screenPops.model.isModified());
     control->saveScreenPopsIfChanged();
     EXPECT_EQ(screenPops.saves, 0) << "nothing changed since the load";
 }
@@ -105,7 +106,7 @@ TEST_F(ScreenPopListTest, UpdateSaveAndClear)
 
     control->clearScreenPopList();
     EXPECT_EQ(screenPops.model.rowCount(), 0);
-    EXPECT_TRUE(screenPops.model.modified());
+    EXPECT_TRUE(screenPops.model.isModified());
     EXPECT_EQ(control->getScreenPopListModel(), &screenPops.model);
 }
 
@@ -124,7 +125,7 @@ TEST_F(ScreenPopListTest, CacheRestoreReloadsTheRules)
     EXPECT_EQ(query.value(0).toInt(), 1);
     EXPECT_FALSE(control->ScreenPopsHasCachedData());
     EXPECT_EQ(Names(screenPops.model), "a");
-    EXPECT_FALSE(screenPops.model.modified());
+    EXPECT_FALSE(screenPops.model.isModified());
 }
 
 TEST_F(ScreenPopListTest, SessionsAndConvertersReachTheController)

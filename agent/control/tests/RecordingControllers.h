@@ -13,6 +13,12 @@
 
 namespace ControlTest {
 
+// A list of records without a view of its own: the controllers' models.
+class RecordModel : public AbstractMappedTableModel {
+public:
+    QVariant data(const QModelIndex& /*index*/, int /*role*/) const override { return {}; }
+};
+
 using Calls = std::vector<std::string>;
 
 inline std::string Call(const QString& name, const QStringList& arguments = {})
@@ -286,7 +292,7 @@ public:
     void CleanOldHistoryItemDB() override { m_calls.push_back(Call("CleanOldHistoryItemDB")); }
 
     QList<MappedRecord> contacts;
-    AbstractMappedTableModel models[3];
+    RecordModel models[3];
 
 private:
     Calls& m_calls;
@@ -328,14 +334,14 @@ public:
     {
         MappedRecord rule = record;
         rule.insert("id", -1);
-        model.appendRecord(rule);
+        model.addRecord(rule);
     }
-    void setScreenPopListModelMapping(const QMap<int, int>& mapping) override { model.setColumnMapping(mapping); }
+    void setScreenPopListModelMapping(const QMap<int, int>& mapping) override { model.setModelMapping(mapping); }
     void processSession(const SessionDetails& details) override { processed.push_back(details.callId); }
     void clearParameterConverters() override { ++converterClears; }
 
     bool waitForThirdParty = false;
-    AbstractMappedTableModel model;
+    RecordModel model;
     QList<MappedRecord> stored;
     int saves = 0;
     int converterClears = 0;
