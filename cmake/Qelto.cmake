@@ -160,9 +160,10 @@ function(qelto_tests name)
   if(Q_RUN_SECONDS)
     set(_cost ${Q_RUN_SECONDS})
   endif()
-  # Qt's tests draw their windows off screen unless under Xvfb.
+  # Qt's tests draw their windows off screen unless under Xvfb. Under
+  # ThreadSanitizer they leave out what Qt does inside itself (tsan-qt.supp).
   set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600 COST ${_cost}
-    ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+    ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-qt.supp")
   if(Q_LABELS)
     set_tests_properties(${name}_tests PROPERTIES LABELS "${Q_LABELS}")
   endif()
