@@ -18,6 +18,7 @@
 
 class CClientPlatformAdaptor;
 class QSqlDatabase;
+class SecurityStorageModule;
 class WEQAUserInterfaceController;
 namespace WEQMedia {
 class CWRTCAudioAdaptor;
@@ -196,6 +197,48 @@ public:
     // Sends the core one settings request with the dial-plan parameters'
     // current values.
     void updateDialingRules();
+
+    // Station sign-in and buttons (WEQAControlLayerStation.cpp). The sign-in
+    // reads the user name (740), the station password from the credential
+    // store and the digest (712); the passwords go to the controllers only.
+    void extensionLogin(bool force);
+    bool extensionLogout();
+    bool cancelExtensionLogin();
+    void raiseStationLoginAttempt(int attempt);
+    // True without an extension controller.
+    bool isTCDeviceAvailable();
+    void pressButton(int button);
+
+    // Agent sign-in, work states, features and service observing
+    // (WEQAControlLayerAgent.cpp); the guarded ones only end a running
+    // maintenance test. Each does nothing (false, -1) without an agent
+    // controller.
+    void agentLogin();
+    void agentLogout(const QString& reasonCode);
+    bool cancelAgentLogin();
+    bool checkEnableAgentRegister();
+    void checkTCDevice();
+    void SetTCAgentLoginInProgress(bool inProgress);
+    int GetTCCallId();
+    bool setAgentReady();
+    bool setAgentAux(const QString& reasonCode, bool flag);
+    bool setAgentAfterCallWork();
+    bool invokeFeature(int feature);
+    void invokeCancelFeatureInvocation(int feature);
+    bool invokeNoHoldConferenceFeature(const QString& number);
+    // Nothing for index -1.
+    void invokeWorkCodeFeature(const QString& workCode, int featureIndex);
+    int getWorkCodeFeatureIndex();
+    void updateFeatureList();
+    void refreshStatsButtons(const QList<CAgentQStatsButtonInfo>& buttons);
+    bool startServiceObserving(const QString& agentNumber, const QString& mode);
+    bool endServiceObserving();
+    bool endCoaching();
+
+    // The credential store the sign-ins read the passwords from; the
+    // process-wide one unless the program set another. Not owned.
+    static void SetCredentialStore(SecurityStorageModule* store);
+    static SecurityStorageModule* CredentialStore();
 
     // Written by the bridge and the station states.
     int m_stationState = 0;

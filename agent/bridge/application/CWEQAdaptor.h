@@ -4,7 +4,10 @@
 // applies the headset-integration rules; Shutdown closes the application:
 // the control layer is deleted and the event loop asked to end with 0, on
 // the GUI thread, once. Everything runs on the GUI thread.
+#include "agent/bridge/TelephonyAction.h"
+#include "agent/bridge/application/AdaptorManagers.h"
 #include "agent/ui/base/UiRecords.h"
+#include "core/data/AgentRecords.h"
 
 #include <QObject>
 #include <QString>
@@ -54,6 +57,51 @@ public:
 
     int closeState() const { return m_closeState; }
 
+    // The managers calls and sign-ins are handed to (not owned).
+    void SetManagers(const AdaptorManagers& managers) { m_managers = managers; }
+
+    // Call operations (CWEQAdaptorTelephony.cpp): the action codes of
+    // TelephonyAction on the control layer; false without it, for action 4
+    // and when no free line is left for a consultative transfer or
+    // conference (an error message then).
+    bool PerformTelephonyAction(int callId, int secondId, TelephonyAction action, const QString& number, bool flag);
+    // Another application confirms or cancels the call's pending
+    // operation; a request id other than the pending one is ignored.
+    void onThirdPartyCancelRequest(int callId, int requestId);
+    void onThirdPartyConfirmConference(int callId, int requestId);
+    void onThirdPartyConfirmTransfer(int callId, int requestId);
+    void CompletePendingOperationAfterUnhold(int callId);
+    void CompletePendingOperationFromSC(int callId);
+    QString ApplyDialingRules(const QString& number);
+    QString lastDialedNumber() const { return m_lastDialedNumber; }
+
+    // DTMF (CWEQAdaptorDtmf.cpp): each symbol of 0-9, * and # into the
+    // active call, by the station's button (H.323, "Desk Phone", DTMF type
+    // 0) or the media engine (types 1 in-band, 2 out-of-band), and a local
+    // 100 ms tone. An ERR line and nothing sent without an active call.
+    void SendDTMFString(const QString& symbols);
+    void SendDTMF(int buttonCode, int toneCode);
+    void PressButton(int buttonCode);
+
+    // Features, no-hold conference and service observing
+    // (CWEQAdaptorFeatures.cpp).
+    bool InvokeFeature(int featureIndex);
+    void InvokeWorkCodeFeature(const QString& workCode, int featureIndex);
+    void InitiateNoHoldConference(const QString& number, bool applyDialingRules);
+    void CancelPendingNoHoldConferenceInvocation();
+    void OverlapCurrentNoHoldConferenceSession(bool overlap);
+    bool InvokeNoHoldConferenceFeature(const QString& number);
+    bool InvokeServiceObserving(const QString& agentNumber, const QString& mode);
+    bool InvokeEndServiceObserving();
+    bool InvokeEndCoaching();
+    bool ChangeServiceObservingMode(int mode);
+    bool CreateServiceObservingSession(const QString& agentNumber);
+    int GetServiceObservingMode();
+    bool IsServiceObservingActive();
+    bool CanMakeNewCall();
+    bool IsServiceObservingFeatureConfigured();
+    bool IsServiceObservingAvailable();
+
 signals:
     void stopMonitorDevice();
 
@@ -71,4 +119,6 @@ private:
     bool m_logoutInProgress = false;
     int m_pendingCertificateError = 0;
     int m_closeState = 0;
+    AdaptorManagers m_managers;
+    QString m_lastDialedNumber;
 };

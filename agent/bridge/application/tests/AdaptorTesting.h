@@ -55,11 +55,13 @@ protected:
         ControlLayerTest::Initialised();
         CWEQAdaptor* bridge = CWEQAdaptor::Instance();
         EXPECT_TRUE(bridge->Initialize(control.get(), hub));
-        control.release();
+        layer = control.release();
         return bridge;
     }
 
     std::unique_ptr<TestConfig::StoredConfiguration> stored;
+    // The control layer the bridge owns after Initialised.
+    WEQAControlLayer* layer = nullptr;
 };
 
 } // namespace AdaptorTesting

@@ -1,0 +1,253 @@
+// The bridge's call operations over an initialised control layer with
+// recording controllers: the action codes, the pending operations another
+// application confirms or cancels, and DTMF.
+#include "AdaptorTesting.h"
+
+#include "message/CallMiscMessages.h"
+#include "testing/AppLogFolder.h"
+#include "testing/BusCapture.h"
+
+namespace {
+
+using namespace AdaptorTesting;
+using ControlTest::Calls;
+
+testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
+
+constexpr int32_t kSignaling = 1;
+constexpr int32_t kDtmfType = 771;
+
+// The log written since it was made.
+class LogSince {
+public:
+    LogSince() : m_start(AppLogFolder::Text().size()) {}
+    std::string Text() const { return AppLogFolder::Text().substr(m_start); }
+
+private:
+    size_t m_start;
+};
+
+class RecordingDtmf : public IDtmfMedia {
+public:
+    void SetDTMFMode(int mode) override { calls.push_back(ControlTest::Call("SetDTMFMode", {ControlTest::N(mode)})); }
+    void SendDTMF(int tone) override { calls.push_back(ControlTest::Call("SendDTMF", {ControlTest::N(tone)})); }
+    void PlayDTMF(int tone, int ms) override
+    {
+        calls.push_back(ControlTest::Call("PlayDTMF", {ControlTest::N(tone), ControlTest::N(ms)}));
+    }
+    Calls calls;
+};
+
+class TelephonyTest : public AdaptorTest {
+protected:
+    void SetUp() override
+    {
+        AdaptorTest::SetUp();
+        bridge = Initialised();
+        extension = components.extension;
+        AdaptorManagers managers;
+        managers.dtmf = &dtmf;
+        bridge->SetManagers(managers);
+        components.calls.clear();
+    }
+    // What the controllers were asked since the last call.
+    Calls Taken()
+    {
+        Calls taken;
+        taken.swap(components.calls);
+        return taken;
+    }
+    bool Perform(TelephonyAction action, const QString& number = QString(), int callId = 5, int secondId = 6)
+    {
+        return bridge->PerformTelephonyAction(callId, secondId, action, number, false);
+    }
+
+    CWEQAdaptor* bridge = nullptr;
+    ControlTest::RecordingExtensionController* extension = nullptr;
+    RecordingDtmf dtmf;
+};
+
+TEST_F(TelephonyTest, EachActionCodeReachesItsControllerOperation)
+{
+    extension->AddSession(5);
+    extension->fake.activeCallId = 5;
+    struct Case {
+        TelephonyAction action;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {TA_ANSWER, {"AnswerCall(5)"}},
+        {TA_END_CALL, {"DropParty(6)"}},
+        {TA_ON_HOOK, {"DropParty(6)"}},
+        {TA_HOLD, {"HoldCall(5)"}},
+        {TA_REDIAL, {}},
+        {TA_RESUME, {"ResumeCall(5)"}},
+        {TA_HOLD_CONFERENCE, {"HoldConference(5)"}},
+        {TA_RESUME_CONFERENCE, {"ResumeConference(5)"}},
+        {TA_MAKE_CALL, {"MakeCall(1,123)"}},
+        {TA_JOIN, {"JoinCall(5)"}},
+        {TA_CONSULT_CONFERENCE, {"setSessionToWaitConsult(5,2)", "Conference(5,6,123,1)"}},
+        {TA_CONSULT_TRANSFER, {"setSessionToWaitConsult(5,1)", "TransferCall(5,6,123,1)"}},
+        {TA_COMPLETE_CONFERENCE, {"CompleteConference(5,6)"}},
+        {TA_COMPLETE_TRANSFER, {"CompleteTransfer(5,6)"}},
+        {TA_BLIND_TRANSFER, {"TransferCall(5,6,123,0)"}},
+        {TA_BLIND_CONFERENCE, {"Conference(5,6,123,0)"}},
+        {TA_CANCEL_PENDING, {"ClearPendingOperation(5,1)"}},
+        {TA_COMPLETE_PENDING, {}},
+        {TA_COMPLETE_PENDING_TRANSFER, {}},
+        {TA_COMPLETE_PENDING_CONFERENCE, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "action " << int(c.action));
+        EXPECT_EQ(Perform(c.action, "123"), c.action != TA_REDIAL);
+        EXPECT_EQ(Taken(), c.expected);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TelephonyTest, ActionsWithoutControlLayerFail)
+{
+    CWEQAdaptor::Destroy();
+    EXPECT_FALSE(CWEQAdaptor::Instance()->PerformTelephonyAction(5, 6, TA_ANSWER, QString(), false));
+}
+
+TEST_F(TelephonyTest, ConsultativeOperationsNeedAFreeLine)
+{
+    extension->AddSession(5);
+    extension->fake.freeLine = -1;
+    for (const TelephonyAction action : {TA_CONSULT_CONFERENCE, TA_CONSULT_TRANSFER}) {
+        SCOPED_TRACE(int(action));
+        ui.messages.clear();
+        EXPECT_FALSE(Perform(action, "123", 5, -1));
+        EXPECT_EQ(Taken(), Calls{});
+        EXPECT_EQ(ui.messages,
+                  Calls{"onShowErrorMessage(Could not find a free line, maximum number of calls reached,3,0,0)"});
+    }
+}
+
+TEST_F(TelephonyTest, MakeCallKeepsTheLastDialledNumberEvenWhenTheCallIsRefused)
+{
+    EXPECT_TRUE(Perform(TA_MAKE_CALL, "4711"));
+    EXPECT_EQ(bridge->lastDialedNumber(), "4711");
+    layer->m_stationState = 0;
+    EXPECT_TRUE(Perform(TA_MAKE_CALL, "4712"));
+    EXPECT_EQ(bridge->lastDialedNumber(), "4712");
+}
+
+TEST_F(TelephonyTest, CompletingAPendingOperationFollowsItsKind)
+{
+    using namespace OperationDetails;
+    const InitiatedFields fields{5, 6, "123", false, false};
+    struct Case {
+        const char* what;
+        std::shared_ptr<BaseOperationDetails> pending;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"transfer initiated", std::make_shared<TransferInitiatedOperationDetails>(fields),
+         {"ClearPendingOperation(5,1)", "TransferCall(5,6,123,0)"}},
+        {"conference initiated", std::make_shared<ConferenceInitiatedOperationDetails>(fields),
+         {"ClearPendingOperation(5,1)", "Conference(5,6,123,0)"}},
+        {"transfer complete", std::make_shared<TransferCompleteOperationDetails>(5, 8),
+         {"ClearPendingOperation(5,1)", "CompleteTransfer(8,5)"}},
+        {"conference complete", std::make_shared<ConferenceCompleteOperationDetails>(5, 8),
+         {"ClearPendingOperation(5,1)", "CompleteConference(5,8)"}},
+        {"no-hold conference", std::make_shared<NoHoldConferenceOperationDetails>(5, "123"),
+         {"ClearPendingOperation(5,1)"}},
+        {"none", nullptr, {}},
+    };
+    ControlTest::RecordingSession& session = extension->AddSession(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.pending = c.pending;
+        TestBus::BusCapture bus;
+        EXPECT_TRUE(Perform(TA_COMPLETE_PENDING));
+        EXPECT_EQ(Taken(), c.expected);
+        const auto events = bus.Of<Msg::CPendingSessionOperationStatusEvent>();
+        ASSERT_GE(events.size(), 1u);
+        EXPECT_EQ(int(events[0]->connectionId), 5);
+        EXPECT_EQ(int(events[0]->pendingSessionOperationStatus), 1);
+    }
+}
+
+TEST_F(TelephonyTest, AnotherApplicationConfirmsOrCancelsOnlyThePendingRequest)
+{
+    using namespace OperationDetails;
+    const InitiatedFields fields{5, 6, "123", false, false};
+    ControlTest::RecordingSession& session = extension->AddSession(5, 0, 42);
+    session.pending = std::make_shared<TransferInitiatedOperationDetails>(fields);
+    bridge->onThirdPartyConfirmTransfer(5, 41);
+    bridge->onThirdPartyCancelRequest(5, -1);
+    EXPECT_EQ(Taken(), Calls{});
+    bridge->onThirdPartyConfirmTransfer(5, 42);
+    EXPECT_EQ(Taken(), (Calls{"ClearPendingOperation(5,1)", "TransferCall(5,6,123,0)"}));
+    session.pending = std::make_shared<ConferenceInitiatedOperationDetails>(fields);
+    bridge->onThirdPartyConfirmConference(5, 42);
+    EXPECT_EQ(Taken(), (Calls{"ClearPendingOperation(5,1)", "Conference(5,6,123,0)"}));
+    session.pending = std::make_shared<ConferenceInitiatedOperationDetails>(fields);
+    bridge->onThirdPartyCancelRequest(5, 42);
+    EXPECT_EQ(Taken(), Calls{"ClearPendingOperation(5,1)"});
+    // A session without a request id takes no command.
+    extension->AddSession(9);
+    bridge->onThirdPartyCancelRequest(9, -1);
+    EXPECT_EQ(Taken(), Calls{});
+}
+
+TEST_F(TelephonyTest, DtmfByButtonOrMediaEngineWithALocalToneEach)
+{
+    extension->AddSession(5);
+    extension->fake.activeCallId = 5;
+    const Calls localTones = {"PlayDTMF(24,100)", "PlayDTMF(25,100)", "PlayDTMF(34,100)"};
+    struct Case {
+        const char* what;
+        int32_t signaling;
+        int32_t loginMode;
+        int32_t dtmfType;
+        Calls station;
+        Calls media;
+    };
+    const Case cases[] = {
+        {"SIP, type 0", 2, 1, 0, {"PressButton(20)", "PressButton(21)", "PressButton(30)"}, {}},
+        {"H.323 whatever the type", 1, 1, 1, {"PressButton(20)", "PressButton(21)", "PressButton(30)"}, {}},
+        {"Desk Phone whatever the type", 2, 2, 2, {"PressButton(20)", "PressButton(21)", "PressButton(30)"}, {}},
+        {"in-band", 2, 1, 1, {}, {"SetDTMFMode(0)", "SendDTMF(24)", "SetDTMFMode(0)", "SendDTMF(25)",
+                                   "SetDTMFMode(0)", "SendDTMF(34)"}},
+        {"out-of-band", 2, 1, 2, {}, {"SetDTMFMode(1)", "SendDTMF(24)", "SetDTMFMode(1)", "SendDTMF(25)",
+                                       "SetDTMFMode(1)", "SendDTMF(34)"}},
+        {"unknown type", 2, 1, 3, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestConfig::ScopedParameter signaling(kSignaling, c.signaling);
+        TestConfig::ScopedParameter login(kLoginMode, c.loginMode);
+        TestConfig::ScopedParameter type(kDtmfType, c.dtmfType);
+        dtmf.calls.clear();
+        bridge->SendDTMFString("12#");
+        EXPECT_EQ(Taken(), c.station);
+        Calls sent;
+        Calls played;
+        for (const std::string& call : dtmf.calls)
+            (call.rfind("PlayDTMF", 0) == 0 ? played : sent).push_back(call);
+        EXPECT_EQ(sent, c.media);
+        EXPECT_EQ(played, localTones);
+    }
+}
+
+TEST_F(TelephonyTest, DtmfSkipsUnknownSymbolsAndNeedsAnActiveCall)
+{
+    TestConfig::ScopedParameter type(kDtmfType, 0);
+    LogSince log;
+    bridge->SendDTMFString("12");
+    EXPECT_EQ(Taken(), Calls{});
+    EXPECT_TRUE(dtmf.calls.empty());
+    EXPECT_NE(log.Text().find("Unable to play DTMF string since here is no active calls!"), std::string::npos);
+
+    extension->AddSession(5);
+    extension->fake.activeCallId = 5;
+    bridge->SendDTMFString("1a2");
+    EXPECT_EQ(Taken(), (Calls{"PressButton(20)", "PressButton(21)"}));
+    EXPECT_EQ(dtmf.calls, (Calls{"PlayDTMF(24,100)", "PlayDTMF(25,100)"}));
+    EXPECT_NE(log.Text().find("Unable to convert symbol to DTMF tone: a"), std::string::npos);
+}
+
+} // namespace
