@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace Config {
@@ -58,8 +59,9 @@ public:
 
 class IExtensionController : public CClientPlatformObserverAdaptor {
 public:
-    // Set while the maintenance test runs.
-    bool m_bMaintenanceTest = false;
+    // Set while the maintenance test runs; also read by the agent sign-in
+    // worker's thread.
+    std::atomic<bool> m_bMaintenanceTest{false};
 
     virtual ISessionsManager& sessions() = 0;
     virtual void AddListener(IControlListener* listener) = 0;

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -242,7 +243,8 @@ public:
 
     // Written by the bridge and the station states.
     int m_stationState = 0;
-    int m_agentState = 0;
+    // Also read by the agent sign-in worker and the agent listener thread.
+    std::atomic<int> m_agentState{0};
     int m_previousAgentState = 0;
     int m_requestedAgentState = -1;
 

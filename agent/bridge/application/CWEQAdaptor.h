@@ -102,6 +102,52 @@ public:
     bool IsServiceObservingFeatureConfigured();
     bool IsServiceObservingAvailable();
 
+    // Sign-in flows (CWEQAdaptorSignIn.cpp). The agent signs in only on a
+    // signed-in station; a cancelled or ended sign-in deletes the passwords
+    // the user chose not to save (792 agent, 793 station).
+    void AgentLogin();
+    // The automatic agent sign-in waits for the feature list on a worker.
+    void AutoAgentLogin(bool recovery);
+    void CancelAutoAgentLogin();
+    void AgentLogout(const QString& reasonCode, bool silent);
+    bool SetAgentReady();
+    // Only while the agent is Ready (1).
+    void ChangeAgentReadyMode();
+    bool SetAgentAux(const QString& reasonCode, bool flag);
+    bool SetAgentAfterCallWork();
+    void SetAuxReasonInfo(const CReasonInfo& info);
+    bool checkEnableAgentRegister();
+    // Blocked by a pending certificate error.
+    void StartExtensionLogin();
+    void ContinueExtensionLogin();
+    void ExtensionForceLogin();
+    // Signs a signed-in station out and, on the sign-out report, in again;
+    // true without doing anything on a signed-out station.
+    bool ReLoginExtension();
+    void ExtensionLogout();
+    // True while a cancelled station sign-in waits for its final sign-out
+    // report (which then comes from completeLogout after the wait).
+    bool IsLoginCancellationPending();
+    int GetStationState();
+    void UpdateAgentState(int state, const QString& reasonText);
+    int GetAgentState();
+    int GetPreviousAgentState();
+    void SetPendingAgentState(int state);
+    bool IsTCDeviceAvailable();
+    void RaiseStationLoginAttempt(int attempt);
+    bool stationLoginInProgress() const { return m_stationLoginInProgress; }
+    // How long a cancelled station sign-in waits (10 s).
+    void SetCancellationWaitMs(int ms) { m_cancellationWaitMs = ms; }
+
+public slots:
+    void startAgentLogin(bool featuresAvailable, bool recovery);
+    bool cancelAgentLogin();
+    bool cancelExtensionLogin();
+    void completeLogout();
+    void onStationLoginCompleted(int statusCode, bool recovery);
+    void onStationLogoutCompleted(bool success);
+    void setLoginProcessStatus(int status, bool recovery);
+
 signals:
     void stopMonitorDevice();
 
@@ -110,6 +156,9 @@ private:
     ~CWEQAdaptor() override;
 
     void applyHeadsetIntegrationMode();
+    // Resets the password setting unless the user saves it, and deletes the
+    // credential.
+    void forgetUnsavedPassword(int type);
 
     WEQAUserInterfaceController* m_uiController = nullptr;
     WEQAControlLayer* m_controlLayer = nullptr;
@@ -121,4 +170,8 @@ private:
     int m_closeState = 0;
     AdaptorManagers m_managers;
     QString m_lastDialedNumber;
+    bool m_stationLoginCancelled = false;
+    bool m_stationLoginInProgress = false;
+    bool m_reLoginPending = false;
+    int m_cancellationWaitMs = 10000;
 };

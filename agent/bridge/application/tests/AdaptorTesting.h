@@ -5,6 +5,7 @@
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/tests/ControlLayerTesting.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "testing/AppLogFolder.h"
 #include "testing/StoredConfiguration.h"
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 namespace AdaptorTesting {
 
+inline constexpr int32_t kSignaling = 1; // SignalingProtocolAllocation: 1 H.323, 2 SIP
 inline constexpr int32_t kLoginMode = 169;
 inline constexpr int32_t kEnableExternalAppInterface = 717;
 inline constexpr int32_t kPasswordStorageMode = 786;
@@ -23,6 +25,17 @@ inline int32_t Setting(int32_t id)
     EXPECT_EQ(WEQConfigurationModule::GetSetting(id, value), 0);
     return value;
 }
+
+// The application log (AppLogFolder, registered by LogEnvironment.cpp)
+// written since this was made.
+class LogSince {
+public:
+    LogSince() : m_start(AppLogFolder::Text().size()) {}
+    std::string Text() const { return AppLogFolder::Text().substr(m_start); }
+
+private:
+    size_t m_start;
+};
 
 class AdaptorTest : public ControlTest::ControlLayerTest {
 protected:

@@ -4,7 +4,6 @@
 #include "AdaptorTesting.h"
 
 #include "message/CallMiscMessages.h"
-#include "testing/AppLogFolder.h"
 #include "testing/BusCapture.h"
 
 namespace {
@@ -12,20 +11,7 @@ namespace {
 using namespace AdaptorTesting;
 using ControlTest::Calls;
 
-testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
-
-constexpr int32_t kSignaling = 1;
 constexpr int32_t kDtmfType = 771;
-
-// The log written since it was made.
-class LogSince {
-public:
-    LogSince() : m_start(AppLogFolder::Text().size()) {}
-    std::string Text() const { return AppLogFolder::Text().substr(m_start); }
-
-private:
-    size_t m_start;
-};
 
 class RecordingDtmf : public IDtmfMedia {
 public:
