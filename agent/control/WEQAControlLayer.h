@@ -7,6 +7,7 @@
 #include "agent/control/ControlComponents.h"
 #include "agent/ui/callviews/models/ControlLayerModels.h"
 #include "core/data/AgentRecords.h"
+#include "core/data/ConfigRecords.h"
 #include "core/data/SettingsRecords.h"
 
 #include <QList>
@@ -235,6 +236,12 @@ public:
     bool startServiceObserving(const QString& agentNumber, const QString& mode);
     bool endServiceObserving();
     bool endCoaching();
+
+    // The device-services configuration the core parsed
+    // (WEQAControlLayerServerConfig.cpp): applied to the settings, then the
+    // windows refresh; a file that did not parse or has no parameters
+    // changes nothing (an ERR or a DBG line).
+    void onKORPConfigDataRead(CConfigData& data, bool parsed);
 
     // The credential store the sign-ins read the passwords from; the
     // process-wide one unless the program set another. Not owned.
