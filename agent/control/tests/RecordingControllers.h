@@ -65,7 +65,7 @@ public:
     int getConsultOperationForActiveCall() override { return 0; }
     bool hasRingingSession() override { return false; }
     bool isAllSessionsIdle() override { return sessions.empty(); }
-    bool isActiveCallKXZ() override { return false; }
+    bool isActiveCallKXZ() override { return activeCallKXZ; }
     bool isMoreThanOneHeldCall() override { return false; }
     QList<SessionDetails> getSessionDetailsList() override
     {
@@ -91,6 +91,7 @@ public:
 
     int activeCallId = -1;
     int freeLine = 1;
+    bool activeCallKXZ = false;
     std::vector<std::pair<SessionDetails, std::unique_ptr<RecordingSession>>> sessions;
 };
 

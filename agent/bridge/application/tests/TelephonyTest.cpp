@@ -3,6 +3,8 @@
 // application confirms or cancels, and DTMF.
 #include "AdaptorTesting.h"
 
+#include "agent/control/AgentFeatures.h"
+
 #include "message/CallMiscMessages.h"
 #include "testing/BusCapture.h"
 
@@ -234,6 +236,149 @@ TEST_F(TelephonyTest, DtmfSkipsUnknownSymbolsAndNeedsAnActiveCall)
     EXPECT_EQ(Taken(), (Calls{"PressButton(20)", "PressButton(21)"}));
     EXPECT_EQ(dtmf.calls, (Calls{"PlayDTMF(24,100)", "PlayDTMF(25,100)"}));
     EXPECT_NE(log.Text().find("Unable to convert symbol to DTMF tone: a"), std::string::npos);
+}
+
+class IndexedFeatures : public IAgentFeatureManager {
+public:
+    bool waitForFeatures() override { return true; }
+    void waitForFeaturesUpdate() override {}
+    int workCodeFeatureIndex() override { return 2; }
+    int noHoldConferenceFeatureIndex() override { return 3; }
+    int serviceObservingFeatureIndex() override { return serviceObserving; }
+    int serviceObserving = -1;
+};
+
+class RecordingManagers : public IHeadsetManager, public INoHoldConferenceManager, public IServiceObservingManager {
+public:
+    bool hasControlDevice() override { return controlDevice; }
+    void setHookState(int state, int value) override
+    {
+        calls.push_back(ControlTest::Call("setHookState", {ControlTest::N(state), ControlTest::N(value)}));
+    }
+    void setSoftphoneReady(bool ready) override
+    {
+        calls.push_back(ControlTest::Call("setSoftphoneReady", {ControlTest::B(ready)}));
+    }
+    void PrepareNoHoldConferenceInitiation(const QString& number, bool overlap) override
+    {
+        calls.push_back(ControlTest::Call("PrepareNoHoldConferenceInitiation", {number, ControlTest::B(overlap)}));
+    }
+    void CancelPendingNoHoldConference() override { calls.push_back(ControlTest::Call("CancelPendingNoHoldConference")); }
+    bool isWaitingForFeatureInvocation(int callId) override { return callId == waitingCall; }
+    void OverlapCurrentNoHoldConferenceSession(bool overlap) override
+    {
+        calls.push_back(ControlTest::Call("OverlapCurrentNoHoldConferenceSession", {ControlTest::B(overlap)}));
+    }
+    bool InitiateOrCancelNoHoldConference() override
+    {
+        calls.push_back(ControlTest::Call("InitiateOrCancelNoHoldConference"));
+        return true;
+    }
+    bool changeMode(int mode) override
+    {
+        soMode = mode;
+        return true;
+    }
+    bool createSOSession(const QString& agentNumber) override
+    {
+        calls.push_back(ControlTest::Call("createSOSession", {agentNumber}));
+        return true;
+    }
+    int mode() override { return soMode; }
+    void endSOSession() override { soMode = 0; }
+
+    bool controlDevice = true;
+    int waitingCall = -1;
+    int soMode = 0;
+    Calls calls;
+};
+
+class FeaturesTest : public TelephonyTest {
+protected:
+    void SetUp() override
+    {
+        TelephonyTest::SetUp();
+        IAgentFeatureManager::SetInstance(&features);
+        AdaptorManagers all;
+        all.headset = &managers;
+        all.noHoldConference = &managers;
+        all.serviceObserving = &managers;
+        all.dtmf = &dtmf;
+        bridge->SetManagers(all);
+    }
+    void TearDown() override
+    {
+        IAgentFeatureManager::SetInstance(nullptr);
+        TelephonyTest::TearDown();
+    }
+    IndexedFeatures features;
+    RecordingManagers managers;
+};
+
+TEST_F(FeaturesTest, AWorkCodeNeedsACallThroughAKxzAndTheNoHoldConferenceItsManager)
+{
+    extension->fake.activeCallId = 5;
+    EXPECT_FALSE(bridge->InvokeFeature(2));
+    EXPECT_EQ(Taken(), Calls{});
+    extension->fake.activeCallId = -1;
+    EXPECT_TRUE(bridge->InvokeFeature(2));
+    EXPECT_EQ(Taken(), Calls{"FeatureInvocation(2)"});
+    extension->fake.activeCallId = 5;
+    extension->fake.activeCallKXZ = true;
+    EXPECT_TRUE(bridge->InvokeFeature(2));
+    EXPECT_EQ(Taken(), Calls{"FeatureInvocation(2)"});
+    EXPECT_TRUE(bridge->InvokeFeature(3));
+    EXPECT_EQ(Taken(), Calls{});
+    EXPECT_EQ(managers.calls, Calls{"InitiateOrCancelNoHoldConference()"});
+    EXPECT_TRUE(bridge->InvokeFeature(8));
+    EXPECT_EQ(Taken(), Calls{"FeatureInvocation(8)"});
+}
+
+TEST_F(FeaturesTest, ANoHoldConferenceCancelOnlyForTheWaitingActiveCall)
+{
+    extension->fake.activeCallId = 5;
+    managers.waitingCall = 6;
+    LogSince log;
+    bridge->CancelPendingNoHoldConferenceInvocation();
+    EXPECT_TRUE(managers.calls.empty());
+    EXPECT_NE(log.Text().find("Cancel NHC request received from another session. Just skip it."), std::string::npos);
+    managers.waitingCall = 5;
+    bridge->CancelPendingNoHoldConferenceInvocation();
+    bridge->InitiateNoHoldConference("55ABC", true);
+    bridge->InitiateNoHoldConference("55ABC", false);
+    EXPECT_EQ(managers.calls, (Calls{"CancelPendingNoHoldConference()", "PrepareNoHoldConferenceInitiation(55222,0)",
+                                     "PrepareNoHoldConferenceInitiation(55ABC,0)"}));
+}
+
+TEST_F(FeaturesTest, ServiceObservingMovesTheHeadsetHookAndFollowsTheSessionMode)
+{
+    EXPECT_TRUE(bridge->InvokeServiceObserving("3001", "listen"));
+    EXPECT_TRUE(bridge->InvokeEndServiceObserving());
+    EXPECT_EQ(Taken(), (Calls{"StartServiceObserving(3001,listen)", "EndServiceObserving()"}));
+    EXPECT_EQ(managers.calls, (Calls{"setHookState(-2,15)", "setHookState(-2,7)"}));
+
+    TestConfig::ScopedParameter supervisor(698, 1);
+    EXPECT_FALSE(bridge->IsServiceObservingFeatureConfigured());
+    EXPECT_FALSE(bridge->IsServiceObservingAvailable());
+    features.serviceObserving = 0;
+    EXPECT_TRUE(bridge->IsServiceObservingAvailable());
+    EXPECT_TRUE(bridge->CanMakeNewCall());
+    EXPECT_TRUE(bridge->ChangeServiceObservingMode(2));
+    EXPECT_TRUE(bridge->IsServiceObservingActive());
+    EXPECT_FALSE(bridge->CanMakeNewCall());
+    EXPECT_FALSE(bridge->IsServiceObservingAvailable());
+}
+
+TEST_F(FeaturesTest, WithoutManagersEachCallLogsOneLine)
+{
+    bridge->SetManagers(AdaptorManagers());
+    LogSince log;
+    bridge->OverlapCurrentNoHoldConferenceSession(true);
+    EXPECT_FALSE(bridge->ChangeServiceObservingMode(1));
+    EXPECT_EQ(bridge->GetServiceObservingMode(), 0);
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Not available in this build: no-hold conference manager"), std::string::npos);
+    EXPECT_NE(text.find("Not available in this build: service-observing manager"), std::string::npos);
 }
 
 } // namespace
