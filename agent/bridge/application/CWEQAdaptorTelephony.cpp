@@ -57,9 +57,9 @@ bool CWEQAdaptor::PerformTelephonyAction(int callId, int secondId, TelephonyActi
     case TA_CONSULT_TRANSFER:
         if (control.getFreeCallAppearanceId() == -1) {
             if (m_uiController)
-                m_uiController->raiseShowErrorMessage(
-                    tr("Could not find a free line, maximum number of calls reached"),
-                    MessageType(kErrorMessageType), nullptr, nullptr, nullptr, false, false);
+                m_uiController->raiseShowErrorMessage(tr("Could not find a free line, maximum number of calls reached"),
+                                                      MessageType(kErrorMessageType), nullptr, nullptr, nullptr, false,
+                                                      false);
             return false;
         }
         if (action == TA_CONSULT_CONFERENCE)

@@ -44,8 +44,8 @@ void checkForAdditionalSipControllerListSettings(Utils::CArray<CParameter>& para
         const std::wstring value = parameter.value.stringValue.Get().GetString();
         if (number < 0) {
             // The value of a name this client does not know may be a secret.
-            SipListLog(kLogDebug, "KORP Parameter " + Utf8(parameter.name.GetString()) +
-                                      " has an invalid value: <hidden>");
+            SipListLog(kLogDebug,
+                       "KORP Parameter " + Utf8(parameter.name.GetString()) + " has an invalid value: <hidden>");
         } else if (number == kSipSecure && (value == L"1" || value == L"0")) {
             secure = value;
             secureFound = true;
@@ -68,8 +68,8 @@ void checkForAdditionalSipControllerListSettings(Utils::CArray<CParameter>& para
             break;
         start = comma + 1;
     }
-    SipListLog(kLogDebug, "SIPSECURE is <" + Utf8(secure) + "> SIP_CONTROLLER_LIST converted from <" +
-                              Utf8(delivered) + "> to <" + Utf8(result) + ">");
+    SipListLog(kLogDebug, "SIPSECURE is <" + Utf8(secure) + "> SIP_CONTROLLER_LIST converted from <" + Utf8(delivered) +
+                              "> to <" + Utf8(result) + ">");
     list->value.stringValue.Set(Utils::CStringW(result.c_str()));
 }
 

@@ -132,15 +132,20 @@ TEST_F(TelephonyTest, CompletingAPendingOperationFollowsItsKind)
         Calls expected;
     };
     const Case cases[] = {
-        {"transfer initiated", std::make_shared<TransferInitiatedOperationDetails>(fields),
+        {"transfer initiated",
+         std::make_shared<TransferInitiatedOperationDetails>(fields),
          {"ClearPendingOperation(5,1)", "TransferCall(5,6,123,0)"}},
-        {"conference initiated", std::make_shared<ConferenceInitiatedOperationDetails>(fields),
+        {"conference initiated",
+         std::make_shared<ConferenceInitiatedOperationDetails>(fields),
          {"ClearPendingOperation(5,1)", "Conference(5,6,123,0)"}},
-        {"transfer complete", std::make_shared<TransferCompleteOperationDetails>(5, 8),
+        {"transfer complete",
+         std::make_shared<TransferCompleteOperationDetails>(5, 8),
          {"ClearPendingOperation(5,1)", "CompleteTransfer(8,5)"}},
-        {"conference complete", std::make_shared<ConferenceCompleteOperationDetails>(5, 8),
+        {"conference complete",
+         std::make_shared<ConferenceCompleteOperationDetails>(5, 8),
          {"ClearPendingOperation(5,1)", "CompleteConference(5,8)"}},
-        {"no-hold conference", std::make_shared<NoHoldConferenceOperationDetails>(5, "123"),
+        {"no-hold conference",
+         std::make_shared<NoHoldConferenceOperationDetails>(5, "123"),
          {"ClearPendingOperation(5,1)"}},
         {"none", nullptr, {}},
     };
@@ -198,10 +203,18 @@ TEST_F(TelephonyTest, DtmfByButtonOrMediaEngineWithALocalToneEach)
         {"SIP, type 0", 2, 1, 0, {"PressButton(20)", "PressButton(21)", "PressButton(30)"}, {}},
         {"H.323 whatever the type", 1, 1, 1, {"PressButton(20)", "PressButton(21)", "PressButton(30)"}, {}},
         {"Desk Phone whatever the type", 2, 2, 2, {"PressButton(20)", "PressButton(21)", "PressButton(30)"}, {}},
-        {"in-band", 2, 1, 1, {}, {"SetDTMFMode(0)", "SendDTMF(24)", "SetDTMFMode(0)", "SendDTMF(25)",
-                                   "SetDTMFMode(0)", "SendDTMF(34)"}},
-        {"out-of-band", 2, 1, 2, {}, {"SetDTMFMode(1)", "SendDTMF(24)", "SetDTMFMode(1)", "SendDTMF(25)",
-                                       "SetDTMFMode(1)", "SendDTMF(34)"}},
+        {"in-band",
+         2,
+         1,
+         1,
+         {},
+         {"SetDTMFMode(0)", "SendDTMF(24)", "SetDTMFMode(0)", "SendDTMF(25)", "SetDTMFMode(0)", "SendDTMF(34)"}},
+        {"out-of-band",
+         2,
+         1,
+         2,
+         {},
+         {"SetDTMFMode(1)", "SendDTMF(24)", "SetDTMFMode(1)", "SendDTMF(25)", "SetDTMFMode(1)", "SendDTMF(34)"}},
         {"unknown type", 2, 1, 3, {}, {}},
     };
     for (const Case& c : cases) {
@@ -263,7 +276,10 @@ public:
     {
         calls.push_back(ControlTest::Call("PrepareNoHoldConferenceInitiation", {number, ControlTest::B(overlap)}));
     }
-    void CancelPendingNoHoldConference() override { calls.push_back(ControlTest::Call("CancelPendingNoHoldConference")); }
+    void CancelPendingNoHoldConference() override
+    {
+        calls.push_back(ControlTest::Call("CancelPendingNoHoldConference"));
+    }
     bool isWaitingForFeatureInvocation(int callId) override { return callId == waitingCall; }
     void OverlapCurrentNoHoldConferenceSession(bool overlap) override
     {

@@ -43,9 +43,11 @@ TEST(KorpSipControllers, TheListKeepsTheEntriesSipSecureAsksFor)
     };
     const std::vector<Case> cases = {
         {"secure", {{L"SIPSECURE", L"1"}, {L"SIP_CONTROLLER_LIST", kTwoControllers}}, L"sip1.example;transport=TLS,"},
-        {"plain, list first", {{L"SIP_CONTROLLER_LIST", kTwoControllers}, {L"SIPSECURE", L"0"}},
+        {"plain, list first",
+         {{L"SIP_CONTROLLER_LIST", kTwoControllers}, {L"SIPSECURE", L"0"}},
          L"sip2.example;transport=udp,"},
-        {"other value counts as missing", {{L"SIPSECURE", L"2"}, {L"SIP_CONTROLLER_LIST", kTwoControllers}},
+        {"other value counts as missing",
+         {{L"SIPSECURE", L"2"}, {L"SIP_CONTROLLER_LIST", kTwoControllers}},
          kTwoControllers},
         {"no SIPSECURE", {{L"SIP_CONTROLLER_LIST", kTwoControllers}}, kTwoControllers},
         {"empty parts kept", {{L"SIPSECURE", L"0"}, {L"SIP_CONTROLLER_LIST", L"a,,b;transport=tls"}}, L"a,,"},
