@@ -91,8 +91,9 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     QEventLoop loop;
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
-    WEQ_TRACE_NOT_AVAILABLE("directory access, click-to-dial server, presence manager, keyboard commands, "
-                     "device-services local settings");
+    WEQ_TRACE_NOT_AVAILABLE("directory access, click-to-dial server, presence manager");
+    RegisterKeyStrokeCommands();
+    WEQ_TRACE_NOT_AVAILABLE("device-services local settings");
     return true;
 }
 

@@ -102,6 +102,10 @@ public:
     bool IsServiceObservingFeatureConfigured();
     bool IsServiceObservingAvailable();
 
+    // The eleven call and agent commands of the keyboard shortcuts
+    // (CWEQAdaptorKeyStrokes.cpp), registered by Initialize.
+    void RegisterKeyStrokeCommands();
+
     // Sign-in flows (CWEQAdaptorSignIn.cpp). The agent signs in only on a
     // signed-in station; a cancelled or ended sign-in deletes the passwords
     // the user chose not to save (792 agent, 793 station).
@@ -159,6 +163,11 @@ private:
     // Resets the password setting unless the user saves it, and deletes the
     // credential.
     void forgetUnsavedPassword(int type);
+    // The keyboard commands' call steps; each needs the control layer.
+    void answerRingingCall();
+    void endActiveOrOutgoingCall();
+    void disconnectActiveCall();
+    void resumeHeldCall();
 
     WEQAUserInterfaceController* m_uiController = nullptr;
     WEQAControlLayer* m_controlLayer = nullptr;

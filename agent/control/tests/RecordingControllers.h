@@ -58,9 +58,9 @@ private:
 class FakeSessions : public ISessionsManager {
 public:
     int getActiveCallId() override { return activeCallId; }
-    int getHeldCallId() override { return -1; }
-    int getRingingCallId() override { return -1; }
-    int getOutgoingCallId() override { return -1; }
+    int getHeldCallId() override { return heldCallId; }
+    int getRingingCallId() override { return ringingCallId; }
+    int getOutgoingCallId() override { return outgoingCallId; }
     int getFreeCallAppearanceId() override { return freeLine; }
     int getConsultOperationForActiveCall() override { return 0; }
     bool hasRingingSession() override { return false; }
@@ -90,6 +90,9 @@ public:
     }
 
     int activeCallId = -1;
+    int heldCallId = -1;
+    int ringingCallId = -1;
+    int outgoingCallId = -1;
     int freeLine = 1;
     bool activeCallKXZ = false;
     std::vector<std::pair<SessionDetails, std::unique_ptr<RecordingSession>>> sessions;

@@ -4,6 +4,7 @@
 #include "AdaptorTesting.h"
 
 #include "agent/control/AgentFeatures.h"
+#include "agent/main/keystrokes/KeyStrokes.h"
 
 #include "message/CallMiscMessages.h"
 #include "testing/BusCapture.h"
@@ -395,6 +396,84 @@ TEST_F(FeaturesTest, WithoutManagersEachCallLogsOneLine)
     const std::string text = log.Text();
     EXPECT_NE(text.find("Not available in this build: no-hold conference manager"), std::string::npos);
     EXPECT_NE(text.find("Not available in this build: service-observing manager"), std::string::npos);
+}
+
+// Triggers the keyboard command of the name.
+void RunCommand(const QString& name)
+{
+    for (Command* command : KeyStrokes::instance()->commands()) {
+        if (command->name() == name) {
+            ASSERT_NE(command->target(), nullptr) << name.toStdString();
+            command->target()->trigger();
+            return;
+        }
+    }
+    FAIL() << "no command " << name.toStdString();
+}
+
+TEST_F(FeaturesTest, KeyboardCommandsWithTheirDefaultKeys)
+{
+    std::map<QString, int> keys;
+    for (Command* command : KeyStrokes::instance()->commands())
+        keys[command->name()] = command->keySequence();
+    const std::map<QString, int> expected = {
+        {"AuxMode", Qt::ALT | Qt::Key_0},
+        {"AgentLogout", Qt::ALT | Qt::Key_L},
+        {"DNDMode", Qt::ALT | Qt::Key_D},
+        {"AnswerCall", Qt::CTRL | Qt::Key_A},
+        {"HoldCall", Qt::CTRL | Qt::Key_P},
+        {"EndCall", Qt::CTRL | Qt::Key_E},
+        {"AnswerCallDuringActive", Qt::CTRL | Qt::Key_G},
+        {"TerminateActiveAndAnswer", Qt::CTRL | Qt::Key_Y},
+        {"SwapCalls", Qt::CTRL | Qt::Key_R},
+        {"TerminateCallAndUnhold", Qt::CTRL | Qt::Key_W},
+        {"TerminateAllCalls", Qt::CTRL | Qt::Key_X},
+    };
+    EXPECT_EQ(keys, expected);
+}
+
+TEST_F(FeaturesTest, KeyboardCommandsActOnTheCallsOfTheirKind)
+{
+    extension->fake.activeCallId = 5;
+    extension->fake.heldCallId = 6;
+    extension->fake.ringingCallId = 7;
+    struct Case {
+        const char* name;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"HoldCall", {"HoldCall(5)"}},
+        {"SwapCalls", {"ResumeCall(6)"}},
+        {"AnswerCall", {"AnswerCall(7)"}},
+        {"AnswerCallDuringActive", {"AnswerCall(7)"}},
+        {"TerminateActiveAndAnswer", {"DropCall(5)", "AnswerCall(7)"}},
+        {"TerminateCallAndUnhold", {"DropCall(5)", "ResumeCall(6)"}},
+        {"EndCall", {"DropCall(5)"}},
+        {"AuxMode", {}}, // the agent is signed out
+        {"AgentLogout", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunCommand(c.name);
+        EXPECT_EQ(Taken(), c.expected);
+    }
+    extension->fake.activeCallId = -1;
+    extension->fake.outgoingCallId = 8;
+    managers.soMode = 1;
+    RunCommand("HoldCall");
+    EXPECT_EQ(Taken(), Calls{"ResumeCall(6)"});
+    RunCommand("EndCall");
+    EXPECT_EQ(Taken(), Calls{"DropCall(8)"});
+    EXPECT_EQ(managers.soMode, 0);
+    layer->m_agentState = 1;
+    RunCommand("AuxMode");
+    EXPECT_EQ(Taken(), Calls{"Aux(0,1)"});
+
+    // A command outliving its bridge does nothing.
+    CWEQAdaptor::Destroy();
+    Taken();
+    RunCommand("TerminateAllCalls");
+    EXPECT_EQ(Taken(), Calls{});
 }
 
 } // namespace
