@@ -6,11 +6,14 @@
 // the GUI thread, once. Everything runs on the GUI thread.
 #include "agent/bridge/TelephonyAction.h"
 #include "agent/bridge/application/AdaptorManagers.h"
+#include "agent/control/OperationDetails.h"
 #include "agent/ui/base/UiRecords.h"
 #include "core/data/AgentRecords.h"
 
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 class WEQAControlLayer;
 class WEQAUserInterfaceController;
@@ -73,6 +76,10 @@ public:
     void CompletePendingOperationAfterUnhold(int callId);
     void CompletePendingOperationFromSC(int callId);
     QString ApplyDialingRules(const QString& number);
+    // Holds a transfer or conference completion while the call's screen pop
+    // waits for an outside confirmation; false without the control layer.
+    bool InitiateOperationCompleteWaiting(int callId, int operationType,
+                                          std::shared_ptr<OperationDetails::BaseOperationDetails> operationData);
     QString lastDialedNumber() const { return m_lastDialedNumber; }
 
     // DTMF (CWEQAdaptorDtmf.cpp): each symbol of 0-9, * and # into the

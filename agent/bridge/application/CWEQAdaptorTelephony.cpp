@@ -149,3 +149,11 @@ QString CWEQAdaptor::ApplyDialingRules(const QString& number)
     WEQ_TRACE() << "Enter";
     return m_controlLayer ? m_controlLayer->ApplyDialingRules(number) : number;
 }
+
+bool CWEQAdaptor::InitiateOperationCompleteWaiting(int callId, int operationType,
+                                                   std::shared_ptr<OperationDetails::BaseOperationDetails> operationData)
+{
+    WEQ_TRACE() << "Enter";
+    return m_controlLayer &&
+           m_controlLayer->InitiateOperationCompleteWaiting(callId, operationType, std::move(operationData));
+}

@@ -98,6 +98,7 @@ TEST_F(TelephonyTest, ActionsWithoutControlLayerFail)
 {
     CWEQAdaptor::Destroy();
     EXPECT_FALSE(CWEQAdaptor::Instance()->PerformTelephonyAction(5, 6, TA_ANSWER, QString(), false));
+    EXPECT_FALSE(CWEQAdaptor::Instance()->InitiateOperationCompleteWaiting(5, 1, nullptr));
 }
 
 TEST_F(TelephonyTest, ConsultativeOperationsNeedAFreeLine)
