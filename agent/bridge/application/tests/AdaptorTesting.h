@@ -37,6 +37,55 @@ private:
     size_t m_start;
 };
 
+// The bridge's managers, recording what they were asked.
+class RecordingManagers : public IHeadsetManager, public INoHoldConferenceManager, public IServiceObservingManager {
+public:
+    bool hasControlDevice() override { return controlDevice; }
+    void setHookState(int state, int value) override
+    {
+        calls.push_back(ControlTest::Call("setHookState", {ControlTest::N(state), ControlTest::N(value)}));
+    }
+    void setSoftphoneReady(bool ready) override
+    {
+        calls.push_back(ControlTest::Call("setSoftphoneReady", {ControlTest::B(ready)}));
+    }
+    void PrepareNoHoldConferenceInitiation(const QString& number, bool overlap) override
+    {
+        calls.push_back(ControlTest::Call("PrepareNoHoldConferenceInitiation", {number, ControlTest::B(overlap)}));
+    }
+    void CancelPendingNoHoldConference() override
+    {
+        calls.push_back(ControlTest::Call("CancelPendingNoHoldConference"));
+    }
+    bool isWaitingForFeatureInvocation(int callId) override { return callId == waitingCall; }
+    void OverlapCurrentNoHoldConferenceSession(bool overlap) override
+    {
+        calls.push_back(ControlTest::Call("OverlapCurrentNoHoldConferenceSession", {ControlTest::B(overlap)}));
+    }
+    bool InitiateOrCancelNoHoldConference() override
+    {
+        calls.push_back(ControlTest::Call("InitiateOrCancelNoHoldConference"));
+        return true;
+    }
+    bool changeMode(int mode) override
+    {
+        soMode = mode;
+        return true;
+    }
+    bool createSOSession(const QString& agentNumber) override
+    {
+        calls.push_back(ControlTest::Call("createSOSession", {agentNumber}));
+        return true;
+    }
+    int mode() override { return soMode; }
+    void endSOSession() override { soMode = 0; }
+
+    bool controlDevice = true;
+    int waitingCall = -1;
+    int soMode = 0;
+    ControlTest::Calls calls;
+};
+
 class AdaptorTest : public ControlTest::ControlLayerTest {
 protected:
     // The suite's table gives way to each test's stored configuration.

@@ -294,6 +294,10 @@ TEST_F(SignInTest, ReLoginSignsTheStationOutAndForcesTheSignInOnTheReport)
     hub->raiseStationLogoutCompleted(true);
     EXPECT_EQ(Taken(), Calls{});
 
+    RecordingManagers headset;
+    AdaptorManagers managers;
+    managers.headset = &headset;
+    bridge->SetManagers(managers);
     layer->m_stationState = 1;
     EXPECT_TRUE(bridge->ReLoginExtension());
     EXPECT_EQ(Taken(), Calls{"Logoff()"});
@@ -302,6 +306,10 @@ TEST_F(SignInTest, ReLoginSignsTheStationOutAndForcesTheSignInOnTheReport)
     hub->raiseStationLoginCompleted(1, false);
     hub->raiseStationLogoutCompleted(true);
     EXPECT_EQ(Taken(), Calls{});
+    // The headset follows each report.
+    EXPECT_EQ(headset.calls,
+              (Calls{"setSoftphoneReady(0)", "setSoftphoneReady(1)", "setSoftphoneReady(0)"}));
+    bridge->SetManagers(AdaptorManagers());
 }
 
 TEST_F(SignInTest, ReadyModeChangesOnlyFromReady)
