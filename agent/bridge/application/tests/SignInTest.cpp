@@ -213,6 +213,19 @@ TEST_F(SignInTest, AutomaticAgentSignInWithoutFeaturesOrWithTheAgentSignedIn)
     EXPECT_EQ(cancellable.count(), 0);
 }
 
+TEST_F(SignInTest, AutomaticAgentSignInAfterACancelledStationSignInRaisesNoStart)
+{
+    TestConfig::ScopedParameter saveAgent(kSaveAgentPassword, 1);
+    TestConfig::ScopedParameter saveStation(kSaveStationPassword, 1);
+    bridge->cancelExtensionLogin();
+    Taken();
+    QSignalSpy started(hub, &WEQAUserInterfaceController::AgentLoginStarted);
+    bridge->AutoAgentLogin(false);
+    ASSERT_TRUE(WaitForCall("AgentLogin(," + std::string(kAgentSecret) + ")"));
+    // Only the sign-in itself announces the start.
+    EXPECT_EQ(started.count(), 1);
+}
+
 TEST_F(SignInTest, CancellingTheStationSignInForgetsTheUnsavedPasswords)
 {
     struct Case {
