@@ -11,6 +11,7 @@
 #include "agent/settings/tests/FakeVault.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -60,9 +61,10 @@ protected:
         vault->Put(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Agent), kAgentSecret);
         vault->Put(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Station), kStationSecret);
         store = std::make_unique<SecurityStorageModule>(&securitySettings, [this] { return vault; });
-        QSignalSpy loaded(store.get(), &SecurityStorageModule::readPasswordFinished);
         store->initialize();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() >= 6; }, kBoundMs));
+        // A read on the GUI thread returns once the start-up load ended.
+        QString loaded;
+        store->readPassword(SecurityStorageModule::Agent, loaded);
         WEQAControlLayer::SetCredentialStore(store.get());
         IAgentFeatureManager::SetInstance(&features);
         bridge = Initialised();
@@ -89,6 +91,8 @@ protected:
         taken.swap(components.calls);
         return taken;
     }
+    // The vault's deletions so far (the store deletes on worker threads).
+    int Deletes() { return vault->Calls().filter(QRegularExpression("^delete:")).size(); }
     // Waits (bounded) until the controllers were asked the call.
     bool WaitForCall(const std::string& call)
     {
@@ -185,6 +189,8 @@ TEST_F(SignInTest, AutomaticAgentSignInInARecoveryInH323RefreshesTheFeatureList)
 {
     TestConfig::ScopedParameter signaling(kSignaling, 1);
     bridge->AutoAgentLogin(true);
+    // The worker asks for the list on its own thread before it reports.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return features.updates == 1; }, kBoundMs));
     ASSERT_TRUE(WaitForCall("AgentLogin(," + std::string(kAgentSecret) + ")"));
     EXPECT_EQ(Taken(), (Calls{"SendGetFeatureListRequest()", "AgentLogin(,Agent-secret-731)"}));
     EXPECT_EQ(features.updates, 1);
@@ -241,13 +247,13 @@ TEST_F(SignInTest, CancellingTheStationSignInForgetsTheUnsavedPasswords)
         TestConfig::ScopedParameter stationText(kStationPassword, Utils::CStringW(L"kept-station"));
         vault->Put(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Agent), kAgentSecret);
         vault->Put(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Station), kStationSecret);
-        QSignalSpy deleted(store.get(), &SecurityStorageModule::deletePasswordFinished);
+        const int deletesBefore = Deletes();
         EXPECT_TRUE(bridge->cancelExtensionLogin());
         EXPECT_EQ(Taken(), Calls{"CancelExtensionLogin()"});
         const int deletions = int(!c.saveAgent) + int(!c.saveStation);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return deleted.count() >= deletions; }, kBoundMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Deletes() >= deletesBefore + deletions; }, kBoundMs));
         QTest::qWait(50);
-        EXPECT_EQ(deleted.count(), deletions);
+        EXPECT_EQ(Deletes(), deletesBefore + deletions);
         const auto stored = vault->Stored();
         EXPECT_EQ(stored.contains(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Agent)), c.saveAgent);
         EXPECT_EQ(stored.contains(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Station)),
@@ -339,12 +345,11 @@ TEST_F(SignInTest, AgentLogoutForgetsAnUnsavedPassword)
 {
     TestConfig::ScopedParameter saveAgent(kSaveAgentPassword, 0);
     QSignalSpy started(hub, &WEQAUserInterfaceController::AgentLogoutStarted);
-    QSignalSpy deleted(store.get(), &SecurityStorageModule::deletePasswordFinished);
     bridge->AgentLogout("42", false);
     bridge->AgentLogout("43", true);
     EXPECT_EQ(Taken(), (Calls{"AgentLogout(42)", "AgentLogout(43)"}));
     EXPECT_EQ(started.count(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return deleted.count() >= 2; }, kBoundMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Deletes() >= 2; }, kBoundMs));
     EXPECT_FALSE(vault->Stored().contains(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Agent)));
 }
 
