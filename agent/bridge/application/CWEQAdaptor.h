@@ -3,7 +3,8 @@
 // layer. Initialize wires it to the control layer and the UI signal hub and
 // applies the headset-integration rules; Shutdown closes the application:
 // the control layer is deleted and the event loop asked to end with 0, on
-// the GUI thread, once. Everything runs on the GUI thread.
+// the GUI thread, once. Everything runs on the GUI thread but the two
+// sign-in workers (AgentLoginWorker.h), which report back queued.
 #include "agent/bridge/TelephonyAction.h"
 #include "agent/bridge/application/AdaptorManagers.h"
 #include "agent/control/OperationDetails.h"
