@@ -8,12 +8,14 @@
 #include "agent/control/OperationDetails.h"
 #include "agent/ui/base/UiRecords.h"
 #include "agent/ui/callviews/models/AbstractMappedTableModel.h"
+#include "core/data/AgentRecords.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 namespace Config {
@@ -67,8 +69,9 @@ public:
 
 class IExtensionController : public CClientPlatformObserverAdaptor {
 public:
-    // Set while the maintenance test runs.
-    bool m_bMaintenanceTest = false;
+    // Set while the maintenance test runs; also read by the agent sign-in
+    // worker's thread.
+    std::atomic<bool> m_bMaintenanceTest{false};
 
     virtual ISessionsManager& sessions() = 0;
     virtual void AddListener(IControlListener* listener) = 0;
@@ -100,6 +103,14 @@ public:
     virtual void SetInitialNumber(const QString& number) = 0;
     virtual QString getInitialNumber() = 0;
     virtual QString getLastDialedNumber() = 0;
+
+    // Station sign-in and buttons. The password reaches the core only.
+    virtual void Login(const QString& userName, const QString& password, const QString& digest, bool force) = 0;
+    virtual bool Logoff() = 0;
+    virtual bool CancelLogin() = 0;
+    virtual void PressButton(int button) = 0;
+    // Whether the telecommuter device answered its check.
+    virtual bool IsTCDeviceAvailable() = 0;
 };
 
 class IAgentController : public CClientPlatformObserverAdaptor {
@@ -109,6 +120,32 @@ public:
     virtual void ResetAgentLoginRequest() = 0;
     // Whether an agent sign-in over a telecommuter device is under way.
     virtual bool IsTCAgentLoginInProgress() = 0;
+
+    // Agent sign-in and work states. The password reaches the core only.
+    virtual void Login(const QString& agentId, const QString& password) = 0;
+    virtual void Logout(const QString& reasonCode) = 0;
+    virtual bool CancelLogin() = 0;
+    virtual bool CheckEnableAgentRegister() = 0;
+    // Starts the check of the telecommuter device.
+    virtual void CheckTCDevice() = 0;
+    virtual void SetTCAgentLoginInProgress(bool inProgress) = 0;
+    // The telecommuter call, -1 when none.
+    virtual int GetTCCallId() = 0;
+    virtual bool Ready() = 0;
+    virtual bool Aux(const QString& reasonCode, bool flag) = 0;
+    virtual bool AfterCallWork() = 0;
+
+    // Features and service observing.
+    virtual bool FeatureInvocation(int feature) = 0;
+    virtual void CancelFeatureInvocation(int feature) = 0;
+    virtual bool NoHoldConferenceFeatureInvocation(const QString& number) = 0;
+    virtual void WorkCodeFeatureInvocation(const QString& workCode, int featureIndex) = 0;
+    virtual int GetWorkCodeFeatureIndex() = 0;
+    virtual void SendGetFeatureListRequest() = 0;
+    virtual void RefreshStatsButtons(const QList<CAgentQStatsButtonInfo>& buttons) = 0;
+    virtual bool StartServiceObserving(const QString& agentNumber, const QString& mode) = 0;
+    virtual bool EndServiceObserving() = 0;
+    virtual bool EndCoaching() = 0;
 };
 
 // The contacts and the call history. mode: 1 the history, any other the

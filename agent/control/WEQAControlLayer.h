@@ -8,17 +8,20 @@
 #include "agent/settings/korp/KorpServices.h"
 #include "agent/ui/callviews/models/ControlLayerModels.h"
 #include "core/data/AgentRecords.h"
+#include "core/data/ConfigRecords.h"
 #include "core/data/SettingsRecords.h"
 
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 class CClientPlatformAdaptor;
 class QSqlDatabase;
+class SecurityStorageModule;
 class WEQAUserInterfaceController;
 namespace WEQMedia {
 class CWRTCAudioAdaptor;
@@ -258,9 +261,58 @@ public:
     // records the values it replaces there; the map must outlive it.
     static void SaveKORPLocalSettings(WEQConfigurationModule::LocalSettingsMap& values);
 
+    // Station sign-in and buttons (WEQAControlLayerStation.cpp). The sign-in
+    // reads the user name (740), the station password from the credential
+    // store and the digest (712); the passwords go to the controllers only.
+    void extensionLogin(bool force);
+    bool extensionLogout();
+    bool cancelExtensionLogin();
+    void raiseStationLoginAttempt(int attempt);
+    // True without an extension controller.
+    bool isTCDeviceAvailable();
+    void pressButton(int button);
+
+    // Agent sign-in, work states, features and service observing
+    // (WEQAControlLayerAgent.cpp); the guarded ones only end a running
+    // maintenance test. Each does nothing (false, -1) without an agent
+    // controller.
+    void agentLogin();
+    void agentLogout(const QString& reasonCode);
+    bool cancelAgentLogin();
+    bool checkEnableAgentRegister();
+    void checkTCDevice();
+    void SetTCAgentLoginInProgress(bool inProgress);
+    int GetTCCallId();
+    bool setAgentReady();
+    bool setAgentAux(const QString& reasonCode, bool flag);
+    bool setAgentAfterCallWork();
+    bool invokeFeature(int feature);
+    void invokeCancelFeatureInvocation(int feature);
+    bool invokeNoHoldConferenceFeature(const QString& number);
+    // Nothing for index -1.
+    void invokeWorkCodeFeature(const QString& workCode, int featureIndex);
+    int getWorkCodeFeatureIndex();
+    void updateFeatureList();
+    void refreshStatsButtons(const QList<CAgentQStatsButtonInfo>& buttons);
+    bool startServiceObserving(const QString& agentNumber, const QString& mode);
+    bool endServiceObserving();
+    bool endCoaching();
+
+    // The device-services configuration the core parsed
+    // (WEQAControlLayerServerConfig.cpp): applied to the settings, then the
+    // windows refresh; a file that did not parse or has no parameters
+    // changes nothing (an ERR or a DBG line).
+    void onKORPConfigDataRead(CConfigData& data, bool parsed);
+
+    // The credential store the sign-ins read the passwords from; the
+    // process-wide one unless the program set another. Not owned.
+    static void SetCredentialStore(SecurityStorageModule* store);
+    static SecurityStorageModule* CredentialStore();
+
     // Written by the bridge and the station states.
     int m_stationState = 0;
-    int m_agentState = 0;
+    // Also read by the agent sign-in worker and the agent listener thread.
+    std::atomic<int> m_agentState{0};
     int m_previousAgentState = 0;
     int m_requestedAgentState = -1;
 

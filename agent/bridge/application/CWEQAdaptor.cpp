@@ -80,15 +80,20 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     WEQ_TRACE_NOT_AVAILABLE("audio error callback");
     WEQ_TRACE_NOT_AVAILABLE("first start of this version");
     WEQConfigurationModule::CopyWEQSIPServerToSIPServerSettings();
-    WEQ_TRACE_NOT_AVAILABLE("session, station and screen-pop slots");
+    connect(m_uiController, &WEQAUserInterfaceController::StationLoginCompleted, this,
+            &CWEQAdaptor::onStationLoginCompleted, Qt::UniqueConnection);
+    connect(m_uiController, &WEQAUserInterfaceController::StationLogoutCompleted, this,
+            &CWEQAdaptor::onStationLogoutCompleted, Qt::UniqueConnection);
+    WEQ_TRACE_NOT_AVAILABLE("session and screen-pop slots");
     WEQ_TRACE_NOT_AVAILABLE("security storage");
     // Queued events of the GUI thread are handled before the directory
     // access starts.
     QEventLoop loop;
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
-    WEQ_TRACE_NOT_AVAILABLE("directory access, click-to-dial server, presence manager, keyboard commands, "
-                     "device-services local settings");
+    WEQ_TRACE_NOT_AVAILABLE("directory access, click-to-dial server, presence manager");
+    RegisterKeyStrokeCommands();
+    WEQ_TRACE_NOT_AVAILABLE("device-services local settings");
     return true;
 }
 

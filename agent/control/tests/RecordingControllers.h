@@ -72,14 +72,14 @@ private:
 class FakeSessions : public ISessionsManager {
 public:
     int getActiveCallId() override { return activeCallId; }
-    int getHeldCallId() override { return -1; }
-    int getRingingCallId() override { return -1; }
-    int getOutgoingCallId() override { return -1; }
+    int getHeldCallId() override { return heldCallId; }
+    int getRingingCallId() override { return ringingCallId; }
+    int getOutgoingCallId() override { return outgoingCallId; }
     int getFreeCallAppearanceId() override { return freeLine; }
     int getConsultOperationForActiveCall() override { return 0; }
     bool hasRingingSession() override { return false; }
     bool isAllSessionsIdle() override { return sessions.empty(); }
-    bool isActiveCallKXZ() override { return false; }
+    bool isActiveCallKXZ() override { return activeCallKXZ; }
     bool isMoreThanOneHeldCall() override { return false; }
     QList<SessionDetails> getSessionDetailsList() override
     {
@@ -111,7 +111,11 @@ public:
     }
 
     int activeCallId = -1;
+    int heldCallId = -1;
+    int ringingCallId = -1;
+    int outgoingCallId = -1;
     int freeLine = 1;
+    bool activeCallKXZ = false;
     std::vector<std::pair<SessionDetails, std::unique_ptr<RecordingSession>>> sessions;
 };
 
@@ -190,9 +194,26 @@ public:
     void SetInitialNumber(const QString& number) override { initialNumber = number; }
     QString getInitialNumber() override { return initialNumber; }
     QString getLastDialedNumber() override { return QString(); }
+    void Login(const QString& userName, const QString& password, const QString& digest, bool force) override
+    {
+        m_calls.push_back(Call("ExtensionLogin", {userName, password, digest, B(force)}));
+    }
+    bool Logoff() override
+    {
+        m_calls.push_back(Call("Logoff"));
+        return true;
+    }
+    bool CancelLogin() override
+    {
+        m_calls.push_back(Call("CancelExtensionLogin"));
+        return true;
+    }
+    void PressButton(int button) override { m_calls.push_back(Call("PressButton", {N(button)})); }
+    bool IsTCDeviceAvailable() override { return tcDeviceAvailable; }
 
     FakeSessions fake;
     QString initialNumber;
+    bool tcDeviceAvailable = false;
 
 private:
     Calls& m_calls;
@@ -205,9 +226,58 @@ public:
     void ResetAgentLoginRequest() override { m_calls.push_back(Call("ResetAgentLoginRequest")); }
     bool IsTCAgentLoginInProgress() override { return tcLoginInProgress; }
 
+    void Login(const QString& agentId, const QString& password) override
+    {
+        m_calls.push_back(Call("AgentLogin", {agentId, password}));
+    }
+    void Logout(const QString& reasonCode) override { m_calls.push_back(Call("AgentLogout", {reasonCode})); }
+    bool CancelLogin() override { return Record("CancelAgentLogin"); }
+    bool CheckEnableAgentRegister() override { return Record("CheckEnableAgentRegister"); }
+    void CheckTCDevice() override { m_calls.push_back(Call("CheckTCDevice")); }
+    void SetTCAgentLoginInProgress(bool inProgress) override
+    {
+        m_calls.push_back(Call("SetTCAgentLoginInProgress", {B(inProgress)}));
+    }
+    int GetTCCallId() override { return 7; }
+    bool Ready() override { return Record("Ready"); }
+    bool Aux(const QString& reasonCode, bool flag) override { return Record("Aux", {reasonCode, B(flag)}); }
+    bool AfterCallWork() override { return Record("AfterCallWork"); }
+    bool FeatureInvocation(int feature) override { return Record("FeatureInvocation", {N(feature)}); }
+    void CancelFeatureInvocation(int feature) override
+    {
+        m_calls.push_back(Call("CancelFeatureInvocation", {N(feature)}));
+    }
+    bool NoHoldConferenceFeatureInvocation(const QString& number) override
+    {
+        return Record("NoHoldConferenceFeatureInvocation", {number});
+    }
+    void WorkCodeFeatureInvocation(const QString& workCode, int featureIndex) override
+    {
+        m_calls.push_back(Call("WorkCodeFeatureInvocation", {workCode, N(featureIndex)}));
+    }
+    int GetWorkCodeFeatureIndex() override { return 4; }
+    void SendGetFeatureListRequest() override { m_calls.push_back(Call("SendGetFeatureListRequest")); }
+    void RefreshStatsButtons(const QList<CAgentQStatsButtonInfo>& buttons) override
+    {
+        m_calls.push_back(Call("RefreshStatsButtons", {N(buttons.size())}));
+    }
+    bool StartServiceObserving(const QString& agentNumber, const QString& mode) override
+    {
+        return Record("StartServiceObserving", {agentNumber, mode});
+    }
+    bool EndServiceObserving() override { return Record("EndServiceObserving"); }
+    bool EndCoaching() override { return Record("EndCoaching"); }
+
+    // What the operations with a result answer.
+    bool result = true;
     bool tcLoginInProgress = false;
 
 private:
+    bool Record(const QString& name, const QStringList& arguments = {})
+    {
+        m_calls.push_back(Call(name, arguments));
+        return result;
+    }
     Calls& m_calls;
 };
 

@@ -86,8 +86,10 @@ bool IsLoginModeChanged()
     return g_loginModeChanged;
 }
 
-void SetKORPSettings(const Utils::CArray<CParameter>& parameters)
+void SetKORPSettings(const Utils::CArray<CParameter>& delivered)
 {
+    Utils::CArray<CParameter> parameters = delivered;
+    checkForAdditionalSipControllerListSettings(parameters);
     g_loginModeChanged = false;
     ResetPendingGreetings();
     Utils::CArray<CParameter> unmapped;

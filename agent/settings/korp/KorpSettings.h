@@ -19,6 +19,11 @@
 namespace WEQConfigurationModule {
 
 void SetKORPSettings(const Utils::CArray<CParameter>& parameters);
+// With SIPSECURE "1" (or "0") and a SIP_CONTROLLER_LIST in the list, keeps
+// only the list's entries that do (do not) name "transport=tls", each
+// followed by ","; otherwise changes nothing. Unknown names are logged
+// without their values.
+void checkForAdditionalSipControllerListSettings(Utils::CArray<CParameter>& parameters);
 
 // Converts the server's wording in place (some settings are also applied
 // at once); false rejects the value.

@@ -5,6 +5,7 @@
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/tests/ControlLayerTesting.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "testing/AppLogFolder.h"
 #include "testing/StoredConfiguration.h"
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 namespace AdaptorTesting {
 
+inline constexpr int32_t kSignaling = 1; // SignalingProtocolAllocation: 1 H.323, 2 SIP
 inline constexpr int32_t kLoginMode = 169;
 inline constexpr int32_t kEnableExternalAppInterface = 717;
 inline constexpr int32_t kPasswordStorageMode = 786;
@@ -23,6 +25,66 @@ inline int32_t Setting(int32_t id)
     EXPECT_EQ(WEQConfigurationModule::GetSetting(id, value), 0);
     return value;
 }
+
+// The application log (AppLogFolder, registered by LogEnvironment.cpp)
+// written since this was made.
+class LogSince {
+public:
+    LogSince() : m_start(AppLogFolder::Text().size()) {}
+    std::string Text() const { return AppLogFolder::Text().substr(m_start); }
+
+private:
+    size_t m_start;
+};
+
+// The bridge's managers, recording what they were asked.
+class RecordingManagers : public IHeadsetManager, public INoHoldConferenceManager, public IServiceObservingManager {
+public:
+    bool hasControlDevice() override { return controlDevice; }
+    void setHookState(int state, int value) override
+    {
+        calls.push_back(ControlTest::Call("setHookState", {ControlTest::N(state), ControlTest::N(value)}));
+    }
+    void setSoftphoneReady(bool ready) override
+    {
+        calls.push_back(ControlTest::Call("setSoftphoneReady", {ControlTest::B(ready)}));
+    }
+    void PrepareNoHoldConferenceInitiation(const QString& number, bool overlap) override
+    {
+        calls.push_back(ControlTest::Call("PrepareNoHoldConferenceInitiation", {number, ControlTest::B(overlap)}));
+    }
+    void CancelPendingNoHoldConference() override
+    {
+        calls.push_back(ControlTest::Call("CancelPendingNoHoldConference"));
+    }
+    bool isWaitingForFeatureInvocation(int callId) override { return callId == waitingCall; }
+    void OverlapCurrentNoHoldConferenceSession(bool overlap) override
+    {
+        calls.push_back(ControlTest::Call("OverlapCurrentNoHoldConferenceSession", {ControlTest::B(overlap)}));
+    }
+    bool InitiateOrCancelNoHoldConference() override
+    {
+        calls.push_back(ControlTest::Call("InitiateOrCancelNoHoldConference"));
+        return true;
+    }
+    bool changeMode(int mode) override
+    {
+        soMode = mode;
+        return true;
+    }
+    bool createSOSession(const QString& agentNumber) override
+    {
+        calls.push_back(ControlTest::Call("createSOSession", {agentNumber}));
+        return true;
+    }
+    int mode() override { return soMode; }
+    void endSOSession() override { soMode = 0; }
+
+    bool controlDevice = true;
+    int waitingCall = -1;
+    int soMode = 0;
+    ControlTest::Calls calls;
+};
 
 class AdaptorTest : public ControlTest::ControlLayerTest {
 protected:
@@ -55,11 +117,13 @@ protected:
         ControlLayerTest::Initialised();
         CWEQAdaptor* bridge = CWEQAdaptor::Instance();
         EXPECT_TRUE(bridge->Initialize(control.get(), hub));
-        control.release();
+        layer = control.release();
         return bridge;
     }
 
     std::unique_ptr<TestConfig::StoredConfiguration> stored;
+    // The control layer the bridge owns after Initialised.
+    WEQAControlLayer* layer = nullptr;
 };
 
 } // namespace AdaptorTesting

@@ -5,6 +5,8 @@
 // parameter record of a setting.
 #include "AdaptorTesting.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 using namespace AdaptorTesting;
@@ -46,6 +48,29 @@ TEST_F(AdaptorTest, ParameterRecordHoldsTheCoreNameAndTheCurrentValue)
     const CParameter unknown = WEQAControlLayer::getParameter(99999);
     EXPECT_TRUE(unknown.name.IsEmpty());
     EXPECT_TRUE(unknown.value.stringValue.IsSet());
+}
+
+TEST_F(AdaptorTest, ServerConfigurationIsAppliedOnlyWhenParsedWithParameters)
+{
+    ControlLayerTest::Initialised();
+    TestConfig::ScopedParameter domain(260, Utils::CStringW(L"before.example"));
+    QSignalSpy refreshed(hub, &WEQAUserInterfaceController::UpdateUIonConfigChange);
+    CConfigData data;
+    CStringParameter parameter;
+    parameter.name = L"SIPDOMAIN";
+    parameter.value = L"korp.example";
+    data.parameters.Add(parameter);
+    LogSince log;
+    control->onKORPConfigDataRead(data, false);
+    EXPECT_EQ(Text(260), Utils::CStringW(L"before.example"));
+    EXPECT_NE(log.Text().find("KORP config file cannot be parsed"), std::string::npos);
+    CConfigData empty;
+    control->onKORPConfigDataRead(empty, true);
+    EXPECT_NE(log.Text().find("KORP config file has no parameters"), std::string::npos);
+    EXPECT_EQ(refreshed.count(), 0);
+    control->onKORPConfigDataRead(data, true);
+    EXPECT_EQ(Text(260), Utils::CStringW(L"korp.example"));
+    EXPECT_EQ(refreshed.count(), 1);
 }
 
 } // namespace
