@@ -14,6 +14,7 @@
 // other parts read them without the lock. The wait mutex guards the wait
 // marks; where both are held, featureListMutex comes first.
 #include "agent/bridge/AdaptorHooks.h"
+#include "agent/control/AgentFeatures.h"
 #include "agent/control/FeatureModel.h"
 #include "core/base/StringW.h"
 #include "core/data/FeatureRecords.h"
@@ -47,7 +48,7 @@ public:
     virtual void UpdateFeatureStatus(const QString& state) = 0;
 };
 
-class CAgentFeatureManager : public QObject, public IAgentFeatureHook {
+class CAgentFeatureManager : public QObject, public IAgentFeatureHook, public IAgentFeatureManager {
     Q_OBJECT
 public:
     // The process-wide manager, made on first use.
@@ -107,9 +108,12 @@ public:
     // --- sign-in readiness and waiting ---
     // Blocks until the first feature list was judged: whether the agent may
     // sign in; false when the wait was stopped, reset or the manager ends.
-    bool waitForFeatures();
+    bool waitForFeatures() override;
     // Blocks until an agent-state update after a feature list.
-    void waitForFeaturesUpdate();
+    void waitForFeaturesUpdate() override;
+    int workCodeFeatureIndex() override { return WorkCodeFeatureIndex; }
+    int noHoldConferenceFeatureIndex() override { return NoHoldConferenceFeatureIndex; }
+    int serviceObservingFeatureIndex() override { return ServiceObservingFeatureIndex; }
     void stopWaitingFeatures();
     void agentStateUpdated();
     void updateFACDownloadState() override;
