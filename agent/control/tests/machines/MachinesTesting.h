@@ -67,6 +67,8 @@ protected:
         QObject::connect(hub, &Hub::setAgentState, [=](AgentState s) { add("setAgentState(" + n(s) + ")"); });
         QObject::connect(hub, &Hub::changeAuxReasonCode,
                          [=](const QString& code) { add("changeAuxReasonCode(" + code.toStdString() + ")"); });
+        QObject::connect(hub, &Hub::setFlagReasonCodeFromServer,
+                         [=](bool fromServer) { add("auxFromServer(" + n(fromServer) + ")"); });
         QObject::connect(hub, &Hub::AgentLoginCompleted,
                          [=](bool success) { add("AgentLoginCompleted(" + n(success) + ")"); });
         QObject::connect(hub, &Hub::AgentLogoutCompleted,

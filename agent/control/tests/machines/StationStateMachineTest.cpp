@@ -16,8 +16,6 @@ namespace {
 
 using namespace MachinesTest;
 
-testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
-
 const char* const kInvalid = "ERROR: Station State Machine has received an invalid State. System may be unstable from now on...";
 const char* const kUnknown = "ERROR: UNKNOWN EVENT COMING FROM PBX. Station State Machine my be unstable from now on...";
 const char* const kAlready = "Station is already registered. Ignoring Registered event.";
