@@ -20,8 +20,8 @@ CAgentStateMachine::~CAgentStateMachine()
 
 void CAgentStateMachine::AcdStateChanged(const Msg::CAgentStateEvent& event)
 {
-    WEQ_TRACE() << "AGENT STATE CH: " << Data::Enums::AgentLoginState.ToText(event.agentLoginState).GetString()
-                << "-" << Data::Enums::AgentWorkMode.ToText(event.agentWorkMode.Get()).GetString() << "-"
+    WEQ_TRACE() << "AGENT STATE CH: " << Data::Enums::AgentLoginState.ToText(event.agentLoginState).GetString() << "-"
+                << Data::Enums::AgentWorkMode.ToText(event.agentWorkMode.Get()).GetString() << "-"
                 << Data::Enums::CurrentAgentState.ToText(event.currentStateInfo.Get().agentState).GetString() << "-"
                 << Data::Enums::PendingAgentState.ToText(event.pendingStateInfo.Get().agentState).GetString();
     if (!m_currentState)

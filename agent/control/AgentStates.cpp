@@ -143,7 +143,8 @@ void CAgentBusyState::becameCurrentState(WEQAUserInterfaceController* hub, CAgen
 
 void CAgentPendingAuxState::becameCurrentState(WEQAUserInterfaceController* hub, CAgentStateMachine& machine)
 {
-    const AgentState shown = IsDoNotDisturb(reasonCode, machine) ? kAgentStateDoNotDisturbPending : kAgentStateAuxPending;
+    const AgentState shown =
+        IsDoNotDisturb(reasonCode, machine) ? kAgentStateDoNotDisturbPending : kAgentStateAuxPending;
     machine.bridge()->SetPendingAgentState(shown);
     hub->MainWindow_setAgentState(shown);
 }

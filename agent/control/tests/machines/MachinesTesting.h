@@ -60,8 +60,9 @@ protected:
         const auto n = [](auto value) { return std::to_string(int(value)); };
         QObject::connect(hub, &Hub::setStationState, [=](UIStationState s) { add("setStationState(" + n(s) + ")"); });
         QObject::connect(hub, &Hub::showRecovering, [=] { add("showRecovering"); });
-        QObject::connect(hub, &Hub::StationLoginCompleted,
-                         [=](int status, bool recovery) { add("StationLoginCompleted(" + n(status) + "," + n(recovery) + ")"); });
+        QObject::connect(hub, &Hub::StationLoginCompleted, [=](int status, bool recovery) {
+            add("StationLoginCompleted(" + n(status) + "," + n(recovery) + ")");
+        });
         QObject::connect(hub, &Hub::StationLogoutCompleted,
                          [=](bool success) { add("StationLogoutCompleted(" + n(success) + ")"); });
         QObject::connect(hub, &Hub::setAgentState, [=](AgentState s) { add("setAgentState(" + n(s) + ")"); });

@@ -16,8 +16,10 @@ namespace {
 
 using namespace MachinesTest;
 
-const char* const kInvalid = "ERROR: Station State Machine has received an invalid State. System may be unstable from now on...";
-const char* const kUnknown = "ERROR: UNKNOWN EVENT COMING FROM PBX. Station State Machine my be unstable from now on...";
+const char* const kInvalid =
+    "ERROR: Station State Machine has received an invalid State. System may be unstable from now on...";
+const char* const kUnknown =
+    "ERROR: UNKNOWN EVENT COMING FROM PBX. Station State Machine my be unstable from now on...";
 const char* const kAlready = "Station is already registered. Ignoring Registered event.";
 
 template <class Event>
@@ -98,7 +100,10 @@ TEST_F(StationStateMachineTest, TransitionTable)
         {"Unregistered", [](auto& m) { m.ExtensionUnregistered(); }},
         {"ActiveCall", [](auto& m) { m.IncomingCall(Call<Msg::CIncomingSessionEvent>(9)); }},
         {"CallEnded", [](auto& m) { m.CallEnded(Call<Msg::CSessionEndedEvent>(5)); }},
-        {"Failed", [](auto& m) { m.OperationFailed(OperationFailureInfo{1, 403}); }},
+        {"Failed",
+         [](auto& m) {
+             m.OperationFailed(OperationFailureInfo{1, 403});
+         }},
     };
     const TransitionCase cases[] = {
         {"Unregistered", "Registered", {}, "Unregistered", kAlreadyRegistered},
