@@ -260,6 +260,9 @@ public:
     // Lends the map to the settings module's next applying pass, which
     // records the values it replaces there; the map must outlive it.
     static void SaveKORPLocalSettings(WEQConfigurationModule::LocalSettingsMap& values);
+    // The device-services server's settings file: the core parses it and
+    // hands the record to onKORPConfigDataRead.
+    void OnKORPConfigReceived(const QByteArray& data);
 
     // Station sign-in and buttons (WEQAControlLayerStation.cpp). The sign-in
     // reads the user name (740), the station password from the credential

@@ -80,6 +80,12 @@ void WEQAControlLayer::SaveKORPLocalSettings(WEQConfigurationModule::LocalSettin
     WEQConfigurationModule::SetKorpLocalSettingsMap(&values);
 }
 
+void WEQAControlLayer::OnKORPConfigReceived(const QByteArray& data)
+{
+    CClientPlatformAdaptor::readConfigurationData(
+        data, [this](CConfigData& record, bool parsed) { onKORPConfigDataRead(record, parsed); });
+}
+
 void WEQAControlLayer::clearInitialNumber()
 {
     if (m_pExtensionController)

@@ -1,8 +1,11 @@
 // The control layer over the real core, with kamailio as the station's
 // server: init starts the core and returns 0 within the adaptor's bound;
-// destroying the control layer ends the core and the adaptor's listener.
+// the device-services settings file parsed by the core is applied to the
+// application's settings; destroying the control layer ends the core and
+// the adaptor's listener.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/control/WEQAControlLayer.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -14,6 +17,8 @@
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
 
 #include <chrono>
 #include <filesystem>
@@ -53,6 +58,17 @@ TEST(ControlLayerCore, InitStartsTheCoreAndTheDestructorEndsIt)
         EXPECT_EQ(Config::CConfigurationManager::GetInstance()->SetParameter(
                       Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()), false, true),
                   0);
+
+        // "Debug" is the application log level 7; the windows hear of it.
+        QSignalSpy refreshed(hub, &WEQAUserInterfaceController::UpdateUIonConfigChange);
+        control.OnKORPConfigReceived("SET LOG_LEVEL Debug\n");
+        int32_t level = 0;
+        EXPECT_EQ(WEQConfigurationModule::GetSetting(746, level), 0);
+        EXPECT_EQ(level, 7);
+        EXPECT_EQ(refreshed.count(), 1);
+        // A file the core cannot read changes nothing.
+        control.OnKORPConfigReceived(QByteArray("\xff\x00SET", 5));
+        EXPECT_EQ(refreshed.count(), 1);
     }
     EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"tCWEQAgent"}));
     WEQAUserInterfaceController::Destroy();
