@@ -3,11 +3,16 @@
 #include "agent/main/logger/WEQLogger.h"
 #include "agent/settings/byid/ConfigManagerAccess.h"
 #include "agent/settings/byid/SettingsLog.h"
+#include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/korp/KorpMediaEngine.h"
 #include "agent/settings/korp/KorpSettings.h"
 #include "core/base/TextConversion.h"
 #include "manager/config/ResultCodes.h"
 #include "media/BaseMediaAdaptor.h"
+
+#include <QLocale>
+#include <QString>
 
 #include <algorithm>
 #include <filesystem>
@@ -76,17 +81,25 @@ bool Language(Utils::CStringW& value)
             tags.push_back(match[1]);
     }
     std::sort(tags.begin(), tags.end());
-    std::vector<Utils::CStringW> names;
-    std::vector<int32_t> positions;
-    for (size_t i = 0; i < tags.size(); ++i) {
-        names.push_back(Utils::MultiByteToWideString(tags[i].c_str()));
-        positions.push_back(static_cast<int32_t>(i));
+    // The tag itself or its language's English name, in any case.
+    const QString wanted = QString::fromUtf8(Utf8(value).c_str());
+    for (const std::string& tag : tags) {
+        const QString text = QString::fromStdString(tag);
+        const QString language = QLocale::languageToString(QLocale(text).language());
+        if (text.compare(wanted, Qt::CaseInsensitive) == 0 || language.compare(wanted, Qt::CaseInsensitive) == 0) {
+            value = Utils::MultiByteToWideString(tag.c_str());
+            return true;
+        }
     }
-    const int32_t found = MapTextToValue(value, names, positions, false);
-    if (found < 0)
-        return false;
-    value = names[static_cast<size_t>(found)];
-    return true;
+    return false;
+}
+
+// The click-to-dial expression, escaped to stand between double quotes.
+Utils::CStringW Quoted(const Utils::CStringW& value)
+{
+    QString text = QString::fromUtf8(Utf8(value).c_str());
+    WEQUtils::QuoteArgument(text);
+    return Utils::MultiByteToWideString(text.toUtf8().constData());
 }
 
 // A device name handed to the media engine; the warning names the device.
@@ -124,8 +137,7 @@ bool EchoCancellation(Utils::CStringW& value)
     const bool on = value == L"aec" || value == L"aecm" || value == L"1";
     const Utils::CStringW received = value;
     value = on ? L"1" : L"0";
-    if (Media::IBaseAudioAdaptor* media = MediaAdaptor())
-        media->SetAecMode(on ? 1 : 0);
+    SetEngineEchoCancellation(on);
     WriteSettingsLog("WEQConfigurationModule::PreprocessParameterValue", kLogInfo,
                      " ECHO_CANCELLATION " + Utf8(received) + " = " + Utf8(value));
     return true;
@@ -248,9 +260,15 @@ bool PreprocessParameterValue(int32_t id, Utils::CStringW& value)
     case 777:
         return EchoCancellation(value);
     case 778:
-        return MapWord(value, kNoise, true);
+        if (!MapWord(value, kNoise, true))
+            return false;
+        SetEngineNoiseSuppression(value.ToInt());
+        return true;
     case 786:
         return StorageMode(value);
+    case 790:
+        value = Quoted(value);
+        return true;
     case kControlDeviceName:
         if (!KorpBridge()) {
             WriteSettingsLog("WEQConfigurationModule::PreprocessParameterValue", kLogWarning,
@@ -289,6 +307,7 @@ void ApplyLogLevel(int level)
 {
     SetCPLogLevel(static_cast<unsigned>(level));
     trc::CWEQLogger::Instance()->SetLogLevel(level);
+    SetEngineLogLevel(level);
     trc::CWEQLogger::Instance()->SetCoreLogLevel(4);
 }
 

@@ -7,6 +7,7 @@
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpLists.h"
 #include "agent/settings/korp/KorpLocalFile.h"
+#include "agent/settings/korp/KorpMediaEngine.h"
 #include "agent/settings/korp/KorpSettings.h"
 #include "core/base/TextConversion.h"
 #include "credentials/CredentialStore.h"
@@ -102,6 +103,10 @@ void Reapply(int32_t id, const Utils::CStringW& value, const Utils::CStringW& ol
         media->SetMicrophoneDeviceName(value);
     } else if (id == 727 && media) {
         media->SetRingerDeviceName(value, true);
+    } else if (id == 778) {
+        int32_t level = 0;
+        if (ParseDecimal(value, level))
+            SetEngineNoiseSuppression(level);
     } else if (id == kApplicationLogLevel) {
         int32_t level = 0;
         if (ParseDecimal(value, level) && level >= 0 && level <= 8)

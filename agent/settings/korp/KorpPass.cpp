@@ -6,10 +6,10 @@
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpCertificates.h"
 #include "agent/settings/korp/KorpLists.h"
+#include "agent/settings/korp/KorpMediaEngine.h"
 #include "agent/settings/korp/KorpSettings.h"
 #include "core/base/TextConversion.h"
 #include "manager/dialingrules/DialingRulesMgr.h"
-#include "media/BaseMediaAdaptor.h"
 
 #include <algorithm>
 #include <string>
@@ -127,7 +127,6 @@ void ApplyParameterSideEffects(int32_t id, const Utils::CStringW& newValue, cons
             SetRestartRequired();
         return;
     }
-    Media::IBaseAudioAdaptor* media = MediaAdaptor();
     IKorpBridge* bridge = KorpBridge();
     if (Contains(kDialingRulesText, id) || id == 301) {
         if (Control::CDialingRulesMgr* rules = Control::CDialingRulesMgr::GetInstance()) {
@@ -168,12 +167,13 @@ void ApplyParameterSideEffects(int32_t id, const Utils::CStringW& newValue, cons
         }
         break;
     case 776:
-        if (media)
-            media->SetAgcMode(StoredBool(id) ? 1 : 0);
+        SetEngineAutoGain(StoredBool(id));
         break;
     case 777:
-        if (media)
-            media->SetAecMode(StoredBool(id) ? 1 : 0);
+        SetEngineEchoCancellation(StoredBool(id));
+        break;
+    case 747:
+        SetEngineMediaLog(StoredBool(id));
         break;
     case 780:
         if (StoredBool(id) != TextBool(oldValue) && bridge)

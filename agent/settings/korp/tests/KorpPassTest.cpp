@@ -2,13 +2,18 @@
 #include "agent/settings/byid/tests/AppConfiguration.h"
 #include "agent/settings/korp/KorpLocalFile.h"
 #include "agent/settings/korp/KorpSettings.h"
+#include "agent/main/logger/WEQLogger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
+#include "media/wrtc/WEQCallback.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+#include "testing/LogCapture.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -110,6 +115,9 @@ TEST_F(KorpPass, ServerWordingIsConvertedOrRejected)
         {L"DTMF_TYPE", L"rtp-payload", 771, L"2", nullptr},
         {L"CONTROL_DEVICE_NAME", L"Headset A", 789, L"Headset A", nullptr},
         {L"CONTROL_DEVICE_NAME", L"Headset B", 789, nullptr, "Headset B"},
+        // Escaped to stand between double quotes: an odd run of backslashes
+        // before a letter made even, a quote escaped.
+        {L"CLICK_TO_DIAL_REGEXP", L"^\\d+\"x", 790, L"^\\\\d+\\\"x", nullptr},
     };
     for (const auto& c : cases) {
         const std::string name = Utils::WideToUtf8(c.name).GetString();
@@ -133,7 +141,8 @@ TEST_F(KorpPass, LanguageMustBeOneOfTheTranslations)
     const struct {
         const wchar_t* value;
         const wchar_t* stored; // null: rejected
-    } cases[] = {{L"PT_br", L"pt_BR"}, {L"de", L"de"}, {L"fr", nullptr}, {L"it", nullptr}};
+    } cases[] = {{L"PT_br", L"pt_BR"}, {L"de", L"de"},       {L"GERMAN", L"de"},
+                 {L"Portuguese", L"pt_BR"}, {L"fr", nullptr}, {L"French", nullptr}, {L"it", nullptr}};
     for (const auto& c : cases) {
         const Utils::CStringW before = Text(769);
         W::SetKORPSettings(List({{L"SYSTEM_LANGUAGE", c.value}}));
@@ -409,6 +418,38 @@ TEST_F(KorpPass, AutoSignInDeletesTheTokenOnlyForANewAddress)
     EXPECT_EQ(Text(818), L"https://other.example");
     EXPECT_EQ(Text(835), L"") << "the start-up option overrides the automatic sign-in";
     EXPECT_EQ(bridge.tokenDeletions, 2);
+}
+
+} // namespace
+
+namespace {
+
+// The voice processing and the media log reach the media engine behind the
+// registered adaptor, as the server's settings switch them.
+TEST_F(KorpPass, VoiceProcessingAndTheMediaLogReachTheMediaEngine)
+{
+    const std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> engine = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+    ASSERT_NE(engine, nullptr);
+    W::SetMediaAdaptor(engine.get());
+    const struct {
+        const wchar_t* name;
+        const wchar_t* value;
+        const char* line;
+    } cases[] = {
+        {L"NOISE_SUPPRESSION", L"High", "Noise suppression mode 4 Enabled 1"},
+        {L"NOISE_SUPPRESSION", L"Disabled", "Noise suppression mode 0 Enabled 0"},
+        {L"ECHO_CANCELLATION", L"aec", "Echo cancellation mode 0 Enabled 1"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        W::SetKORPSettings(List({{c.name, c.value}}));
+        EXPECT_TRUE(log.Contains(c.line)) << c.line << "\n" << log.Text();
+    }
+    const auto mediaLog = trc::CWEQLogger::Instance(WEQMedia::CWEQCallback::kLogName);
+    mediaLog->SetLogLevel(3);
+    W::SetKORPSettings(List({{L"LOG_LEVEL", L"Debug"}}));
+    EXPECT_EQ(mediaLog->GetLogLevel(), 7);
+    W::SetMediaAdaptor(nullptr);
 }
 
 } // namespace
