@@ -3,6 +3,7 @@
 // destroying the control layer ends the core and the adaptor's listener.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/control/WEQAControlLayer.h"
+#include "agent/ui/managers/BaseUIManager.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -40,7 +41,9 @@ TEST(ControlLayerCore, InitStartsTheCoreAndTheDestructorEndsIt)
     LogCapture coreLog;
     RegisterUiMetaTypes();
     WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance();
-    BaseUIManager ui;
+    struct : BaseUIManager {
+        void onLoginModeChanged(int) override {}
+    } ui;
     hub->Initialize(&ui);
     {
         WEQAControlLayer control;
