@@ -2,6 +2,7 @@
 
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
+#include "agent/ui/managers/mainwindow/VolumeIcons.h"
 #include "agent/widgets/CustomFrame.h"
 #include "agent/widgets/CustomSlider.h"
 #include "agent/widgets/FocusButtons.h"
@@ -16,10 +17,6 @@
 #include <QScreen>
 
 namespace {
-
-constexpr int32_t kToolBarX = 774;
-constexpr int32_t kToolBarY = 775;
-constexpr int32_t kStoredVolume = 728;
 
 QHBoxLayout* TightRow(QWidget* owner)
 {
@@ -104,16 +101,16 @@ void WEQToolBar::setupUi()
 void WEQToolBar::loadWindowPosition()
 {
     WEQ_TRACE() << "Enter";
-    const int x = MainWindowSettings::ReadInt(kToolBarX, 0);
-    const int y = MainWindowSettings::ReadInt(kToolBarY, 0);
+    const int x = MainWindowSettings::ReadInt(MainWindowSettings::kToolBarX, 0);
+    const int y = MainWindowSettings::ReadInt(MainWindowSettings::kToolBarY, 0);
     move(x, y);
 }
 
 void WEQToolBar::saveWindowPosition()
 {
     WEQ_TRACE() << "Enter";
-    MainWindowSettings::WriteInt(kToolBarX, x());
-    MainWindowSettings::WriteInt(kToolBarY, y());
+    MainWindowSettings::WriteInt(MainWindowSettings::kToolBarX, x());
+    MainWindowSettings::WriteInt(MainWindowSettings::kToolBarY, y());
 }
 
 void WEQToolBar::resetWindow()
@@ -173,8 +170,7 @@ void WEQToolBar::updateSpeakerIconForVolume(int volume)
         setMuteSpeaker(true);
         return;
     }
-    const double ratio = static_cast<double>(volume) / m_pVolumeSlider->maximum();
-    setSpeakerIcon(ratio < 0.3 ? "VolumeLow" : ratio < 0.7 ? "VolumeMed" : "VolumeHigh");
+    setSpeakerIcon(VolumeIconName(volume, m_pVolumeSlider->maximum()));
     m_pBtnSpeaker->setChecked(false);
 }
 
@@ -207,7 +203,7 @@ void WEQToolBar::setMuteSpeaker(bool muted)
     m_pBtnSpeaker->setAccessibleName(muted ? tr("Volume control, on") : tr("Volume control, off"));
     if (muted)
         return;
-    const int stored = MainWindowSettings::ReadInt(kStoredVolume, 0);
+    const int stored = MainWindowSettings::ReadInt(MainWindowSettings::kStoredVolume, 0);
     if (stored <= 0) {
         setSpeakerIcon("VolumeOff");
         return;
