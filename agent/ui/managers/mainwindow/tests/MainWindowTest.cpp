@@ -411,3 +411,27 @@ TEST_F(MainWindowTest, VolumeAndSpeaker)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, WithoutATrayHideInterfaceMinimisesAndBalloonsAreAnnounced)
+{
+    CWEQMainWindow& w = Make();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy hide(&w, &CWEQMainWindow::actHideInterfaceChecked);
+    QSignalSpy balloons(&w, &CWEQMainWindow::trayMessageShown);
+    Action("ActHideInterface")->trigger();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        EXPECT_EQ(hide.count(), 1);
+    } else {
+        EXPECT_EQ(hide.count(), 0) << "the window is not hidden for good";
+        EXPECT_FALSE(Action("ActHideInterface")->isChecked());
+        EXPECT_TRUE(w.isMinimized());
+    }
+    w.showMessage("Qelto Agent", "Call ringing...");
+    ASSERT_EQ(balloons.count(), 1);
+    EXPECT_EQ(balloons.at(0).at(1).toString(), "Call ringing...");
+}
+
+} // namespace
