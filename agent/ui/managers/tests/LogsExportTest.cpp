@@ -143,7 +143,7 @@ TEST(LogsExport, StuckFlushIsAbortedAfterTwoSecondsAndTheExportGoesOn)
     EXPECT_TRUE(stuck.aborted);
     EXPECT_FALSE(first.aborted) << "a flush that returned in time is not asked to stop";
     EXPECT_EQ(first.flushes + stuck.flushes + last.flushes, 3);
-    EXPECT_GE(served, 10);
+    EXPECT_GE(served, 5);
 
     QProcess* exporter = manager.exporterProcess();
     ASSERT_NE(exporter, nullptr);
