@@ -32,7 +32,7 @@ bool WEQAUserInterfaceController::Connect(const QObject* receiver, const char* s
     return static_cast<bool>(connect(this, signal, receiver, slot, Qt::AutoConnection));
 }
 
-bool WEQAUserInterfaceController::Initialize(BaseUIManager* manager)
+bool WEQAUserInterfaceController::Initialize(WEQObserverInterface* manager)
 {
     if (!manager) {
         return false;

@@ -5,10 +5,10 @@
 // connects the signals to the chosen UI manager's slots with automatic
 // connections, so a raise on the GUI thread runs the slot before it returns
 // and a raise on another thread is queued to the GUI thread.
-#include "agent/ui/base/BaseUIManager.h"
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/base/PolicyManager.h"
 #include "agent/ui/base/UiRecords.h"
+#include "agent/ui/managers/WEQObserverInterface.h"
 
 #include <QObject>
 #include <QRecursiveMutex>
@@ -29,7 +29,7 @@ public:
 
     // Connects every signal that has a UI slot to the manager's slot;
     // false for a null manager or when any connection was refused.
-    bool Initialize(BaseUIManager* manager);
+    bool Initialize(WEQObserverInterface* manager);
 
     CLockManager* getLockManager() { return &m_lockManager; }
     CPolicyManager* getPolicyManager() { return &m_policyManager; }

@@ -22,6 +22,8 @@ public:
 
     // The window title of a title kind.
     static QString TitleFor(int titleKind);
+    // The title kind the box was made with.
+    int kind() const { return titleKind; }
 
 protected:
     // Closing from the window system neither accepts nor rejects.

@@ -1,6 +1,7 @@
 // The UI signal hub: which slot each raise reaches with which arguments, the
 // thread a slot runs on, and the emission mutex.
 #include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/ui/managers/BaseUIManager.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -25,6 +26,7 @@ public:
     std::vector<bool> onGuiThread;
     std::function<void()> onProgress;
 
+    void onLoginModeChanged(int) override {}
     void Record(const QString& call)
     {
         calls.push_back(call.toStdString());

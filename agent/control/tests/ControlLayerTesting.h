@@ -9,6 +9,7 @@
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/WEQLogger.h"
+#include "agent/ui/managers/BaseUIManager.h"
 #include "testing/CoreDouble.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
@@ -21,6 +22,7 @@ namespace ControlTest {
 
 class MessagesUIManager : public BaseUIManager {
 public:
+    void onLoginModeChanged(int) override {}
     void onShowErrorMessage(const QString& caption, MessageType type, const QObject*, const char*, QWidget*,
                             bool modality, bool single) override
     {

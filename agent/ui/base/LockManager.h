@@ -1,6 +1,7 @@
 #pragma once
 // The list of controls that are locked or hidden. The control manager's
-// profile adds its part through onPRVDisabledContolAdded.
+// profile adds its part through onPRVDisabledContolAdded; its controls are
+// disabled.
 #include <QObject>
 #include <QStringList>
 
@@ -11,6 +12,12 @@ public:
 
     // The object names of the controls the control manager disabled.
     const QStringList& prvDisabledControls() const { return m_prvDisabledControls; }
+
+    // Whether the control of that object name is locked.
+    bool isControlLocked(const QString& objectName) const;
+    // Disables the locked widgets and actions of the tree under `root` (a
+    // widget, window or menu; null is ignored), root included.
+    void applyToWidgetTree(QObject* root) const;
 
 public slots:
     // Replaces the control manager's part of the list with the given names.

@@ -13,6 +13,7 @@ void RegisterUiMetaTypes()
     qRegisterMetaType<AgentAllowRegisterType>("AgentAllowRegisterType");
     qRegisterMetaType<etAGENT_ERROR_CODES>("etAGENT_ERROR_CODES");
     qRegisterMetaType<MessageType>("MessageType");
+    qRegisterMetaType<KORPLoginWindowType>("KORPLoginWindowType");
     qRegisterMetaType<CAgentQStatsInfo>("CAgentQStatsInfo");
     qRegisterMetaType<CAgentKivmetrInfo>("CAgentKivmetrInfo");
     qRegisterMetaType<SOInfo>("SOInfo");

@@ -191,6 +191,7 @@ enum UIStationState : int {
 enum ConferenceErrorReason : int {};
 enum AgentAllowRegisterType : int {};
 enum MessageType : int {};
+enum KORPLoginWindowType : int {};
 
 // The service-observing and no-hold conference records get their fields
 // with the managers that fill them. The agent's statistics records
@@ -205,6 +206,7 @@ Q_DECLARE_METATYPE(UIStationState)
 Q_DECLARE_METATYPE(ConferenceErrorReason)
 Q_DECLARE_METATYPE(AgentAllowRegisterType)
 Q_DECLARE_METATYPE(MessageType)
+Q_DECLARE_METATYPE(KORPLoginWindowType)
 Q_DECLARE_METATYPE(CAgentQStatsInfo)
 Q_DECLARE_METATYPE(CAgentKivmetrInfo)
 Q_DECLARE_METATYPE(SOInfo)

@@ -7,6 +7,7 @@
 #include "agent/control/AgentFeatureManager.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/ui/managers/BaseUIManager.h"
 #include "testing/AppLogFolder.h"
 #include "testing/ScopedEnv.h"
 #include "testing/StoredConfiguration.h"
@@ -91,6 +92,7 @@ inline std::vector<std::string> Buttons(CAgentFeatureManager& manager)
 
 class RecordingUIManager : public BaseUIManager {
 public:
+    void onLoginModeChanged(int) override {}
     void onUpdateEnableAgentRegister(AgentAllowRegisterType type) override { judgements.push_back(type); }
     void onShowErrorMessage(const QString& caption, MessageType, const QObject*, const char*, QWidget*, bool,
                             bool) override

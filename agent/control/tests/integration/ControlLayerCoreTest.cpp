@@ -6,6 +6,7 @@
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/ui/managers/BaseUIManager.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -45,7 +46,9 @@ TEST(ControlLayerCore, InitStartsTheCoreAndTheDestructorEndsIt)
     LogCapture coreLog;
     RegisterUiMetaTypes();
     WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance();
-    BaseUIManager ui;
+    struct : BaseUIManager {
+        void onLoginModeChanged(int) override {}
+    } ui;
     hub->Initialize(&ui);
     {
         WEQAControlLayer control;

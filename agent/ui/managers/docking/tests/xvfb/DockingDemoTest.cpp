@@ -10,6 +10,7 @@
 #include "agent/ui/managers/docking/FloatingDockContainer.h"
 #include "testing/qt/MainWindowStandIn.h"
 #include "testing/qt/Screenshot.h"
+#include "testing/qt/WindowManager.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -17,15 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // xdotool runs on its own while the event loop goes on delivering events.
 bool xdotool(const QStringList& arguments)
@@ -51,14 +43,8 @@ protected:
 
 TEST(DockingDemo, DragFloatsHistoryAndDropsItOnTheLeft)
 {
-    QProcess windowManager;
-    windowManager.start("openbox", QStringList());
-    ASSERT_TRUE(windowManager.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-            return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-        },
-        15000));
+    QeltoTest::WindowManager windowManager;
+    ASSERT_TRUE(windowManager.Start());
 
     CWEQMainWindow host;
     host.setWindowTitle("Docking demo");
@@ -127,13 +113,14 @@ TEST(DockingDemo, DragFloatsHistoryAndDropsItOnTheLeft)
     window->finishDrag();
     window->move(800, 120);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run("xwininfo", {"-root", "-tree"}).contains("Dial pad"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QeltoTest::RunTool("xwininfo", {"-root", "-tree"}).contains("Dial pad");
+        },
+        5000));
 
     const QImage shot = QeltoTest::TakeScreenshot(host, "docking-demo");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, host.size()), QString());
-
-    windowManager.terminate();
-    windowManager.waitForFinished(5000);
 }
 
 } // namespace

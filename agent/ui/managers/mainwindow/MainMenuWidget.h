@@ -1,0 +1,26 @@
+#pragma once
+// CMainMenuWidget: the main-menu button at the left of the main window's top
+// bar: the agent state's icon, text and timer and a chevron that points up
+// while the menu is open. It opens its menu on press.
+#include <QToolButton>
+
+class QLabel;
+
+class CMainMenuWidget : public QToolButton {
+    Q_OBJECT
+public:
+    explicit CMainMenuWidget(QWidget* parent = nullptr);
+
+public slots:
+    void onMenuOpen();
+    void onMenuClose();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_pStatusIcon = nullptr;
+    QLabel* m_pStatusText = nullptr;
+    QLabel* m_pTimer = nullptr;
+    QLabel* m_pChevron = nullptr;
+};

@@ -1,0 +1,151 @@
+#pragma once
+// CWEQMainWindow: the single top-level window of the full-window mode: the
+// main-menu button, the alert button and the audio controls on top, the
+// views' buttons below, and the dock panel under them. Every user action
+// leaves it as a signal; every state change enters through a call of the
+// UI manager. GUI thread only.
+//
+// On a desktop without a system tray, closing to the tray and "Hide
+// Interface" minimise the window instead, so that it never becomes
+// unreachable; every tray balloon is also announced as trayMessageShown.
+#include "agent/ui/base/UiRecords.h"
+#include "agent/widgets/CustomFrame.h"
+
+#include <QString>
+
+class CDockManager;
+class CLockManager;
+class CSizeGrip;
+class CSystemTrayIcon;
+class ErrorPopUpWindow;
+class QTimer;
+class QToolButton;
+class Ui_CWEQMainWindow;
+class WEQToolBar;
+
+class CWEQMainWindow : public CCustomFrame {
+    Q_OBJECT
+public:
+    explicit CWEQMainWindow(CLockManager* lockManager, QWidget* parent = nullptr);
+    ~CWEQMainWindow() override;
+
+    // Second-stage set-up, once, before the window is shown.
+    void Initialize();
+
+    void setAlwaysOnTop(bool onTop);
+    void moveToLastPosition();
+    void setStationActionsEnabled(bool on);
+    // Whether some child widget carries the property "singleWindow" = true
+    // and, when `checkKind`, is a message box of that kind.
+    bool hasSingleWindowChild(int kind, bool checkKind) const;
+    void quit();
+    // A balloon of the tray icon (and trayMessageShown).
+    void showMessage(const QString& title, const QString& text);
+
+    CDockManager* dockManager() const;
+    WEQToolBar* toolBar() const { return m_pToolBar; }
+    ErrorPopUpWindow* errorPopUp() const { return m_pErrorPopUp; }
+    CSystemTrayIcon* trayIcon() const { return m_pTrayIcon; }
+    int agentState() const { return m_agentState; }
+    int stationState() const { return m_stationState; }
+    int scSessionState() const { return m_scSessionState; }
+    QString auxReasonCode() const { return m_auxReasonCode; }
+    QString loggedInAgentId() const { return m_loggedInAgentId; }
+    bool applyStateUponLogin() const { return m_applyStateUponLogin; }
+    int volume() const;
+    bool isInitialized() const { return m_initialized; }
+    bool isQuitRequested() const { return m_quitRequested; }
+    void setQuitRequested(bool requested) { m_quitRequested = requested; }
+    bool isStatsConsoleEnabled() const;
+
+signals:
+    void mainWindowInitialized();
+    void updateAgentControls();
+    void checkEnablingAgentRegister(bool enable);
+    void agentStateChanged(AgentState state, const QString& reasonCode);
+    void actReadyStateClicked();
+    void actAuxStateClicked(const QString& reasonCode);
+    void actACWStateClicked();
+    void actAgentLogoutClicked(const QString& reasonCode);
+    void actRegisterClicked();
+    void actCollapsedModeChecked(bool checked);
+    void actAlwaysOnTopChecked(bool checked);
+    void actHideInterfaceChecked(bool checked);
+    void actResetWindowPositionClicked();
+    void actConfigurationClicked();
+    void actSaveLogsClicked();
+    void actStationLogoutClicked();
+    void actPrvKorpLogoutClicked();
+    void actAboutClicked();
+    void actQuitClicked();
+    void btnContactsClicked();
+    void btnDialpadClicked();
+    void btnFeatureButtonsClicked();
+    void btnHistoryClicked();
+    void btnMediaQualityClicked();
+    void btnStatsConsoleClicked();
+    void btnBrowserClicked();
+    void btnVolumeChanged(int volume);
+    void btnSpeakerChecked(bool checked);
+    void btnMuteChecked(bool checked);
+    void btnRemoteMuteChecked(bool checked);
+    void btnMWIClicked();
+    void actLoadWorkspaceClicked(const QString& name);
+    void actAddWorkspaceClicked();
+    void actSaveWorkspaceClicked(const QString& name);
+    void actRemoveWorkspaceClicked(const QString& name);
+    void actRenameWorkspaceClicked(const QString& name);
+    void actLockWindowsPositionChecked(bool checked);
+    // Every tray balloon, also where no tray shows it.
+    void trayMessageShown(const QString& title, const QString& text);
+
+public slots:
+    void onResetWindow();
+    void onScreenCountChanged(int count);
+    void onCollapse(bool collapse);
+    void setDockVisible(bool visible);
+    void onButtonErrorClicked(bool checked);
+    void onHideInterface();
+    void changeVolume(int volume);
+    void setMuteSpeaker(bool mute);
+    void setMuteMicrophone(bool mute, bool isRemote);
+    void onMicBtnPressed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void onActAgntAuxClicked();
+    void onActAgntLogoutClicked();
+
+private:
+    void setupUIWidgets();
+    void setupMenu();
+    void registerKeyStrokes();
+    void forwardControls();
+    bool anyViewButtonEnabled() const;
+    void watchScreens();
+
+    Ui_CWEQMainWindow* ui = nullptr;
+    QTimer* m_pCallStateTimer = nullptr;
+    ErrorPopUpWindow* m_pErrorPopUp = nullptr;
+    CSizeGrip* m_pLeftSizeGrip = nullptr;
+    CSizeGrip* m_pRightSizeGrip = nullptr;
+    WEQToolBar* m_pToolBar = nullptr;
+    CSystemTrayIcon* m_pTrayIcon = nullptr;
+    bool m_initialized = false;
+    bool m_quitRequested = false;
+    bool m_alwaysOnTopBeforeCollapse = false;
+    bool m_applyStateUponLogin = true;
+    bool m_wasMaximized = false;
+    QString m_trayIconPath = ":/Icons/Resources/skins/default/icons/other/tray-offline.svg";
+    QString m_trayRingIconPath = ":/Icons/Resources/skins/default/icons/other/tray-offline-ring.svg";
+    CLockManager* m_pLockManager = nullptr;
+    int m_agentState = -1;
+    int m_stationState = 0;
+    int m_scSessionState = -1;
+    QString m_auxReasonCode = "0";
+    QString m_loggedInAgentId;
+};

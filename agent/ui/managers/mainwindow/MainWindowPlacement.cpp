@@ -1,0 +1,128 @@
+// The main window's place on the screens and its size states: collapsed
+// mode, the dock panel, maximised and back.
+#include "agent/ui/base/LockManager.h"
+#include "agent/ui/managers/docking/DockManager.h"
+#include "agent/ui/managers/mainwindow/MainWindow.h"
+#include "agent/ui/managers/mainwindow/MainWindowForm.h"
+#include "agent/ui/managers/mainwindow/SettingReads.h"
+#include "agent/ui/managers/mainwindow/ToolBar.h"
+#include "agent/ui/managers/mainwindow/WindowPlacement.h"
+#include "agent/widgets/FocusButtons.h"
+#include "agent/widgets/SizeGrip.h"
+#include "agent/widgets/TitleBar.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QScreen>
+
+namespace {
+
+QList<QRect> ScreenAreas(bool available)
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << (available ? screen->availableGeometry() : screen->geometry());
+    return areas;
+}
+
+} // namespace
+
+void CWEQMainWindow::watchScreens()
+{
+    connect(qGuiApp, &QGuiApplication::screenAdded, this,
+            [this] { onScreenCountChanged(QGuiApplication::screens().size()); });
+    // The list may still hold the screen going away.
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* removed) {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        onScreenCountChanged(screens.size() - (screens.contains(removed) ? 1 : 0));
+    });
+}
+
+void CWEQMainWindow::moveToLastPosition()
+{
+    const int x = MainWindowSettings::ReadInt(MainWindowSettings::kWindowX, 0);
+    const int y = MainWindowSettings::ReadInt(MainWindowSettings::kWindowY, 0);
+    move(WindowPlacement::StartPosition(x, y, ScreenAreas(true), size()));
+    onScreenCountChanged(QGuiApplication::screens().size());
+}
+
+void CWEQMainWindow::onScreenCountChanged(int count)
+{
+    if (!WindowPlacement::ShownOnAScreen(geometry(), ScreenAreas(false), count))
+        onResetWindow();
+}
+
+void CWEQMainWindow::onResetWindow()
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    const QRect screen = primary->geometry();
+    if (screen.width() < width())
+        resize(screen.width(), height());
+    move(screen.center() - rect().center());
+}
+
+void CWEQMainWindow::onCollapse(bool collapse)
+{
+    if (ui->m_pActHideInterface->isChecked()) {
+        const QSignalBlocker blocker(ui->m_pActHideInterface);
+        ui->m_pActHideInterface->setChecked(false);
+    }
+    if (collapse) {
+        m_alwaysOnTopBeforeCollapse = ui->m_pActAlwaysOnTop->isChecked();
+        ui->m_pActAlwaysOnTop->setChecked(true);
+        ui->m_pActAlwaysOnTop->setEnabled(false);
+        ui->m_pActHideInterface->setEnabled(false);
+    } else {
+        ui->m_pActHideInterface->setEnabled(true);
+        ui->m_pActAlwaysOnTop->setEnabled(true);
+        ui->m_pActAlwaysOnTop->setChecked(m_alwaysOnTopBeforeCollapse);
+    }
+    if (m_pLockManager)
+        m_pLockManager->applyToWidgetTree(ui->m_pAgentStateButtonMenu);
+    m_pToolBar->move(pos());
+    m_pToolBar->setVisible(collapse);
+    setVisible(!collapse);
+}
+
+void CWEQMainWindow::setDockVisible(bool visible)
+{
+    ui->m_pDockManager->setVisible(visible);
+    ui->m_pDockManager->setDockPanelVisible(visible);
+    if (anyViewButtonEnabled())
+        ui->m_pBottomBar->setVisible(visible);
+    const QString accessible =
+        tr("Open additional tools") + ", " + (visible ? tr("panel expanded") : tr("panel collapsed"));
+    if (!visible) {
+        layout()->activate();
+        resize(width(), minimumHeight());
+    }
+    const QSignalBlocker blocker(ui->m_pChkHideDock);
+    ui->m_pChkHideDock->setChecked(visible);
+    ui->m_pChkHideDock->setAccessibleName(accessible);
+}
+
+void CWEQMainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMaximized()) {
+            m_wasMaximized = true;
+        } else if (!isMinimized() && m_wasMaximized) {
+            m_wasMaximized = false;
+            ui->m_pDockManager->fitMainWindowToDocks();
+        }
+    }
+    CCustomFrame::changeEvent(event);
+    event->accept();
+}
+
+void CWEQMainWindow::resizeEvent(QResizeEvent* event)
+{
+    if (m_pRightSizeGrip)
+        m_pRightSizeGrip->updatePosition(event->size());
+    CCustomFrame::resizeEvent(event);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Where the main window goes, from the stored position and the screens.
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace WindowPlacement {
+
+// The stored position, unless both coordinates are 0: then centred on the
+// first screen's available area ((available − window) / 2 each way), or
+// (100, 100) without a screen.
+QPoint StartPosition(int storedX, int storedY, const QList<QRect>& availableAreas, const QSize& window);
+
+// Whether one of the first `count` screens shows more of the window than its
+// outer 10-pixel border.
+bool ShownOnAScreen(const QRect& window, const QList<QRect>& screens, int count);
+
+} // namespace WindowPlacement

@@ -1,0 +1,30 @@
+// A window manager (openbox) on the test's X display, for tests of real
+// windows that need frames, stacking and placement as a desktop gives them.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace QeltoTest {
+
+// The standard output of a short helper program (xprop, xwininfo ...);
+// empty when it does not end within 10 s.
+QString RunTool(const QString& program, const QStringList& arguments);
+
+class WindowManager {
+public:
+    WindowManager() = default;
+    // Stops it.
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Starts openbox and waits (at most 15 s) until it manages the display.
+    bool Start();
+
+private:
+    QProcess m_process;
+};
+
+} // namespace QeltoTest
