@@ -7,6 +7,10 @@
 #include "core/data/Enumerations.h"
 
 #include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
 
 // The UI's record of one call session.
 struct SessionDetails {
@@ -18,6 +22,21 @@ struct SessionDetails {
     bool kxz = false;  // the call came through a KXZ
     bool pendingTransferCompletion = false;
     bool pendingConferenceCompletion = false;
+    // The call's own bookkeeping, kept by its session state machine.
+    int lineId = -1;            // line index of the call
+    int sessionOperation = 0;   // SessionOperation pending on the call
+    bool outgoing = false;      // placed by the agent
+    int consultState = 0;       // held for a consult call of: 1 a transfer, 2 a conference
+    bool waitingForConsult = false;
+    bool consultHeld = false;   // held while it was an answered consult call
+    bool inConference = false;  // added to a conference record
+    QStringList workCodes;      // without duplicates, in order of entry
+    QString displayName;
+    QString remoteName;
+    QString remoteAddress;
+    uint32_t startTime = 0;     // seconds since 1970 (UTC)
+    bool missed = false;        // the ended call was missed
+    bool sessionEnded = false;
 };
 
 // Pending session operations: the code the hub's screen-pop signal and the
