@@ -18,19 +18,10 @@ int NextRequestId()
     return ++counter;
 }
 
-SessionDetails FreshRecord(int session, int line)
-{
-    SessionDetails details;
-    details.callId = session;
-    details.lineId = line;
-    details.callState = CallState::kIdle;
-    return details;
-}
-
 } // namespace
 
 CSessionStateMachine::CSessionStateMachine(int lineIndex, int connectionId)
-    : m_lineId(lineIndex), m_sessionId(connectionId), m_SessionDetails(FreshRecord(connectionId, lineIndex))
+    : m_lineId(lineIndex), m_sessionId(connectionId), m_SessionDetails(connectionId, lineIndex)
 {
     WEQ_TRACE() << "Constructor";
 }
@@ -83,11 +74,11 @@ int CSessionStateMachine::activeCallState() const
 {
     switch (m_SessionDetails.consultOperation) {
     case 1:
-        return CallState::kConsultTransfer;
+        return kCallStateConsultTransfer;
     case 2:
-        return CallState::kConsultConference;
+        return kCallStateConsultConference;
     default:
-        return CallState::kActive;
+        return kCallStateActive;
     }
 }
 
@@ -127,7 +118,7 @@ void CSessionStateMachine::setSessionToWaitConsult(int kind)
 {
     WEQ_TRACE() << "Enter";
     m_SessionDetails.consultState = kind;
-    m_SessionDetails.callState = CallState::kWaitConsult;
+    m_SessionDetails.callState = kCallStateWaitConsult;
     m_SessionDetails.waitingForConsult = true;
     raiseUpdate();
 }
@@ -135,9 +126,9 @@ void CSessionStateMachine::setSessionToWaitConsult(int kind)
 void CSessionStateMachine::setSessionToHoldAfterConsultFailed()
 {
     WEQ_TRACE() << "Enter";
-    if (m_SessionDetails.callState != CallState::kWaitConsult)
+    if (m_SessionDetails.callState != kCallStateWaitConsult)
         return;
-    m_SessionDetails.callState = CallState::kHeld;
+    m_SessionDetails.callState = kCallStateHeld;
     raiseUpdate();
 }
 
@@ -178,8 +169,9 @@ void CSessionStateMachine::setInConference()
 
 void CSessionStateMachine::addWorkCode(const QString& code)
 {
-    if (!m_SessionDetails.workCodes.contains(code))
-        m_SessionDetails.workCodes.append(code);
+    const Utils::CStringW wide(code.toStdWString().c_str());
+    if (!m_SessionDetails.workCodes.contains(wide))
+        m_SessionDetails.workCodes.append(wide);
     raiseUpdate();
 }
 
@@ -191,7 +183,7 @@ void CSessionStateMachine::setLineAppearance(std::shared_ptr<PhoneLineAppearance
 void CSessionStateMachine::clearSession()
 {
     WEQ_TRACE() << "Enter";
-    m_SessionDetails = FreshRecord(m_sessionId, m_lineId);
+    m_SessionDetails = SessionDetails(m_sessionId, m_lineId);
     m_state = Idle;
     m_transferTarget = "-1";
     m_conferenceTarget = "-1";

@@ -10,24 +10,6 @@
 
 #include <memory>
 
-// The call states of SessionDetails::callState that the sessions use.
-namespace CallState {
-enum : int {
-    kAlerting = 1,
-    kRinging = 2,
-    kInitiated = 3,
-    kActive = 4,
-    kDelivered = 5,
-    kHeld = 6,
-    kIdle = 7,
-    kBridgedOnCall = 8,
-    kConsultTransfer = 11,
-    kConsultConference = 12,
-    kWaitConsult = 13,
-    kServiceObserving = 14,
-};
-}
-
 // Values the sessions compare settings and log levels with.
 namespace SessionValues {
 constexpr int kLogError = 3;

@@ -17,7 +17,7 @@ void CSessionStateMachine::CallEnd(bool missed)
     WEQ_TRACE() << "Enter";
     StopPlayingGreetings();
     m_state = Idle;
-    m_SessionDetails.callState = CallState::kIdle;
+    m_SessionDetails.callState = kCallStateIdle;
     m_SessionDetails.missed = missed;
     m_SessionDetails.consultHeld = false;
     m_SessionDetails.sessionEnded = true;
@@ -30,12 +30,12 @@ void CSessionStateMachine::CallHeld()
     StopPlayingGreetings();
     m_state = Held;
     const int callState = m_SessionDetails.callState;
-    if (callState == CallState::kConsultTransfer || callState == CallState::kConsultConference)
+    if (callState == kCallStateConsultTransfer || callState == kCallStateConsultConference)
         m_SessionDetails.consultHeld = true;
     if (m_SessionDetails.waitingForConsult)
-        m_SessionDetails.callState = CallState::kWaitConsult;
-    else if (callState != CallState::kWaitConsult)
-        m_SessionDetails.callState = CallState::kHeld;
+        m_SessionDetails.callState = kCallStateWaitConsult;
+    else if (callState != kCallStateWaitConsult)
+        m_SessionDetails.callState = kCallStateHeld;
     raiseUpdate();
 }
 
@@ -57,23 +57,23 @@ void CSessionStateMachine::applySessionInfo(const QString& name, const QString& 
     m_SessionDetails.startTime = startTime;
     switch (connectionState) {
     case kConnectionRinging:
-        m_SessionDetails.callState = CallState::kRinging;
+        m_SessionDetails.callState = kCallStateRinging;
         m_state = Alerting;
         break;
     case kConnectionActive:
-        m_SessionDetails.callState = CallState::kActive;
+        m_SessionDetails.callState = kCallStateActive;
         if (m_state == Held)
             CallUnheld();
         m_state = Established;
         break;
     case kConnectionHeld:
-        m_SessionDetails.callState = CallState::kHeld;
+        m_SessionDetails.callState = kCallStateHeld;
         if (m_state == Established)
             CallHeld();
         m_state = Held;
         break;
     default:
-        m_SessionDetails.callState = CallState::kAlerting;
+        m_SessionDetails.callState = kCallStateAlerting;
         m_state = RemoteAlerting;
         break;
     }

@@ -125,10 +125,7 @@ SessionDetails CSessionsManager::getSessionDetails(int connectionId)
 {
     if (CSessionStateMachine* machine = find(connectionId))
         return machine->sessionDetails();
-    SessionDetails none;
-    none.callId = -1;
-    none.lineId = -1;
-    return none;
+    return SessionDetails(-1, -1);
 }
 
 QList<SessionDetails> CSessionsManager::getSessionDetailsList()
@@ -210,7 +207,7 @@ int CSessionsManager::getOutgoingCallId()
     const int id = lastMatching([](const CSessionStateMachine& s) {
         const SessionDetails details = s.sessionDetails();
         return details.outgoing &&
-               (details.callState == CallState::kDelivered || details.callState == CallState::kInitiated);
+               (details.callState == kCallStateDelivered || details.callState == kCallStateInitiated);
     });
     WEQ_TRACE() << "Outgoing call id = " << id;
     return id;
@@ -219,7 +216,7 @@ int CSessionsManager::getOutgoingCallId()
 int CSessionsManager::getWaitConsultCallId()
 {
     const int id = lastMatching(
-        [](const CSessionStateMachine& s) { return s.sessionDetails().callState == CallState::kWaitConsult; });
+        [](const CSessionStateMachine& s) { return s.sessionDetails().callState == kCallStateWaitConsult; });
     WEQ_TRACE() << "Wait consult call id = " << id;
     return id;
 }
@@ -260,7 +257,7 @@ bool CSessionsManager::isActiveCallKXZ()
 bool CSessionsManager::hasWaitConsultSession()
 {
     return anyMatching(
-        [](const CSessionStateMachine& s) { return s.sessionDetails().callState == CallState::kWaitConsult; });
+        [](const CSessionStateMachine& s) { return s.sessionDetails().callState == kCallStateWaitConsult; });
 }
 
 int CSessionsManager::getConsultOperationForActiveCall()

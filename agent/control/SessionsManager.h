@@ -9,7 +9,6 @@
 // conference records are valid only while that lock is held; records leave
 // as copies. The process has one instance; the extension controller deletes
 // it, which clears the accessor.
-#include "agent/control/ConferenceSessionDetails.h"
 #include "agent/control/ControlComponents.h"
 #include "agent/control/PhoneLineAppearance.h"
 #include "agent/control/SessionStateMachine.h"

@@ -8,7 +8,7 @@ namespace {
 
 bool ConsultCall(const SessionDetails& d)
 {
-    return d.callState == CallState::kConsultTransfer || d.callState == CallState::kConsultConference;
+    return d.callState == kCallStateConsultTransfer || d.callState == kCallStateConsultConference;
 }
 
 } // namespace
@@ -144,31 +144,31 @@ void CSessionsManager::updateSessionAfterConsult(int connectionId)
             return;
         if (ConsultCall(s->sessionDetails())) {
             log(s, "]: Call state consult transfer or consult conference");
-            s->updateSessionAfterConsult(CallState::kActive);
+            s->updateSessionAfterConsult(kCallStateActive);
         } else {
             log(s, "]: ConsultOperation not none");
-            s->updateSessionAfterConsult(CallState::kHeld);
+            s->updateSessionAfterConsult(kCallStateHeld);
         }
     };
 
-    if (ConsultCall(p) || (p.callState == CallState::kHeld && p.consultOperation != 0)) {
+    if (ConsultCall(p) || (p.callState == kCallStateHeld && p.consultOperation != 0)) {
         CSessionStateMachine* s = firstMatching([](const SessionDetails& d) {
-            return d.callState == CallState::kWaitConsult ||
-                   (d.callState == CallState::kActive && d.waitingForConsult);
+            return d.callState == kCallStateWaitConsult ||
+                   (d.callState == kCallStateActive && d.waitingForConsult);
         });
         if (!s)
             return;
-        if (s->sessionDetails().callState == CallState::kWaitConsult) {
+        if (s->sessionDetails().callState == kCallStateWaitConsult) {
             log(s, "]: Call state wait consult");
-            s->updateSessionAfterConsult(CallState::kHeld);
+            s->updateSessionAfterConsult(kCallStateHeld);
         } else {
             log(s, "]: Call state active and bPrevWaitConsultState true");
-            s->updateSessionAfterConsult(CallState::kActive);
+            s->updateSessionAfterConsult(kCallStateActive);
         }
         s->clearPendingOperation();
-    } else if (p.callState == CallState::kWaitConsult) {
+    } else if (p.callState == kCallStateWaitConsult) {
         resumeConsultOrHoldOther();
-    } else if (p.callState == CallState::kInitiated || p.callState == CallState::kDelivered) {
+    } else if (p.callState == kCallStateInitiated || p.callState == kCallStateDelivered) {
         int operation = p.consultOperation;
         for (const auto& entry : m_sessions) {
             const int o = entry.second->sessionDetails().consultOperation;
@@ -180,16 +180,16 @@ void CSessionsManager::updateSessionAfterConsult(int connectionId)
         if (operation != 0)
             return;
         if (CSessionStateMachine* s =
-                firstMatching([](const SessionDetails& d) { return d.callState == CallState::kWaitConsult; })) {
+                firstMatching([](const SessionDetails& d) { return d.callState == kCallStateWaitConsult; })) {
             log(s, "]: Call state wait consult and consultOperationState is none");
-            s->updateSessionAfterConsult(CallState::kHeld);
+            s->updateSessionAfterConsult(kCallStateHeld);
         }
-    } else if (p.callState == CallState::kActive && p.waitingForConsult) {
+    } else if (p.callState == kCallStateActive && p.waitingForConsult) {
         if (p.consultState != 2) {
             if (CSessionStateMachine* s = firstMatching(
                     [](const SessionDetails& d) { return d.consultOperation == 1 || d.consultOperation == 2; })) {
                 log(s, "]: ConsultOperation transfer or conference");
-                s->updateSessionAfterConsult(CallState::kHeld);
+                s->updateSessionAfterConsult(kCallStateHeld);
             }
         } else {
             resumeConsultOrHoldOther();

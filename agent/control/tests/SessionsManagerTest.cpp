@@ -254,7 +254,8 @@ TEST_F(Fixture, PerSessionOperationsReachTheMachineAndAnnounce)
     sessions->addWorkCodeToSession(3, "A1");
     sessions->addWorkCodeToSession(3, "A1");
     sessions->addWorkCodeToSession(3, "B2");
-    EXPECT_EQ(sessions->getSessionDetails(3).workCodes, QStringList({"A1", "B2"}));
+    EXPECT_EQ(sessions->getSessionDetails(3).workCodes,
+              QList<Utils::CStringW>({Utils::CStringW(L"A1"), Utils::CStringW(L"B2")}));
     EXPECT_EQ(ui.raised.size(), 3u);
 
     auto operation = std::make_shared<OperationDetails::TransferCompleteOperationDetails>(1, 3);

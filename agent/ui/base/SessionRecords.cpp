@@ -1,0 +1,89 @@
+#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/ui/base/UiRecords.h"
+
+#include <ctime>
+
+bool PresenceInfo::operator==(const PresenceInfo& other) const
+{
+    return availability == other.availability && note == other.note && userId == other.userId &&
+           userName == other.userName && extraText == other.extraText && extraFlag1 == other.extraFlag1 &&
+           extraFlag2 == other.extraFlag2;
+}
+
+bool SessionDetails::isConferenceCall() const
+{
+    return !conferenceName.isEmpty() || remoteName.contains(QLatin1String("CONFERENCE"), Qt::CaseSensitive);
+}
+
+namespace {
+
+QString BeforeAt(const QString& address)
+{
+    const int at = address.indexOf(QLatin1Char('@'));
+    return at < 0 ? address : address.left(at);
+}
+
+} // namespace
+
+QString SessionDetails::getRemotePartyNumber() const
+{
+    const QString number = BeforeAt(remoteAddress);
+    if (number.isEmpty() || number.contains(QLatin1Char('.')))
+        return BeforeAt(firstRemoteAddress);
+    return number;
+}
+
+ConferenceSessionDetails::ConferenceSessionDetails(int conference)
+    : conferenceId(conference), createdTime(static_cast<uint32_t>(std::time(nullptr)))
+{
+}
+
+void ConferenceSessionDetails::addParticipant(const SessionDetails& details)
+{
+    partyCount = participants.size();
+    const bool sip = WEQConfigurationModule::GetSignaling() == 2;
+    const bool inOtherConference = details.conferenceId != -1 && details.inConference;
+    if (participants.size() == 1 && (sip || inOtherConference))
+        participants.prepend(details);
+    else
+        participants.append(details);
+    canDropLast = true;
+}
+
+void ConferenceSessionDetails::removeParticipant(int session)
+{
+    if (session == -1) {
+        canDropLast = false;
+        if (!participants.isEmpty())
+            participants.removeLast();
+        dropPending = false;
+        partyCount = participants.size();
+        return;
+    }
+    for (int i = 0; i < participants.size(); ++i) {
+        if (participants.at(i).callId == session) {
+            canDropLast = false;
+            participants.removeAt(i);
+            return;
+        }
+    }
+    dropPending = false;
+    partyCount = participants.size();
+}
+
+void ConferenceSessionDetails::setPartyCount(int count)
+{
+    if (count <= 0)
+        return;
+    if (!dropPending && count < partyCount) {
+        clearParticipants();
+        participantsKnown = false;
+    }
+    partyCount = count;
+}
+
+void ConferenceSessionDetails::clearParticipants()
+{
+    partyCount = 0;
+    participants.clear();
+}
