@@ -4,6 +4,7 @@
 
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/settings/WEQUtils.h"
 
 #include <mutex>
 
@@ -28,6 +29,7 @@ CSessionStateMachine::CSessionStateMachine(int lineIndex, int connectionId)
 
 CSessionStateMachine::~CSessionStateMachine()
 {
+    stopGreetingThread();
     m_moveState = 0;
     WEQ_TRACE() << "Destructor";
 }
@@ -169,7 +171,7 @@ void CSessionStateMachine::setInConference()
 
 void CSessionStateMachine::addWorkCode(const QString& code)
 {
-    const Utils::CStringW wide(code.toStdWString().c_str());
+    const Utils::CStringW wide = ToCString(code);
     if (!m_SessionDetails.workCodes.contains(wide))
         m_SessionDetails.workCodes.append(wide);
     raiseUpdate();

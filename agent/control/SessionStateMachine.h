@@ -5,10 +5,18 @@
 // the UI signal hub. Used under the extension controller's lock only.
 #include "agent/control/ControlComponents.h"
 #include "agent/control/PhoneLineAppearance.h"
+#include "message/CallEventMessages.h"
+#include "message/ConferenceMessages.h"
+#include "message/FeatureAgentMessages.h"
+#include "message/MediaSessionMessages.h"
 
+#include <QMutex>
 #include <QString>
+#include <QWaitCondition>
 
 #include <memory>
+
+class QThread;
 
 // Values the sessions compare settings and log levels with.
 namespace SessionValues {
@@ -80,6 +88,30 @@ public:
     void setLineAppearance(std::shared_ptr<PhoneLineAppearance> lineAppearance);
     std::shared_ptr<PhoneLineAppearance> getLineAppearance() const { return m_lineAppearance; }
 
+    // The station's call events; each acts only on this session's own
+    // connection id.
+    void CallInitiated(const Msg::CSessionCreatedEvent& event);
+    void IncomingCall(const Msg::CIncomingSessionEvent& event);
+    void CallDelivered(const Msg::CDeliveredEvent& event);
+    void CallEstablished(const Msg::CEstablishedEvent& event);
+    void CallUpdated(const Msg::CSessionUpdatedEvent& event);
+    void CallEnded(const Msg::CSessionEndedEvent& event);
+    void CallHeld(const Msg::CHeldEvent& event);
+    void CallUnheld(const Msg::CUnheldEvent& event);
+    void ConferenceEnded(const Msg::CConferenceEndedEvent& event);
+    void SessionMovedToConference(const Msg::CMoveSessionToConferenceResponse& response);
+    void MuteStateChanged(const Msg::CMuteStateEvent& event);
+    // After the sessions manager handed the text to the line displays.
+    void PhoneDisplayChanged(const Msg::CPhoneDisplayEvent& event);
+    void SessionDenied(const Msg::CSessionDeniedEvent& event);
+
+    // The user-to-user data of the call (SIP only): uuiData may be null.
+    void setAdditionalCallInfo(const QString& uuiInfo, const QString& rawUuiInfo, const QString& collectedDigits,
+                               const CUserToUserInformation* uuiData);
+    // The last digits of the number that make an extension: the smallest
+    // length of setting 323 (5 when it names none).
+    static QString lastExtensionDigits(const QString& number);
+
     // The call ended (also when the calls are cleared): idle, ended, removed
     // from the windows.
     void CallEnd(bool missed);
@@ -92,14 +124,38 @@ public:
     // Forgets the call's data: a record of this session and line only.
     void clearSession();
 
+    // Plays the call's greeting into the call and to the agent.
+    void StartPlayingGreetings();
     void StopPlayingGreetings() override;
 
 private:
+    // Sends the call's state to the core's other parts (type 289).
+    void publishSessionInfo();
+    void updateDisplayName();
+    void setNameFromLocalContact();
+    // The answered consult call of a transfer or a conference.
+    void checkConsultTargets();
+    void startGreetingOnAnswer(int previousState);
+    // With m_mutex held.
+    void playGreetingLocked();
+    // Ends the delay thread without letting it start the greeting; true when
+    // it was still waiting.
+    bool stopGreetingThread();
+    bool ownEvent(const char* text, int connectionId) const;
+    // The part that created and incoming calls share.
+    template <class Event>
+    void callDetailsArrived(const Event& event);
     void raiseUpdate();
     void raiseAdd();
     void raiseRemove();
     int activeCallState() const;
 
+    QString m_greetingFilePath;
+    QThread* m_pGreetingThread = nullptr;
+    // Guards the greeting thread and the greeting start.
+    QMutex m_mutex;
+    QWaitCondition m_greetingWake;
+    bool m_greetingCancelled = false;
     int m_lineId;
     int m_sessionId;
     SessionDetails m_SessionDetails;
@@ -107,6 +163,7 @@ private:
     QString m_transferTarget = "-1";
     QString m_conferenceTarget = "-1";
     QString m_calledKxz;
+    int m_greetingPlayId = 0;
     std::shared_ptr<PhoneLineAppearance> m_lineAppearance;
     std::shared_ptr<OperationDetails::BaseOperationDetails> m_pendingOperation;
     int m_moveState = 0;

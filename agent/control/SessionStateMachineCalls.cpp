@@ -3,6 +3,7 @@
 // of the core's call-session list).
 #include "agent/control/SessionStateMachine.h"
 
+#include "agent/control/SessionServices.h"
 #include "agent/main/logger/trace/Trace.h"
 
 namespace {
@@ -16,11 +17,13 @@ void CSessionStateMachine::CallEnd(bool missed)
 {
     WEQ_TRACE() << "Enter";
     StopPlayingGreetings();
+    SessionServices().updateSOOnSessionEnded(m_sessionId);
     m_state = Idle;
     m_SessionDetails.callState = kCallStateIdle;
     m_SessionDetails.missed = missed;
     m_SessionDetails.consultHeld = false;
     m_SessionDetails.sessionEnded = true;
+    publishSessionInfo();
     raiseRemove();
 }
 
@@ -36,6 +39,7 @@ void CSessionStateMachine::CallHeld()
         m_SessionDetails.callState = kCallStateWaitConsult;
     else if (callState != kCallStateWaitConsult)
         m_SessionDetails.callState = kCallStateHeld;
+    publishSessionInfo();
     raiseUpdate();
 }
 
@@ -44,6 +48,7 @@ void CSessionStateMachine::CallUnheld()
     WEQ_TRACE() << "Enter. m_SessionDetails.getSessionId() = " << m_sessionId;
     m_state = Established;
     m_SessionDetails.callState = activeCallState();
+    publishSessionInfo();
     raiseUpdate();
 }
 
@@ -77,6 +82,7 @@ void CSessionStateMachine::applySessionInfo(const QString& name, const QString& 
         m_state = RemoteAlerting;
         break;
     }
+    publishSessionInfo();
     if (isNew)
         raiseAdd();
     else

@@ -35,11 +35,36 @@ private:
     }
 };
 
-// The agent state the line displays ask for.
-class AgentServices : public ISessionServices {
+// What the sessions ask of the parts above the control layer, answered as
+// the test sets it; the consult completions handed over are recorded.
+class TestServices : public ISessionServices {
 public:
     int GetAgentState() override { return agentState; }
+    QMap<QString, QString> FindContactListItemByPhone(const QString& number, int /*kind*/) override
+    {
+        return contacts.value(number);
+    }
+    QString GetInitialNumber() override { return initialNumber; }
+    void ClearInitialNumber() override { initialNumber.clear(); }
+    QString GetGreetingFilePathByKXZ(const QString& kxz) override { return greetings.value(kxz); }
+    bool isSOSession(int session) override { return session == observedSession; }
+    QString soEntity() override { return "4711"; }
+    void InitiateOperationCompleteWaiting(int callId, int operation,
+                                          std::shared_ptr<OperationDetails::BaseOperationDetails> details) override
+    {
+        completions.push_back(std::to_string(callId) + " " + std::to_string(operation) + " " +
+                              std::to_string(details ? details->getOperationType() : -1));
+    }
+    int OneStepConferenceId() override { return 31; }
+    std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> GetAudioAdaptor() override { return audio; }
+
     int agentState = 0;
+    QMap<QString, QMap<QString, QString>> contacts;
+    QString initialNumber;
+    QMap<QString, QString> greetings;
+    int observedSession = -1;
+    std::vector<std::string> completions;
+    std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio;
 };
 
 class SessionsFixture : public ::testing::Test {
@@ -57,6 +82,10 @@ protected:
         SetSessionServices(&services);
         sessions = CSessionsManager::instance();
         m_logStart = AppLogFolder::Text().size();
+        QObject::connect(hub, &WEQAUserInterfaceController::processScreenPopForOperation,
+                         [this](const SessionDetails& details, SessionOperation operation, const QString&) {
+                             screenPops.push_back(std::to_string(details.callId) + " " + std::to_string(operation));
+                         });
     }
     void TearDown() override
     {
@@ -93,8 +122,9 @@ protected:
     TestConfig::ScopedParameter m_loginMode{169, 1};
     WEQAUserInterfaceController* hub = nullptr;
     SessionSignals ui;
-    AgentServices services;
+    TestServices services;
     CSessionsManager* sessions = nullptr;
+    std::vector<std::string> screenPops;
 
 private:
     size_t m_logStart = 0;
