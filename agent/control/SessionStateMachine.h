@@ -127,6 +127,8 @@ public:
     // Plays the call's greeting into the call and to the agent.
     void StartPlayingGreetings();
     void StopPlayingGreetings() override;
+    // The id of the greeting's local play-back; 0 while none plays.
+    int greetingPlayId() const { return m_greetingPlayId; }
 
 private:
     // Sends the call's state to the core's other parts (type 289).

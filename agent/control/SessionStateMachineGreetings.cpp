@@ -30,8 +30,10 @@ void CSessionStateMachine::startGreetingOnAnswer(int previousState)
         return;
     }
     CSessionsManager::instance()->stopPlayingGreetings();
-    int32_t delayMs = 0;
-    WEQConfigurationModule::GetSetting(kGreetingDelay, delayMs);
+    // The setting is stored as text; anything but a number is no delay.
+    Utils::CStringW delayText;
+    WEQConfigurationModule::GetSetting(kGreetingDelay, delayText);
+    const int delayMs = ToQString(delayText).trimmed().toInt();
     if (delayMs <= 0) {
         StartPlayingGreetings();
         return;
