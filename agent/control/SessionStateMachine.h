@@ -1,14 +1,14 @@
 #pragma once
 // CSessionStateMachine: one call session of the station on the application
-// side. The sessions manager creates it for a connection id and owns it; it
-// keeps the call's SessionDetails record and announces every change through
-// the UI signal hub. Used under the extension controller's lock only.
+// side. The sessions manager creates it for a connection id and owns it; the
+// extension controller registers it as a listener of the station's events.
+// It keeps the call's SessionDetails record, announces every change through
+// the UI signal hub and publishes the call's state to the core. Used under
+// the extension controller's lock only; the greeting delay runs on a thread
+// of its own.
 #include "agent/control/ControlComponents.h"
+#include "agent/control/ExtensionEventListener.h"
 #include "agent/control/PhoneLineAppearance.h"
-#include "message/CallEventMessages.h"
-#include "message/ConferenceMessages.h"
-#include "message/FeatureAgentMessages.h"
-#include "message/MediaSessionMessages.h"
 
 #include <QMutex>
 #include <QString>
@@ -27,7 +27,7 @@ constexpr int kH323Signaling = 1;
 constexpr int kSipSignaling = 2;
 } // namespace SessionValues
 
-class CSessionStateMachine : public ISessionStateMachine {
+class CSessionStateMachine : public CBaseExtensionEventListener, public ISessionStateMachine {
 public:
     // m_state, with the words the log and the published state use.
     enum eState : int {
@@ -90,20 +90,20 @@ public:
 
     // The station's call events; each acts only on this session's own
     // connection id.
-    void CallInitiated(const Msg::CSessionCreatedEvent& event);
-    void IncomingCall(const Msg::CIncomingSessionEvent& event);
-    void CallDelivered(const Msg::CDeliveredEvent& event);
-    void CallEstablished(const Msg::CEstablishedEvent& event);
-    void CallUpdated(const Msg::CSessionUpdatedEvent& event);
-    void CallEnded(const Msg::CSessionEndedEvent& event);
-    void CallHeld(const Msg::CHeldEvent& event);
-    void CallUnheld(const Msg::CUnheldEvent& event);
-    void ConferenceEnded(const Msg::CConferenceEndedEvent& event);
-    void SessionMovedToConference(const Msg::CMoveSessionToConferenceResponse& response);
-    void MuteStateChanged(const Msg::CMuteStateEvent& event);
+    void CallInitiated(const Msg::CSessionCreatedEvent& event) override;
+    void IncomingCall(const Msg::CIncomingSessionEvent& event) override;
+    void CallDelivered(const Msg::CDeliveredEvent& event) override;
+    void CallEstablished(const Msg::CEstablishedEvent& event) override;
+    void CallUpdated(const Msg::CSessionUpdatedEvent& event) override;
+    void CallEnded(const Msg::CSessionEndedEvent& event) override;
+    void CallHeld(const Msg::CHeldEvent& event) override;
+    void CallUnheld(const Msg::CUnheldEvent& event) override;
+    void ConferenceEnded(const Msg::CConferenceEndedEvent& event) override;
+    void SessionMovedToConference(const Msg::CMoveSessionToConferenceResponse& response) override;
+    void MuteStateChanged(const Msg::CMuteStateEvent& event) override;
     // After the sessions manager handed the text to the line displays.
-    void PhoneDisplayChanged(const Msg::CPhoneDisplayEvent& event);
-    void SessionDenied(const Msg::CSessionDeniedEvent& event);
+    void PhoneDisplayChanged(const Msg::CPhoneDisplayEvent& event) override;
+    void SessionDenied(const Msg::CSessionDeniedEvent& event) override;
 
     // The user-to-user data of the call (SIP only): uuiData may be null.
     void setAdditionalCallInfo(const QString& uuiInfo, const QString& rawUuiInfo, const QString& collectedDigits,
@@ -116,6 +116,8 @@ public:
     // from the windows.
     void CallEnd(bool missed);
     // Held or resumed without an event (a whole conference).
+    using CBaseExtensionEventListener::CallHeld;
+    using CBaseExtensionEventListener::CallUnheld;
     void CallHeld();
     void CallUnheld();
     // The call data of the core's call-session list.

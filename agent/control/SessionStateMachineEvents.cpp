@@ -30,17 +30,17 @@ constexpr int kRedirectKxz = 8;
 constexpr int kExtensionLengths = 323;
 constexpr int kDefaultExtensionLength = 5;
 
-QString Text(const Utils::COptional<Utils::CStringW>& value)
+QString OptionalText(const Utils::COptional<Utils::CStringW>& value)
 {
     return value.IsSet() ? ToQString(value.Get()) : QString();
 }
 
-uint32_t Now()
+uint32_t NowSeconds()
 {
     return static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
 }
 
-bool Sip()
+bool SessionOnSip()
 {
     return WEQConfigurationModule::GetSignaling() == SessionValues::kSipSignaling;
 }
@@ -79,7 +79,7 @@ QString TargetNumber(const QString& target)
     return first == "-1" ? QString() : first;
 }
 
-WEQAUserInterfaceController* Hub()
+WEQAUserInterfaceController* SessionHub()
 {
     return WEQAUserInterfaceController::Instance();
 }
@@ -154,7 +154,7 @@ void CSessionStateMachine::setAdditionalCallInfo(const QString& uuiInfo, const Q
                                                  const QString& collectedDigits,
                                                  const CUserToUserInformation* uuiData)
 {
-    if (!Sip())
+    if (!SessionOnSip())
         return;
     SessionDetails& d = m_SessionDetails;
     if (!collectedDigits.isEmpty())
@@ -234,7 +234,7 @@ void CSessionStateMachine::CallInitiated(const Msg::CSessionCreatedEvent& event)
     d.remoteName = ToQString(event.remoteUserName);
     d.initialRemoteName = d.remoteName;
     d.remote = event.remoteSession;
-    d.startTime = Now();
+    d.startTime = NowSeconds();
     d.autoAnswer = event.isAutoAnswer;
     SessionServices().ClearInitialNumber();
     callDetailsArrived(event);
@@ -252,7 +252,7 @@ void CSessionStateMachine::IncomingCall(const Msg::CIncomingSessionEvent& event)
     d.remoteAddress = ToQString(event.remoteAddress);
     d.remoteName = ToQString(event.remoteUserName);
     d.remote = event.remoteSession;
-    d.startTime = Now();
+    d.startTime = NowSeconds();
     callDetailsArrived(event);
     raiseAdd();
 }
@@ -261,9 +261,9 @@ template <class Event>
 void CSessionStateMachine::callDetailsArrived(const Event& event)
 {
     SessionDetails& d = m_SessionDetails;
-    if (Sip()) {
+    if (SessionOnSip()) {
         if (event.redirectReason.IsSet() && event.redirectReason.Get() == kRedirectKxz) {
-            d.kxzName = Text(event.redirectName);
+            d.kxzName = OptionalText(event.redirectName);
             if (m_calledKxz.isEmpty() && !d.kxzName.isEmpty())
                 m_calledKxz = d.kxzName;
         }
@@ -274,10 +274,10 @@ void CSessionStateMachine::callDetailsArrived(const Event& event)
     }
     setNameFromLocalContact();
     updateDisplayName();
-    const QString reason = Text(event.reasonText);
+    const QString reason = OptionalText(event.reasonText);
     if (reason == "ConsultationCall" || reason == "InitiateConference")
         d.consultCall = true;
-    setAdditionalCallInfo(Text(event.uuiInfo), Text(event.rawUuiInfo), Text(event.collectedDigits),
+    setAdditionalCallInfo(OptionalText(event.uuiInfo), OptionalText(event.rawUuiInfo), OptionalText(event.collectedDigits),
                           event.uuiData.IsSet() ? &event.uuiData.Get() : nullptr);
     d.reasonText = reason;
     publishSessionInfo();
@@ -314,7 +314,7 @@ void CSessionStateMachine::CallEstablished(const Msg::CEstablishedEvent& event)
     if (SessionServices().isSOSession(m_sessionId)) {
         WEQ_TRACE() << "Service Observing Session : " << m_sessionId;
         d.callState = kCallStateServiceObserving;
-        if (!Sip())
+        if (!SessionOnSip())
             d.remoteAddress = SessionServices().soEntity();
     }
     publishSessionInfo();
@@ -328,12 +328,12 @@ void CSessionStateMachine::CallUpdated(const Msg::CSessionUpdatedEvent& event)
         return;
     SessionDetails& d = m_SessionDetails;
     const bool wasConference = d.isConferenceCall();
-    const QString remoteUserName = Text(event.remoteUserName);
-    const QString remoteAddress = Text(event.remoteAddress);
+    const QString remoteUserName = OptionalText(event.remoteUserName);
+    const QString remoteAddress = OptionalText(event.remoteAddress);
     const int eventCallState = event.CallState.IsSet() ? event.CallState.Get() : -1;
     QString name;
     QString number;
-    if (Sip()) {
+    if (SessionOnSip()) {
         if (SessionServices().isSOSession(m_sessionId)) {
             WEQ_TRACE() << "Service Observing Session : " << m_sessionId;
             d.callState = kCallStateServiceObserving;
@@ -391,7 +391,7 @@ void CSessionStateMachine::CallUpdated(const Msg::CSessionUpdatedEvent& event)
             key = UserPart(key);
             text = UserPart(text);
             if (!d.remoteAddress.contains(key)) {
-                if (!(DottedIpv4(text) && Sip())) {
+                if (!(DottedIpv4(text) && SessionOnSip())) {
                     text.remove('.');
                     d.remoteAddress = text;
                 }
@@ -403,12 +403,12 @@ void CSessionStateMachine::CallUpdated(const Msg::CSessionUpdatedEvent& event)
         updateDisplayName();
         if (!ToQString(event.reasonText).isEmpty())
             d.reasonText = ToQString(event.reasonText);
-        setAdditionalCallInfo(Text(event.uuiInfo), Text(event.rawUuiInfo), Text(event.collectedDigits),
+        setAdditionalCallInfo(OptionalText(event.uuiInfo), OptionalText(event.rawUuiInfo), OptionalText(event.collectedDigits),
                               event.uuiData.IsSet() ? &event.uuiData.Get() : nullptr);
         d.consultUpdated = d.reasonText == "Updated" && d.consultCall;
         if (d.outgoing) {
             const bool noFirst = d.firstRemoteAddress.isEmpty() && d.firstDisplayName.isEmpty();
-            if (!Sip()) {
+            if (!SessionOnSip()) {
                 if ((noFirst || d.displayName.startsWith(d.firstDisplayName)) && m_lineAppearance &&
                     !m_lineAppearance->getNumber().isEmpty()) {
                     d.firstRemoteAddress = d.remoteAddress;
@@ -426,7 +426,7 @@ void CSessionStateMachine::CallUpdated(const Msg::CSessionUpdatedEvent& event)
     }
     checkConsultTargets();
     if (wasConference && !d.isConferenceCall())
-        d.startTime = Now();
+        d.startTime = NowSeconds();
     publishSessionInfo();
     raiseUpdate();
 }
@@ -447,7 +447,7 @@ void CSessionStateMachine::checkConsultTargets()
         SessionServices().InitiateOperationCompleteWaiting(
             waiting, OperationDetails::kTransferComplete,
             std::make_shared<OperationDetails::TransferCompleteOperationDetails>(waiting, m_sessionId));
-        Hub()->raiseProcessScreenPopForOperation(sessions->getSessionDetails(waiting),
+        SessionHub()->raiseProcessScreenPopForOperation(sessions->getSessionDetails(waiting),
                                                  kSessionOperationTransferConsultAnswered, QString());
         m_transferTarget = "-1";
     } else if (!conference.isEmpty() && d.remoteAddress.contains(conference)) {
@@ -459,7 +459,7 @@ void CSessionStateMachine::checkConsultTargets()
         SessionServices().InitiateOperationCompleteWaiting(
             waiting, OperationDetails::kConferenceComplete,
             std::make_shared<OperationDetails::ConferenceCompleteOperationDetails>(d.conferenceId, m_sessionId));
-        Hub()->raiseProcessScreenPopForOperation(sessions->getSessionDetails(waiting),
+        SessionHub()->raiseProcessScreenPopForOperation(sessions->getSessionDetails(waiting),
                                                  kSessionOperationConferenceConsultAnswered, QString());
         m_conferenceTarget = "-1";
     }

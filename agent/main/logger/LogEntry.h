@@ -9,6 +9,8 @@
 namespace trc {
 
 // Levels 0 ("EMG") to 7 ("DBG"); 8 marks a raw line, written as its bare text.
+constexpr int kLevelWarning = 4;
+constexpr int kLevelInfo = 6;
 constexpr int kLevelDebug = 7;
 constexpr int kRawLevel = 8;
 

@@ -3,8 +3,8 @@
 // control side to the UI managers. The hub passes them on unchanged; queued
 // delivery copies them, so each is a registered meta-type
 // (RegisterUiMetaTypes).
-#include "core/data/AgentRecords.h"
 #include "core/base/StringW.h"
+#include "core/data/AgentRecords.h"
 #include "core/data/Enumerations.h"
 #include "core/data/SessionRecords.h"
 
@@ -53,7 +53,7 @@ enum CallState : int {
 // transfers, 2, 4, 5 and 8 as conferences; 6 has no screen pop.
 enum SessionOperation : int {
     kSessionOperationNone = 0,
-    kSessionOperationTransfer = 1, // transfer initiated
+    kSessionOperationTransfer = 1,   // transfer initiated
     kSessionOperationConference = 2, // conference initiated
     kSessionOperationTransferComplete = 3,
     kSessionOperationConferenceComplete = 4,
@@ -85,9 +85,9 @@ struct SessionDetails : public Session {
     // same way) when that is empty or holds a ".". May be empty.
     QString getRemotePartyNumber() const;
 
-    int callId;            // connection id; -1: no call
-    QString displayName;   // remote name, or the matching contact's names
-    QString firstName;     // of the local contact whose number matched
+    int callId;          // connection id; -1: no call
+    QString displayName; // remote name, or the matching contact's names
+    QString firstName;   // of the local contact whose number matched
     QString lastName;
     QString remoteName;    // as signalled, or the conference name
     QString remoteAddress; // as signalled
@@ -107,9 +107,9 @@ struct SessionDetails : public Session {
     int consultOperation = 0; // consult call of: 1 a transfer, 2 a conference; 3 moved to another server
     int sessionOperation = kSessionOperationNone;
     bool outgoing = false;
-    int duration = 0;      // seconds
+    int duration = 0;       // seconds
     uint32_t startTime = 0; // seconds since 1970 (UTC)
-    bool remote = false;   // a bridged session of another device
+    bool remote = false;    // a bridged session of another device
     bool spareFlag = false;
     bool missed = false;
     int consultState = 0; // held for a consult call of: 1 a transfer, 2 a conference

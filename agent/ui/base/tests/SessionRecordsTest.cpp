@@ -109,10 +109,8 @@ TEST_F(SessionRecordsTest, SecondParticipantGoesFirstInSipOrWhenAlreadyInAConfer
         std::vector<int> order;
     };
     const Case cases[] = {
-        {2, Participant(6), {6, 5}},
-        {1, Participant(6), {5, 6}},
-        {1, Participant(6, 4, true), {6, 5}},
-        {1, Participant(6, 4, false), {5, 6}},
+        {2, Participant(6), {6, 5}},           {1, Participant(6), {5, 6}},
+        {1, Participant(6, 4, true), {6, 5}},  {1, Participant(6, 4, false), {5, 6}},
         {1, Participant(6, -1, true), {5, 6}},
     };
     for (const Case& c : cases) {
@@ -178,7 +176,7 @@ TEST_F(SessionRecordsTest, PartyCount)
         int partyCount;
     };
     const Case cases[] = {
-        {2, false, 0, false, 2}, {2, true, 3, true, 2}, {0, false, 3, true, 3},
+        {2, false, 0, false, 2}, {2, true, 3, true, 2},  {0, false, 3, true, 3},
         {-1, false, 3, true, 3}, {3, false, 3, true, 3}, {4, false, 3, true, 4},
     };
     for (const Case& c : cases) {
