@@ -151,6 +151,7 @@ TEST_F(SessionGreetingsTest, ACallEndedDuringTheDelayPlaysNothing)
     machine.StopPlayingGreetings();
     EXPECT_EQ(m_greetingStop.count(), 1);
     EXPECT_FALSE(m_muteForGreeting.wait(500));
+    EXPECT_EQ(m_muteForGreeting.count(), 0);
     EXPECT_FALSE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
 }
 
