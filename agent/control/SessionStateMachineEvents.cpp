@@ -309,7 +309,12 @@ void CSessionStateMachine::CallEstablished(const Msg::CEstablishedEvent& event)
     const int previous = m_state;
     m_state = d.remote ? Bridged : Established;
     WEQ_TRACE() << "CSessionStateMachine::GetGreetingFilePath";
-    m_greetingFilePath = SessionServices().GetGreetingFilePathByKXZ(m_calledKxz);
+    const QString greeting = SessionServices().GetGreetingFilePathByKXZ(m_calledKxz);
+    {
+        // A delay thread of an earlier answer may still read it.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_greetingFilePath = greeting;
+    }
     d.callState = activeCallState();
     if (SessionServices().isSOSession(m_sessionId)) {
         WEQ_TRACE() << "Service Observing Session : " << m_sessionId;

@@ -23,6 +23,14 @@ public:
     void onAddSession(const SessionDetails& d) override { Record("add", d); }
     void onUpdateSession(const SessionDetails& d) override { Record("update", d); }
     void onRemoveSession(const SessionDetails& d) override { Record("remove", d); }
+    // The greeting signals, each delivered on the GUI thread.
+    void onSetMuteForGreeting(int value) override { greetingMutes.push_back(value); }
+    void onSetMuteForGreetingDelay() override { ++greetingDelays; }
+    void onPlayGreetingStop() override { ++greetingStops; }
+
+    std::vector<int> greetingMutes;
+    int greetingDelays = 0;
+    int greetingStops = 0;
 
     std::vector<std::string> raised;
     std::vector<SessionDetails> records;
