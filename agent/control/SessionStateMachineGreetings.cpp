@@ -46,8 +46,8 @@ void CSessionStateMachine::startGreetingOnAnswer(int previousState)
     // thread starts the greeting only when no stop came.
     m_pGreetingThread = std::make_unique<std::thread>([this, delayMs] {
         std::unique_lock<std::mutex> locked(m_mutex);
-        const bool cancelled = m_greetingWake.wait_for(locked, std::chrono::milliseconds(delayMs),
-                                                       [this] { return m_greetingCancelled; });
+        const bool cancelled =
+            m_greetingWake.wait_for(locked, std::chrono::milliseconds(delayMs), [this] { return m_greetingCancelled; });
         if (!cancelled) {
             try {
                 playGreetingLocked();

@@ -7,15 +7,15 @@
 #include "agent/settings/DataFolder.h"
 #include "media/wrtc/tests/AdaptorOnWavDevices.h"
 #include "testing/ScopedEnv.h"
-#include "testing/TestWav.h"
 #include "testing/StoredConfiguration.h"
 #include "testing/TempDir.h"
-#include "voiceengine/audio/AudioFile.h"
+#include "testing/TestWav.h"
 #include "testing/ToneDetector.h"
 #include "testing/WaitUntil.h"
+#include "voiceengine/audio/AudioFile.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 
 #include <filesystem>
