@@ -362,6 +362,53 @@ TEST_F(SessionEventsTest, OnH323AConferenceDisplayWhileAlertingChangesNothing)
     EXPECT_EQ(machine.sessionDetails().remoteName, "Ann");
 }
 
+TEST_F(SessionEventsTest, ConferenceMoveAndDisplayEventsOfTheCall)
+{
+    // The one-step conference's party in SIP is its origin, else its
+    // destination.
+    services.oneStepOrigin = 1;
+    services.oneStepDestination = 2;
+    Msg::CMoveSessionToConferenceResponse moved;
+    moved.conferenceId = 12;
+    At(1).SessionMovedToConference(moved);
+    At(2).SessionMovedToConference(moved);
+    EXPECT_EQ(At(1).sessionDetails().conferenceId, 12);
+    EXPECT_EQ(At(2).sessionDetails().conferenceId, -1);
+    {
+        TestConfig::ScopedParameter h323(1, 1);
+        At(2).SessionMovedToConference(moved);
+        EXPECT_EQ(At(2).sessionDetails().conferenceId, 12);
+    }
+
+    At(1).setSessionFlags(2);
+    ui.raised.clear();
+    const size_t published = Published().size();
+    Msg::CConferenceEndedEvent other;
+    other.conferenceId = 13;
+    At(1).ConferenceEnded(other);
+    EXPECT_EQ(At(1).sessionDetails().conferenceId, 12);
+    EXPECT_EQ(At(1).getSessionFlags(), 0);
+    Msg::CConferenceEndedEvent ended;
+    ended.conferenceId = 12;
+    At(1).ConferenceEnded(ended);
+    EXPECT_EQ(At(1).sessionDetails().conferenceId, -1);
+    EXPECT_EQ(ui.raised, std::vector<std::string>{"update 1 7"});
+    EXPECT_EQ(Published().size(), published + 1);
+
+    // The line's contact-centre lines reach the record once each.
+    sessions->addPhoneLineAppearance(0);
+    At(3).setLineAppearance(sessions->getPhoneLineAppearance(0));
+    ui.raised.clear();
+    for (const QString& display : {"a=Data: 0A1B", "a=Info: 42", "a=XKLD: 777"})
+        sessions->updateLineAppearanceDisplay(display);
+    At(3).PhoneDisplayChanged(Msg::CPhoneDisplayEvent());
+    At(3).PhoneDisplayChanged(Msg::CPhoneDisplayEvent());
+    EXPECT_EQ(ui.raised, std::vector<std::string>{"update 3 7"});
+    EXPECT_EQ(At(3).sessionDetails().uuiInfo, "0A1B");
+    EXPECT_EQ(At(3).sessionDetails().collectedDigits, "42");
+    EXPECT_EQ(At(3).sessionDetails().xkld, "777");
+}
+
 TEST_F(SessionEventsTest, AnUpdateToTheConsultNumberMakesTheConsultCall)
 {
     struct Row {

@@ -64,6 +64,8 @@ public:
                               std::to_string(details ? details->getOperationType() : -1));
     }
     int OneStepConferenceId() override { return 31; }
+    int OneStepConferenceOriginId() override { return oneStepOrigin; }
+    int OneStepConferenceDestinationId() override { return oneStepDestination; }
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> GetAudioAdaptor() override { return audio; }
 
     int agentState = 0;
@@ -71,6 +73,8 @@ public:
     QString initialNumber;
     QMap<QString, QString> greetings;
     int observedSession = -1;
+    int oneStepOrigin = -1;
+    int oneStepDestination = -1;
     std::vector<std::string> completions;
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio;
 };
