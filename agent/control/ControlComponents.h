@@ -64,7 +64,7 @@ public:
     // Every session's state machine, in the manager's order.
     virtual QList<ISessionStateMachine*> getSessionStateMachines() = 0;
     // The conference session's details; null for an unknown conference.
-    virtual SessionDetails* getConferenceSessionDetails(int conferenceId) = 0;
+    virtual ConferenceSessionDetails* getConferenceSessionDetails(int conferenceId) = 0;
 };
 
 class IExtensionController : public CClientPlatformObserverAdaptor {

@@ -249,7 +249,7 @@ public:
     void updateDialingRules();
     // The conference's details; null without an extension controller or
     // for an unknown conference.
-    SessionDetails* getConferenceSessionDetails(int conferenceId);
+    ConferenceSessionDetails* getConferenceSessionDetails(int conferenceId);
     // After a failed consult: held sessions held again; in H.323 the
     // sessions waiting for the consult active again.
     void updateSessionStateAfterConsultFailed();

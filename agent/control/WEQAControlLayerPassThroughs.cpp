@@ -33,7 +33,7 @@ SessionDetails WEQAControlLayer::getSessionDetails(int callId)
     return m_pExtensionController ? m_pExtensionController->getSessionDetails(callId) : SessionDetails();
 }
 
-SessionDetails* WEQAControlLayer::getConferenceSessionDetails(int conferenceId)
+ConferenceSessionDetails* WEQAControlLayer::getConferenceSessionDetails(int conferenceId)
 {
     return m_pExtensionController ? m_pExtensionController->sessions().getConferenceSessionDetails(conferenceId)
                                   : nullptr;

@@ -51,11 +51,11 @@ TEST_F(ControlLayerTest, ConferenceDetailsThroughTheSessions)
 {
     EXPECT_EQ(WEQAControlLayer().getConferenceSessionDetails(5), nullptr);
     RecordingExtensionController& extension = Initialised();
-    extension.AddSession(7);
-    extension.fake.sessions.back().first.conferenceId = 5;
-    SessionDetails* details = control->getConferenceSessionDetails(5);
+    extension.fake.conferences.emplace_back(5);
+    extension.fake.conferences.back().name = "CONFERENCE 2";
+    ConferenceSessionDetails* details = control->getConferenceSessionDetails(5);
     ASSERT_NE(details, nullptr);
-    EXPECT_EQ(details->callId, 7);
+    EXPECT_EQ(details->name, "CONFERENCE 2");
     EXPECT_EQ(control->getConferenceSessionDetails(6), nullptr);
 }
 

@@ -102,11 +102,11 @@ public:
             list << session.second.get();
         return list;
     }
-    SessionDetails* getConferenceSessionDetails(int conferenceId) override
+    ConferenceSessionDetails* getConferenceSessionDetails(int conferenceId) override
     {
-        for (auto& session : sessions)
-            if (session.first.conferenceId == conferenceId)
-                return &session.first;
+        for (auto& conference : conferences)
+            if (conference.conferenceId == conferenceId)
+                return &conference;
         return nullptr;
     }
 
@@ -117,6 +117,7 @@ public:
     int freeLine = 1;
     bool activeCallKXZ = false;
     std::vector<std::pair<SessionDetails, std::unique_ptr<RecordingSession>>> sessions;
+    std::vector<ConferenceSessionDetails> conferences;
 };
 
 class RecordingExtensionController : public IExtensionController {
