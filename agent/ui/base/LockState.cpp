@@ -25,9 +25,9 @@ struct SValueBound {
 };
 
 constexpr SValueBound kValueBound[] = {
-    {"LoginDialog_KORPPasswordCheckBox", 817},      {"LoginDialog_BREXNSavePasswordCheckBox", 794},
-    {"LoginDialog_PRVAutoLoginCheckBox", 809},      {"LoginDialog_AgentAutoLoginCheckBox", 733},
-    {"LoginDialog_AgentSavePasswordCheckBox", 792}, {"LoginDialog_StationAutoLoginCheckBox", 742},
+    {"LoginDialog_KORPPasswordCheckBox", 817},        {"LoginDialog_BREXNSavePasswordCheckBox", 794},
+    {"LoginDialog_PRVAutoLoginCheckBox", 809},        {"LoginDialog_AgentAutoLoginCheckBox", 733},
+    {"LoginDialog_AgentSavePasswordCheckBox", 792},   {"LoginDialog_StationAutoLoginCheckBox", 742},
     {"LoginDialog_StationSavePasswordCheckBox", 793},
 };
 
@@ -61,8 +61,8 @@ void presetValue(const QString& name, int32_t setting, LockEntry& entry)
     QString stored;
     WEQConfigurationModule::GetSettingString(setting, stored);
     if (stored != text) {
-        WEQ_TRACE().SetLevel(kLevelError) << "Incorrect value for UI control " << name << "(confid ID:" << setting
-                                          << ") ignored";
+        WEQ_TRACE().SetLevel(kLevelError)
+            << "Incorrect value for UI control " << name << "(confid ID:" << setting << ") ignored";
         WEQConfigurationModule::SetSettingString(setting, previous);
         WEQConfigurationModule::GetSettingString(setting, stored);
     }
@@ -76,7 +76,8 @@ bool isHidden(const QVariant& hidden)
     if (!hidden.isValid())
         return false;
     const QString text = hidden.toString();
-    return !(text.isEmpty() || text == QLatin1String("0") || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    return !(text.isEmpty() || text == QLatin1String("0") ||
+             text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
 }
 
 void setState(QObject* control, bool lock, int frameFlags, int frameExtra, LockEntry& entry)
@@ -89,7 +90,8 @@ void setState(QObject* control, bool lock, int frameFlags, int frameExtra, LockE
     if (const int32_t setting = valueSetting(name)) {
         presetValue(name, setting, entry);
     } else {
-        WEQ_TRACE().SetLevel(kLevelInfo) << "Setting UI control " << name << " value with LockManager.xml not supported";
+        WEQ_TRACE().SetLevel(kLevelInfo) << "Setting UI control " << name
+                                         << " value with LockManager.xml not supported";
         entry.value = QVariant();
     }
     auto* widget = qobject_cast<QWidget*>(control);

@@ -77,8 +77,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     logo->setMinimumHeight(48);
     logo->setAlignment(Qt::AlignCenter);
     rows->addWidget(logo);
-    rows->addWidget(AddInfoRow(this, "VersionFrame", "horizontalLayout_7", "m_pBuildVersionLbl",
-                               "m_pBuildVersionTxt", "BuildInfo", tr("Qelto Agent version:")));
+    rows->addWidget(AddInfoRow(this, "VersionFrame", "horizontalLayout_7", "m_pBuildVersionLbl", "m_pBuildVersionTxt",
+                               "BuildInfo", tr("Qelto Agent version:")));
     QLabel* architecture = AddLabel(this, "m_pBuildArchTxt", "BuildInfo");
     architecture->setMinimumHeight(40);
     architecture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -111,6 +111,5 @@ void AboutDialog::setupUIWidgets()
     findChild<QLabel*>(QStringLiteral("m_pClienPlatformRevisionTxt"))->setText(QString());
     findChild<QLabel*>(QStringLiteral("m_pOpenSSLVersionTxt"))
         ->setText(QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION)));
-    findChild<QLabel*>(QStringLiteral("m_pCopyRight"))
-        ->setText(tr("Copyright (c) Qelto. All rights reserved."));
+    findChild<QLabel*>(QStringLiteral("m_pCopyRight"))->setText(tr("Copyright (c) Qelto. All rights reserved."));
 }

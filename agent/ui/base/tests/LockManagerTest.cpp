@@ -1,10 +1,10 @@
 // The lock manager over real widget trees: which lock file is read, what a
 // lock does to a control, the legacy names, the control manager's list and
 // the release after a new lock file.
+#include "agent/ui/base/LockManager.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
-#include "agent/ui/base/LockManager.h"
 #include "agent/ui/base/tests/ConfigFrameStandIn.h"
 #include "testing/AppLogFolder.h"
 #include "testing/ScopedEnv.h"
@@ -140,7 +140,8 @@ TEST_F(LockManagerTest, UserFileBeatsShareAndAMalformedOneFallsBackToTheBuiltInF
     }
     // Three entries, then the document breaks: none of them is kept, and
     // the share folder's file is not tried.
-    WriteFile(UserLockFile(), "<UIFields><disable name=\"userButton\"/><disable name=\"a\"/><disable name=\"b\"/><broken");
+    WriteFile(UserLockFile(),
+              "<UIFields><disable name=\"userButton\"/><disable name=\"a\"/><disable name=\"b\"/><broken");
     CLockManager manager;
     EXPECT_FALSE(manager.isControlLocked("userButton"));
     EXPECT_FALSE(manager.isControlLocked("shareButton"));
@@ -211,8 +212,7 @@ TEST_F(LockManagerTest, ValueGoesToTheSettingOfASignInCheckBoxOnly)
     EXPECT_FALSE(plain->isChecked());
     EXPECT_FALSE(plain->isEnabled());
     EXPECT_FALSE(word->isChecked());
-    EXPECT_NE(NewLog().find("Setting UI control plainBox value with LockManager.xml not supported"),
-              std::string::npos);
+    EXPECT_NE(NewLog().find("Setting UI control plainBox value with LockManager.xml not supported"), std::string::npos);
 
     // A new file without the box: its release writes the empty text.
     WriteFile(UserLockFile(), LockFile(""));
