@@ -2,6 +2,7 @@
 // caught from a redirect and from a frame, no cookie of an earlier sign-in,
 // certificate errors refused, Cancel and close, and the loading page.
 #include "agent/ui/dialogs/web/KORPSAMLWebView.h"
+#include "agent/ui/base/LockManager.h"
 #include "agent/ui/dialogs/web/SAMLLoginDialog.h"
 #include "testing/HttpPeers.h"
 #include "testing/TempDir.h"
@@ -171,6 +172,16 @@ TEST(SAMLLoginDialogTest, CancelAndCloseEachGoBackToStepOne)
     EXPECT_TRUE(dialog.close());
     EXPECT_EQ(stepOne.count(), 2);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(SAMLLoginDialogTest, LocksApplyOnceTheWindowIsBuilt)
+{
+    CLockManager locks;
+    locks.onPRVDisabledContolAdded({"m_pBtnCancel"});
+    SAMLLoginDialog dialog(&locks);
+    auto* cancel = dialog.findChild<QPushButton*>("m_pBtnCancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isEnabled());
 }
 
 TEST(SAMLLoginDialogTest, LoadingPageScreenshot)
