@@ -1,8 +1,8 @@
 // The single-sign-on window over a real web engine: the callback scheme
 // caught from a redirect and from a frame, no cookie of an earlier sign-in,
 // certificate errors refused, Cancel and close, and the loading page.
-#include "agent/ui/dialogs/web/KORPSAMLWebView.h"
 #include "agent/ui/base/LockManager.h"
+#include "agent/ui/dialogs/web/KORPSAMLWebView.h"
 #include "agent/ui/dialogs/web/SAMLLoginDialog.h"
 #include "testing/HttpPeers.h"
 #include "testing/TempDir.h"
