@@ -24,6 +24,8 @@ gets the headers only. Each request is answered by the first that applies:
    /status/CODE[?retry=R]   that status (and Retry-After: R); no body for
                     204 and 304
    /utf16, /notutf16, /utf8, /big   bodies of odd encodings and sizes
+   /redirect?to=URL 302 to URL
+   /cookie?name=N&value=V   200 setting the cookie N=V
    /digest?alg=A&userhash=1&stale=1   digest login of DIGEST_USER with the
                     password DIGEST_PASSWORD in DIGEST_REALM, algorithm A
                     (MD5 or MD5-sess), qop "auth"; userhash=1 asks for the
@@ -217,6 +219,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             code = int(path[len("/status/"):])
             headers = [("Retry-After", query["retry"])] if "retry" in query else []
             self.send(code, ("status %d" % code).encode(), headers)
+        elif path == "/redirect":
+            self.send(302, b"moved", [("Location", query.get("to", "/"))])
+        elif path == "/cookie":
+            cookie = "%s=%s; Path=/" % (query.get("name", "c"), query.get("value", "1"))
+            self.send(200, b"cookie set", [("Set-Cookie", cookie), ("Content-Type", "text/plain")])
         elif path == "/digest":
             self.digest(query)
         elif path in BODIES:

@@ -1,0 +1,8 @@
+#include "KORPSAMLWebPage.h"
+
+KORPSAMLWebPage::KORPSAMLWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+bool KORPSAMLWebPage::certificateError(const QWebEngineCertificateError&)
+{
+    return false;
+}

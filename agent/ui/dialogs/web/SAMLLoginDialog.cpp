@@ -1,0 +1,88 @@
+#include "SAMLLoginDialog.h"
+
+#include "KORPSAMLWebView.h"
+#include "agent/ui/base/LockManager.h"
+#include "agent/widgets/FocusButtons.h"
+#include "agent/widgets/WidgetResources.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+SAMLLoginDialog::SAMLLoginDialog(CLockManager* lockManager, QWidget* parent)
+    : QWidget(parent), m_lockManager(lockManager)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("SAMLLoginDialog"));
+    resize(495, 383);
+    setMinimumSize(428, 327);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+
+    auto* basic = new QVBoxLayout(this);
+    basic->setObjectName(QStringLiteral("m_pBasicLayout"));
+    basic->setSpacing(0);
+    basic->setContentsMargins(0, 0, 0, 0);
+
+    auto* loginFrame = new QFrame(this);
+    loginFrame->setObjectName(QStringLiteral("m_pKORPSAMLLoginFrame"));
+    loginFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* frameLayout = new QVBoxLayout(loginFrame);
+    frameLayout->setObjectName(QStringLiteral("m_pBasicKORPLayout"));
+    frameLayout->setSpacing(0);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto* controlFrame = new QFrame(loginFrame);
+    controlFrame->setObjectName(QStringLiteral("m_pKORPSAMLLoginControlFrame"));
+    controlFrame->setFrameShape(QFrame::NoFrame);
+    controlFrame->setMinimumSize(410, 60);
+    auto* grid = new QGridLayout(controlFrame);
+    grid->setObjectName(QStringLiteral("gridLayout_KORPSAML"));
+    grid->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(2);
+    grid->setContentsMargins(0, 1, 0, 3);
+
+    auto* view = new KORPSAMLWebView(controlFrame);
+    view->setObjectName(QStringLiteral("m_pKORPSAMLLoginWebView"));
+    QSizePolicy viewPolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    viewPolicy.setHorizontalStretch(2);
+    view->setSizePolicy(viewPolicy);
+    grid->addWidget(view, 0, 0, 2, 2);
+    grid->setRowStretch(0, 10);
+    frameLayout->addWidget(controlFrame);
+    basic->addWidget(loginFrame);
+
+    auto* buttonFrame = new QFrame(this);
+    buttonFrame->setObjectName(QStringLiteral("m_pSAMLButtonFrame"));
+    auto* buttons = new QHBoxLayout(buttonFrame);
+    buttons->setObjectName(QStringLiteral("m_pBasicBtnsLayout"));
+    buttons->setSpacing(10);
+    auto* cancel = new CPushButtonFocus(buttonFrame);
+    cancel->setObjectName(QStringLiteral("m_pBtnCancel"));
+    cancel->setAutoDefault(true);
+    cancel->setText(tr("Cancel"));
+    buttons->addWidget(cancel);
+    basic->addWidget(buttonFrame);
+
+    setWindowTitle(tr("OAuth/SAML Authorization"));
+    setStyleSheet(QeltoWidgets::StyleSheet());
+    connect(cancel, &QPushButton::clicked, this, &SAMLLoginDialog::doKORPPreviosButton);
+    cancel->setProperty("type", QStringLiteral("primary_btn"));
+    buttons->setAlignment(Qt::AlignRight);
+    view->setFocus();
+    if (m_lockManager)
+        m_lockManager->applyToWidgetTree(this);
+}
+
+void SAMLLoginDialog::doKORPPreviosButton()
+{
+    emit goToKORPStepOne();
+}
+
+void SAMLLoginDialog::closeEvent(QCloseEvent* event)
+{
+    emit goToKORPStepOne();
+    event->accept();
+}
