@@ -200,7 +200,13 @@ void ContactController::processSearchResponse(const Msg::CSearchContactsResponse
     if (pending == m_pendingPhoneLookups.end())
         return;
     const int row = pending.value();
-    if (response.results.GetCount() > 0 && row >= 0 && row < m_historyList.size()) {
+    const bool found = response.results.GetCount() > 0;
+    // The core answers a paged search at once without contacts, then sends
+    // the pages and an empty last one: the look-up waits for contacts or
+    // for the end of its pages.
+    if (!found && !response.pageSearch)
+        return;
+    if (found && row >= 0 && row < m_historyList.size()) {
         HashMapData entry = m_historyList.at(row);
         QVariantList users = entry.value("remoteUsers").toList();
         if (!users.isEmpty()) {

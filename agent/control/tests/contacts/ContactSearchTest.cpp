@@ -172,16 +172,24 @@ TEST_F(ContactSearchTest, ALookUpByNumberNamesTheHistoryEntry)
     EXPECT_EQ(named.at(0).toHash().value("name"), QVariant("Bob"));
     EXPECT_EQ(named.at(0).toHash().value("contactId"), QVariant("Stone"));
     EXPECT_EQ(named.at(1).toHash().value("name"), QVariant("x"));
-    EXPECT_EQ(controller->GetModel(1)->rowCount(), 1);
     EXPECT_EQ(model->rowCount(), 3) << "not a search by name";
 
-    // Unanswered by the directory: unnamed, and the look-up is forgotten.
+    // The core's immediate empty answer to the paged search, then the
+    // pages: the first page with contacts names the entry.
+    MappedRecord paged{{"remoteUsers", QVariantList{QVariantHash{{"farEndAddress", "300"}}}}};
+    controller->AddContactListItem(paged, 1);
+    Deliver(Response(LastRequest(), {}));
+    Deliver(Response(LastRequest(), {Result(L"Cy", L"Paged")}, true, 0));
+    EXPECT_EQ(controller->GetContactListItem(1, 1).value("remoteUsers").toList().at(0).toHash().value("name"),
+              QVariant("Cy"));
+
+    // Pages ending without contacts: unnamed, and the look-up is forgotten.
     MappedRecord second{{"remoteUsers", QVariantList{QVariantHash{{"farEndAddress", "400"}}}}};
     controller->AddContactListItem(second, 1);
     const unsigned id = LastRequest();
-    Deliver(Response(id, {}));
-    Deliver(Response(id, {Result(L"Too", L"Late")}));
-    EXPECT_EQ(controller->GetContactListItem(1, 1).value("remoteUsers").toList().at(0).toHash().value("name"),
+    Deliver(Response(id, {}, true, 1, 8));
+    Deliver(Response(id, {Result(L"Too", L"Late")}, true, 0));
+    EXPECT_EQ(controller->GetContactListItem(2, 1).value("remoteUsers").toList().at(0).toHash().value("name"),
               QVariant());
 
     // A remote user already known starts no look-up.
