@@ -239,6 +239,8 @@ TEST_F(ContactSearchTest, TheDirectorySwitchAndServerRecord)
     EXPECT_EQ(records.back()->searchDir.userName.Get(), Utils::CStringW(L"cn=reader"));
     EXPECT_EQ(records.back()->searchDir.userPassword.Get(), Utils::CStringW(L"ldap-secret-9"));
     EXPECT_EQ(Log().find("ldap-secret-9"), std::string::npos);
+    EXPECT_EQ(Log().find("LDAP_Active_Directory_Server"), std::string::npos) << "the record's body is not logged";
+    EXPECT_NE(Log().find("QeltoSearchDirectory"), std::string::npos) << "the switch's body is";
 }
 
 } // namespace
