@@ -7,7 +7,12 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/dialingrules/DialingRulesMgr.h"
 
+#include "testing/WaitUntil.h"
+
 #include <QProcess>
+
+#include <atomic>
+#include <thread>
 
 namespace ContactTest {
 namespace {
@@ -303,6 +308,31 @@ TEST_F(ContactStoreTest, PhoneLookUps)
         EXPECT_EQ(contacts.FindContactListItemByPhone(c.phone, 0).value("lastName").toString(), c.found) << c.phone;
     EXPECT_EQ(contacts.FindContactListItemByPhone(dialled, 0).value("lastName").toString(), "Ruled");
     EXPECT_TRUE(contacts.FindContactListItemByPhone("100", 1).isEmpty());
+}
+
+// The core's listener looks numbers up while the GUI thread edits the
+// contacts (a data race here shows under ThreadSanitizer).
+TEST_F(ContactStoreTest, LookUpsFromAnotherThreadWhileTheListChanges)
+{
+    ContactController& contacts = Make(false);
+    std::atomic<bool> done{false};
+    std::atomic<int> found{0};
+    std::thread listener([&] {
+        while (!done)
+            found += contacts.FindContactListItemByPhone("100", 0).isEmpty() ? 0 : 1;
+    });
+    for (int round = 0; round < 200; ++round) {
+        MappedRecord item = Contact("Work", "100");
+        contacts.AddContactListItem(item, 0);
+        contacts.UpdateContactPresence(contacts.GetContactList().last(), "Busy", "");
+        contacts.RemoveContactListItem({0}, 0);
+    }
+    MappedRecord kept = Contact("Kept", "100");
+    contacts.AddContactListItem(kept, 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return found > 0; }));
+    done = true;
+    listener.join();
+    EXPECT_EQ(contacts.FindContactListItemByPhone("100", 0).value("lastName").toString(), "Kept");
 }
 
 } // namespace
