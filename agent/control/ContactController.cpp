@@ -10,10 +10,10 @@
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "manager/dialingrules/DialingRulesMgr.h"
 
-#include <QThread>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 
@@ -25,8 +25,8 @@ constexpr int kHistoryMode = 1;
 constexpr int kLockedDownUISetting = 696;
 
 const QString kIconPath = ":/Icons/Resources/skins/default/icons/contacts/";
-const QStringList kContactColumns{"lastName",    "firstName",  "PRVId", "speedDial_w", "speedDial_m",
-                                  "favorite_w",  "favorite_m", "work",  "mobile"};
+const QStringList kContactColumns{"lastName",   "firstName",  "PRVId", "speedDial_w", "speedDial_m",
+                                  "favorite_w", "favorite_m", "work",  "mobile"};
 const QStringList kUpdateColumns{"lastName",   "firstName",  "PRVId",       "mobile",     "work",
                                  "favorite_w", "favorite_m", "speedDial_w", "speedDial_m"};
 

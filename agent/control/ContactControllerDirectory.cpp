@@ -3,9 +3,9 @@
 // (to name a history entry), and their responses.
 #include "agent/control/ContactController.h"
 
-#include "agent/control/ContactControllerSql.h"
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/control/ContactControllerSql.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"

@@ -16,8 +16,8 @@ namespace Sql = ContactControllerSql;
 
 constexpr int kHistoryLimitSetting = 838;
 
-const QStringList kHistoryColumns{"callHistoryId", "remoteUsers",         "startTime",    "duration", "type",
-                                  "incoming",      "missed", "lineAppearanceOwner", "callWorkCodes"};
+const QStringList kHistoryColumns{"callHistoryId", "remoteUsers", "startTime",           "duration",     "type",
+                                  "incoming",      "missed",      "lineAppearanceOwner", "callWorkCodes"};
 const QStringList kRemoteUserColumns{"name", "farEndAddress", "contactId"};
 const QString kExists = "exists";
 
@@ -51,7 +51,8 @@ void ContactController::SaveCallHistoryItemDB(HashMapData& item)
         history += kHistoryColumns.at(column) + (column + 1 < kHistoryColumns.size() ? " TEXT, " : " TEXT);");
     QSqlQuery create(db);
     if (!create.exec(history)) {
-        WEQ_TRACE().SetLevel(Sql::kDebug) << "Table CALLHISTORYLIST has not been created: " << create.lastError().text();
+        WEQ_TRACE().SetLevel(Sql::kDebug)
+            << "Table CALLHISTORYLIST has not been created: " << create.lastError().text();
         db.close();
         return;
     }
@@ -135,7 +136,8 @@ void ContactController::LoadContactHistory()
                         }
                         item["remoteUsers"] = remoteUsers;
                     } else {
-                        WEQ_TRACE().SetLevel(Sql::kDebug) << "Select failed on REMOTEUSERLIST: " << users.lastError().text();
+                        WEQ_TRACE().SetLevel(Sql::kDebug)
+                            << "Select failed on REMOTEUSERLIST: " << users.lastError().text();
                     }
                 }
                 m_historyList.append(item);

@@ -31,9 +31,15 @@ MappedRecord Contact(const QString& last, const QString& work = QString(), const
 
 MappedRecord History(qint64 start, const QVariantList& users = {})
 {
-    return {{"callHistoryId", QString::number(start)}, {"remoteUsers", users}, {"startTime", QString::number(start)},
-            {"duration", "12"},                        {"type", "1"},         {"incoming", "1"},
-            {"missed", "0"},                           {"lineAppearanceOwner", "me"}, {"callWorkCodes", ""}};
+    return {{"callHistoryId", QString::number(start)},
+            {"remoteUsers", users},
+            {"startTime", QString::number(start)},
+            {"duration", "12"},
+            {"type", "1"},
+            {"incoming", "1"},
+            {"missed", "0"},
+            {"lineAppearanceOwner", "me"},
+            {"callWorkCodes", ""}};
 }
 
 QVariantHash User(const QString& name, const QString& address, const QString& contactId = QString())
@@ -140,7 +146,9 @@ TEST_F(ContactStoreTest, TheTrimKeepsTheNewestStartTimes)
         std::vector<qint64> starts;
         QStringList kept;
     } const cases[] = {
-        {L"3", {1700000001, 1700000005, 1700000002, 1700000004, 1700000003}, {"1700000005", "1700000004", "1700000003"}},
+        {L"3",
+         {1700000001, 1700000005, 1700000002, 1700000004, 1700000003},
+         {"1700000005", "1700000004", "1700000003"}},
         // Start times ordered as numbers, not as texts.
         {L"3", {50, 200, 1000, 300}, {"1000", "300", "200"}},
         // Ties stay together.
@@ -263,11 +271,16 @@ TEST_F(ContactStoreTest, PresenceIcons)
     const struct {
         const char* status;
         const char* icon;
-    } cases[] = {{"Online", "online.svg"},           {"Offline", "offline.svg"},
-                 {"Out of office", "offline.svg"},    {"Busy", "busy.svg"},
-                 {"Away", "away.svg"},                {"Do not disturb", "dnd.svg"},
-                 {"On a phone call", "on-a-phone.svg"}, {"On a conference call", "on-a-phone.svg"},
-                 {"online", "unknown.svg"},           {"", "unknown.svg"}};
+    } cases[] = {{"Online", "online.svg"},
+                 {"Offline", "offline.svg"},
+                 {"Out of office", "offline.svg"},
+                 {"Busy", "busy.svg"},
+                 {"Away", "away.svg"},
+                 {"Do not disturb", "dnd.svg"},
+                 {"On a phone call", "on-a-phone.svg"},
+                 {"On a conference call", "on-a-phone.svg"},
+                 {"online", "unknown.svg"},
+                 {"", "unknown.svg"}};
     ContactController& contacts = Make(false);
     for (const auto& c : cases) {
         MappedRecord item;
@@ -302,8 +315,9 @@ TEST_F(ContactStoreTest, PhoneLookUps)
     const struct {
         const char* phone;
         const char* found;
-    } cases[] = {{"100", "Work"},    {"200", "Mobile"}, {"100@pbx.test", "Work"}, {"555-1234", "Ruled"},
-                 {"10", ""},         {"00", ""},        {"", ""},                 {"@100", ""}};
+    } cases[] = {
+        {"100", "Work"}, {"200", "Mobile"}, {"100@pbx.test", "Work"}, {"555-1234", "Ruled"}, {"10", ""}, {"00", ""},
+        {"", ""},        {"@100", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(contacts.FindContactListItemByPhone(c.phone, 0).value("lastName").toString(), c.found) << c.phone;
     EXPECT_EQ(contacts.FindContactListItemByPhone(dialled, 0).value("lastName").toString(), "Ruled");

@@ -9,11 +9,11 @@
 #include "agent/control/ContactController.h"
 #include "agent/control/tests/features/FeatureTesting.h"
 #include "agent/settings/DataFolder.h"
-#include "testing/BusCapture.h"
-#include "testing/CoreDouble.h"
 #include "message/ContactCalendarMessages.h"
 #include "message/SettingsMessages.h"
 #include "message/UserProfileMessages.h"
+#include "testing/BusCapture.h"
+#include "testing/CoreDouble.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

@@ -3,12 +3,12 @@
 // controller switches the directory search on and hands the core the
 // server's record; a search by name comes back in pages, a look-up by
 // number names a history entry, and the bind password reaches no log.
+#include "adaptor/directorydata/ldapadaptor/WinLDAPAdaptor.h"
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/control/ContactController.h"
 #include "agent/main/logger/WEQLogger.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
-#include "adaptor/directorydata/ldapadaptor/WinLDAPAdaptor.h"
 #include "core/base/TextConversion.h"
 #include "manager/adaptor/AdaptorManager.h"
 #include "manager/contact/ContactManager.h"
@@ -43,8 +43,8 @@ std::string Tree()
     std::string ldif;
     for (int i = 1; i <= kSmiths; ++i) {
         const std::string id = std::to_string(i);
-        ldif += "dn: uid=s" + id + ",ou=people,dc=test\nobjectClass: inetOrgPerson\nuid: s" + id + "\ncn: Smith " +
-                id + "\nsn: Smith\ngivenName: Sam" + id + "\ntelephoneNumber: 55" + id + "\n\n";
+        ldif += "dn: uid=s" + id + ",ou=people,dc=test\nobjectClass: inetOrgPerson\nuid: s" + id + "\ncn: Smith " + id +
+                "\nsn: Smith\ngivenName: Sam" + id + "\ntelephoneNumber: 55" + id + "\n\n";
     }
     ldif += "dn: uid=j,ou=people,dc=test\nobjectClass: inetOrgPerson\nuid: j\ncn: Joe Jones\nsn: Jones\n"
             "givenName: Joe\ntelephoneNumber: 4001\n\n";

@@ -15,9 +15,9 @@ namespace {
 constexpr auto kStopOnFailure = QAbstractItemModelTester::FailureReportingMode::Fatal;
 const QString kOnline = ":/Icons/Resources/skins/default/icons/contacts/online.svg";
 
-const QMap<int, QString> kContactKeys{{0, "firstName"},   {1, "lastName"},    {2, "work"},         {3, "favorite_w"},
-                                      {4, "speedDial_w"}, {5, "mobile"},      {6, "favorite_m"},   {7, "speedDial_m"},
-                                      {8, "isLDAP"},      {9, "presence"},    {10, "presenceNote"}};
+const QMap<int, QString> kContactKeys{{0, "firstName"},   {1, "lastName"}, {2, "work"},         {3, "favorite_w"},
+                                      {4, "speedDial_w"}, {5, "mobile"},   {6, "favorite_m"},   {7, "speedDial_m"},
+                                      {8, "isLDAP"},      {9, "presence"}, {10, "presenceNote"}};
 const QMap<int, QString> kHistoryKeys{{0, "incoming"}, {1, "duration"},      {2, "startTime"},
                                       {3, "name"},     {5, "farEndAddress"}, {6, "callWorkCodes"}};
 
@@ -32,19 +32,18 @@ protected:
     }
     QVariant cell(int row, int column, int role) const { return model.data(model.index(row, column), role); }
 
-    BaseTableModel::RecordList contacts{
-        {{"firstName", "Ann"},
-         {"lastName", "Lee"},
-         {"work", "100"},
-         {"favorite_w", true},
-         {"speedDial_w", false},
-         {"mobile", "555"},
-         {"speedDial_m", true},
-         {"PRVId", 7},
-         {"presence", kOnline},
-         {"presenceNote", "Online (desk)"}},
-        {{"firstName", ""}, {"lastName", "Solo"}},
-        {{"lastName", "Third"}}};
+    BaseTableModel::RecordList contacts{{{"firstName", "Ann"},
+                                         {"lastName", "Lee"},
+                                         {"work", "100"},
+                                         {"favorite_w", true},
+                                         {"speedDial_w", false},
+                                         {"mobile", "555"},
+                                         {"speedDial_m", true},
+                                         {"PRVId", 7},
+                                         {"presence", kOnline},
+                                         {"presenceNote", "Online (desk)"}},
+                                        {{"firstName", ""}, {"lastName", "Solo"}},
+                                        {{"lastName", "Third"}}};
     BaseTableModel::RecordList directory{{{"firstName", "Dir"}, {"lastName", "One"}, {"isLDAP", true}},
                                          {{"firstName", "Dir"}, {"lastName", "Two"}, {"work", "42"}, {"isLDAP", true}}};
     ContactTableModel model;
@@ -126,8 +125,8 @@ TEST(HistoryTableModelTest, Cells)
     EXPECT_EQ(cell(1, 1, Qt::AccessibleTextRole).toString(), "01:00:00");
     const QDateTime local = QDateTime::fromSecsSinceEpoch(start);
     EXPECT_EQ(cell(0, 2, ContactField::kSortRole).toDateTime(), local);
-    EXPECT_EQ(cell(0, 2, Qt::DisplayRole).toString(),
-              QLocale::system().toString(local.date(), QLocale::ShortFormat) + " " + local.time().toString(Qt::TextDate));
+    EXPECT_EQ(cell(0, 2, Qt::DisplayRole).toString(), QLocale::system().toString(local.date(), QLocale::ShortFormat) +
+                                                          " " + local.time().toString(Qt::TextDate));
     EXPECT_EQ(cell(0, 3, Qt::DisplayRole).toString(), "Bob");
     EXPECT_EQ(cell(0, 4, ContactField::kSortRole).toString(), "200");
     EXPECT_FALSE(cell(1, 3, Qt::DisplayRole).isValid());
