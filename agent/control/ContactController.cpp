@@ -318,7 +318,7 @@ ContactController::HashMapData ContactController::FindContactListItemByPhone(con
         return QThread::currentThread() == m_guiContext.thread() ? FindByPhone(m_historyList, phone) : HashMapData();
     ItemList contacts;
     {
-        QMutexLocker lock(&m_snapshotMutex);
+        std::lock_guard<std::mutex> lock(m_snapshotMutex);
         contacts = m_contactSnapshot;
     }
     return FindByPhone(contacts, phone);
@@ -326,7 +326,7 @@ ContactController::HashMapData ContactController::FindContactListItemByPhone(con
 
 void ContactController::contactsChanged()
 {
-    QMutexLocker lock(&m_snapshotMutex);
+    std::lock_guard<std::mutex> lock(m_snapshotMutex);
     m_contactSnapshot = m_contactList;
 }
 

@@ -19,11 +19,11 @@
 #include "agent/ui/callviews/models/HistoryTableModel.h"
 
 #include <QMap>
-#include <QMutex>
 #include <QObject>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QSqlDatabase;
 class CContact;
@@ -114,7 +114,7 @@ private:
     bool m_lockedDownUI = false;
     const PasswordSource m_directoryPassword;
     // The contacts as the listener thread's look-ups see them.
-    mutable QMutex m_snapshotMutex;
+    std::mutex m_snapshotMutex;
     ItemList m_contactSnapshot;
     // Lives on the GUI thread; the search responses are handed to it.
     QObject m_guiContext;
