@@ -21,8 +21,7 @@ QVariant FirstRemoteUserValue(const QHash<QString, QVariant>& record, const QStr
     const QVariantList users = record.value("remoteUsers").toList();
     if (users.isEmpty())
         return QVariant();
-    const QVariant& user = users.first();
-    return user.type() == QVariant::Map ? user.toMap().value(key) : user.toHash().value(key);
+    return users.first().toHash().value(key);
 }
 
 } // namespace
