@@ -50,6 +50,8 @@ protected:
     virtual QVariant getCellData(const RecordList& list, int row, int column, int role) const;
     int fieldId(int column) const { return m_columnMapping.value(column, 0); }
     QString fieldName(int column) const { return m_dataMapping.value(fieldId(column)); }
+    // The record key bound to a field id (empty when none is).
+    QString keyOf(int field) const { return m_dataMapping.value(field); }
 
 private:
     void remember();

@@ -24,6 +24,7 @@ constexpr int kMobile = 5;
 constexpr int kMenu = 11;
 
 constexpr int kTypeRole = Qt::UserRole;         // the cell's field type
+constexpr int kPRVIdRole = Qt::UserRole + 2;    // the record's "PRVId"
 constexpr int kSortRole = Qt::UserRole + 3;     // the sort value
 constexpr int kPresenceRole = Qt::UserRole + 4; // the presence icon's path
 } // namespace ContactField
