@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int kLoginModeDeskPhone = 2;
-constexpr int kStateIdle = 0;
-constexpr int kStateInvoked = 1;
-constexpr int kStatePending = 2;
+constexpr int kNhcDeskPhone = 2;
+constexpr int kNhcStateIdle = 0;
+constexpr int kNhcStateInvoked = 1;
+constexpr int kNhcStatePending = 2;
 const wchar_t* const kDestinationAttribute = L"qelto-zq-destination";
 
 } // namespace
@@ -39,7 +39,7 @@ int CNoHoldConferenceManager::featureIndex()
 
 bool CNoHoldConferenceManager::InitiateOrCancelNoHoldConference()
 {
-    if (info().state != kStateIdle) {
+    if (info().state != kNhcStateIdle) {
         WEQ_TRACE() << "NHC Feature button pressed during an active Join call";
         CancelPendingNoHoldConference();
     } else {
@@ -78,7 +78,7 @@ void CNoHoldConferenceManager::PrepareNoHoldConferenceInitiation(const QString& 
     QString current;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_info.state != kStateIdle) {
+        if (m_info.state != kNhcStateIdle) {
             overlap = true;
             current = m_info.destination;
             m_overlapDestination = number;
@@ -115,8 +115,8 @@ void CNoHoldConferenceManager::startConference(int sessionId, const QString& des
         m_invokedHere = true;
         bridge = m_bridge;
     }
-    if (WEQConfigurationModule::GetLoginMode() != kLoginModeDeskPhone)
-        SetFeatureState(kStateInvoked);
+    if (WEQConfigurationModule::GetLoginMode() != kNhcDeskPhone)
+        SetFeatureState(kNhcStateInvoked);
     if (bridge)
         bridge->InvokeNoHoldConferenceFeature(destination);
     else
@@ -135,7 +135,7 @@ void CNoHoldConferenceManager::CancelPendingNoHoldConference()
         bridge->CancelFeatureInvocation(featureIndex());
     else
         WEQ_TRACE_NOT_AVAILABLE("application bridge");
-    SetFeatureState(kStateIdle);
+    SetFeatureState(kNhcStateIdle);
 }
 
 void CNoHoldConferenceManager::OverlapNoHoldConference(bool accepted)
@@ -149,7 +149,7 @@ void CNoHoldConferenceManager::OverlapNoHoldConference(bool accepted)
     }
     if (!accepted)
         return;
-    if (info().state != kStateIdle)
+    if (info().state != kNhcStateIdle)
         CancelPendingNoHoldConference();
     PrepareNoHoldConferenceInitiation(number, false);
 }
@@ -157,7 +157,7 @@ void CNoHoldConferenceManager::OverlapNoHoldConference(bool accepted)
 bool CNoHoldConferenceManager::isWaitingForFeatureInvocation(int callId)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_info.state != kStateIdle && m_info.sessionId == callId;
+    return m_info.state != kNhcStateIdle && m_info.sessionId == callId;
 }
 
 void CNoHoldConferenceManager::SetFeatureState(int state)
@@ -170,7 +170,7 @@ void CNoHoldConferenceManager::SetFeatureState(int state)
         tell = m_invokedHere;
         m_info.state = state;
         copy = m_info;
-        if (state == kStateIdle) {
+        if (state == kNhcStateIdle) {
             m_info.sessionId = -1;
             m_info.destination.clear();
             m_info.errorReported = false;
@@ -183,7 +183,7 @@ void CNoHoldConferenceManager::SetFeatureState(int state)
 
 void CNoHoldConferenceManager::UpdateFeatureStatus(const QString& status)
 {
-    const int target = status == QLatin1String("pending") ? kStatePending : kStateIdle;
+    const int target = status == QLatin1String("pending") ? kNhcStatePending : kNhcStateIdle;
     if (target != info().state)
         SetFeatureState(target);
 }

@@ -13,7 +13,6 @@ namespace {
 
 using namespace AppManagersTest;
 
-constexpr int32_t kLoginMode = 169;
 constexpr int kIndex = 4;
 
 class NoHoldConferenceTest : public ::testing::Test {

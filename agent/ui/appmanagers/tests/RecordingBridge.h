@@ -12,6 +12,11 @@ namespace AppManagersTest {
 
 using Calls = std::vector<std::string>;
 
+// The settings the managers read: SignalingProtocolAllocation (1 H.323,
+// 2 SIP) and LoginMode (1 My Computer, 2 Desk Phone, 3 Other Phone).
+inline constexpr int32_t kSignaling = 1;
+inline constexpr int32_t kLoginMode = 169;
+
 class RecordingBridge : public IAppManagerBridge {
 public:
     int GetActiveCallId() override { return activeCallId; }
