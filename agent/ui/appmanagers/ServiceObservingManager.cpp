@@ -237,14 +237,10 @@ bool ServiceObservingManager::isSOSession(const SessionDetails& session)
                 return false;
             state = m_info.state;
         }
+        // A setting that cannot be read is logged by the reader and counts
+        // as another login mode.
         int32_t loginMode = 0;
-        const int code = WEQConfigurationModule::GetSetting(kSoLoginModeSetting, loginMode);
-        if (code != 0) {
-            WEQ_TRACE().SetLevel(kSoErrorLevel) << "Error retrieving param from Client Platform, id: "
-                                              << kSoLoginModeSetting << " Error code: " << code
-                                              << " Error message: the setting could not be read";
-            return false;
-        }
+        WEQConfigurationModule::GetSetting(kSoLoginModeSetting, loginMode);
         return loginMode == kSoDeskPhone && state == kSoStateActive;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
