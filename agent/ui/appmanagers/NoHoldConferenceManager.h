@@ -13,6 +13,7 @@
 // never held while the bridge or the hub is called.
 #include "agent/bridge/application/AdaptorManagers.h"
 #include "agent/control/AgentFeatureManager.h"
+#include "agent/control/OperationDetails.h"
 #include "agent/ui/appmanagers/AppManagerBridge.h"
 #include "agent/ui/base/UiRecords.h"
 
@@ -25,7 +26,8 @@ class WEQAUserInterfaceController;
 
 class CNoHoldConferenceManager : public QObject,
                                  public INoHoldConferenceManager,
-                                 public INoHoldConferenceFeatureLamp {
+                                 public INoHoldConferenceFeatureLamp,
+                                 public INoHoldConferenceCompletion {
     Q_OBJECT
 public:
     // The process-wide manager, made on first use; it talks to the
@@ -43,7 +45,7 @@ public:
     bool InitiateOrCancelNoHoldConference() override;
     void PrepareNoHoldConferenceInitiation(const QString& destination, bool fromFeatureButton) override;
     // A parked operation of type 5 is due.
-    void CompleteNoHoldConferenceInitiation(int sessionId, const QString& destination);
+    void CompleteNoHoldConferenceInitiation(int sessionId, const QString& destination) override;
     void CancelPendingNoHoldConference() override;
     // The agent's answer to the overlap question.
     void OverlapNoHoldConference(bool accepted);
