@@ -1,10 +1,11 @@
 #pragma once
-// The managers' tests: a bridge that records each request as one text and
-// answers from its fields, and the log and parameter table of the program.
+// The managers' tests: a bridge that records each request as one text (from
+// any thread) and answers from its fields, and the program's log.
 #include "agent/ui/appmanagers/AppManagerBridge.h"
 #include "testing/AppLogFolder.h"
 #include "testing/TestConfiguration.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
     // The requests so far, forgotten.
     Calls Taken()
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         Calls taken;
         taken.swap(calls);
         return taken;
@@ -64,8 +66,10 @@ public:
     Calls calls;
 
 private:
+    std::mutex m_mutex;
     bool Record(std::string call)
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         calls.push_back(std::move(call));
         return true;
     }
