@@ -144,7 +144,8 @@ TEST_F(ScreenPopControlLayerTest, AParkedNoHoldConferenceStartsThroughItsManager
     struct Completion : INoHoldConferenceCompletion {
         void CompleteNoHoldConferenceInitiation(int callId, const QString& number) override
         {
-            started.push_back(ControlTest::Call("CompleteNoHoldConferenceInitiation", {ControlTest::N(callId), number}));
+            started.push_back(
+                ControlTest::Call("CompleteNoHoldConferenceInitiation", {ControlTest::N(callId), number}));
         }
         Calls started;
     } completion;

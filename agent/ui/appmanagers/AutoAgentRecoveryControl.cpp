@@ -55,7 +55,8 @@ AutoAgentRecoveryControl::AutoAgentRecoveryControl(IRecoveryBridge& bridge, QObj
     m_monitorTimer.setSingleShot(true);
     m_monitorTimer.setInterval(m_intervals.monitorMs);
     m_h323LogoutTimer.setInterval(m_intervals.h323LogoutMs);
-    connect(&m_h323LogoutTimer, &QTimer::timeout, this, &AutoAgentRecoveryControl::CompleteSCH323EndpointLogoutRecovery);
+    connect(&m_h323LogoutTimer, &QTimer::timeout, this,
+            &AutoAgentRecoveryControl::CompleteSCH323EndpointLogoutRecovery);
 }
 
 void AutoAgentRecoveryControl::disconnectMonitorTimer()
@@ -90,8 +91,8 @@ void AutoAgentRecoveryControl::onNetworkFailed()
     m_recoveryTimer.setInterval(seconds * m_intervals.secondMs);
     m_recoveryTimer.start();
     if (m_autoAgentRecoveryControlState != kInactive)
-        WEQ_TRACE().SetLevel(kRcLevelError) << "Auto Agent State Recovery control in not in inactive state ("
-                                            << m_autoAgentRecoveryControlState << ")";
+        WEQ_TRACE().SetLevel(kRcLevelError)
+            << "Auto Agent State Recovery control in not in inactive state (" << m_autoAgentRecoveryControlState << ")";
     m_autoAgentRecoveryControlState = kNetworkFailed;
 }
 
@@ -208,8 +209,7 @@ void AutoAgentRecoveryControl::CompleteAutoRecovery(bool failed)
 {
     const int agent = m_bridge.GetAgentState();
     const int state = m_autoAgentRecoveryControlState;
-    WEQ_TRACE() << " Enter: res=" << (failed ? "Failure" : "Success")
-                << ", m_autoAgentRecoveryControlState=" << state;
+    WEQ_TRACE() << " Enter: res=" << (failed ? "Failure" : "Success") << ", m_autoAgentRecoveryControlState=" << state;
     if (failed) {
         if (state == kRestoringStation || state == kRestoringAgent) {
             showResult(true, agent);
@@ -257,7 +257,8 @@ void AutoAgentRecoveryControl::onAutoRecoveryTimeout()
         return;
     }
     if (state == kTimedOut)
-        WEQ_TRACE().SetLevel(kRcLevelError) << "Error: Auto Agent State Recovery control is already in timed out state!";
+        WEQ_TRACE().SetLevel(kRcLevelError)
+            << "Error: Auto Agent State Recovery control is already in timed out state!";
     else if (state == kNetworkFailed)
         CompleteAutoRecovery(true);
     m_autoAgentRecoveryControlState = kTimedOut;
@@ -334,8 +335,9 @@ void AutoAgentRecoveryControl::showResult(bool failed, int agentState)
         return;
     }
     if (agentState != m_previousAgentState) {
-        emit showNetworkMessage(QStringLiteral("Telephony Services restored\nPlease transition to Ready to accept calls."),
-                                header, kNetworkMessageBox, nullptr);
+        emit showNetworkMessage(
+            QStringLiteral("Telephony Services restored\nPlease transition to Ready to accept calls."), header,
+            kNetworkMessageBox, nullptr);
         return;
     }
     const bool notice = SettingOr<bool>(kReconnectMessageSetting, true);

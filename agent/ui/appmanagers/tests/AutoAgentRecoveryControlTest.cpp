@@ -58,8 +58,9 @@ public:
                              calls.push_back("update(" + std::to_string(state) + "," + reason.toStdString() + "," +
                                              (applied ? "1" : "0") + ")");
                          });
-        QObject::connect(control.get(), &AutoAgentRecoveryControl::afterAutoRecoveryMonitoringActive,
-                         [this](bool active) { calls.push_back(std::string("monitoring(") + (active ? "1" : "0") + ")"); });
+        QObject::connect(
+            control.get(), &AutoAgentRecoveryControl::afterAutoRecoveryMonitoringActive,
+            [this](bool active) { calls.push_back(std::string("monitoring(") + (active ? "1" : "0") + ")"); });
         QObject::connect(control.get(), &AutoAgentRecoveryControl::recoveryCompletedSuccessfully,
                          [this] { calls.push_back("recovered()"); });
     }

@@ -24,10 +24,7 @@ protected:
     }
     void TearDown() override { CAgentFeatureManager::Destroy(); }
 
-    NHCInfo LastState()
-    {
-        return states.isEmpty() ? NHCInfo() : qvariant_cast<NHCInfo>(states.takeLast().at(0));
-    }
+    NHCInfo LastState() { return states.isEmpty() ? NHCInfo() : qvariant_cast<NHCInfo>(states.takeLast().at(0)); }
 
     WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance();
     RecordingBridge bridge;

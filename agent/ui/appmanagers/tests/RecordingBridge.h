@@ -34,7 +34,10 @@ public:
     {
         return Record("InvokeNoHoldConferenceFeature(" + number.toStdString() + ")");
     }
-    void CancelFeatureInvocation(int index) override { Record("CancelFeatureInvocation(" + std::to_string(index) + ")"); }
+    void CancelFeatureInvocation(int index) override
+    {
+        Record("CancelFeatureInvocation(" + std::to_string(index) + ")");
+    }
     bool InvokeFeature(int index) override { return Record("InvokeFeature(" + std::to_string(index) + ")"); }
     void PressButton(int code) override { Record("PressButton(" + std::to_string(code) + ")"); }
     bool InvokeServiceObserving(const QString& agentNumber, const QString& mode) override

@@ -17,7 +17,6 @@ namespace {
 
 using namespace AppManagersTest;
 
-
 Msg::CSOInfoUpdatedEvent Event(int lamp, int mode = 0, int errorCode = -1)
 {
     Msg::CSOInfoUpdatedEvent event;
@@ -98,14 +97,10 @@ TEST_F(ServiceObservingTest, TheServersLampsSetTheStateAndAreAlwaysAnnounced)
         Calls bridge;
         const char* log;
     } cases[] = {
-        {0, 0, -1, 0, -1, 0, {}, nullptr},
-        {1, 1, -1, 3, 5, 1, {}, nullptr},
-        {3, 2, -1, 3, 5, 2, {}, nullptr},
-        {2, 0, 12, 3, 9, 0, {"ShowSOErrorMessage(Observing 3001)"}, nullptr},
-        {2, 0, 50, 3, 9, 0, {}, nullptr},
-        {2, 0, 51, 3, 9, 0, {}, nullptr},
-        {4, 0, -1, 2, 9, 0, {}, nullptr},
-        {7, 0, -1, 3, 9, 0, {}, "Unexpected Coaching Feature state: 7"},
+        {0, 0, -1, 0, -1, 0, {}, nullptr}, {1, 1, -1, 3, 5, 1, {}, nullptr},
+        {3, 2, -1, 3, 5, 2, {}, nullptr},  {2, 0, 12, 3, 9, 0, {"ShowSOErrorMessage(Observing 3001)"}, nullptr},
+        {2, 0, 50, 3, 9, 0, {}, nullptr},  {2, 0, 51, 3, 9, 0, {}, nullptr},
+        {4, 0, -1, 2, 9, 0, {}, nullptr},  {7, 0, -1, 3, 9, 0, {}, "Unexpected Coaching Feature state: 7"},
     };
     for (const auto& c : cases) {
         ServiceObservingManager fresh(hub);
