@@ -59,3 +59,11 @@ public:
 };
 
 } // namespace OperationDetails
+
+// Starts a no-hold conference whose operation was parked until the call's
+// screen pop completed: the no-hold conference manager.
+class INoHoldConferenceCompletion {
+public:
+    virtual ~INoHoldConferenceCompletion() = default;
+    virtual void CompleteNoHoldConferenceInitiation(int callId, const QString& number) = 0;
+};

@@ -311,6 +311,8 @@ public:
     // process-wide one unless the program set another. Not owned.
     static void SetCredentialStore(SecurityStorageModule* store);
     static SecurityStorageModule* CredentialStore();
+    // Who starts a parked no-hold conference; null: none. Not owned.
+    static void SetNoHoldConferenceCompletion(INoHoldConferenceCompletion* completion);
 
     // Written by the bridge and the station states.
     int m_stationState = 0;

@@ -26,6 +26,8 @@ constexpr int kSignalingSip = 2;
 constexpr int kHeldState = 3;
 constexpr int kResumeHeldOperation = 6;
 
+INoHoldConferenceCompletion* g_noHoldConference = nullptr;
+
 const char* const kNoFreeLine = "Could not find a free line, maximum number of calls reached";
 const char* const kEnterNumber = "Please enter the number to dial";
 const char* const kCreatingConference = "Creating conference...";
@@ -259,6 +261,11 @@ void WEQAControlLayer::CompletePendingTransferOperation(int callId)
     }
 }
 
+void WEQAControlLayer::SetNoHoldConferenceCompletion(INoHoldConferenceCompletion* completion)
+{
+    g_noHoldConference = completion;
+}
+
 void WEQAControlLayer::CompletePendingConferenceOperation(int callId)
 {
     WEQ_TRACE() << "Enter";
@@ -289,10 +296,17 @@ void WEQAControlLayer::CompletePendingConferenceOperation(int callId)
         completeConference(first, second);
         return;
     }
-    case OperationDetails::kNoHoldConference:
+    case OperationDetails::kNoHoldConference: {
+        const auto& noHold = static_cast<const OperationDetails::NoHoldConferenceOperationDetails&>(*pending);
+        const int sessionId = noHold.callId;
+        const QString number = noHold.number;
         m_pExtensionController->ClearPendingOperation(callId, true);
-        WEQ_TRACE().SetLevel(kCallError) << "Not available in this build: no-hold conference completion";
+        if (g_noHoldConference)
+            g_noHoldConference->CompleteNoHoldConferenceInitiation(sessionId, number);
+        else
+            WEQ_TRACE_NOT_AVAILABLE("no-hold conference manager");
         return;
+    }
     default:
         WEQ_TRACE().SetLevel(kCallError) << "Trying to complete incorrect session operation";
     }

@@ -139,6 +139,27 @@ TEST_F(ScreenPopControlLayerTest, CompletionRecordsPassTheirIdsInTheirOrder)
                                        "ClearPendingOperation(7,1)", "CompleteConference(7,8)"}));
 }
 
+TEST_F(ScreenPopControlLayerTest, AParkedNoHoldConferenceStartsThroughItsManager)
+{
+    struct Completion : INoHoldConferenceCompletion {
+        void CompleteNoHoldConferenceInitiation(int callId, const QString& number) override
+        {
+            started.push_back(
+                ControlTest::Call("CompleteNoHoldConferenceInitiation", {ControlTest::N(callId), number}));
+        }
+        Calls started;
+    } completion;
+    WEQAControlLayer::SetNoHoldConferenceCompletion(&completion);
+    RecordingExtensionController& extension = Initialised();
+    RecordingSession& session = extension.AddSession(7, 4);
+    session.pending = std::make_shared<OperationDetails::NoHoldConferenceOperationDetails>(7, "302");
+    control->CompletePendingSessionOperation(7);
+    WEQAControlLayer::SetNoHoldConferenceCompletion(nullptr);
+    EXPECT_EQ(components.calls, Calls{"ClearPendingOperation(7,1)"});
+    EXPECT_EQ(completion.started, Calls{"CompleteNoHoldConferenceInitiation(7,302)"});
+    EXPECT_EQ(session.pending, nullptr);
+}
+
 TEST_F(ScreenPopControlLayerTest, CompletionWaitsForTheOutsideConfirmation)
 {
     RecordingExtensionController& extension = Initialised();

@@ -193,11 +193,27 @@ enum AgentAllowRegisterType : int {};
 enum MessageType : int {};
 enum KORPLoginWindowType : int {};
 
-// The service-observing and no-hold conference records get their fields
-// with the managers that fill them. The agent's statistics records
-// and error codes are the core's (AgentRecords.h, Enumerations.h).
-struct SOInfo {};
-struct NHCInfo {};
+// The service-observing session as the windows see it: state 0 none, 1
+// requested (H.323, waiting for the lamp), 2 pending, 3 active; mode 0
+// listen-only, 1 listen-talk, 2 coaching, -1 while an H.323 session is
+// pending. The agent's statistics records and error codes are the core's
+// (AgentRecords.h, Enumerations.h).
+struct SOInfo {
+    int state = 0;
+    QString display;
+    QString number;
+    bool listenOnly = false;
+    bool coaching = false;
+    int mode = 0;
+};
+// The no-hold conference: state 0 none, 1 invoked by this client, 2 the
+// server reports it pending; sessionId -1 for none.
+struct NHCInfo {
+    QString destination;
+    int state = 0;
+    int sessionId = -1;
+    bool errorReported = false;
+};
 
 Q_DECLARE_METATYPE(SessionDetails)
 Q_DECLARE_METATYPE(SessionOperation)
