@@ -1,6 +1,7 @@
 #include "agent/bridge/application/CWEQAdaptor.h"
 
 #include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/bridge/application/AdaptorLevels.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
@@ -17,9 +18,7 @@
 
 namespace {
 
-constexpr int kCritical = 2;
-constexpr int kError = 3;
-constexpr int kWarning = 4;
+using namespace AdaptorLevels;
 
 constexpr int32_t kEnableExternalAppInterface = 717;
 constexpr int32_t kPasswordStorageMode = 786;

@@ -5,10 +5,20 @@
 // the control layer is deleted and the event loop asked to end with 0, on
 // the GUI thread, once. Everything runs on the GUI thread.
 #include "agent/ui/base/UiRecords.h"
+#include "agent/ui/callviews/models/AbstractMappedTableModel.h"
 
+#include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+
+class CertificatesListModel;
+class GreetingsListModel;
+class GreetingsTableModel;
+class ReasonCodesTableModel;
 class WEQAControlLayer;
 class WEQAUserInterfaceController;
 class QWidget;
@@ -54,6 +64,83 @@ public:
 
     int closeState() const { return m_closeState; }
 
+    // Pass-throughs to the control layer (CWEQAdaptorPassThroughs.cpp).
+    // Without a control layer each gives its fallback (a WRN line, nothing
+    // done); those with a failure text catch the control layer's
+    // control_error and log the text at ERR or show it to the user.
+    void AddReasonCode(int type);
+    void CacheReasonCodesData();
+    void ClearReasonCodes(int type);
+    QString GetZQDefaultAuxReasonCode();
+    QString GetDefaultReasonCode(int type);
+    int GetReasonCodeDuplicateType();
+    QList<int> GetReasonCodeDuplicateTypes();
+    QList<MappedRecord> GetReasonCodes(int type);
+    bool HasReasonCodeDuplicates();
+    bool ReasonCodesHasCachedData();
+    // A non-zero type removes rows that are locked or default, too.
+    void RemoveReasonCode(const QList<int>& rows, int type);
+    void RestoreReasonCodes();
+    void RestoreReasonCodesDataFromCache();
+    void SaveReasonCodes();
+    void SetDefaultReasonCode(int row, int type);
+    void SetReasonCodesModelMapping(const QMap<int, int>& mapping);
+    void UnlockPRVReasonCode();
+    void UpdateReasonCode(int row, int column, const QVariant& value);
+    ReasonCodesTableModel* getReasonCodesModel();
+    // The value of the first aux-work reason code described as
+    // "Do not disturb"; "-1" for none.
+    QString getReasonCodeForDoNotDisturb();
+
+    void AddGreeting();
+    void AddGreetingPath(const QVariant& path);
+    void CacheGreetingsData();
+    void ClearGreetingsModel();
+    QStringList GetAutoPlayList();
+    QString GetGreetingFilePathByKXZ(const QString& kxz);
+    GreetingsListModel* GetGreetingsListModel();
+    int GetRowGreetingsListByPath(const QString& path);
+    bool GreetingsHasCachedData();
+    bool HasEmptyGreetingFields();
+    bool RemoveGreeting(int row);
+    bool RemoveGreetingPath(int row);
+    void RestoreGreetings();
+    void RestoreGreetingsDataFromCache();
+    bool SaveGreetings();
+    void SetGreetingsListModelMapping(const QMap<int, int>& mapping);
+    void SetGreetingsModelMapping(const QMap<int, int>& mapping);
+    void UpdateGreeting(int row, const MappedRecord& record);
+    void UpdateGreeting(int row, int column, const QVariant& value);
+    void UpdateGreetingPath(int row, const QVariant& path);
+    GreetingsTableModel* getGreetingsModel();
+
+    void AddCertificate(const MappedRecord& record);
+    void ClearThirdPartyCertificates();
+    CertificatesListModel* GetCertificatesListModel();
+    void LoadCertificates();
+    bool RemoveCertificate(int row);
+    bool SaveCertificatesIfChanged();
+    bool SetCertificatesListModelMapping(const QMap<int, int>& mapping);
+    bool ScreenPopsHasCachedData();
+    void CacheScreenPopsData();
+
+    int GetActiveCallId();
+    int GetHeldCallId();
+    int GetFreeCallAppearanceId();
+    bool MoreThanOneHeldCall();
+    bool HasRingingSession();
+    int GetConsultOperationForActiveCall();
+    QString GetLastDialedNumber();
+    QString GetInitialNumber();
+    void ClearInitialNumber();
+    SessionDetails GetSessionDetails(int callId);
+    QList<SessionDetails> GetSessionDetailsList();
+    bool SetMute(bool mute, bool remote);
+    bool SetPlaybackVolume(int volume);
+    void RestoreAudioSettings(int output, int ringer, int microphone, int processing);
+    // False for the device-services results 0, 5 and 6.
+    static bool IsKORPLoginFailure(int result);
+
 signals:
     void stopMonitorDevice();
 
@@ -62,6 +149,11 @@ private:
     ~CWEQAdaptor() override;
 
     void applyHeadsetIntegrationMode();
+    // Runs a control-layer operation; its control_error is written at ERR
+    // (log) or shown to the user (show) with the failure text. False after
+    // a failure.
+    enum class Failure { Log, Show };
+    bool Guarded(const char* failureText, Failure failure, const std::function<void()>& operation);
 
     WEQAUserInterfaceController* m_uiController = nullptr;
     WEQAControlLayer* m_controlLayer = nullptr;
