@@ -1,7 +1,7 @@
 #include "agent/bridge/application/CWEQAdaptor.h"
 
 #include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/bridge/application/AdaptorLevels.h"
+#include "agent/bridge/application/AdaptorConstants.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace AdaptorLevels;
+using namespace AdaptorConstants;
 
 constexpr int32_t kEnableExternalAppInterface = 717;
 constexpr int32_t kPasswordStorageMode = 786;
@@ -27,7 +27,6 @@ constexpr int32_t kHeadsetIntegrationMode = 800;
 
 constexpr int kMyComputer = 1;
 constexpr int kExternalApi = 3;
-constexpr int kClosing = 2;
 
 CWEQAdaptor* g_instance = nullptr;
 
@@ -59,6 +58,9 @@ void CWEQAdaptor::Destroy()
 CWEQAdaptor::CWEQAdaptor()
 {
     WEQ_TRACE() << "Constructor";
+    qRegisterMetaType<KORPAdaptorError>("KORPAdaptorError");
+    qRegisterMetaType<KORPDNSSDResult>("KORPDNSSDResult");
+    qRegisterMetaType<eKORPDownloadFileType>("eKORPDownloadFileType");
 }
 
 CWEQAdaptor::~CWEQAdaptor()
@@ -196,8 +198,11 @@ void CWEQAdaptor::Shutdown(bool synchronous)
         m_uiController->raiseShutdown(tr("Please wait. Application is closing..."));
     }
     emit stopMonitorDevice();
-    if (m_brexnLoggedIn) {
-        WEQ_TRACE_NOT_AVAILABLE("control-manager sign-out");
+    if (m_brexnLoggedIn && IsBREXNEnabled()) {
+        // The upload closes the application when it ends.
+        m_brexnLoggedIn = false;
+        BREXNLogout();
+        return;
     }
     if (m_closeState != kClosing) {
         WEQ_TRACE_NOT_AVAILABLE("deletion of the user data");

@@ -4,6 +4,7 @@
 // applies the headset-integration rules; Shutdown closes the application:
 // the control layer is deleted and the event loop asked to end with 0, on
 // the GUI thread, once. Everything runs on the GUI thread.
+#include "agent/bridge/application/ConfigServerClients.h"
 #include "agent/ui/base/UiRecords.h"
 #include "agent/ui/callviews/models/AbstractMappedTableModel.h"
 
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class CertificatesListModel;
 class GreetingsListModel;
@@ -23,7 +25,7 @@ class WEQAControlLayer;
 class WEQAUserInterfaceController;
 class QWidget;
 
-class CWEQAdaptor : public QObject {
+class CWEQAdaptor : public IConfigSrvAdaptorObserver {
     Q_OBJECT
 public:
     // The one bridge, created on first call (on the GUI thread).
@@ -141,6 +143,73 @@ public:
     // False for the device-services results 0, 5 and 6.
     static bool IsKORPLoginFailure(int result);
 
+    // The configuration-server clients (not owned; null: none, and the
+    // sign-ins to device services and the control manager are not
+    // available).
+    static void SetConfigServerClients(IConfigServerClients* clients);
+
+    // Device-services sign-in (CWEQAdaptorKorp.cpp). KORPAutoLogin: 0
+    // started, 1 not possible, 2 credentials missing, 3 an e-mail address
+    // given as the URL (the auto sign-in is switched off).
+    int KORPAutoLogin();
+    void KORPLogin(const QString& user, const QString& password, const QString& url);
+    int KORPDNSSDQuery(const QString& address);
+    int KORPDNSSDGetUrlFromQueryResult(const QString& serviceName);
+    void onKORPLoginStepChangedOnUI(int step, int value);
+    void ForwardKORPOAuthCallback(const QString& callback);
+    int ContinueKORPLoginIgnoringSSLErrors();
+    void ResetKORPLogin();
+    void DeleteKORPOAuthToken();
+    void RemoveKORPSessionData();
+    bool IsKORPEnabled();
+    bool IsKORPLoginInProgress() const { return m_korpLoginInProgress; }
+    bool IsKORPLoggedIn() const { return m_korpLoggedIn; }
+    QString GetKORPConfigurationsUrl();
+    void DownloadKORPGreetingsFiles(const QStringList& urls);
+    void DownloadKORPLockManagerFile(const QString& url);
+    void DownloadKORPCertFiles(const QStringList& urls, int kind);
+    // True when the device-services client received the setting.
+    bool IsParameterFromKORP(int settingId);
+
+    // Control-manager sign-in, profile download and upload
+    // (CWEQAdaptorBrexn.cpp).
+    void BREXNLogin(const QString& user, const QString& password, int authenticationMode);
+    void RetryBREXNLoginIgnoringSSLErrors();
+    void DoPRVProfileDownload(const QString& profile);
+    void BREXNLogout();
+    void BREXNLocalLogout();
+    // A control-manager sign-in kind is configured (743 neither 3 nor 4)
+    // and the client is registered.
+    bool IsBREXNEnabled();
+    bool IsBREXNLoggedIn() const { return m_brexnLoggedIn; }
+    void SetBREXNLoginStarted() { m_brexnLoginStarted = true; }
+    void ClearBREXNLoginStarted() { m_brexnLoginStarted = false; }
+    // 0 control manager, 1 agent, 2 station and agent, 3 station, 4 device
+    // services.
+    int determinateLoginWindowType();
+
+public slots:
+    void onIterationProgress(int iteration, int percent) override;
+    void onUploadFinished(int error) override;
+    void onDownloadFinished(int error) override;
+    void onReadyToCopyFiles() override;
+    void onControlDisabled(QStringList disabledControls) override;
+    void onProfilesDownloadFinished(QStringList profiles) override;
+    void onKORPBasicLogin_Finished(KORPAdaptorError error) override;
+    void onKORPDNSSDQuery_Finished(KORPDNSSDResult result, const QStringList& services) override;
+    void onKORPDNSSDGetUrlFromQueryResult_Finished(const QString& url) override;
+    void onTokenRefreshFailed(int result, const QString& text) override;
+    void onTokenRefreshSucceed() override;
+    void onStartSAML3PartyAuthRequest(const QString& url, bool openInDesktopBrowser) override;
+    void onKORPSAMLLogin_Finished(KORPAdaptorError error) override;
+    void onKORPConfigReceived(const QByteArray& data) override;
+    void onPRVAugmentConfigReceived(const QByteArray& data) override;
+    void onSwitchToKORPWindowThree() override;
+    void onKORPFileDownloadFailed(eKORPDownloadFileType fileType, const QString& fileName) override;
+    void onKORPStationLogout();
+    void onSaveKORPLocalSettings(QMap<int, QString>* settings);
+    void onRestoreKORPLocalSettings(const QMap<int, QString>& settings);
+
 signals:
     void stopMonitorDevice();
 
@@ -153,6 +222,13 @@ private:
     // (log) or shown to the user (show) with the failure text. False after
     // a failure.
     enum class Failure { Log, Show };
+    static IConfigServerClients* Clients();
+    // The device-services client, with a WRN line when there is none.
+    KORPAdaptor* Korp();
+    void onKORPLoginFinished(int error);
+    // The control manager's client, made on first use; null (with a WRN
+    // line) when the program has none.
+    BREXNAdaptor* Brexn();
     bool Guarded(const char* failureText, Failure failure, const std::function<void()>& operation);
 
     WEQAUserInterfaceController* m_uiController = nullptr;
@@ -163,4 +239,9 @@ private:
     bool m_logoutInProgress = false;
     int m_pendingCertificateError = 0;
     int m_closeState = 0;
+    bool m_korpLoginInProgress = false;
+    bool m_brexnLoginStarted = false;
+    int m_brexnServerIndex = 0;
+    std::unique_ptr<BREXNAccessor> m_brexnAccessor;
+    std::unique_ptr<BREXNAdaptor> m_brexnAdaptor;
 };

@@ -2,7 +2,7 @@
 // layer, gives its fallback without one, and some catch the control layer's
 // failures and log or show them.
 #include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/bridge/application/AdaptorLevels.h"
+#include "agent/bridge/application/AdaptorConstants.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace AdaptorLevels;
+using namespace AdaptorConstants;
 
 constexpr int kAuxWork = 0;
 

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+// The log levels, message type and settings the bridge's files share.
+namespace AdaptorConstants {
+
+inline constexpr int kCritical = 2;
+inline constexpr int kError = 3;
+inline constexpr int kWarning = 4;
+inline constexpr int kInfo = 6;
+// The message type of the hub's error dialogs shown by the bridge.
+inline constexpr int kErrorDialog = 4;
+// The close state once the application was asked to close.
+inline constexpr int kClosing = 2;
+// The settings-synchronisation login type: 0 to 2 control-manager sign-ins,
+// 3 local configuration only, 4 device services.
+inline constexpr int32_t kLoginType = 743;
+
+} // namespace AdaptorConstants
