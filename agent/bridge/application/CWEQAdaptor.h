@@ -188,6 +188,13 @@ public:
     // services.
     int determinateLoginWindowType();
 
+    // Workers and links (CWEQAdaptorWorkers.cpp): the program started
+    // detached on a thread of its own, the link handed to the desktop, a GET
+    // fired on a thread of its own.
+    void LaunchExtApp(const QString& path, const QString& arguments);
+    void OpenUrl(const QString& url);
+    void SendHttpRequest(const QString& url);
+
 public slots:
     void onIterationProgress(int iteration, int percent) override;
     void onUploadFinished(int error) override;
