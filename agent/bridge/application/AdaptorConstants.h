@@ -15,5 +15,9 @@ inline constexpr int kClosing = 2;
 // The settings-synchronisation login type: 0 to 2 control-manager sign-ins,
 // 3 local configuration only, 4 device services.
 inline constexpr int32_t kLoginType = 743;
+// The control headset's name and the headset integration mode (0 off, 1
+// basic over HID, 2 the vendor's library, 3 the external interface).
+inline constexpr int32_t kHeadsetName = 789;
+inline constexpr int32_t kHeadsetIntegrationMode = 800;
 
 } // namespace AdaptorConstants

@@ -22,8 +22,6 @@ using namespace AdaptorConstants;
 
 constexpr int32_t kEnableExternalAppInterface = 717;
 constexpr int32_t kPasswordStorageMode = 786;
-constexpr int32_t kHeadsetName = 789;
-constexpr int32_t kHeadsetIntegrationMode = 800;
 
 constexpr int kMyComputer = 1;
 constexpr int kExternalApi = 3;

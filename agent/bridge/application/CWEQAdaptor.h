@@ -4,7 +4,9 @@
 // applies the headset-integration rules; Shutdown closes the application:
 // the control layer is deleted and the event loop asked to end with 0, on
 // the GUI thread, once. Everything runs on the GUI thread.
+#include "agent/bridge/TelephonyAction.h"
 #include "agent/bridge/application/ConfigServerClients.h"
+#include "agent/bridge/application/HeadsetServices.h"
 #include "agent/ui/base/UiRecords.h"
 #include "agent/ui/callviews/models/AbstractMappedTableModel.h"
 
@@ -195,6 +197,28 @@ public:
     void OpenUrl(const QString& url);
     void SendHttpRequest(const QString& url);
 
+    // The control headset and headset call control (CWEQAdaptorHeadset.cpp).
+    // Not owned; null: none.
+    static void SetHeadsetServices(IHeadsetManager* headset, IHeadsetCallServices* calls);
+    QStringList getControlDeviceNameList();
+    bool hasControlDevice();
+    bool isDeviceSupportedAdvancedSDK(const QString& name);
+    bool isHoldSupportedForDevice(const QString& name);
+    void setEnableHeadsetIntegration(bool enable);
+    void setMuteOnHeadset(bool mute);
+    // The session state last passed to the headset, replayed to a newly
+    // selected one.
+    void setLastSessionState(int state, int value);
+    int callIdWatermark() const { return m_callIdWatermark; }
+
+public slots:
+    bool setControlDevice(const QString& name);
+    void setControlDeviceAvailability(bool available);
+    void onDisconnectControlDevice();
+    void onHeadsetInitDone();
+    void onHookStateChanged(TelephonyAction action);
+    void onMuted(bool mute);
+
 public slots:
     void onIterationProgress(int iteration, int percent) override;
     void onUploadFinished(int error) override;
@@ -236,6 +260,8 @@ private:
     // The control manager's client, made on first use; null (with a WRN
     // line) when the program has none.
     BREXNAdaptor* Brexn();
+    void onBasicHookRequest(int action, int active, int ringing, int held, int outgoing);
+    void onAdvancedHookRequest(int action, int active, int ringing, int held, int outgoing);
     bool Guarded(const char* failureText, Failure failure, const std::function<void()>& operation);
 
     WEQAUserInterfaceController* m_uiController = nullptr;
@@ -251,4 +277,7 @@ private:
     int m_brexnServerIndex = 0;
     std::unique_ptr<BREXNAccessor> m_brexnAccessor;
     std::unique_ptr<BREXNAdaptor> m_brexnAdaptor;
+    int m_callIdWatermark = -1;
+    int m_lastSessionState = -1;
+    int m_lastSessionValue = 0;
 };

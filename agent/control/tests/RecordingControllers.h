@@ -58,15 +58,15 @@ private:
 class FakeSessions : public ISessionsManager {
 public:
     int getActiveCallId() override { return activeCallId; }
-    int getHeldCallId() override { return -1; }
-    int getRingingCallId() override { return -1; }
-    int getOutgoingCallId() override { return -1; }
+    int getHeldCallId() override { return heldCallId; }
+    int getRingingCallId() override { return ringingCallId; }
+    int getOutgoingCallId() override { return outgoingCallId; }
     int getFreeCallAppearanceId() override { return freeLine; }
     int getConsultOperationForActiveCall() override { return 0; }
     bool hasRingingSession() override { return false; }
     bool isAllSessionsIdle() override { return sessions.empty(); }
     bool isActiveCallKXZ() override { return false; }
-    bool isMoreThanOneHeldCall() override { return false; }
+    bool isMoreThanOneHeldCall() override { return moreThanOneHeld; }
     QList<SessionDetails> getSessionDetailsList() override
     {
         QList<SessionDetails> list;
@@ -90,6 +90,10 @@ public:
     }
 
     int activeCallId = -1;
+    int heldCallId = -1;
+    int ringingCallId = -1;
+    int outgoingCallId = -1;
+    bool moreThanOneHeld = false;
     int freeLine = 1;
     std::vector<std::pair<SessionDetails, std::unique_ptr<RecordingSession>>> sessions;
 };
@@ -167,10 +171,11 @@ public:
     }
     void SetInitialNumber(const QString& number) override { initialNumber = number; }
     QString getInitialNumber() override { return initialNumber; }
-    QString getLastDialedNumber() override { return QString(); }
+    QString getLastDialedNumber() override { return lastDialedNumber; }
 
     FakeSessions fake;
     QString initialNumber;
+    QString lastDialedNumber;
 
 private:
     Calls& m_calls;
