@@ -7,6 +7,7 @@
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/korp/KorpServices.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -63,6 +64,7 @@ CWEQAdaptor::CWEQAdaptor()
 
 CWEQAdaptor::~CWEQAdaptor()
 {
+    RegisterKorpBridge(false);
     delete m_controlLayer;
 }
 
@@ -74,6 +76,7 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     }
     m_controlLayer = controlLayer;
     m_uiController = uiController;
+    RegisterKorpBridge(true);
     WEQ_TRACE_NOT_AVAILABLE("headset manager");
     applyHeadsetIntegrationMode();
     WEQ_TRACE_NOT_AVAILABLE("audio error callback");
@@ -230,6 +233,7 @@ void CWEQAdaptor::doCloseApp(bool synchronous)
 
 void CWEQAdaptor::doCloseControlLayer()
 {
+    RegisterKorpBridge(false);
     delete m_controlLayer;
     m_controlLayer = nullptr;
     WEQ_TRACE() << "exit of the application";

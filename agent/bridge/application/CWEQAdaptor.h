@@ -19,6 +19,9 @@
 #include <functional>
 #include <memory>
 
+namespace WEQConfigurationModule {
+class IKorpBridge;
+}
 class CertificatesListModel;
 class GreetingsListModel;
 class GreetingsTableModel;
@@ -253,6 +256,9 @@ private:
     // (log) or shown to the user (show) with the failure text. False after
     // a failure.
     enum class Failure { Log, Show };
+    // Registers the bridge's operations for the device-services settings
+    // (or takes them back).
+    void RegisterKorpBridge(bool registered);
     static IConfigServerClients* Clients();
     // The device-services client, with a WRN line when there is none.
     KORPAdaptor* Korp();
@@ -277,6 +283,7 @@ private:
     int m_brexnServerIndex = 0;
     std::unique_ptr<BREXNAccessor> m_brexnAccessor;
     std::unique_ptr<BREXNAdaptor> m_brexnAdaptor;
+    std::unique_ptr<WEQConfigurationModule::IKorpBridge> m_korpBridge;
     int m_callIdWatermark = -1;
     int m_lastSessionState = -1;
     int m_lastSessionValue = 0;

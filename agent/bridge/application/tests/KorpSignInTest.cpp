@@ -136,6 +136,19 @@ TEST_F(KorpSignInTest, FileDownloadFailuresByType)
     EXPECT_EQ(certificates.at(0).at(0).toString(), "ca.pem");
 }
 
+TEST_F(KorpSignInTest, SettingsPassesReachTheBridgeWhileItIsInitialised)
+{
+    EXPECT_EQ(WEQConfigurationModule::KorpBridge(), nullptr);
+    Initialised();
+    WEQConfigurationModule::IKorpBridge* bridge = WEQConfigurationModule::KorpBridge();
+    ASSERT_NE(bridge, nullptr);
+    bridge->DeleteKORPOAuthToken();
+    EXPECT_EQ(clients.korp.calls, Calls{"DeleteOAuthToken"});
+    EXPECT_FALSE(bridge->SetControlDevice(ToCString("Jabra Evolve")));
+    CWEQAdaptor::Destroy();
+    EXPECT_EQ(WEQConfigurationModule::KorpBridge(), nullptr);
+}
+
 TEST_F(KorpSignInTest, LoginFailureCodes)
 {
     for (int code : {0, 5, 6})
