@@ -1,7 +1,13 @@
 #pragma once
+// The log levels, message type, settings and setting reader the bridge's
+// files share.
+#include "agent/settings/WEQUtils.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
+
+#include <QString>
+
 #include <cstdint>
 
-// The log levels, message type and settings the bridge's files share.
 namespace AdaptorConstants {
 
 inline constexpr int kCritical = 2;
@@ -19,5 +25,13 @@ inline constexpr int32_t kLoginType = 743;
 // basic over HID, 2 the vendor's library, 3 the external interface).
 inline constexpr int32_t kHeadsetName = 789;
 inline constexpr int32_t kHeadsetIntegrationMode = 800;
+
+// A text setting's value (empty when it cannot be read).
+inline QString TextSetting(int32_t id)
+{
+    Utils::CStringW value;
+    WEQConfigurationModule::GetSetting(id, value);
+    return ToQString(value);
+}
 
 } // namespace AdaptorConstants

@@ -22,6 +22,10 @@
 namespace WEQConfigurationModule {
 class IKorpBridge;
 }
+class IMonitorAudio;
+namespace platform::audio {
+class IEndpointMonitor;
+}
 class CertificatesListModel;
 class GreetingsListModel;
 class GreetingsTableModel;
@@ -214,7 +218,16 @@ public:
     void setLastSessionState(int state, int value);
     int callIdWatermark() const { return m_callIdWatermark; }
 
+    // The audio-device monitor (CWEQAdaptorMonitor.cpp) on a thread of its
+    // own, over the media adaptor and the engine's device lists (or those
+    // given); stopMonitorDevice ends it.
+    void startMonitorDevice();
+    void startMonitorDevice(std::unique_ptr<IMonitorAudio> audio,
+                            std::unique_ptr<platform::audio::IEndpointMonitor> monitor);
+
 public slots:
+    void onDisconnectAudioDevices(const QStringList& messages);
+    void onInputDeviceAvailabilityChanged(bool available);
     bool setControlDevice(const QString& name);
     void setControlDeviceAvailability(bool available);
     void onDisconnectControlDevice();

@@ -35,13 +35,6 @@ constexpr int kKorpNotAvailable = 1;
 
 IConfigServerClients* g_clients = nullptr;
 
-QString TextSetting(int32_t id)
-{
-    Utils::CStringW value;
-    WEQConfigurationModule::GetSetting(id, value);
-    return ToQString(value);
-}
-
 } // namespace
 
 void CWEQAdaptor::SetConfigServerClients(IConfigServerClients* clients)
