@@ -10,9 +10,9 @@
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/WEQUtils.h"
-#include "core/base/Errors.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpServices.h"
+#include "core/base/Errors.h"
 
 #include <QEventLoop>
 
@@ -245,8 +245,7 @@ void CWEQAdaptor::onUploadFinished(int error)
         if (m_uiController) {
             QEventLoop loop;
             m_uiController->raiseShowErrorMessage(tr("Configuration's upload to Qelto Control Manager server failed."),
-                                                  MessageType(kErrorDialog), &loop, SLOT(quit()), nullptr, true,
-                                                  false);
+                                                  MessageType(kErrorDialog), &loop, SLOT(quit()), nullptr, true, false);
             loop.exec();
         }
     } else {

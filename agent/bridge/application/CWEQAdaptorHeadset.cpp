@@ -16,8 +16,8 @@ using namespace AdaptorConstants;
 
 constexpr int32_t kButtonAction = 796;
 constexpr int kSharedControl = 2;
-const char* const kCloseObserving = QT_TRANSLATE_NOOP("CWEQAdaptor",
-                                                      "To answer the call please close Service Observing session.");
+const char* const kCloseObserving =
+    QT_TRANSLATE_NOOP("CWEQAdaptor", "To answer the call please close Service Observing session.");
 
 IHeadsetManager* g_headset = nullptr;
 IHeadsetCallServices* g_headsetCalls = nullptr;

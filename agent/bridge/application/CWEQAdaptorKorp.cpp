@@ -8,9 +8,9 @@
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/WEQUtils.h"
-#include "core/base/Errors.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpServices.h"
+#include "core/base/Errors.h"
 
 #include <QUrl>
 #include <QUrlQuery>

@@ -25,8 +25,8 @@ bool CWEQAdaptor::Guarded(const char* failureText, Failure failure, const std::f
         if (failure == Failure::Log) {
             WEQ_TRACE().SetLevel(kError) << failureText;
         } else if (m_uiController) {
-            m_uiController->raiseShowErrorMessage(tr(failureText), MessageType(kErrorDialog), nullptr, nullptr,
-                                                  nullptr, false, false);
+            m_uiController->raiseShowErrorMessage(tr(failureText), MessageType(kErrorDialog), nullptr, nullptr, nullptr,
+                                                  false, false);
         }
         return false;
     }
@@ -38,8 +38,7 @@ void CWEQAdaptor::AddReasonCode(int type)
 {
     WEQ_TRACE() << "Enter";
     if (IsControlInitialized())
-        Guarded(QT_TR_NOOP("Failed to add reason code."), Failure::Log,
-                [&] { m_controlLayer->addReasonCode(type); });
+        Guarded(QT_TR_NOOP("Failed to add reason code."), Failure::Log, [&] { m_controlLayer->addReasonCode(type); });
 }
 
 void CWEQAdaptor::CacheReasonCodesData()

@@ -36,10 +36,7 @@ public:
     QStringList microphoneDevices() override { return List(&WEQMedia::CWRTCAudioAdaptor::GetMicrophoneDevices); }
     bool setPlaybackDevice(const QString& name) override { return m_audio->SetPlaybackDeviceName(ToCString(name)); }
     bool setRingerDevice(const QString& name) override { return m_audio->SetRingerDeviceName(ToCString(name), true); }
-    bool setMicrophoneDevice(const QString& name) override
-    {
-        return m_audio->SetMicrophoneDeviceName(ToCString(name));
-    }
+    bool setMicrophoneDevice(const QString& name) override { return m_audio->SetMicrophoneDeviceName(ToCString(name)); }
     bool setPlaybackToDefault() override
     {
         Utils::CStringW name;
@@ -89,8 +86,8 @@ bool CMMNotificationClient::start()
 {
     return m_monitor->Start([this](const platform::audio::EndpointEvent& event) {
         const QString name = ToQString(event.friendlyName);
-        const int type = event.flow == platform::audio::Render || event.flow == platform::audio::Capture ? event.flow
-                                                                                                         : -1;
+        const int type =
+            event.flow == platform::audio::Render || event.flow == platform::audio::Capture ? event.flow : -1;
         if (event.state == platform::audio::Active)
             emit deviceArrived(name, type);
         else if (event.state == platform::audio::Disabled || event.state == platform::audio::NotPresent ||
@@ -101,10 +98,8 @@ bool CMMNotificationClient::start()
 
 MonitorDeviceWorker::MonitorDeviceWorker(std::unique_ptr<IMonitorAudio> audio,
                                          std::unique_ptr<platform::audio::IEndpointMonitor> monitor)
-    : m_audio(std::move(audio)),
-      m_playbackDevices(m_audio->playbackDevices()),
-      m_ringerDevices(m_audio->ringerDevices()),
-      m_microphoneDevices(m_audio->microphoneDevices())
+    : m_audio(std::move(audio)), m_playbackDevices(m_audio->playbackDevices()),
+      m_ringerDevices(m_audio->ringerDevices()), m_microphoneDevices(m_audio->microphoneDevices())
 {
     connect(this, &MonitorDeviceWorker::stopMonitorDevice, this, &MonitorDeviceWorker::onStopMonitorDevice);
     createWindowsDeviceListener(std::move(monitor));
@@ -266,7 +261,8 @@ void MonitorDeviceWorker::onDeviceRemoved(const QString& name, int type)
     WEQ_TRACE() << "Device name = " << name << "device type = " << type;
     QStringList messages;
     if (type == 0) {
-        removeFromRoute(name, kPlaybackDevice, m_playbackDevices, QT_TRANSLATE_NOOP("MonitorDeviceWorker", "Speaker is not available\n%1"),
+        removeFromRoute(name, kPlaybackDevice, m_playbackDevices,
+                        QT_TRANSLATE_NOOP("MonitorDeviceWorker", "Speaker is not available\n%1"),
                         QT_TRANSLATE_NOOP("MonitorDeviceWorker", "No audio-output devices found."),
                         &MonitorDeviceWorker::onSetPlayAudioDeviceToDefault, messages);
         removeFromRoute(name, kRingerDevice, m_ringerDevices,

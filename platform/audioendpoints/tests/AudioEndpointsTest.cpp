@@ -17,8 +17,8 @@ using namespace platform::audio;
 
 std::string Text(const EndpointEvent& event)
 {
-    return std::string(Utils::WideToUtf8(event.friendlyName).GetString()) + " " +
-           std::to_string(event.flow) + " " + std::to_string(event.state);
+    return std::string(Utils::WideToUtf8(event.friendlyName).GetString()) + " " + std::to_string(event.flow) + " " +
+           std::to_string(event.state);
 }
 
 std::vector<std::string> Texts(const std::vector<EndpointEvent>& events)
@@ -73,13 +73,15 @@ TEST(AudioEndpointsTest, MonitorReportsTheEnginesVirtualDevicesComingAndGoing)
     EXPECT_FALSE(monitor->Start([](const EndpointEvent&) {}));
 
     qvoe::RegisterWavDevice("wav:headset-\xc3\xa9", "", "");
-    EXPECT_TRUE(TestThreads::WaitUntil([&] { return has("wav:headset-\xc3\xa9 0 1") && has("wav:headset-\xc3\xa9 1 1"); }));
+    EXPECT_TRUE(
+        TestThreads::WaitUntil([&] { return has("wav:headset-\xc3\xa9 0 1") && has("wav:headset-\xc3\xa9 1 1"); }));
     // The name the engine lists, byte for byte.
     const DeviceLists now = EngineDeviceLists();
     EXPECT_NE(std::find(now.recording.begin(), now.recording.end(), W("wav:headset-\xc3\xa9")), now.recording.end());
 
     qvoe::UnregisterWavDevice("wav:headset-\xc3\xa9");
-    EXPECT_TRUE(TestThreads::WaitUntil([&] { return has("wav:headset-\xc3\xa9 0 8") && has("wav:headset-\xc3\xa9 1 8"); }));
+    EXPECT_TRUE(
+        TestThreads::WaitUntil([&] { return has("wav:headset-\xc3\xa9 0 8") && has("wav:headset-\xc3\xa9 1 8"); }));
     monitor->Stop();
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(events.size(), 4u);

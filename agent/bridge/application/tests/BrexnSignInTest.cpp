@@ -74,9 +74,9 @@ TEST_F(BrexnSignInTest, PrimaryFailsAndTheSecondarySignsIn)
     RecordSignIns(hub, log);
     Servers("https://one.test/", "https://two.test/");
     bridge->BREXNLogin("agent", "secret", 2);
-    EXPECT_EQ(clients.brexnCalls,
-              (Calls{"Init", Call("SetServerAddress", {"https://one.test/"}), Call("SetLoginParameters", {"agent", "secret"}),
-                     "DownloadConfiguration", Call("SetAuthenticationMode", {"2"})}));
+    EXPECT_EQ(clients.brexnCalls, (Calls{"Init", Call("SetServerAddress", {"https://one.test/"}),
+                                         Call("SetLoginParameters", {"agent", "secret"}), "DownloadConfiguration",
+                                         Call("SetAuthenticationMode", {"2"})}));
     bridge->onDownloadFinished(200);
     EXPECT_EQ(log, Calls{"BREXNLoginStarted"});
     bridge->onDownloadFinished(0);
@@ -102,14 +102,34 @@ TEST_F(BrexnSignInTest, FailoverTable)
     const std::string one = Call("SetServerAddress", {"https://one.test/"});
     const std::string two = Call("SetServerAddress", {"https://two.test/"});
     const Case cases[] = {
-        {"equal addresses", "https://one.test/", "https://one.test/", 200, {one},
-         {"BREXNLoginStarted", Call("BREXNLoginCompleted", {"200"})}, true},
-        {"handshake failure is final", "https://one.test/", "https://two.test/", 201, {one},
-         {"BREXNLoginStarted", Call("BREXNLoginCompleted", {"201"})}, false},
-        {"wrong credentials are final", "https://one.test/", "https://two.test/", 203, {one},
-         {"BREXNLoginStarted", Call("BREXNLoginCompleted", {"203"})}, true},
-        {"only the secondary", "", "https://two.test/", 200, {two},
-         {"BREXNLoginStarted", Call("BREXNLoginCompleted", {"200"})}, true},
+        {"equal addresses",
+         "https://one.test/",
+         "https://one.test/",
+         200,
+         {one},
+         {"BREXNLoginStarted", Call("BREXNLoginCompleted", {"200"})},
+         true},
+        {"handshake failure is final",
+         "https://one.test/",
+         "https://two.test/",
+         201,
+         {one},
+         {"BREXNLoginStarted", Call("BREXNLoginCompleted", {"201"})},
+         false},
+        {"wrong credentials are final",
+         "https://one.test/",
+         "https://two.test/",
+         203,
+         {one},
+         {"BREXNLoginStarted", Call("BREXNLoginCompleted", {"203"})},
+         true},
+        {"only the secondary",
+         "",
+         "https://two.test/",
+         200,
+         {two},
+         {"BREXNLoginStarted", Call("BREXNLoginCompleted", {"200"})},
+         true},
         {"no address", "", "", -1, {}, {Call("BREXNLoginCompleted", {"5"})}, false},
     };
     CWEQAdaptor* bridge = Initialised();
@@ -163,7 +183,8 @@ TEST_F(BrexnSignInTest, LocalLogoutKeepsWhatBasicSignInSupplied)
         WEQConfigurationModule::SetSetting(kLoginType, int32_t(c.loginType));
         WEQConfigurationModule::SetSetting(kSaveDirectoryPassword, c.saveDirectory);
         passwords.passwords = {{0, "s"}, {1, "a"}, {2, "c"}, {3, "d"}};
-        ASSERT_TRUE(QSqlQuery(ControlLayerDatabase::getDBConnection()).exec("INSERT INTO ScreenPops (name) VALUES ('pop')"));
+        ASSERT_TRUE(
+            QSqlQuery(ControlLayerDatabase::getDBConnection()).exec("INSERT INTO ScreenPops (name) VALUES ('pop')"));
         bridge->AddReasonCode(0);
         bridge->SaveReasonCodes();
         const int reasonCodes = Rows("ReasonCodes");
@@ -172,7 +193,8 @@ TEST_F(BrexnSignInTest, LocalLogoutKeepsWhatBasicSignInSupplied)
         EXPECT_EQ(Rows("ScreenPops"), 0);
         EXPECT_EQ(Rows("ReasonCodes") == reasonCodes, c.listsKept);
         EXPECT_EQ(passwords.passwords, c.passwordsAfter);
-        EXPECT_EQ(log, (Calls{"BREXNLogoutStarted", Call("addPRVDisabledControl"), Call("BREXNLogoutCompleted", {"1"})}));
+        EXPECT_EQ(log,
+                  (Calls{"BREXNLogoutStarted", Call("addPRVDisabledControl"), Call("BREXNLogoutCompleted", {"1"})}));
     }
 }
 

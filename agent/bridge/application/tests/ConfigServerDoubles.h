@@ -41,7 +41,10 @@ public:
         calls.push_back(ControlTest::Call("KORPDNSSDGetUrlFromQueryResult", {name}));
         return 0;
     }
-    void SetIgnoreSslErrors(bool ignore) override { calls.push_back(ControlTest::Call("SetIgnoreSslErrors", {ControlTest::B(ignore)})); }
+    void SetIgnoreSslErrors(bool ignore) override
+    {
+        calls.push_back(ControlTest::Call("SetIgnoreSslErrors", {ControlTest::B(ignore)}));
+    }
     void ContinueKORPLogin() override { calls.push_back("ContinueKORPLogin"); }
     QString CurrentServerUrl() override { return "https://korp.test/current"; }
     QString BaseServerUrl() override { return "https://korp.test/"; }
@@ -141,9 +144,8 @@ public:
 inline void RecordSignIns(WEQAUserInterfaceController* hub, Calls& log)
 {
     using Hub = WEQAUserInterfaceController;
-    QObject::connect(hub, &Hub::KORPLoginStarted, [&log](const QString& url) {
-        log.push_back(ControlTest::Call("KORPLoginStarted", {url}));
-    });
+    QObject::connect(hub, &Hub::KORPLoginStarted,
+                     [&log](const QString& url) { log.push_back(ControlTest::Call("KORPLoginStarted", {url})); });
     QObject::connect(hub, &Hub::KORPLoginCompleted, [&log](int error) {
         log.push_back(ControlTest::Call("KORPLoginCompleted", {ControlTest::N(error)}));
     });

@@ -2,9 +2,9 @@
 // configured device returns, fallbacks to the default device, and the
 // messages about lost devices; over a recording media adaptor, and once over
 // the voice engine's WAV-file devices coming and going.
+#include "agent/bridge/application/MonitorDevice.h"
 #include "AdaptorTesting.h"
 #include "agent/bridge/application/AdaptorConstants.h"
-#include "agent/bridge/application/MonitorDevice.h"
 #include "testing/WaitUntil.h"
 #include "voiceengine/audio/AudioDevice.h"
 
@@ -64,10 +64,7 @@ protected:
         return std::make_unique<MonitorDeviceWorker>(
             std::make_unique<FakeMonitorAudio>(std::move(playback), std::move(microphones), calls), std::move(monitor));
     }
-    bool Called(const std::string& call) const
-    {
-        return std::find(calls.begin(), calls.end(), call) != calls.end();
-    }
+    bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 
     Calls calls;
 };
@@ -84,9 +81,9 @@ TEST_F(MonitorDeviceTest, ConfiguredMicrophoneOfTheEngineArrivesWithAnInstancePr
     Set(kRinger, "null");
     Set(kMicrophone, "Headset Mic (Acme)");
     Set(kHeadsetName, "Acme Control");
-    auto worker = Worker(playback, microphones,
-                         platform::audio::CreateEndpointMonitor(platform::audio::EngineDeviceLists,
-                                                                std::chrono::milliseconds(20)));
+    auto worker = Worker(
+        playback, microphones,
+        platform::audio::CreateEndpointMonitor(platform::audio::EngineDeviceLists, std::chrono::milliseconds(20)));
     QSignalSpy available(worker.get(), &MonitorDeviceWorker::inputDeviceAvailable);
     qvoe::RegisterWavDevice("Headset Mic (2- Acme)", "", "");
     ASSERT_TRUE(available.wait(5000));
