@@ -4,6 +4,8 @@
 #include "testing/AppLogFolder.h"
 #include "testing/HttpPeers.h"
 #include "testing/TempDir.h"
+#include "testing/TestFiles.h"
+#include "testing/TlsServerPeer.h"
 
 #include <QFile>
 #include <QPointer>
@@ -12,6 +14,8 @@
 #include <QSslConfiguration>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -79,7 +83,7 @@ TEST_F(HttpWorkerTest, GetReachesTheServer)
     EXPECT_NE(refused.find("Http reply error: Connection refused"), std::string::npos) << refused;
 }
 
-TEST_F(HttpWorkerTest, TlsServerAnswersWithTheDefaultConfiguration)
+TEST_F(HttpWorkerTest, TlsServersAnswerWithTheDefaultConfiguration)
 {
     // A throw-away self-signed certificate, made by the openssl program.
     TempDir dir;
@@ -101,6 +105,22 @@ TEST_F(HttpWorkerTest, TlsServerAnswersWithTheDefaultConfiguration)
     QSslConfiguration::setDefaultConfiguration(saved);
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"https GET /secure"});
     EXPECT_EQ(log.find("Http reply error"), std::string::npos) << log;
+
+    // A server that speaks TLS 1.2 only, answering with a file.
+    const std::string answer = dir.Path() + "/ping.http";
+    TestFiles::WriteFileText(answer, "HTTP/1.0 200 ok\r\nContent-Type: text/plain\r\nContent-Length: 4\r\n\r\npong");
+    TestPeers::CPeerProcess tls12;
+    // The server starts in the answer's folder.
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const int port = TestPeers::StartTlsServer(tls12, cert, key, {"-tls1_2"}, error, true);
+    std::filesystem::current_path(folder);
+    ASSERT_NE(port, 0) << error;
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const std::string answered = RunWorker("https://127.0.0.1:" + std::to_string(port) + "/ping.http");
+    QSslConfiguration::setDefaultConfiguration(saved);
+    EXPECT_NE(answered.find("SendHttpRequestWorker::doWork"), std::string::npos) << answered;
+    EXPECT_EQ(answered.find("Http reply error"), std::string::npos) << answered;
 }
 
 } // namespace
