@@ -72,8 +72,9 @@ std::unique_ptr<IMonitorAudio> CreateMonitorAudio()
     return std::make_unique<WrtcMonitorAudio>();
 }
 
-CMMNotificationClient::CMMNotificationClient(std::unique_ptr<platform::audio::IEndpointMonitor> monitor)
-    : m_monitor(std::move(monitor))
+CMMNotificationClient::CMMNotificationClient(std::unique_ptr<platform::audio::IEndpointMonitor> monitor,
+                                             QObject* parent)
+    : QObject(parent), m_monitor(std::move(monitor))
 {
 }
 
@@ -117,7 +118,8 @@ void MonitorDeviceWorker::createWindowsDeviceListener(std::unique_ptr<platform::
         WEQ_TRACE() << "Unable to do initialization for deviceEnumerator";
         return;
     }
-    m_client = new CMMNotificationClient(std::move(monitor));
+    // A child: it moves to the worker's thread with the worker.
+    m_client = new CMMNotificationClient(std::move(monitor), this);
     // Queued: the client reports on the monitor's thread.
     connect(m_client, &CMMNotificationClient::deviceArrived, this, &MonitorDeviceWorker::onDeviceArrived,
             Qt::QueuedConnection);

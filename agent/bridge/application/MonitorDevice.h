@@ -41,7 +41,7 @@ std::unique_ptr<IMonitorAudio> CreateMonitorAudio();
 class CMMNotificationClient : public QObject {
     Q_OBJECT
 public:
-    explicit CMMNotificationClient(std::unique_ptr<platform::audio::IEndpointMonitor> monitor);
+    CMMNotificationClient(std::unique_ptr<platform::audio::IEndpointMonitor> monitor, QObject* parent);
     // Stops the monitor: no signal comes after the return.
     ~CMMNotificationClient() override;
     // False when the monitor does not start.
