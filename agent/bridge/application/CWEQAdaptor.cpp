@@ -64,6 +64,8 @@ CWEQAdaptor::CWEQAdaptor()
 
 CWEQAdaptor::~CWEQAdaptor()
 {
+    if (m_uiController)
+        RegisterAudioErrorCallback(false);
     RegisterKorpBridge(false);
     delete m_controlLayer;
 }
@@ -79,7 +81,7 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     RegisterKorpBridge(true);
     WEQ_TRACE_NOT_AVAILABLE("headset manager");
     applyHeadsetIntegrationMode();
-    WEQ_TRACE_NOT_AVAILABLE("audio error callback");
+    RegisterAudioErrorCallback(true);
     WEQ_TRACE_NOT_AVAILABLE("first start of this version");
     WEQConfigurationModule::CopyWEQSIPServerToSIPServerSettings();
     WEQ_TRACE_NOT_AVAILABLE("session, station and screen-pop slots");

@@ -207,6 +207,8 @@ public:
     // The control headset and headset call control (CWEQAdaptorHeadset.cpp).
     // Not owned; null: none.
     static void SetHeadsetServices(IHeadsetManager* headset, IHeadsetCallServices* calls);
+    // A greeting is being played into the call.
+    static bool IsGreetingPlaying();
     QStringList getControlDeviceNameList();
     bool hasControlDevice();
     bool isDeviceSupportedAdvancedSDK(const QString& name);
@@ -224,6 +226,12 @@ public:
     void startMonitorDevice();
     void startMonitorDevice(std::unique_ptr<IMonitorAudio> audio,
                             std::unique_ptr<platform::audio::IEndpointMonitor> monitor);
+
+    // The media engine's errors 10020 (devices changed) and 10028 (the
+    // headset failed) while a greeting plays: the greeting is stopped with
+    // a message. Registered with the media adaptor from Initialize; the
+    // engine's thread reaches the GUI thread queued.
+    void AudioCallbackOnError(int code);
 
 public slots:
     void onDisconnectAudioDevices(const QStringList& messages);
@@ -259,6 +267,8 @@ public slots:
 
 signals:
     void stopMonitorDevice();
+    // Has no receiver in this program.
+    void checkAudioDevices();
 
 private:
     CWEQAdaptor();
@@ -281,6 +291,8 @@ private:
     BREXNAdaptor* Brexn();
     void onBasicHookRequest(int action, int active, int ringing, int held, int outgoing);
     void onAdvancedHookRequest(int action, int active, int ringing, int held, int outgoing);
+    // The media adaptor's error callback to AudioCallbackOnError, or none.
+    void RegisterAudioErrorCallback(bool registered);
     bool Guarded(const char* failureText, Failure failure, const std::function<void()>& operation);
 
     WEQAUserInterfaceController* m_uiController = nullptr;

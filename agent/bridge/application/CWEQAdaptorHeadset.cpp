@@ -9,6 +9,7 @@
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
 
 namespace {
 
@@ -27,9 +28,11 @@ bool Observing()
     return g_headsetCalls && g_headsetCalls->isServiceObservingActive();
 }
 
+// Without the services, the media adaptor's greeting player tells.
 bool GreetingPlaying()
 {
-    return g_headsetCalls && g_headsetCalls->isGreetingPlaying();
+    return g_headsetCalls ? g_headsetCalls->isGreetingPlaying()
+                          : WEQMedia::CWRTCAudioAdaptor::GetInstance()->IsPlayingGreetingAsMicrophone();
 }
 
 void EndObserving()
@@ -39,6 +42,11 @@ void EndObserving()
 }
 
 } // namespace
+
+bool CWEQAdaptor::IsGreetingPlaying()
+{
+    return GreetingPlaying();
+}
 
 void CWEQAdaptor::SetHeadsetServices(IHeadsetManager* headset, IHeadsetCallServices* calls)
 {

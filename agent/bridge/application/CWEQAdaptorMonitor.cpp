@@ -3,7 +3,11 @@
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/bridge/application/MonitorDevice.h"
+#include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+
+#include <QPointer>
 
 #include <QThread>
 
@@ -47,4 +51,44 @@ void CWEQAdaptor::onInputDeviceAvailabilityChanged(bool available)
     WEQ_TRACE() << "Enter";
     if (m_uiController)
         m_uiController->raiseChangeInputDeviceAvailability(available);
+}
+
+void CWEQAdaptor::RegisterAudioErrorCallback(bool registered)
+{
+    WEQMedia::ErrorCallback callback;
+    if (registered) {
+        QPointer<CWEQAdaptor> bridge(this);
+        callback = [bridge](int code) {
+            QMetaObject::invokeMethod(
+                bridge.data(), [bridge, code] {
+                    if (bridge)
+                        bridge->AudioCallbackOnError(code);
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    WEQMedia::CWRTCAudioAdaptor::GetInstance()->SetErrorCallback(std::move(callback));
+}
+
+void CWEQAdaptor::AudioCallbackOnError(int code)
+{
+    WEQ_TRACE() << "Enter";
+    if (!IsControlInitialized())
+        return;
+    const char* message = nullptr;
+    if (code == 10020) {
+        emit checkAudioDevices();
+        int microphones = 0;
+        if (IsGreetingPlaying() &&
+            (WEQMedia::CWRTCAudioAdaptor::GetInstance()->GetNumOfRecordingDevices(microphones) != 0 ||
+             microphones <= 0))
+            message = QT_TR_NOOP("Headset problem. No microphone found. It is impossible to play greeting, so it "
+                                 "will be stopped.");
+    } else if (code == 10028 && IsGreetingPlaying()) {
+        message = QT_TR_NOOP("Headset problem. It is impossible to play greeting, so it will be stopped.");
+    }
+    if (!message)
+        return;
+    m_controlLayer->stopPlayingGreetings();
+    m_uiController->raiseShowAudioErrorMessage(tr(message));
 }

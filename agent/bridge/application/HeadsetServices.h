@@ -32,6 +32,7 @@ public:
     // A service-observing session exists (its mode is not 0).
     virtual bool isServiceObservingActive() = 0;
     virtual void endSOSession() = 0;
-    // A greeting is being played into the call.
+    // A greeting is being played into the call (without these services the
+    // bridge asks the media adaptor's greeting player).
     virtual bool isGreetingPlaying() = 0;
 };

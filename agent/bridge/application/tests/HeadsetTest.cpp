@@ -303,4 +303,28 @@ TEST_F(HeadsetTest, WithoutHeadsetManagerNothingHappens)
     EXPECT_FALSE(bridge->isDeviceSupportedAdvancedSDK("jabra"));
 }
 
+TEST_F(HeadsetTest, MediaErrorsStopAPlayingGreeting)
+{
+    CWEQAdaptor* bridge = Initialised();
+    ControlTest::RecordingExtensionController& calls = *components.extension;
+    calls.AddSession(4);
+    calls.fake.activeCallId = 4;
+    QSignalSpy check(bridge, &CWEQAdaptor::checkAudioDevices);
+    QSignalSpy shown(hub, &WEQAUserInterfaceController::showAudioErrorMessage);
+    bridge->AudioCallbackOnError(10020);
+    bridge->AudioCallbackOnError(10028);
+    EXPECT_EQ(check.count(), 1);
+    EXPECT_EQ(shown.count(), 0);
+    services.greeting = true;
+    bridge->AudioCallbackOnError(10020); // the engine lists a microphone ("null")
+    bridge->AudioCallbackOnError(10001);
+    EXPECT_TRUE(components.calls.empty());
+    bridge->AudioCallbackOnError(10028);
+    EXPECT_EQ(check.count(), 2);
+    EXPECT_EQ(components.calls, Calls{Call("StopPlayingGreetings", {"4"})});
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.at(0).at(0).toString(),
+              "Headset problem. It is impossible to play greeting, so it will be stopped.");
+}
+
 } // namespace

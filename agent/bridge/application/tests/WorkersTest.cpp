@@ -8,7 +8,6 @@
 #include "testing/TlsServerPeer.h"
 
 #include <QFile>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -57,13 +56,11 @@ protected:
     {
         const size_t before = AppLogFolder::Text().size();
         auto* worker = new SendHttpRequestWorker(QString::fromStdString(url));
-        QPointer<SendHttpRequestWorker> alive(worker);
         QSignalSpy finished(worker, &SendHttpRequestWorker::finished);
+        QSignalSpy destroyed(worker, &QObject::destroyed);
         StartWorker(worker, QThread::TimeCriticalPriority);
-        EXPECT_TRUE(finished.wait(20000));
-        for (int i = 0; i < 100 && alive; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-        EXPECT_TRUE(alive.isNull());
+        EXPECT_TRUE(finished.count() == 1 || finished.wait(20000));
+        EXPECT_TRUE(destroyed.count() == 1 || destroyed.wait(20000));
         return AppLogFolder::Text().substr(before);
     }
 };
