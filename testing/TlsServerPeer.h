@@ -23,9 +23,16 @@ inline int StartTlsServer(CPeerProcess& server, const std::string& certFile, con
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const int port = FreePort();
-        std::vector<std::string> args = {"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port),
-                                         "-cert",   certFile,   "-key",    keyFile,
-                                         web ? "-HTTP" : "-rev", "-quiet"};
+        std::vector<std::string> args = {"openssl",
+                                         "s_server",
+                                         "-accept",
+                                         "127.0.0.1:" + std::to_string(port),
+                                         "-cert",
+                                         certFile,
+                                         "-key",
+                                         keyFile,
+                                         web ? "-HTTP" : "-rev",
+                                         "-quiet"};
         args.insert(args.end(), extra.begin(), extra.end());
         const bool started = server.Start(args, error);
         // A missing program is a failure, not a reason to try again.

@@ -7,6 +7,7 @@
 #include "agent/main/logger/trace/Trace.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <QThread>
@@ -58,9 +59,11 @@ void CWEQAdaptor::RegisterAudioErrorCallback(bool registered)
     WEQMedia::ErrorCallback callback;
     if (registered) {
         QPointer<CWEQAdaptor> bridge(this);
+        // The bridge is looked at only on the GUI thread.
         callback = [bridge](int code) {
             QMetaObject::invokeMethod(
-                bridge.data(), [bridge, code] {
+                QCoreApplication::instance(),
+                [bridge, code] {
                     if (bridge)
                         bridge->AudioCallbackOnError(code);
                 },
