@@ -6,7 +6,8 @@
 // the GUI thread, once. Everything runs on the GUI thread.
 #include "agent/bridge/TelephonyAction.h"
 #include "agent/bridge/application/ConfigServerClients.h"
-#include "agent/bridge/application/HeadsetServices.h"
+#include "agent/bridge/application/AdaptorManagers.h"
+#include "agent/bridge/application/GreetingPlayback.h"
 #include "agent/ui/base/UiRecords.h"
 #include "agent/ui/callviews/models/AbstractMappedTableModel.h"
 
@@ -204,9 +205,14 @@ public:
     void OpenUrl(const QString& url);
     void SendHttpRequest(const QString& url);
 
-    // The control headset and headset call control (CWEQAdaptorHeadset.cpp).
-    // Not owned; null: none.
-    static void SetHeadsetServices(IHeadsetManager* headset, IHeadsetCallServices* calls);
+    // The managers calls and sign-ins are handed to (not owned).
+    void SetManagers(const AdaptorManagers& managers) { m_managers = managers; }
+
+    // The control headset and headset call control (CWEQAdaptorHeadset.cpp),
+    // through the managers' headset and service observing; without a
+    // headset manager every operation does nothing.
+    // Not owned; null: the media adaptor's greeting player.
+    static void SetGreetingPlayback(IGreetingPlayback* playback);
     // A greeting is being played into the call.
     static bool IsGreetingPlaying();
     QStringList getControlDeviceNameList();
@@ -289,6 +295,7 @@ private:
     // The control manager's client, made on first use; null (with a WRN
     // line) when the program has none.
     BREXNAdaptor* Brexn();
+    bool ServiceObserving();
     void onBasicHookRequest(int action, int active, int ringing, int held, int outgoing);
     void onAdvancedHookRequest(int action, int active, int ringing, int held, int outgoing);
     // The media adaptor's error callback to AudioCallbackOnError, or none.
@@ -309,6 +316,7 @@ private:
     std::unique_ptr<BREXNAccessor> m_brexnAccessor;
     std::unique_ptr<BREXNAdaptor> m_brexnAdaptor;
     std::unique_ptr<WEQConfigurationModule::IKorpBridge> m_korpBridge;
+    AdaptorManagers m_managers;
     int m_callIdWatermark = -1;
     int m_lastSessionState = -1;
     int m_lastSessionValue = 0;

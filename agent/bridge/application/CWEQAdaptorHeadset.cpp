@@ -20,63 +20,50 @@ constexpr int kSharedControl = 2;
 const char* const kCloseObserving =
     QT_TRANSLATE_NOOP("CWEQAdaptor", "To answer the call please close Service Observing session.");
 
-IHeadsetManager* g_headset = nullptr;
-IHeadsetCallServices* g_headsetCalls = nullptr;
-
-bool Observing()
-{
-    return g_headsetCalls && g_headsetCalls->isServiceObservingActive();
-}
-
-// Without the services, the media adaptor's greeting player tells.
-bool GreetingPlaying()
-{
-    return g_headsetCalls ? g_headsetCalls->isGreetingPlaying()
-                          : WEQMedia::CWRTCAudioAdaptor::GetInstance()->IsPlayingGreetingAsMicrophone();
-}
-
-void EndObserving()
-{
-    if (g_headsetCalls)
-        g_headsetCalls->endSOSession();
-}
+IGreetingPlayback* g_greetingPlayback = nullptr;
 
 } // namespace
 
+// Without a registered one, the media adaptor's greeting player tells.
 bool CWEQAdaptor::IsGreetingPlaying()
 {
-    return GreetingPlaying();
+    return g_greetingPlayback ? g_greetingPlayback->isGreetingPlaying()
+                              : WEQMedia::CWRTCAudioAdaptor::GetInstance()->IsPlayingGreetingAsMicrophone();
 }
 
-void CWEQAdaptor::SetHeadsetServices(IHeadsetManager* headset, IHeadsetCallServices* calls)
+void CWEQAdaptor::SetGreetingPlayback(IGreetingPlayback* playback)
 {
-    g_headset = headset;
-    g_headsetCalls = calls;
+    g_greetingPlayback = playback;
+}
+
+bool CWEQAdaptor::ServiceObserving()
+{
+    return m_managers.serviceObserving && m_managers.serviceObserving->mode() != 0;
 }
 
 QStringList CWEQAdaptor::getControlDeviceNameList()
 {
     WEQ_TRACE() << "Enter";
-    return g_headset ? g_headset->getDeviceNameList() : QStringList();
+    return m_managers.headset ? m_managers.headset->getDeviceNameList() : QStringList();
 }
 
 bool CWEQAdaptor::hasControlDevice()
 {
     WEQ_TRACE() << "Enter";
-    return g_headset && g_headset->hasControlDevice();
+    return m_managers.headset && m_managers.headset->hasControlDevice();
 }
 
 bool CWEQAdaptor::isDeviceSupportedAdvancedSDK(const QString& name)
 {
     WEQ_TRACE() << "Enter";
-    return g_headset && (name.contains(QLatin1String("Plantronics")) || name.contains(QLatin1String("Poly")) ||
+    return m_managers.headset && (name.contains(QLatin1String("Plantronics")) || name.contains(QLatin1String("Poly")) ||
                          name.contains(QLatin1String("Jabra")));
 }
 
 bool CWEQAdaptor::isHoldSupportedForDevice(const QString& name)
 {
     WEQ_TRACE() << "Enter";
-    return g_headset && (name.contains(QLatin1String("Plantronics")) || name.contains(QLatin1String("Jabra")));
+    return m_managers.headset && (name.contains(QLatin1String("Plantronics")) || name.contains(QLatin1String("Jabra")));
 }
 
 void CWEQAdaptor::setLastSessionState(int state, int value)
@@ -88,14 +75,14 @@ void CWEQAdaptor::setLastSessionState(int state, int value)
 bool CWEQAdaptor::setControlDevice(const QString& name)
 {
     WEQ_TRACE() << "Enter";
-    if (!g_headset)
+    if (!m_managers.headset)
         return false;
-    const bool changed = name != g_headset->getDeviceName();
-    const bool selected = g_headset->setDevice(name);
+    const bool changed = name != m_managers.headset->getDeviceName();
+    const bool selected = m_managers.headset->setDevice(name);
     if (m_lastSessionState != -1) {
-        g_headset->setHookState(m_lastSessionState, m_lastSessionValue);
-        if (Observing())
-            g_headset->setHookState(-2, 15);
+        m_managers.headset->setHookState(m_lastSessionState, m_lastSessionValue);
+        if (ServiceObserving())
+            m_managers.headset->setHookState(-2, 15);
     }
     if (m_uiController)
         m_uiController->raiseSetControlDevice(selected);
@@ -107,9 +94,9 @@ bool CWEQAdaptor::setControlDevice(const QString& name)
 void CWEQAdaptor::setControlDeviceAvailability(bool available)
 {
     WEQ_TRACE() << "Device Availability: " << available;
-    if (!g_headset || !g_headset->hasControlDevice())
+    if (!m_managers.headset || !m_managers.headset->hasControlDevice())
         return;
-    g_headset->setControlDeviceAvailability(available);
+    m_managers.headset->setControlDeviceAvailability(available);
     if (!available && m_controlLayer)
         m_callIdWatermark = std::max(m_callIdWatermark, m_controlLayer->getMaxCallId());
 }
@@ -117,11 +104,11 @@ void CWEQAdaptor::setControlDeviceAvailability(bool available)
 void CWEQAdaptor::setEnableHeadsetIntegration(bool enable)
 {
     WEQ_TRACE() << "Enter";
-    if (!g_headset)
+    if (!m_managers.headset)
         return;
-    if (g_headset->hasControlDevice() && !enable && m_controlLayer && !m_controlLayer->isAllSessionsIdle())
-        g_headset->setHookState(-1, 7);
-    g_headset->setEnableHeadsetIntegration(enable);
+    if (m_managers.headset->hasControlDevice() && !enable && m_controlLayer && !m_controlLayer->isAllSessionsIdle())
+        m_managers.headset->setHookState(-1, 7);
+    m_managers.headset->setEnableHeadsetIntegration(enable);
     Utils::CStringW name;
     WEQConfigurationModule::GetSetting(kHeadsetName, name);
     setControlDevice(ToQString(name));
@@ -130,8 +117,8 @@ void CWEQAdaptor::setEnableHeadsetIntegration(bool enable)
 void CWEQAdaptor::setMuteOnHeadset(bool mute)
 {
     WEQ_TRACE() << "Enter";
-    if (g_headset && g_headset->hasControlDevice())
-        g_headset->setMute(mute);
+    if (m_managers.headset && m_managers.headset->hasControlDevice())
+        m_managers.headset->setMute(mute);
 }
 
 void CWEQAdaptor::onDisconnectControlDevice()
@@ -144,14 +131,14 @@ void CWEQAdaptor::onDisconnectControlDevice()
 void CWEQAdaptor::onHeadsetInitDone()
 {
     WEQ_TRACE() << "Enter";
-    if (g_headset && IsControlInitialized() && m_controlLayer->m_stationState == 1)
-        g_headset->setSoftphoneReady(true);
+    if (m_managers.headset && IsControlInitialized() && m_controlLayer->m_stationState == 1)
+        m_managers.headset->setSoftphoneReady(true);
 }
 
 void CWEQAdaptor::onHookStateChanged(TelephonyAction action)
 {
     WEQ_TRACE() << "Enter";
-    if (!IsControlInitialized() || !g_headset)
+    if (!IsControlInitialized() || !m_managers.headset)
         return;
     const int active = m_controlLayer->getActiveCallId();
     const int ringing = m_controlLayer->getRingingCallId();
@@ -178,22 +165,22 @@ void CWEQAdaptor::onBasicHookRequest(int action, int active, int ringing, int he
     const bool flash = action == TA_HOLD || action == TA_RESUME;
     switch (button) {
     case 0:
-        g_headset->restoreHookState(0);
+        m_managers.headset->restoreHookState(0);
         break;
     case 1:
         if (ringing == -1 || (action != TA_ANSWER && action != TA_ON_HOOK)) {
-            g_headset->restoreHookState(0);
-        } else if (Observing()) {
+            m_managers.headset->restoreHookState(0);
+        } else if (ServiceObserving()) {
             if (m_uiController)
                 m_uiController->raiseShowSOErrorMessage(tr(kCloseObserving));
-            g_headset->restoreHookState(2);
+            m_managers.headset->restoreHookState(2);
         } else {
             m_controlLayer->answerCall(ringing);
         }
         break;
     case 2:
         if (action == TA_ANSWER || action == TA_ON_HOOK || flash) {
-            if (active != -1 && !Observing() && action != TA_RESUME)
+            if (active != -1 && !ServiceObserving() && action != TA_RESUME)
                 m_controlLayer->holdCall(active);
             else if (held != -1 && !m_controlLayer->moreThanOneHeldCall())
                 m_controlLayer->resumeCall(held);
@@ -204,19 +191,19 @@ void CWEQAdaptor::onBasicHookRequest(int action, int active, int ringing, int he
             m_controlLayer->disconnectCall(active, -1);
         else if (outgoing != -1)
             m_controlLayer->disconnectCall(outgoing, -1);
-        g_headset->restoreHookState(0);
-        if (Observing())
-            EndObserving();
+        m_managers.headset->restoreHookState(0);
+        if (ServiceObserving())
+            m_managers.serviceObserving->endSOSession();
         break;
     default:
         break;
     }
-    if (button == 2 || !flash || !g_headset->getDeviceName().contains(QLatin1String("Jabra")))
+    if (button == 2 || !flash || !m_managers.headset->getDeviceName().contains(QLatin1String("Jabra")))
         return;
-    if (active != -1 && !Observing())
+    if (active != -1 && !ServiceObserving())
         m_controlLayer->holdCall(active);
     else if (held == -1 || m_controlLayer->moreThanOneHeldCall())
-        g_headset->restoreHookState(0);
+        m_managers.headset->restoreHookState(0);
     else
         m_controlLayer->resumeCall(held);
 }
@@ -228,7 +215,7 @@ void CWEQAdaptor::onAdvancedHookRequest(int action, int active, int ringing, int
     case TA_ANSWER:
         if (ringing == -1)
             break;
-        if (Observing()) {
+        if (ServiceObserving()) {
             if (m_uiController)
                 m_uiController->raiseShowSOErrorMessage(tr(kCloseObserving));
         } else {
@@ -236,7 +223,7 @@ void CWEQAdaptor::onAdvancedHookRequest(int action, int active, int ringing, int
         }
         break;
     case TA_HOLD:
-        if (active != -1 && !Observing())
+        if (active != -1 && !ServiceObserving())
             m_controlLayer->holdCall(active);
         break;
     case TA_REDIAL: {
@@ -251,7 +238,7 @@ void CWEQAdaptor::onAdvancedHookRequest(int action, int active, int ringing, int
         break;
     case TA_END_CALL:
     case TA_ON_HOOK: {
-        const bool observing = Observing();
+        const bool observing = ServiceObserving();
         if (active != -1 && (!observing || ringing == -1))
             m_controlLayer->disconnectCall(active, -1);
         else if (outgoing != -1)
@@ -259,7 +246,7 @@ void CWEQAdaptor::onAdvancedHookRequest(int action, int active, int ringing, int
         else if (held != -1)
             m_controlLayer->disconnectCall(held, -1);
         if (observing)
-            EndObserving();
+            m_managers.serviceObserving->endSOSession();
         break;
     }
     default:
@@ -274,10 +261,10 @@ void CWEQAdaptor::onMuted(bool mute)
         WEQ_TRACE() << "Do not process mute event from headset in shared control mode.";
         return;
     }
-    const bool greeting = GreetingPlaying();
-    if (!mute && greeting && g_headset && m_controlLayer && m_controlLayer->getActiveCallId() != -1) {
+    const bool greeting = IsGreetingPlaying();
+    if (!mute && greeting && m_managers.headset && m_controlLayer && m_controlLayer->getActiveCallId() != -1) {
         // The microphone stays muted while the greeting plays.
-        g_headset->setMute(true);
+        m_managers.headset->setMute(true);
         return;
     }
     if (!greeting && IsControlInitialized())

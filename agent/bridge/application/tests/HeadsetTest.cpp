@@ -44,9 +44,11 @@ public:
     Calls calls;
 };
 
-class FakeCallServices : public IHeadsetCallServices {
+class FakeCallServices : public IServiceObservingManager, public IGreetingPlayback {
 public:
-    bool isServiceObservingActive() override { return observing; }
+    bool changeMode(int) override { return false; }
+    bool createSOSession(const QString&) override { return false; }
+    int mode() override { return observing ? 1 : 0; }
     void endSOSession() override { ++sessionsEnded; }
     bool isGreetingPlaying() override { return greeting; }
 
@@ -60,12 +62,23 @@ protected:
     void SetUp() override
     {
         AdaptorTest::SetUp();
-        CWEQAdaptor::SetHeadsetServices(&headset, &services);
+        CWEQAdaptor::SetGreetingPlayback(&services);
     }
     void TearDown() override
     {
-        CWEQAdaptor::SetHeadsetServices(nullptr, nullptr);
+        CWEQAdaptor::SetGreetingPlayback(nullptr);
         AdaptorTest::TearDown();
+    }
+    // The bridge over an initialised control layer, with the headset and
+    // service observing.
+    CWEQAdaptor* Ready()
+    {
+        CWEQAdaptor* bridge = Initialised();
+        AdaptorManagers managers;
+        managers.headset = &headset;
+        managers.serviceObserving = &services;
+        bridge->SetManagers(managers);
+        return bridge;
     }
 
     FakeHeadset headset;
@@ -228,7 +241,7 @@ TEST_F(HeadsetTest, HookRequestTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CWEQAdaptor::Destroy();
-        CWEQAdaptor* bridge = Initialised();
+        CWEQAdaptor* bridge = Ready();
         ControlTest::RecordingExtensionController& calls = *components.extension;
         WEQConfigurationModule::SetSetting(kHeadsetIntegrationMode, int32_t(c.mode));
         WEQConfigurationModule::SetSetting(kButtonAction, int32_t(c.button));
@@ -254,7 +267,7 @@ TEST_F(HeadsetTest, HookRequestTable)
 
 TEST_F(HeadsetTest, SelectionReplaysTheSessionAndRaisesTheWatermarkOnlyForAnotherDevice)
 {
-    CWEQAdaptor* bridge = Initialised();
+    CWEQAdaptor* bridge = Ready();
     ControlTest::RecordingExtensionController& calls = *components.extension;
     QSignalSpy selected(hub, &WEQAUserInterfaceController::setControlDevice);
     calls.AddSession(4);
@@ -276,7 +289,7 @@ TEST_F(HeadsetTest, SelectionReplaysTheSessionAndRaisesTheWatermarkOnlyForAnothe
 
 TEST_F(HeadsetTest, MuteButtonDuringGreetingKeepsTheCallMuted)
 {
-    CWEQAdaptor* bridge = Initialised();
+    CWEQAdaptor* bridge = Ready();
     ControlTest::RecordingExtensionController& calls = *components.extension;
     calls.fake.activeCallId = 4;
     services.greeting = true;
@@ -291,13 +304,14 @@ TEST_F(HeadsetTest, MuteButtonDuringGreetingKeepsTheCallMuted)
 
 TEST_F(HeadsetTest, WithoutHeadsetManagerNothingHappens)
 {
-    CWEQAdaptor::SetHeadsetServices(nullptr, nullptr);
     CWEQAdaptor* bridge = Initialised();
     EXPECT_FALSE(bridge->setControlDevice("Jabra Evolve"));
     EXPECT_FALSE(bridge->hasControlDevice());
     EXPECT_FALSE(bridge->isDeviceSupportedAdvancedSDK("Jabra Evolve"));
     EXPECT_TRUE(bridge->getControlDeviceNameList().isEmpty());
-    CWEQAdaptor::SetHeadsetServices(&headset, &services);
+    AdaptorManagers managers;
+    managers.headset = &headset;
+    bridge->SetManagers(managers);
     EXPECT_TRUE(bridge->isDeviceSupportedAdvancedSDK("Poly Voyager"));
     EXPECT_FALSE(bridge->isHoldSupportedForDevice("Poly Voyager"));
     EXPECT_FALSE(bridge->isDeviceSupportedAdvancedSDK("jabra"));
@@ -305,7 +319,7 @@ TEST_F(HeadsetTest, WithoutHeadsetManagerNothingHappens)
 
 TEST_F(HeadsetTest, MediaErrorsStopAPlayingGreeting)
 {
-    CWEQAdaptor* bridge = Initialised();
+    CWEQAdaptor* bridge = Ready();
     ControlTest::RecordingExtensionController& calls = *components.extension;
     calls.AddSession(4);
     calls.fake.activeCallId = 4;
