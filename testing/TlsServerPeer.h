@@ -1,7 +1,8 @@
 #pragma once
 // Test helper: openssl s_server on a free port of 127.0.0.1 with a
-// certificate and its key, sending back every line it receives reversed;
-// it runs in the test's process object and stops with it.
+// certificate and its key, sending back every line it receives reversed
+// (or, as a web server, answering each HTTP GET and closing the
+// connection); it runs in the test's process object and stops with it.
 #include "testing/PeerProcess.h"
 
 #include <string>
@@ -14,15 +15,24 @@ namespace TestPeers {
 // `error`. It counts as ready once it accepts a connection: a port merely
 // bound may not be listening yet, and a connection made then is refused.
 // Another program may take the port between its choice and the start: then
-// another port is tried.
+// another port is tried. `web`: "-HTTP" instead of "-rev": a GET names a
+// file of the working folder the server started in, which is the whole
+// answer (status line, headers and body; give it a Content-Length).
 inline int StartTlsServer(CPeerProcess& server, const std::string& certFile, const std::string& keyFile,
-                          const std::vector<std::string>& extra, std::string& error)
+                          const std::vector<std::string>& extra, std::string& error, bool web = false)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const int port = FreePort();
-        std::vector<std::string> args = {"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port),
-                                         "-cert",   certFile,   "-key",    keyFile,
-                                         "-rev",    "-quiet"};
+        std::vector<std::string> args = {"openssl",
+                                         "s_server",
+                                         "-accept",
+                                         "127.0.0.1:" + std::to_string(port),
+                                         "-cert",
+                                         certFile,
+                                         "-key",
+                                         keyFile,
+                                         web ? "-HTTP" : "-rev",
+                                         "-quiet"};
         args.insert(args.end(), extra.begin(), extra.end());
         const bool started = server.Start(args, error);
         // A missing program is a failure, not a reason to try again.

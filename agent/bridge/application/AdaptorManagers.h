@@ -5,6 +5,7 @@
 // with the bridge (CWEQAdaptor::SetManagers); a call that finds none logs
 // one line. Everything runs on the GUI thread.
 #include <QString>
+#include <QStringList>
 
 class IHeadsetManager {
 public:
@@ -12,6 +13,16 @@ public:
     virtual bool hasControlDevice() = 0;
     virtual void setHookState(int state, int value) = 0;
     virtual void setSoftphoneReady(bool ready) = 0;
+    virtual QStringList getDeviceNameList() = 0;
+    // The name of the headset in use.
+    virtual QString getDeviceName() = 0;
+    // Selects the control headset by name; true when one was selected.
+    virtual bool setDevice(const QString& name) = 0;
+    virtual void setEnableHeadsetIntegration(bool enable) = 0;
+    // 0: back to the call state; 2: back to ringing after a refused answer.
+    virtual void restoreHookState(int state) = 0;
+    virtual void setMute(bool mute) = 0;
+    virtual void setControlDeviceAvailability(bool available) = 0;
 };
 
 class INoHoldConferenceManager {

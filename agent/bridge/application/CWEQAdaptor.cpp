@@ -1,11 +1,13 @@
 #include "agent/bridge/application/CWEQAdaptor.h"
 
 #include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/bridge/application/AdaptorConstants.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/korp/KorpServices.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -17,18 +19,13 @@
 
 namespace {
 
-constexpr int kCritical = 2;
-constexpr int kError = 3;
-constexpr int kWarning = 4;
+using namespace AdaptorConstants;
 
 constexpr int32_t kEnableExternalAppInterface = 717;
 constexpr int32_t kPasswordStorageMode = 786;
-constexpr int32_t kHeadsetName = 789;
-constexpr int32_t kHeadsetIntegrationMode = 800;
 
 constexpr int kMyComputer = 1;
 constexpr int kExternalApi = 3;
-constexpr int kClosing = 2;
 
 CWEQAdaptor* g_instance = nullptr;
 
@@ -60,10 +57,16 @@ void CWEQAdaptor::Destroy()
 CWEQAdaptor::CWEQAdaptor()
 {
     WEQ_TRACE() << "Constructor";
+    qRegisterMetaType<KORPAdaptorError>("KORPAdaptorError");
+    qRegisterMetaType<KORPDNSSDResult>("KORPDNSSDResult");
+    qRegisterMetaType<eKORPDownloadFileType>("eKORPDownloadFileType");
 }
 
 CWEQAdaptor::~CWEQAdaptor()
 {
+    if (m_uiController)
+        RegisterAudioErrorCallback(false);
+    RegisterKorpBridge(false);
     delete m_controlLayer;
 }
 
@@ -75,9 +78,10 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     }
     m_controlLayer = controlLayer;
     m_uiController = uiController;
+    RegisterKorpBridge(true);
     WEQ_TRACE_NOT_AVAILABLE("headset manager");
     applyHeadsetIntegrationMode();
-    WEQ_TRACE_NOT_AVAILABLE("audio error callback");
+    RegisterAudioErrorCallback(true);
     WEQ_TRACE_NOT_AVAILABLE("first start of this version");
     WEQConfigurationModule::CopyWEQSIPServerToSIPServerSettings();
     connect(m_uiController, &WEQAUserInterfaceController::StationLoginCompleted, this,
@@ -202,8 +206,11 @@ void CWEQAdaptor::Shutdown(bool synchronous)
         m_uiController->raiseShutdown(tr("Please wait. Application is closing..."));
     }
     emit stopMonitorDevice();
-    if (m_brexnLoggedIn) {
-        WEQ_TRACE_NOT_AVAILABLE("control-manager sign-out");
+    if (m_brexnLoggedIn && IsBREXNEnabled()) {
+        // The upload closes the application when it ends.
+        m_brexnLoggedIn = false;
+        BREXNLogout();
+        return;
     }
     if (m_closeState != kClosing) {
         WEQ_TRACE_NOT_AVAILABLE("deletion of the user data");
@@ -233,6 +240,7 @@ void CWEQAdaptor::doCloseApp(bool synchronous)
 
 void CWEQAdaptor::doCloseControlLayer()
 {
+    RegisterKorpBridge(false);
     delete m_controlLayer;
     m_controlLayer = nullptr;
     WEQ_TRACE() << "exit of the application";

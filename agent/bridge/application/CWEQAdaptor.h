@@ -7,20 +7,38 @@
 // sign-in workers (AgentLoginWorker.h), which report back queued.
 #include "agent/bridge/TelephonyAction.h"
 #include "agent/bridge/application/AdaptorManagers.h"
+#include "agent/bridge/application/ConfigServerClients.h"
+#include "agent/bridge/application/GreetingPlayback.h"
 #include "agent/control/OperationDetails.h"
 #include "agent/ui/base/UiRecords.h"
+#include "agent/ui/callviews/models/AbstractMappedTableModel.h"
 #include "core/data/AgentRecords.h"
 
+#include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
+namespace WEQConfigurationModule {
+class IKorpBridge;
+}
+class IMonitorAudio;
+namespace platform::audio {
+class IEndpointMonitor;
+}
+class CertificatesListModel;
+class GreetingsListModel;
+class GreetingsTableModel;
+class ReasonCodesTableModel;
 class WEQAControlLayer;
 class WEQAUserInterfaceController;
 class QWidget;
 
-class CWEQAdaptor : public QObject {
+class CWEQAdaptor : public IConfigSrvAdaptorObserver {
     Q_OBJECT
 public:
     // The one bridge, created on first call (on the GUI thread).
@@ -160,8 +178,204 @@ public slots:
     void onStationLogoutCompleted(bool success);
     void setLoginProcessStatus(int status, bool recovery);
 
+public:
+    // Pass-throughs to the control layer (CWEQAdaptorPassThroughs.cpp).
+    // Without a control layer each gives its fallback (a WRN line, nothing
+    // done); those with a failure text catch the control layer's
+    // control_error and log the text at ERR or show it to the user.
+    void AddReasonCode(int type);
+    void CacheReasonCodesData();
+    void ClearReasonCodes(int type);
+    QString GetZQDefaultAuxReasonCode();
+    QString GetDefaultReasonCode(int type);
+    int GetReasonCodeDuplicateType();
+    QList<int> GetReasonCodeDuplicateTypes();
+    QList<MappedRecord> GetReasonCodes(int type);
+    bool HasReasonCodeDuplicates();
+    bool ReasonCodesHasCachedData();
+    // A non-zero type removes rows that are locked or default, too.
+    void RemoveReasonCode(const QList<int>& rows, int type);
+    void RestoreReasonCodes();
+    void RestoreReasonCodesDataFromCache();
+    void SaveReasonCodes();
+    void SetDefaultReasonCode(int row, int type);
+    void SetReasonCodesModelMapping(const QMap<int, int>& mapping);
+    void UnlockPRVReasonCode();
+    void UpdateReasonCode(int row, int column, const QVariant& value);
+    ReasonCodesTableModel* getReasonCodesModel();
+    // The value of the first aux-work reason code described as
+    // "Do not disturb"; "-1" for none.
+    QString getReasonCodeForDoNotDisturb();
+
+    void AddGreeting();
+    void AddGreetingPath(const QVariant& path);
+    void CacheGreetingsData();
+    void ClearGreetingsModel();
+    QStringList GetAutoPlayList();
+    QString GetGreetingFilePathByKXZ(const QString& kxz);
+    GreetingsListModel* GetGreetingsListModel();
+    int GetRowGreetingsListByPath(const QString& path);
+    bool GreetingsHasCachedData();
+    bool HasEmptyGreetingFields();
+    bool RemoveGreeting(int row);
+    bool RemoveGreetingPath(int row);
+    void RestoreGreetings();
+    void RestoreGreetingsDataFromCache();
+    bool SaveGreetings();
+    void SetGreetingsListModelMapping(const QMap<int, int>& mapping);
+    void SetGreetingsModelMapping(const QMap<int, int>& mapping);
+    void UpdateGreeting(int row, const MappedRecord& record);
+    void UpdateGreeting(int row, int column, const QVariant& value);
+    void UpdateGreetingPath(int row, const QVariant& path);
+    GreetingsTableModel* getGreetingsModel();
+
+    void AddCertificate(const MappedRecord& record);
+    void ClearThirdPartyCertificates();
+    CertificatesListModel* GetCertificatesListModel();
+    void LoadCertificates();
+    bool RemoveCertificate(int row);
+    bool SaveCertificatesIfChanged();
+    bool SetCertificatesListModelMapping(const QMap<int, int>& mapping);
+    bool ScreenPopsHasCachedData();
+    void CacheScreenPopsData();
+
+    int GetActiveCallId();
+    int GetHeldCallId();
+    int GetFreeCallAppearanceId();
+    bool MoreThanOneHeldCall();
+    bool HasRingingSession();
+    int GetConsultOperationForActiveCall();
+    QString GetLastDialedNumber();
+    QString GetInitialNumber();
+    void ClearInitialNumber();
+    SessionDetails GetSessionDetails(int callId);
+    QList<SessionDetails> GetSessionDetailsList();
+    bool SetMute(bool mute, bool remote);
+    bool SetPlaybackVolume(int volume);
+    void RestoreAudioSettings(int output, int ringer, int microphone, int processing);
+    // False for the device-services results 0, 5 and 6.
+    static bool IsKORPLoginFailure(int result);
+
+    // The configuration-server clients (not owned; null: none, and the
+    // sign-ins to device services and the control manager are not
+    // available).
+    static void SetConfigServerClients(IConfigServerClients* clients);
+
+    // Device-services sign-in (CWEQAdaptorKorp.cpp). KORPAutoLogin: 0
+    // started, 1 not possible, 2 credentials missing, 3 an e-mail address
+    // given as the URL (the auto sign-in is switched off).
+    int KORPAutoLogin();
+    void KORPLogin(const QString& user, const QString& password, const QString& url);
+    int KORPDNSSDQuery(const QString& address);
+    int KORPDNSSDGetUrlFromQueryResult(const QString& serviceName);
+    void onKORPLoginStepChangedOnUI(int step, int value);
+    void ForwardKORPOAuthCallback(const QString& callback);
+    int ContinueKORPLoginIgnoringSSLErrors();
+    void ResetKORPLogin();
+    void DeleteKORPOAuthToken();
+    void RemoveKORPSessionData();
+    bool IsKORPEnabled();
+    bool IsKORPLoginInProgress() const { return m_korpLoginInProgress; }
+    bool IsKORPLoggedIn() const { return m_korpLoggedIn; }
+    QString GetKORPConfigurationsUrl();
+    void DownloadKORPGreetingsFiles(const QStringList& urls);
+    void DownloadKORPLockManagerFile(const QString& url);
+    void DownloadKORPCertFiles(const QStringList& urls, int kind);
+    // True when the device-services client received the setting.
+    bool IsParameterFromKORP(int settingId);
+
+    // Control-manager sign-in, profile download and upload
+    // (CWEQAdaptorBrexn.cpp).
+    void BREXNLogin(const QString& user, const QString& password, int authenticationMode);
+    void RetryBREXNLoginIgnoringSSLErrors();
+    void DoPRVProfileDownload(const QString& profile);
+    void BREXNLogout();
+    void BREXNLocalLogout();
+    // A control-manager sign-in kind is configured (743 neither 3 nor 4)
+    // and the client is registered.
+    bool IsBREXNEnabled();
+    bool IsBREXNLoggedIn() const { return m_brexnLoggedIn; }
+    void SetBREXNLoginStarted() { m_brexnLoginStarted = true; }
+    void ClearBREXNLoginStarted() { m_brexnLoginStarted = false; }
+    // 0 control manager, 1 agent, 2 station and agent, 3 station, 4 device
+    // services.
+    int determinateLoginWindowType();
+
+    // Workers and links (CWEQAdaptorWorkers.cpp): the program started
+    // detached on a thread of its own, the link handed to the desktop, a GET
+    // fired on a thread of its own.
+    void LaunchExtApp(const QString& path, const QString& arguments);
+    void OpenUrl(const QString& url);
+    void SendHttpRequest(const QString& url);
+
+
+    // The control headset and headset call control (CWEQAdaptorHeadset.cpp),
+    // through the managers' headset and service observing; without a
+    // headset manager every operation does nothing.
+    // Not owned; null: the media adaptor's greeting player.
+    static void SetGreetingPlayback(IGreetingPlayback* playback);
+    // A greeting is being played into the call.
+    static bool IsGreetingPlaying();
+    QStringList getControlDeviceNameList();
+    bool hasControlDevice();
+    bool isDeviceSupportedAdvancedSDK(const QString& name);
+    bool isHoldSupportedForDevice(const QString& name);
+    void setEnableHeadsetIntegration(bool enable);
+    void setMuteOnHeadset(bool mute);
+    // The session state last passed to the headset, replayed to a newly
+    // selected one.
+    void setLastSessionState(int state, int value);
+    int callIdWatermark() const { return m_callIdWatermark; }
+
+    // The audio-device monitor (CWEQAdaptorMonitor.cpp) on a thread of its
+    // own, over the media adaptor and the engine's device lists (or those
+    // given); stopMonitorDevice ends it.
+    void startMonitorDevice();
+    void startMonitorDevice(std::unique_ptr<IMonitorAudio> audio,
+                            std::unique_ptr<platform::audio::IEndpointMonitor> monitor);
+
+    // The media engine's errors 10020 (devices changed) and 10028 (the
+    // headset failed) while a greeting plays: the greeting is stopped with
+    // a message. Registered with the media adaptor from Initialize; the
+    // engine's thread reaches the GUI thread queued.
+    void AudioCallbackOnError(int code);
+
+public slots:
+    void onDisconnectAudioDevices(const QStringList& messages);
+    void onInputDeviceAvailabilityChanged(bool available);
+    bool setControlDevice(const QString& name);
+    void setControlDeviceAvailability(bool available);
+    void onDisconnectControlDevice();
+    void onHeadsetInitDone();
+    void onHookStateChanged(TelephonyAction action);
+    void onMuted(bool mute);
+
+public slots:
+    void onIterationProgress(int iteration, int percent) override;
+    void onUploadFinished(int error) override;
+    void onDownloadFinished(int error) override;
+    void onReadyToCopyFiles() override;
+    void onControlDisabled(QStringList disabledControls) override;
+    void onProfilesDownloadFinished(QStringList profiles) override;
+    void onKORPBasicLogin_Finished(KORPAdaptorError error) override;
+    void onKORPDNSSDQuery_Finished(KORPDNSSDResult result, const QStringList& services) override;
+    void onKORPDNSSDGetUrlFromQueryResult_Finished(const QString& url) override;
+    void onTokenRefreshFailed(int result, const QString& text) override;
+    void onTokenRefreshSucceed() override;
+    void onStartSAML3PartyAuthRequest(const QString& url, bool openInDesktopBrowser) override;
+    void onKORPSAMLLogin_Finished(KORPAdaptorError error) override;
+    void onKORPConfigReceived(const QByteArray& data) override;
+    void onPRVAugmentConfigReceived(const QByteArray& data) override;
+    void onSwitchToKORPWindowThree() override;
+    void onKORPFileDownloadFailed(eKORPDownloadFileType fileType, const QString& fileName) override;
+    void onKORPStationLogout();
+    void onSaveKORPLocalSettings(QMap<int, QString>* settings);
+    void onRestoreKORPLocalSettings(const QMap<int, QString>& settings);
+
 signals:
     void stopMonitorDevice();
+    // Has no receiver in this program.
+    void checkAudioDevices();
 
 private:
     CWEQAdaptor();
@@ -176,6 +390,26 @@ private:
     void endActiveOrOutgoingCall();
     void disconnectActiveCall();
     void resumeHeldCall();
+    // Runs a control-layer operation; its control_error is written at ERR
+    // (log) or shown to the user (show) with the failure text. False after
+    // a failure.
+    enum class Failure { Log, Show };
+    // Registers the bridge's operations for the device-services settings
+    // (or takes them back).
+    void RegisterKorpBridge(bool registered);
+    static IConfigServerClients* Clients();
+    // The device-services client, with a WRN line when there is none.
+    KORPAdaptor* Korp();
+    void onKORPLoginFinished(int error);
+    // The control manager's client, made on first use; null (with a WRN
+    // line) when the program has none.
+    BREXNAdaptor* Brexn();
+    bool ServiceObserving();
+    void onBasicHookRequest(int action, int active, int ringing, int held, int outgoing);
+    void onAdvancedHookRequest(int action, int active, int ringing, int held, int outgoing);
+    // The media adaptor's error callback to AudioCallbackOnError, or none.
+    void RegisterAudioErrorCallback(bool registered);
+    bool Guarded(const char* failureText, Failure failure, const std::function<void()>& operation);
 
     WEQAUserInterfaceController* m_uiController = nullptr;
     WEQAControlLayer* m_controlLayer = nullptr;
@@ -191,4 +425,13 @@ private:
     bool m_stationLoginInProgress = false;
     bool m_reLoginPending = false;
     int m_cancellationWaitMs = 10000;
+    bool m_korpLoginInProgress = false;
+    bool m_brexnLoginStarted = false;
+    int m_brexnServerIndex = 0;
+    std::unique_ptr<BREXNAccessor> m_brexnAccessor;
+    std::unique_ptr<BREXNAdaptor> m_brexnAdaptor;
+    std::unique_ptr<WEQConfigurationModule::IKorpBridge> m_korpBridge;
+    int m_callIdWatermark = -1;
+    int m_lastSessionState = -1;
+    int m_lastSessionValue = 0;
 };

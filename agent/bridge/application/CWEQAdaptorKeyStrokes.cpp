@@ -18,7 +18,7 @@ constexpr int kLogoutReasonCodes = 1;
 // The keyboard commands outlive a bridge that is destroyed: a command then
 // does nothing.
 template <typename Action>
-std::function<void()> Guarded(CWEQAdaptor* bridge, Action action)
+std::function<void()> KeyCommand(CWEQAdaptor* bridge, Action action)
 {
     return [bridge = QPointer<CWEQAdaptor>(bridge), action] {
         if (bridge)
@@ -31,24 +31,24 @@ std::function<void()> Guarded(CWEQAdaptor* bridge, Action action)
 void CWEQAdaptor::RegisterKeyStrokeCommands()
 {
     KeyStrokes* keys = KeyStrokes::instance();
-    keys->addCommand("AuxMode", tr("Aux Mode"), Qt::ALT | Qt::Key_0, Guarded(this, [](CWEQAdaptor& b) {
+    keys->addCommand("AuxMode", tr("Aux Mode"), Qt::ALT | Qt::Key_0, KeyCommand(this, [](CWEQAdaptor& b) {
                          if (!b.m_controlLayer || b.m_controlLayer->m_agentState == 0)
                              return;
                          if (!b.SetAgentAux(b.m_controlLayer->getDefaultReasonCode(kAuxReasonCodes), true))
                              b.m_uiController->raiseShowFeatureInvocationErrorMessage();
                      }));
-    keys->addCommand("AgentLogout", tr("Agent Sign out"), Qt::ALT | Qt::Key_L, Guarded(this, [](CWEQAdaptor& b) {
+    keys->addCommand("AgentLogout", tr("Agent Sign out"), Qt::ALT | Qt::Key_L, KeyCommand(this, [](CWEQAdaptor& b) {
                          if (b.m_controlLayer && b.m_controlLayer->m_agentState != 0)
                              b.AgentLogout(b.m_controlLayer->getDefaultReasonCode(kLogoutReasonCodes), false);
                      }));
-    keys->addCommand("DNDMode", tr("Do not disturb"), Qt::ALT | Qt::Key_D, Guarded(this, [](CWEQAdaptor& b) {
+    keys->addCommand("DNDMode", tr("Do not disturb"), Qt::ALT | Qt::Key_D, KeyCommand(this, [](CWEQAdaptor& b) {
                          // Needs the presence connection.
                          if (b.m_controlLayer && b.m_controlLayer->m_agentState != 0)
                              WEQ_TRACE_NOT_AVAILABLE("presence manager");
                      }));
     keys->addCommand("AnswerCall", tr("Answer Call"), Qt::CTRL | Qt::Key_A,
-                     Guarded(this, [](CWEQAdaptor& b) { b.answerRingingCall(); }));
-    keys->addCommand("HoldCall", tr("Hold Call"), Qt::CTRL | Qt::Key_P, Guarded(this, [](CWEQAdaptor& b) {
+                     KeyCommand(this, [](CWEQAdaptor& b) { b.answerRingingCall(); }));
+    keys->addCommand("HoldCall", tr("Hold Call"), Qt::CTRL | Qt::Key_P, KeyCommand(this, [](CWEQAdaptor& b) {
                          if (!b.m_controlLayer)
                              return;
                          const int active = b.m_controlLayer->getActiveCallId();
@@ -57,26 +57,26 @@ void CWEQAdaptor::RegisterKeyStrokeCommands()
                          else
                              b.resumeHeldCall();
                      }));
-    keys->addCommand("EndCall", tr("End Call"), Qt::CTRL | Qt::Key_E, Guarded(this, [](CWEQAdaptor& b) {
+    keys->addCommand("EndCall", tr("End Call"), Qt::CTRL | Qt::Key_E, KeyCommand(this, [](CWEQAdaptor& b) {
                          b.endActiveOrOutgoingCall();
                          if (b.m_managers.serviceObserving && b.m_managers.serviceObserving->mode() != 0)
                              b.m_managers.serviceObserving->endSOSession();
                      }));
     keys->addCommand("AnswerCallDuringActive", tr("Answer Ringing Call During Active Call"), Qt::CTRL | Qt::Key_G,
-                     Guarded(this, [](CWEQAdaptor& b) { b.answerRingingCall(); }));
+                     KeyCommand(this, [](CWEQAdaptor& b) { b.answerRingingCall(); }));
     keys->addCommand("TerminateActiveAndAnswer", tr("End Active Call And Answer Incoming Call"),
-                     Qt::CTRL | Qt::Key_Y, Guarded(this, [](CWEQAdaptor& b) {
+                     Qt::CTRL | Qt::Key_Y, KeyCommand(this, [](CWEQAdaptor& b) {
                          b.disconnectActiveCall();
                          b.answerRingingCall();
                      }));
     keys->addCommand("SwapCalls", tr("Switch between Held Call and Active Call"), Qt::CTRL | Qt::Key_R,
-                     Guarded(this, [](CWEQAdaptor& b) { b.resumeHeldCall(); }));
+                     KeyCommand(this, [](CWEQAdaptor& b) { b.resumeHeldCall(); }));
     keys->addCommand("TerminateCallAndUnhold", tr("End Active Call And Unhold Other Call"), Qt::CTRL | Qt::Key_W,
-                     Guarded(this, [](CWEQAdaptor& b) {
+                     KeyCommand(this, [](CWEQAdaptor& b) {
                          b.disconnectActiveCall();
                          b.resumeHeldCall();
                      }));
-    keys->addCommand("TerminateAllCalls", tr("End All Calls"), Qt::CTRL | Qt::Key_X, Guarded(this, [](CWEQAdaptor& b) {
+    keys->addCommand("TerminateAllCalls", tr("End All Calls"), Qt::CTRL | Qt::Key_X, KeyCommand(this, [](CWEQAdaptor& b) {
                          if (b.m_controlLayer)
                              b.m_controlLayer->dropAllCalls();
                      }));

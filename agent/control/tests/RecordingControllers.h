@@ -80,7 +80,7 @@ public:
     bool hasRingingSession() override { return false; }
     bool isAllSessionsIdle() override { return sessions.empty(); }
     bool isActiveCallKXZ() override { return activeCallKXZ; }
-    bool isMoreThanOneHeldCall() override { return false; }
+    bool isMoreThanOneHeldCall() override { return moreThanOneHeld; }
     QList<SessionDetails> getSessionDetailsList() override
     {
         QList<SessionDetails> list;
@@ -114,6 +114,7 @@ public:
     int heldCallId = -1;
     int ringingCallId = -1;
     int outgoingCallId = -1;
+    bool moreThanOneHeld = false;
     int freeLine = 1;
     bool activeCallKXZ = false;
     std::vector<std::pair<SessionDetails, std::unique_ptr<RecordingSession>>> sessions;
@@ -194,7 +195,7 @@ public:
     }
     void SetInitialNumber(const QString& number) override { initialNumber = number; }
     QString getInitialNumber() override { return initialNumber; }
-    QString getLastDialedNumber() override { return QString(); }
+    QString getLastDialedNumber() override { return lastDialedNumber; }
     void Login(const QString& userName, const QString& password, const QString& digest, bool force) override
     {
         m_calls.push_back(Call("ExtensionLogin", {userName, password, digest, B(force)}));
@@ -214,6 +215,7 @@ public:
 
     FakeSessions fake;
     QString initialNumber;
+    QString lastDialedNumber;
     bool tcDeviceAvailable = false;
 
 private:

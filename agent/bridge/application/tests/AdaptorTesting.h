@@ -49,6 +49,13 @@ public:
     {
         calls.push_back(ControlTest::Call("setSoftphoneReady", {ControlTest::B(ready)}));
     }
+    QStringList getDeviceNameList() override { return {}; }
+    QString getDeviceName() override { return {}; }
+    bool setDevice(const QString&) override { return false; }
+    void setEnableHeadsetIntegration(bool) override {}
+    void restoreHookState(int) override {}
+    void setMute(bool) override {}
+    void setControlDeviceAvailability(bool) override {}
     void PrepareNoHoldConferenceInitiation(const QString& number, bool overlap) override
     {
         calls.push_back(ControlTest::Call("PrepareNoHoldConferenceInitiation", {number, ControlTest::B(overlap)}));

@@ -132,7 +132,7 @@ TEST_F(SAMLWebTest, ASecondSignInFindsNoCookieOfTheFirst)
     ASSERT_TRUE(LoadAndWait(view, Url(*server, "/echo"), false));
     EXPECT_TRUE(PageText(view).contains("sso=first"));
     // ... a new sign-in page starts without it.
-    ASSERT_TRUE(LoadAndWait(view, Url(*server, "/echo"), true));
+    ASSERT_TRUE(LoadAndWait(view, Url(*server, "/echo?again"), true));
     const QString text = PageText(view);
     EXPECT_TRUE(text.contains("GET /echo")) << text.toStdString();
     EXPECT_FALSE(text.contains("sso=")) << text.toStdString();

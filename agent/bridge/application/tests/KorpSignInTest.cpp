@@ -1,0 +1,160 @@
+// The device-services sign-in through the bridge, over a recording client.
+#include "AdaptorTesting.h"
+#include "ConfigServerDoubles.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using namespace AdaptorTesting;
+using ControlTest::Call;
+
+constexpr int32_t kUserName = 814;
+constexpr int32_t kAutoSignInUrl = 835;
+constexpr int32_t kAutoSignIn = 836;
+
+class KorpSignInTest : public AdaptorTest {
+protected:
+    void SetUp() override
+    {
+        AdaptorTest::SetUp();
+        CWEQAdaptor::SetConfigServerClients(&clients);
+        WEQConfigurationModule::SetKorpPasswords(&passwords);
+    }
+    void TearDown() override
+    {
+        CWEQAdaptor::SetConfigServerClients(nullptr);
+        WEQConfigurationModule::SetKorpPasswords(nullptr);
+        AdaptorTest::TearDown();
+    }
+    static QString Text(int32_t id)
+    {
+        Utils::CStringW value;
+        WEQConfigurationModule::GetSetting(id, value);
+        return ToQString(value);
+    }
+    static bool Flag(int32_t id)
+    {
+        bool value = false;
+        WEQConfigurationModule::GetSetting(id, value);
+        return value;
+    }
+
+    FakeClients clients;
+    FakePasswords passwords;
+};
+
+TEST_F(KorpSignInTest, AutoLoginTable)
+{
+    struct Case {
+        const char* url;
+        bool on;
+        const char* user;
+        const char* password;
+        int expected;
+        Calls calls;
+        const char* urlAfter;
+        bool onAfter;
+    };
+    const char* const bearer = "https://korp.test/sign?preferredAuth=bearer";
+    const char* const upper = "https://korp.test/sign?preferredAuth=Bearer";
+    const Case cases[] = {
+        {"https://korp.test/a@b", true, "u", "p", 3, {}, "", false},
+        {"agent@example.com", true, "", "", 3, {}, "", false},
+        {"https://korp.test/", false, "u", "p", 1, {}, "https://korp.test/", false},
+        {"", true, "u", "p", 1, {}, "", true},
+        {bearer, true, "u", "p", 0, {"Init", Call("LoginToKORP", {"", "", bearer})}, bearer, true},
+        {upper, true, "u", "p", 0, {"Init", Call("LoginToKORP", {"u", "p", upper})}, upper, true},
+        {"https://korp.test/", true, "u", "", 2, {}, "https://korp.test/", true},
+        {"https://korp.test/", true, "", "p", 2, {}, "https://korp.test/", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.url << " on " << c.on << " user " << c.user);
+        WEQConfigurationModule::SetSetting(kAutoSignInUrl, ToCString(c.url));
+        WEQConfigurationModule::SetSetting(kAutoSignIn, c.on);
+        WEQConfigurationModule::SetSetting(kUserName, ToCString(c.user));
+        passwords.passwords[4] = c.password;
+        clients.korp.calls.clear();
+        CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+        EXPECT_EQ(bridge->KORPAutoLogin(), c.expected);
+        EXPECT_EQ(clients.korp.calls, c.calls);
+        EXPECT_EQ(Text(kAutoSignInUrl), c.urlAfter);
+        EXPECT_EQ(Flag(kAutoSignIn), c.onAfter);
+        EXPECT_EQ(bridge->IsKORPLoginInProgress(), c.expected == 0);
+        if (c.expected == 3)
+            EXPECT_EQ(bridge->KORPAutoLogin(), 1);
+        CWEQAdaptor::Destroy();
+    }
+}
+
+TEST_F(KorpSignInTest, WithoutClientNothingStarts)
+{
+    CWEQAdaptor::SetConfigServerClients(nullptr);
+    WEQConfigurationModule::SetSetting(kAutoSignInUrl, ToCString("https://korp.test/"));
+    WEQConfigurationModule::SetSetting(kAutoSignIn, true);
+    EXPECT_EQ(CWEQAdaptor::Instance()->KORPAutoLogin(), 1);
+    EXPECT_FALSE(CWEQAdaptor::Instance()->IsBREXNEnabled());
+}
+
+TEST_F(KorpSignInTest, LoginEndReportsEveryResultAndAppliesOnlySuccess)
+{
+    CWEQAdaptor* bridge = Initialised();
+    Calls log;
+    RecordSignIns(hub, log);
+    bridge->KORPLogin("u", "p", "https://korp.test/");
+    EXPECT_TRUE(bridge->IsKORPLoginInProgress());
+    bridge->onKORPBasicLogin_Finished(KORPAdaptorError(4));
+    EXPECT_FALSE(bridge->IsKORPLoginInProgress());
+    EXPECT_FALSE(bridge->IsKORPLoggedIn());
+    EXPECT_EQ(log, (Calls{Call("KORPLoginStarted", {"https://korp.test/"}), Call("KORPLoginCompleted", {"4"})}));
+    EXPECT_EQ(clients.korp.calls, (Calls{"Init", Call("LoginToKORP", {"u", "p", "https://korp.test/"})}));
+
+    bridge->KORPLogin("", "", "https://korp.test/");
+    bridge->onKORPSAMLLogin_Finished(KORPAdaptorError(0));
+    EXPECT_FALSE(bridge->IsKORPLoginInProgress());
+    EXPECT_TRUE(bridge->IsKORPLoggedIn());
+    EXPECT_EQ(log.back(), Call("KORPLoginCompleted", {"0"}));
+    EXPECT_EQ(clients.korp.calls.back(), "SaveLocalSettingsToXml");
+
+    bridge->ResetKORPLogin();
+    EXPECT_FALSE(bridge->IsKORPLoggedIn());
+    EXPECT_EQ(clients.korp.calls.back(), "CompleteKORPLogout");
+}
+
+TEST_F(KorpSignInTest, FileDownloadFailuresByType)
+{
+    CWEQAdaptor* bridge = Initialised();
+    QSignalSpy greetings(hub, &WEQAUserInterfaceController::KORPGreetingFileDownloadFailed);
+    QSignalSpy certificates(hub, &WEQAUserInterfaceController::KORPCertificateFileDownloadFailed);
+    bridge->onKORPFileDownloadFailed(eKORPDownloadFileType(2), "other.bin");
+    EXPECT_EQ(greetings.count() + certificates.count(), 0);
+    bridge->onKORPFileDownloadFailed(eKORPDownloadFileType(0), "hello.wav");
+    bridge->onKORPFileDownloadFailed(eKORPDownloadFileType(1), "ca.pem");
+    ASSERT_EQ(greetings.count(), 1);
+    EXPECT_EQ(greetings.at(0).at(0).toString(), "hello.wav");
+    ASSERT_EQ(certificates.count(), 1);
+    EXPECT_EQ(certificates.at(0).at(0).toString(), "ca.pem");
+}
+
+TEST_F(KorpSignInTest, SettingsPassesReachTheBridgeWhileItIsInitialised)
+{
+    EXPECT_EQ(WEQConfigurationModule::KorpBridge(), nullptr);
+    Initialised();
+    WEQConfigurationModule::IKorpBridge* bridge = WEQConfigurationModule::KorpBridge();
+    ASSERT_NE(bridge, nullptr);
+    bridge->DeleteKORPOAuthToken();
+    EXPECT_EQ(clients.korp.calls, Calls{"DeleteOAuthToken"});
+    EXPECT_FALSE(bridge->SetControlDevice(ToCString("Jabra Evolve")));
+    CWEQAdaptor::Destroy();
+    EXPECT_EQ(WEQConfigurationModule::KorpBridge(), nullptr);
+}
+
+TEST_F(KorpSignInTest, LoginFailureCodes)
+{
+    for (int code : {0, 5, 6})
+        EXPECT_FALSE(CWEQAdaptor::IsKORPLoginFailure(code)) << code;
+    for (int code : {1, 2, 3, 4, 7, -1})
+        EXPECT_TRUE(CWEQAdaptor::IsKORPLoginFailure(code)) << code;
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// The bridge's pass-throughs: their fallbacks without a control layer, and
+// the failure of a control-layer operation shown to the user.
+#include "AdaptorTesting.h"
+
+namespace {
+
+using namespace AdaptorTesting;
+using ControlTest::Call;
+
+TEST_F(AdaptorTest, PassThroughsWithoutControlLayerGiveTheirFallbacks)
+{
+    CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+    EXPECT_TRUE(bridge->SaveGreetings());
+    EXPECT_TRUE(bridge->HasRingingSession());
+    EXPECT_EQ(bridge->GetZQDefaultAuxReasonCode(), "0");
+    EXPECT_EQ(bridge->GetDefaultReasonCode(0), "0");
+    EXPECT_EQ(bridge->getReasonCodeForDoNotDisturb(), "-1");
+    EXPECT_EQ(bridge->GetReasonCodeDuplicateType(), -1);
+    EXPECT_EQ(bridge->GetRowGreetingsListByPath("a.wav"), -1);
+    EXPECT_EQ(bridge->GetActiveCallId(), -1);
+    EXPECT_EQ(bridge->GetHeldCallId(), -1);
+    EXPECT_EQ(bridge->GetFreeCallAppearanceId(), -1);
+    EXPECT_EQ(bridge->GetConsultOperationForActiveCall(), 0);
+    EXPECT_EQ(bridge->GetSessionDetails(3).callId, -1);
+    EXPECT_FALSE(bridge->RemoveGreeting(0));
+    EXPECT_FALSE(bridge->RemoveCertificate(0));
+    EXPECT_FALSE(bridge->SetMute(true, false));
+    EXPECT_FALSE(bridge->SetCertificatesListModelMapping({}));
+    EXPECT_EQ(bridge->getGreetingsModel(), nullptr);
+    EXPECT_EQ(bridge->getReasonCodesModel(), nullptr);
+    EXPECT_EQ(bridge->GetCertificatesListModel(), nullptr);
+    EXPECT_TRUE(bridge->GetReasonCodes(0).isEmpty());
+    EXPECT_TRUE(bridge->GetAutoPlayList().isEmpty());
+    bridge->AddGreeting();
+    bridge->ClearInitialNumber();
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(AdaptorTest, FailedRemovalIsShownAndGivesFalse)
+{
+    CWEQAdaptor* bridge = Initialised();
+    bridge->AddGreeting();
+    ASSERT_EQ(bridge->getGreetingsModel()->rowCount(), 1);
+    EXPECT_TRUE(bridge->RemoveGreeting(0));
+    EXPECT_EQ(bridge->getGreetingsModel()->rowCount(), 0);
+    EXPECT_TRUE(ui.messages.empty());
+
+    EXPECT_FALSE(bridge->RemoveGreeting(0));
+    EXPECT_FALSE(bridge->RemoveCertificate(5));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0], Call("onShowErrorMessage", {"Failed to remove greeting.", "4", "0", "0"}));
+    EXPECT_EQ(ui.messages[1], Call("onShowErrorMessage", {"Failed to remove certificate.", "4", "0", "0"}));
+}
+
+TEST_F(AdaptorTest, DoNotDisturbIsTheFirstAuxCodeSoDescribed)
+{
+    CWEQAdaptor* bridge = Initialised();
+    const auto code = [](int type, const char* value, const char* description) {
+        MappedRecord record{{"type", type}, {"value", value}};
+        if (description)
+            record["description"] = description;
+        return record;
+    };
+    bridge->getReasonCodesModel()->addRecord(code(1, "7", "Do not disturb"));
+    bridge->getReasonCodesModel()->addRecord(code(0, "8", nullptr));
+    EXPECT_EQ(bridge->getReasonCodeForDoNotDisturb(), "-1");
+    bridge->getReasonCodesModel()->addRecord(code(0, "9", "Do not disturb"));
+    bridge->getReasonCodesModel()->addRecord(code(0, "10", "Do not disturb"));
+    EXPECT_EQ(bridge->getReasonCodeForDoNotDisturb(), "9");
+}
+
+} // namespace
