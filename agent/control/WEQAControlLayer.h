@@ -263,6 +263,9 @@ public:
     // The device-services server's settings file: the core parses it and
     // hands the record to onKORPConfigDataRead.
     void OnKORPConfigReceived(const QByteArray& data);
+    // The control manager's augment file, the same way, read by
+    // onPRVAugmentConfigDataRead.
+    void OnPRVAugmentConfigReceived(const QByteArray& data);
 
     // Station sign-in and buttons (WEQAControlLayerStation.cpp). The sign-in
     // reads the user name (740), the station password from the credential
@@ -306,6 +309,10 @@ public:
     // windows refresh; a file that did not parse or has no parameters
     // changes nothing (an ERR or a DBG line).
     void onKORPConfigDataRead(CConfigData& data, bool parsed);
+    // The control manager's augment file the core parsed: the core's record
+    // carries no augment settings in this build, so a parsed file is
+    // reported as holding none (WRN), one that did not parse at ERR.
+    void onPRVAugmentConfigDataRead(CConfigData& data, bool parsed);
 
     // The credential store the sign-ins read the passwords from; the
     // process-wide one unless the program set another. Not owned.

@@ -86,6 +86,12 @@ void WEQAControlLayer::OnKORPConfigReceived(const QByteArray& data)
         data, [this](CConfigData& record, bool parsed) { onKORPConfigDataRead(record, parsed); });
 }
 
+void WEQAControlLayer::OnPRVAugmentConfigReceived(const QByteArray& data)
+{
+    CClientPlatformAdaptor::readConfigurationData(
+        data, [this](CConfigData& record, bool parsed) { onPRVAugmentConfigDataRead(record, parsed); });
+}
+
 void WEQAControlLayer::clearInitialNumber()
 {
     if (m_pExtensionController)

@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int kServerConfigError = 3;
+constexpr int kServerConfigWarning = 4;
 
 } // namespace
 
@@ -31,4 +32,13 @@ void WEQAControlLayer::onKORPConfigDataRead(CConfigData& data, bool parsed)
     WEQConfigurationModule::SetKORPSettings(parameters);
     if (m_pUIController)
         m_pUIController->raiseUpdateUIonConfigChange();
+}
+
+void WEQAControlLayer::onPRVAugmentConfigDataRead(CConfigData& /*data*/, bool parsed)
+{
+    if (!parsed) {
+        WEQ_TRACE().SetLevel(kServerConfigError) << "PRV Augments config file cannot be parsed";
+        return;
+    }
+    WEQ_TRACE().SetLevel(kServerConfigWarning) << "No PRV augments were found";
 }

@@ -1,7 +1,7 @@
 // The control layer over the real core, with kamailio as the station's
 // server: init starts the core and returns 0 within the adaptor's bound;
 // the device-services settings file parsed by the core is applied to the
-// application's settings; destroying the control layer ends the core and
+// application's settings, an augment file is read; destroying the control layer ends the core and
 // the adaptor's listener.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/control/WEQAControlLayer.h"
@@ -10,6 +10,7 @@
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "testing/AppLogFolder.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/OsThreads.h"
@@ -26,6 +27,8 @@
 #include <string>
 
 namespace {
+
+testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 
 TEST(ControlLayerCore, InitStartsTheCoreAndTheDestructorEndsIt)
 {
@@ -71,6 +74,11 @@ TEST(ControlLayerCore, InitStartsTheCoreAndTheDestructorEndsIt)
         EXPECT_EQ(refreshed.count(), 1);
         // A file the core cannot read changes nothing.
         control.OnKORPConfigReceived(QByteArray("\xff\x00SET", 5));
+        EXPECT_EQ(refreshed.count(), 1);
+        // The core's record carries no augment settings of the control
+        // manager: a parsed augment file is reported as holding none.
+        control.OnPRVAugmentConfigReceived("SET LETTERS x\n");
+        EXPECT_NE(AppLogFolder::Text().find("No PRV augments were found"), std::string::npos);
         EXPECT_EQ(refreshed.count(), 1);
     }
     EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"tCWEQAgent"}));
