@@ -191,7 +191,7 @@ protected:
     size_t RequestsSent() const { return bus.Of<Msg::CBaseRequest>().size(); }
 
     // An agent-state event from the core.
-    void AgentState(int loginState, int state, const wchar_t* reasonCode = L"-1", const wchar_t* agentId = L"")
+    void ReportState(int loginState, int state, const wchar_t* reasonCode = L"-1", const wchar_t* agentId = L"")
     {
         Msg::CAgentStateEvent event;
         event.agentLoginState = loginState;

@@ -63,7 +63,7 @@ TEST_F(SignInTest, TheSignInDependsOnTheAgentStateAndIsAlwaysMarkedSent)
         SCOPED_TRACE(c.state);
         controller = std::make_unique<CAgentController>(hub, &bridge);
         if (c.state != -1)
-            AgentState(1, c.state);
+            ReportState(1, c.state);
         bus.Clear();
         const auto request = manager->getAgentLoginRequest(L"4711", L"1234");
         controller->ProceedLogin(request.get());
@@ -177,7 +177,7 @@ TEST_F(SignInTest, CancellingSendsTheLogoutOnlyBeforeAnyAgentState)
     controller->OnFeatureInvocationResponse(&refused);
     EXPECT_EQ(record, Record{"AgentLogoutCompleted(1)"});
 
-    AgentState(1, 3);
+    ReportState(1, 3);
     bus.Clear();
     record.clear();
     EXPECT_FALSE(controller->CancelLogin());
@@ -210,16 +210,16 @@ TEST_F(SignInTest, ALoggedInEventStoresTheAgentIdUnlessItIsEmptyAfterASignIn)
         WEQConfigurationModule::GetSetting(kAgentLoginId, value);
         return FeatureTest::Narrow(value);
     };
-    AgentState(1, 2, L"5", L"4711");
+    ReportState(1, 2, L"5", L"4711");
     EXPECT_EQ(stored(), "4711");
     EXPECT_EQ(record, (Record{"AgentLoginFinishing", "AcdStateChanged(1,2,5)"}));
     EXPECT_EQ(controller->agentState(), 2);
 
     controller->ProceedLogin(nullptr);
-    AgentState(1, 3);
+    ReportState(1, 3);
     EXPECT_EQ(stored(), "4711");
     controller->Logout("0");
-    AgentState(1, 3);
+    ReportState(1, 3);
     EXPECT_EQ(stored(), "");
 }
 
@@ -242,7 +242,7 @@ TEST_F(SignInTest, TheEventsExtrasReachTheHubTheBridgeAndTheListeners)
 
 TEST_F(SignInTest, ALostRegistrationLogsTheAgentOutButOneInProgressDoesNot)
 {
-    AgentState(1, 3);
+    ReportState(1, 3);
     record.clear();
     Msg::CLoginStatusEvent status;
     status.statusCode = 29;
