@@ -95,6 +95,14 @@ private:
     Record& m_record;
 };
 
+// The feature with the names of the attributes it requires.
+inline CFeature WithRequired(CFeature feature, const std::vector<const wchar_t*>& names)
+{
+    for (const wchar_t* name : names)
+        feature.requiredAttributeList.Add(name);
+    return feature;
+}
+
 // One sent feature invocation: its name, client id and attributes
 // ("name=value", or "name" for one sent without a value).
 struct Sent {
@@ -156,12 +164,6 @@ protected:
         for (const Row& row : rows)
             features.push_back(FeatureTest::MakeFeature(row));
         Place(features);
-    }
-    static CFeature WithRequired(CFeature feature, const std::vector<const wchar_t*>& names)
-    {
-        for (const wchar_t* name : names)
-            feature.requiredAttributeList.Add(name);
-        return feature;
     }
 
     // The feature invocations the controller put on the bus.
