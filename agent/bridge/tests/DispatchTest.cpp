@@ -2,6 +2,7 @@
 
 #include "agent/bridge/ClientPlatformObserverAdaptor.h"
 #include "message/AudioMessages.h"
+#include "message/CallEventMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
 #include "message/MessageFactory.h"
@@ -141,6 +142,12 @@ TEST_F(DispatchTest, SharedControlModeRowsActOnlyInLoginModeTwo)
 {
     TestConfig::ScopedParameter mode(169, 2);
     Started();
+    {
+        // The desk phone answers its own volume requests.
+        TestBus::BusCapture bus;
+        EXPECT_EQ(Dispatched(Msg::CSetVolumeRequest()), std::vector<std::string>{});
+        EXPECT_TRUE(bus.Of<Msg::CSetVolumeResponse>().empty());
+    }
     CheckRows({
         {452, "", ""},
         {453, "OnSetVolumeResponse", ""},
@@ -227,6 +234,38 @@ TEST_F(DispatchTest, AThrowingObserverStopsTheLaterOnesForThatMessageOnly)
     EXPECT_EQ(pair[1].Calls(), std::vector<std::string>({"OnLogoffResponse", "OnCustomEvent"}));
     for (RecordingObserver& each : pair)
         adaptor->RemoveObserver(&each);
+}
+
+TEST_F(DispatchTest, AnObserverRegisteredTwiceHearsEachMessageOnceAndNothingAfterOneRemoval)
+{
+    Started();
+    adaptor->AddObserver(&observer);
+    EXPECT_EQ(Dispatched(Msg::CDeliveredEvent()), std::vector<std::string>{"OnDelivered"});
+    Unobserve();
+    observer.Clear();
+    Post(Msg::CDeliveredEvent());
+    Fence();
+    EXPECT_EQ(observer.Calls(), std::vector<std::string>{});
+}
+
+TEST_F(DispatchTest, AMessageOfAnotherClassUnderAConvertedTypeIsLoggedAndReachesNoObserver)
+{
+    Started();
+    const struct {
+        int typeId;
+        const char* line;
+    } cases[] = {
+        {256, "Unable to convert to CSessionDeniedEvent"},
+        {290, "Unable to convert to CPlayDTMFStringEvent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typeId);
+        Msg::CLogoffResponse other;
+        other.typeId = c.typeId;
+        other.category = 20;
+        EXPECT_EQ(Dispatched(other), std::vector<std::string>{});
+        EXPECT_NE(LogText().find(c.line), std::string::npos);
+    }
 }
 
 TEST_F(DispatchTest, TheDefaultObserverOnlyLogsItsOperations)

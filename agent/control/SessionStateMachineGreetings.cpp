@@ -1,0 +1,137 @@
+// The session state machine: the greeting played into an answered call,
+// after the delay of setting 829 on a thread of its own.
+#include "agent/control/SessionStateMachine.h"
+
+#include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/control/SessionServices.h"
+#include "agent/control/SessionsManager.h"
+#include "agent/main/logger/trace/Trace.h"
+#include "agent/settings/DataFolder.h"
+#include "agent/settings/WEQUtils.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+#include "media/wrtc/WRTCErrors.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+
+namespace {
+constexpr int kGreetingDelay = 829;
+}
+
+void CSessionStateMachine::startGreetingOnAnswer(int previousState)
+{
+    if (previousState != Alerting || m_SessionDetails.remote || m_greetingFilePath.isEmpty() ||
+        SessionServices().IsServiceObservingActive())
+        return;
+    if (WEQConfigurationModule::GetLoginMode() != SessionValues::kMyComputerMode) {
+        WEQ_TRACE() << "Greetings are not supported in current login mode";
+        return;
+    }
+    CSessionsManager::instance()->stopPlayingGreetings();
+    // The setting is stored as text; anything but a number is no delay.
+    Utils::CStringW delayText;
+    WEQConfigurationModule::GetSetting(kGreetingDelay, delayText);
+    const int delayMs = ToQString(delayText).trimmed().toInt();
+    if (delayMs <= 0) {
+        StartPlayingGreetings();
+        return;
+    }
+    WEQAUserInterfaceController::Instance()->MainWindow_setMuteForGreetingDelay();
+    QMutexLocker lock(&m_mutex);
+    m_greetingCancelled = false;
+    // The delay waits on a condition, so that a stop ends it at once; the
+    // thread starts the greeting only when no stop came.
+    m_pGreetingThread = QThread::create([this, delayMs] {
+        QMutexLocker locked(&m_mutex);
+        QDeadlineTimer deadline(delayMs);
+        while (!m_greetingCancelled && !deadline.hasExpired())
+            m_greetingWake.wait(&m_mutex, deadline);
+        if (m_greetingCancelled)
+            return;
+        try {
+            playGreetingLocked();
+        } catch (const std::exception& error) {
+            WEQ_TRACE().SetLevel(SessionValues::kLogError) << error.what();
+        }
+    });
+    m_pGreetingThread->start(QThread::InheritPriority);
+}
+
+void CSessionStateMachine::StartPlayingGreetings()
+{
+    QMutexLocker lock(&m_mutex);
+    playGreetingLocked();
+}
+
+void CSessionStateMachine::playGreetingLocked()
+{
+    if (m_greetingFilePath.isEmpty())
+        return;
+    // The greeting is a file of the greetings folder, never a path that
+    // leaves it.
+    if (m_greetingFilePath.contains('/') || m_greetingFilePath.contains("..")) {
+        WEQ_TRACE().SetLevel(SessionValues::kLogError) << "Greeting file name refused: " << m_greetingFilePath;
+        return;
+    }
+    const std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio = SessionServices().GetAudioAdaptor();
+    if (!audio) {
+        WEQ_TRACE().SetLevel(SessionValues::kLogError) << "No audio adaptor plays the greeting";
+        return;
+    }
+    const Utils::CStringW path =
+        ToCString(QDir(WEQConfigurationModule::GreetingsFolder()).absoluteFilePath(m_greetingFilePath));
+    int durationMs = 0;
+    audio->GetFileDuration(path, durationMs);
+    try {
+        audio->StartPlayingGreetingAsMicrophone(path);
+        m_greetingPlayId = static_cast<int>(audio->PlayAudioFromPath(path, true, true, false, false, false, -1));
+    } catch (const WEQMedia::wrtc_error& error) {
+        WEQ_TRACE().SetLevel(SessionValues::kLogError) << error.what();
+    }
+    WEQAUserInterfaceController::Instance()->MainWindow_setMuteForGreeting(durationMs);
+}
+
+bool CSessionStateMachine::stopGreetingThread()
+{
+    QThread* thread = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        thread = m_pGreetingThread;
+        if (!thread)
+            return false;
+        m_pGreetingThread = nullptr;
+        m_greetingCancelled = true;
+        m_greetingWake.wakeAll();
+    }
+    // Joined without m_mutex: the thread may be waiting for it.
+    const bool waiting = !thread->isFinished();
+    thread->wait();
+    delete thread;
+    return waiting;
+}
+
+void CSessionStateMachine::StopPlayingGreetings()
+{
+    const bool wasWaiting = stopGreetingThread();
+    WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance();
+    if (wasWaiting && m_greetingPlayId == 0) {
+        hub->MainWindow_onPlayGreetingStop();
+        return;
+    }
+    if (m_greetingPlayId <= 0)
+        return;
+    const std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio = SessionServices().GetAudioAdaptor();
+    bool asMicrophone = false;
+    if (audio) {
+        asMicrophone = audio->IsPlayingGreetingAsMicrophone();
+        audio->StopPlayingGreetingAsMicrophone();
+        audio->StopPlay(static_cast<uint32_t>(m_greetingPlayId), false);
+    }
+    m_greetingPlayId = 0;
+    if (asMicrophone) {
+        WEQ_TRACE() << "Need to update microphone state on UI";
+        hub->MainWindow_onPlayGreetingStop();
+    }
+}

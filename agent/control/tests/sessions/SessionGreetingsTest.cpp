@@ -1,0 +1,187 @@
+// The greeting of an answered call, played from a WAV file of the greetings
+// folder through the real audio adaptor on the engine's WAV device: at once,
+// after the delay, stopped during the delay, refused outside the folder or
+// outside the computer's audio.
+#include "SessionsTesting.h"
+
+#include "agent/settings/DataFolder.h"
+#include "media/wrtc/tests/AdaptorOnWavDevices.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TestWav.h"
+#include "testing/StoredConfiguration.h"
+#include "testing/TempDir.h"
+#include "voiceengine/audio/AudioFile.h"
+#include "testing/ToneDetector.h"
+#include "testing/WaitUntil.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <filesystem>
+#include <memory>
+
+namespace SessionsTest {
+namespace {
+
+constexpr double kGreetingHz = 800.0;
+constexpr int kGreetingMs = 600;
+
+class SessionGreetingsTest : public SessionsFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        SessionsFixture::SetUpTestSuite();
+        static TempDir home;
+        static ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
+    }
+    // The greeting delay is an application setting: the tests run on a
+    // configuration with the application's settings, and the program's
+    // table comes back for the other tests.
+    void SetUp() override
+    {
+        Config::CConfigurationManager::GetInstance()->Terminate();
+        const std::string spec = WEQConfigurationModule::DataFolder().toStdString() + "/config-spec.xml";
+        std::filesystem::create_directories(WEQConfigurationModule::DataFolder().toStdString());
+        std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", spec,
+                                   std::filesystem::copy_options::overwrite_existing);
+        m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
+        ASSERT_TRUE(m_stored->Started());
+        m_sip = std::make_unique<TestConfig::ScopedParameter>(1, 2);
+        m_computer = std::make_unique<TestConfig::ScopedParameter>(169, 1);
+        SessionsFixture::SetUp();
+        ASSERT_TRUE(m_wav.adaptor->SetPlaybackDeviceName(adaptortest::AdaptorOnWavDevices::WideDeviceName(0)));
+        ASSERT_TRUE(m_wav.adaptor->SetMicrophoneDeviceName(L"null"));
+        services.audio = m_wav.adaptor;
+        const QString folder = WEQConfigurationModule::GreetingsFolder();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // Greetings are the engine's own WAV files (8 kHz mu-law).
+        qvoe::FileRecorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.OpenFile((folder + "/hello.wav").toStdString(), 0, error)) << error;
+        const std::vector<int16_t> tone = TestAudio::MakeTone(qvoe::kEngineRate, kGreetingHz, kGreetingMs, 8000);
+        ASSERT_TRUE(recorder.Write(tone.data(), tone.size()));
+        ASSERT_TRUE(recorder.Close());
+        services.greetings["Sales"] = "hello.wav";
+    }
+    void TearDown() override
+    {
+        delete CSessionsManager::instance();
+        services.audio.reset();
+        SessionsFixture::TearDown();
+        m_computer.reset();
+        m_sip.reset();
+        m_stored.reset();
+        ASSERT_TRUE(TestConfig::LoadParameterTable(*Config::CConfigurationManager::GetInstance()));
+    }
+
+    // An incoming call through the KXZ "Sales", answered.
+    CSessionStateMachine& Answered(int connectionId)
+    {
+        CSessionStateMachine* machine = sessions->createSession(-1, connectionId);
+        EXPECT_NE(machine, nullptr);
+        Msg::CIncomingSessionEvent incoming;
+        incoming.connectionId = connectionId;
+        incoming.redirectReason.Set(8);
+        incoming.redirectName.Set(L"Sales");
+        machine->IncomingCall(incoming);
+        Msg::CEstablishedEvent established;
+        established.connectionId = connectionId;
+        machine->CallEstablished(established);
+        return *machine;
+    }
+
+    std::unique_ptr<TestConfig::StoredConfiguration> m_stored;
+    std::unique_ptr<TestConfig::ScopedParameter> m_sip;
+    std::unique_ptr<TestConfig::ScopedParameter> m_computer;
+    adaptortest::AdaptorOnWavDevices m_wav{1};
+    QSignalSpy m_muteForGreeting{WEQAUserInterfaceController::Instance(),
+                                 &WEQAUserInterfaceController::setMuteForGreeting};
+    QSignalSpy m_muteForDelay{WEQAUserInterfaceController::Instance(),
+                              &WEQAUserInterfaceController::setMuteForGreetingDelay};
+    QSignalSpy m_greetingStop{WEQAUserInterfaceController::Instance(),
+                              &WEQAUserInterfaceController::onPlayGreetingStop};
+};
+
+TEST_F(SessionGreetingsTest, WithoutADelayTheGreetingPlaysAtOnceIntoTheCallAndToTheAgent)
+{
+    TestConfig::ScopedParameter delay(829, 0);
+    CSessionStateMachine& machine = Answered(1);
+    // Played before the established event returned, on this thread.
+    ASSERT_EQ(m_muteForGreeting.count(), 1);
+    EXPECT_NEAR(m_muteForGreeting.at(0).at(0).toInt(), kGreetingMs, 60);
+    EXPECT_EQ(m_muteForDelay.count(), 0);
+    EXPECT_TRUE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
+    // The agent's device has played it to its end.
+    const uint32_t played = static_cast<uint32_t>(machine.greetingPlayId());
+    ASSERT_NE(played, 0u);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !m_wav.adaptor->IsPlaying(played); }));
+    machine.StopPlayingGreetings();
+    EXPECT_FALSE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
+    EXPECT_EQ(m_greetingStop.count(), 1);
+    EXPECT_EQ(machine.greetingPlayId(), 0);
+    EXPECT_GT(TestAudio::ToneLevelDb(m_wav.Played(0), qvoe::kEngineRate, kGreetingHz), -40.0);
+}
+
+TEST_F(SessionGreetingsTest, AfterTheDelayTheGreetingStartsOnTheDelayThread)
+{
+    TestConfig::ScopedParameter delay(829, 300);
+    Answered(1);
+    EXPECT_EQ(m_muteForDelay.count(), 1);
+    EXPECT_EQ(m_muteForGreeting.count(), 0);
+    ASSERT_TRUE(m_muteForGreeting.wait(10000));
+    EXPECT_TRUE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
+    // Ending the call stops it before the record says so.
+    Msg::CSessionEndedEvent ended;
+    ended.connectionId = 1;
+    sessions->getSessionStateMachine(1)->CallEnded(ended);
+    EXPECT_FALSE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
+    EXPECT_EQ(m_greetingStop.count(), 1);
+    EXPECT_TRUE(LoggedLine("Need to update microphone state on UI"));
+}
+
+TEST_F(SessionGreetingsTest, ACallEndedDuringTheDelayPlaysNothing)
+{
+    TestConfig::ScopedParameter delay(829, 3000);
+    CSessionStateMachine& machine = Answered(1);
+    ASSERT_EQ(m_muteForDelay.count(), 1);
+    Msg::CSessionEndedEvent ended;
+    ended.connectionId = 1;
+    machine.CallEnded(ended);
+    EXPECT_EQ(m_greetingStop.count(), 1);
+    machine.StopPlayingGreetings();
+    EXPECT_EQ(m_greetingStop.count(), 1);
+    EXPECT_FALSE(m_muteForGreeting.wait(500));
+    EXPECT_EQ(m_muteForGreeting.count(), 0);
+    EXPECT_FALSE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
+}
+
+TEST_F(SessionGreetingsTest, AGreetingOutsideTheFolderOrTheComputersAudioIsNotPlayed)
+{
+    TestConfig::ScopedParameter delay(829, 0);
+    services.greetings["Sales"] = "../hello.wav";
+    Answered(1);
+    EXPECT_TRUE(LoggedLine("Greeting file name refused: ../hello.wav"));
+    services.greetings["Sales"] = "sub/hello.wav";
+    Answered(2);
+    EXPECT_TRUE(LoggedLine("Greeting file name refused: sub/hello.wav"));
+    EXPECT_EQ(m_muteForGreeting.count(), 0);
+
+    services.greetings["Sales"] = "hello.wav";
+    for (int mode : {2, 3}) {
+        TestConfig::ScopedParameter loginMode(169, mode);
+        Answered(10 + mode);
+    }
+    EXPECT_TRUE(LoggedLine("Greetings are not supported in current login mode"));
+    EXPECT_EQ(m_muteForGreeting.count(), 0);
+
+    // An outgoing call was not alerting before it was established.
+    CSessionStateMachine* outgoing = sessions->createSession(-1, 20);
+    Msg::CEstablishedEvent established;
+    established.connectionId = 20;
+    outgoing->CallEstablished(established);
+    EXPECT_EQ(m_muteForGreeting.count(), 0);
+    EXPECT_FALSE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
+}
+
+} // namespace
+} // namespace SessionsTest
