@@ -57,6 +57,7 @@ public:
     // The KXZ the call came through; empty when none.
     QString getCalledKxz() const { return m_calledKxz; }
     const SessionDetails& sessionDetails() const { return m_SessionDetails; }
+    SessionDetails& mutableSessionDetails() { return m_SessionDetails; }
 
     QString getTransferTarget() const { return m_transferTarget; }
     QString getConferenceTarget() const { return m_conferenceTarget; }
@@ -76,10 +77,10 @@ public:
 
     // Consult bookkeeping.
     void setSessionToWaitConsult(int kind) override;
-    void setSessionToHoldAfterConsultFailed();
+    void setSessionToHoldAfterConsultFailed() override;
     // Sets the call state after a consult step: consult operation 0, no
     // longer waiting; announced.
-    void updateSessionAfterConsult(int callState);
+    void updateSessionAfterConsult(int callState) override;
     void clearWaitConsult();
     void markServerChanged();
     void resetConsultOperation();

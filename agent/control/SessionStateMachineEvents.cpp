@@ -374,7 +374,7 @@ void CSessionStateMachine::CallUpdated(const Msg::CSessionUpdatedEvent& event)
         d.firstDisplayName.clear();
         CSessionsManager* sessions = CSessionsManager::instance();
         sessions->updateConferenceName(d.conferenceId, d.conferenceName);
-        ConferenceSessionDetails* conference = sessions->getConferenceSessionDetails(d.conferenceId);
+        ConferenceSessionDetails* conference = sessions->getConferenceRecord(d.conferenceId);
         if (conference && conference->participantsKnown) {
             const QChar count = d.conferenceName.size() > 11 ? d.conferenceName.at(11) : QChar();
             conference->setPartyCount(count.isDigit() ? count.digitValue() : 0);

@@ -107,7 +107,9 @@ public:
     // Conferences.
     void addConferenceSession(int conferenceId);
     // Null after an error line for an unknown conference.
-    ConferenceSessionDetails* getConferenceSessionDetails(int conferenceId);
+    ConferenceSessionDetails* getConferenceRecord(int conferenceId);
+    // The details of the first session in the conference; null when none.
+    SessionDetails* getConferenceSessionDetails(int conferenceId) override;
     int getConferenceIdBySession(int connectionId);
     void setConferenceSessionId(int conferenceId, int connectionId);
     void moveSessionToConference(int conferenceId, int connectionId);

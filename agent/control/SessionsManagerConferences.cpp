@@ -15,7 +15,7 @@ void CSessionsManager::addConferenceSession(int conferenceId)
         m_conferences[conferenceId] = std::make_unique<ConferenceSessionDetails>(conferenceId);
 }
 
-ConferenceSessionDetails* CSessionsManager::getConferenceSessionDetails(int conferenceId)
+ConferenceSessionDetails* CSessionsManager::getConferenceRecord(int conferenceId)
 {
     ConferenceSessionDetails* conference = findConference(conferenceId);
     if (!conference)
@@ -39,7 +39,7 @@ int CSessionsManager::getConferenceIdBySession(int connectionId)
 
 void CSessionsManager::setConferenceSessionId(int conferenceId, int connectionId)
 {
-    if (ConferenceSessionDetails* conference = getConferenceSessionDetails(conferenceId))
+    if (ConferenceSessionDetails* conference = getConferenceRecord(conferenceId))
         conference->setConferenceSession(connectionId);
 }
 
@@ -69,13 +69,13 @@ void CSessionsManager::moveSessionToConference(int conferenceId, int connectionI
 
 void CSessionsManager::removeConferenceParticipant(int conferenceId, int session)
 {
-    if (ConferenceSessionDetails* conference = getConferenceSessionDetails(conferenceId))
+    if (ConferenceSessionDetails* conference = getConferenceRecord(conferenceId))
         conference->removeParticipant(session);
 }
 
 void CSessionsManager::updateConferenceParticipantCount(int count, int conferenceId)
 {
-    if (ConferenceSessionDetails* conference = getConferenceSessionDetails(conferenceId))
+    if (ConferenceSessionDetails* conference = getConferenceRecord(conferenceId))
         conference->setPartyCount(count);
 }
 
@@ -115,4 +115,11 @@ void CSessionsManager::removeConferenceSession(int conferenceId)
     }
     clearLineAppearanceOfSession(entry->second->conferenceSession);
     m_conferences.erase(entry);
+}
+
+SessionDetails* CSessionsManager::getConferenceSessionDetails(int conferenceId)
+{
+    CSessionStateMachine* machine =
+        firstMatching([conferenceId](const SessionDetails& details) { return details.conferenceId == conferenceId; });
+    return machine ? &machine->mutableSessionDetails() : nullptr;
 }

@@ -232,8 +232,8 @@ TEST_F(SessionEventsTest, AnUpdateSetsTheConferenceOrTheRemoteNumber)
     EXPECT_EQ(d.conferenceId, 12);
     EXPECT_EQ(d.conferenceName, "CONFERENCE 3");
     EXPECT_EQ(d.remoteName, "CONFERENCE 3");
-    EXPECT_EQ(sessions->getConferenceSessionDetails(12)->partyCount, 3);
-    EXPECT_EQ(sessions->getConferenceSessionDetails(12)->name, "CONFERENCE 3");
+    EXPECT_EQ(sessions->getConferenceRecord(12)->partyCount, 3);
+    EXPECT_EQ(sessions->getConferenceRecord(12)->name, "CONFERENCE 3");
 
     const struct {
         const wchar_t* address;

@@ -163,7 +163,7 @@ TEST_F(Fixture, ARemovalDuringAConferenceMoveWaitsForTheMove)
     EXPECT_EQ(sessions->getConnectionIdByCallAppearanceId(10), -1);
     sessions->moveSessionToConference(1, 4);
     EXPECT_EQ(sessions->getSessionStateMachine(4), nullptr);
-    ASSERT_EQ(sessions->getConferenceSessionDetails(1)->participants.size(), 1);
+    ASSERT_EQ(sessions->getConferenceRecord(1)->participants.size(), 1);
     EXPECT_EQ(sessions->getConferenceIdBySession(4), 1);
 
     // Without a removal the flags end as 0.
@@ -201,23 +201,23 @@ TEST_F(Fixture, ConferenceRecordsFollowTheServer)
     sessions->prepareForDropSessionFromConference(12);
     sessions->updateConferenceParticipantCount(2, 1);
     EXPECT_TRUE(sessions->isConferenceCountValid(1));
-    EXPECT_EQ(sessions->getConferenceSessionDetails(1)->participants.size(), 2);
+    EXPECT_EQ(sessions->getConferenceRecord(1)->participants.size(), 2);
     sessions->removeConferenceParticipant(1, -1);
-    EXPECT_FALSE(sessions->getConferenceSessionDetails(1)->dropPending);
+    EXPECT_FALSE(sessions->getConferenceRecord(1)->dropPending);
     sessions->updateConferenceParticipantCount(3, 1);
     sessions->updateConferenceParticipantCount(2, 1);
     EXPECT_FALSE(sessions->isConferenceCountValid(1));
-    EXPECT_TRUE(sessions->getConferenceSessionDetails(1)->participants.isEmpty());
+    EXPECT_TRUE(sessions->getConferenceRecord(1)->participants.isEmpty());
     EXPECT_TRUE(sessions->isConferenceCountValid(42));
 
     sessions->prepareForDropSessionFromConference(77);
     EXPECT_TRUE(LoggedLine("Conference was not found by specific participant, participant id = 77"));
     sessions->updateConferenceName(42, "x");
     EXPECT_TRUE(LoggedLine("Conference with specifed Id not found, id = 42"));
-    EXPECT_EQ(sessions->getConferenceSessionDetails(43), nullptr);
+    EXPECT_EQ(sessions->getConferenceRecord(43), nullptr);
     EXPECT_TRUE(LoggedLine("Conference with specified Id not found, id = 43"));
     sessions->updateConferenceName(1, "CONFERENCE 3");
-    EXPECT_EQ(sessions->getConferenceSessionDetails(1)->name, "CONFERENCE 3");
+    EXPECT_EQ(sessions->getConferenceRecord(1)->name, "CONFERENCE 3");
     sessions->removeConferenceSession(1);
     EXPECT_EQ(sessions->getConferenceIdBySession(20), -1);
     sessions->removeConferenceSession(1);
