@@ -10,8 +10,8 @@
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "core/base/Random.h"
-#include "manager/config/IConfigurationManager.h"
 #include "endpoint/IClientPlatform.h"
+#include "manager/config/IConfigurationManager.h"
 #include "media/BaseMediaAdaptor.h"
 #include "message/LoginMessages.h"
 #include "message/SettingsMessages.h"
@@ -117,8 +117,7 @@ int CExtensionController::send(Msg::CBaseRequest& request, bool logContent)
     }
 }
 
-void CExtensionController::Login(const QString& userName, const QString& password, const QString& digest,
-                                 bool force)
+void CExtensionController::Login(const QString& userName, const QString& password, const QString& digest, bool force)
 {
     com::qelto::sip::ZHSyncLockGuard guard(m_lock);
     WEQ_TRACE().SetLevel(6) << "Login attempt: user = " << userName;

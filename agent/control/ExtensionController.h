@@ -59,17 +59,17 @@ public:
 
     // The sessions manager, locked where marked.
     ISessionsManager& sessions() override;
-    int getActiveCallId();                                    // locked
-    int getFreeCallAppearanceId();                            // locked
+    int getActiveCallId();         // locked
+    int getFreeCallAppearanceId(); // locked
     int getHeldCallId();
     int getOutgoingCallId();
     int getRingingCallId();
-    SessionDetails getSessionDetails(int callId) override;    // locked
-    QList<SessionDetails> getSessionDetailsList();            // locked
-    bool hasRingingSession();                                 // locked
-    bool isAllSessionsIdle();                                 // locked
-    bool isActiveCallKXZ();                                   // locked
-    bool hasCallNotOnHold();                                  // locked
+    SessionDetails getSessionDetails(int callId) override; // locked
+    QList<SessionDetails> getSessionDetailsList();         // locked
+    bool hasRingingSession();                              // locked
+    bool isAllSessionsIdle();                              // locked
+    bool isActiveCallKXZ();                                // locked
+    bool hasCallNotOnHold();                               // locked
     bool isMoreThanOneHeldCall();
     int getConsultOperationForActiveCall();
     int getConferenceOfSession(int connectionId);

@@ -5,7 +5,6 @@
 #include "agent/control/SessionsManager.h"
 #include "agent/main/logger/trace/Trace.h"
 
-
 namespace {
 
 void Refused(const char* operation)
@@ -15,15 +14,42 @@ void Refused(const char* operation)
 
 } // namespace
 
-void CExtensionController::AnswerCall(int /*callId*/) { Refused("AnswerCall"); }
-void CExtensionController::HoldCall(int /*callId*/) { Refused("HoldCall"); }
-void CExtensionController::HoldConference(int /*conferenceId*/) { Refused("HoldConference"); }
-void CExtensionController::ResumeCall(int /*callId*/) { Refused("ResumeCall"); }
-void CExtensionController::ResumeConference(int /*conferenceId*/) { Refused("ResumeConference"); }
-void CExtensionController::JoinCall(int /*callId*/) { Refused("JoinCall"); }
-void CExtensionController::DropCall(int /*callId*/) { Refused("DropCall"); }
-void CExtensionController::DropParty(int /*participantId*/) { Refused("DropParty"); }
-void CExtensionController::MakeCall(int /*lineId*/, const QString& /*number*/) { Refused("MakeCall"); }
+void CExtensionController::AnswerCall(int /*callId*/)
+{
+    Refused("AnswerCall");
+}
+void CExtensionController::HoldCall(int /*callId*/)
+{
+    Refused("HoldCall");
+}
+void CExtensionController::HoldConference(int /*conferenceId*/)
+{
+    Refused("HoldConference");
+}
+void CExtensionController::ResumeCall(int /*callId*/)
+{
+    Refused("ResumeCall");
+}
+void CExtensionController::ResumeConference(int /*conferenceId*/)
+{
+    Refused("ResumeConference");
+}
+void CExtensionController::JoinCall(int /*callId*/)
+{
+    Refused("JoinCall");
+}
+void CExtensionController::DropCall(int /*callId*/)
+{
+    Refused("DropCall");
+}
+void CExtensionController::DropParty(int /*participantId*/)
+{
+    Refused("DropParty");
+}
+void CExtensionController::MakeCall(int /*lineId*/, const QString& /*number*/)
+{
+    Refused("MakeCall");
+}
 void CExtensionController::TransferCall(int /*callId*/, int /*lineId*/, const QString& /*number*/, bool /*noHold*/)
 {
     Refused("TransferCall");
@@ -32,11 +58,26 @@ void CExtensionController::Conference(int /*callId*/, int /*lineId*/, const QStr
 {
     Refused("Conference");
 }
-void CExtensionController::CompleteTransfer(int /*firstId*/, int /*secondId*/) { Refused("CompleteTransfer"); }
-void CExtensionController::CompleteConference(int /*firstId*/, int /*secondId*/) { Refused("CompleteConference"); }
-void CExtensionController::SetMute(bool /*mute*/, bool /*remote*/) { Refused("SetMute"); }
-void CExtensionController::SetVolume(int /*volume*/) { Refused("SetVolume"); }
-void CExtensionController::PressButton(int /*button*/) { Refused("PressButton"); }
+void CExtensionController::CompleteTransfer(int /*firstId*/, int /*secondId*/)
+{
+    Refused("CompleteTransfer");
+}
+void CExtensionController::CompleteConference(int /*firstId*/, int /*secondId*/)
+{
+    Refused("CompleteConference");
+}
+void CExtensionController::SetMute(bool /*mute*/, bool /*remote*/)
+{
+    Refused("SetMute");
+}
+void CExtensionController::SetVolume(int /*volume*/)
+{
+    Refused("SetVolume");
+}
+void CExtensionController::PressButton(int /*button*/)
+{
+    Refused("PressButton");
+}
 
 std::shared_ptr<OperationDetails::BaseOperationDetails> CExtensionController::GetPendingOperation(int callId)
 {

@@ -130,8 +130,8 @@ void CExtensionController::OnFeatureInvocationRequest(Msg::CFeatureInvocationReq
 {
     Guard guard(m_lock);
     const CFeature& feature = message->feature;
-    const bool auxWork =
-        ToQString(feature.fnu) == "aux-work" || (feature.pubType.IsSet() && ToQString(feature.pubType.Get()) == "aux-work");
+    const bool auxWork = ToQString(feature.fnu) == "aux-work" ||
+                         (feature.pubType.IsSet() && ToQString(feature.pubType.Get()) == "aux-work");
     if (!auxWork)
         return;
     QString reasonCode;

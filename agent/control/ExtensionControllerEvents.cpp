@@ -15,9 +15,9 @@
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallMiscMessages.h"
-#include "message/MediaSessionMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
+#include "message/MediaSessionMessages.h"
 #include "message/NetworkMessages.h"
 #include "message/PagePersonalMessages.h"
 
@@ -186,11 +186,20 @@ void CExtensionController::OnLoginStatusEvent(Msg::CLoginStatusEvent* message)
     }
     int operation = 0;
     switch (statusCode) {
-    case 21001: operation = 4; break;
-    case 21002: operation = 7; break;
-    case 21000: operation = 5; break;
-    case 403: operation = 6; break;
-    default: break;
+    case 21001:
+        operation = 4;
+        break;
+    case 21002:
+        operation = 7;
+        break;
+    case 21000:
+        operation = 5;
+        break;
+    case 403:
+        operation = 6;
+        break;
+    default:
+        break;
     }
     if (operation != 0) {
         features->stopWaitingFeatures();

@@ -88,8 +88,8 @@ int CExtensionController::getConferenceOfSession(int connectionId)
     return m_pSessionsManager->getConferenceIdBySession(connectionId);
 }
 
-std::shared_ptr<OperationDetails::BaseOperationDetails> CExtensionController::getPendingSessionOperation(
-    int connectionId)
+std::shared_ptr<OperationDetails::BaseOperationDetails>
+CExtensionController::getPendingSessionOperation(int connectionId)
 {
     return m_pSessionsManager->getPendingSessionOperation(connectionId);
 }
@@ -99,8 +99,8 @@ bool CExtensionController::isSessionHeld(int connectionId)
     return m_pSessionsManager->isSessionHeld(connectionId);
 }
 
-void CExtensionController::setPendingSessionOperation(
-    int connectionId, std::shared_ptr<OperationDetails::BaseOperationDetails> operation)
+void CExtensionController::setPendingSessionOperation(int connectionId,
+                                                      std::shared_ptr<OperationDetails::BaseOperationDetails> operation)
 {
     m_pSessionsManager->setPendingSessionOperation(connectionId, std::move(operation));
 }

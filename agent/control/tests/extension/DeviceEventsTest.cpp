@@ -65,12 +65,8 @@ TEST_F(ExtensionControllerTest, DialPadButtonsPlayTheirKeyTone)
         bool localGenerated;
         std::vector<std::string> plays;
     };
-    const Case cases[] = {{{20}, false, {"PlayDTMF 24 100"}},
-                          {{20}, true, {}},
-                          {{19, 5}, false, {"PlayDTMF 23 100"}},
-                          {{30}, false, {"PlayDTMF 34 100"}},
-                          {{31}, false, {}},
-                          {{}, false, {}}};
+    const Case cases[] = {{{20}, false, {"PlayDTMF 24 100"}}, {{20}, true, {}},  {{19, 5}, false, {"PlayDTMF 23 100"}},
+                          {{30}, false, {"PlayDTMF 34 100"}}, {{31}, false, {}}, {{}, false, {}}};
     for (const Case& c : cases) {
         services.audio.calls.clear();
         Msg::CPressButtonRequest request;

@@ -72,18 +72,15 @@ public:
     void ExtensionLogout() override { calls.Add("ExtensionLogout"); }
     void OperationFailed(const OperationFailureInfo& failure) override
     {
-        calls.Add("OperationFailed(" + std::to_string(failure.operation) + "," +
-                  std::to_string(failure.statusCode) + ")");
+        calls.Add("OperationFailed(" + std::to_string(failure.operation) + "," + std::to_string(failure.statusCode) +
+                  ")");
     }
     void PhoneDisplayChanged(const Msg::CPhoneDisplayEvent& event) override
     {
         calls.Add("PhoneDisplayChanged(" + FeatureTest::Narrow(event.display) + ")");
     }
     void OnSetVolumeRequest(const Msg::CSetVolumeRequest& /*request*/) override { calls.Add("OnSetVolumeRequest"); }
-    void OnSetVolumeResponse(const Msg::CSetVolumeResponse& /*response*/) override
-    {
-        calls.Add("OnSetVolumeResponse");
-    }
+    void OnSetVolumeResponse(const Msg::CSetVolumeResponse& /*response*/) override { calls.Add("OnSetVolumeResponse"); }
     Calls calls;
 };
 
