@@ -52,6 +52,21 @@ public:
         taken.swap(m_calls);
         return taken;
     }
+    // Every call so far, one a line.
+    std::string Text() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::string text;
+        for (const std::string& call : m_calls)
+            text += call + "\n";
+        return text;
+    }
+    bool HasPrefix(const std::string& prefix) const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return std::any_of(m_calls.begin(), m_calls.end(),
+                           [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
+    }
     int Count(const std::string& call) const
     {
         std::lock_guard<std::mutex> guard(m_lock);
