@@ -248,5 +248,49 @@ TEST_F(ExtensionControllerTest, SharedControlRestoredAsksForFeaturesSessionsAndM
     EXPECT_EQ(state.front().front().toInt(), 1);
 }
 
+TEST_F(ExtensionControllerTest, H323SignInDuringRecoveryIsNotASignInInProgress)
+{
+    services.loggedIn = 1;
+    Deliver(ServiceStatus(2));
+    for (int signaling : {kH323, kSip}) {
+        SCOPED_TRACE(signaling);
+        TestConfig::ScopedParameter protocol{1, signaling};
+        controller->Login("4001", "typed", "", false);
+        services.calls.Take();
+        bus.Clear();
+        // Without a sign-in in progress the cancel only reports the logout.
+        controller->CancelLogin();
+        EXPECT_EQ(RequestTypes(bus), signaling == kH323 ? std::vector<int>{} : std::vector<int>{36});
+    }
+}
+
+TEST_F(ExtensionControllerTest, LogoffResponses)
+{
+    struct Case {
+        unsigned code;
+        Record calls;
+    };
+    const Case cases[] = {{0, {"ExtensionUnregistered"}}, {19, {"ExtensionUnregistered"}}, {5, {"OperationFailed(2,5)"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Msg::CLogoffResponse response;
+        response.statusCode = c.code;
+        Deliver(response);
+        EXPECT_EQ(listener.calls.Take(), c.calls);
+        EXPECT_FALSE(controller->IsTCDeviceAvailable());
+    }
+}
+
+TEST_F(ExtensionControllerTest, LossOfRegistrationAfterAnUnregisteredLogoffRequest)
+{
+    Msg::CLogoffRequest request;
+    request.unregistered = true;
+    Deliver(request);
+    Deliver(LoginStatus(false, 500));
+    EXPECT_EQ(listener.calls.Take(), Record{"OperationFailed(2,408)"});
+    Deliver(LoginStatus(false, 500));
+    EXPECT_TRUE(listener.calls.Take().empty());
+}
+
 } // namespace
 } // namespace ExtensionTest
