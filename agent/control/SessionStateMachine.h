@@ -10,13 +10,12 @@
 #include "agent/control/ExtensionEventListener.h"
 #include "agent/control/PhoneLineAppearance.h"
 
-#include <QMutex>
 #include <QString>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <memory>
-
-class QThread;
+#include <mutex>
+#include <thread>
 
 // Values the sessions compare settings and log levels with.
 namespace SessionValues {
@@ -156,11 +155,13 @@ private:
     int activeCallState() const;
 
     QString m_greetingFilePath;
-    QThread* m_pGreetingThread = nullptr;
-    // Guards the greeting thread and the greeting start.
-    QMutex m_mutex;
-    QWaitCondition m_greetingWake;
+    // The delay thread; its wait ends early when a stop cancels it.
+    std::unique_ptr<std::thread> m_pGreetingThread;
+    // Guards the greeting thread's state and the greeting start.
+    std::mutex m_mutex;
+    std::condition_variable m_greetingWake;
     bool m_greetingCancelled = false;
+    bool m_greetingThreadDone = false;
     int m_lineId;
     int m_sessionId;
     SessionDetails m_SessionDetails;

@@ -98,7 +98,7 @@ void CSessionStateMachine::publishSessionInfo()
     CGenericCallSessionInformation info;
     info.connectionId = d.callId;
     info.conferenceId = d.conferenceId;
-    info.callState = ToCString(d.sessionEnded ? "ended"
+    info.callState = ToCString(d.sessionEnded                     ? "ended"
                                : m_state == Alerting && d.ignored ? "ignored"
                                                                   : stateName(m_state));
     info.Muted = d.muted;
@@ -151,8 +151,7 @@ void CSessionStateMachine::setNameFromLocalContact()
 }
 
 void CSessionStateMachine::setAdditionalCallInfo(const QString& uuiInfo, const QString& rawUuiInfo,
-                                                 const QString& collectedDigits,
-                                                 const CUserToUserInformation* uuiData)
+                                                 const QString& collectedDigits, const CUserToUserInformation* uuiData)
 {
     if (!SessionOnSip())
         return;
@@ -189,8 +188,8 @@ void CSessionStateMachine::setAdditionalCallInfo(const QString& uuiInfo, const Q
     if (WEQConfigurationModule::GetLoginMode() != SessionValues::kDeskPhoneMode)
         return;
     WEQ_TRACE() << "Shared Control is used. Trying to apply UUI as an ASCII-encoded data.";
-    const bool digits = std::all_of(uuiInfo.begin(), uuiInfo.end(),
-                                    [](QChar c) { return (c >= '0' && c <= '9') || c == '#'; });
+    const bool digits =
+        std::all_of(uuiInfo.begin(), uuiInfo.end(), [](QChar c) { return (c >= '0' && c <= '9') || c == '#'; });
     if (digits) {
         WEQ_TRACE() << "UUI is matched with Collected Digits format. Applying.";
         d.collectedDigits = uuiInfo;
@@ -277,8 +276,8 @@ void CSessionStateMachine::callDetailsArrived(const Event& event)
     const QString reason = OptionalText(event.reasonText);
     if (reason == "ConsultationCall" || reason == "InitiateConference")
         d.consultCall = true;
-    setAdditionalCallInfo(OptionalText(event.uuiInfo), OptionalText(event.rawUuiInfo), OptionalText(event.collectedDigits),
-                          event.uuiData.IsSet() ? &event.uuiData.Get() : nullptr);
+    setAdditionalCallInfo(OptionalText(event.uuiInfo), OptionalText(event.rawUuiInfo),
+                          OptionalText(event.collectedDigits), event.uuiData.IsSet() ? &event.uuiData.Get() : nullptr);
     d.reasonText = reason;
     publishSessionInfo();
 }
@@ -309,7 +308,12 @@ void CSessionStateMachine::CallEstablished(const Msg::CEstablishedEvent& event)
     const int previous = m_state;
     m_state = d.remote ? Bridged : Established;
     WEQ_TRACE() << "CSessionStateMachine::GetGreetingFilePath";
-    m_greetingFilePath = SessionServices().GetGreetingFilePathByKXZ(m_calledKxz);
+    const QString greeting = SessionServices().GetGreetingFilePathByKXZ(m_calledKxz);
+    {
+        // A delay thread of an earlier answer may still read it.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_greetingFilePath = greeting;
+    }
     d.callState = activeCallState();
     if (SessionServices().isSOSession(m_sessionId)) {
         WEQ_TRACE() << "Service Observing Session : " << m_sessionId;
@@ -403,7 +407,8 @@ void CSessionStateMachine::CallUpdated(const Msg::CSessionUpdatedEvent& event)
         updateDisplayName();
         if (!ToQString(event.reasonText).isEmpty())
             d.reasonText = ToQString(event.reasonText);
-        setAdditionalCallInfo(OptionalText(event.uuiInfo), OptionalText(event.rawUuiInfo), OptionalText(event.collectedDigits),
+        setAdditionalCallInfo(OptionalText(event.uuiInfo), OptionalText(event.rawUuiInfo),
+                              OptionalText(event.collectedDigits),
                               event.uuiData.IsSet() ? &event.uuiData.Get() : nullptr);
         d.consultUpdated = d.reasonText == "Updated" && d.consultCall;
         if (d.outgoing) {
@@ -448,7 +453,7 @@ void CSessionStateMachine::checkConsultTargets()
             waiting, OperationDetails::kTransferComplete,
             std::make_shared<OperationDetails::TransferCompleteOperationDetails>(waiting, m_sessionId));
         SessionHub()->raiseProcessScreenPopForOperation(sessions->getSessionDetails(waiting),
-                                                 kSessionOperationTransferConsultAnswered, QString());
+                                                        kSessionOperationTransferConsultAnswered, QString());
         m_transferTarget = "-1";
     } else if (!conference.isEmpty() && d.remoteAddress.contains(conference)) {
         d.consultOperation = 2;
@@ -460,7 +465,7 @@ void CSessionStateMachine::checkConsultTargets()
             waiting, OperationDetails::kConferenceComplete,
             std::make_shared<OperationDetails::ConferenceCompleteOperationDetails>(d.conferenceId, m_sessionId));
         SessionHub()->raiseProcessScreenPopForOperation(sessions->getSessionDetails(waiting),
-                                                 kSessionOperationConferenceConsultAnswered, QString());
+                                                        kSessionOperationConferenceConsultAnswered, QString());
         m_conferenceTarget = "-1";
     }
 }
@@ -509,7 +514,7 @@ void CSessionStateMachine::SessionMovedToConference(const Msg::CMoveSessionToCon
         WEQ_TRACE().SetLevel(kCriticalLevel) << "Unexpected exception";
     }
     const int party = signaling == SessionValues::kSipSignaling ? SessionServices().OneStepConferenceOriginId()
-                                                                 : SessionServices().OneStepConferenceDestinationId();
+                                                                : SessionServices().OneStepConferenceDestinationId();
     if (party != -1 && party == m_sessionId)
         m_SessionDetails.conferenceId = response.conferenceId;
 }

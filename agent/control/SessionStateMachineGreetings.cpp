@@ -12,9 +12,9 @@
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "media/wrtc/WRTCErrors.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QThread>
+
+#include <chrono>
 
 namespace {
 constexpr int kGreetingDelay = 829;
@@ -39,29 +39,29 @@ void CSessionStateMachine::startGreetingOnAnswer(int previousState)
         return;
     }
     WEQAUserInterfaceController::Instance()->MainWindow_setMuteForGreetingDelay();
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_greetingCancelled = false;
+    m_greetingThreadDone = false;
     // The delay waits on a condition, so that a stop ends it at once; the
     // thread starts the greeting only when no stop came.
-    m_pGreetingThread = QThread::create([this, delayMs] {
-        QMutexLocker locked(&m_mutex);
-        QDeadlineTimer deadline(delayMs);
-        while (!m_greetingCancelled && !deadline.hasExpired())
-            m_greetingWake.wait(&m_mutex, deadline);
-        if (m_greetingCancelled)
-            return;
-        try {
-            playGreetingLocked();
-        } catch (const std::exception& error) {
-            WEQ_TRACE().SetLevel(SessionValues::kLogError) << error.what();
+    m_pGreetingThread = std::make_unique<std::thread>([this, delayMs] {
+        std::unique_lock<std::mutex> locked(m_mutex);
+        const bool cancelled =
+            m_greetingWake.wait_for(locked, std::chrono::milliseconds(delayMs), [this] { return m_greetingCancelled; });
+        if (!cancelled) {
+            try {
+                playGreetingLocked();
+            } catch (const std::exception& error) {
+                WEQ_TRACE().SetLevel(SessionValues::kLogError) << error.what();
+            }
         }
+        m_greetingThreadDone = true;
     });
-    m_pGreetingThread->start(QThread::InheritPriority);
 }
 
 void CSessionStateMachine::StartPlayingGreetings()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     playGreetingLocked();
 }
 
@@ -95,20 +95,19 @@ void CSessionStateMachine::playGreetingLocked()
 
 bool CSessionStateMachine::stopGreetingThread()
 {
-    QThread* thread = nullptr;
+    std::unique_ptr<std::thread> thread;
+    bool waiting = false;
     {
-        QMutexLocker lock(&m_mutex);
-        thread = m_pGreetingThread;
-        if (!thread)
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_pGreetingThread)
             return false;
-        m_pGreetingThread = nullptr;
+        thread = std::move(m_pGreetingThread);
+        waiting = !m_greetingThreadDone;
         m_greetingCancelled = true;
-        m_greetingWake.wakeAll();
     }
+    m_greetingWake.notify_all();
     // Joined without m_mutex: the thread may be waiting for it.
-    const bool waiting = !thread->isFinished();
-    thread->wait();
-    delete thread;
+    thread->join();
     return waiting;
 }
 

@@ -81,7 +81,8 @@ void CSessionsManager::destroySession(int connectionId)
     WEQ_TRACE() << "Removing Session State Machine for connectionId " << connectionId;
     const auto entry = m_sessions.find(connectionId);
     if (entry == m_sessions.end()) {
-        WEQ_TRACE().SetLevel(SessionValues::kLogError) << "Session State Machine for connectionId " << connectionId << " not found!";
+        WEQ_TRACE().SetLevel(SessionValues::kLogError)
+            << "Session State Machine for connectionId " << connectionId << " not found!";
     } else {
         const int flags = entry->second->getSessionFlags();
         if (flags == 0 || (flags & CSessionStateMachine::kRemovalDeferred))
@@ -101,7 +102,8 @@ CSessionStateMachine* CSessionsManager::getSessionStateMachine(int connectionId)
 {
     CSessionStateMachine* machine = find(connectionId);
     if (!machine)
-        WEQ_TRACE().SetLevel(SessionValues::kLogError) << "Session State Machine for connectionId " << connectionId << " not found";
+        WEQ_TRACE().SetLevel(SessionValues::kLogError)
+            << "Session State Machine for connectionId " << connectionId << " not found";
     return machine;
 }
 
@@ -109,7 +111,8 @@ CSessionStateMachine* CSessionsManager::getSessionListener(int connectionId)
 {
     CSessionStateMachine* machine = find(connectionId);
     if (!machine)
-        WEQ_TRACE().SetLevel(SessionValues::kLogError) << "Session State Machine for connectionId " << connectionId << " not found!";
+        WEQ_TRACE().SetLevel(SessionValues::kLogError)
+            << "Session State Machine for connectionId " << connectionId << " not found!";
     return machine;
 }
 
@@ -250,8 +253,7 @@ bool CSessionsManager::isSessionHeld(int connectionId)
 
 bool CSessionsManager::isActiveCallKXZ()
 {
-    return anyMatching(
-        [](const CSessionStateMachine& s) { return s.getState() == 0 && !s.getCalledKxz().isEmpty(); });
+    return anyMatching([](const CSessionStateMachine& s) { return s.getState() == 0 && !s.getCalledKxz().isEmpty(); });
 }
 
 bool CSessionsManager::hasWaitConsultSession()

@@ -19,7 +19,8 @@ ConferenceSessionDetails* CSessionsManager::getConferenceRecord(int conferenceId
 {
     ConferenceSessionDetails* conference = findConference(conferenceId);
     if (!conference)
-        WEQ_TRACE().SetLevel(SessionValues::kLogError) << "Conference with specified Id not found, id = " << conferenceId;
+        WEQ_TRACE().SetLevel(SessionValues::kLogError)
+            << "Conference with specified Id not found, id = " << conferenceId;
     return conference;
 }
 
@@ -50,9 +51,9 @@ void CSessionsManager::moveSessionToConference(int conferenceId, int connectionI
     if (!conference || !machine)
         return;
     const SessionDetails details = machine->sessionDetails();
-    ConferenceSessionDetails* other =
-        details.conferenceId == -1 || details.conferenceId == conferenceId ? nullptr
-                                                                           : findConference(details.conferenceId);
+    ConferenceSessionDetails* other = details.conferenceId == -1 || details.conferenceId == conferenceId
+                                          ? nullptr
+                                          : findConference(details.conferenceId);
     if (other) {
         // The call's own conference joins this one.
         for (const SessionDetails& participant : other->participants)
@@ -89,8 +90,8 @@ void CSessionsManager::prepareForDropSessionFromConference(int participantId)
 {
     ConferenceSessionDetails* conference = findConference(getConferenceIdBySession(participantId));
     if (!conference) {
-        WEQ_TRACE().SetLevel(SessionValues::kLogError) << "Conference was not found by specific participant, participant id = "
-                                     << participantId;
+        WEQ_TRACE().SetLevel(SessionValues::kLogError)
+            << "Conference was not found by specific participant, participant id = " << participantId;
         return;
     }
     conference->dropPending = true;
@@ -100,7 +101,8 @@ void CSessionsManager::updateConferenceName(int conferenceId, const QString& nam
 {
     ConferenceSessionDetails* conference = findConference(conferenceId);
     if (!conference) {
-        WEQ_TRACE().SetLevel(SessionValues::kLogError) << "Conference with specifed Id not found, id = " << conferenceId;
+        WEQ_TRACE().SetLevel(SessionValues::kLogError)
+            << "Conference with specifed Id not found, id = " << conferenceId;
         return;
     }
     conference->setName(name);
@@ -110,7 +112,8 @@ void CSessionsManager::removeConferenceSession(int conferenceId)
 {
     const auto entry = m_conferences.find(conferenceId);
     if (entry == m_conferences.end()) {
-        WEQ_TRACE().SetLevel(SessionValues::kLogError) << "Conference with specifed Id not found, id = " << conferenceId;
+        WEQ_TRACE().SetLevel(SessionValues::kLogError)
+            << "Conference with specifed Id not found, id = " << conferenceId;
         return;
     }
     clearLineAppearanceOfSession(entry->second->conferenceSession);

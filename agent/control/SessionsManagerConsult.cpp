@@ -153,8 +153,7 @@ void CSessionsManager::updateSessionAfterConsult(int connectionId)
 
     if (ConsultCall(p) || (p.callState == kCallStateHeld && p.consultOperation != 0)) {
         CSessionStateMachine* s = firstMatching([](const SessionDetails& d) {
-            return d.callState == kCallStateWaitConsult ||
-                   (d.callState == kCallStateActive && d.waitingForConsult);
+            return d.callState == kCallStateWaitConsult || (d.callState == kCallStateActive && d.waitingForConsult);
         });
         if (!s)
             return;

@@ -7,15 +7,16 @@
 #include "agent/settings/DataFolder.h"
 #include "media/wrtc/tests/AdaptorOnWavDevices.h"
 #include "testing/ScopedEnv.h"
-#include "testing/TestWav.h"
 #include "testing/StoredConfiguration.h"
 #include "testing/TempDir.h"
-#include "voiceengine/audio/AudioFile.h"
+#include "testing/TestWav.h"
 #include "testing/ToneDetector.h"
 #include "testing/WaitUntil.h"
+#include "voiceengine/audio/AudioFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QSignalSpy>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -94,12 +95,6 @@ protected:
     std::unique_ptr<TestConfig::ScopedParameter> m_sip;
     std::unique_ptr<TestConfig::ScopedParameter> m_computer;
     adaptortest::AdaptorOnWavDevices m_wav{1};
-    QSignalSpy m_muteForGreeting{WEQAUserInterfaceController::Instance(),
-                                 &WEQAUserInterfaceController::setMuteForGreeting};
-    QSignalSpy m_muteForDelay{WEQAUserInterfaceController::Instance(),
-                              &WEQAUserInterfaceController::setMuteForGreetingDelay};
-    QSignalSpy m_greetingStop{WEQAUserInterfaceController::Instance(),
-                              &WEQAUserInterfaceController::onPlayGreetingStop};
 };
 
 TEST_F(SessionGreetingsTest, WithoutADelayTheGreetingPlaysAtOnceIntoTheCallAndToTheAgent)
@@ -107,9 +102,9 @@ TEST_F(SessionGreetingsTest, WithoutADelayTheGreetingPlaysAtOnceIntoTheCallAndTo
     TestConfig::ScopedParameter delay(829, 0);
     CSessionStateMachine& machine = Answered(1);
     // Played before the established event returned, on this thread.
-    ASSERT_EQ(m_muteForGreeting.count(), 1);
-    EXPECT_NEAR(m_muteForGreeting.at(0).at(0).toInt(), kGreetingMs, 60);
-    EXPECT_EQ(m_muteForDelay.count(), 0);
+    ASSERT_EQ(static_cast<int>(ui.greetingMutes.size()), 1);
+    EXPECT_NEAR(ui.greetingMutes.at(0), kGreetingMs, 60);
+    EXPECT_EQ(ui.greetingDelays, 0);
     EXPECT_TRUE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
     // The agent's device has played it to its end.
     const uint32_t played = static_cast<uint32_t>(machine.greetingPlayId());
@@ -117,7 +112,7 @@ TEST_F(SessionGreetingsTest, WithoutADelayTheGreetingPlaysAtOnceIntoTheCallAndTo
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return !m_wav.adaptor->IsPlaying(played); }));
     machine.StopPlayingGreetings();
     EXPECT_FALSE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
-    EXPECT_EQ(m_greetingStop.count(), 1);
+    EXPECT_EQ(ui.greetingStops, 1);
     EXPECT_EQ(machine.greetingPlayId(), 0);
     EXPECT_GT(TestAudio::ToneLevelDb(m_wav.Played(0), qvoe::kEngineRate, kGreetingHz), -40.0);
 }
@@ -126,16 +121,16 @@ TEST_F(SessionGreetingsTest, AfterTheDelayTheGreetingStartsOnTheDelayThread)
 {
     TestConfig::ScopedParameter delay(829, 300);
     Answered(1);
-    EXPECT_EQ(m_muteForDelay.count(), 1);
-    EXPECT_EQ(m_muteForGreeting.count(), 0);
-    ASSERT_TRUE(m_muteForGreeting.wait(10000));
+    EXPECT_EQ(ui.greetingDelays, 1);
+    EXPECT_EQ(static_cast<int>(ui.greetingMutes.size()), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.greetingMutes.empty(); }, 10000));
     EXPECT_TRUE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
     // Ending the call stops it before the record says so.
     Msg::CSessionEndedEvent ended;
     ended.connectionId = 1;
     sessions->getSessionStateMachine(1)->CallEnded(ended);
     EXPECT_FALSE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
-    EXPECT_EQ(m_greetingStop.count(), 1);
+    EXPECT_EQ(ui.greetingStops, 1);
     EXPECT_TRUE(LoggedLine("Need to update microphone state on UI"));
 }
 
@@ -143,15 +138,16 @@ TEST_F(SessionGreetingsTest, ACallEndedDuringTheDelayPlaysNothing)
 {
     TestConfig::ScopedParameter delay(829, 3000);
     CSessionStateMachine& machine = Answered(1);
-    ASSERT_EQ(m_muteForDelay.count(), 1);
+    ASSERT_EQ(ui.greetingDelays, 1);
     Msg::CSessionEndedEvent ended;
     ended.connectionId = 1;
     machine.CallEnded(ended);
-    EXPECT_EQ(m_greetingStop.count(), 1);
+    EXPECT_EQ(ui.greetingStops, 1);
     machine.StopPlayingGreetings();
-    EXPECT_EQ(m_greetingStop.count(), 1);
-    EXPECT_FALSE(m_muteForGreeting.wait(500));
-    EXPECT_EQ(m_muteForGreeting.count(), 0);
+    EXPECT_EQ(ui.greetingStops, 1);
+    // The stop joined the delay thread: whatever it raised is queued now.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(static_cast<int>(ui.greetingMutes.size()), 0);
     EXPECT_FALSE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
 }
 
@@ -164,7 +160,7 @@ TEST_F(SessionGreetingsTest, AGreetingOutsideTheFolderOrTheComputersAudioIsNotPl
     services.greetings["Sales"] = "sub/hello.wav";
     Answered(2);
     EXPECT_TRUE(LoggedLine("Greeting file name refused: sub/hello.wav"));
-    EXPECT_EQ(m_muteForGreeting.count(), 0);
+    EXPECT_EQ(static_cast<int>(ui.greetingMutes.size()), 0);
 
     services.greetings["Sales"] = "hello.wav";
     for (int mode : {2, 3}) {
@@ -172,14 +168,14 @@ TEST_F(SessionGreetingsTest, AGreetingOutsideTheFolderOrTheComputersAudioIsNotPl
         Answered(10 + mode);
     }
     EXPECT_TRUE(LoggedLine("Greetings are not supported in current login mode"));
-    EXPECT_EQ(m_muteForGreeting.count(), 0);
+    EXPECT_EQ(static_cast<int>(ui.greetingMutes.size()), 0);
 
     // An outgoing call was not alerting before it was established.
     CSessionStateMachine* outgoing = sessions->createSession(-1, 20);
     Msg::CEstablishedEvent established;
     established.connectionId = 20;
     outgoing->CallEstablished(established);
-    EXPECT_EQ(m_muteForGreeting.count(), 0);
+    EXPECT_EQ(static_cast<int>(ui.greetingMutes.size()), 0);
     EXPECT_FALSE(m_wav.adaptor->IsPlayingGreetingAsMicrophone());
 }
 

@@ -82,28 +82,83 @@ struct EventRow {
 TEST_F(SessionEventsTest, EachEventMovesItsOwnSessionAndAnnouncesAndPublishesIt)
 {
     const EventRow rows[] = {
-        {"created on a bridged line", 1, [](Machine& m) { m.CallInitiated(Created(1, 2)); }, Machine::Bridged, 8,
-         {"add 1 8"}, {"1 bridged"}},
-        {"created on an incoming ringing line", 2, [](Machine& m) { m.CallInitiated(Created(2, 5)); },
-         Machine::Alerting, 2, {"add 2 2"}, {"2 alerting"}},
-        {"created on a ringing line", 3, [](Machine& m) { m.CallInitiated(Created(3, 6)); }, Machine::Alerting, 2,
-         {"add 3 2"}, {"3 alerting"}},
-        {"created on a connecting line", 4, [](Machine& m) { m.CallInitiated(Created(4, 4)); },
-         Machine::RemoteAlerting, 3, {"add 4 3"}, {"4 remote alerting"}},
-        {"created without a line", 5, [](Machine& m) { m.CallInitiated(Created(5, -1)); }, Machine::RemoteAlerting,
-         3, {"add 5 3"}, {"5 remote alerting"}},
-        {"another session's event", 5, [](Machine& m) { m.CallInitiated(Created(6, 2)); }, Machine::RemoteAlerting,
-         3, {}, {}},
-        {"delivered", 5, [](Machine& m) { m.CallDelivered(For<Msg::CDeliveredEvent>(5)); }, Machine::RemoteAlerting,
-         5, {"add 5 5"}, {"5 remote alerting"}},
-        {"established", 5, [](Machine& m) { m.CallEstablished(For<Msg::CEstablishedEvent>(5)); },
-         Machine::Established, 4, {"update 5 4"}, {"5 established"}},
-        {"updated", 5, [](Machine& m) { m.CallUpdated(Updated(5, L"Ann", L"2001")); }, Machine::Established, 4,
-         {"update 5 4"}, {"5 established"}},
-        {"held", 5, [](Machine& m) { m.CallHeld(For<Msg::CHeldEvent>(5)); }, Machine::Held, 6, {"update 5 6"},
+        {"created on a bridged line",
+         1,
+         [](Machine& m) { m.CallInitiated(Created(1, 2)); },
+         Machine::Bridged,
+         8,
+         {"add 1 8"},
+         {"1 bridged"}},
+        {"created on an incoming ringing line",
+         2,
+         [](Machine& m) { m.CallInitiated(Created(2, 5)); },
+         Machine::Alerting,
+         2,
+         {"add 2 2"},
+         {"2 alerting"}},
+        {"created on a ringing line",
+         3,
+         [](Machine& m) { m.CallInitiated(Created(3, 6)); },
+         Machine::Alerting,
+         2,
+         {"add 3 2"},
+         {"3 alerting"}},
+        {"created on a connecting line",
+         4,
+         [](Machine& m) { m.CallInitiated(Created(4, 4)); },
+         Machine::RemoteAlerting,
+         3,
+         {"add 4 3"},
+         {"4 remote alerting"}},
+        {"created without a line",
+         5,
+         [](Machine& m) { m.CallInitiated(Created(5, -1)); },
+         Machine::RemoteAlerting,
+         3,
+         {"add 5 3"},
+         {"5 remote alerting"}},
+        {"another session's event",
+         5,
+         [](Machine& m) { m.CallInitiated(Created(6, 2)); },
+         Machine::RemoteAlerting,
+         3,
+         {},
+         {}},
+        {"delivered",
+         5,
+         [](Machine& m) { m.CallDelivered(For<Msg::CDeliveredEvent>(5)); },
+         Machine::RemoteAlerting,
+         5,
+         {"add 5 5"},
+         {"5 remote alerting"}},
+        {"established",
+         5,
+         [](Machine& m) { m.CallEstablished(For<Msg::CEstablishedEvent>(5)); },
+         Machine::Established,
+         4,
+         {"update 5 4"},
+         {"5 established"}},
+        {"updated",
+         5,
+         [](Machine& m) { m.CallUpdated(Updated(5, L"Ann", L"2001")); },
+         Machine::Established,
+         4,
+         {"update 5 4"},
+         {"5 established"}},
+        {"held",
+         5,
+         [](Machine& m) { m.CallHeld(For<Msg::CHeldEvent>(5)); },
+         Machine::Held,
+         6,
+         {"update 5 6"},
          {"5 held"}},
-        {"unheld", 5, [](Machine& m) { m.CallUnheld(For<Msg::CUnheldEvent>(5)); }, Machine::Established, 4,
-         {"update 5 4"}, {"5 established"}},
+        {"unheld",
+         5,
+         [](Machine& m) { m.CallUnheld(For<Msg::CUnheldEvent>(5)); },
+         Machine::Established,
+         4,
+         {"update 5 4"},
+         {"5 established"}},
         {"muted",
          5,
          [](Machine& m) {
@@ -111,26 +166,52 @@ TEST_F(SessionEventsTest, EachEventMovesItsOwnSessionAndAnnouncesAndPublishesIt)
              event.audioMuted.Set(true);
              m.MuteStateChanged(event);
          },
-         Machine::Established, 4, {}, {"5 established"}},
-        {"mute without the audio value", 5, [](Machine& m) { m.MuteStateChanged(For<Msg::CMuteStateEvent>(5)); },
-         Machine::Established, 4, {}, {}},
-        {"incoming", 7, [](Machine& m) { m.IncomingCall(For<Msg::CIncomingSessionEvent>(7)); }, Machine::Alerting, 2,
-         {"add 7 2"}, {"7 alerting"}},
-        {"denied", 7, [](Machine& m) { m.SessionDenied(For<Msg::CSessionDeniedEvent>(7)); }, Machine::Alerting, 2, {},
+         Machine::Established,
+         4,
+         {},
+         {"5 established"}},
+        {"mute without the audio value",
+         5,
+         [](Machine& m) { m.MuteStateChanged(For<Msg::CMuteStateEvent>(5)); },
+         Machine::Established,
+         4,
+         {},
+         {}},
+        {"incoming",
+         7,
+         [](Machine& m) { m.IncomingCall(For<Msg::CIncomingSessionEvent>(7)); },
+         Machine::Alerting,
+         2,
+         {"add 7 2"},
+         {"7 alerting"}},
+        {"denied",
+         7,
+         [](Machine& m) { m.SessionDenied(For<Msg::CSessionDeniedEvent>(7)); },
+         Machine::Alerting,
+         2,
+         {},
          {"7 ignored"}},
-        {"ended", 7,
+        {"ended",
+         7,
          [](Machine& m) {
              auto event = For<Msg::CSessionEndedEvent>(7);
              event.missed = true;
              m.CallEnded(event);
          },
-         Machine::Idle, 7, {"remove 7 7"}, {"7 ended"}},
-        {"ended while held", 5,
+         Machine::Idle,
+         7,
+         {"remove 7 7"},
+         {"7 ended"}},
+        {"ended while held",
+         5,
          [](Machine& m) {
              m.CallHeld();
              m.CallEnded(For<Msg::CSessionEndedEvent>(5));
          },
-         Machine::Idle, 7, {"update 5 6", "remove 5 7"}, {"5 held", "5 ended"}},
+         Machine::Idle,
+         7,
+         {"update 5 6", "remove 5 7"},
+         {"5 held", "5 ended"}},
     };
     for (const EventRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -281,6 +362,53 @@ TEST_F(SessionEventsTest, OnH323AConferenceDisplayWhileAlertingChangesNothing)
     EXPECT_EQ(machine.sessionDetails().remoteName, "Ann");
 }
 
+TEST_F(SessionEventsTest, ConferenceMoveAndDisplayEventsOfTheCall)
+{
+    // The one-step conference's party in SIP is its origin, else its
+    // destination.
+    services.oneStepOrigin = 1;
+    services.oneStepDestination = 2;
+    Msg::CMoveSessionToConferenceResponse moved;
+    moved.conferenceId = 12;
+    At(1).SessionMovedToConference(moved);
+    At(2).SessionMovedToConference(moved);
+    EXPECT_EQ(At(1).sessionDetails().conferenceId, 12);
+    EXPECT_EQ(At(2).sessionDetails().conferenceId, -1);
+    {
+        TestConfig::ScopedParameter h323(1, 1);
+        At(2).SessionMovedToConference(moved);
+        EXPECT_EQ(At(2).sessionDetails().conferenceId, 12);
+    }
+
+    At(1).setSessionFlags(2);
+    ui.raised.clear();
+    const size_t published = Published().size();
+    Msg::CConferenceEndedEvent other;
+    other.conferenceId = 13;
+    At(1).ConferenceEnded(other);
+    EXPECT_EQ(At(1).sessionDetails().conferenceId, 12);
+    EXPECT_EQ(At(1).getSessionFlags(), 0);
+    Msg::CConferenceEndedEvent ended;
+    ended.conferenceId = 12;
+    At(1).ConferenceEnded(ended);
+    EXPECT_EQ(At(1).sessionDetails().conferenceId, -1);
+    EXPECT_EQ(ui.raised, std::vector<std::string>{"update 1 7"});
+    EXPECT_EQ(Published().size(), published + 1);
+
+    // The line's contact-centre lines reach the record once each.
+    sessions->addPhoneLineAppearance(0);
+    At(3).setLineAppearance(sessions->getPhoneLineAppearance(0));
+    ui.raised.clear();
+    for (const QString& display : {"a=Data: 0A1B", "a=Info: 42", "a=XKLD: 777"})
+        sessions->updateLineAppearanceDisplay(display);
+    At(3).PhoneDisplayChanged(Msg::CPhoneDisplayEvent());
+    At(3).PhoneDisplayChanged(Msg::CPhoneDisplayEvent());
+    EXPECT_EQ(ui.raised, std::vector<std::string>{"update 3 7"});
+    EXPECT_EQ(At(3).sessionDetails().uuiInfo, "0A1B");
+    EXPECT_EQ(At(3).sessionDetails().collectedDigits, "42");
+    EXPECT_EQ(At(3).sessionDetails().xkld, "777");
+}
+
 TEST_F(SessionEventsTest, AnUpdateToTheConsultNumberMakesTheConsultCall)
 {
     struct Row {
@@ -357,10 +485,8 @@ TEST_F(SessionEventsTest, TheExtensionIsTheNumbersLastDigitsOfTheShortestLength)
         const char* number;
         const char* digits;
     } rows[] = {
-        {L"5", "0049891234567", "34567"},
-        {L"7,4,x,0", "0049891234567", "4567"},
-        {L"x", "0049891234567", "34567"},
-        {L"", "123", "123"},
+        {L"5", "0049891234567", "34567"},     {L"7,4,x,0", "0049891234567", "4567"},
+        {L"x", "0049891234567", "34567"},     {L"", "123", "123"},
         {L"-3,6", "0049891234567", "234567"},
     };
     for (const auto& row : rows) {
@@ -377,9 +503,7 @@ TEST_F(SessionEventsTest, AfterAConsultStepTheOtherCallsMoveOn)
         std::function<void()> prepare;
         std::vector<int> expected; // call states of sessions 1, 2, 3 afterwards
     };
-    const auto established = [this](int id) {
-        At(id).CallEstablished(For<Msg::CEstablishedEvent>(id));
-    };
+    const auto established = [this](int id) { At(id).CallEstablished(For<Msg::CEstablishedEvent>(id)); };
     const auto consultCall = [this](int id, const QString& transfer, const QString& conference) {
         At(id).CallInitiated(Created(id, 4));
         sessions->setConsultTransferNumber(id, transfer);

@@ -182,7 +182,7 @@ TEST_F(Fixture, ARemovalDuringAConferenceMoveWaitsForTheMove)
     EXPECT_TRUE(LoggedLine("Session State Machine for connectionId 99 not found!"));
 }
 
-TEST_F(Fixture, ConferenceRecordsFollowTheServer)
+TEST_F(Fixture, TwoConferencesMergeAndTheirRecordsFollowTheServer)
 {
     sessions->addConferenceSession(1);
     sessions->addConferenceSession(2);
@@ -190,6 +190,20 @@ TEST_F(Fixture, ConferenceRecordsFollowTheServer)
     Session(12);
     sessions->moveSessionToConference(1, 11);
     sessions->moveSessionToConference(1, 12);
+    // Call 13's record names conference 1 (the server said so): moving it
+    // into conference 2 brings conference 1's participants along.
+    Session(13);
+    Msg::CSessionUpdatedEvent update;
+    update.connectionId = 13;
+    update.conferenceId.Set(1);
+    update.remoteUserName.Set(L"CONFERENCE 3");
+    sessions->getSessionStateMachine(13)->CallUpdated(update);
+    sessions->moveSessionToConference(2, 13);
+    const ConferenceSessionDetails* merged = sessions->getConferenceRecord(2);
+    ASSERT_EQ(merged->participants.size(), 2);
+    EXPECT_EQ(merged->participants[0].callId + merged->participants[1].callId, 11 + 12);
+    EXPECT_TRUE(sessions->getSessionDetails(13).inConference);
+
     sessions->setConferenceSessionId(1, 20);
     EXPECT_EQ(sessions->getConferenceIdBySession(20), 1);
     EXPECT_EQ(sessions->getConferenceIdBySession(12), 1);

@@ -23,6 +23,14 @@ public:
     void onAddSession(const SessionDetails& d) override { Record("add", d); }
     void onUpdateSession(const SessionDetails& d) override { Record("update", d); }
     void onRemoveSession(const SessionDetails& d) override { Record("remove", d); }
+    // The greeting signals, each delivered on the GUI thread.
+    void onSetMuteForGreeting(int value) override { greetingMutes.push_back(value); }
+    void onSetMuteForGreetingDelay() override { ++greetingDelays; }
+    void onPlayGreetingStop() override { ++greetingStops; }
+
+    std::vector<int> greetingMutes;
+    int greetingDelays = 0;
+    int greetingStops = 0;
 
     std::vector<std::string> raised;
     std::vector<SessionDetails> records;
@@ -56,6 +64,8 @@ public:
                               std::to_string(details ? details->getOperationType() : -1));
     }
     int OneStepConferenceId() override { return 31; }
+    int OneStepConferenceOriginId() override { return oneStepOrigin; }
+    int OneStepConferenceDestinationId() override { return oneStepDestination; }
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> GetAudioAdaptor() override { return audio; }
 
     int agentState = 0;
@@ -63,6 +73,8 @@ public:
     QString initialNumber;
     QMap<QString, QString> greetings;
     int observedSession = -1;
+    int oneStepOrigin = -1;
+    int oneStepDestination = -1;
     std::vector<std::string> completions;
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio;
 };
