@@ -1,11 +1,11 @@
 #include "agent/control/FeatureConfigController.h"
 
 #include "agent/main/logger/trace/Trace.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/base/Array.h"
 
 namespace {
 
-constexpr int32_t kLoginMode = 169;
 
 } // namespace
 
@@ -87,7 +87,7 @@ int CFeatureConfigController::GetRange(int32_t, int32_t&, int32_t&)
 
 bool CFeatureConfigController::GetBooleanQuery()
 {
-    const Utils::CStringW* loginMode = Find(kLoginMode);
+    const Utils::CStringW* loginMode = Find(Config::Param::LoginMode);
     return !(loginMode && *loginMode == Utils::CStringW(L"1"));
 }
 

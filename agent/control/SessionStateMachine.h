@@ -56,6 +56,7 @@ public:
     // The KXZ the call came through; empty when none.
     QString getCalledKxz() const { return m_calledKxz; }
     const SessionDetails& sessionDetails() const { return m_SessionDetails; }
+    SessionDetails& mutableSessionDetails() { return m_SessionDetails; }
 
     QString getTransferTarget() const { return m_transferTarget; }
     QString getConferenceTarget() const { return m_conferenceTarget; }

@@ -119,3 +119,4 @@ void CSessionsManager::removeConferenceSession(int conferenceId)
     clearLineAppearanceOfSession(entry->second->conferenceSession);
     m_conferences.erase(entry);
 }
+

@@ -1,0 +1,34 @@
+#pragma once
+// What the extension controller asks of the parts above the control layer
+// (the application bridge, the service-observing manager, the audio
+// adaptor). The program passes one to the controller; every question of
+// this base class gets the neutral answer and every notice does nothing.
+#include <QString>
+
+namespace Media {
+class IBaseAudioAdaptor;
+}
+
+class IExtensionServices {
+public:
+    virtual ~IExtensionServices() = default;
+    // The station's sign-in attempt number, for the sign-in window.
+    virtual void RaiseStationLoginAttempt(int /*attempt*/) {}
+    virtual void SetStationRegistered(bool /*registered*/) {}
+    // The station entered link recovery.
+    virtual void SetRecoveryFlag() {}
+    // 1 while the station is signed in.
+    virtual int GetControlLayerAgentFlag() { return 0; }
+    // Whether the user cancelled the station sign-in.
+    virtual bool IsExtensionLoginCancelled() { return false; }
+    virtual void CancelAgentLogin() {}
+    virtual void ExtensionLogout() {}
+    // The certificate error that blocks the next station sign-in.
+    virtual void SetCertificateError(int /*code*/) {}
+    // Each symbol as a DTMF tone into the active call.
+    virtual void SendDTMFString(const QString& /*symbols*/) {}
+    // Forgets the service-observing state after a sign-out.
+    virtual void ClearServiceObserving() {}
+    // The audio adaptor of the ring alerts and key tones; null: none.
+    virtual Media::IBaseAudioAdaptor* GetAudioAdaptor() { return nullptr; }
+};
