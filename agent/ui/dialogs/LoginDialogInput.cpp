@@ -56,7 +56,7 @@ void LoginDialog::writePassword(int type, const QString& password)
 
 void LoginDialog::storeBool(int settingId, bool value, const char* method)
 {
-    if (WEQConfigurationModule::SetSetting(settingId, value) != 0)
+    if (WEQConfigurationModule::SetSettingString(settingId, value ? "1" : "0") != 0)
         WEQ_TRACE().SetLevel(3) << method << ": Unexpected exception";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The settings the sign-in window reads and writes, and its small helpers.
-#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/SettingString.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -42,13 +42,15 @@ inline QString Tr(const char* text)
     return QCoreApplication::translate("LoginDialog", text);
 }
 
-// The setting's value, the fall-back when it cannot be read.
+// The on/off settings are texts, "1" on and "0" off. The setting's value;
+// the fall-back when it is empty (never set) or cannot be read.
 inline bool ReadBool(int32_t id, bool fallback)
 {
-    bool value = fallback;
-    if (WEQConfigurationModule::GetSetting(id, value) != 0)
+    QString value;
+    if (WEQConfigurationModule::GetSettingString(id, value) != 0 || value.trimmed().isEmpty())
         return fallback;
-    return value;
+    const QString text = value.trimmed();
+    return text != "0" && text.compare("false", Qt::CaseInsensitive) != 0;
 }
 
 } // namespace LoginSettings

@@ -429,6 +429,26 @@ TEST_F(LoginDialogTest, SavedInputIsTrimmedExceptTheStationPassword)
         EXPECT_FALSE(Setting(id).contains("pw"));
 }
 
+TEST_F(LoginDialogTest, TheBoxesReadAndWriteTheirSettings)
+{
+    WEQConfigurationModule::SetSettingString(kSaveStationPassword, "0");
+    WEQConfigurationModule::SetSettingString(kSaveAgentPassword, "1");
+    WEQConfigurationModule::SetSettingString(kAutoAgent, "1");
+    WEQConfigurationModule::SetSettingString(817, "");
+    auto dialog = Open(3);
+    auto* saveStation = Find<QCheckBox>(*dialog, Name("_StationSavePasswordCheckBox"));
+    EXPECT_FALSE(saveStation->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(*dialog, Name("_AgentSavePasswordCheckBox"))->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(*dialog, Name("_AgentAutoLoginCheckBox"))->isChecked());
+    // The device-services box had no value of its own: on, and written back.
+    EXPECT_EQ(Setting(817), "1");
+    saveStation->click();
+    EXPECT_EQ(Setting(kSaveStationPassword), "1");
+    Find<QCheckBox>(*dialog, Name("_AgentAutoLoginCheckBox"))->click();
+    EXPECT_EQ(Setting(kAutoAgent), "0");
+    EXPECT_EQ(StatusText(*dialog, "m_pAgentLoginStatusLabel"), "Offline");
+}
+
 TEST_F(LoginDialogTest, AStoredPasswordHashShowsSixBullets)
 {
     WEQConfigurationModule::SetSettingString(kStationId, "1001");

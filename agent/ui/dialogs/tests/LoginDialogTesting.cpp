@@ -92,9 +92,9 @@ void ResetSettings()
     SetSettingString(kSipPasswordHa1, "");
     SetSettingString(kTelecommuteNumber, "");
     SetSetting(kLoginMode, static_cast<int32_t>(1));
-    SetSetting(kAutoAgent, false);
-    SetSetting(kSaveAgentPassword, true);
-    SetSetting(kSaveStationPassword, true);
+    SetSettingString(kAutoAgent, "0");
+    SetSettingString(kSaveAgentPassword, "1");
+    SetSettingString(kSaveStationPassword, "1");
 }
 
 QString OpenErrorText()
