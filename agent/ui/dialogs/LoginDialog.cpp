@@ -234,6 +234,9 @@ void LoginDialog::fillSingleSignOn()
     QString stationId;
     WEQConfigurationModule::GetSettingString(kAgentId, agentId);
     WEQConfigurationModule::GetSettingString(kStationId, stationId);
+    // The edits' own change handler runs this rule again: fill them quietly.
+    const QSignalBlocker agentBlocker(m_pAgentLoginEdit);
+    const QSignalBlocker stationBlocker(m_pStationNameEdit);
     m_pAgentLoginEdit->setText(agentId);
     m_pAgentPasswordEdit->setText(readPassword(SecurityStorageModule::Agent));
     m_pStationNameEdit->setText(stationId);

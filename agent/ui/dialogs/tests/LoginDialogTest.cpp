@@ -7,6 +7,7 @@
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/dialogs/DisclaimerDialog.h"
+#include "testing/AppLogFolder.h"
 #include "testing/TestConfiguration.h"
 #include "testing/qt/Screenshot.h"
 
@@ -447,6 +448,34 @@ TEST_F(LoginDialogTest, TheBoxesReadAndWriteTheirSettings)
     Find<QCheckBox>(*dialog, Name("_AgentAutoLoginCheckBox"))->click();
     EXPECT_EQ(Setting(kAutoAgent), "0");
     EXPECT_EQ(StatusText(*dialog, "m_pAgentLoginStatusLabel"), "Offline");
+}
+
+TEST_F(LoginDialogTest, SingleSignOnFillsTheIdsAndPasswordsWithoutLoggingThem)
+{
+    const char* const secret = "sso-agent-secret";
+    store.get()->writePassword(SecurityStorageModule::Agent, secret);
+    store.get()->writePassword(SecurityStorageModule::Station, "sso-station-secret");
+    WEQConfigurationModule::SetSettingString(kAgentId, "agent-9");
+    WEQConfigurationModule::SetSettingString(kStationId, "3003");
+    const size_t logStart = AppLogFolder::Text().size();
+    for (const auto& [fillOff, expectedAgent] :
+         std::vector<std::pair<const char*, QString>>{{"1", "agent-9"}, {"0", "agent-9"}}) {
+        WEQConfigurationModule::SetSettingString(724, fillOff);
+        auto dialog = Open(1);
+        Edit(*dialog, "_AgentLoginLineEdit")->setText("typed");
+        Edit(*dialog, "_AgentPasswordLineEdit")->setText("typed");
+        dialog->updateControlsState(false);
+        const bool fills = std::string(fillOff) == "0";
+        EXPECT_EQ(Edit(*dialog, "_AgentLoginLineEdit")->text(), fills ? expectedAgent : "typed");
+        EXPECT_EQ(Edit(*dialog, "_AgentPasswordLineEdit")->text(), fills ? QString(secret) : "typed");
+        EXPECT_EQ(Edit(*dialog, "_StationLoginLineEdit")->text(), "3003");
+        EXPECT_EQ(Edit(*dialog, "_StationPasswordLineEdit")->text(), "sso-station-secret");
+    }
+    WEQConfigurationModule::SetSettingString(724, "");
+    const std::string log = AppLogFolder::Text().substr(logStart);
+    EXPECT_NE(log.find("agent-9"), std::string::npos);
+    EXPECT_EQ(log.find(secret), std::string::npos);
+    EXPECT_EQ(log.find("sso-station-secret"), std::string::npos);
 }
 
 TEST_F(LoginDialogTest, AStoredPasswordHashShowsSixBullets)
