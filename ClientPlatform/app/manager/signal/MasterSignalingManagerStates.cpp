@@ -640,10 +640,21 @@ void CMasterSignalingManager::CControllerShutdownState::OnDeActivationCompleteEv
 {
     Utils::Log()->LogInfo(kStatesLog, L"%ls::OnDeActivationCompleteEvent(%d): ENTER.\n", GetStateName(),
                           event.targetId);
-    ZH_LOCK_SCOPE(com::qelto::sip::GetGlobalLock());
-    std::shared_ptr<CSignalingManager> manager = msm.GetSignalingManager(event.targetId);
-    if (manager && msm.IsManagerRegistered(*manager))
-        manager->StopRegistration();
+    {
+        ZH_LOCK_SCOPE(com::qelto::sip::GetGlobalLock());
+        std::shared_ptr<CSignalingManager> manager = msm.GetSignalingManager(event.targetId);
+        if (manager && msm.IsManagerRegistered(*manager)) {
+            manager->StopRegistration();
+            return;
+        }
+    }
+    // A manager that holds no registration (the start-up's anonymous one)
+    // has nothing to unregister: the shutdown goes on as after an
+    // unregistration, so that a waiting login is not stranded here.
+    Msg::CUnregistrationCompleteRequest done;
+    done.targetId = event.targetId;
+    done.returnCode = kUnregistrationRemoved;
+    ProcessUnregistrationCompleteRequest(msm, done);
 }
 
 void CMasterSignalingManager::CControllerShutdownState::CompleteLogin(CMasterSignalingManager& msm, int id, int32_t rc,

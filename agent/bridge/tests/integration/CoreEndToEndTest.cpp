@@ -1,9 +1,11 @@
 // The core adaptor over the real core, with kamailio as the station's
 // server: start until "started", a login request through the adaptor that
-// registers the station (its events reach the observer on the adaptor's
-// listener), and Shutdown, which ends the core and unregisters.
+// registers the station once the core's anonymous start-up login is active
+// (its events reach the observer on the adaptor's listener), and Shutdown,
+// which ends the core and unregisters.
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/bridge/ClientPlatformObserverAdaptor.h"
+#include "core/base/Logger.h"
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 #include <string>
 
 #include <pthread.h>
@@ -129,11 +132,21 @@ TEST(CoreEndToEnd, LoginRegistersAndShutdownUnregistersAgainstKamailio)
     EXPECT_TRUE(TestThreads::WaitUntil([&] { return observer.started.load(); }));
 
     // The call server arrives once the core runs; the login follows it.
+    // The master's state changes are logged from here on.
     Config::CConfigurationManager* config = Config::CConfigurationManager::GetInstance();
+    for (const auto& [number, value] : {std::pair<int32_t, const wchar_t*>{Config::Param::LocalLogLevel, L"7"},
+                                        {Config::Param::DebugEnabled, L"1"},
+                                        {Config::Param::LogCategoryList, L"MSM,"}})
+        ASSERT_EQ(config->SetParameter(number, value, Config::eCONFIG_XML, false, true), 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([] { return Utils::Log()->GetLocalLogLevel() == Utils::LOG_DEBUG; }));
     const std::string server = kamailio.Address() + ":" + std::to_string(kamailio.Port()) + ";transport=udp";
     ASSERT_EQ(config->SetParameter(Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()),
                                    Config::eCONFIG_XML, false, true),
               0);
+    // The sign-in comes once the core's own start-up login (anonymous) is
+    // active, as a person's does.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return coreLog.Contains("ACTIVE::OnEntry(): ENTER."); },
+                                       std::chrono::seconds(60)));
     Msg::CLoginRequest login;
     login.username = Utils::MultiByteToWideString(("sip:alice@" + kamailio.Address()).c_str());
     login.userId.Set(L"alice");

@@ -541,6 +541,18 @@ TEST_F(MasterSignalingManagerTest, StateTransitions)
          },
          [](T& t) { t.Timer(MSM::ACTIVATION_TIMER_ID); },
          {"CONTROLLER_SEARCH>CONTROLLER_SHUTDOWN", "CONTROLLER_SHUTDOWN>INIT", "INIT>CONTROLLER_SEARCH"}},
+        {"shutdown: a deactivated server that holds no registration lets a waiting login go on",
+         [](T& t) {
+             t.ToActivating();
+             t.DeliverTo(0, Msg::CSMActivationCompleteEvent());
+             ASSERT_EQ(MSM::STATE_ACTIVE, t.m_msm->GetStateId());
+             t.Login(L"sip:bob@corp.test");
+             ASSERT_EQ(MSM::STATE_CONTROLLER_SHUTDOWN, t.m_msm->GetStateId());
+             for (int id = 0; id < 3; ++id)
+                 t.Server(id).SetRegistrationState(MSM::REG_UNREGISTERED);
+         },
+         [](T& t) { t.DeliverTo(0, Msg::CSMDeactivationCompleteEvent()); },
+         {"CONTROLLER_SHUTDOWN>INIT", "INIT>CONTROLLER_SEARCH"}},
         {"shutdown: an unregistration waits while the active window is registered",
          [&](T& t) {
              shuttingDown(t);
