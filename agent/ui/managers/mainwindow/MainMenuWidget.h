@@ -16,7 +16,10 @@ public slots:
     void onMenuClose();
 
 protected:
+    // The panel, and a blue focus ring while the button or its chevron has
+    // the keyboard focus.
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_pStatusIcon = nullptr;

@@ -10,6 +10,7 @@
 #include "agent/ui/managers/mainwindow/SettingReads.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "agent/ui/managers/mainwindow/ToolBar.h"
+#include "agent/widgets/Animation.h"
 #include "agent/widgets/CustomMessageBox.h"
 #include "agent/widgets/CustomSlider.h"
 #include "agent/widgets/FocusButtons.h"
@@ -37,6 +38,7 @@ QString Named(const QObject* window, const char* suffix)
 CWEQMainWindow::CWEQMainWindow(CLockManager* lockManager, QWidget* parent)
     : CCustomFrame(parent), ui(new Ui_CWEQMainWindow), m_pLockManager(lockManager)
 {
+    qRegisterMetaType<QToolButton*>("QToolButton*");
     m_pToolBar = new WEQToolBar(this);
     ui->setupUi(this);
     connect(ui->m_pActAgntAUX, &QAction::triggered, this, &CWEQMainWindow::onActAgntAuxClicked);
@@ -47,7 +49,10 @@ CWEQMainWindow::CWEQMainWindow(CLockManager* lockManager, QWidget* parent)
     setObjectName("MainWindow");
 
     m_pTrayIcon = new CSystemTrayIcon(this);
-    m_pTrayIcon->setIcon(QIcon(m_trayIconPath));
+    showTrayIcon(m_trayIconPath);
+    m_pTrayAnimation = new CAnimation(8, this);
+    m_pTrayAnimation->setObjectName(Named(this, "TrayAnimation"));
+    connect(m_pTrayAnimation, &CAnimation::frameChanged, this, &CWEQMainWindow::onTrayFrameChanged);
     m_pTrayIcon->setToolTip(tr("Qelto Agent"));
     m_pTrayIcon->setContextMenu(ui->m_pAgentStateButtonMenu);
     if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -70,6 +75,9 @@ void CWEQMainWindow::Initialize()
     setProperty("customWnd", true);
     setupUIWidgets();
     setupMenu();
+    m_pRemoteMuteTimer = new QTimer(this);
+    m_pRemoteMuteTimer->setObjectName(Named(this, "RemoteMuteTimer"));
+    connect(m_pRemoteMuteTimer, &QTimer::timeout, this, &CWEQMainWindow::onRemoteMuteTimeout);
     // The desktop widget's 10 px maximum width keeps a Windows desktop from
     // growing with the window; X11 has no such effect, so nothing is set.
     addAction(ui->m_pActQuitAction);
@@ -217,8 +225,20 @@ void CWEQMainWindow::setupMenu()
         ui->m_pActHideInterface->setChecked(true);
     }
     m_pCallStateTimer = new QTimer(this);
+    m_pCallStateTimer->setObjectName(Named(this, "CallStateTimer"));
+    m_callStateBlink = false;
     m_pToolBar->setMenu(ui->m_pAgentStateButtonMenu);
     setStationActionsEnabled(false);
+    connect(m_pToolBar, &WEQToolBar::mainMenuShown, this, &CWEQMainWindow::correctMainMenuPosition);
+    connect(m_pTrayIcon, &QSystemTrayIcon::activated, this, &CWEQMainWindow::onHandleSystemTrayClick);
+    connect(m_pCallStateTimer, &QTimer::timeout, this, &CWEQMainWindow::onUpdateCallState);
+    connect(ui->m_pWorkspaceMenu, &QMenu::aboutToShow, this, &CWEQMainWindow::onWorkspaceButtonMenuShow);
+    ui->m_pAgentStateButtonMenu->installEventFilter(this);
+    if (m_pLockManager) {
+        for (QMenu* menu : {ui->m_pAgentStateButtonMenu, ui->m_pLogsMenu, ui->m_pWorkspaceMenu})
+            m_pLockManager->applyToWidgetTree(menu);
+    }
+    WEQ_TRACE() << "End";
 }
 
 void CWEQMainWindow::forwardControls()
@@ -346,14 +366,6 @@ void CWEQMainWindow::quit()
     if (!m_initialized)
         return;
     m_pCallStateTimer->stop();
-}
-
-void CWEQMainWindow::showMessage(const QString& title, const QString& text)
-{
-    WEQ_TRACE() << "ShowMessage: " << title << ", " << text;
-    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
-        m_pTrayIcon->showMessage(title, text);
-    emit trayMessageShown(title, text);
 }
 
 void CWEQMainWindow::onButtonErrorClicked(bool)

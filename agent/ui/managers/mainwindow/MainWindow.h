@@ -12,7 +12,9 @@
 #include "agent/widgets/CustomFrame.h"
 
 #include <QString>
+#include <QSystemTrayIcon>
 
+class CAnimation;
 class CDockManager;
 class CLockManager;
 class CSizeGrip;
@@ -57,6 +59,12 @@ public:
     bool isQuitRequested() const { return m_quitRequested; }
     void setQuitRequested(bool requested) { m_quitRequested = requested; }
     bool isStatsConsoleEnabled() const;
+    // The tray icon's file as last shown, and the timer of the ringing
+    // blink (the UI manager starts it with 500 ms while a call rings).
+    QString trayIconShown() const { return m_trayIconShown; }
+    QTimer* callStateTimer() const { return m_pCallStateTimer; }
+    QTimer* remoteMuteTimer() const { return m_pRemoteMuteTimer; }
+    bool isRemoteMuted() const { return m_remoteMuted; }
 
 signals:
     void mainWindowInitialized();
@@ -108,17 +116,48 @@ public slots:
     void onHideInterface();
     void changeVolume(int volume);
     void setMuteSpeaker(bool mute);
-    void setMuteMicrophone(bool mute, bool isRemote);
+    void setMuteMicrophone(bool mute, bool isRemote = false);
     void onMicBtnPressed();
+    // The main menu next to the tool bar's menu button (collapsed mode).
+    void correctMainMenuPosition(QToolButton* button);
+    void setSubMenuEnabling(bool enable);
+    void setSubMenuVisibility(bool visible);
+    void onWorkspaceButtonMenuShow();
+    void setTrayState(int state);
+    void setTrayTooltip(const QString& text, bool showBalloon);
+    void onTrayFrameChanged(int frame);
+    void onHandleSystemTrayClick(QSystemTrayIcon::ActivationReason reason);
+    void onOpenSystemTrayIconMenu();
+    void onUpdateCallState();
+    void adjustRemoteMicrophone(bool unused);
+    void setRemoteMute(bool mute);
+    void onRemoteMuteTimeout();
+    void setMicrophoneEnabled(bool enable);
+    void setSpeakerControlsEnabled(bool enable);
+    // Login mode (setting 169): 1 this computer, 2 desk phone, 3 other
+    // phone; signaling 2 is SIP.
+    void updateControlsForLoginMode(int loginMode, bool scSessionActive, int signaling);
+    void setVolumeTracking(bool tracking);
+    void setInputDeviceAvailable(bool available);
+    void setExtendedMicrophone(bool present);
+    void setQualityIcon(int qualityLevel);
+    void showMWI(bool show);
+    void updateMWI(bool messagesWaiting);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void onActAgntAuxClicked();
     void onActAgntLogoutClicked();
+    void onActLoadWorkspaceClicked();
+    void onActSaveWorkspaceClicked();
+    void onActRemoveWorkspaceClicked();
+    void onActRenameWorkspaceClicked();
+    void onActAddWorkspaceClicked();
 
 private:
     void setupUIWidgets();
@@ -127,9 +166,18 @@ private:
     void forwardControls();
     bool anyViewButtonEnabled() const;
     void watchScreens();
+    bool isLocked(const QObject* control) const;
+    void showTrayIcon(const QString& path);
+    void updateRemoteMicrophoneTexts();
 
     Ui_CWEQMainWindow* ui = nullptr;
     QTimer* m_pCallStateTimer = nullptr;
+    bool m_callStateBlink = false;
+    CAnimation* m_pTrayAnimation = nullptr;
+    QString m_trayIconShown;
+    QTimer* m_pRemoteMuteTimer = nullptr;
+    int m_remoteMuteWaited = 0;
+    bool m_remoteMuted = false;
     ErrorPopUpWindow* m_pErrorPopUp = nullptr;
     CSizeGrip* m_pLeftSizeGrip = nullptr;
     CSizeGrip* m_pRightSizeGrip = nullptr;
