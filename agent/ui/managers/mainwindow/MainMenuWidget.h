@@ -11,6 +11,10 @@ class CMainMenuWidget : public QToolButton {
 public:
     explicit CMainMenuWidget(QWidget* parent = nullptr);
 
+    QLabel* statusIcon() const { return m_pStatusIcon; }
+    QLabel* statusText() const { return m_pStatusText; }
+    QLabel* timerLabel() const { return m_pTimer; }
+
 public slots:
     void onMenuOpen();
     void onMenuClose();

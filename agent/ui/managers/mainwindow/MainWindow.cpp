@@ -78,6 +78,12 @@ void CWEQMainWindow::Initialize()
     m_pRemoteMuteTimer = new QTimer(this);
     m_pRemoteMuteTimer->setObjectName(Named(this, "RemoteMuteTimer"));
     connect(m_pRemoteMuteTimer, &QTimer::timeout, this, &CWEQMainWindow::onRemoteMuteTimeout);
+    m_pAgentStateIconTimer = new QTimer(this);
+    m_pAgentStateIconTimer->setObjectName(Named(this, "AgentStateIconTimer"));
+    connect(m_pAgentStateIconTimer, &QTimer::timeout, this, &CWEQMainWindow::onAgentStateIconTimeout);
+    m_pWaitingFeaturesTimer = new QTimer(this);
+    m_pWaitingFeaturesTimer->setObjectName(Named(this, "WaitingFeaturesTimer"));
+    connect(m_pWaitingFeaturesTimer, &QTimer::timeout, this, &CWEQMainWindow::WaitingFeaturesTimeout);
     // The desktop widget's 10 px maximum width keeps a Windows desktop from
     // growing with the window; X11 has no such effect, so nothing is set.
     addAction(ui->m_pActQuitAction);
@@ -86,7 +92,9 @@ void CWEQMainWindow::Initialize()
     connect(ui->m_pDockManager, &CDockManager::dockState, this, &CWEQMainWindow::setDockVisible);
     changeVolume(MainWindowSettings::ReadInt(MainWindowSettings::kStoredVolume, 0));
     ui->retranslateUi(this);
-    m_agentState = 0;
+    setAgentStateChange(kAgentStateOffline);
+    updateAgentState();
+    updateEnableAgentRegister(0);
     moveToLastPosition();
     m_initialized = true;
     const bool showAtStart = MainWindowSettings::ReadBool(MainWindowSettings::kShowAtStart, true);
@@ -140,9 +148,10 @@ void CWEQMainWindow::setupUIWidgets()
     auto* numbersAction = new QWidgetAction(this);
     numbersAction->setObjectName(Named(this, "ActAgentStationNumbers"));
     numbersAction->setDefaultWidget(numbers);
+    m_pNumbersAction = numbersAction;
     QMenu* menu = ui->m_pAgentStateButtonMenu;
     menu->insertAction(ui->m_pActAgentRegister, numbersAction);
-    menu->insertSeparator(ui->m_pActAgentRegister);
+    m_pSeparatorAfterNumbers = menu->insertSeparator(ui->m_pActAgentRegister);
     ui->m_pSeparatorBeforeRegister = menu->insertSeparator(ui->m_pActRegister);
     ui->m_pSeparatorBeforeRegister->setVisible(false);
 
@@ -169,6 +178,8 @@ void CWEQMainWindow::setupUIWidgets()
     }
     forwardControls();
     registerKeyStrokes();
+    setupAgentStateTimers();
+    setAgentStationNumbers(QString(), QString());
     WEQ_TRACE() << "End";
 }
 
@@ -233,6 +244,7 @@ void CWEQMainWindow::setupMenu()
     connect(m_pTrayIcon, &QSystemTrayIcon::activated, this, &CWEQMainWindow::onHandleSystemTrayClick);
     connect(m_pCallStateTimer, &QTimer::timeout, this, &CWEQMainWindow::onUpdateCallState);
     connect(ui->m_pWorkspaceMenu, &QMenu::aboutToShow, this, &CWEQMainWindow::onWorkspaceButtonMenuShow);
+    connect(ui->m_pAgentStateButtonMenu, &QMenu::aboutToShow, this, &CWEQMainWindow::onAgentStateButtonMenuShow);
     ui->m_pAgentStateButtonMenu->installEventFilter(this);
     if (m_pLockManager) {
         for (QMenu* menu : {ui->m_pAgentStateButtonMenu, ui->m_pLogsMenu, ui->m_pWorkspaceMenu})
@@ -366,6 +378,7 @@ void CWEQMainWindow::quit()
     if (!m_initialized)
         return;
     m_pCallStateTimer->stop();
+    stopAndDeleteQPRDownloadEndedEventTimer();
 }
 
 void CWEQMainWindow::onButtonErrorClicked(bool)
@@ -377,12 +390,6 @@ void CWEQMainWindow::onButtonErrorClicked(bool)
 void CWEQMainWindow::onHideInterface()
 {
     ui->m_pActHideInterface->setChecked(true);
-}
-
-void CWEQMainWindow::onActAgntAuxClicked()
-{
-    const auto* action = qobject_cast<QAction*>(sender());
-    emit actAuxStateClicked(action ? action->data().toString() : QString());
 }
 
 void CWEQMainWindow::onActAgntLogoutClicked()

@@ -11,10 +11,14 @@
 #include "agent/ui/base/UiRecords.h"
 #include "agent/widgets/CustomFrame.h"
 
+#include <QList>
 #include <QString>
+#include <QVariantHash>
 #include <QSystemTrayIcon>
 
 class CAnimation;
+class QAction;
+class QMenu;
 class CDockManager;
 class CLockManager;
 class CSizeGrip;
@@ -62,9 +66,48 @@ public:
     // The tray icon's file as last shown, and the timer of the ringing
     // blink (the UI manager starts it with 500 ms while a call rings).
     QString trayIconShown() const { return m_trayIconShown; }
+    QString trayNormalIcon() const { return m_trayIconPath; }
+    QString trayRingIcon() const { return m_trayRingIconPath; }
     QTimer* callStateTimer() const { return m_pCallStateTimer; }
     QTimer* remoteMuteTimer() const { return m_pRemoteMuteTimer; }
     bool isRemoteMuted() const { return m_remoteMuted; }
+
+    // The agent-state side: reason codes (records with "value" and
+    // "description"), the state header and its timers, the station state.
+    using ReasonCodes = QList<QVariantHash>;
+    void setReasonCodes(const ReasonCodes& aux, const ReasonCodes& logout, const QString& dndReasonCode);
+    void setAgentStateChange(int state);
+    void updateAgentState();
+    void updateAgentToolTip(bool onCall);
+    void showAgentStateTime(int seconds);
+    void changeAuxReasonCodeText();
+    void setAuxReasonCode(const QString& code) { m_auxReasonCode = code; }
+    void clearAuxReasonDescription() { m_auxReasonDescription.clear(); }
+    void updateEnableAgentRegister(int status);
+    void startWaitingFeaturesTimer();
+    void createAndStartQPRDownloadEndedEventTimer();
+    void stopAndDeleteQPRDownloadEndedEventTimer();
+    void setStationState(UIStationState state, bool deskPhoneMode, bool scSessionActive);
+    void setAgentStationNumbers(const QString& stationNumber, const QString& agentNumber);
+    void setAgentStateText(const QString& text);
+    void setPrvKorpLogoutText(const QString& text);
+    void setPrvKorpLogoutVisible(bool visible);
+    void startCallStateTimer(int ms);
+    void stopCallStateTimer();
+    void reapplyMenuLocks();
+    void setLoggedInAgentId(const QString& id) { m_loggedInAgentId = id; }
+    void clearLoggedInAgentId() { m_loggedInAgentId.clear(); }
+    void setAgentLoginInProgress(bool on) { m_agentLoginInProgress = on; }
+    void setStationLogoutInProgress(bool on) { m_stationLogoutInProgress = on; }
+    void setApplyStateUponLogin(bool on) { m_applyStateUponLogin = on; }
+    void setAuxRequestedByFeatureButton(bool on) { m_auxFromFeatureButton = on; }
+    void setPresenceConnected(bool on) { m_presenceConnected = on; }
+    void setSCSessionState(int state) { m_scSessionState = state; }
+    QTimer* agentTimer() const { return m_pAgentTimer; }
+    QTimer* acwTimer() const { return m_pACWTimer; }
+    QTimer* agentStateIconTimer() const { return m_pAgentStateIconTimer; }
+    QTimer* waitingFeaturesTimer() const { return m_pWaitingFeaturesTimer; }
+    QTimer* qprDownloadTimer() const { return m_pQPRDownloadTimer; }
 
 signals:
     void mainWindowInitialized();
@@ -108,6 +151,10 @@ signals:
     void trayMessageShown(const QString& title, const QString& text);
 
 public slots:
+    void onSetEnabledReadyAct(bool enable);
+    void onSetEnabledAcwAct(bool enable);
+    void onSetEnabledAuxAct(bool enable);
+    void onSetEnabledLogoutAct(bool enable);
     void onResetWindow();
     void onScreenCountChanged(int count);
     void onCollapse(bool collapse);
@@ -151,6 +198,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
+    void onAgentStateButtonMenuShow();
+    void onAgentTimerTicked();
+    void onACWTimerElapsed();
+    void WaitingFeaturesTimeout();
+    void onAgentStateIconTimeout();
+    void onWaitingQPRDownloadEndedEventTimerElapsed();
     void onActAgntAuxClicked();
     void onActAgntLogoutClicked();
     void onActLoadWorkspaceClicked();
@@ -169,6 +222,16 @@ private:
     bool isLocked(const QObject* control) const;
     void showTrayIcon(const QString& path);
     void updateRemoteMicrophoneTexts();
+    void setupAgentStateTimers();
+    void fillAgentStateSubMenu(QMenu* menu, int kind, void (CWEQMainWindow::*slot)());
+    void resetAgentTimer(int state);
+    void startAgentStateIconTimer();
+    void showOfflineStationPresence();
+    void updateAuxStateText();
+    void setAgentHeader(const char* icon, const QString& toolTip);
+    void setTrayIconPair(const char* kind);
+    void repolishAgentStateIcon();
+    bool findAuxReasonDescription();
 
     Ui_CWEQMainWindow* ui = nullptr;
     QTimer* m_pCallStateTimer = nullptr;
@@ -195,5 +258,27 @@ private:
     int m_stationState = 0;
     int m_scSessionState = -1;
     QString m_auxReasonCode = "0";
+    QString m_auxReasonDescription;
+    QString m_agentLabel;
+    QString m_blinkIconName;
+    QString m_dndReasonCode = "-1";
+    ReasonCodes m_auxReasonCodes;
+    ReasonCodes m_logoutReasonCodes;
+    QAction* m_pNumbersAction = nullptr;
+    QAction* m_pSeparatorAfterNumbers = nullptr;
+    QTimer* m_pAgentTimer = nullptr;
+    QTimer* m_pACWTimer = nullptr;
+    QTimer* m_pAgentStateIconTimer = nullptr;
+    QTimer* m_pWaitingFeaturesTimer = nullptr;
+    QTimer* m_pQPRDownloadTimer = nullptr;
+    int m_secondsInState = 0;
+    qint64 m_stateStart = 0;
+    int m_acwDuration = 0;
+    bool m_timedAcw = false;
+    bool m_presenceConnected = false;
+    bool m_agentLoginInProgress = false;
+    bool m_stationLogoutInProgress = false;
+    bool m_auxFromMenu = false;
+    bool m_auxFromFeatureButton = false;
     QString m_loggedInAgentId;
 };

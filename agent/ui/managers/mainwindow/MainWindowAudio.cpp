@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kRemoteMuteTickMs = 250;
 constexpr int kRemoteMuteWaitMs = 3000;
-constexpr int kSignalingSip = 2;
 
 } // namespace
 
@@ -149,7 +148,7 @@ void CWEQMainWindow::updateControlsForLoginMode(int loginMode, bool scSessionAct
     if (loginMode == 2) {
         ui->m_pBtnMicrophone->setVisible(false);
         ui->m_pBtnRemoteMicrophone->setVisible(true);
-        const bool sip = scSessionActive && signaling == kSignalingSip;
+        const bool sip = scSessionActive && signaling == MainWindowSettings::kSignalingSip;
         const bool remote = sip && !isLocked(ui->m_pBtnRemoteMicrophone);
         ui->m_pBtnRemoteMicrophone->setEnabled(remote);
         m_pToolBar->setMicrophoneEnabled(remote);

@@ -125,6 +125,9 @@ TEST_F(AudioControlsTest, LoginModesShowAndEnableTheControls)
     auto* speaker = Child<QToolButton>("MainWindow_BtnSpeaker");
     auto* slider = Child("m_pVolumeSlider");
     ASSERT_TRUE(mic && remote && speaker && slider);
+    Set(735, 1); // manual after-call work: its entry shows
+    w.setAgentStateChange(1); // the agent entries show (a hidden action reads as disabled)
+    w.updateAgentState();
     const struct {
         int mode;
         bool session;

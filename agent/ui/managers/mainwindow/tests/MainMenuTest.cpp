@@ -120,6 +120,8 @@ TEST_F(MainMenuTest, WorkspaceSubMenusAreRefilledBeforeTheyShow)
 TEST_F(MainMenuTest, AuxAndSignOutEnablingFollowsTheirSubMenusAndLocks)
 {
     CWEQMainWindow& w = Make();
+    w.setAgentStateChange(1); // the agent entries show (a hidden action reads as disabled)
+    w.updateAgentState();
     w.setSubMenuEnabling(true);
     EXPECT_TRUE(Action("ActAgntAUX")->isEnabled()) << "empty sub-menu: the plain action";
     EXPECT_TRUE(Action("ActAgntLogout")->isEnabled());
@@ -128,9 +130,9 @@ TEST_F(MainMenuTest, AuxAndSignOutEnablingFollowsTheirSubMenusAndLocks)
     EXPECT_FALSE(Action("ActAgntAUX")->isEnabled());
 
     Child<QMenu>("MainWindow_MenuAUX")->addAction("5 - Lunch");
+    w.setSubMenuVisibility(true);
     w.setSubMenuEnabling(true);
     EXPECT_TRUE(Action("ActMenuAUX")->isEnabled()) << "with entries: the sub-menu's entry";
-    w.setSubMenuVisibility(true);
     EXPECT_TRUE(Action("ActMenuAUX")->isVisible());
     EXPECT_FALSE(Action("ActAgntAUX")->isVisible());
     EXPECT_TRUE(Action("ActAgntLogout")->isVisible());
