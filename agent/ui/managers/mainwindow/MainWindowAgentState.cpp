@@ -312,7 +312,7 @@ void CWEQMainWindow::updateAgentState()
     ui->m_pMainMenuWidget->timerLabel()->setVisible(m_agentState != kAgentStateOffline);
     switch (m_agentState) {
     case kAgentStateOffline: {
-        const int presence = MainWindowSettings::ReadInt(MainWindowSettings::kPresenceMode, 0);
+        const int presence = MainWindowSettings::ReadCoreInt(MainWindowSettings::kPresenceMode, 0);
         const int signaling = WEQConfigurationModule::GetSignaling();
         if (presence != kPresenceStationAndAgent) {
             setAgentHeader("AgentOfflineIcon", tr("Agent State: Offline"));
@@ -581,10 +581,10 @@ void CWEQMainWindow::setStationState(UIStationState state, bool deskPhoneMode, b
 {
     WEQ_TRACE() << "Enter";
     const bool agentOffline = m_agentState == kAgentStateOffline || m_agentState == -1;
-    const int presence = MainWindowSettings::ReadInt(MainWindowSettings::kPresenceMode, 0);
+    const int presence = MainWindowSettings::ReadCoreInt(MainWindowSettings::kPresenceMode, 0);
     const int signaling = WEQConfigurationModule::GetSignaling();
     const bool presenceDisplay = presence == kPresenceStationAndAgent && agentOffline && signaling != MainWindowSettings::kSignalingSip;
-    const bool loginMode3 = MainWindowSettings::ReadInt(MainWindowSettings::kLoginMode, 1) == 3;
+    const bool loginMode3 = MainWindowSettings::ReadCoreInt(MainWindowSettings::kLoginMode, 1) == 3;
     QLabel* stateText = ui->m_pMainMenuWidget->statusText();
     switch (state) {
     case kUIStationUnregistered:

@@ -31,6 +31,8 @@ constexpr int32_t kCloseAction = 834;
 
 int32_t ReadInt(int32_t id, int32_t defaultValue);
 bool ReadBool(int32_t id, bool defaultValue);
+// A setting of the core's table, typed as a number or a selection.
+int32_t ReadCoreInt(int32_t id, int32_t defaultValue);
 void WriteInt(int32_t id, int32_t value);
 
 } // namespace MainWindowSettings
