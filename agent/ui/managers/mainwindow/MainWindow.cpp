@@ -38,6 +38,7 @@ QString Named(const QObject* window, const char* suffix)
 CWEQMainWindow::CWEQMainWindow(CLockManager* lockManager, QWidget* parent)
     : CCustomFrame(parent), ui(new Ui_CWEQMainWindow), m_pLockManager(lockManager)
 {
+    RegisterUiMetaTypes();
     qRegisterMetaType<QToolButton*>("QToolButton*");
     m_pToolBar = new WEQToolBar(this);
     ui->setupUi(this);
@@ -281,6 +282,7 @@ void CWEQMainWindow::forwardControls()
     connect(ui->m_pActAbout, &QAction::triggered, this, &CWEQMainWindow::actAboutClicked);
     connect(ui->m_pActQuitAction, &QAction::triggered, this, &CWEQMainWindow::actQuitClicked);
     connect(ui->m_pActLockWindowsPosition, &QAction::toggled, this, &CWEQMainWindow::actLockWindowsPositionChecked);
+    connect(ui->m_pActStatsConsole, &QAction::toggled, this, &CWEQMainWindow::actStatsConsoleChecked);
 
     connect(ui->m_pBtnContacts, &QToolButton::clicked, this, &CWEQMainWindow::btnContactsClicked);
     connect(ui->m_pBtnDialPad, &QToolButton::clicked, this, &CWEQMainWindow::btnDialpadClicked);

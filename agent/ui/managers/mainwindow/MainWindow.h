@@ -7,12 +7,13 @@
 //
 // On a desktop without a system tray, closing to the tray and "Hide
 // Interface" minimise the window instead, so that it never becomes
-// unreachable; every tray balloon is also announced as trayMessageShown.
+// unreachable; the last tray balloon is kept (lastTrayMessage).
 #include "agent/ui/base/UiRecords.h"
 #include "agent/widgets/CustomFrame.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantHash>
 #include <QSystemTrayIcon>
 
@@ -45,7 +46,7 @@ public:
     // and, when `checkKind`, is a message box of that kind.
     bool hasSingleWindowChild(int kind, bool checkKind) const;
     void quit();
-    // A balloon of the tray icon (and trayMessageShown).
+    // A balloon of the tray icon (kept as lastTrayMessage).
     void showMessage(const QString& title, const QString& text);
 
     CDockManager* dockManager() const;
@@ -109,76 +110,11 @@ public:
     QTimer* waitingFeaturesTimer() const { return m_pWaitingFeaturesTimer; }
     QTimer* qprDownloadTimer() const { return m_pQPRDownloadTimer; }
 
-signals:
-    void mainWindowInitialized();
-    void updateAgentControls();
-    void checkEnablingAgentRegister(bool enable);
-    void agentStateChanged(AgentState state, const QString& reasonCode);
-    void actReadyStateClicked();
-    void actAuxStateClicked(const QString& reasonCode);
-    void actACWStateClicked();
-    void actAgentLogoutClicked(const QString& reasonCode);
-    void actRegisterClicked();
-    void actCollapsedModeChecked(bool checked);
-    void actAlwaysOnTopChecked(bool checked);
-    void actHideInterfaceChecked(bool checked);
-    void actResetWindowPositionClicked();
-    void actConfigurationClicked();
-    void actSaveLogsClicked();
-    void actStationLogoutClicked();
-    void actPrvKorpLogoutClicked();
-    void actAboutClicked();
-    void actQuitClicked();
-    void btnContactsClicked();
-    void btnDialpadClicked();
-    void btnFeatureButtonsClicked();
-    void btnHistoryClicked();
-    void btnMediaQualityClicked();
-    void btnStatsConsoleClicked();
-    void btnBrowserClicked();
-    void btnVolumeChanged(int volume);
-    void btnSpeakerChecked(bool checked);
-    void btnMuteChecked(bool checked);
-    void btnRemoteMuteChecked(bool checked);
-    void btnMWIClicked();
-    void actLoadWorkspaceClicked(const QString& name);
-    void actAddWorkspaceClicked();
-    void actSaveWorkspaceClicked(const QString& name);
-    void actRemoveWorkspaceClicked(const QString& name);
-    void actRenameWorkspaceClicked(const QString& name);
-    void actLockWindowsPositionChecked(bool checked);
-    // Every tray balloon, also where no tray shows it.
-    void trayMessageShown(const QString& title, const QString& text);
-
-public slots:
-    void onSetEnabledReadyAct(bool enable);
-    void onSetEnabledAcwAct(bool enable);
-    void onSetEnabledAuxAct(bool enable);
-    void onSetEnabledLogoutAct(bool enable);
-    void onResetWindow();
-    void onScreenCountChanged(int count);
-    void onCollapse(bool collapse);
-    void setDockVisible(bool visible);
-    void onButtonErrorClicked(bool checked);
-    void onHideInterface();
-    void changeVolume(int volume);
-    void setMuteSpeaker(bool mute);
-    void setMuteMicrophone(bool mute, bool isRemote = false);
-    void onMicBtnPressed();
-    // The main menu next to the tool bar's menu button (collapsed mode).
-    void correctMainMenuPosition(QToolButton* button);
+    // The main menu's rules (setSubMenuVisibility's argument is not used).
     void setSubMenuEnabling(bool enable);
     void setSubMenuVisibility(bool visible);
-    void onWorkspaceButtonMenuShow();
     void setTrayState(int state);
     void setTrayTooltip(const QString& text, bool showBalloon);
-    void onTrayFrameChanged(int frame);
-    void onHandleSystemTrayClick(QSystemTrayIcon::ActivationReason reason);
-    void onOpenSystemTrayIconMenu();
-    void onUpdateCallState();
-    void adjustRemoteMicrophone(bool unused);
-    void setRemoteMute(bool mute);
-    void onRemoteMuteTimeout();
     void setMicrophoneEnabled(bool enable);
     void setSpeakerControlsEnabled(bool enable);
     // Login mode (setting 169): 1 this computer, 2 desk phone, 3 other
@@ -190,27 +126,97 @@ public slots:
     void setQualityIcon(int qualityLevel);
     void showMWI(bool show);
     void updateMWI(bool messagesWaiting);
+    // The last tray balloon (title, text), also where no tray shows it.
+    QStringList lastTrayMessage() const { return m_lastTrayMessage; }
+
+    // The signals and slots below are the window's fixed interface for the
+    // UI manager: keep their order (the meta-object indices) as it is.
+signals:
+    void windowSizeStateChanged(bool state);
+    void mainWindowInitialized();
+    void updateAgentControls();
+    void checkEnablingAgentRegister(bool enable);
+    void agentStateChanged(AgentState state, const QString& reasonCode);
+    void actRegisterClicked();
+    void actReadyStateClicked();
+    void actAuxStateClicked(const QString& reasonCode);
+    void actACWStateClicked();
+    void actAgentLogoutClicked(const QString& reasonCode);
+    void actCollapsedModeChecked(bool checked);
+    void actAlwaysOnTopChecked(bool checked);
+    void actHideInterfaceChecked(bool checked);
+    void actResetWindowPositionClicked();
+    void actConfigurationClicked();
+    void actStatsConsoleChecked(bool checked);
+    void actSaveLogsClicked();
+    void actStationLogoutClicked();
+    void actPrvKorpLogoutClicked();
+    void actAboutClicked();
+    void actQuitClicked();
+    void btnContactsClicked();
+    void btnDialpadClicked();
+    void btnFeatureButtonsClicked();
+    void btnHistoryClicked();
+    void btnMediaQualityClicked();
+    void btnStatsConsoleClicked();
+    void btnVolumeChanged(int volume);
+    void btnSpeakerChecked(bool checked);
+    void btnMuteChecked(bool checked);
+    void btnRemoteMuteChecked(bool checked);
+    void btnMWIClicked();
+    void btnBrowserClicked();
+    void actLoadWorkspaceClicked(const QString& name);
+    void actAddWorkspaceClicked();
+    void actSaveWorkspaceClicked(const QString& name);
+    void actRemoveWorkspaceClicked(const QString& name);
+    void actRenameWorkspaceClicked(const QString& name);
+    void actLockWindowsPositionChecked(bool checked);
+
+public slots:
+    void onSetEnabledReadyAct(bool enable);
+    void onSetEnabledAcwAct(bool enable);
+    void onSetEnabledAuxAct(bool enable);
+    void onSetEnabledLogoutAct(bool enable);
+    void setMuteSpeaker(bool mute);
+    void setMuteMicrophone(bool mute, bool isRemote = false);
+    void setRemoteMute(bool mute);
+    void adjustRemoteMicrophone(bool unused);
+    void changeVolume(int volume);
+    void onButtonErrorClicked(bool checked);
+    // Public too, as the UI manager calls several of them directly.
+    void onScreenCountChanged(int count);
+    void onTrayFrameChanged(int frame);
+    void onHideInterface();
+    void onResetWindow();
+    void onActAgntAuxClicked();
+    void onActAgntLogoutClicked();
+    void onHandleSystemTrayClick(QSystemTrayIcon::ActivationReason reason);
+    void onUpdateCallState();
+    void onCollapse(bool collapse);
+    void onOpenSystemTrayIconMenu();
+    void onAgentStateButtonMenuShow();
+    void onAgentTimerTicked();
+    void onACWTimerElapsed();
+    void WaitingFeaturesTimeout();
+    void onAgentStateIconTimeout();
+    void onRemoteMuteTimeout();
+    void onWorkspaceButtonMenuShow();
+    void onActLoadWorkspaceClicked();
+    void onActAddWorkspaceClicked();
+    void onActSaveWorkspaceClicked();
+    void onActRemoveWorkspaceClicked();
+    void onActRenameWorkspaceClicked();
+    void onMicBtnPressed();
+    void onWaitingQPRDownloadEndedEventTimerElapsed();
+    // The main menu next to the tool bar's menu button (collapsed mode).
+    void correctMainMenuPosition(QToolButton* button);
+    void setDockVisible(bool visible);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private slots:
-    void onAgentStateButtonMenuShow();
-    void onAgentTimerTicked();
-    void onACWTimerElapsed();
-    void WaitingFeaturesTimeout();
-    void onAgentStateIconTimeout();
-    void onWaitingQPRDownloadEndedEventTimerElapsed();
-    void onActAgntAuxClicked();
-    void onActAgntLogoutClicked();
-    void onActLoadWorkspaceClicked();
-    void onActSaveWorkspaceClicked();
-    void onActRemoveWorkspaceClicked();
-    void onActRenameWorkspaceClicked();
-    void onActAddWorkspaceClicked();
 
 private:
     void setupUIWidgets();
@@ -236,6 +242,7 @@ private:
     Ui_CWEQMainWindow* ui = nullptr;
     QTimer* m_pCallStateTimer = nullptr;
     bool m_callStateBlink = false;
+    QStringList m_lastTrayMessage;
     CAnimation* m_pTrayAnimation = nullptr;
     QString m_trayIconShown;
     QTimer* m_pRemoteMuteTimer = nullptr;

@@ -70,5 +70,5 @@ void CWEQMainWindow::showMessage(const QString& title, const QString& text)
     WEQ_TRACE() << "ShowMessage: " << title << ", " << text;
     if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
         m_pTrayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
-    emit trayMessageShown(title, text);
+    m_lastTrayMessage = QStringList{title, text};
 }

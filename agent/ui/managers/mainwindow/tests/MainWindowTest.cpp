@@ -416,13 +416,12 @@ TEST_F(MainWindowTest, VolumeAndSpeaker)
 
 namespace {
 
-TEST_F(MainWindowTest, WithoutATrayHideInterfaceMinimisesAndBalloonsAreAnnounced)
+TEST_F(MainWindowTest, WithoutATrayHideInterfaceMinimisesAndBalloonsAreKept)
 {
     CWEQMainWindow& w = Make();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QSignalSpy hide(&w, &CWEQMainWindow::actHideInterfaceChecked);
-    QSignalSpy balloons(&w, &CWEQMainWindow::trayMessageShown);
     Action("ActHideInterface")->trigger();
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         EXPECT_EQ(hide.count(), 1);
@@ -432,8 +431,7 @@ TEST_F(MainWindowTest, WithoutATrayHideInterfaceMinimisesAndBalloonsAreAnnounced
         EXPECT_TRUE(w.isMinimized());
     }
     w.showMessage("Qelto Agent", "Call ringing...");
-    ASSERT_EQ(balloons.count(), 1);
-    EXPECT_EQ(balloons.at(0).at(1).toString(), "Call ringing...");
+    EXPECT_EQ(w.lastTrayMessage(), QStringList({"Qelto Agent", "Call ringing..."}));
 }
 
 } // namespace

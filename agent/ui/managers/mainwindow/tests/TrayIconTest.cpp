@@ -84,18 +84,15 @@ TEST_F(TrayIconTest, RingingBlinkAlternatesTheRingIcon)
 TEST_F(TrayIconTest, ToolTipAndBalloon)
 {
     CWEQMainWindow& w = Make();
-    QSignalSpy balloons(&w, &CWEQMainWindow::trayMessageShown);
     w.setTrayTooltip("Agent 4711: Ready", false);
     EXPECT_EQ(w.trayIcon()->toolTip(), "Agent 4711: Ready");
-    EXPECT_EQ(balloons.count(), 0);
+    EXPECT_TRUE(w.lastTrayMessage().isEmpty());
     w.setTrayTooltip(QString(), true);
     EXPECT_EQ(w.trayIcon()->toolTip(), "Qelto Agent");
-    EXPECT_EQ(balloons.count(), 0) << "an empty text shows no balloon";
+    EXPECT_TRUE(w.lastTrayMessage().isEmpty()) << "an empty text shows no balloon";
     w.setTrayTooltip("Server unreachable", true);
     EXPECT_EQ(w.trayIcon()->toolTip(), "Server unreachable");
-    ASSERT_EQ(balloons.count(), 1);
-    EXPECT_EQ(balloons.at(0).at(0).toString(), "Qelto Agent");
-    EXPECT_EQ(balloons.at(0).at(1).toString(), "Server unreachable");
+    EXPECT_EQ(w.lastTrayMessage(), QStringList({"Qelto Agent", "Server unreachable"}));
 }
 
 } // namespace
