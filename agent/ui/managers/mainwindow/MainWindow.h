@@ -126,6 +126,10 @@ public:
     void setQualityIcon(int qualityLevel);
     void showMWI(bool show);
     void updateMWI(bool messagesWaiting);
+    // The call panels take the empty central widget's place.
+    void setCallPanelContainer(QWidget* container);
+    // Collapsed from the command line: for good.
+    void setCollapsedByCommandLine();
     // The last tray balloon (title, text), also where no tray shows it.
     QStringList lastTrayMessage() const { return m_lastTrayMessage; }
 

@@ -17,6 +17,8 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QLayoutItem>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
@@ -25,9 +27,11 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <iterator>
+
 namespace {
 
-constexpr int kLevelCritical = 2;
+constexpr int kLevelError = 3;
 constexpr int kLevelInfo = 6;
 constexpr int kAgentTickMs = 1000;
 constexpr int kStateIconBlinkMs = 1500;
@@ -716,4 +720,29 @@ void CWEQMainWindow::reapplyMenuLocks()
     ui->m_pLogoutMenu->menuAction()->setVisible(false);
     for (QWidget* menu : menus)
         m_pLockManager->applyToWidgetTree(menu);
+}
+
+void CWEQMainWindow::setCallPanelContainer(QWidget* container)
+{
+    if (!container)
+        return;
+    QLayoutItem* replaced = ui->mainlLayout->replaceWidget(ui->m_pCentralWidget, container, Qt::FindChildrenRecursively);
+    if (!replaced) {
+        WEQ_TRACE().SetLevel(kLevelError) << "The call panel container has no place in the window";
+        return;
+    }
+    delete replaced;
+    ui->m_pCentralWidget->hide();
+    QWidget* const order[] = {ui->m_pVolumeSlider,      container,          ui->m_pBtnContacts,
+                              ui->m_pBtnHistory,        ui->m_pBtnFeatureButtons, ui->m_pBtnDialPad,
+                              ui->m_pBtnStatsConsole,   ui->m_pBtnMediaQualityDetails, ui->m_pBtnBrowser,
+                              ui->m_pBtnMWI,            ui->m_pChkHideDock, ui->m_pDockManager};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void CWEQMainWindow::setCollapsedByCommandLine()
+{
+    ui->m_pActCollapsed->setChecked(true);
+    ui->m_pActCollapsed->setEnabled(false);
 }

@@ -334,3 +334,25 @@ TEST_F(AgentStateTest, LoginDetails)
 }
 
 } // namespace
+
+namespace {
+
+using StartUpTest = ::MainWindowTest::MainWindowFixture;
+
+TEST_F(StartUpTest, CallPanelsTakeTheCentralPlaceAndCommandLineCollapseSticks)
+{
+    CWEQMainWindow& w = Make();
+    auto* panels = new QWidget;
+    panels->setObjectName("CallPanels");
+    panels->setFocusPolicy(Qt::TabFocus);
+    w.setCallPanelContainer(panels);
+    EXPECT_EQ(panels->parentWidget(), Child("m_pCentralWidget")->parentWidget());
+    EXPECT_TRUE(Child("m_pCentralWidget")->isHidden());
+    EXPECT_EQ(Child("m_pVolumeSlider")->nextInFocusChain(), panels);
+
+    w.setCollapsedByCommandLine();
+    EXPECT_TRUE(Action("ActCollapsed")->isChecked());
+    EXPECT_FALSE(Action("ActCollapsed")->isEnabled());
+}
+
+} // namespace
