@@ -66,6 +66,35 @@ TEST_F(AgentStateTest, HeaderAndTrayPairByState)
     }
 }
 
+TEST_F(AgentStateTest, ReadyOnACallShowsOnAPhoneOnlyInReady)
+{
+    CWEQMainWindow& w = Make();
+    auto* button = Child<CMainMenuWidget>("m_pMainMenuWidget");
+    w.updateAgentToolTip(true);
+    EXPECT_EQ(button->toolTip(), "Agent State: Offline") << "only in Ready";
+    w.setAgentStateChange(1);
+    w.updateAgentState();
+    w.updateAgentToolTip(true);
+    EXPECT_EQ(button->toolTip(), "Agent State: Ready (On a call)");
+    EXPECT_EQ(button->statusIcon()->property("name").toString(), "AgentOnPhoneIcon");
+    EXPECT_EQ(w.trayNormalIcon(), kTray + "busy.svg");
+    w.updateAgentToolTip(false);
+    EXPECT_EQ(button->toolTip(), "Agent State: Ready");
+    EXPECT_EQ(w.trayNormalIcon(), kTray + "ready.svg");
+}
+
+TEST_F(AgentStateTest, ReapplyingTheMenuLocksSignsTheStationEntriesOff)
+{
+    CWEQMainWindow& w = Make();
+    w.setStationState(kUIStationIdle, false, false);
+    ASSERT_TRUE(Action("ActLogout")->isVisible());
+    locks.onPRVDisabledContolAdded({"MainWindow_ActAbout"});
+    w.reapplyMenuLocks();
+    EXPECT_FALSE(Action("ActLogout")->isVisible());
+    EXPECT_FALSE(Child<QMenu>("m_pLogoutMenu")->menuAction()->isVisible());
+    EXPECT_FALSE(Action("ActAbout")->isEnabled()) << "the locks are applied again";
+}
+
 TEST_F(AgentStateTest, PendingStateBlinksBetweenItsTargetAndOnAPhone)
 {
     CWEQMainWindow& w = Make();
