@@ -150,6 +150,8 @@ TEST_F(AgentStateTest, StationRecoveryAndInactiveSharedControlRaiseTheAlert)
         unreachable = unreachable || label->text() == "Server unreachable";
     EXPECT_TRUE(unreachable);
     EXPECT_TRUE(w.trayIconShown().contains("tray-offline.svg"));
+    auto* spinner = w.findChild<QObject*>("MainWindow_TrayAnimation")->findChild<QTimer*>("AnimationFrameTimer");
+    EXPECT_TRUE(spinner->isActive()) << "recovery runs the tray spinner";
     EXPECT_EQ(w.stationState(), kUIStationRecovery);
 
     w.setStationState(kUIStationIdle, true, false);
