@@ -6,8 +6,9 @@ constexpr int kFrameIntervalMs = 100;
 
 } // namespace
 
-CAnimation::CAnimation(int frameCount, QObject* parent) : QObject(parent), frameCount(frameCount)
+CAnimation::CAnimation(int frameCount, QObject* parent) : QObject(parent), frameCount(frameCount), timer(this)
 {
+    timer.setObjectName("AnimationFrameTimer");
     connect(&timer, &QTimer::timeout, this, &CAnimation::jumpToNextFrame);
     jumpToNextFrame();
 }

@@ -1,6 +1,7 @@
 // A frame counter driven by a 100 ms timer: announces frames 0 to
 // frameCount - 1 and starts over. The constructor announces frame 0 before
 // any receiver can be connected, so the first frame a receiver sees is 1.
+// Its timer is the child "AnimationFrameTimer".
 #pragma once
 
 #include <QObject>

@@ -3,7 +3,9 @@
 #include "agent/widgets/StylePolish.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
+#include <QPen>
 #include <QStyleOption>
 #include <QStylePainter>
 
@@ -31,6 +33,8 @@ CMainMenuWidget::CMainMenuWidget(QWidget* parent) : QToolButton(parent)
     for (QLabel* label : {m_pStatusIcon, m_pStatusText, m_pTimer, m_pChevron})
         layout->addWidget(label);
     setFocusProxy(m_pStatusIcon);
+    m_pStatusIcon->installEventFilter(this);
+    m_pChevron->installEventFilter(this);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setPopupMode(QToolButton::InstantPopup);
@@ -56,4 +60,20 @@ void CMainMenuWidget::paintEvent(QPaintEvent*)
     option.icon = QIcon();
     option.features &= ~QStyleOptionToolButton::HasMenu;
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    if (!hasFocus() && !m_pChevron->hasFocus())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(20, 115, 230), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 2, 2);
+}
+
+bool CMainMenuWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_pStatusIcon || watched == m_pChevron) &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update();
+        return false;
+    }
+    return QToolButton::eventFilter(watched, event);
 }

@@ -11,12 +11,19 @@ class CMainMenuWidget : public QToolButton {
 public:
     explicit CMainMenuWidget(QWidget* parent = nullptr);
 
+    QLabel* statusIcon() const { return m_pStatusIcon; }
+    QLabel* statusText() const { return m_pStatusText; }
+    QLabel* timerLabel() const { return m_pTimer; }
+
 public slots:
     void onMenuOpen();
     void onMenuClose();
 
 protected:
+    // The panel, and a blue focus ring while the button or its chevron has
+    // the keyboard focus.
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_pStatusIcon = nullptr;

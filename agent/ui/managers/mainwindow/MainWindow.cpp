@@ -10,6 +10,7 @@
 #include "agent/ui/managers/mainwindow/SettingReads.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "agent/ui/managers/mainwindow/ToolBar.h"
+#include "agent/widgets/Animation.h"
 #include "agent/widgets/CustomMessageBox.h"
 #include "agent/widgets/CustomSlider.h"
 #include "agent/widgets/FocusButtons.h"
@@ -37,6 +38,8 @@ QString Named(const QObject* window, const char* suffix)
 CWEQMainWindow::CWEQMainWindow(CLockManager* lockManager, QWidget* parent)
     : CCustomFrame(parent), ui(new Ui_CWEQMainWindow), m_pLockManager(lockManager)
 {
+    RegisterUiMetaTypes();
+    qRegisterMetaType<QToolButton*>("QToolButton*");
     m_pToolBar = new WEQToolBar(this);
     ui->setupUi(this);
     connect(ui->m_pActAgntAUX, &QAction::triggered, this, &CWEQMainWindow::onActAgntAuxClicked);
@@ -47,7 +50,10 @@ CWEQMainWindow::CWEQMainWindow(CLockManager* lockManager, QWidget* parent)
     setObjectName("MainWindow");
 
     m_pTrayIcon = new CSystemTrayIcon(this);
-    m_pTrayIcon->setIcon(QIcon(m_trayIconPath));
+    showTrayIcon(m_trayIconPath);
+    m_pTrayAnimation = new CAnimation(8, this);
+    m_pTrayAnimation->setObjectName(Named(this, "TrayAnimation"));
+    connect(m_pTrayAnimation, &CAnimation::frameChanged, this, &CWEQMainWindow::onTrayFrameChanged);
     m_pTrayIcon->setToolTip(tr("Qelto Agent"));
     m_pTrayIcon->setContextMenu(ui->m_pAgentStateButtonMenu);
     if (QSystemTrayIcon::isSystemTrayAvailable())
@@ -70,6 +76,15 @@ void CWEQMainWindow::Initialize()
     setProperty("customWnd", true);
     setupUIWidgets();
     setupMenu();
+    m_pRemoteMuteTimer = new QTimer(this);
+    m_pRemoteMuteTimer->setObjectName(Named(this, "RemoteMuteTimer"));
+    connect(m_pRemoteMuteTimer, &QTimer::timeout, this, &CWEQMainWindow::onRemoteMuteTimeout);
+    m_pAgentStateIconTimer = new QTimer(this);
+    m_pAgentStateIconTimer->setObjectName(Named(this, "AgentStateIconTimer"));
+    connect(m_pAgentStateIconTimer, &QTimer::timeout, this, &CWEQMainWindow::onAgentStateIconTimeout);
+    m_pWaitingFeaturesTimer = new QTimer(this);
+    m_pWaitingFeaturesTimer->setObjectName(Named(this, "WaitingFeaturesTimer"));
+    connect(m_pWaitingFeaturesTimer, &QTimer::timeout, this, &CWEQMainWindow::WaitingFeaturesTimeout);
     // The desktop widget's 10 px maximum width keeps a Windows desktop from
     // growing with the window; X11 has no such effect, so nothing is set.
     addAction(ui->m_pActQuitAction);
@@ -78,7 +93,9 @@ void CWEQMainWindow::Initialize()
     connect(ui->m_pDockManager, &CDockManager::dockState, this, &CWEQMainWindow::setDockVisible);
     changeVolume(MainWindowSettings::ReadInt(MainWindowSettings::kStoredVolume, 0));
     ui->retranslateUi(this);
-    m_agentState = 0;
+    setAgentStateChange(kAgentStateOffline);
+    updateAgentState();
+    updateEnableAgentRegister(0);
     moveToLastPosition();
     m_initialized = true;
     const bool showAtStart = MainWindowSettings::ReadBool(MainWindowSettings::kShowAtStart, true);
@@ -132,9 +149,10 @@ void CWEQMainWindow::setupUIWidgets()
     auto* numbersAction = new QWidgetAction(this);
     numbersAction->setObjectName(Named(this, "ActAgentStationNumbers"));
     numbersAction->setDefaultWidget(numbers);
+    m_pNumbersAction = numbersAction;
     QMenu* menu = ui->m_pAgentStateButtonMenu;
     menu->insertAction(ui->m_pActAgentRegister, numbersAction);
-    menu->insertSeparator(ui->m_pActAgentRegister);
+    m_pSeparatorAfterNumbers = menu->insertSeparator(ui->m_pActAgentRegister);
     ui->m_pSeparatorBeforeRegister = menu->insertSeparator(ui->m_pActRegister);
     ui->m_pSeparatorBeforeRegister->setVisible(false);
 
@@ -161,6 +179,8 @@ void CWEQMainWindow::setupUIWidgets()
     }
     forwardControls();
     registerKeyStrokes();
+    setupAgentStateTimers();
+    setAgentStationNumbers(QString(), QString());
     WEQ_TRACE() << "End";
 }
 
@@ -217,8 +237,21 @@ void CWEQMainWindow::setupMenu()
         ui->m_pActHideInterface->setChecked(true);
     }
     m_pCallStateTimer = new QTimer(this);
+    m_pCallStateTimer->setObjectName(Named(this, "CallStateTimer"));
+    m_callStateBlink = false;
     m_pToolBar->setMenu(ui->m_pAgentStateButtonMenu);
     setStationActionsEnabled(false);
+    connect(m_pToolBar, &WEQToolBar::mainMenuShown, this, &CWEQMainWindow::correctMainMenuPosition);
+    connect(m_pTrayIcon, &QSystemTrayIcon::activated, this, &CWEQMainWindow::onHandleSystemTrayClick);
+    connect(m_pCallStateTimer, &QTimer::timeout, this, &CWEQMainWindow::onUpdateCallState);
+    connect(ui->m_pWorkspaceMenu, &QMenu::aboutToShow, this, &CWEQMainWindow::onWorkspaceButtonMenuShow);
+    connect(ui->m_pAgentStateButtonMenu, &QMenu::aboutToShow, this, &CWEQMainWindow::onAgentStateButtonMenuShow);
+    ui->m_pAgentStateButtonMenu->installEventFilter(this);
+    if (m_pLockManager) {
+        for (QMenu* menu : {ui->m_pAgentStateButtonMenu, ui->m_pLogsMenu, ui->m_pWorkspaceMenu})
+            m_pLockManager->applyToWidgetTree(menu);
+    }
+    WEQ_TRACE() << "End";
 }
 
 void CWEQMainWindow::forwardControls()
@@ -249,6 +282,7 @@ void CWEQMainWindow::forwardControls()
     connect(ui->m_pActAbout, &QAction::triggered, this, &CWEQMainWindow::actAboutClicked);
     connect(ui->m_pActQuitAction, &QAction::triggered, this, &CWEQMainWindow::actQuitClicked);
     connect(ui->m_pActLockWindowsPosition, &QAction::toggled, this, &CWEQMainWindow::actLockWindowsPositionChecked);
+    connect(ui->m_pActStatsConsole, &QAction::toggled, this, &CWEQMainWindow::actStatsConsoleChecked);
 
     connect(ui->m_pBtnContacts, &QToolButton::clicked, this, &CWEQMainWindow::btnContactsClicked);
     connect(ui->m_pBtnDialPad, &QToolButton::clicked, this, &CWEQMainWindow::btnDialpadClicked);
@@ -346,14 +380,7 @@ void CWEQMainWindow::quit()
     if (!m_initialized)
         return;
     m_pCallStateTimer->stop();
-}
-
-void CWEQMainWindow::showMessage(const QString& title, const QString& text)
-{
-    WEQ_TRACE() << "ShowMessage: " << title << ", " << text;
-    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
-        m_pTrayIcon->showMessage(title, text);
-    emit trayMessageShown(title, text);
+    stopAndDeleteQPRDownloadEndedEventTimer();
 }
 
 void CWEQMainWindow::onButtonErrorClicked(bool)
@@ -365,12 +392,6 @@ void CWEQMainWindow::onButtonErrorClicked(bool)
 void CWEQMainWindow::onHideInterface()
 {
     ui->m_pActHideInterface->setChecked(true);
-}
-
-void CWEQMainWindow::onActAgntAuxClicked()
-{
-    const auto* action = qobject_cast<QAction*>(sender());
-    emit actAuxStateClicked(action ? action->data().toString() : QString());
 }
 
 void CWEQMainWindow::onActAgntLogoutClicked()

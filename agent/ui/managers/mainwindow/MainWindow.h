@@ -7,12 +7,19 @@
 //
 // On a desktop without a system tray, closing to the tray and "Hide
 // Interface" minimise the window instead, so that it never becomes
-// unreachable; every tray balloon is also announced as trayMessageShown.
+// unreachable; the last tray balloon is kept (lastTrayMessage).
 #include "agent/ui/base/UiRecords.h"
 #include "agent/widgets/CustomFrame.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantHash>
+#include <QSystemTrayIcon>
 
+class CAnimation;
+class QAction;
+class QMenu;
 class CDockManager;
 class CLockManager;
 class CSizeGrip;
@@ -39,7 +46,7 @@ public:
     // and, when `checkKind`, is a message box of that kind.
     bool hasSingleWindowChild(int kind, bool checkKind) const;
     void quit();
-    // A balloon of the tray icon (and trayMessageShown).
+    // A balloon of the tray icon (kept as lastTrayMessage).
     void showMessage(const QString& title, const QString& text);
 
     CDockManager* dockManager() const;
@@ -57,22 +64,94 @@ public:
     bool isQuitRequested() const { return m_quitRequested; }
     void setQuitRequested(bool requested) { m_quitRequested = requested; }
     bool isStatsConsoleEnabled() const;
+    // The tray icon's file as last shown, and the timer of the ringing
+    // blink (the UI manager starts it with 500 ms while a call rings).
+    QString trayIconShown() const { return m_trayIconShown; }
+    QString trayNormalIcon() const { return m_trayIconPath; }
+    QString trayRingIcon() const { return m_trayRingIconPath; }
+    QTimer* callStateTimer() const { return m_pCallStateTimer; }
+    QTimer* remoteMuteTimer() const { return m_pRemoteMuteTimer; }
+    bool isRemoteMuted() const { return m_remoteMuted; }
 
+    // The agent-state side: reason codes (records with "value" and
+    // "description"), the state header and its timers, the station state.
+    using ReasonCodes = QList<QVariantHash>;
+    void setReasonCodes(const ReasonCodes& aux, const ReasonCodes& logout, const QString& dndReasonCode);
+    void setAgentStateChange(int state);
+    void updateAgentState();
+    void updateAgentToolTip(bool onCall);
+    void showAgentStateTime(int seconds);
+    void changeAuxReasonCodeText();
+    void setAuxReasonCode(const QString& code) { m_auxReasonCode = code; }
+    void clearAuxReasonDescription() { m_auxReasonDescription.clear(); }
+    void updateEnableAgentRegister(int status);
+    void startWaitingFeaturesTimer();
+    void createAndStartQPRDownloadEndedEventTimer();
+    void stopAndDeleteQPRDownloadEndedEventTimer();
+    void setStationState(UIStationState state, bool deskPhoneMode, bool scSessionActive);
+    void setAgentStationNumbers(const QString& stationNumber, const QString& agentNumber);
+    void setAgentStateText(const QString& text);
+    void setPrvKorpLogoutText(const QString& text);
+    void setPrvKorpLogoutVisible(bool visible);
+    void startCallStateTimer(int ms);
+    void stopCallStateTimer();
+    void reapplyMenuLocks();
+    void setLoggedInAgentId(const QString& id) { m_loggedInAgentId = id; }
+    void clearLoggedInAgentId() { m_loggedInAgentId.clear(); }
+    void setAgentLoginInProgress(bool on) { m_agentLoginInProgress = on; }
+    void setStationLogoutInProgress(bool on) { m_stationLogoutInProgress = on; }
+    void setApplyStateUponLogin(bool on) { m_applyStateUponLogin = on; }
+    void setAuxRequestedByFeatureButton(bool on) { m_auxFromFeatureButton = on; }
+    void setPresenceConnected(bool on) { m_presenceConnected = on; }
+    void setSCSessionState(int state) { m_scSessionState = state; }
+    QTimer* agentTimer() const { return m_pAgentTimer; }
+    QTimer* acwTimer() const { return m_pACWTimer; }
+    QTimer* agentStateIconTimer() const { return m_pAgentStateIconTimer; }
+    QTimer* waitingFeaturesTimer() const { return m_pWaitingFeaturesTimer; }
+    QTimer* qprDownloadTimer() const { return m_pQPRDownloadTimer; }
+
+    // The main menu's rules (setSubMenuVisibility's argument is not used).
+    void setSubMenuEnabling(bool enable);
+    void setSubMenuVisibility(bool visible);
+    void setTrayState(int state);
+    void setTrayTooltip(const QString& text, bool showBalloon);
+    void setMicrophoneEnabled(bool enable);
+    void setSpeakerControlsEnabled(bool enable);
+    // Login mode (setting 169): 1 this computer, 2 desk phone, 3 other
+    // phone; signaling 2 is SIP.
+    void updateControlsForLoginMode(int loginMode, bool scSessionActive, int signaling);
+    void setVolumeTracking(bool tracking);
+    void setInputDeviceAvailable(bool available);
+    void setExtendedMicrophone(bool present);
+    void setQualityIcon(int qualityLevel);
+    void showMWI(bool show);
+    void updateMWI(bool messagesWaiting);
+    // The call panels take the empty central widget's place.
+    void setCallPanelContainer(QWidget* container);
+    // Collapsed from the command line: for good.
+    void setCollapsedByCommandLine();
+    // The last tray balloon (title, text), also where no tray shows it.
+    QStringList lastTrayMessage() const { return m_lastTrayMessage; }
+
+    // The signals and slots below are the window's fixed interface for the
+    // UI manager: keep their order (the meta-object indices) as it is.
 signals:
+    void windowSizeStateChanged(bool state);
     void mainWindowInitialized();
     void updateAgentControls();
     void checkEnablingAgentRegister(bool enable);
     void agentStateChanged(AgentState state, const QString& reasonCode);
+    void actRegisterClicked();
     void actReadyStateClicked();
     void actAuxStateClicked(const QString& reasonCode);
     void actACWStateClicked();
     void actAgentLogoutClicked(const QString& reasonCode);
-    void actRegisterClicked();
     void actCollapsedModeChecked(bool checked);
     void actAlwaysOnTopChecked(bool checked);
     void actHideInterfaceChecked(bool checked);
     void actResetWindowPositionClicked();
     void actConfigurationClicked();
+    void actStatsConsoleChecked(bool checked);
     void actSaveLogsClicked();
     void actStationLogoutClicked();
     void actPrvKorpLogoutClicked();
@@ -84,41 +163,64 @@ signals:
     void btnHistoryClicked();
     void btnMediaQualityClicked();
     void btnStatsConsoleClicked();
-    void btnBrowserClicked();
     void btnVolumeChanged(int volume);
     void btnSpeakerChecked(bool checked);
     void btnMuteChecked(bool checked);
     void btnRemoteMuteChecked(bool checked);
     void btnMWIClicked();
+    void btnBrowserClicked();
     void actLoadWorkspaceClicked(const QString& name);
     void actAddWorkspaceClicked();
     void actSaveWorkspaceClicked(const QString& name);
     void actRemoveWorkspaceClicked(const QString& name);
     void actRenameWorkspaceClicked(const QString& name);
     void actLockWindowsPositionChecked(bool checked);
-    // Every tray balloon, also where no tray shows it.
-    void trayMessageShown(const QString& title, const QString& text);
 
 public slots:
-    void onResetWindow();
-    void onScreenCountChanged(int count);
-    void onCollapse(bool collapse);
-    void setDockVisible(bool visible);
-    void onButtonErrorClicked(bool checked);
-    void onHideInterface();
-    void changeVolume(int volume);
+    void onSetEnabledReadyAct(bool enable);
+    void onSetEnabledAcwAct(bool enable);
+    void onSetEnabledAuxAct(bool enable);
+    void onSetEnabledLogoutAct(bool enable);
     void setMuteSpeaker(bool mute);
-    void setMuteMicrophone(bool mute, bool isRemote);
+    void setMuteMicrophone(bool mute, bool isRemote = false);
+    void setRemoteMute(bool mute);
+    void adjustRemoteMicrophone(bool unused);
+    void changeVolume(int volume);
+    void onButtonErrorClicked(bool checked);
+    // Public too, as the UI manager calls several of them directly.
+    void onScreenCountChanged(int count);
+    void onTrayFrameChanged(int frame);
+    void onHideInterface();
+    void onResetWindow();
+    void onActAgntAuxClicked();
+    void onActAgntLogoutClicked();
+    void onHandleSystemTrayClick(QSystemTrayIcon::ActivationReason reason);
+    void onUpdateCallState();
+    void onCollapse(bool collapse);
+    void onOpenSystemTrayIconMenu();
+    void onAgentStateButtonMenuShow();
+    void onAgentTimerTicked();
+    void onACWTimerElapsed();
+    void WaitingFeaturesTimeout();
+    void onAgentStateIconTimeout();
+    void onRemoteMuteTimeout();
+    void onWorkspaceButtonMenuShow();
+    void onActLoadWorkspaceClicked();
+    void onActAddWorkspaceClicked();
+    void onActSaveWorkspaceClicked();
+    void onActRemoveWorkspaceClicked();
+    void onActRenameWorkspaceClicked();
     void onMicBtnPressed();
+    void onWaitingQPRDownloadEndedEventTimerElapsed();
+    // The main menu next to the tool bar's menu button (collapsed mode).
+    void correctMainMenuPosition(QToolButton* button);
+    void setDockVisible(bool visible);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-
-private slots:
-    void onActAgntAuxClicked();
-    void onActAgntLogoutClicked();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setupUIWidgets();
@@ -127,9 +229,29 @@ private:
     void forwardControls();
     bool anyViewButtonEnabled() const;
     void watchScreens();
+    bool isLocked(const QObject* control) const;
+    void showTrayIcon(const QString& path);
+    void updateRemoteMicrophoneTexts();
+    void setupAgentStateTimers();
+    void fillAgentStateSubMenu(QMenu* menu, int kind, void (CWEQMainWindow::*slot)());
+    void resetAgentTimer(int state);
+    void startAgentStateIconTimer();
+    void showOfflineStationPresence();
+    void updateAuxStateText();
+    void setAgentHeader(const char* icon, const QString& toolTip);
+    void setTrayIconPair(const char* kind);
+    void repolishAgentStateIcon();
+    bool findAuxReasonDescription();
 
     Ui_CWEQMainWindow* ui = nullptr;
     QTimer* m_pCallStateTimer = nullptr;
+    bool m_callStateBlink = false;
+    QStringList m_lastTrayMessage;
+    CAnimation* m_pTrayAnimation = nullptr;
+    QString m_trayIconShown;
+    QTimer* m_pRemoteMuteTimer = nullptr;
+    int m_remoteMuteWaited = 0;
+    bool m_remoteMuted = false;
     ErrorPopUpWindow* m_pErrorPopUp = nullptr;
     CSizeGrip* m_pLeftSizeGrip = nullptr;
     CSizeGrip* m_pRightSizeGrip = nullptr;
@@ -147,5 +269,27 @@ private:
     int m_stationState = 0;
     int m_scSessionState = -1;
     QString m_auxReasonCode = "0";
+    QString m_auxReasonDescription;
+    QString m_agentLabel;
+    QString m_blinkIconName;
+    QString m_dndReasonCode = "-1";
+    ReasonCodes m_auxReasonCodes;
+    ReasonCodes m_logoutReasonCodes;
+    QAction* m_pNumbersAction = nullptr;
+    QAction* m_pSeparatorAfterNumbers = nullptr;
+    QTimer* m_pAgentTimer = nullptr;
+    QTimer* m_pACWTimer = nullptr;
+    QTimer* m_pAgentStateIconTimer = nullptr;
+    QTimer* m_pWaitingFeaturesTimer = nullptr;
+    QTimer* m_pQPRDownloadTimer = nullptr;
+    int m_secondsInState = 0;
+    qint64 m_stateStart = 0;
+    int m_acwDuration = 0;
+    bool m_timedAcw = false;
+    bool m_presenceConnected = false;
+    bool m_agentLoginInProgress = false;
+    bool m_stationLogoutInProgress = false;
+    bool m_auxFromMenu = false;
+    bool m_auxFromFeatureButton = false;
     QString m_loggedInAgentId;
 };

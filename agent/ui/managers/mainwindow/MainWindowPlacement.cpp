@@ -125,4 +125,5 @@ void CWEQMainWindow::resizeEvent(QResizeEvent* event)
     if (m_pRightSizeGrip)
         m_pRightSizeGrip->updatePosition(event->size());
     CCustomFrame::resizeEvent(event);
+    updateAuxStateText();
 }

@@ -50,6 +50,16 @@ bool ReadBool(int32_t id, bool defaultValue)
     return Read(id, defaultValue);
 }
 
+int32_t ReadCoreInt(int32_t id, int32_t defaultValue)
+{
+    int32_t value = defaultValue;
+    Guarded([&] {
+        if (WEQConfigurationModule::GetSetting(id, value) != 0)
+            value = defaultValue;
+    });
+    return value;
+}
+
 void WriteInt(int32_t id, int32_t value)
 {
     Guarded([&] { WEQConfigurationModule::SetSetting(id, value); });

@@ -77,16 +77,17 @@ TEST_F(MainWindowTest, ControlsAndTheirStartStates)
     };
     const Entry entries[] = {
         {"ActAgentStationNumbers", true, true},
-        {"ActAgentRegister", true, true},
-        {"ActAgentReady", false, true},
-        {"ActAgentACW", false, true},
-        {"ActAgntAUX", false, true},
-        {"ActMenuAUX", false, true},
-        {"ActDoNotDisturb", true, true},
+        // Offline with the station signed out: no agent entry shows.
+        {"ActAgentRegister", false, false},
+        {"ActAgentReady", false, false},
+        {"ActAgentACW", false, false},
+        {"ActAgntAUX", false, false},
+        {"ActMenuAUX", false, false},
+        {"ActDoNotDisturb", false, false},
         {"ActRegister", true, true},
         {"ActPRVLogout", false, false}, // a hidden action counts as disabled
-        {"ActAgntLogout", false, true},
-        {"ActMenuLogout", false, true},
+        {"ActAgntLogout", false, false},
+        {"ActMenuLogout", false, false},
         {"ActLogout", false, false},
         {"ActLogsSaveAs", true, true},
         {"ActMute", false, false},
@@ -104,6 +105,7 @@ TEST_F(MainWindowTest, ControlsAndTheirStartStates)
         EXPECT_EQ(action->isEnabled(), row.enabled) << row.suffix;
         EXPECT_EQ(action->isVisible(), row.visible) << row.suffix;
     }
+    EXPECT_EQ(Action("ActAgentRegister")->text(), "Sign In Agent: waiting for features...");
     EXPECT_FALSE(Action("ActHideInterface")->isChecked()) << "setting 724 is true by default";
     EXPECT_FALSE(Action("ActCollapsed")->isChecked());
     EXPECT_TRUE(w.actions().contains(Action("ActQuitAction")));
@@ -414,13 +416,12 @@ TEST_F(MainWindowTest, VolumeAndSpeaker)
 
 namespace {
 
-TEST_F(MainWindowTest, WithoutATrayHideInterfaceMinimisesAndBalloonsAreAnnounced)
+TEST_F(MainWindowTest, WithoutATrayHideInterfaceMinimisesAndBalloonsAreKept)
 {
     CWEQMainWindow& w = Make();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QSignalSpy hide(&w, &CWEQMainWindow::actHideInterfaceChecked);
-    QSignalSpy balloons(&w, &CWEQMainWindow::trayMessageShown);
     Action("ActHideInterface")->trigger();
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         EXPECT_EQ(hide.count(), 1);
@@ -430,8 +431,7 @@ TEST_F(MainWindowTest, WithoutATrayHideInterfaceMinimisesAndBalloonsAreAnnounced
         EXPECT_TRUE(w.isMinimized());
     }
     w.showMessage("Qelto Agent", "Call ringing...");
-    ASSERT_EQ(balloons.count(), 1);
-    EXPECT_EQ(balloons.at(0).at(1).toString(), "Call ringing...");
+    EXPECT_EQ(w.lastTrayMessage(), QStringList({"Qelto Agent", "Call ringing..."}));
 }
 
 } // namespace

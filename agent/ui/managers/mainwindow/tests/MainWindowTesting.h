@@ -10,11 +10,18 @@
 #include "agent/widgets/WidgetResources.h"
 
 #include <QAction>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace MainWindowTest {
+
+// One tick of a timer, whether or not it runs.
+inline void Tick(QTimer* timer)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+}
 
 class WindowTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The main window as a desktop with a window manager shows it, saved as
-// "main-window.png" in the test's build folder (screenshots/).
+// "main-window.png" in the test's build folder (screenshots/), and in the
+// agent states Ready, Auxiliary and station recovery.
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/byid/tests/AppConfiguration.h"
 #include "agent/ui/base/LockManager.h"
@@ -8,6 +9,8 @@
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -32,6 +35,50 @@ TEST(MainWindowScreenshot, TheWindowWithItsTitleUnderAWindowManager)
         EXPECT_NE(QeltoTest::FindWidgetWithText(window, "Qelto Wendal"), nullptr);
         EXPECT_TRUE(QeltoTest::RunTool("xwininfo", {"-root", "-tree"}).contains("Qelto Wendal"))
             << "the window manager shows the title";
+    }
+    KeyStrokes::destroyInstance();
+}
+
+TEST(MainWindowScreenshot, AgentStatesInTheHeader)
+{
+    QeltoTest::WindowManager windowManager;
+    ASSERT_TRUE(windowManager.Start());
+    AppConfiguration config;
+    ASSERT_TRUE(config.Started());
+    QeltoWidgets::InitResources();
+    {
+        CLockManager locks;
+        CWEQMainWindow window(&locks);
+        window.Initialize();
+        window.setAgentStationNumbers("2001", "4711");
+        window.setStationState(kUIStationIdle, false, false);
+
+        window.setAgentStateChange(kAgentStateReady);
+        window.updateAgentState();
+        QImage shot = QeltoTest::TakeScreenshot(window, "main-window-ready");
+        EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(595, 57), true), QString());
+        EXPECT_NE(QeltoTest::FindWidgetWithText(window, "Ready"), nullptr);
+
+        window.setReasonCodes({{{"value", "0"}, {"description", "Default"}}, {{"value", "5"}, {"description", "Lunch"}}},
+                              {}, "-1");
+        emit window.findChild<QMenu*>("m_pAgentStateButtonMenu")->aboutToShow();
+        auto* lunch = window.findChild<QAction*>("MainWindow_MenuAUX_ActReasonCode_5");
+        ASSERT_NE(lunch, nullptr);
+        lunch->trigger();
+        window.setAgentStateChange(kAgentStateAux);
+        window.updateAgentState();
+        window.changeAuxReasonCodeText();
+        shot = QeltoTest::TakeScreenshot(window, "main-window-aux");
+        EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(595, 57), true), QString());
+        EXPECT_NE(QeltoTest::FindWidgetWithText(window, "Auxiliary: 5 - Lunch"), nullptr);
+
+        window.setAgentStateChange(kAgentStateOffline);
+        window.updateAgentState();
+        window.setStationState(kUIStationRecovery, false, false);
+        shot = QeltoTest::TakeScreenshot(window, "main-window-recovery");
+        EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(595, 57), true), QString());
+        EXPECT_NE(QeltoTest::FindWidgetWithText(window, "Agent Offline"), nullptr);
+        EXPECT_FALSE(window.findChild<QWidget*>("m_pBtnError")->isHidden()) << "the alert shows";
     }
     KeyStrokes::destroyInstance();
 }

@@ -1,0 +1,74 @@
+// The main window's tray icon: its states, the spinner, the ringing blink,
+// the tool tip and the balloons.
+#include "agent/main/logger/trace/Trace.h"
+#include "agent/ui/managers/mainwindow/MainWindow.h"
+#include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
+
+namespace {
+
+const char kProductName[] = "Qelto Agent";
+constexpr int kBalloonMs = 10000;
+
+} // namespace
+
+void CWEQMainWindow::showTrayIcon(const QString& path)
+{
+    m_trayIconShown = path;
+    m_pTrayIcon->setIcon(QIcon(path));
+}
+
+void CWEQMainWindow::setTrayState(int state)
+{
+    WEQ_TRACE() << "Enter : " << state;
+    m_pTrayAnimation->stop();
+    switch (state) {
+    case 1:
+        showTrayIcon(":/Icons/Resources/skins/default/icons/config/validation-error.svg");
+        break;
+    case 2:
+        showTrayIcon(m_trayRingIconPath);
+        break;
+    case 3:
+        showTrayIcon(m_trayIconPath);
+        m_pTrayAnimation->start();
+        break;
+    default:
+        showTrayIcon(m_trayIconPath);
+        break;
+    }
+}
+
+void CWEQMainWindow::onTrayFrameChanged(int frame)
+{
+    showTrayIcon(QString(":/Icons/Resources/skins/default/icons/other/tray-spinner-%1.svg").arg(frame));
+}
+
+void CWEQMainWindow::onUpdateCallState()
+{
+    setTrayState(m_callStateBlink ? 2 : 0);
+    m_callStateBlink = !m_callStateBlink;
+}
+
+void CWEQMainWindow::setTrayTooltip(const QString& text, bool showBalloon)
+{
+    if (!m_pTrayIcon)
+        return;
+    if (text.isEmpty()) {
+        m_pTrayIcon->setToolTip(tr(kProductName));
+        return;
+    }
+    m_pTrayIcon->setToolTip(text);
+    WEQ_TRACE() << "ShowMessage: " << text;
+    if (showBalloon)
+        showMessage(tr(kProductName), text);
+}
+
+void CWEQMainWindow::showMessage(const QString& title, const QString& text)
+{
+    if (!m_pTrayIcon)
+        return;
+    WEQ_TRACE() << "ShowMessage: " << title << ", " << text;
+    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
+        m_pTrayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+    m_lastTrayMessage = QStringList{title, text};
+}
