@@ -1,0 +1,62 @@
+#pragma once
+// The screen-pop rules: the model the configuration dialog edits
+// (ScreenPopTableViewModel, fields as in ScreenPopHelper.h), stored in the
+// table "ScreenPops" of agent.db through the connection
+// "ScreenPopControllerConnection", and the matching of a call's session
+// record to the rule that applies. GUI thread only.
+#include "agent/control/ControlComponents.h"
+#include "agent/control/ScreenPopTableModel.h"
+
+#include <QObject>
+
+class ScreenPopController : public QObject, public IScreenPopController {
+    Q_OBJECT
+public:
+    static constexpr const char* kConnectionName = "ScreenPopControllerConnection";
+    static constexpr const char* kTableName = "ScreenPops";
+
+    explicit ScreenPopController(QObject* parent = nullptr);
+    ~ScreenPopController() override;
+
+    // Opens the connection to agent.db and loads the rules; a connection
+    // that cannot be opened leaves the list empty (logged).
+    void init() override;
+    bool isThirdPartyCompletionRequired(const SessionDetails& details) override;
+    AbstractMappedTableModel* getModel() override { return &m_model; }
+    // A failed select leaves no rows (logged); the modified flag is clear.
+    void loadScreenPopList() override;
+    // Rewrites the table from the model in one transaction and gives the
+    // rules their new ids. A failed drop or create rolls back and keeps
+    // the model as it was, modified; a rule whose insert fails leaves the
+    // model ("Failed to save some ScreenPops to DB").
+    void saveScreenPopList() override;
+    void saveScreenPopListIfChanged() override;
+    // Drops unsaved edits: empties the model and loads again.
+    void reloadScreenPopList() override;
+    void addDefaultScreenPopListItem() override;
+    void addScreenPopListItem(const MappedRecord& record) override;
+    // Removes the rows from the highest down; read-only rules stay, rows
+    // outside the list are logged.
+    void removeScreenPopListItem(const QList<int>& rows) override;
+    // Sets the field of the view column; a row or column outside the model
+    // is logged ("incorrect row or column").
+    void updateScreenPopListItem(int row, int column, const QVariant& value) override;
+    void setScreenPopListModelMapping(const QMap<int, int>& mapping) override;
+    void processSession(const SessionDetails& details) override;
+    void clearParameterConverters() override;
+
+    // The first applicable rule, a rule limited to a KXZ before any other;
+    // an empty record when none applies.
+    MappedRecord findScreenPopForSession(const SessionDetails& details) const;
+    // A stored rule (id not -1), of the call's KXZ when limited to one,
+    // whose trigger the record matches.
+    static bool isScreenPopApplicable(const MappedRecord& rule, const SessionDetails& details);
+    static bool matchesTrigger(const MappedRecord& rule, const SessionDetails& details);
+    // Trigger 7 or 8 (a transfer or conference the agent starts).
+    static bool isOperationTrigger(const MappedRecord& rule);
+    // An operation trigger whose "thirdpartyComplete" is set.
+    static bool isThirdPartyCompleteRequired(const MappedRecord& rule);
+
+private:
+    ScreenPopTableViewModel m_model;
+};
