@@ -1,5 +1,6 @@
 #include "agent/control/ScreenPopController.h"
 
+#include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/control/ScreenPopHelper.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
@@ -7,14 +8,19 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <functional>
 
 namespace {
 
-constexpr int kError = 3;
-constexpr int kInfo = 6;
+constexpr int kSpcError = 3;
+constexpr int kSpcWarning = 4;
+constexpr int kConfirmCallbackName = 837;
+constexpr int kCancelCallbackName = 842;
+constexpr int kSpcInfo = 6;
 
 // The stored columns after "id", in table order: the table is read by
 // column position, so this order is the stored format.
@@ -51,7 +57,9 @@ QSqlDatabase Connection()
 
 } // namespace
 
-ScreenPopController::ScreenPopController(QObject* parent) : QObject(parent)
+ScreenPopController::ScreenPopController(std::unique_ptr<IScreenPopEnvironment> environment, QObject* parent)
+    : QObject(parent),
+      m_environment(environment ? std::move(environment) : std::make_unique<ProductionScreenPopEnvironment>())
 {
     ScreenPopHelper::registerTriggerType();
     m_model.setDataMapping({{SPF_Id, "id"},
@@ -79,15 +87,15 @@ ScreenPopController::~ScreenPopController()
 
 void ScreenPopController::init()
 {
-    WEQ_TRACE().SetLevel(kInfo) << "Initializinng ScreenPopController";
+    WEQ_TRACE().SetLevel(kSpcInfo) << "Initializinng ScreenPopController";
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kConnectionName);
     if (!db.isValid()) {
-        WEQ_TRACE().SetLevel(kInfo) << "Database is not valid";
+        WEQ_TRACE().SetLevel(kSpcInfo) << "Database is not valid";
         return;
     }
     db.setDatabaseName(WEQConfigurationModule::DbFile());
     if (!db.open()) {
-        WEQ_TRACE().SetLevel(kError) << "Database was not opened." << db.lastError().text();
+        WEQ_TRACE().SetLevel(kSpcError) << "Database was not opened." << db.lastError().text();
         return;
     }
     loadScreenPopList();
@@ -95,14 +103,14 @@ void ScreenPopController::init()
 
 void ScreenPopController::loadScreenPopList()
 {
-    WEQ_TRACE().SetLevel(kInfo) << "Load ScreenPops started";
+    WEQ_TRACE().SetLevel(kSpcInfo) << "Load ScreenPops started";
     QList<MappedRecord> rules;
     QSqlDatabase db = Connection();
     if (db.isValid() && (db.isOpen() || db.open())) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.exec(QString("SELECT * FROM %1").arg(kTableName))) {
-            WEQ_TRACE().SetLevel(kError) << "Select failed on ScreenPops: " << query.lastError().text();
+            WEQ_TRACE().SetLevel(kSpcError) << "Select failed on ScreenPops: " << query.lastError().text();
         }
         while (query.isActive() && query.next()) {
             rules << MappedRecord{{"id", query.value(0)},        {"name", query.value(1)},
@@ -113,29 +121,29 @@ void ScreenPopController::loadScreenPopList()
                                   {"urlHolder", query.value(2)}, {"applicationPathHolder", query.value(2)}};
         }
     } else {
-        WEQ_TRACE().SetLevel(kError) << "Select failed on ScreenPops: " << db.lastError().text();
+        WEQ_TRACE().SetLevel(kSpcError) << "Select failed on ScreenPops: " << db.lastError().text();
     }
     m_model.setRecords(rules);
-    WEQ_TRACE().SetLevel(kInfo) << "Load ScreenPops finished";
+    WEQ_TRACE().SetLevel(kSpcInfo) << "Load ScreenPops finished";
 }
 
 void ScreenPopController::saveScreenPopList()
 {
-    WEQ_TRACE().SetLevel(kInfo) << "Save ScreenPops started";
+    WEQ_TRACE().SetLevel(kSpcInfo) << "Save ScreenPops started";
     QSqlDatabase db = Connection();
     if (!db.isValid() || (!db.isOpen() && !db.open()) || !db.transaction()) {
-        WEQ_TRACE().SetLevel(kError) << "Save ScreenPops failed: " << db.lastError().text();
+        WEQ_TRACE().SetLevel(kSpcError) << "Save ScreenPops failed: " << db.lastError().text();
         return;
     }
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(QString("DROP TABLE IF EXISTS %1;").arg(kTableName))) {
-        WEQ_TRACE().SetLevel(kError) << "dropping table is failed: " << query.lastError().text();
+        WEQ_TRACE().SetLevel(kSpcError) << "dropping table is failed: " << query.lastError().text();
         db.rollback();
         return;
     }
     if (!query.exec(CreateStatement())) {
-        WEQ_TRACE().SetLevel(kError) << "Creating table " << kTableName << " failed";
+        WEQ_TRACE().SetLevel(kSpcError) << "Creating table " << kTableName << " failed";
         db.rollback();
         return;
     }
@@ -158,14 +166,14 @@ void ScreenPopController::saveScreenPopList()
     }
     query.finish();
     if (!db.commit()) {
-        WEQ_TRACE().SetLevel(kError) << "Save ScreenPops failed: " << db.lastError().text();
+        WEQ_TRACE().SetLevel(kSpcError) << "Save ScreenPops failed: " << db.lastError().text();
         db.rollback();
         return;
     }
     if (partlyFailed)
-        WEQ_TRACE().SetLevel(kError) << "Failed to save some ScreenPops to DB";
+        WEQ_TRACE().SetLevel(kSpcError) << "Failed to save some ScreenPops to DB";
     m_model.setRecords(QList<MappedRecord>(m_model.records()));
-    WEQ_TRACE().SetLevel(kInfo) << "Save ScreenPops finished";
+    WEQ_TRACE().SetLevel(kSpcInfo) << "Save ScreenPops finished";
 }
 
 void ScreenPopController::saveScreenPopListIfChanged()
@@ -238,11 +246,196 @@ bool ScreenPopController::isThirdPartyCompletionRequired(const SessionDetails& d
 
 void ScreenPopController::processSession(const SessionDetails& details)
 {
-    if (!findScreenPopForSession(details).isEmpty())
-        WEQ_TRACE_NOT_AVAILABLE("opening screen pops");
+    bool handled = false;
+    for (const auto& converter : m_converters) {
+        if (converter->m_sessionDetails.callId != details.callId || !matchesTrigger(converter->m_rule, details))
+            continue;
+        switch (converter->m_state) {
+        case Waiting: {
+            const MappedRecord rule = findScreenPopForSession(details);
+            if (!rule.isEmpty() && rule == converter->m_rule) {
+                converter->m_sessionDetails = details;
+                handled = true;
+            } else {
+                converter->m_state = Abandoned;
+            }
+            break;
+        }
+        case Done:
+            handled = true;
+            break;
+        case AwaitingThirdParty: {
+            handled = true;
+            const MappedRecord rule = findScreenPopForSession(details);
+            if (rule == converter->m_rule && isThirdPartyCompleteRequired(rule) && !details.consultCompleted) {
+                converter->m_sessionDetails = details;
+                converter->m_state = Waiting;
+                converter->startProcess();
+            }
+            break;
+        }
+        case Abandoned:
+            break;
+        }
+    }
+    if (handled)
+        return;
+    const MappedRecord rule = findScreenPopForSession(details);
+    if (rule.isEmpty())
+        return;
+    m_converters.push_back(std::make_unique<ScreenPopParameterConverter>(rule, details, *m_environment));
+    ScreenPopParameterConverter* converter = m_converters.back().get();
+    connect(converter, &ScreenPopParameterConverter::processParameterFinished, this,
+            &ScreenPopController::onProcessParameterFinished);
+    converter->startProcess();
 }
 
-void ScreenPopController::clearParameterConverters() {}
+void ScreenPopController::clearParameterConverters()
+{
+    m_converters.clear();
+}
+
+void ScreenPopController::onProcessParameterFinished(ScreenPopParameterConverter* converter)
+{
+    WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance();
+    if (converter->m_state != Waiting || m_environment->isServiceObservingActive()) {
+        converter->m_state = Abandoned;
+        hub->raiseProcessScreenPopParameterFinished();
+        return;
+    }
+    const int type = converter->getType();
+    if (type == SPT_ExternalBrowser || type == SPT_InternalBrowser) {
+        const QString address = getFinalBrowserUrl(converter);
+        const QUrl url(address, QUrl::StrictMode);
+        const QString templ = converter->m_rule.value("url").toString();
+        const int colon = templ.indexOf(':');
+        const QString literalScheme =
+            colon > 0 && !templ.left(colon).contains('<') ? templ.left(colon).toLower() : QString();
+        const QString scheme = url.scheme().toLower();
+        // A web address needs its host; another scheme only when the rule
+        // itself names it.
+        const bool web = scheme == "http" || scheme == "https";
+        if (url.isValid() && !scheme.isEmpty() && (web ? !url.host().isEmpty() : scheme == literalScheme)) {
+            emit openUrl(address, type == SPT_InternalBrowser);
+            hub->raiseOpenUrl(address, type == SPT_InternalBrowser);
+        } else {
+            WEQ_TRACE().SetLevel(kSpcError) << "ScreenPop ID = " << converter->getScreenPopId()
+                                            << " not opened: the address is not a valid web address";
+        }
+    } else if (type == SPT_Application) {
+        const QString params = getFinalApplicationParams(converter);
+        emit launchApp(converter->m_url, params);
+        hub->raiseLaunchApp(converter->m_url, params);
+    }
+    converter->m_state = isOperationTrigger(converter->m_rule) ? AwaitingThirdParty : Done;
+    hub->raiseProcessScreenPopParameterFinished();
+}
+
+QString ScreenPopController::getFinalBrowserUrl(const ScreenPopParameterConverter* converter) const
+{
+    if (!converter) {
+        WEQ_TRACE().SetLevel(kSpcError) << "Parameter Converter is nullptr!";
+        return QString();
+    }
+    QString text = converter->m_url;
+    if (!converter->m_params.isEmpty())
+        text += (text.contains('?') ? "&" : "?") + converter->m_params;
+    if (!isThirdPartyCompleteRequired(converter->m_rule))
+        return text;
+    QUrl url(text, QUrl::TolerantMode);
+    QUrlQuery query(url);
+    const QString requestId = QString("%1=%2").arg("reqid").arg(converter->m_sessionDetails.requestId);
+    const QString sessionId = QString::number(converter->m_sessionDetails.callId);
+    const int trigger = converter->getTrigger();
+    const struct {
+        int setting;
+        const char* emptyText;
+        QString callback;
+    } callbacks[] = {
+        {kConfirmCallbackName, "Callback parameter name is empty!", getConfirmCallback(trigger, sessionId, requestId)},
+        {kCancelCallbackName, "Cancel Callback parameter name is empty!",
+         getCancelCallback(trigger, sessionId, requestId)},
+    };
+    for (const auto& callback : callbacks) {
+        const QString name = m_environment->textSetting(callback.setting);
+        if (name.isEmpty()) {
+            WEQ_TRACE().SetLevel(kSpcError) << callback.emptyText;
+        } else if (!callback.callback.isEmpty()) {
+            query.removeAllQueryItems(name);
+            query.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(callback.callback)));
+        }
+    }
+    if (query.isEmpty())
+        return text;
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString ScreenPopController::getFinalApplicationParams(const ScreenPopParameterConverter* converter) const
+{
+    if (!converter) {
+        WEQ_TRACE().SetLevel(kSpcError) << "Parameter Converter is nullptr!";
+        return QString();
+    }
+    QString params = converter->m_params;
+    if (!isThirdPartyCompleteRequired(converter->m_rule))
+        return params;
+    const QString requestId = QString("%1=%2").arg("reqid").arg(converter->m_sessionDetails.requestId);
+    const QString sessionId = QString::number(converter->m_sessionDetails.callId);
+    const int trigger = converter->getTrigger();
+    const QString confirmName = m_environment->textSetting(kConfirmCallbackName);
+    if (confirmName.isEmpty())
+        WEQ_TRACE().SetLevel(kSpcError) << "Callback parameter name is empty!";
+    else
+        appendApplicationParameter(params, confirmName, getConfirmCallback(trigger, sessionId, requestId));
+    const QString cancelName = m_environment->textSetting(kCancelCallbackName);
+    if (cancelName.isEmpty())
+        WEQ_TRACE().SetLevel(kSpcError) << "Cancel Callback parameter name is empty!";
+    else
+        appendApplicationParameter(params, cancelName, getCancelCallback(trigger, sessionId, requestId));
+    return params;
+}
+
+namespace {
+
+QString Callback(const char* command, const QString& sessionId, const QString& requestId)
+{
+    const QString prefix = QString("%1://%2/?%3=").arg("qelto-agent-call", command, "cid") + sessionId;
+    return QString("%1&%2").arg(prefix, requestId);
+}
+
+} // namespace
+
+QString ScreenPopController::getConfirmCallback(int trigger, const QString& sessionId, const QString& requestId)
+{
+    if (trigger == OutgoingTransferInitiated)
+        return Callback("confirm-transfer", sessionId, requestId);
+    if (trigger == OutgoingConferenceInitiated)
+        return Callback("confirm-conference", sessionId, requestId);
+    WEQ_TRACE().SetLevel(kSpcWarning) << "Unable to add callback to the url since trigger value is incorrect: "
+                                      << trigger;
+    return QString();
+}
+
+QString ScreenPopController::getCancelCallback(int trigger, const QString& sessionId, const QString& requestId)
+{
+    if (trigger == OutgoingTransferInitiated)
+        return Callback("cancel-transfer", sessionId, requestId);
+    if (trigger == OutgoingConferenceInitiated)
+        return Callback("cancel-conference", sessionId, requestId);
+    WEQ_TRACE().SetLevel(kSpcWarning) << "Unable to add cancel callback to the url since trigger value is incorrect: "
+                                      << trigger;
+    return QString();
+}
+
+void ScreenPopController::appendApplicationParameter(QString& params, const QString& name, const QString& value)
+{
+    if (value.isEmpty())
+        return;
+    if (!params.isEmpty())
+        params += ' ';
+    params += name + ' ' + value;
+}
 
 MappedRecord ScreenPopController::findScreenPopForSession(const SessionDetails& details) const
 {
@@ -258,13 +451,24 @@ MappedRecord ScreenPopController::findScreenPopForSession(const SessionDetails& 
     return first;
 }
 
-bool ScreenPopController::isScreenPopApplicable(const MappedRecord& rule, const SessionDetails& details)
+bool ScreenPopController::isScreenPopApplicable(const MappedRecord& rule, const SessionDetails& details) const
 {
     if (rule.value("id", -1).toInt() == -1)
         return false;
     if (rule.value("triggerOnlyForKXZ").toBool() && details.kxzName != rule.value("kxz").toString())
         return false;
-    return matchesTrigger(rule, details);
+    return matchesTrigger(rule, details) && !isDone(rule, details);
+}
+
+bool ScreenPopController::isDone(const MappedRecord& rule, const SessionDetails& details) const
+{
+    for (auto it = m_converters.rbegin(); it != m_converters.rend(); ++it) {
+        const ScreenPopParameterConverter& converter = **it;
+        if (converter.getScreenPopId() == rule.value("id").toInt() &&
+            converter.m_sessionDetails.callId == details.callId && converter.m_state == Done)
+            return true;
+    }
+    return false;
 }
 
 bool ScreenPopController::matchesTrigger(const MappedRecord& rule, const SessionDetails& d)

@@ -42,6 +42,9 @@ public:
     // the KXZ; empty when none.
     virtual QString GetGreetingFilePathByKXZ(const QString& /*kxz*/) { return {}; }
 
+    // Invokes the station feature at the button location.
+    virtual void InvokeFeature(int /*location*/) {}
+
     // Service observing.
     virtual bool IsServiceObservingActive() { return false; }
     virtual bool isSOSession(int /*session*/) { return false; }

@@ -26,7 +26,7 @@ enum Record {
     RecordCount
 };
 
-SessionDetails Make(Record kind)
+SessionDetails MakeRecord(Record kind)
 {
     SessionDetails d(5, 0);
     d.outgoing = kind >= ActiveOut && kind <= EndedRemoteOut;
@@ -61,7 +61,7 @@ SessionDetails Make(Record kind)
     return d;
 }
 
-MappedRecord Rule(int id, int trigger, const QString& kxz = QString())
+MappedRecord MatchRule(int id, int trigger, const QString& kxz = QString())
 {
     return MappedRecord{{"id", id},           {"name", QString("rule%1").arg(id)},
                         {"trigger", trigger}, {"triggerOnlyForKXZ", !kxz.isEmpty()},
@@ -87,9 +87,10 @@ TEST(ScreenPopMatchingTest, TriggersByRecord)
         for (int r = 0; r < RecordCount; ++r) {
             SCOPED_TRACE(testing::Message() << "trigger " << trigger << " record " << r);
             const bool expected = records.count(Record(r)) > 0;
-            EXPECT_EQ(ScreenPopController::matchesTrigger(Rule(3, trigger), Make(Record(r))), expected);
-            EXPECT_EQ(ScreenPopController::isScreenPopApplicable(Rule(3, trigger), Make(Record(r))), expected);
-            EXPECT_FALSE(ScreenPopController::isScreenPopApplicable(Rule(-1, trigger), Make(Record(r))));
+            EXPECT_EQ(ScreenPopController::matchesTrigger(MatchRule(3, trigger), MakeRecord(Record(r))), expected);
+            EXPECT_EQ(ScreenPopController().isScreenPopApplicable(MatchRule(3, trigger), MakeRecord(Record(r))),
+                      expected);
+            EXPECT_FALSE(ScreenPopController().isScreenPopApplicable(MatchRule(-1, trigger), MakeRecord(Record(r))));
         }
     }
 }
@@ -98,28 +99,28 @@ TEST(ScreenPopMatchingTest, KxzLimitedRuleWins)
 {
     ScreenPopController controller;
     AbstractMappedTableModel& model = *controller.getModel();
-    model.setRecords({Rule(1, 2), Rule(2, 2, "Other"), Rule(3, 2), Rule(4, 2, "Sales")});
-    SessionDetails call = Make(ActiveIn);
+    model.setRecords({MatchRule(1, 2), MatchRule(2, 2, "Other"), MatchRule(3, 2), MatchRule(4, 2, "Sales")});
+    SessionDetails call = MakeRecord(ActiveIn);
     EXPECT_EQ(controller.findScreenPopForSession(call).value("id").toInt(), 1);
     call.kxzName = "sales"; // compared case-sensitively
     EXPECT_EQ(controller.findScreenPopForSession(call).value("id").toInt(), 1);
     call.kxzName = "Sales";
     EXPECT_EQ(controller.findScreenPopForSession(call).value("id").toInt(), 4);
-    EXPECT_TRUE(controller.findScreenPopForSession(Make(MissedIn)).isEmpty());
+    EXPECT_TRUE(controller.findScreenPopForSession(MakeRecord(MissedIn)).isEmpty());
 }
 
 TEST(ScreenPopMatchingTest, ThirdPartyCompletionOnlyForOperations)
 {
     ScreenPopController controller;
-    MappedRecord transfer = Rule(1, 7);
+    MappedRecord transfer = MatchRule(1, 7);
     transfer.insert("thirdpartyComplete", true);
-    MappedRecord answered = Rule(2, 2);
+    MappedRecord answered = MatchRule(2, 2);
     answered.insert("thirdpartyComplete", true);
     controller.getModel()->setRecords({transfer, answered});
-    EXPECT_TRUE(controller.isThirdPartyCompletionRequired(Make(Transfer)));
-    EXPECT_FALSE(controller.isThirdPartyCompletionRequired(Make(Conference)));
+    EXPECT_TRUE(controller.isThirdPartyCompletionRequired(MakeRecord(Transfer)));
+    EXPECT_FALSE(controller.isThirdPartyCompletionRequired(MakeRecord(Conference)));
     EXPECT_FALSE(ScreenPopController::isThirdPartyCompleteRequired(answered));
-    EXPECT_TRUE(ScreenPopController::isOperationTrigger(Rule(9, 8)));
+    EXPECT_TRUE(ScreenPopController::isOperationTrigger(MatchRule(9, 8)));
 }
 
 } // namespace
