@@ -7,8 +7,6 @@
 
 #include <QDateTime>
 
-#include <mutex>
-
 namespace {
 constexpr int kH323Signaling = 1;
 }
@@ -30,24 +28,21 @@ bool ProductionScreenPopEnvironment::isH323()
     return WEQConfigurationModule::GetSignaling() == kH323Signaling;
 }
 
-int ProductionScreenPopEnvironment::featureLocation(const QString& feature)
+int ProductionScreenPopEnvironment::featureIndex(const QString& feature)
 {
-    CAgentFeatureManager* manager = CAgentFeatureManager::Instance();
-    std::lock_guard<std::recursive_mutex> lock(manager->featureListMutex);
-    int index = -1;
+    const CAgentFeatureManager* manager = CAgentFeatureManager::Instance();
     if (feature == "callr-info")
-        index = manager->CallerInfoFeatureIndex;
-    else if (feature == "uui-info")
-        index = manager->UUIInfoFeatureIndex;
-    else if (feature == "xkld-info")
-        index = manager->XKLDInfoFeatureIndex;
-    const CFeature* found = index < 0 ? nullptr : manager->getFeatureByIndex(index);
-    return found && found->location.IsSet() ? found->location.Get() : -1;
+        return manager->CallerInfoFeatureIndex;
+    if (feature == "uui-info")
+        return manager->UUIInfoFeatureIndex;
+    if (feature == "xkld-info")
+        return manager->XKLDInfoFeatureIndex;
+    return -1;
 }
 
-void ProductionScreenPopEnvironment::invokeFeature(int location)
+void ProductionScreenPopEnvironment::invokeFeature(int featureIndex)
 {
-    SessionServices().InvokeFeature(location);
+    SessionServices().InvokeFeature(featureIndex);
 }
 
 int ProductionScreenPopEnvironment::agentState()

@@ -15,9 +15,10 @@ public:
     // The text setting; empty when it cannot be read.
     virtual QString textSetting(int id) = 0;
     virtual bool isH323() = 0;
-    // The location of the feature's button ("callr-info" ...); -1 without one.
-    virtual int featureLocation(const QString& feature) = 0;
-    virtual void invokeFeature(int location) = 0;
+    // The index of the feature's button ("callr-info" ...) in the agent
+    // feature manager's list; -1 without one.
+    virtual int featureIndex(const QString& feature) = 0;
+    virtual void invokeFeature(int featureIndex) = 0;
     virtual int agentState() = 0;
     virtual bool isServiceObservingActive() = 0;
     // Seconds since 1970.
@@ -29,8 +30,8 @@ public:
     int numberSetting(int id, int fallback) override;
     QString textSetting(int id) override;
     bool isH323() override;
-    int featureLocation(const QString& feature) override;
-    void invokeFeature(int location) override;
+    int featureIndex(const QString& feature) override;
+    void invokeFeature(int featureIndex) override;
     int agentState() override;
     bool isServiceObservingActive() override;
     qint64 now() override;

@@ -88,11 +88,11 @@ bool ScreenPopParameterConverter::requestMissingCallData()
             continue;
         if (!(m_sessionDetails.*row.value).isEmpty() || !m_environment.isH323())
             continue;
-        const int location = m_environment.featureLocation(row.feature);
-        if (location < 0)
+        const int button = m_environment.featureIndex(row.feature);
+        if (button < 0)
             continue;
         m_waitMs += m_environment.numberSetting(kFeatureWait, 1500);
-        m_environment.invokeFeature(location);
+        m_environment.invokeFeature(button);
         invoked = true;
     }
     if (invoked)

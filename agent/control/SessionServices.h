@@ -42,8 +42,8 @@ public:
     // the KXZ; empty when none.
     virtual QString GetGreetingFilePathByKXZ(const QString& /*kxz*/) { return {}; }
 
-    // Invokes the station feature at the button location.
-    virtual void InvokeFeature(int /*location*/) {}
+    // Invokes the feature of the agent feature manager's button.
+    virtual void InvokeFeature(int /*featureIndex*/) {}
 
     // Service observing.
     virtual bool IsServiceObservingActive() { return false; }

@@ -52,7 +52,7 @@ TEST(ScreenPopConverterTest, WaitsAndCallDataRequests)
         FakeScreenPopEnvironment environment;
         environment.h323 = c.h323;
         if (c.buttons)
-            environment.locations = {{"callr-info", 11}, {"uui-info", 12}, {"xkld-info", 13}};
+            environment.buttons = {{"callr-info", 11}, {"uui-info", 12}, {"xkld-info", 13}};
         if (c.base > 0)
             environment.numbers.insert(806, c.base);
         QSignalSpy started(hub, &WEQAUserInterfaceController::processScreenPopParameterStart);
@@ -66,7 +66,7 @@ TEST(ScreenPopConverterTest, WaitsAndCallDataRequests)
     }
     FakeScreenPopEnvironment environment; // a value the call has is not asked for
     environment.h323 = true;
-    environment.locations = {{"callr-info", 11}};
+    environment.buttons = {{"callr-info", 11}};
     SessionDetails call(7, 0);
     call.collectedDigits = "42";
     ScreenPopParameterConverter converter(ConverterRule("http://crm/", "<p>"), call, environment);

@@ -12,8 +12,8 @@ public:
     int numberSetting(int id, int fallback) override { return numbers.value(id, fallback); }
     QString textSetting(int id) override { return texts.value(id); }
     bool isH323() override { return h323; }
-    int featureLocation(const QString& feature) override { return locations.value(feature, -1); }
-    void invokeFeature(int location) override { invoked << location; }
+    int featureIndex(const QString& feature) override { return buttons.value(feature, -1); }
+    void invokeFeature(int featureIndex) override { invoked << featureIndex; }
     int agentState() override { return agent; }
     bool isServiceObservingActive() override { return observing; }
     qint64 now() override { return clock; }
@@ -21,7 +21,7 @@ public:
     QMap<int, int> numbers;
     QMap<int, QString> texts;
     bool h323 = false;
-    QMap<QString, int> locations;
+    QMap<QString, int> buttons;
     QList<int> invoked;
     int agent = 0;
     bool observing = false;
