@@ -240,7 +240,10 @@ void ScreenPopController::setScreenPopListModelMapping(const QMap<int, int>& map
 
 bool ScreenPopController::isThirdPartyCompletionRequired(const SessionDetails& details)
 {
-    const MappedRecord rule = findScreenPopForSession(details);
+    // Asked on "tCWEQAgent" under the control layer's screen-pop lock, so
+    // the converters (GUI thread) are not read: a rule of a transfer or
+    // conference never becomes Done, so they would not change the answer.
+    const MappedRecord rule = findRule(details, false);
     return !rule.isEmpty() && isThirdPartyCompleteRequired(rule);
 }
 
@@ -439,9 +442,14 @@ void ScreenPopController::appendApplicationParameter(QString& params, const QStr
 
 MappedRecord ScreenPopController::findScreenPopForSession(const SessionDetails& details) const
 {
+    return findRule(details, true);
+}
+
+MappedRecord ScreenPopController::findRule(const SessionDetails& details, bool skipOpened) const
+{
     MappedRecord first;
     for (const MappedRecord& rule : m_model.records()) {
-        if (!isScreenPopApplicable(rule, details))
+        if (!(skipOpened ? isScreenPopApplicable(rule, details) : isRuleForSession(rule, details)))
             continue;
         if (rule.value("triggerOnlyForKXZ").toBool())
             return rule;
@@ -453,11 +461,16 @@ MappedRecord ScreenPopController::findScreenPopForSession(const SessionDetails& 
 
 bool ScreenPopController::isScreenPopApplicable(const MappedRecord& rule, const SessionDetails& details) const
 {
+    return isRuleForSession(rule, details) && !isDone(rule, details);
+}
+
+bool ScreenPopController::isRuleForSession(const MappedRecord& rule, const SessionDetails& details)
+{
     if (rule.value("id", -1).toInt() == -1)
         return false;
     if (rule.value("triggerOnlyForKXZ").toBool() && details.kxzName != rule.value("kxz").toString())
         return false;
-    return matchesTrigger(rule, details) && !isDone(rule, details);
+    return matchesTrigger(rule, details);
 }
 
 bool ScreenPopController::isDone(const MappedRecord& rule, const SessionDetails& details) const

@@ -89,6 +89,11 @@ public slots:
     void onProcessParameterFinished(ScreenPopParameterConverter* paramConverter);
 
 private:
+    // The first rule for the session, a KXZ-limited one first; skipOpened
+    // leaves out the rules already opened for it.
+    MappedRecord findRule(const SessionDetails& details, bool skipOpened) const;
+    // Stored, of the call's KXZ when limited to one, matching the trigger.
+    static bool isRuleForSession(const MappedRecord& rule, const SessionDetails& details);
     bool isDone(const MappedRecord& rule, const SessionDetails& details) const;
 
     std::unique_ptr<IScreenPopEnvironment> m_environment;
