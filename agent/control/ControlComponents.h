@@ -197,8 +197,17 @@ public:
     // Replaces the model's rows by the table "ScreenPops" (modified clear).
     virtual void loadScreenPopList() = 0;
     virtual void saveScreenPopList() = 0;
+    virtual void saveScreenPopListIfChanged() = 0;
+    // Drops unsaved edits and loads the table again.
+    virtual void reloadScreenPopList() = 0;
+    // Appends a new rule with the defaults ("New Rule").
+    virtual void addDefaultScreenPopListItem() = 0;
     // Appends the record as a new, unsaved rule.
     virtual void addScreenPopListItem(const MappedRecord& record) = 0;
+    // Removes the rows, read-only rules excepted.
+    virtual void removeScreenPopListItem(const QList<int>& rows) = 0;
+    // Sets the field a view column shows of one rule.
+    virtual void updateScreenPopListItem(int row, int column, const QVariant& value) = 0;
     virtual void setScreenPopListModelMapping(const QMap<int, int>& mapping) = 0;
     // Starts the screen pop that matches the call.
     virtual void processSession(const SessionDetails& details) = 0;

@@ -1,12 +1,48 @@
 #include "agent/control/FeatureModel.h"
 
+#include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/WEQUtils.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
+
+#include <exception>
 
 namespace {
+
+constexpr int kFeatureH323 = 1;
+constexpr int kFeatureSip = 2;
+constexpr int kReasonCodeWithoutHash = 825;
 
 bool IsLogout(const CFeature* feature)
 {
     return feature && feature->fnu == L"agent-logout";
+}
+
+QString FirstAttributeValue(const CFeature& feature, const wchar_t* name)
+{
+    for (unsigned i = 0; i < feature.attributeList.GetSize(); ++i) {
+        const CFeatureAttribute& attribute = *feature.attributeList.GetAt(static_cast<int>(i));
+        if (attribute.name == name)
+            return ToQString(attribute.value.Get());
+    }
+    return QString();
+}
+
+// Setting 825; off when it cannot be read.
+bool ReasonCodeWithoutHash()
+{
+    try {
+        bool value = false;
+        const int result = WEQConfigurationModule::GetSetting(kReasonCodeWithoutHash, value);
+        if (result == 0)
+            return value;
+        WEQ_TRACE().SetLevel(3) << "Error retrieving param from Client Platform, id: " << kReasonCodeWithoutHash
+                                << " Error code: " << result;
+    } catch (const std::exception& error) {
+        WEQ_TRACE().SetLevel(3) << error.what();
+    } catch (...) {
+        WEQ_TRACE().SetLevel(2) << "Unexpected exception";
+    }
+    return false;
 }
 
 } // namespace
@@ -45,6 +81,50 @@ void FeatureModel::setFeature(const CFeature* feature, int agentLoggedIn, bool f
     if (m_feature->fnu == L"agent-login" && agentLoggedIn == 1)
         setVisible(false);
     setRequiredAttributes();
+    addDisplayNameDetails();
+}
+
+void FeatureModel::addDisplayNameDetails()
+{
+    const CFeature& f = *m_feature;
+    const bool defaultLabel = f.isDefaultLabel && f.label.IsEmpty();
+    const QString address = ToQString(f.address);
+    const QString name = m_displayName;
+    const auto withDetail = [&](const QString& detail) {
+        if (!detail.isEmpty())
+            setDisplayName(QString("%1 %2").arg(name, detail));
+    };
+    if (f.fnu == L"call-forwarding-all") {
+        if (!defaultLabel)
+            return;
+        QString suffix;
+        if (!address.isEmpty())
+            suffix = QString("(%1)").arg(address);
+        const QString destination = FirstAttributeValue(f, L"qelto-zq-destination");
+        if (!destination.isEmpty())
+            suffix += QString(" %1").arg(destination);
+        withDetail(suffix);
+    } else if (f.fnu == L"autodial") {
+        const QString secondary = ToQString(f.secondaryLabel.Get());
+        if (!secondary.isEmpty())
+            setDisplayName(secondary);
+        else
+            setDisplayName(address.isEmpty() ? ToQString(f.fnu) : ToQString(f.fnu) + " " + address);
+    } else if (FeatureIs(f, L"aux-work")) {
+        if (defaultLabel)
+            withDetail(FirstAttributeValue(f, L"qelto-zq-reason-code"));
+    } else if (FeatureIs(f, L"kiv-display")) {
+        if (defaultLabel)
+            withDetail(FirstAttributeValue(f, L"nextFormat"));
+    } else if (FeatureIs(f, L"q-calls")) {
+        if (defaultLabel && !address.isEmpty())
+            setDisplayName(QString("%1 %2").arg(ToQString(f.pubType.Get()), address));
+    } else if (f.fnu == L"aut-msg-wt") {
+        if (WEQConfigurationModule::GetSignaling() == kFeatureSip && !address.isEmpty()) {
+            const QString base = f.label.IsEmpty() || f.isDefaultLabel ? ToQString(f.fnu) : ToQString(f.label);
+            setDisplayName(QString("%1 %2").arg(base, address));
+        }
+    }
 }
 
 void FeatureModel::setRequiredAttributes()
@@ -147,4 +227,30 @@ void FeatureModel::clearRequiredAttributes()
 {
     m_awaitingInput.clear();
     m_requiredAttributes.clear();
+}
+
+void FeatureModel::setAttributeValue(const Utils::CStringW& name, const Utils::CStringW& value)
+{
+    for (const auto& attribute : m_requiredAttributes) {
+        if (attribute->name == name) {
+            attribute->value.Set(value);
+            return;
+        }
+    }
+}
+
+void FeatureModel::setValueForRequiredAttribute(const QString& name, const QString& value)
+{
+    const bool h323 = WEQConfigurationModule::GetSignaling() == kFeatureH323;
+    QString adjusted = value;
+    if (name == "cwc-code") {
+        if (!adjusted.contains('#') && h323)
+            adjusted += '#';
+        else if (adjusted.contains('#') && WEQConfigurationModule::GetSignaling() == kFeatureSip)
+            adjusted = adjusted.left(adjusted.indexOf('#'));
+    } else if (name == "qelto-zq-reason-code") {
+        if (!ReasonCodeWithoutHash() && h323 && adjusted.size() == 1)
+            adjusted += '#';
+    }
+    setAttributeValue(ToCString(name), ToCString(adjusted));
 }

@@ -33,6 +33,10 @@ public:
     // for a feature whose state is "off", on otherwise; the button is
     // visible when the feature has a location or forceVisible is set, and
     // the "agent-login" button is hidden while agentLoggedIn is 1.
+    // The display name is the feature's name ("pub": its publish type) or
+    // its label, then with a feature's details for call forwarding (the
+    // address and destination), autodial, aux work (the reason code),
+    // statistics displays, queue calls and, in SIP, message waiting.
     void setFeature(const CFeature* feature, int agentLoggedIn, bool forceVisible);
     // Back to the empty button: no feature, lamp 0, "Empty", visible.
     void reset();
@@ -62,6 +66,14 @@ public:
     // New copies of the required-attribute records; the caller owns them.
     std::vector<std::unique_ptr<CFeatureAttribute>> getRequiredAttributes() const;
     void clearRequiredAttributes();
+    // Stores the value in the first required attribute of that name;
+    // nothing when there is none. Values are never traced: one may be the
+    // agent's password.
+    void setAttributeValue(const Utils::CStringW& name, const Utils::CStringW& value);
+    // The agent's input for a required attribute: a work code ("cwc-code")
+    // ends with "#" in H.323 and is cut before its "#" in SIP; in H.323 a
+    // one-character reason code gets "#" unless setting 825 is on.
+    void setValueForRequiredAttribute(const QString& name, const QString& value);
 
 signals:
     void stateChanged(int state);
@@ -73,6 +85,7 @@ signals:
 
 private:
     void setRequiredAttributes();
+    void addDisplayNameDetails();
 
     std::unique_ptr<CFeature> m_feature;
     int m_state = kEmpty;

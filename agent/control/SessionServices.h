@@ -42,6 +42,9 @@ public:
     // the KXZ; empty when none.
     virtual QString GetGreetingFilePathByKXZ(const QString& /*kxz*/) { return {}; }
 
+    // Invokes the feature of the agent feature manager's button.
+    virtual void InvokeFeature(int /*featureIndex*/) {}
+
     // Service observing.
     virtual bool IsServiceObservingActive() { return false; }
     virtual bool isSOSession(int /*session*/) { return false; }

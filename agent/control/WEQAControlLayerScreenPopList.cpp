@@ -5,25 +5,9 @@
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 
-#include <algorithm>
-#include <functional>
-
 namespace {
 
 constexpr const char* kScreenPopListTable = "ScreenPops";
-
-void LogAsScreenPopController(const char* name, const char* text)
-{
-    trc::CTrace<trc::CWEQLogger>(nullptr, name) << text;
-}
-
-// A new rule: an external browser page opened when an incoming call rings.
-MappedRecord NewScreenPopRule()
-{
-    return MappedRecord{
-        {"name", "New Rule"}, {"url", "http://"},  {"params", ""}, {"trigger", 1},    {"triggerOnlyForKXZ", false},
-        {"kxz", ""},          {"readOnly", false}, {"type", 2},    {"urlHolder", ""}, {"applicationPathHolder", ""}};
-}
 
 } // namespace
 
@@ -43,8 +27,7 @@ void WEQAControlLayer::saveScreenPopsIfChanged()
     if (!m_pScreenPopController)
         return;
     std::lock_guard<std::mutex> lock(m_screenPopsMutex);
-    if (m_pScreenPopController->getModel()->isModified())
-        m_pScreenPopController->saveScreenPopList();
+    m_pScreenPopController->saveScreenPopListIfChanged();
 }
 
 void WEQAControlLayer::addScreenPop(const MappedRecord& record)
@@ -61,7 +44,7 @@ void WEQAControlLayer::addDefaultScreenPop()
     if (!m_pScreenPopController)
         return;
     std::lock_guard<std::mutex> lock(m_screenPopsMutex);
-    m_pScreenPopController->addScreenPopListItem(NewScreenPopRule());
+    m_pScreenPopController->addDefaultScreenPopListItem();
 }
 
 void WEQAControlLayer::updateScreenPop(int row, int column, const QVariant& value)
@@ -70,30 +53,15 @@ void WEQAControlLayer::updateScreenPop(int row, int column, const QVariant& valu
     if (!m_pScreenPopController)
         return;
     std::lock_guard<std::mutex> lock(m_screenPopsMutex);
-    AbstractMappedTableModel* model = m_pScreenPopController->getModel();
-    if (row < 0 || row >= model->rowCount() || column < 0 || column >= model->columnCount()) {
-        LogAsScreenPopController("ScreenPopController::updateScreenPopListItem", "incorrect row or column");
-        return;
-    }
-    MappedRecord record = model->records().at(row);
-    record.insert(model->fieldName(column), value);
-    model->updateRecord(row, record);
+    m_pScreenPopController->updateScreenPopListItem(row, column, value);
 }
 
 void WEQAControlLayer::removeScreenPopListItems(const QList<int>& rows)
 {
     if (!m_pScreenPopController)
         return;
-    QList<int> sorted = rows;
-    std::sort(sorted.begin(), sorted.end(), std::greater<int>());
     std::lock_guard<std::mutex> lock(m_screenPopsMutex);
-    AbstractMappedTableModel* model = m_pScreenPopController->getModel();
-    for (int row : sorted) {
-        if (row < 0 || row >= model->rowCount())
-            LogAsScreenPopController("ScreenPopController::removeScreenPopListItem", "incorrect row");
-        else if (!model->records().at(row).value("readOnly").toBool())
-            model->removeRecord(row);
-    }
+    m_pScreenPopController->removeScreenPopListItem(rows);
 }
 
 void WEQAControlLayer::clearScreenPopList()
@@ -110,10 +78,7 @@ void WEQAControlLayer::cancelScreenPopChanges()
     if (!m_pScreenPopController)
         return;
     std::lock_guard<std::mutex> lock(m_screenPopsMutex);
-    AbstractMappedTableModel* model = m_pScreenPopController->getModel();
-    while (model->rowCount() > 0)
-        model->removeRecord(model->rowCount() - 1);
-    m_pScreenPopController->loadScreenPopList();
+    m_pScreenPopController->reloadScreenPopList();
 }
 
 void WEQAControlLayer::releaseScreenPopConverters()

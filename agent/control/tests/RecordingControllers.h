@@ -2,6 +2,7 @@
 // The control layer's controllers as the tests see them: each records its
 // calls as "Name(arguments)"; the sessions answer what the test set.
 #include "agent/control/ControlComponents.h"
+#include "agent/control/ScreenPopController.h"
 #include "manager/config/FeatureConfiguration.h"
 
 #include <QStringList>
@@ -383,7 +384,9 @@ public:
 };
 
 // The rules in a real list model; the table is the list "stored".
-class RecordingScreenPops : public IScreenPopController {
+// The real rule list over a table of the test's own ("stored") instead of
+// agent.db; the calls and the completion check are recorded.
+class RecordingScreenPops : public ScreenPopController {
 public:
     void init() override { loadScreenPopList(); }
     // Any rule with "thirdpartyComplete" (or waitForThirdParty) holds a
@@ -395,7 +398,6 @@ public:
             required = required || rule.value("thirdpartyComplete").toBool();
         return required && (details.pendingTransferCompletion || details.pendingConferenceCompletion);
     }
-    AbstractMappedTableModel* getModel() override { return &model; }
     void loadScreenPopList() override { model.setRecords(stored); }
     void saveScreenPopList() override
     {
@@ -403,18 +405,11 @@ public:
         model.setRecords(stored);
         ++saves;
     }
-    void addScreenPopListItem(const MappedRecord& record) override
-    {
-        MappedRecord rule = record;
-        rule.insert("id", -1);
-        model.addRecord(rule);
-    }
-    void setScreenPopListModelMapping(const QMap<int, int>& mapping) override { model.setModelMapping(mapping); }
     void processSession(const SessionDetails& details) override { processed.push_back(details.callId); }
     void clearParameterConverters() override { ++converterClears; }
 
     bool waitForThirdParty = false;
-    RecordModel model;
+    AbstractMappedTableModel& model = *getModel();
     QList<MappedRecord> stored;
     int saves = 0;
     int converterClears = 0;
