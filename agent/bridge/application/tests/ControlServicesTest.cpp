@@ -95,6 +95,13 @@ TEST_F(ControlServicesTest, AgentControllerQuestionsReachTheControlLayerAndTheHu
     EXPECT_TRUE(Contains(components.calls, "MakeCall(1,123)")) << ::testing::PrintToString(components.calls);
     EXPECT_EQ(bridge->lastDialedNumber(), "123");
     EXPECT_EQ(agent.GetServiceObservingState(), 0);
+    RecordingManagers managers;
+    managers.soState = 2;
+    AdaptorManagers registered;
+    registered.serviceObserving = &managers;
+    bridge->SetManagers(registered);
+    EXPECT_EQ(agent.GetServiceObservingState(), 2);
+    bridge->SetManagers({});
 }
 
 TEST_F(ControlServicesTest, WithoutControlLayerEachQuestionGetsTheNeutralAnswer)
