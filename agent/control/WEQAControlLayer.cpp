@@ -113,16 +113,18 @@ int WEQAControlLayer::init(WEQAUserInterfaceController* uiController)
     WEQConfigurationModule::GetSetting(kScreenPopEnabled, screenPops);
     if (screenPops && g_components) {
         m_pScreenPopController = g_components->createScreenPopController();
-        m_pScreenPopController->init();
+        if (m_pScreenPopController)
+            m_pScreenPopController->init();
     }
     if (g_components) {
         m_pStationStateMachine = g_components->createStationStateMachine();
         m_pExtensionController->AddListener(m_pStationStateMachine.get());
         m_pAgentStateMachine = g_components->createAgentStateMachine();
         m_pAgentController->AddListener(m_pAgentStateMachine.get());
-        IOneStepConferenceStateMachine* oneStep = g_components->oneStepConferenceStateMachine();
-        oneStep->setExtensionController(m_pExtensionController.get());
-        m_pExtensionController->AddListener(oneStep);
+        if (IOneStepConferenceStateMachine* oneStep = g_components->oneStepConferenceStateMachine()) {
+            oneStep->setExtensionController(m_pExtensionController.get());
+            m_pExtensionController->AddListener(oneStep);
+        }
     }
 
     if (!started) {

@@ -45,6 +45,8 @@ public:
     // 0 when no service-observing session exists.
     virtual int mode() = 0;
     virtual void endSOSession() = 0;
+    // 2 while the observing feature's lamp flashes; 0 when none is known.
+    virtual int GetState() { return 0; }
 };
 
 // Where the DTMF digits go: mode 0 in-band, 1 out-of-band; tone codes 23

@@ -67,6 +67,7 @@ CWEQAdaptor::~CWEQAdaptor()
     if (m_uiController)
         RegisterAudioErrorCallback(false);
     RegisterKorpBridge(false);
+    RegisterSessionServices(false);
     delete m_controlLayer;
 }
 
@@ -79,6 +80,7 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     m_controlLayer = controlLayer;
     m_uiController = uiController;
     RegisterKorpBridge(true);
+    RegisterSessionServices(true);
     WEQ_TRACE_NOT_AVAILABLE("headset manager");
     applyHeadsetIntegrationMode();
     RegisterAudioErrorCallback(true);
@@ -241,6 +243,7 @@ void CWEQAdaptor::doCloseApp(bool synchronous)
 void CWEQAdaptor::doCloseControlLayer()
 {
     RegisterKorpBridge(false);
+    RegisterSessionServices(false);
     delete m_controlLayer;
     m_controlLayer = nullptr;
     WEQ_TRACE() << "exit of the application";

@@ -9,7 +9,11 @@
 #include "agent/bridge/application/AdaptorManagers.h"
 #include "agent/bridge/application/ConfigServerClients.h"
 #include "agent/bridge/application/GreetingPlayback.h"
+#include "agent/control/AgentControllerBridge.h"
+#include "agent/control/ExtensionServices.h"
+#include "agent/control/StateMachineBridge.h"
 #include "agent/control/OperationDetails.h"
+#include "agent/control/SessionServices.h"
 #include "agent/ui/base/UiRecords.h"
 #include "agent/ui/callviews/models/AbstractMappedTableModel.h"
 #include "core/data/AgentRecords.h"
@@ -38,7 +42,10 @@ class WEQAControlLayer;
 class WEQAUserInterfaceController;
 class QWidget;
 
-class CWEQAdaptor : public IConfigSrvAdaptorObserver {
+class CWEQAdaptor : public IConfigSrvAdaptorObserver,
+                    public IStateMachineBridge,
+                    public IExtensionServices,
+                    public IAgentControllerBridge {
     Q_OBJECT
 public:
     // The one bridge, created on first call (on the GUI thread).
@@ -67,7 +74,7 @@ public:
     void doCloseControlLayer();
 
     void SetConnectionRecovery() { m_connectionRecovery = true; }
-    void SetCertificateError(int code) { m_pendingCertificateError = code; }
+    void SetCertificateError(int code) override { m_pendingCertificateError = code; }
     void SetLogoutInProgress(bool inProgress) { m_logoutInProgress = inProgress; }
 
     void OpenConfirmQuitDialog(int reason);
@@ -105,7 +112,7 @@ public:
     // active call, by the station's button (H.323, "Desk Phone", DTMF type
     // 0) or the media engine (types 1 in-band, 2 out-of-band), and a local
     // 100 ms tone. An ERR line and nothing sent without an active call.
-    void SendDTMFString(const QString& symbols);
+    void SendDTMFString(const QString& symbols) override;
     void SendDTMF(int buttonCode, int toneCode);
     void PressButton(int buttonCode);
 
@@ -145,7 +152,7 @@ public:
     void ChangeAgentReadyMode();
     bool SetAgentAux(const QString& reasonCode, bool flag);
     bool SetAgentAfterCallWork();
-    void SetAuxReasonInfo(const CReasonInfo& info);
+    void SetAuxReasonInfo(const CReasonInfo& info) override;
     bool checkEnableAgentRegister();
     // Blocked by a pending certificate error.
     void StartExtensionLogin();
@@ -154,17 +161,17 @@ public:
     // Signs a signed-in station out and, on the sign-out report, in again;
     // true without doing anything on a signed-out station.
     bool ReLoginExtension();
-    void ExtensionLogout();
+    void ExtensionLogout() override;
     // True while a cancelled station sign-in waits for its final sign-out
     // report (which then comes from completeLogout after the wait).
     bool IsLoginCancellationPending();
     int GetStationState();
     void UpdateAgentState(int state, const QString& reasonText);
-    int GetAgentState();
+    int GetAgentState() override;
     int GetPreviousAgentState();
-    void SetPendingAgentState(int state);
+    void SetPendingAgentState(int state) override;
     bool IsTCDeviceAvailable();
-    void RaiseStationLoginAttempt(int attempt);
+    void RaiseStationLoginAttempt(int attempt) override;
     bool stationLoginInProgress() const { return m_stationLoginInProgress; }
     // How long a cancelled station sign-in waits (10 s).
     void SetCancellationWaitMs(int ms) { m_cancellationWaitMs = ms; }
@@ -187,7 +194,7 @@ public:
     void CacheReasonCodesData();
     void ClearReasonCodes(int type);
     QString GetZQDefaultAuxReasonCode();
-    QString GetDefaultReasonCode(int type);
+    QString GetDefaultReasonCode(int type) override;
     int GetReasonCodeDuplicateType();
     QList<int> GetReasonCodeDuplicateTypes();
     QList<MappedRecord> GetReasonCodes(int type);
@@ -239,7 +246,7 @@ public:
     bool ScreenPopsHasCachedData();
     void CacheScreenPopsData();
 
-    int GetActiveCallId();
+    int GetActiveCallId() override;
     int GetHeldCallId();
     int GetFreeCallAppearanceId();
     bool MoreThanOneHeldCall();
@@ -340,6 +347,31 @@ public:
     // engine's thread reaches the GUI thread queued.
     void AudioCallbackOnError(int code);
 
+    // What the control layer's controllers and state machines ask of the
+    // bridge (CWEQAdaptorControlServices.cpp). Without a control layer each
+    // does nothing and gives its neutral value; the presence connection is
+    // not built and reads as down. The sessions' questions are answered by
+    // an object of the bridge's own, registered with SetSessionServices
+    // from Initialize until the control layer is deleted.
+    void SetStationRegistered(bool registered) override;
+    void SetAgentState(int state, const QString& reasonCode) override;
+    QString GetDoNotDisturbReasonCode() override;
+    bool IsPresenceConnected() override;
+    void SetRecoveryFlag() override;
+    // 1 while the station is signed in (the control layer's station flag).
+    int GetControlLayerAgentFlag() override;
+    bool IsExtensionLoginCancelled() override;
+    void CancelAgentLogin() override;
+    void ClearServiceObserving() override;
+    Media::IBaseAudioAdaptor* GetAudioAdaptor() override;
+    bool IsAllSessionsIdle() override;
+    // A call to the number with the dialing rules applied.
+    void MakeCall(const QString& number) override;
+    int GetServiceObservingState() override;
+    void ProcessSOInfoUpdatedEvent(const Msg::CSOInfoUpdatedEvent& event) override;
+    void NotifyNoHoldConferenceFailure(int statusCode) override;
+    void AddWorkCode(int sessionId, const QString& workCode) override;
+
 public slots:
     void onDisconnectAudioDevices(const QStringList& messages);
     void onInputDeviceAvailabilityChanged(bool available);
@@ -434,4 +466,7 @@ private:
     int m_callIdWatermark = -1;
     int m_lastSessionState = -1;
     int m_lastSessionValue = 0;
+    // The sessions' services; registered while the control layer is set.
+    void RegisterSessionServices(bool registered);
+    std::unique_ptr<ISessionServices> m_sessionServices;
 };

@@ -86,10 +86,12 @@ public:
     }
     int mode() override { return soMode; }
     void endSOSession() override { soMode = 0; }
+    int GetState() override { return soState; }
 
     bool controlDevice = true;
     int waitingCall = -1;
     int soMode = 0;
+    int soState = 0;
     ControlTest::Calls calls;
 };
 
