@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kBaseWait = 806;
 constexpr int kFeatureWait = 807;
-constexpr int kAgentId = 731;
+constexpr int kAgentIdSetting = 731;
 constexpr int kStationId = 740;
 constexpr int kSppWarning = 4;
 constexpr int kSppError = 3;
@@ -114,7 +114,7 @@ void ScreenPopParameterConverter::convertParams()
     try {
         stationId = m_environment.textSetting(kStationId);
         if (m_environment.agentState() != 0)
-            agentId = m_environment.textSetting(kAgentId);
+            agentId = m_environment.textSetting(kAgentIdSetting);
     } catch (const std::exception& error) {
         WEQ_TRACE().SetLevel(kSppError) << error.what();
     } catch (...) {
