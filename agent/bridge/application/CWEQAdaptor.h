@@ -127,6 +127,8 @@ public:
     bool InvokeServiceObserving(const QString& agentNumber, const QString& mode);
     bool InvokeEndServiceObserving();
     bool InvokeEndCoaching();
+    // Takes back the feature's pending invocation.
+    void CancelFeatureInvocation(int featureIndex);
     bool ChangeServiceObservingMode(int mode);
     bool CreateServiceObservingSession(const QString& agentNumber);
     int GetServiceObservingMode();

@@ -115,6 +115,13 @@ bool CWEQAdaptor::InvokeEndCoaching()
     return m_controlLayer && m_controlLayer->endCoaching();
 }
 
+void CWEQAdaptor::CancelFeatureInvocation(int featureIndex)
+{
+    WEQ_TRACE() << "Enter";
+    if (m_controlLayer)
+        m_controlLayer->invokeCancelFeatureInvocation(featureIndex);
+}
+
 bool CWEQAdaptor::ChangeServiceObservingMode(int mode)
 {
     if (!m_managers.serviceObserving) {
