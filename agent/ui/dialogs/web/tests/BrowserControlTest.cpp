@@ -8,6 +8,7 @@
 #include "agent/ui/dialogs/web/BrowserHandler.h"
 #include "agent/ui/dialogs/web/SSLErrorPrompt.h"
 #include "agent/ui/dialogs/web/WebView.h"
+#include "agent/ui/dialogs/web/tests/RecordingPrompt.h"
 #include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
 #include "testing/HttpPeers.h"
@@ -327,27 +328,6 @@ TEST(PolicyManagerTest, HostsAreKeptInLowerCase)
     EXPECT_FALSE(policy.isIgnoredHost("intranet.example.org"));
 }
 
-// The prompt of the tests: counts its questions and keeps the last open.
-class RecordingPrompt : public ISSLErrorPrompt {
-public:
-    RecordingPrompt() { BrowserControl::setSSLErrorPrompt(this); }
-    ~RecordingPrompt() override { BrowserControl::setSSLErrorPrompt(nullptr); }
-    SSLErrorQuestion* ask(QWidget* parent, const QMap<QString, QString>& hosts) override
-    {
-        ++asked;
-        last = new SSLErrorQuestion(parent, hosts);
-        last->show();
-        return last;
-    }
-    int asked = 0;
-    QPointer<SSLErrorQuestion> last;
-};
-
-bool WaitForQuestion(RecordingPrompt& prompt, int count)
-{
-    return QTest::qWaitFor([&] { return prompt.asked >= count; }, kLoadMs);
-}
-
 class BrowserSslTest : public BrowserControlTest {
 protected:
     void SetUp() override
@@ -398,7 +378,7 @@ TEST_F(BrowserSslTest, YesRemembersTheHostForEveryTabAndReloads)
     Tab tab(policy);
     QSignalSpy navigation(&tab.control, &BrowserControl::navigationBtnChanged);
     EXPECT_FALSE(tab.Open(TlsUrl("/echo")));
-    ASSERT_TRUE(WaitForQuestion(prompt, 1));
+    ASSERT_TRUE(prompt.WaitForQuestion(1));
     EXPECT_TRUE(tab.control.isSSLDialogOpen());
     EXPECT_EQ(prompt.last->hosts().keys(), QStringList{"127.0.0.1"});
     const int navigationBefore = navigation.count();
@@ -425,7 +405,7 @@ TEST_F(BrowserSslTest, ErrorsWithinThePauseMakeOneQuestionAndNoKeepsThemPending)
     EXPECT_FALSE(control.view()->isVisible());
     EXPECT_FALSE(control.handleSslErrors(QUrl("https://b.example/y"), {"expired", "self-signed"}));
     EXPECT_FALSE(control.handleSslErrors(QUrl("https://A.example/"), {"one"}));
-    ASSERT_TRUE(WaitForQuestion(prompt, 1));
+    ASSERT_TRUE(prompt.WaitForQuestion(1));
     const QMap<QString, QString> asked = prompt.last->hosts();
     EXPECT_EQ(asked.keys(), (QStringList{"a.example", "b.example"}));
     EXPECT_EQ(asked.value("b.example"), "expired\nself-signed");
@@ -445,7 +425,7 @@ TEST_F(BrowserSslTest, ErrorsWithinThePauseMakeOneQuestionAndNoKeepsThemPending)
 
     // The next error asks about the hosts answered No as well.
     EXPECT_FALSE(control.handleSslErrors(QUrl("https://d.example/"), {"x"}));
-    ASSERT_TRUE(WaitForQuestion(prompt, 2));
+    ASSERT_TRUE(prompt.WaitForQuestion(2));
     EXPECT_EQ(prompt.last->hosts().keys(), (QStringList{"a.example", "b.example", "c.example", "d.example"}));
     emit prompt.last->clickedYes();
     EXPECT_EQ(policy.ignoredSslErrors().size(), 4);
