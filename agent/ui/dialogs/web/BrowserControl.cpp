@@ -5,16 +5,20 @@
 #include "agent/ui/base/PolicyManager.h"
 #include "agent/ui/dialogs/web/AuthenticationDialog.h"
 #include "agent/ui/dialogs/web/BrowserHandler.h"
+#include "agent/ui/dialogs/web/PageScripts.h"
 #include "agent/ui/dialogs/web/SSLErrorPrompt.h"
 #include "agent/ui/dialogs/web/WebPage.h"
 #include "agent/ui/dialogs/web/WebView.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 
 namespace {
@@ -95,9 +99,9 @@ void BrowserControl::linkClickedSlot(const QUrl& url)
     m_pView->load(url);
 }
 
-void BrowserControl::setScripts(const QString& scripts)
+void BrowserControl::setScripts(const QString& bundle, const QMap<int, QString>& dialCodeRules)
 {
-    m_scripts = scripts;
+    m_scripts = PageScripts::Prelude(bundle, dialCodeRules);
 }
 
 void BrowserControl::adjustLocation()
@@ -154,8 +158,17 @@ void BrowserControl::provideAuthentication(const QUrl& url, QAuthenticator* auth
 
 void BrowserControl::parsePage()
 {
-    if (!m_scripts.isEmpty())
-        m_pPage->runJavaScript(m_scripts);
+    m_pPage->runJavaScript(PageScripts::UserSettingsLine() + m_scripts);
+    injectHighlightStyle();
+}
+
+void BrowserControl::injectHighlightStyle()
+{
+    // The extension's style sheet lies beside its other files, one folder
+    // above the program's.
+    QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../BrowserPlugin/highlight.css")));
+    const QString css = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    m_pPage->runJavaScript(PageScripts::HighlightStyleScript(css), QWebEngineScript::ApplicationWorld);
 }
 
 bool BrowserControl::handleSslErrors(const QUrl& url, const QStringList& errors)

@@ -45,7 +45,11 @@ public:
     static void setSSLErrorPrompt(ISSLErrorPrompt* prompt);
 
     void linkClickedSlot(const QString& url);
-    void setScripts(const QString& scripts);
+    // The script text run after every load: the click-to-dial flags and
+    // tables, then the bundle (PageScripts.h).
+    void setScripts(const QString& bundle, const QMap<int, QString>& dialCodeRules);
+    // Adds the extension's highlight style to the page.
+    void injectHighlightStyle();
 
     WebView* view() const { return m_pView; }
     bool isSSLDialogOpen() const { return m_pSSLDialog != nullptr; }

@@ -3,11 +3,13 @@
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/ui/dialogs/web/BrowserControl.h"
+#include "agent/ui/dialogs/web/PageScripts.h"
 #include "agent/ui/dialogs/web/WebView.h"
 #include "agent/widgets/MessageBoxKinds.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QNetworkProxyFactory>
@@ -24,6 +26,35 @@ namespace {
 constexpr int kMaxTabWidth = 150;
 constexpr int kTabSpacing = 4;
 constexpr int kMessageBoxKindApplication = 0;
+
+// The extension's content scripts, in the order they run.
+const char* const kScriptResources[] = {
+    "3p/porvek/safari_mock_chrome.js",
+    "3p/xregexp/xregexp-min.js",
+    "3p/moment/moment.min.js",
+    "common/dceInitContext.js",
+    "common/String.js",
+    "content/CountryRule.js",
+    "content/ILocale.js",
+    "content/async_sequence.js",
+    "content/MatchingPatterns.js",
+    "content/MatchingProperties.js",
+    "content/MatchedElement.js",
+    "content/DOMWatcher.js",
+    "content/ElementPosition.js",
+    "qt/qwebchannel.js",
+    "content/browser.js",
+    "chrome/dceConfig.js",
+    "common/CommsWCF.js",
+    "content/browser.chrome.js",
+};
+
+// A resource of the extension as UTF-8 text; empty when it cannot be read.
+QString ExtensionResource(const char* path)
+{
+    QFile file(QStringLiteral(":/Browser/BrowserPlugin/BrowserExtension/") + QLatin1String(path));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 QString WindowTr(const char* text)
 {
@@ -67,6 +98,7 @@ BrowserDialog::BrowserDialog(CPolicyManager* policyManager, QWidget* parent)
     setWindowTitle(WindowTr("Qelto Agent Browser"));
 
     setupUIWidgets();
+    loadScripts();
     WEQ_TRACE() << "Constructor";
 }
 
@@ -95,6 +127,14 @@ void BrowserDialog::setupUIWidgets()
     WEQ_TRACE() << "End";
 }
 
+void BrowserDialog::loadScripts()
+{
+    for (const char* script : kScriptResources)
+        m_scriptBundle += ExtensionResource(script);
+    m_dialCodeRules =
+        PageScripts::ParseDialCodeRules(ExtensionResource("data/GetResource/data_tables/dialcode_rules.txt"));
+}
+
 bool BrowserDialog::hasTabs() const
 {
     return m_pTabs->count() > 0;
@@ -117,6 +157,7 @@ void BrowserDialog::openUrl(const QString& url)
         return;
     }
     auto* control = new BrowserControl(m_pPolicyManager, m_pTabs);
+    control->setScripts(m_scriptBundle, m_dialCodeRules);
     connect(control, &BrowserControl::locationAdjusted, this, &BrowserDialog::adjustLocation);
     connect(control, &BrowserControl::titleChanged, this, &BrowserDialog::adjustTitle);
     connect(control, &BrowserControl::iconChanged, this, &BrowserDialog::iconChangedSlot);

@@ -11,6 +11,7 @@
 #include "agent/widgets/CustomFrame.h"
 
 #include <QIcon>
+#include <QMap>
 #include <map>
 
 class BrowserControl;
@@ -57,6 +58,8 @@ protected:
 
 private:
     void setupUIWidgets();
+    // Reads the click-to-dial script bundle and the dial-code rules once.
+    void loadScripts();
     void replaceOldestTab(const QString& url);
     void updateClosable();
     int senderTab() const;
@@ -68,6 +71,8 @@ private:
     QToolButton* m_pForward = nullptr;
     QToolButton* m_pRefresh = nullptr;
     CPolicyManager* m_pPolicyManager;
+    QString m_scriptBundle;
+    QMap<int, QString> m_dialCodeRules;
     std::map<int, BrowserControl*> m_tabAges;
     int m_nextOpening = 0;
     bool m_alwaysReuse = false;

@@ -2,10 +2,12 @@
 // error page, HTTP credentials, the trimmed context menu, the click-to-dial
 // bridge, and the SSL-error decisions with the agent's answer.
 #include "agent/ui/dialogs/web/BrowserControl.h"
+#include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/PolicyManager.h"
 #include "agent/ui/dialogs/web/AuthenticationDialog.h"
 #include "agent/ui/dialogs/web/BrowserHandler.h"
+#include "agent/ui/dialogs/web/PageScripts.h"
 #include "agent/ui/dialogs/web/SSLErrorPrompt.h"
 #include "agent/ui/dialogs/web/WebView.h"
 #include "agent/ui/dialogs/web/tests/RecordingPrompt.h"
@@ -172,7 +174,7 @@ TEST_F(BrowserControlTest, TitleIsShortenedAndCarriesTheProgressWhileLoading)
 TEST_F(BrowserControlTest, FailedLoadShowsTheErrorPageAndStillRunsTheScripts)
 {
     Tab tab(policy);
-    tab.control.setScripts(QStringLiteral("document.body.setAttribute('data-scanned', '1');"));
+    tab.control.setScripts(QStringLiteral("document.body.setAttribute('data-scanned', '1');"), {});
     // Nothing listens on port 1 of the loopback.
     const QString url = QStringLiteral("http://127.0.0.1:1/missing?a=<b>");
     QSignalSpy titles(&tab.control, &BrowserControl::titleChanged);
@@ -285,6 +287,48 @@ TEST_F(BrowserControlTest, PageScriptDialsThroughTheBridge)
     // The junk that followed never comes out.
     QTest::qWait(200);
     EXPECT_EQ(dials.count(), 1);
+}
+
+TEST(DialCodeRulesTest, FieldsAreTrimmedAndShortLinesSkipped)
+{
+    const QMap<int, QString> rules =
+        PageScripts::ParseDialCodeRules(" 44 : 00 : ^[1-9]\\d{9}$ :extra\n1:011:^[2-9]\\d{9}$\nx:1\n1:011:later\n");
+    EXPECT_EQ(rules.keys(), (QList<int>{1, 44}));
+    EXPECT_EQ(rules.value(44), "00:^[1-9]\\d{9}$");
+    EXPECT_EQ(rules.value(1), "011:later");
+}
+
+TEST_F(BrowserControlTest, SettingsAndTablesReachThePageUnchanged)
+{
+    struct Case {
+        const char* countryCode;
+        const char* forceOwn;
+        const char* shownCode;
+        bool shownForce;
+    };
+    const QString pattern = QStringLiteral("it's \\d{3}\n'); alert(1); ('\u2028");
+    ASSERT_EQ(0, WEQConfigurationModule::SetSettingString(790, pattern));
+    ASSERT_EQ(0, WEQConfigurationModule::SetSettingString(828, "a.example  \n b.example\\x \"q\""));
+    Tab tab(policy);
+    tab.control.setScripts(QStringLiteral("window.bundleRan = true;"), {{44, "00:^it's\\d$"}});
+    for (const Case& c : {Case{"", "1", "1", true}, Case{"0", "0", "1", false}, Case{"44", "x", "44", false}}) {
+        SCOPED_TRACE(c.countryCode);
+        ASSERT_EQ(0, WEQConfigurationModule::SetSettingString(305, c.countryCode));
+        ASSERT_EQ(0, WEQConfigurationModule::SetSettingString(791, c.forceOwn));
+        ASSERT_TRUE(tab.Open(Url("/link.html")));
+        QWebEnginePage& page = *tab.control.view()->page();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return RunScript(page, "window.bundleRan === true").toBool(); }, kLoadMs));
+        const QVariantMap settings = RunScript(page, "internalBrowser_userSettings").toMap();
+        EXPECT_EQ(settings.value("countryCode").toString(), c.shownCode);
+        EXPECT_EQ(settings.value("regexp").toString(), pattern);
+        EXPECT_EQ(settings.value("useOnlyUserRegexp"), QVariant(c.shownForce));
+        EXPECT_EQ(settings.value("exclusionList").toString(), "a.example, b.example\\x, \"q\"");
+        EXPECT_TRUE(RunScript(page, "isInternalBrowser").toBool());
+        EXPECT_EQ(RunScript(page, "internalBrowser_countryDataStore[44]").toString(), "00:^it's\\d$");
+        // The highlight style is there even without its file.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return RunScript(page, "document.getElementById('highlight') !== null").toBool(); }, kLoadMs));
+    }
 }
 
 TEST(BrowserHandlerTest, OnlyDialableNumbersArePassedOn)

@@ -1,9 +1,9 @@
 // The browser window: tabs opened up to the limit, the question at the
 // limit and the reuse of the oldest tab, the close rules, the tab width
 // rule, the forwarded click-to-dial requests, and a screenshot.
+#include "agent/ui/dialogs/web/BrowserDialog.h"
 #include "agent/ui/base/PolicyManager.h"
 #include "agent/ui/dialogs/web/BrowserControl.h"
-#include "agent/ui/dialogs/web/BrowserDialog.h"
 #include "agent/ui/dialogs/web/tests/RecordingPrompt.h"
 #include "agent/widgets/MessageBoxKinds.h"
 #include "testing/HttpPeers.h"
@@ -195,6 +195,16 @@ TEST_F(BrowserDialogTest, PagesDialThroughTheWindowAndAQuestionDisablesBackAndFo
 {
     window.openUrl(Url("/echo?one"));
     ASSERT_TRUE(LoadsUrl(Control(0), "/echo?one"));
+    // The window's tabs run the click-to-dial prelude after each load.
+    bool internal = false;
+    bool done = false;
+    Control(0)->view()->page()->runJavaScript("typeof isInternalBrowser !== 'undefined' && isInternalBrowser",
+                                              [&](const QVariant& v) {
+                                                  internal = v.toBool();
+                                                  done = true;
+                                              });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kLoadMs));
+    EXPECT_TRUE(internal);
     window.openUrl(QString());
     BrowserControl* control = Control(0);
     Tabs()->setCurrentIndex(0);
