@@ -1,0 +1,98 @@
+#pragma once
+// One tab of the embedded browser: a web view with its page, the web
+// channel object "BrowserHandler" through which the page's click-to-dial
+// scripts place calls, and the state of that page (the URL last asked for,
+// the load progress, the script text run after each load, the SSL errors
+// waiting for the agent's answer). The notifications of the web engine
+// become the few signals the window uses for the tab's text, tool tip,
+// icon and navigation buttons. A failed load shows an error page; HTTP
+// credentials are asked for; the context menu is trimmed (WebView).
+//
+// SSL errors: with setting 798 on every error passes. Otherwise a host the
+// agent accepted during this run (the shared CPolicyManager) passes; any
+// other error is refused, the view is hidden and, 1,000 ms after the first
+// of them, the registered ISSLErrorPrompt asks over the tab about every
+// pending host at once. Yes remembers the hosts and reloads the last URL;
+// No (also the answer when no prompt is registered) shows a page listing
+// the pending hosts with their errors; they stay pending for the next
+// question of this tab.
+//
+// GUI thread only.
+#include <QIcon>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+class BrowserHandler;
+class CPolicyManager;
+class ISSLErrorPrompt;
+class QAuthenticator;
+class QTimer;
+class QWebChannel;
+class SSLErrorQuestion;
+class WebPage;
+class WebView;
+
+class BrowserControl : public QWidget {
+    Q_OBJECT
+public:
+    BrowserControl(CPolicyManager* policyManager, QWidget* parent);
+    ~BrowserControl() override;
+
+    // The prompt every tab asks about SSL errors; null for none. Not owned.
+    static void setSSLErrorPrompt(ISSLErrorPrompt* prompt);
+
+    void linkClickedSlot(const QString& url);
+    // The script text run after every load: the click-to-dial flags and
+    // tables, then the bundle (PageScripts.h).
+    void setScripts(const QString& bundle, const QMap<int, QString>& dialCodeRules);
+    // Adds the extension's highlight style to the page.
+    void injectHighlightStyle();
+
+    WebView* view() const { return m_pView; }
+    bool isSSLDialogOpen() const { return m_pSSLDialog != nullptr; }
+    const QMap<QString, QString>& pendingSslErrors() const { return m_pendingSslErrors; }
+
+    // The decision for one request with SSL errors: true lets it go on.
+    bool handleSslErrors(const QUrl& url, const QStringList& errors);
+
+signals:
+    void locationAdjusted(const QString& url);
+    void titleChanged(const QString& title);
+    void progressSet(int progress);
+    void loadingFinished(bool ok);
+    void iconChanged(const QIcon& icon);
+    void clickToDial(const QString& number);
+    void navigationBtnChanged();
+
+public slots:
+    void adjustLocation();
+    void adjustTitle();
+    void setProgress(int progress);
+    void finishLoading(bool ok);
+    void linkClickedSlot(const QUrl& url);
+    void iconChangedSlot();
+    void provideAuthentication(const QUrl& url, QAuthenticator* authenticator);
+    void onIgnoreSSLError();
+    void onDontIgnoreSSLError();
+    void parsePage();
+    void showSSLErrorDialog();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    WebView* m_pView = nullptr;
+    CPolicyManager* m_pPolicyManager;
+    QString m_lastUrl;
+    int m_progress = 0;
+    BrowserHandler* m_pHandler = nullptr;
+    QString m_scripts;
+    QTimer* m_pSSLTimer = nullptr;
+    QMap<QString, QString> m_pendingSslErrors;
+    QPointer<SSLErrorQuestion> m_pSSLDialog;
+    QWebChannel* m_pChannel = nullptr;
+    WebPage* m_pPage = nullptr;
+};

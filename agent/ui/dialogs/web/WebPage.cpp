@@ -1,0 +1,8 @@
+#include "agent/ui/dialogs/web/WebPage.h"
+
+#include <QWebEngineCertificateError>
+
+bool WebPage::certificateError(const QWebEngineCertificateError& error)
+{
+    return m_decision && m_decision(error.url(), {error.errorDescription()});
+}
