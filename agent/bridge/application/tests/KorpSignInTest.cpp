@@ -81,8 +81,9 @@ TEST_F(KorpSignInTest, AutoLoginTable)
         EXPECT_EQ(Text(kAutoSignInUrl), c.urlAfter);
         EXPECT_EQ(Flag(kAutoSignIn), c.onAfter);
         EXPECT_EQ(bridge->IsKORPLoginInProgress(), c.expected == 0);
-        if (c.expected == 3)
+        if (c.expected == 3) {
             EXPECT_EQ(bridge->KORPAutoLogin(), 1);
+        }
         CWEQAdaptor::Destroy();
     }
 }

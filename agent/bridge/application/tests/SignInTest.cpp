@@ -152,8 +152,9 @@ TEST_F(SignInTest, AgentLoginSendsTheIdAndStoredPasswordAndInH323ReportsTheId)
         bridge->AgentLogin();
         EXPECT_EQ(Taken(), c.expected);
         ASSERT_EQ(agentIds.count(), c.agentIds);
-        if (c.agentIds)
+        if (c.agentIds) {
             EXPECT_EQ(agentIds.at(0).at(0).toString(), "agent-7");
+        }
         ASSERT_EQ(cancellable.count(), 1);
         EXPECT_TRUE(cancellable.at(0).at(0).toBool());
     }
@@ -179,8 +180,9 @@ TEST_F(SignInTest, AutomaticAgentSignInWaitsForTheFeatureList)
         bridge->AutoAgentLogin(false);
         EXPECT_EQ(Taken(), Calls{}); // not before the worker reported
         ASSERT_TRUE(WaitForCall("AgentLogin(," + std::string(kAgentSecret) + ")"));
-        if (protocol == 1)
+        if (protocol == 1) {
             EXPECT_GE(features.listReady.elapsed(), 1000);
+        }
         Taken();
     }
 }

@@ -73,8 +73,9 @@ TEST_F(H323LampsTest, TheLoginResponseShowsTheStateOfTheLitButton)
         EXPECT_EQ(windows, c.windows);
         EXPECT_EQ(controller->agentState(), c.state);
         EXPECT_NE(std::find(record.begin(), record.end(), c.login), record.end());
-        if (c.lit == -1)
+        if (c.lit == -1) {
             EXPECT_FALSE(controller->agentLoginSent());
+        }
     }
 }
 

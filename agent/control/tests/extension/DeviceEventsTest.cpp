@@ -53,8 +53,9 @@ TEST_F(ExtensionControllerTest, StopRingingStopsOnlyTheAlertOfKindZero)
         Deliver(Alerter(c.kind));
         controller->StopRinging();
         ASSERT_EQ(services.audio.calls.size(), c.calls);
-        if (c.calls == 2)
+        if (c.calls == 2) {
             EXPECT_EQ(services.audio.calls.back(), "StopPlay 11 0");
+        }
     }
 }
 
@@ -124,8 +125,9 @@ TEST_F(ExtensionControllerTest, AuxReasonFromTheServerKeepsItsDigits)
         request.feature = FeatureTest::MakeFeature(c.feature);
         Deliver(request);
         EXPECT_EQ(QTest::qWaitFor([&] { return !aux.isEmpty(); }, c.code ? 5000 : 50), c.code != nullptr);
-        if (c.code)
+        if (c.code) {
             EXPECT_EQ(aux.front().front().toString().toStdString(), c.code);
+        }
     }
 }
 

@@ -81,8 +81,9 @@ TEST_F(FeatureManagerTest, AFullSipListLightsTheButtonsOfTheAgentState)
         const size_t before = Log().size();
         Update(rows, c.agentState, 1, c.reasonCode);
         EXPECT_EQ(Lamps(*manager, 5), c.lamps);
-        if (c.logLine)
+        if (c.logLine) {
             EXPECT_NE(Log().find(c.logLine, before), std::string::npos);
+        }
     }
     // Without a button of the reason code nor a default one: the first aux
     // button.

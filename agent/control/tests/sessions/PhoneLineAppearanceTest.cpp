@@ -65,7 +65,7 @@ TEST_F(SessionsFixture, TheLineKeepsTheTextsThatDescribeTheCall)
         EXPECT_EQ(line.getInfo(), c.info);
     }
     PhoneLineAppearance line(0);
-    for (const QString& display : {"a=Info: 12 ", "a=Data: 77", "a=XKLD: 9"})
+    for (const char* display : {"a=Info: 12 ", "a=Data: 77", "a=XKLD: 9"})
         line.AddDisplay(display);
     EXPECT_EQ(line.getData(), "77");
     EXPECT_EQ(line.getXkld(), "9");

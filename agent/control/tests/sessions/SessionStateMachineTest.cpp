@@ -399,7 +399,7 @@ TEST_F(SessionEventsTest, ConferenceMoveAndDisplayEventsOfTheCall)
     sessions->addPhoneLineAppearance(0);
     At(3).setLineAppearance(sessions->getPhoneLineAppearance(0));
     ui.raised.clear();
-    for (const QString& display : {"a=Data: 0A1B", "a=Info: 42", "a=XKLD: 777"})
+    for (const char* display : {"a=Data: 0A1B", "a=Info: 42", "a=XKLD: 777"})
         sessions->updateLineAppearanceDisplay(display);
     At(3).PhoneDisplayChanged(Msg::CPhoneDisplayEvent());
     At(3).PhoneDisplayChanged(Msg::CPhoneDisplayEvent());
@@ -600,9 +600,10 @@ TEST_F(SessionEventsTest, AfterAConsultStepTheOtherCallsMoveOn)
         row.prepare();
         sessions->updateSessionAfterConsult(2);
         for (size_t i = 0; i < row.expected.size(); ++i) {
-            if (row.expected[i] >= 0)
+            if (row.expected[i] >= 0) {
                 EXPECT_EQ(sessions->getSessionDetails(static_cast<int>(i) + 1).callState, row.expected[i])
                     << "session " << i + 1;
+            }
         }
         for (int id : {1, 2, 3})
             sessions->destroySession(id);

@@ -212,8 +212,9 @@ TEST(AutoAgentRecoveryTest, TheRecoveryCases)
         c.run(recovery);
         EXPECT_EQ(recovery.calls, c.expected);
         EXPECT_EQ(recovery.control->state(), c.finalState);
-        if (c.log)
+        if (c.log) {
             EXPECT_TRUE(log.Has(c.log));
+        }
     }
 }
 

@@ -120,8 +120,9 @@ TEST_F(ServiceObservingTest, TheServersLampsSetTheStateAndAreAlwaysAnnounced)
         const SOInfo info = qvariant_cast<SOInfo>(announced.at(0).at(0));
         EXPECT_EQ(info.state, c.state) << c.lamp;
         EXPECT_EQ(info.number, "3001");
-        if (c.log)
+        if (c.log) {
             EXPECT_TRUE(log.Has(c.log));
+        }
     }
 }
 

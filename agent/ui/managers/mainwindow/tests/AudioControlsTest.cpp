@@ -144,11 +144,13 @@ TEST_F(AudioControlsTest, LoginModesShowAndEnableTheControls)
         w.updateControlsForLoginMode(row.mode, row.session, row.signaling);
         const QString at = QString("mode %1, session %2, signaling %3").arg(row.mode).arg(row.session).arg(row.signaling);
         EXPECT_EQ(!mic->isHidden(), row.micShown) << at.toStdString();
-        if (row.micShown)
+        if (row.micShown) {
             EXPECT_EQ(mic->isEnabled(), row.micOn) << at.toStdString();
+        }
         EXPECT_EQ(!remote->isHidden(), row.remoteShown) << at.toStdString();
-        if (row.remoteShown)
+        if (row.remoteShown) {
             EXPECT_EQ(remote->isEnabled(), row.remoteOn) << at.toStdString();
+        }
         EXPECT_EQ(speaker->isEnabled(), row.speakerOn) << at.toStdString();
         EXPECT_EQ(slider->isEnabled(), row.speakerOn) << at.toStdString();
         EXPECT_EQ(Action("ActAgentReady")->isEnabled(), row.agentEntries) << at.toStdString();

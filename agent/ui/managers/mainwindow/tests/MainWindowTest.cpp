@@ -60,8 +60,9 @@ TEST_F(MainWindowTest, ControlsAndTheirStartStates)
         auto* button = Child<QToolButton>(row.objectName);
         ASSERT_NE(button, nullptr) << row.objectName;
         EXPECT_EQ(button->property("name").toString(), row.name) << row.objectName;
-        if (row.accessible)
+        if (row.accessible) {
             EXPECT_EQ(button->accessibleName(), row.accessible) << row.objectName;
+        }
         EXPECT_EQ(button->isCheckable(), row.checkable) << row.objectName;
     }
     EXPECT_TRUE(Child("m_pBtnError")->isHidden()) << "hidden at start";
