@@ -274,6 +274,9 @@ public:
     // started, 1 not possible, 2 credentials missing, 3 an e-mail address
     // given as the URL (the auto sign-in is switched off).
     int KORPAutoLogin();
+    // Whether the device-services server provided the setting; false
+    // without a device-services client.
+    bool HasKorpParameter(int settingId);
     void KORPLogin(const QString& user, const QString& password, const QString& url);
     int KORPDNSSDQuery(const QString& address);
     int KORPDNSSDGetUrlFromQueryResult(const QString& serviceName);

@@ -55,6 +55,14 @@ KORPAdaptor* CWEQAdaptor::Korp()
     return korp;
 }
 
+bool CWEQAdaptor::HasKorpParameter(int settingId)
+{
+    // Quietly false without a client: the sign-in window asks for every
+    // setting it shows.
+    KORPAdaptor* korp = g_clients ? g_clients->korpAdaptor() : nullptr;
+    return korp && korp->HasReceivedParameter(settingId);
+}
+
 int CWEQAdaptor::KORPAutoLogin()
 {
     const QString url = TextSetting(kKorpAutoSignInUrl);

@@ -1,13 +1,20 @@
 // The bridge's operations that the device-services settings passes reach
 // (WEQConfigurationModule::IKorpBridge), registered while the bridge is
 // initialised.
+#include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/korp/KorpServices.h"
+#include "message/SettingsMessages.h"
+
+#include <exception>
 
 namespace {
+
+constexpr int kTraceCritical = 2;
+constexpr int kTraceError = 3;
 
 class KorpBridge : public WEQConfigurationModule::IKorpBridge {
 public:
@@ -17,11 +24,27 @@ public:
     {
         return m_bridge.isDeviceSupportedAdvancedSDK(ToQString(name));
     }
-    void ChangeAgentReadyMode() override { WEQ_TRACE_NOT_AVAILABLE("agent ready mode"); }
+    void ChangeAgentReadyMode() override { m_bridge.ChangeAgentReadyMode(); }
     void RaiseAlwaysOnTop(bool onTop) override { WEQAUserInterfaceController::Instance()->raiseOnAlwaysOnTop(onTop); }
-    void SetExternalAppMode(bool /*enabled*/) override
+    // The core's external-application interface switched on or off: one
+    // set-settings request, logged in full and not kept as pending; its
+    // answer is not awaited.
+    void SetExternalAppMode(bool enabled) override
     {
-        WEQ_TRACE_NOT_AVAILABLE("external-application interface of the core");
+        try {
+            CParameter parameter;
+            parameter.name = L"EnableExternalAppInterface";
+            parameter.value.boolValue.Set(enabled);
+            Msg::CSetSettingsRequest request;
+            request.data.Add(parameter);
+            CClientPlatformAdaptor::GetInstance()->SendRequest(&request, true);
+        } catch (const std::exception& error) {
+            WEQ_TRACE().SetLevel(kTraceError) << error.what();
+            throw;
+        } catch (...) {
+            WEQ_TRACE().SetLevel(kTraceCritical) << "Unexpected exception";
+            throw;
+        }
     }
     void RestoreCachedServerLists() override
     {
@@ -30,6 +53,7 @@ public:
         WEQ_TRACE_NOT_AVAILABLE("screen-pop list restore");
     }
     void DeleteKORPOAuthToken() override { m_bridge.DeleteKORPOAuthToken(); }
+    bool HasKorpParameter(int32_t id) override { return m_bridge.HasKorpParameter(id); }
 
 private:
     CWEQAdaptor& m_bridge;

@@ -16,6 +16,11 @@ void SetKorpBridge(IKorpBridge* bridge)
 {
     g_bridge = bridge;
 }
+bool IsKorpParameter(int32_t id)
+{
+    return g_bridge && g_bridge->HasKorpParameter(id);
+}
+
 void SetKorpPasswords(IKorpPasswords* passwords)
 {
     g_passwords = passwords;

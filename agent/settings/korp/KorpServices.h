@@ -31,6 +31,8 @@ public:
     virtual void RestoreCachedServerLists() = 0;
     // Asks the device-services client to forget its saved OAuth token.
     virtual void DeleteKORPOAuthToken() = 0;
+    // Whether the device-services server provided the setting.
+    virtual bool HasKorpParameter(int32_t id) = 0;
 };
 
 // The credential store by credential type (0 station, 1 agent, 2 control
@@ -68,6 +70,9 @@ public:
 using LocalSettingsMap = std::map<int32_t, Utils::CStringW>;
 
 void SetKorpBridge(IKorpBridge* bridge);
+// True only when the bridge holds a device-services client and the server
+// provided the setting (the sign-in window keeps such settings read-only).
+bool IsKorpParameter(int32_t id);
 void SetKorpPasswords(IKorpPasswords* passwords);
 void SetMediaAdaptor(Media::IBaseAudioAdaptor* media);
 // Lent by the device-services client for one applying pass (null: none).

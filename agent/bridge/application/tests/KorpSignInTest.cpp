@@ -1,6 +1,8 @@
 // The device-services sign-in through the bridge, over a recording client.
 #include "AdaptorTesting.h"
 #include "ConfigServerDoubles.h"
+#include "message/SettingsMessages.h"
+#include "testing/BusCapture.h"
 
 #include <QSignalSpy>
 
@@ -146,8 +148,23 @@ TEST_F(KorpSignInTest, SettingsPassesReachTheBridgeWhileItIsInitialised)
     bridge->DeleteKORPOAuthToken();
     EXPECT_EQ(clients.korp.calls, Calls{"DeleteOAuthToken"});
     EXPECT_FALSE(bridge->SetControlDevice(ToCString("Jabra Evolve")));
+    // The core's external-application interface: one request, on the bus.
+    TestBus::BusCapture bus;
+    bridge->SetExternalAppMode(true);
+    const auto requests = bus.Of<Msg::CSetSettingsRequest>();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests[0]->data.GetSize(), 1u);
+    const CParameter& parameter = *requests[0]->data.GetAt(0);
+    EXPECT_EQ(parameter.name, Utils::CStringW(L"EnableExternalAppInterface"));
+    ASSERT_TRUE(parameter.value.boolValue.IsSet());
+    EXPECT_TRUE(parameter.value.boolValue.Get());
+    // Settings the server provided, as the sign-in window asks for them.
+    clients.korp.received[740] = true;
+    EXPECT_TRUE(WEQConfigurationModule::IsKorpParameter(740));
+    EXPECT_FALSE(WEQConfigurationModule::IsKorpParameter(741));
     CWEQAdaptor::Destroy();
     EXPECT_EQ(WEQConfigurationModule::KorpBridge(), nullptr);
+    EXPECT_FALSE(WEQConfigurationModule::IsKorpParameter(740));
 }
 
 TEST_F(KorpSignInTest, LoginFailureCodes)

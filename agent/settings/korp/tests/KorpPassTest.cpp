@@ -48,6 +48,7 @@ public:
     void SetExternalAppMode(bool enabled) override { externalApp.push_back(enabled); }
     void RestoreCachedServerLists() override { ++listRestores; }
     void DeleteKORPOAuthToken() override { ++tokenDeletions; }
+    bool HasKorpParameter(int32_t id) override { return id == 740; }
 
     int readyModeChanges = 0;
     int listRestores = 0;
