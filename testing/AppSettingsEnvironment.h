@@ -2,12 +2,18 @@
 // Test helper: the core's parameters and the application's settings
 // (config-spec.xml of the given folder) started once per program, in a data
 // folder of the program's own, so that WEQConfigurationModule's reads and
-// writes work. Register it once per program:
+// writes work. With an installation, the settings definitions come from an
+// installation folder of the program's own ("config/", with an empty
+// "share/"), as the program finds them at start-up. Register it once per
+// program:
 //   testing::Environment* const g_settings =
 //       testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(QELTO_CONFIG_SPEC_DIR));
+#include "agent/settings/DataFolder.h"
 #include "testing/ScopedEnv.h"
 #include "testing/StoredConfiguration.h"
 #include "testing/TempDir.h"
+
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -17,20 +23,37 @@
 
 class AppSettingsEnvironment : public testing::Environment {
 public:
-    explicit AppSettingsEnvironment(std::string specFolder) : m_specFolder(std::move(specFolder)) {}
+    enum class Layout { DataFolder, Installation };
+
+    explicit AppSettingsEnvironment(std::string specFolder, Layout layout = Layout::DataFolder)
+        : m_specFolder(std::move(specFolder)), m_layout(layout)
+    {
+    }
 
     void SetUp() override
     {
-        std::filesystem::copy_file(m_specFolder + "/config-spec.xml", m_home.Path() + "/config-spec.xml",
-                                   std::filesystem::copy_options::overwrite_existing);
+        const std::string spec = m_specFolder + "/config-spec.xml";
+        if (m_layout == Layout::Installation) {
+            std::filesystem::create_directories(m_install.Path() + "/config");
+            std::filesystem::create_directories(m_install.Path() + "/share");
+            std::filesystem::copy_file(spec, m_install.Path() + "/config/config-spec.xml");
+            WEQConfigurationModule::Init(QString::fromStdString(m_install.Path()));
+        } else {
+            std::filesystem::copy_file(spec, m_home.Path() + "/config-spec.xml",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
         m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
         ASSERT_TRUE(m_stored->Started());
     }
     void TearDown() override { m_stored.reset(); }
 
+    std::string InstallationPath() const { return m_install.Path(); }
+
 private:
     std::string m_specFolder;
+    Layout m_layout;
     TempDir m_home;
+    TempDir m_install;
     ScopedEnv m_homeEnv{"QELTO_AGENT_HOME", m_home.Path().c_str()};
     std::unique_ptr<TestConfig::StoredConfiguration> m_stored;
 };

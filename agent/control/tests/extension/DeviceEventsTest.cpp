@@ -153,6 +153,9 @@ TEST_F(ExtensionControllerTest, VolumeEventsByLoginMode)
         const Msg::CSetVolumeRequest request;
         const Msg::CSetVolumeResponse response;
         Deliver({&request, &response});
+        // The adaptor answers the request on the bus while it is handled,
+        // so its answer comes after the first fence.
+        Fence();
         EXPECT_EQ(listener.calls.Take(), c.calls);
     }
 }

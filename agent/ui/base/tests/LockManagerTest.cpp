@@ -7,9 +7,7 @@
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/tests/ConfigFrameStandIn.h"
 #include "testing/AppLogFolder.h"
-#include "testing/ScopedEnv.h"
-#include "testing/StoredConfiguration.h"
-#include "testing/TempDir.h"
+#include "testing/AppSettingsEnvironment.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,29 +25,8 @@ testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLog
 
 // A data folder and an installation of the program's own, with the
 // application's settings loaded.
-class LockSettingsEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        m_homeEnv = std::make_unique<ScopedEnv>("QELTO_AGENT_HOME", m_home.Path().c_str());
-        std::filesystem::create_directories(m_install.Path() + "/config");
-        std::filesystem::create_directories(m_install.Path() + "/share");
-        std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml",
-                                   m_install.Path() + "/config/config-spec.xml");
-        WEQConfigurationModule::Init(QString::fromStdString(m_install.Path()));
-        m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
-        ASSERT_TRUE(m_stored->Started());
-    }
-    void TearDown() override { m_stored.reset(); }
-
-private:
-    TempDir m_home;
-    TempDir m_install;
-    std::unique_ptr<ScopedEnv> m_homeEnv;
-    std::unique_ptr<TestConfig::StoredConfiguration> m_stored;
-};
-
-testing::Environment* const g_settings = testing::AddGlobalTestEnvironment(new LockSettingsEnvironment);
+testing::Environment* const g_settings = testing::AddGlobalTestEnvironment(
+    new AppSettingsEnvironment(QELTO_CONFIG_SPEC_DIR, AppSettingsEnvironment::Layout::Installation));
 
 constexpr int32_t kLockedDownUI = 696;
 constexpr int32_t kAutoLoginAgent = 733;

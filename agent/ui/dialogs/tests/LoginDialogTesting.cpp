@@ -6,9 +6,7 @@
 #include "agent/widgets/MessageBoxKinds.h"
 #include "agent/widgets/StatusLabel.h"
 #include "testing/AppLogFolder.h"
-#include "testing/ScopedEnv.h"
-#include "testing/StoredConfiguration.h"
-#include "testing/TempDir.h"
+#include "testing/AppSettingsEnvironment.h"
 
 #include <QApplication>
 #include <QTest>
@@ -23,28 +21,8 @@ testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLog
 
 // A data folder and an installation of the program's own, with the
 // application's settings loaded.
-class SettingsEnvironment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        m_homeEnv = std::make_unique<ScopedEnv>("QELTO_AGENT_HOME", m_home.Path().c_str());
-        std::filesystem::create_directories(m_install.Path() + "/config");
-        std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml",
-                                   m_install.Path() + "/config/config-spec.xml");
-        WEQConfigurationModule::Init(QString::fromStdString(m_install.Path()));
-        m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
-        ASSERT_TRUE(m_stored->Started());
-    }
-    void TearDown() override { m_stored.reset(); }
-
-private:
-    TempDir m_home;
-    TempDir m_install;
-    std::unique_ptr<ScopedEnv> m_homeEnv;
-    std::unique_ptr<TestConfig::StoredConfiguration> m_stored;
-};
-
-testing::Environment* const g_settings = testing::AddGlobalTestEnvironment(new SettingsEnvironment);
+testing::Environment* const g_settings = testing::AddGlobalTestEnvironment(
+    new AppSettingsEnvironment(QELTO_CONFIG_SPEC_DIR, AppSettingsEnvironment::Layout::Installation));
 
 } // namespace
 
