@@ -329,6 +329,9 @@ public:
     int m_requestedAgentState = -1;
 
 private:
+    // In H.323 a held session is resumed before its initiated transfer or
+    // conference goes on (the resume completes it); true when it was.
+    bool ResumeHeldSessionFirst(int callId);
     // While the maintenance test runs: ends it (true) and the operation
     // does nothing else.
     bool MaintenanceTestBlocks();

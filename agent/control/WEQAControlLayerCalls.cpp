@@ -226,6 +226,16 @@ void WEQAControlLayer::PrepareConference(const OperationDetails::InitiatedFields
     PrepareOperation(kSessionOperationConference, fields);
 }
 
+bool WEQAControlLayer::ResumeHeldSessionFirst(int callId)
+{
+    ISessionStateMachine* session = m_pExtensionController->sessions().getSessionStateMachine(callId);
+    if (!IsH323() || !session || session->getState() != kHeldState)
+        return false;
+    session->setSessionOperation(kResumeHeldOperation);
+    resumeSession(callId);
+    return true;
+}
+
 void WEQAControlLayer::CompletePendingTransferOperation(int callId)
 {
     WEQ_TRACE() << "Enter";
@@ -236,12 +246,8 @@ void WEQAControlLayer::CompletePendingTransferOperation(int callId)
         return;
     switch (pending->getOperationType()) {
     case OperationDetails::kTransferInitiated: {
-        ISessionStateMachine* session = m_pExtensionController->sessions().getSessionStateMachine(callId);
-        if (IsH323() && session && session->getState() == kHeldState) {
-            session->setSessionOperation(kResumeHeldOperation);
-            resumeSession(callId);
+        if (ResumeHeldSessionFirst(callId))
             return;
-        }
         const OperationDetails::InitiatedFields fields =
             static_cast<const OperationDetails::TransferInitiatedOperationDetails&>(*pending).fields;
         m_pExtensionController->ClearPendingOperation(callId, true);
@@ -276,12 +282,8 @@ void WEQAControlLayer::CompletePendingConferenceOperation(int callId)
         return;
     switch (pending->getOperationType()) {
     case OperationDetails::kConferenceInitiated: {
-        ISessionStateMachine* session = m_pExtensionController->sessions().getSessionStateMachine(callId);
-        if (IsH323() && session && session->getState() == kHeldState) {
-            session->setSessionOperation(kResumeHeldOperation);
-            resumeSession(callId);
+        if (ResumeHeldSessionFirst(callId))
             return;
-        }
         const OperationDetails::InitiatedFields fields =
             static_cast<const OperationDetails::ConferenceInitiatedOperationDetails&>(*pending).fields;
         m_pExtensionController->ClearPendingOperation(callId, true);
