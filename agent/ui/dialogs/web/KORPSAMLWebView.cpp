@@ -55,7 +55,8 @@ void KORPSAMLWebView::loadAuthPage(const QString& url)
 {
     QWebEngineProfile* own = profile();
     own->clearAllVisitedLinks();
-    own->clearHttpCache();
+    // The profile keeps no HTTP cache (NoCache), so there is none to clear:
+    // clearing it anyway could hold up the load that follows.
     own->cookieStore()->deleteAllCookies();
     load(QUrl::fromUserInput(url));
 }

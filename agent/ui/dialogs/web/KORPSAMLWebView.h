@@ -18,9 +18,9 @@ public:
     // QApplication exists (idempotent).
     static void registerUrlScheme();
 
-    // Loads the sign-in page after clearing the profile's visited links,
-    // HTTP cache and cookies, so that nothing of an earlier sign-in reaches
-    // the identity provider.
+    // Loads the sign-in page after clearing the profile's visited links and
+    // cookies (it keeps no HTTP cache), so that nothing of an earlier
+    // sign-in reaches the identity provider.
     void loadAuthPage(const QString& url);
 
 signals:
