@@ -238,6 +238,15 @@ TEST_F(BrowserControlTest, CredentialsAreAskedForAndPassedOnlyOnSignIn)
         EXPECT_EQ(domain, "127.0.0.1");
         EXPECT_TRUE(PageText(*tab.control.view()->page()).contains("digest ok"));
     }
+    {
+        Tab tab(policy);
+        QString domain;
+        int asked = 0;
+        AnswerCredentials(&tab.control, "fixuser", "Fx-pw-2290-secret", "m_pBtnLogin", &domain, &asked);
+        ASSERT_TRUE(tab.Open(Url("/basic")));
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(PageText(*tab.control.view()->page()).contains("basic ok"));
+    }
 }
 
 TEST_F(BrowserControlTest, ContextMenuNeverOffersTheRemovedActions)
