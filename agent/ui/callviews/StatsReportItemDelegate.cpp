@@ -97,7 +97,10 @@ void StatsReportItemDelegate::paintStats(QPainter* painter, const QStyleOptionVi
         painter->drawText(labels, Qt::AlignTop | Qt::AlignLeft, text(upper));
         painter->setFont(previousFont);
 
-        if (upper - lower != 0) {
+        // The chart keeps what is left of the panel after the badge and the
+        // labels; a narrow cell has no room for it.
+        const int clipWidth = chartRoom - kLabelWidth - kBadgeWidth;
+        if (upper - lower != 0 && clipWidth > 0) {
             const QPoint origin(labels.left() - 4, labels.bottom());
             painter->translate(origin);
             const int amplitude = labels.height() - 4;
@@ -112,7 +115,6 @@ void StatsReportItemDelegate::paintStats(QPainter* painter, const QStyleOptionVi
             area.connectPath(line);
             area.lineTo(kPointStep - kPointStep * count, 0);
             area.closeSubpath();
-            const int clipWidth = chartRoom - kLabelWidth - kBadgeWidth;
             painter->setClipRect(QRect(-clipWidth, -r.height(), clipWidth, r.height()), Qt::ReplaceClip);
             painter->setPen(Qt::NoPen);
             QLinearGradient gradient(0, -badge.height(), 0, 0);

@@ -18,8 +18,8 @@ StatsReportTableModel::StatsReportTableModel(QObject* parent) : AbstractMappedTa
     WEQ_TRACE() << "Constructor";
     RegisterQStatsDataMetaType();
     setModelMapping({{0, 0}, {1, 1}});
-    setHeaderData(0, Qt::Horizontal, tr("Name"));
-    setHeaderData(1, Qt::Horizontal, tr("Data"));
+    setHeaderData(0, Qt::Horizontal, tr("Name"), Qt::DisplayRole);
+    setHeaderData(1, Qt::Horizontal, tr("Data"), Qt::DisplayRole);
     setDataMapping({{0, QStringLiteral("name")}, {1, QStringLiteral("data")}});
 }
 
