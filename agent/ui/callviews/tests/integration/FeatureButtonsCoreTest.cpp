@@ -230,18 +230,19 @@ TEST(FeatureButtonsCore, AReasonCodeTypedIntoTheAuxButtonAndAStatisticsRefreshRe
     });
     console.onButtonListUpdated(models);
     QTest::mouseClick(console.findChild<QToolButton*>("m_pBtnRefresh"), Qt::LeftButton);
-    const auto queueRow = [&]() -> const MappedRecord* {
+    // The row of queue 7 once it holds the server's figures, newest first.
+    const auto answered = [&]() -> QStatsData {
         for (const MappedRecord& row : console.rows()) {
-            if (row.value("name").toString() == "q-calls id: 7")
-                return &row;
+            const QStatsData stats = QStatsData::fromVariant(row.value("data"));
+            if (row.value("name").toString() == "q-calls id: 7" && stats.history[0].value(0) == 4)
+                return stats;
         }
-        return nullptr;
+        return QStatsData();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queueRow() != nullptr; }, 30000)) << sipp.Messages();
-    const QStatsData stats = queueRow()->value("data").value<QStatsData>();
-    EXPECT_EQ(stats.history[0], QList<int>({4}));
-    EXPECT_EQ(stats.history[1], QList<int>({65}));
-    EXPECT_TRUE(stats.exceeded[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answered().history[0].isEmpty(); }, 30000)) << sipp.Messages();
+    EXPECT_EQ(answered().history[1].value(0), 65);
+    EXPECT_TRUE(answered().exceeded[0]);
+    EXPECT_FALSE(answered().exceeded[1]);
     EXPECT_NE(sipp.Messages().find("<requestedQStats>"), std::string::npos);
 
     adaptor->RemoveObserver(&controller);
