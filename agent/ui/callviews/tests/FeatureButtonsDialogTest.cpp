@@ -7,6 +7,7 @@
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/LockManager.h"
+#include "testing/AppLogFolder.h"
 #include "testing/TestConfiguration.h"
 
 #include <QGridLayout>
@@ -268,6 +269,23 @@ TEST_F(FeatureButtons, TheWidthDecidesBetweenOneAndTwoColumns)
         EXPECT_EQ(place(12), step.twoColumns ? std::make_pair(0, 1) : std::make_pair(12, 0)) << step.width;
         EXPECT_EQ(place(23), step.twoColumns ? std::make_pair(11, 1) : std::make_pair(23, 0)) << step.width;
     }
+}
+
+TEST_F(FeatureButtons, AValueTypedIntoAnAttributeReachesNoLog)
+{
+    FeatureModel* model = Add({L"call-pickup", nullptr, {L"qelto-zq-password"}, {}});
+    FeatureButtonsDialog dialog(&m_locks, Models());
+    QSignalSpy invoked(&dialog, &FeatureButtonsDialog::featureInvoke);
+    const size_t logStart = AppLogFolder::Text().size();
+    QTest::mouseClick(dialog.view(0)->button(), Qt::LeftButton);
+    ASSERT_NE(Page(dialog.view(0)), nullptr);
+    EXPECT_EQ(Page(dialog.view(0))->findChild<QLineEdit*>()->text(), "Password: ");
+    Enter(dialog.view(0), "s3cr3tZ");
+    ASSERT_EQ(invoked.count(), 1);
+    EXPECT_EQ(Required(*model, L"qelto-zq-password"), "s3cr3tZ");
+    const std::string log = AppLogFolder::Text().substr(logStart);
+    EXPECT_NE(log.find("Feature button clicked. Button name: call-pickup"), std::string::npos);
+    EXPECT_EQ(log.find("s3cr3tZ"), std::string::npos);
 }
 
 } // namespace

@@ -113,11 +113,15 @@ TEST_F(StatsConsoleTest, TheH323PoolRequestsOneButtonPerTickThenTheNormalButton)
     EXPECT_EQ(texts.mid(0, 3), QStringList({"Display Message", "KIV Display stats", "q-calls id:  5"}));
     ASSERT_NE(Row(console, "Display Message"), nullptr);
 
+    console.featureTimerTriggered(console.featureMenu()->actions().at(1));
+    EXPECT_EQ(console.pool().interval(), 4000);
+    console.refreshTimerTriggered(console.findChild<QAction*>("30"));
     console.pool().setInterval(20);
     QSignalSpy requests(&console, &StatsConsole::refreshStatsButtons);
     QSignalSpy finished(&console.pool(), &H323StatsDisplayPool::finished);
     console.onRefreshClicked();
     EXPECT_TRUE(requests.isEmpty());
+    EXPECT_FALSE(console.refreshTimer()->isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return requests.count() == 3; }, 5000));
     EXPECT_EQ(Requested(requests, 0), QList<int>({7}));
     EXPECT_EQ(Requested(requests, 1), QList<int>({8}));
@@ -125,6 +129,8 @@ TEST_F(StatsConsoleTest, TheH323PoolRequestsOneButtonPerTickThenTheNormalButton)
     EXPECT_EQ(Requested(requests, 2), QList<int>({9}));
     EXPECT_FALSE(console.pool().isActive());
     EXPECT_EQ(console.currentH323Button(), -1);
+    // The refresh period counts from the end of the pass.
+    EXPECT_TRUE(console.refreshTimer()->isActive());
 }
 
 TEST_F(StatsConsoleTest, ManualModeAbandonsAPassWithoutTheNormalRequest)
