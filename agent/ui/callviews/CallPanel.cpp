@@ -6,7 +6,7 @@
 #include "agent/ui/callviews/CallPanelForm.h"
 #include "agent/widgets/CallControlBox.h"
 #include "agent/widgets/CallInfoDisplayController.h"
-#include "agent/widgets/ConferenceParticipantsButton.h"
+#include "agent/ui/callviews/CallPanelParticipants.h"
 #include "agent/widgets/CustomComboBox.h"
 #include "agent/widgets/CustomEditableComboBox.h"
 #include "agent/widgets/DTMFInputBox.h"
@@ -14,10 +14,13 @@
 #include "agent/widgets/FocusButtons.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateTime>
+#include <QHBoxLayout>
+#include <QSpacerItem>
 #include <QLabel>
 #include <QMenu>
-#include <QRegularExpression>
+#include <QRegExp>
 #include <QTimer>
 
 namespace {
@@ -28,7 +31,7 @@ const char kDtmfMenuStyle[] =
     "4px;}QMenu::item:selected {background: #e1e1e1;}";
 
 struct NewButtonName {
-    QToolButton* CallPanelForm::*member;
+    CToolButtonFocus* CallPanelForm::*member;
     const char* suffix;
 };
 
@@ -77,35 +80,35 @@ void CallPanel::setupUIWidgets()
 {
     // The entry boxes.
     ui->m_pInputNumberBox->setPlaceholderText(tr("Enter or Select a Number"));
-    ui->m_pInputNumberBox->setTitleAccessibleName(tr("Phone number"));
+    ui->m_pInputNumberBox->comboBox()->setAccessibleName(tr("Phone number"));
     ui->m_pDTMFInputBox->setPlaceholderText(tr("DTMF Tones"));
-    ui->m_pDTMFInputBox->setInputAccessibleName(tr("DTMF Tones"));
+    ui->m_pDTMFInputBox->setInputEditAccessibleName(tr("DTMF Tones"));
     ui->m_pDTMFInputBox->setLeftButtonName("CancelDTMF");
     ui->m_pDTMFInputBox->setLeftButtonAccessibleName(tr("Back"));
-    ui->m_pDTMFInputBox->setInputName("CallPanelDTMF");
+    ui->m_pDTMFInputBox->setInputEditName("CallPanelDTMF");
     ui->m_pTransferControlBox->setPlaceholderText(tr("Transfer to"));
-    ui->m_pTransferControlBox->setComboAccessibleName(tr("Transfer to"));
+    ui->m_pTransferControlBox->setComboBoxAccessibleName(tr("Transfer to"));
     ui->m_pTransferControlBox->setLeftButtonName("CancelTransfer");
     ui->m_pTransferControlBox->setLeftButtonAccessibleName(tr("Cancel Transfer"));
-    ui->m_pTransferControlBox->setRightButtonSecondaryName("Transfer");
+    ui->m_pTransferControlBox->setRightButtonName("Transfer", true);
     ui->m_pTransferControlBox->setRightButtonAccessibleName(tr("Confirm Transfer"));
     ui->m_pTransferControlBox->setRightButtonEnabled(false, true);
     ui->m_pTransferControlBox->setEditorName("CallPanelTransfer");
     ui->m_pConferenceControlBox->setPlaceholderText(tr("Conference with"));
-    ui->m_pConferenceControlBox->setComboAccessibleName(tr("Conference with"));
+    ui->m_pConferenceControlBox->setComboBoxAccessibleName(tr("Conference with"));
     ui->m_pConferenceControlBox->setLeftButtonName("CancelConference");
     ui->m_pConferenceControlBox->setLeftButtonAccessibleName(tr("Cancel Conference"));
-    ui->m_pConferenceControlBox->setRightButtonSecondaryName("Conference");
+    ui->m_pConferenceControlBox->setRightButtonName("Conference", true);
     ui->m_pConferenceControlBox->setRightButtonAccessibleName(tr("Confirm Conference"));
     ui->m_pConferenceControlBox->setRightButtonEnabled(false, true);
     ui->m_pConferenceControlBox->setEditorName("CallPanelConference");
     ui->m_pWorkCodeInputBox->setPlaceholderText(tr("Call Work Codes"));
-    ui->m_pWorkCodeInputBox->setComboAccessibleName(tr("Call Work Codes"));
+    ui->m_pWorkCodeInputBox->setComboBoxAccessibleName(tr("Call Work Codes"));
     ui->m_pWorkCodeInputBox->setLeftButtonName("CancelCWC");
     ui->m_pWorkCodeInputBox->setLeftButtonAccessibleName(tr("Back"));
     ui->m_pWorkCodeInputBox->setRightButtonName("CompleteWorkCode");
     ui->m_pWorkCodeInputBox->setRightButtonAccessibleName(tr("Send Work Code"));
-    ui->m_pWorkCodeInputBox->setValidator(QRegularExpression("[0-9]{1,8}"));
+    ui->m_pWorkCodeInputBox->setValidator(QRegExp("[0-9]{1,8}"));
     ui->m_pWorkCodeInputBox->setEditorName("CallPanelCWC");
     ui->m_pServiceObservingComboBox->setAccessibleName(tr("Audio Mode"));
 
@@ -118,12 +121,14 @@ void CallPanel::setupUIWidgets()
             &CallPanel::onCancelConferenceClicked);
     connect(ui->m_pWorkCodeInputBox, &CCallControlBox::rightButtonClicked, this, &CallPanel::onWorkCodeAdded);
     connect(ui->m_pWorkCodeInputBox, &CCallControlBox::leftButtonClicked, this, &CallPanel::onWorkCodeFinished);
-    connect(ui->m_pServiceObservingComboBox, &CCustomComboBox::currentIndexChanged, this,
+    connect(ui->m_pServiceObservingComboBox, qOverload<int>(&CCustomComboBox::currentIndexChanged), this,
             &CallPanel::onSOModeChanged);
+#if QELTO_HAS_PARTICIPANTS_BUTTON
     connect(ui->m_pConferenceParticipantsBtn, &CConferenceParticipantsButton::dropParticipantClicked, this,
             &CallPanel::onDropPartyTriggered);
     connect(ui->m_pConferenceParticipantsBtn, &CConferenceParticipantsButton::visibilityChanged, this,
             &CallPanel::onParticipantsButtonVisibilityChanged);
+#endif
     for (CCustomFrame* box : QList<CCustomFrame*>{ui->m_pInputNumberBox, ui->m_pDTMFInputBox,
                                                   ui->m_pTransferControlBox, ui->m_pConferenceControlBox,
                                                   ui->m_pWorkCodeInputBox})
@@ -159,13 +164,21 @@ void CallPanel::setupUIWidgets()
     ui->m_pBtnEnableDTMF->setPopupMode(QToolButton::InstantPopup);
 
     // The timers.
-    const QList<QPair<QTimer**, void (CallPanel::*)()>> timers = {
-        {&m_pRingingTimer, &CallPanel::onRingingTimerTicked},   {&m_pCallTimer, &CallPanel::onCallTimerTicked},
-        {&m_pHeldTimer, &CallPanel::onHeldTimerTicked},         {&m_pConferenceTimer, &CallPanel::onConferenceTimerTicked},
-        {&m_pCallMenuTimer, &CallPanel::onCallMenuTimerTicker}, {&m_pDialingTimer, &CallPanel::onDialingTimerTicked}};
-    for (const auto& [timer, tick] : timers) {
-        *timer = new QTimer(this);
-        connect(*timer, &QTimer::timeout, this, tick);
+    struct PanelTimer {
+        QTimer** timer;
+        const char* name;
+        void (CallPanel::*tick)();
+    };
+    const PanelTimer timers[] = {{&m_pRingingTimer, "m_pRingingTimer", &CallPanel::onRingingTimerTicked},
+                                 {&m_pCallTimer, "m_pCallTimer", &CallPanel::onCallTimerTicked},
+                                 {&m_pHeldTimer, "m_pHeldTimer", &CallPanel::onHeldTimerTicked},
+                                 {&m_pConferenceTimer, "m_pConferenceTimer", &CallPanel::onConferenceTimerTicked},
+                                 {&m_pCallMenuTimer, "m_pCallMenuTimer", &CallPanel::onCallMenuTimerTicker},
+                                 {&m_pDialingTimer, "m_pDialingTimer", &CallPanel::onDialingTimerTicked}};
+    for (const PanelTimer& entry : timers) {
+        *entry.timer = new QTimer(this);
+        (*entry.timer)->setObjectName(entry.name);
+        connect(*entry.timer, &QTimer::timeout, this, entry.tick);
     }
     ui->m_pTimerLabel->setFixedHeight(16);
 
@@ -281,17 +294,14 @@ void CallPanel::clearWorkCodes()
     m_details.workCodes.clear();
 }
 
-void CallPanel::setSpeedDialList(const QMap<QString, QVariant>& entries)
+void CallPanel::setSpeedDialList(const QMap<QString, QString>& entries)
 {
     ui->m_pInputNumberBox->setItems(entries);
 }
 
 void CallPanel::setCallWorkCodes(const QMap<QString, QString>& codes)
 {
-    QMap<QString, QVariant> items;
-    for (auto it = codes.cbegin(); it != codes.cend(); ++it)
-        items.insert(it.key(), it.value());
-    ui->m_pWorkCodeInputBox->setItems(items);
+    ui->m_pWorkCodeInputBox->setItems(codes);
     for (const Utils::CStringW& code : m_details.workCodes)
         ui->m_pWorkCodeInputBox->markItem(ToQString(code));
 }

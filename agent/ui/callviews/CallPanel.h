@@ -22,6 +22,7 @@
 class CCallInfoDisplayController;
 class CLockManager;
 class QAction;
+class QMenu;
 class QEvent;
 class QTimer;
 struct CallPanelForm;
@@ -65,7 +66,7 @@ public:
     // The Complete and Cancel buttons of a pending transfer (1) or
     // conference (2, 5) in place of the call buttons.
     void showPendingOperationFace(int kind);
-    void setSpeedDialList(const QMap<QString, QVariant>& entries);
+    void setSpeedDialList(const QMap<QString, QString>& entries);
     void setCallWorkCodes(const QMap<QString, QString>& codes);
     void addWorkCodeForSession(const QString& code);
     void setPresenceInfo(const PresenceInfo& presence);
@@ -202,6 +203,10 @@ private:
     // Service observing (CallPanelObserving.cpp).
     void fillModeBox();
     void selectStoredMode();
+
+    // Log levels of the trace logger's scale beside trc::kLevelWarning.
+    static constexpr int kTraceCritical = 2;
+    static constexpr int kTraceError = 3;
 
     int m_panelId = -1;
     std::unique_ptr<CallPanelForm> ui;

@@ -6,7 +6,7 @@
 #include "agent/ui/managers/docking/TabsScrollArea.h"
 #include "agent/widgets/CallControlBox.h"
 #include "agent/widgets/CallInfoDisplayController.h"
-#include "agent/widgets/ConferenceParticipantsButton.h"
+#include "agent/ui/callviews/CallPanelParticipants.h"
 #include "agent/widgets/CustomComboBox.h"
 #include "agent/widgets/CustomEditableComboBox.h"
 #include "agent/widgets/DTMFInputBox.h"
@@ -35,7 +35,7 @@ void CallPanel::showDTMFInputBox()
 {
     WEQ_TRACE() << "Enter";
     hideEntriesFor(ui->m_pDTMFInputBox);
-    m_callInfoDisplay->hideName();
+    m_callInfoDisplay->showName(false);
     ui->m_pDTMFInputBox->show();
     ui->m_pDTMFInputBox->setFocus();
     if (!isActiveWindow())
@@ -57,7 +57,7 @@ void CallPanel::onDTMFChanged(const QString& text)
         else if (last.isDigit())
             emit raiseDTMFButtonEntered(static_cast<UIKeys>(last.digitValue()));
     } else {
-        WEQ_TRACE().SetLevel(kRcLevelError) << "DTMF text changed signal received, but sizes are equal.";
+        WEQ_TRACE().SetLevel(kTraceError) << "DTMF text changed signal received, but sizes are equal.";
     }
     m_dtmfLength = text.size();
 }

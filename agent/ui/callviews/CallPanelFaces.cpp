@@ -4,7 +4,7 @@
 #include "agent/ui/callviews/CallPanelForm.h"
 #include "agent/widgets/CallControlBox.h"
 #include "agent/widgets/CallInfoDisplayController.h"
-#include "agent/widgets/ConferenceParticipantsButton.h"
+#include "agent/ui/callviews/CallPanelParticipants.h"
 #include "agent/widgets/CustomComboBox.h"
 #include "agent/widgets/CustomEditableComboBox.h"
 #include "agent/widgets/DTMFInputBox.h"
@@ -115,14 +115,14 @@ void CallPanel::applyHeldStyling(bool kxzCall, bool bIsOutgoingCall)
     if ((m_details.conferenceName.isEmpty() && m_details.displayName.contains("CONFERENCE")) ||
         !m_details.conferenceName.isEmpty()) {
         ui->m_pCallStatusIconLabel->setProperty("name", "HeldConfCall");
-        m_callInfoDisplay->showAdditionalInfo();
+        m_callInfoDisplay->showAdditionalInfo(true);
         return;
     }
-    m_callInfoDisplay->showNumber();
-    m_callInfoDisplay->showName();
+    m_callInfoDisplay->showNumber(true);
+    m_callInfoDisplay->showName(true);
     if (kxzCall) {
         ui->m_pCallStatusIconLabel->setProperty("name", "HeldKXZCall");
-        m_callInfoDisplay->showAdditionalInfo();
+        m_callInfoDisplay->showAdditionalInfo(true);
     } else {
         ui->m_pCallStatusIconLabel->setProperty("name", bIsOutgoingCall ? "HeldOutCall" : "HeldInCall");
     }
@@ -141,7 +141,7 @@ void CallPanel::setWhiteLabels()
 
 void CallPanel::switchFace(CallState state, bool bIsOutgoingCall, unsigned int startTime)
 {
-    WEQ_TRACE().SetLevel(kRcLevelDebug) << "Enter" << ", panelID = " << m_panelId
+    WEQ_TRACE().SetLevel(trc::kLevelDebug) << "Enter" << ", panelID = " << m_panelId
                                         << ", session id = " << m_details.getSessionId() << ", state " << int(state)
                                         << ", bIsOutgoingCall " << bIsOutgoingCall << ", startTime " << startTime;
     m_faceState = state;
@@ -163,9 +163,9 @@ void CallPanel::switchFace(CallState state, bool bIsOutgoingCall, unsigned int s
     ui->m_pConferenceParticipantsBtn->hide();
     setFocusProxy(ui->m_pCallInfoDisplay);
 
-    m_callInfoDisplay->hideAdditionalInfo();
-    m_callInfoDisplay->hideNumber();
-    m_callInfoDisplay->hideName();
+    m_callInfoDisplay->showAdditionalInfo(false);
+    m_callInfoDisplay->showNumber(false);
+    m_callInfoDisplay->showName(false);
     for (QWidget* widget :
          QList<QWidget*>{ui->m_pTimerLabel, ui->m_pCallStatusLabel, ui->m_pCallStatusIconLabel, ui->m_pCallTypeIcon})
         widget->hide();
@@ -275,10 +275,10 @@ void CallPanel::showRingingFace()
     m_frameBackgroundRequest = true;
     ui->m_pBtnCallAccept->setStyleSheet(kGreenAcceptStyle);
     ui->m_pBtnCallAccept->show();
-    m_callInfoDisplay->showNumber();
-    m_callInfoDisplay->showName();
+    m_callInfoDisplay->showNumber(true);
+    m_callInfoDisplay->showName(true);
     if (isKxzCall())
-        m_callInfoDisplay->showAdditionalInfo();
+        m_callInfoDisplay->showAdditionalInfo(true);
 }
 
 void CallPanel::showDialingFace(bool delivered)
@@ -301,8 +301,8 @@ void CallPanel::showDialingFace(bool delivered)
     }
     m_frameBackgroundRequest = true;
     ui->m_pBtnCallReject->show();
-    m_callInfoDisplay->showNumber();
-    m_callInfoDisplay->showName();
+    m_callInfoDisplay->showNumber(true);
+    m_callInfoDisplay->showName(true);
 }
 
 void CallPanel::showBridgedFace()
@@ -316,9 +316,9 @@ void CallPanel::showBridgedFace()
     resetCounters();
     startTimer(m_pRingingTimer);
     ui->m_pBtnCallJoin->show();
-    m_callInfoDisplay->showNumber();
-    m_callInfoDisplay->showName();
-    m_callInfoDisplay->showAdditionalInfo();
+    m_callInfoDisplay->showNumber(true);
+    m_callInfoDisplay->showName(true);
+    m_callInfoDisplay->showAdditionalInfo(true);
 }
 
 void CallPanel::showHeldFace()
@@ -367,14 +367,14 @@ void CallPanel::showActiveFace(bool pending, unsigned int startTime, const bool 
             m_pConferenceTimer->start(1000);
             m_conferenceStart = now();
         }
-        m_callInfoDisplay->showAdditionalInfo();
+        m_callInfoDisplay->showAdditionalInfo(true);
         ui->m_pConferenceParticipantsBtn->setConferenceId(m_details.conferenceId);
         ui->m_pConferenceParticipantsBtn->setVisible(m_conferenceDetails != nullptr);
     } else {
-        m_callInfoDisplay->showNumber();
-        m_callInfoDisplay->showName();
+        m_callInfoDisplay->showNumber(true);
+        m_callInfoDisplay->showName(true);
         if (isKxzCall())
-            m_callInfoDisplay->showAdditionalInfo();
+            m_callInfoDisplay->showAdditionalInfo(true);
     }
     if (pending) {
         showPendingOperationFace(m_details.sessionOperation);
@@ -425,7 +425,7 @@ void CallPanel::showObservingFace()
     setFocusProxy(ui->m_pServiceObservingComboBox);
     ui->m_pBtnCallReject->show();
     m_callInfoDisplay->setAdditionalInfo(tr("Service Observing ") + m_soInfo.number);
-    m_callInfoDisplay->showAdditionalInfo();
+    m_callInfoDisplay->showAdditionalInfo(true);
 }
 
 void CallPanel::showCoachingPendingFace()
@@ -447,7 +447,7 @@ void CallPanel::showCoachingPendingFace()
     }
     ui->m_pBtnSODrop->show();
     m_callInfoDisplay->setAdditionalInfo(tr("Waiting for ") + m_soInfo.number);
-    m_callInfoDisplay->showAdditionalInfo();
+    m_callInfoDisplay->showAdditionalInfo(true);
 }
 
 void CallPanel::showConsultFace(CallState state, bool dtmfWasOpen)
@@ -466,8 +466,8 @@ void CallPanel::showConsultFace(CallState state, bool dtmfWasOpen)
          QList<QWidget*>{transfer ? ui->m_pBtnCompleteTransfer : ui->m_pBtnCompleteConf, ui->m_pBtnCallHold,
                          ui->m_pBtnCallReject, ui->m_pBtnEnableDTMF})
         widget->show();
-    m_callInfoDisplay->showNumber();
-    m_callInfoDisplay->showName();
+    m_callInfoDisplay->showNumber(true);
+    m_callInfoDisplay->showName(true);
     startKeyboardCapture();
     if (dtmfWasOpen)
         showDTMFInputBox();

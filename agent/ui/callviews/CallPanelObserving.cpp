@@ -8,6 +8,7 @@
 #include "agent/widgets/CustomEditableComboBox.h"
 #include "agent/widgets/DTMFInputBox.h"
 #include "agent/widgets/DynamicControlBox.h"
+#include "agent/widgets/StyledComboBoxes.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -35,7 +36,7 @@ void CallPanel::onSOInfoUpdated(const SOInfo& info)
     if (info.state == 3)
         fillModeBox();
     else
-        WEQ_TRACE().SetLevel(kRcLevelWarning) << "Incorrect service observing state: " << info.state;
+        WEQ_TRACE().SetLevel(trc::kLevelWarning) << "Incorrect service observing state: " << info.state;
 }
 
 void CallPanel::fillModeBox()
@@ -96,7 +97,7 @@ void CallPanel::showWorkCodeBox()
     ui->m_pWorkCodeInputBox->show();
     ui->m_pWorkCodeInputBox->setFocus();
     setFocusProxy(ui->m_pWorkCodeInputBox);
-    m_callInfoDisplay->hideName();
+    m_callInfoDisplay->showName(false);
 }
 
 void CallPanel::onWorkCodeClicked()

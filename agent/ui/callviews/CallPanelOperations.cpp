@@ -7,7 +7,7 @@
 #include "agent/ui/callviews/CallPanelForm.h"
 #include "agent/widgets/CallControlBox.h"
 #include "agent/widgets/CallInfoDisplayController.h"
-#include "agent/widgets/ConferenceParticipantsButton.h"
+#include "agent/ui/callviews/CallPanelParticipants.h"
 #include "agent/widgets/CustomComboBox.h"
 #include "agent/widgets/CustomEditableComboBox.h"
 #include "agent/widgets/DTMFInputBox.h"
@@ -128,10 +128,10 @@ int CallPanel::readIntSetting(int id) const
         if (WEQConfigurationModule::GetSetting(id, value) != 0)
             return 0;
     } catch (const std::exception& error) {
-        WEQ_TRACE().SetLevel(kRcLevelError) << error.what();
+        WEQ_TRACE().SetLevel(kTraceError) << error.what();
         return 0;
     } catch (...) {
-        WEQ_TRACE().SetLevel(kRcLevelCritical) << "Unexpected exception";
+        WEQ_TRACE().SetLevel(kTraceCritical) << "Unexpected exception";
         return 0;
     }
     return value;
@@ -161,8 +161,8 @@ void CallPanel::onInitTransferClicked()
     hideEntriesFor(ui->m_pTransferControlBox);
     setCallType("TransferCallType");
     m_callInfoDisplay->setAdditionalInfo(tr("Transfering"));
-    m_callInfoDisplay->showAdditionalInfo();
-    m_callInfoDisplay->hideName();
+    m_callInfoDisplay->showAdditionalInfo(true);
+    m_callInfoDisplay->showName(false);
     ui->m_pTransferControlBox->show();
     ui->m_pTransferControlBox->setFocus();
     setFocusProxy(ui->m_pTransferControlBox);
@@ -182,8 +182,8 @@ void CallPanel::openConferenceInput()
     hideEntriesFor(ui->m_pConferenceControlBox);
     setCallType("ConferenceCallType");
     m_callInfoDisplay->setAdditionalInfo(tr("Conferencing"));
-    m_callInfoDisplay->showAdditionalInfo();
-    m_callInfoDisplay->hideName();
+    m_callInfoDisplay->showAdditionalInfo(true);
+    m_callInfoDisplay->showName(false);
     ui->m_pConferenceControlBox->show();
     ui->m_pConferenceControlBox->setPending(false);
     ui->m_pConferenceControlBox->setRightButtonEnabled(true, true);
@@ -258,7 +258,7 @@ void CallPanel::closeEntry()
                                            ui->m_pWorkCodeInputBox, ui->m_pInputNumberBox, ui->m_pTransferControlBox,
                                            ui->m_pConferenceControlBox, ui->m_pConferenceParticipantsBtn})
         widget->hide();
-    m_callInfoDisplay->hideAdditionalInfo();
+    m_callInfoDisplay->showAdditionalInfo(false);
     redrawCallerDetails();
     for (QWidget* widget : QList<QWidget*>{ui->m_pBtnCallConference, ui->m_pBtnCallReject, ui->m_pBtnCallTransfer,
                                            ui->m_pBtnEnableDTMF, ui->m_pBtnCallHold})
@@ -273,17 +273,17 @@ void CallPanel::redrawCallerDetails()
                                                                                  : m_details.conferenceName);
         ui->m_pConferenceParticipantsBtn->setConferenceId(m_details.conferenceId);
         ui->m_pConferenceParticipantsBtn->setVisible(m_conferenceDetails != nullptr);
-        m_callInfoDisplay->showAdditionalInfo();
+        m_callInfoDisplay->showAdditionalInfo(true);
         setCallType("ConferenceCallType");
         return;
     }
     m_callInfoDisplay->setName(m_details.displayName);
     m_callInfoDisplay->setNumber(m_details.getRemotePartyNumber());
-    m_callInfoDisplay->showNumber();
-    m_callInfoDisplay->showName();
+    m_callInfoDisplay->showNumber(true);
+    m_callInfoDisplay->showName(true);
     if (isKxzCall()) {
         m_callInfoDisplay->setAdditionalInfo(m_details.kxzName);
-        m_callInfoDisplay->showAdditionalInfo();
+        m_callInfoDisplay->showAdditionalInfo(true);
     }
     setCallType(m_details.outgoing ? "OutCallType" : "InCallType");
 }
@@ -352,7 +352,7 @@ void CallPanel::showPendingOperationFace(int kind)
         cancelName = "CancelConference";
     }
     if (completeName.isEmpty()) {
-        WEQ_TRACE().SetLevel(kRcLevelError) << "Incorrect third party operation";
+        WEQ_TRACE().SetLevel(kTraceError) << "Incorrect third party operation";
     } else if (readIntSetting(kConsultTransferSetting) == 1) {
         status = tr("Waiting for Consult");
         completeTip = tr("Confirm Consult");

@@ -1,0 +1,186 @@
+// The call panel's faces: for each call state the shown buttons, the
+// panel's "name", the status text and icon, the running timers and the
+// accessible name.
+#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/ui/callviews/tests/CallPanelTesting.h"
+#include "testing/AppSettingsEnvironment.h"
+
+#include <QComboBox>
+#include <functional>
+#include <gtest/gtest.h>
+
+testing::Environment* const g_callPanelSettings =
+    testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(QELTO_CONFIG_SPEC_DIR));
+
+namespace {
+
+using PanelTest::Panel;
+using PanelTest::Session;
+
+struct FaceCase {
+    const char* label;
+    std::function<SessionDetails()> session;
+    int before;       // a face shown first (0: none)
+    bool dialingOpen; // disableNewCallDialing(false) first
+    QStringList buttons;
+    const char* name;
+    const char* status;
+    const char* icon;
+    QStringList timers;
+    const char* accessibleName;
+};
+
+SessionDetails With(int state, const std::function<void(SessionDetails&)>& change)
+{
+    SessionDetails details = Session(state);
+    change(details);
+    return details;
+}
+
+const QString kDrop = "CallPanel_RejectCallBtn";
+const QString kHold = "CallPanel_HoldCallBtn";
+const QString kDtmf = "CallPanel_EnableDTMFBtn";
+const QString kTransfer = "CallPanel_TransferBtn";
+const QString kConference = "CallPanel_ConferenceBtn";
+const QString kResume = "CallPanel_RetrieveCallBtn";
+const QStringList kPendingButtons = {"CallPanel_CompletePendingOperationBtn", "CallPanel_CancelPendingOperationBtn"};
+const QStringList kHeldButtons = {kTransfer, kConference, kDtmf, kResume, kDrop};
+const QStringList kActiveButtons = {kTransfer, kConference, kDtmf, kHold, kDrop};
+
+TEST(CallPanelFaces, EveryStateShowsItsFace)
+{
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(738, 0), 0);
+    const FaceCase cases[] = {
+        {"idle grey", [] { return Session(7); }, 0, false, {"CallPanel_InitCallBtn"}, "Grey", "Idle", "", {},
+         "Line 1, Idle "},
+        {"idle white", [] { return Session(7); }, 0, true, {"CallPanel_InitCallBtn"}, "White", "Idle", "", {},
+         "Line 1, Idle "},
+        {"ringing", [] { return Session(2); }, 0, false, {"CallPanel_AcceptCallBtn"}, "GreenIncoming",
+         "Incoming Call", "InitInCall", {"m_pRingingTimer"}, "Line 1, Incoming Call 00:00"},
+        {"ringing through a KXZ", [] { return With(2, [](SessionDetails& d) { d.kxzName = "Sales"; }); }, 0, false,
+         {"CallPanel_AcceptCallBtn"}, "GreenIncoming", "Incoming Call", "InitKXZCall", {"m_pRingingTimer"},
+         "Line 1, Incoming Call 00:00"},
+        {"alerting", [] { return Session(1); }, 0, false, {kDrop}, "BlueOutgoing", "Outgoing Call", "InitOutCall",
+         {"m_pDialingTimer"}, "Line 1, Outgoing Call 00:00"},
+        {"initiated", [] { return Session(3); }, 0, false, {kDrop}, "BlueOutgoing", "Outgoing Call", "InitOutCall",
+         {"m_pDialingTimer"}, "Line 1, Outgoing Call 00:00"},
+        {"delivered keeps the status", [] { return Session(5); }, 3, false, {kDrop}, "BlueOutgoing",
+         "Outgoing Call", "InitOutCall", {"m_pRingingTimer"}, "Line 1, Outgoing Call 00:00"},
+        {"bridged", [] { return Session(8); }, 0, false, {"CallPanel_JoinCallBtn"}, "BlueActive", "Bridged Call",
+         "InitInCall", {"m_pRingingTimer"}, "Line 1, Bridged Call 00:00"},
+        {"held", [] { return Session(6); }, 0, false, kHeldButtons, "Orange", "Held Call", "HeldInCall",
+         {"m_pHeldTimer"}, "Line 1, Held Call 00:00"},
+        {"held with a pending transfer",
+         [] { return With(6, [](SessionDetails& d) { d.sessionOperation = kSessionOperationTransfer; }); }, 0, false,
+         kPendingButtons, "Orange", "Waiting for Complete", "HeldInCall", {"m_pHeldTimer"},
+         "Line 1, Waiting for Complete 00:00"},
+        {"active conference",
+         [] {
+             return With(4, [](SessionDetails& d) {
+                 d.conferenceId = 5;
+                 d.conferenceName = "Weekly";
+             });
+         },
+         0, false, kActiveButtons, "BlueActive", "Conference Call", "ActiveConfCall",
+         {"m_pCallTimer", "m_pConferenceTimer"}, "Line 1, Conference Call 00:00"},
+        {"active through a KXZ", [] { return With(4, [](SessionDetails& d) { d.kxzName = "Sales"; }); }, 0, false,
+         kActiveButtons, "BlueActive", "Active Call", "ActiveKXZCall", {"m_pCallTimer"},
+         "Line 1, Active Call 00:00"},
+        {"active outgoing", [] { return With(4, [](SessionDetails& d) { d.outgoing = true; }); }, 0, false,
+         kActiveButtons, "BlueActive", "Active Call", "ActiveOutCall", {"m_pCallTimer"},
+         "Line 1, Active Call 00:00"},
+        {"active incoming", [] { return Session(4); }, 0, false, kActiveButtons, "BlueActive", "Active Call",
+         "ActiveInCall", {"m_pCallTimer"}, "Line 1, Active Call 00:00"},
+        {"active with a pending conference",
+         [] { return With(4, [](SessionDetails& d) { d.sessionOperation = kSessionOperationConference; }); }, 0,
+         false, kPendingButtons, "BlueActive", "Waiting for Complete", "ActiveInCall", {},
+         "Line 1, Waiting for Complete 00:00"},
+        {"observing", [] { return Session(14); }, 0, false, {kDrop}, "Purple", "Active Observing", "ActiveSOCall",
+         {"m_pCallTimer"}, "Line 1, Active Observing 00:00"},
+        {"coaching pending", [] { return Session(15); }, 0, false, {"CallPanel_SODropBtn"}, "Purple",
+         "Waiting for Observing", "InitSOCall", {"m_pCallTimer"}, "Line 1, Waiting for Observing 00:00"},
+        {"consult transfer", [] { return Session(11); }, 0, false,
+         {"CallPanel_CompletTransferBtn", kDtmf, kHold, kDrop}, "BlueActive", "Transfering Call", "ActiveOutCall",
+         {}, "Line 1, Transfering Call 00:00"},
+        {"consult conference", [] { return Session(12); }, 0, false,
+         {kDtmf, "CallPanel_CompleteConferenceBtn", kHold, kDrop}, "BlueActive", "Conferencing Call",
+         "ActiveOutCall", {}, "Line 1, Conferencing Call 00:00"},
+        {"waiting for a transfer", [] { return With(13, [](SessionDetails& d) { d.consultState = 1; }); }, 0, false,
+         kHeldButtons, "Orange", "Waiting for Transfer", "HeldInCall", {"m_pHeldTimer"},
+         "Line 1, Waiting for Transfer "},
+        {"waiting for a conference", [] { return With(13, [](SessionDetails& d) { d.consultState = 2; }); }, 0,
+         false, kHeldButtons, "Orange", "Waiting for Conference", "HeldInCall", {"m_pHeldTimer"},
+         "Line 1, Waiting for Conference "},
+    };
+    for (const FaceCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        Panel p;
+        if (c.dialingOpen)
+            p.panel->disableNewCallDialing(false);
+        if (c.before != 0)
+            p.show(Session(c.before));
+        p.show(c.session());
+        QStringList expected = c.buttons;
+        QStringList shown = p.shownButtons();
+        expected.sort();
+        shown.sort();
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(p.name(), c.name);
+        EXPECT_EQ(p.status(), c.status);
+        if (*c.icon != '\0')
+            EXPECT_EQ(p.statusIcon(), c.icon);
+        EXPECT_EQ(p.runningTimers(), c.timers);
+        EXPECT_EQ(p.panel->accessibleName(), c.accessibleName);
+    }
+}
+
+TEST(CallPanelFaces, NewPanelIsGreyAndIdle)
+{
+    Panel p;
+    EXPECT_EQ(p.label("m_pLineIDLabel")->text(), "Line 1");
+    EXPECT_EQ(p.panel->accessibleName(), "Line 1, Idle ");
+    EXPECT_EQ(p.name(), "Grey");
+    EXPECT_EQ(p.timerText(), "00:00");
+    EXPECT_FALSE(p.button("CallPanel_InitCallBtn")->isEnabled());
+    p.panel->disableNewCallDialing(false);
+    EXPECT_EQ(p.name(), "White");
+    EXPECT_TRUE(p.button("CallPanel_InitCallBtn")->isEnabled());
+}
+
+TEST(CallPanelFaces, HeldAndWaitingFacesKeepResumeToItsRule)
+{
+    Panel p;
+    p.show(Session(6));
+    EXPECT_TRUE(p.button(kResume)->isEnabled());
+    EXPECT_FALSE(p.button(kTransfer)->isEnabled());
+    p.show(With(13, [](SessionDetails& d) { d.consultState = 1; }));
+    EXPECT_FALSE(p.button(kResume)->isEnabled());
+    p.panel->setRetrieveAllowed(true, false);
+    p.show(With(13, [](SessionDetails& d) { d.consultState = 1; }));
+    EXPECT_TRUE(p.button(kResume)->isEnabled());
+    // The waiting face keeps its timer hidden even when the mouse leaves.
+    p.panel->onLeave();
+    EXPECT_TRUE(p.label("m_pTimerLabel")->isHidden());
+}
+
+TEST(CallPanelFaces, PresenceIcon)
+{
+    Panel p;
+    PresenceInfo presence;
+    presence.availability = 0;
+    presence.note = "Available";
+    p.panel->setPresenceInfo(presence);
+    auto* icon = p.label("m_pPresenceIcon");
+    EXPECT_EQ(icon->property("name").toString(), "Presence-Green");
+    EXPECT_EQ(icon->toolTip(), "Available");
+    EXPECT_FALSE(icon->isHidden());
+    presence.availability = 12;
+    p.panel->setPresenceInfo(presence);
+    EXPECT_EQ(icon->property("name").toString(), "Presence-Red");
+    presence.availability = 10;
+    p.panel->setPresenceInfo(presence);
+    EXPECT_EQ(icon->property("name").toString(), "Presence-Grey");
+    EXPECT_TRUE(icon->isHidden());
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// What the call panel asks for: its telephony requests, the transfer and
+// conference entry with the consult settings and the no-hold conference,
+// the pending-operation face, DTMF from the box, the dial pad and the
+// keyboard.
+#include "agent/control/AgentFeatureManager.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/ui/callviews/tests/CallPanelTesting.h"
+#include "agent/widgets/CustomEditableComboBox.h"
+#include "agent/widgets/DTMFInputBox.h"
+#include "agent/widgets/DynamicControlBox.h"
+#include "agent/widgets/DynamicEditableComboBox.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+using PanelTest::Panel;
+using PanelTest::Session;
+
+struct Request {
+    int session;
+    int other;
+    int action;
+    QString number;
+    bool dialingRules;
+};
+
+Request Last(const QSignalSpy& spy)
+{
+    const QList<QVariant> args = spy.last();
+    return {args.at(0).toInt(), args.at(1).toInt(), args.at(2).value<TelephonyAction>(), args.at(3).toString(),
+            args.at(4).toBool()};
+}
+
+TEST(CallPanelOperations, TelephonyRequests)
+{
+    Panel p;
+    QSignalSpy requests(p.panel.get(), &CallPanel::raisePerformTelephonyAction);
+    SessionDetails call = Session(4, 21);
+    p.show(call);
+    p.button("CallPanel_HoldCallBtn")->click();
+    ASSERT_EQ(requests.count(), 1);
+    Request r = Last(requests);
+    EXPECT_EQ(std::make_tuple(r.session, r.other, r.action, r.dialingRules), std::make_tuple(21, -1, 3, true));
+
+    p.panel->handleTelephonyAction(TA_COMPLETE_TRANSFER);
+    r = Last(requests);
+    EXPECT_EQ(std::make_tuple(r.session, r.other, r.action), std::make_tuple(21, -1, 13));
+
+    call.conferenceId = 40;
+    p.show(call);
+    p.panel->handleTelephonyAction(TA_HOLD);
+    r = Last(requests);
+    EXPECT_EQ(std::make_tuple(r.session, r.other, r.action), std::make_tuple(40, -1, 6));
+    p.panel->handleTelephonyAction(TA_COMPLETE_CONFERENCE);
+    r = Last(requests);
+    EXPECT_EQ(std::make_tuple(r.session, r.other, r.action), std::make_tuple(40, 21, 12));
+
+    call.consultOperation = 2; // the consult call of a conference
+    p.show(call);
+    p.panel->handleTelephonyAction(TA_HOLD);
+    r = Last(requests);
+    EXPECT_EQ(std::make_tuple(r.session, r.other, r.action), std::make_tuple(21, -1, 3));
+    EXPECT_EQ(requests.count(), 5) << "one request per action";
+}
+
+TEST(CallPanelOperations, MakeCallTakesAndClearsTheNumber)
+{
+    Panel p;
+    p.panel->disableNewCallDialing(false);
+    QSignalSpy requests(p.panel.get(), &CallPanel::raisePerformTelephonyAction);
+    auto* box = p.child<CCustomEditableComboBox>("m_pInputNumberBox");
+    box->comboBox()->setEditText("5550100");
+    p.button("CallPanel_InitCallBtn")->click();
+    ASSERT_EQ(requests.count(), 1);
+    const Request r = Last(requests);
+    EXPECT_EQ(r.action, TA_MAKE_CALL);
+    EXPECT_EQ(r.number, "5550100");
+    EXPECT_TRUE(r.dialingRules);
+    EXPECT_TRUE(box->comboBox()->currentText().isEmpty());
+    EXPECT_TRUE(p.panel->isOutgoingReserved());
+}
+
+TEST(CallPanelOperations, TransferByTypedNumberOrListEntry)
+{
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(738, 1), 0);
+    Panel p;
+    p.show(Session(4));
+    QSignalSpy requests(p.panel.get(), &CallPanel::raisePerformTelephonyActionWithActiveCall);
+    p.button("CallPanel_TransferBtn")->click();
+    auto* box = p.child<CDynamicControlBox>("m_pTransferControlBox");
+    ASSERT_FALSE(box->isHidden());
+    EXPECT_TRUE(p.button("CallPanel_HoldCallBtn")->isHidden());
+    box->comboBox()->comboBox()->setEditText("5550177");
+    p.panel->onTransferClicked();
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.last().at(0).toInt(), -1);
+    EXPECT_EQ(requests.last().at(1).value<TelephonyAction>(), TA_CONSULT_TRANSFER);
+    EXPECT_EQ(requests.last().at(2).toString(), "5550177");
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_FALSE(p.button("CallPanel_HoldCallBtn")->isHidden()) << "the entry closed";
+
+    // An entry for another line goes blind to that call.
+    p.panel->onInitTransferClicked();
+    QComboBox* combo = box->comboBox()->comboBox();
+    combo->addItem("Line 2: Bob");
+    combo->setItemData(combo->count() - 1, 34, Qt::UserRole + 1);
+    combo->setEditText("Line 2: Bob");
+    p.panel->onTransferClicked();
+    ASSERT_EQ(requests.count(), 2);
+    EXPECT_EQ(requests.last().at(0).toInt(), 34);
+    EXPECT_EQ(requests.last().at(1).value<TelephonyAction>(), TA_BLIND_TRANSFER);
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(738, 0), 0);
+}
+
+TEST(CallPanelOperations, NoHoldConference)
+{
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(739, 0), 0);
+    CAgentFeatureManager::Instance()->NoHoldConferenceFeatureIndex = 3;
+    Panel p;
+    p.show(Session(4));
+    QSignalSpy requests(p.panel.get(), &CallPanel::raisePerformTelephonyActionWithActiveCall);
+    QSignalSpy noHold(p.panel.get(), &CallPanel::raiseInitiateNoHoldConference);
+    p.button("CallPanel_ConferenceBtn")->click();
+    auto* box = p.child<CDynamicControlBox>("m_pConferenceControlBox");
+    ASSERT_FALSE(box->isHidden());
+    box->comboBox()->comboBox()->setEditText("5550188");
+    p.panel->onConferenceClicked();
+    ASSERT_EQ(noHold.count(), 1);
+    EXPECT_EQ(noHold.last().at(0).toString(), "5550188");
+    EXPECT_TRUE(noHold.last().at(1).toBool());
+    EXPECT_EQ(requests.count(), 0);
+
+    NHCInfo info;
+    info.destination = "5550188";
+    info.state = 1;
+    p.panel->updateNoHoldConferenceState(info);
+    EXPECT_FALSE(box->isHidden());
+    EXPECT_FALSE(box->pendingLabel()->isHidden());
+    EXPECT_EQ(box->pendingLabel()->text(), "Connecting to 5550188");
+    EXPECT_FALSE(box->isRightButtonEnabled());
+
+    // Without the feature the conference is a single-step one.
+    CAgentFeatureManager::Instance()->NoHoldConferenceFeatureIndex = -1;
+    info.state = 0;
+    p.panel->updateNoHoldConferenceState(info);
+    p.panel->onInitConferenceClicked();
+    box->comboBox()->comboBox()->setEditText("5550199");
+    p.panel->onConferenceClicked();
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.last().at(1).value<TelephonyAction>(), TA_BLIND_CONFERENCE);
+    EXPECT_EQ(noHold.count(), 1);
+}
+
+TEST(CallPanelOperations, PendingOperationFace)
+{
+    Panel p;
+    auto* complete = p.button("CallPanel_CompletePendingOperationBtn");
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(738, 1), 0);
+    for (int kind : {1, 2, 5}) {
+        p.panel->showPendingOperationFace(kind);
+        EXPECT_EQ(p.status(), "Waiting for Consult") << kind;
+        EXPECT_EQ(complete->toolTip(), "Confirm Consult") << kind;
+    }
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(738, 0), 0);
+    p.panel->showPendingOperationFace(1);
+    EXPECT_EQ(p.status(), "Waiting for Complete");
+    EXPECT_EQ(complete->toolTip(), "Complete Transfer");
+    EXPECT_EQ(complete->property("name").toString(), "TransferComplete");
+    p.panel->showPendingOperationFace(3);
+    EXPECT_EQ(p.status(), "");
+    EXPECT_EQ(complete->toolTip(), "");
+    EXPECT_EQ(complete->property("name").toString(), "");
+}
+
+TEST(CallPanelOperations, DtmfFromTheBox)
+{
+    Panel p;
+    p.show(Session(4));
+    QSignalSpy tones(p.panel.get(), &CallPanel::raiseDTMFButtonEntered);
+    p.button("CallPanel_EnableDTMFBtn")->click();
+    auto* box = p.child<CDTMFInputBox>("m_pDTMFInputBox");
+    ASSERT_FALSE(box->isHidden());
+    box->setText("12");
+    box->setText("123");
+    box->setText("12");
+    box->setText("12#");
+    QList<int> keys;
+    for (const QList<QVariant>& args : tones)
+        keys << args.at(0).value<UIKeys>();
+    EXPECT_EQ(keys, (QList<int>{2, 3, 12, 11}));
+
+    // An auto-repeated key removes the last character.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1", true);
+    QCoreApplication::sendEvent(p.panel.get(), &repeat);
+    EXPECT_EQ(box->text(), "12");
+
+    // Enter ends the entry.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(p.panel.get(), &enter);
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_TRUE(box->text().isEmpty());
+}
+
+TEST(CallPanelOperations, DialPadKeysGoToTheTarget)
+{
+    Panel p;
+    p.show(Session(4));
+    p.panel->show();
+    p.panel->onDTMFInitiatedFromKeyboard("5");
+    auto* box = p.child<CDTMFInputBox>("m_pDTMFInputBox");
+    ASSERT_FALSE(box->isHidden());
+    EXPECT_EQ(box->text(), "5");
+    p.panel->onEditControlFocusIn(box);
+    p.panel->handleDialpadClick(Key7);
+    p.panel->handleDialpadClick(KeyStar);
+    EXPECT_EQ(box->text(), "57*");
+    p.panel->handleDialpadClick(KeyDial);
+    EXPECT_TRUE(box->isHidden());
+}
+
+TEST(CallPanelOperations, KeyFilterOpensTheDtmfBox)
+{
+    Panel p;
+    QSignalSpy opened(p.panel.get(), &CallPanel::raiseGrabDialPadInput);
+    QWidget window;
+    window.setObjectName("MainWindow");
+    auto* button = new QToolButton(&window);
+    p.show(Session(4));
+    p.panel->onFocusChanged(nullptr, button);
+    QKeyEvent digit(QEvent::KeyPress, Qt::Key_4, Qt::NoModifier, "4");
+    QCoreApplication::sendEvent(button, &digit);
+    auto* box = p.child<CDTMFInputBox>("m_pDTMFInputBox");
+    EXPECT_FALSE(box->isHidden());
+    EXPECT_EQ(box->text(), "4");
+    EXPECT_GE(opened.count(), 1);
+}
+
+} // namespace
