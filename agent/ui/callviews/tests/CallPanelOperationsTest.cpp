@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -238,6 +239,39 @@ TEST(CallPanelOperations, KeyFilterOpensTheDtmfBox)
     EXPECT_FALSE(box->isHidden());
     EXPECT_EQ(box->text(), "4");
     EXPECT_GE(opened.count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The container and the UI manager connect to the panel by these names.
+TEST(CallPanelOperations, SignalsAndSlotsInTheirOrder)
+{
+    const QStringList expected = {
+        "raiseTelephonyAction", "raisePerformTelephonyAction", "raisePerformTelephonyActionWithActiveCall",
+        "raiseDTMFInputFinished", "raiseDTMFButtonEntered", "raiseGrabDialPadInput", "raiseTramelButtonClicked",
+        "raiseDropSOSession", "raiseChangeSOMode", "raiseDropCoaching", "raiseInvokeFeatureWorkCode",
+        "raiseCreateSOSession", "raiseInitiateNoHoldConference", "raiseCancelPendingNoHoldConference",
+        "handleTelephonyAction", "handleTransfOrConfAction", "handleDropConsult", "handleCancelTransfOrConf",
+        "handleConfirmConsult", "handleFrameColorChangeRequest", "handleFrameColorBackGroundChangeRequest",
+        "handleDropSOSession", "onInitTransferClicked", "onInitConferenceClicked", "onSOInfoUpdated",
+        "onHeldCallClicked", "onRetrieveCallClicked", "onAcceptCallClicked", "onMakeCallClicked",
+        "onRejectCallClicked", "onSOClicked", "onJoinCallClicked", "onCompleteTransferClicked",
+        "onCompleteConferenceClicked", "onCancelPendingOperationClicked", "onCompletePendingOperationClicked",
+        "onCancelTransferClicked", "onCancelConferenceClicked", "onTransferClicked", "onConferenceClicked",
+        "onRingingTimerTicked", "onCallTimerTicked", "onHeldTimerTicked", "onConferenceTimerTicked",
+        "onCallMenuTimerTicker", "onDialingTimerTicked", "onDropPartyTriggered", "onSpeedDialActionTriggered",
+        "onEnter", "onLeave", "onDTMFClicked", "onDTMFFromMenuClicked", "onDTMFInputFinished", "onDTMFChanged",
+        "onFocusChanged", "onDTMFInitiatedFromKeyboard", "onWorkCodeClicked", "onWorkCodeFinished",
+        "onWorkCodeAdded", "handleDialpadClick", "onSOModeChanged", "onEditControlFocusIn",
+        "onParticipantsButtonVisibilityChanged"};
+    const QMetaObject& meta = CallPanel::staticMetaObject;
+    QStringList methods;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        methods << QString::fromLatin1(meta.method(i).name());
+    EXPECT_EQ(methods, expected);
+    EXPECT_GE(meta.indexOfSlot("handleDialpadClick(UIKeys)"), 0);
 }
 
 } // namespace
