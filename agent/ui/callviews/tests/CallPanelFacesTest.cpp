@@ -163,6 +163,25 @@ TEST(CallPanelFaces, HeldAndWaitingFacesKeepResumeToItsRule)
     EXPECT_TRUE(p.label("m_pTimerLabel")->isHidden());
 }
 
+TEST(CallPanelFaces, CallerDetailsPerFace)
+{
+    Panel p;
+    QLabel* info = p.label("m_pCallInfoDisplay");
+    p.show(With(2, [](SessionDetails& d) { d.kxzName = "Sales"; }));
+    EXPECT_TRUE(info->text().contains("Sales"));
+    EXPECT_TRUE(info->text().contains("5551234"));
+    EXPECT_TRUE(info->text().contains("Ada Lovelace"));
+    p.show(With(4, [](SessionDetails& d) {
+        d.conferenceId = 5;
+        d.conferenceName = "Weekly";
+    }));
+    EXPECT_TRUE(info->text().contains("Weekly"));
+    EXPECT_FALSE(info->text().contains("5551234"));
+    // Held: the caller's lines in the held face's grey.
+    p.show(Session(6));
+    EXPECT_TRUE(info->text().contains("#999999"));
+}
+
 TEST(CallPanelFaces, PresenceIcon)
 {
     Panel p;

@@ -228,6 +228,7 @@ TEST(CallPanelOperations, KeyFilterOpensTheDtmfBox)
 {
     Panel p;
     QSignalSpy opened(p.panel.get(), &CallPanel::raiseGrabDialPadInput);
+    QSignalSpy tones(p.panel.get(), &CallPanel::raiseDTMFButtonEntered);
     QWidget window;
     window.setObjectName("MainWindow");
     auto* button = new QToolButton(&window);
@@ -239,6 +240,29 @@ TEST(CallPanelOperations, KeyFilterOpensTheDtmfBox)
     EXPECT_FALSE(box->isHidden());
     EXPECT_EQ(box->text(), "4");
     EXPECT_GE(opened.count(), 1);
+    ASSERT_EQ(tones.count(), 1);
+    EXPECT_EQ(tones.last().at(0).value<UIKeys>(), Key4);
+    // Enter on the watched widget ends the entry.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_TRUE(box->isHidden());
+}
+
+TEST(CallPanelOperations, LateNumberOfAConsultGoesSingleStep)
+{
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(739, 0), 0);
+    Panel p;
+    p.show(Session(4, 21));
+    QSignalSpy requests(p.panel.get(), &CallPanel::raisePerformTelephonyAction);
+    p.panel->handleTelephonyAction(TA_COMPLETE_CONFERENCE); // pending kind: conference
+    p.panel->handleTransfOrConfAction(22, "5550123", 0);
+    ASSERT_EQ(requests.count(), 2);
+    Request r = Last(requests);
+    EXPECT_EQ(std::make_tuple(r.session, r.other, r.action, r.number), std::make_tuple(21, 22, 15, QString("5550123")));
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(739, 1), 0);
+    p.panel->handleTransfOrConfAction(22, "5550123", 0);
+    EXPECT_EQ(requests.count(), 2) << "the consultation call proceeds";
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(739, 0), 0);
 }
 
 } // namespace
