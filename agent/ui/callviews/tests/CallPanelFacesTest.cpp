@@ -3,12 +3,14 @@
 // accessible name.
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/callviews/tests/CallPanelTesting.h"
+#include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
 
 #include <QComboBox>
 #include <functional>
 #include <gtest/gtest.h>
 
+testing::Environment* const g_callPanelLog = testing::AddGlobalTestEnvironment(new AppLogFolder);
 testing::Environment* const g_callPanelSettings =
     testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(QELTO_CONFIG_SPEC_DIR));
 

@@ -9,6 +9,7 @@
 #include "agent/widgets/DTMFInputBox.h"
 #include "agent/widgets/DynamicControlBox.h"
 #include "agent/widgets/DynamicEditableComboBox.h"
+#include "testing/AppLogFolder.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -172,7 +173,11 @@ TEST(CallPanelOperations, PendingOperationFace)
     EXPECT_EQ(p.status(), "Waiting for Complete");
     EXPECT_EQ(complete->toolTip(), "Complete Transfer");
     EXPECT_EQ(complete->property("name").toString(), "TransferComplete");
+    const size_t logged = AppLogFolder::Text().size();
     p.panel->showPendingOperationFace(3);
+    const std::string log = AppLogFolder::Text().substr(logged);
+    EXPECT_NE(log.find("ERR"), std::string::npos) << log;
+    EXPECT_NE(log.find("Incorrect third party operation"), std::string::npos) << log;
     EXPECT_EQ(p.status(), "");
     EXPECT_EQ(complete->toolTip(), "");
     EXPECT_EQ(complete->property("name").toString(), "");
@@ -194,6 +199,11 @@ TEST(CallPanelOperations, DtmfFromTheBox)
     for (const QList<QVariant>& args : tones)
         keys << args.at(0).value<UIKeys>();
     EXPECT_EQ(keys, (QList<int>{2, 3, 12, 11}));
+    const size_t logged = AppLogFolder::Text().size();
+    p.panel->onDTMFChanged("12#");
+    EXPECT_NE(AppLogFolder::Text().substr(logged).find("DTMF text changed signal received, but sizes are equal."),
+              std::string::npos);
+    EXPECT_EQ(tones.count(), 4);
 
     // An auto-repeated key removes the last character.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1", true);
