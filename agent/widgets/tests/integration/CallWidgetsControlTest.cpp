@@ -2,6 +2,7 @@
 // bridge, on a core of the test's own: the contacts come from the settings
 // database, the calls from the catalogue's events on the bus. The call-panel
 // widgets are shown together on the display and saved as "call-widgets.png".
+#include "agent/bridge/ClientPlatformObserverAdaptor.h"
 #include "agent/bridge/application/ApplicationComponents.h"
 #include "agent/bridge/application/tests/AdaptorTesting.h"
 #include "agent/widgets/CallControlBox.h"
@@ -11,6 +12,12 @@
 #include "agent/widgets/DynamicEditableComboBox.h"
 #include "agent/widgets/StyledComboBoxes.h"
 #include "agent/widgets/WidgetResources.h"
+#include "message/CallEventMessages.h"
+#include "message/CallMiscMessages.h"
+#include "message/CallSessionMessages.h"
+#include "message/FeatureAgentMessages.h"
+#include "message/SettingsMessages.h"
+#include "testing/WaitUntil.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QAbstractItemView>
@@ -42,6 +49,23 @@ QStringList Items(const QComboBox& combo)
     return items;
 }
 
+// Counts the custom events it is given: registered after the controllers,
+// it shows when they have handled what was posted before.
+class Fence : public CClientPlatformObserverAdaptor {
+public:
+    void OnCustomEvent(Msg::CCustomEvent* /*message*/) override { ++seen; }
+    std::atomic<int> seen{0};
+};
+
+CLineAppearance Line(int id, int state)
+{
+    CLineAppearance line;
+    line.id = id;
+    line.state = state;
+    line.label.Set(Utils::CStringW(id));
+    return line;
+}
+
 class CallWidgetsControlTest : public AdaptorTest {
 protected:
     void SetUp() override
@@ -63,9 +87,66 @@ protected:
     }
     void TearDown() override
     {
+        if (fenced)
+            CClientPlatformAdaptor::GetInstance()->RemoveObserver(&fence);
         AdaptorTest::TearDown();
         app.reset();
     }
+
+    // Posts the messages as the core does and returns once the listener
+    // thread has handled them.
+    void Deliver(std::initializer_list<const Msg::CBaseMessage*> messages)
+    {
+        if (!fenced) {
+            CClientPlatformAdaptor::GetInstance()->AddObserver(&fence);
+            fenced = true;
+        }
+        for (const Msg::CBaseMessage* message : messages)
+            CoreDouble::Post(*message);
+        const int seen = fence.seen;
+        Msg::CCustomEvent event;
+        event.eventName = L"fence";
+        CoreDouble::Post(event);
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return fence.seen > seen; }));
+    }
+    // Three calls as the core reports them: Carol's on line 1 held, Dave's
+    // on line 2 active, Erin's on line 3 ringing.
+    void ThreeCalls()
+    {
+        Msg::CCapabilitiesUpdatedEvent lines;
+        for (int id : {1, 2, 3})
+            lines.lineAppearance.Add(Line(id, 0));
+        Deliver({&lines});
+        Connect(kCarol, 1, L"3001@127.0.0.2", L"Carol");
+        Msg::CHeldEvent held;
+        held.connectionId = kCarol;
+        Deliver({&held});
+        Connect(kDave, 2, L"3002@127.0.0.2", L"Dave");
+        Msg::CIncomingSessionEvent incoming;
+        incoming.connectionId = kErin;
+        incoming.lineAppearance.Set(Line(3, 5));
+        incoming.remoteAddress = L"3003@127.0.0.2";
+        incoming.remoteUserName = L"Erin";
+        Deliver({&incoming});
+    }
+    void Connect(int connectionId, int line, const wchar_t* address, const wchar_t* name)
+    {
+        Msg::CSessionCreatedEvent created;
+        created.connectionId = connectionId;
+        created.lineAppearance.Set(Line(line, 6));
+        created.remoteAddress = address;
+        created.remoteUserName = name;
+        created.outgoing = true;
+        Msg::CEstablishedEvent established;
+        established.connectionId = connectionId;
+        Deliver({&created, &established});
+    }
+
+    static constexpr int kCarol = 11;
+    static constexpr int kDave = 12;
+    static constexpr int kErin = 13;
+    Fence fence;
+    bool fenced = false;
 
     std::unique_ptr<ApplicationComponents> app;
 };
@@ -83,6 +164,30 @@ TEST_F(CallWidgetsControlTest, TheTargetListHoldsTheSpeedDialContacts)
     EXPECT_EQ(box.currentLineId(), -1);
     combo->setEditText("2003");
     EXPECT_EQ(box.currentValue(), "2003");
+    EXPECT_EQ(box.currentLineId(), -1);
+}
+
+TEST_F(CallWidgetsControlTest, TheTargetListOffersOnlyTheHeldCallsLineAfterTheContacts)
+{
+    ThreeCalls();
+    CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+    ASSERT_EQ(bridge->GetSessionDetailsList().size(), 3);
+    ASSERT_EQ(bridge->GetActiveCallId(), kDave);
+
+    CDynamicControlBox box;
+    QComboBox* combo = box.comboBox()->comboBox();
+    combo->showPopup();
+    const QStringList items = Items(*combo);
+    ASSERT_EQ(items.size(), 4) << items.join(" | ").toStdString();
+    EXPECT_EQ(items.mid(0, 3), QStringList({"Ann Lee" + kDash + "2001", "Ann Lee" + kDash + "07700 900001",
+                                            "Reception" + kDash + "2000"}));
+    EXPECT_EQ(items.at(3), "Line 1: Carol");
+    EXPECT_EQ(combo->itemData(3).toString(), "3001@127.0.0.2");
+    combo->hidePopup();
+
+    combo->setCurrentIndex(3);
+    EXPECT_EQ(box.currentLineId(), kCarol);
+    combo->setEditText("3002");
     EXPECT_EQ(box.currentLineId(), -1);
 }
 
