@@ -2,6 +2,7 @@
 // panel's "name", the status text and icon, the running timers and the
 // accessible name.
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/ui/base/LockManager.h"
 #include "agent/ui/callviews/tests/CallPanelTesting.h"
 #include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
@@ -202,6 +203,26 @@ TEST(CallPanelFaces, PresenceIcon)
     p.panel->setPresenceInfo(presence);
     EXPECT_EQ(icon->property("name").toString(), "Presence-Grey");
     EXPECT_TRUE(icon->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+// A control the administrator locked stays off whatever the face shows.
+TEST(CallPanelFaces, LockedControlsStayLockedAcrossFaces)
+{
+    CLockManager locks;
+    locks.onPRVDisabledContolAdded({"CallPanel_HoldCallBtn"});
+    CallPanel panel(2, &locks);
+    SessionDetails active = Session(4);
+    panel.setCallerDetails(active);
+    panel.switchFace(kCallStateActive, false, 0);
+    auto* hold = panel.findChild<QToolButton*>("CallPanel_HoldCallBtn");
+    EXPECT_FALSE(hold->isEnabled());
+    EXPECT_TRUE(panel.findChild<QToolButton*>("CallPanel_RejectCallBtn")->isEnabled());
+    panel.setCallButtonsEnabled(true);
+    EXPECT_FALSE(hold->isEnabled());
 }
 
 } // namespace
