@@ -309,3 +309,29 @@ TEST(CallPanelOperations, SignalsAndSlotsInTheirOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CallPanelOperations, ActiveFaceReopensTheOpenEntry)
+{
+    Panel p;
+    const SessionDetails active = Session(4);
+    p.show(active);
+    p.panel->onDTMFFromMenuClicked();
+    auto* dtmf = p.child<CDTMFInputBox>("m_pDTMFInputBox");
+    dtmf->setText("12");
+    p.show(active);
+    EXPECT_FALSE(dtmf->isHidden());
+    EXPECT_EQ(dtmf->text(), "12");
+
+    p.panel->onDTMFInputFinished();
+    p.panel->onInitTransferClicked();
+    p.show(active);
+    EXPECT_FALSE(p.child<CDynamicControlBox>("m_pTransferControlBox")->isHidden());
+    EXPECT_TRUE(p.button("CallPanel_HoldCallBtn")->isHidden());
+
+    p.show(Session(6)); // another face closes every entry
+    EXPECT_TRUE(p.child<CDynamicControlBox>("m_pTransferControlBox")->isHidden());
+}
+
+} // namespace
