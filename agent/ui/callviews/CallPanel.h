@@ -32,6 +32,8 @@ class CallPanel : public CCustomFrame {
 public:
     // Seconds since 1970 (UTC); the panel's one source of the time.
     using Clock = std::function<unsigned int()>;
+    // The period of the panel's timers.
+    static constexpr int kTimerPeriodMs = 1000;
 
     CallPanel(int position, CLockManager* lockManager, QWidget* parent = nullptr);
     ~CallPanel() override;

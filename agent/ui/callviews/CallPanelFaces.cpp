@@ -2,6 +2,7 @@
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/CallPanelForm.h"
+#include "agent/ui/callviews/CallPanelNames.h"
 #include "agent/widgets/CallControlBox.h"
 #include "agent/widgets/CallInfoDisplayController.h"
 #include "agent/ui/callviews/CallPanelParticipants.h"
@@ -41,12 +42,7 @@ bool IsPendingOperation(int operation)
 
 } // namespace
 
-const char kInCallType[] = "InCallType";
-const char kOutCallType[] = "OutCallType";
-const char kHeldCallType[] = "HeldCallType";
-const char kConferenceCallType[] = "ConferenceCallType";
-const char kTransferCallType[] = "TransferCallType";
-const char kSOPendType[] = "SOPendType";
+using namespace CallPanelNames;
 
 void CallPanel::setPanelName(const QString& name)
 {
@@ -77,11 +73,11 @@ void CallPanel::updatePresenceIcon()
 {
     const PresenceInfo& presence = m_details.presence;
     ui->m_pPresenceIcon->setToolTip(presence.note);
-    QString name = "Presence-Grey";
+    QString name = kPresenceGrey;
     bool shown = true;
     switch (presence.availability) {
     case 0:
-        name = "Presence-Green";
+        name = kPresenceGreen;
         break;
     case 1:
     case 11:
@@ -94,11 +90,11 @@ void CallPanel::updatePresenceIcon()
     case 6:
     case 7:
     case 8:
-        name = "Presence-Yellow";
+        name = kPresenceYellow;
         break;
     case 9:
     case 12:
-        name = "Presence-Red";
+        name = kPresenceRed;
         break;
     default:
         shown = false;
@@ -221,7 +217,7 @@ void CallPanel::switchFace(CallState state, bool bIsOutgoingCall, unsigned int s
     }
     if ((state == kCallStateHeld || state == kCallStateWaitConsult) && !m_pHeldTimer->isActive()) {
         m_heldSeconds = 0;
-        m_pHeldTimer->start(1000);
+        m_pHeldTimer->start(kTimerPeriodMs);
         m_heldStart = now();
     }
 
@@ -364,7 +360,7 @@ void CallPanel::showActiveFace(bool pending, unsigned int startTime, const bool 
     if (conference) {
         if (!m_pConferenceTimer->isActive()) {
             m_conferenceSeconds = 0;
-            m_pConferenceTimer->start(1000);
+            m_pConferenceTimer->start(kTimerPeriodMs);
             m_conferenceStart = now();
         }
         m_callInfoDisplay->showAdditionalInfo(true);
@@ -442,7 +438,7 @@ void CallPanel::showCoachingPendingFace()
     m_pHeldTimer->stop();
     if (!m_pCallTimer->isActive()) {
         m_callSeconds = 0;
-        m_pCallTimer->start(1000);
+        m_pCallTimer->start(kTimerPeriodMs);
         m_callStart = now();
     }
     ui->m_pBtnSODrop->show();

@@ -5,6 +5,7 @@
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/CallPanelForm.h"
+#include "agent/ui/callviews/CallPanelNames.h"
 #include "agent/widgets/CallControlBox.h"
 #include "agent/widgets/CallInfoDisplayController.h"
 #include "agent/ui/callviews/CallPanelParticipants.h"
@@ -159,7 +160,7 @@ void CallPanel::onInitTransferClicked()
         return;
     stopKeyboardCapture();
     hideEntriesFor(ui->m_pTransferControlBox);
-    setCallType("TransferCallType");
+    setCallType(CallPanelNames::kTransferCallType);
     m_callInfoDisplay->setAdditionalInfo(tr("Transfering"));
     m_callInfoDisplay->showAdditionalInfo(true);
     m_callInfoDisplay->showName(false);
@@ -180,7 +181,7 @@ void CallPanel::openConferenceInput()
 {
     stopKeyboardCapture();
     hideEntriesFor(ui->m_pConferenceControlBox);
-    setCallType("ConferenceCallType");
+    setCallType(CallPanelNames::kConferenceCallType);
     m_callInfoDisplay->setAdditionalInfo(tr("Conferencing"));
     m_callInfoDisplay->showAdditionalInfo(true);
     m_callInfoDisplay->showName(false);
@@ -274,7 +275,7 @@ void CallPanel::redrawCallerDetails()
         ui->m_pConferenceParticipantsBtn->setConferenceId(m_details.conferenceId);
         ui->m_pConferenceParticipantsBtn->setVisible(m_conferenceDetails != nullptr);
         m_callInfoDisplay->showAdditionalInfo(true);
-        setCallType("ConferenceCallType");
+        setCallType(CallPanelNames::kConferenceCallType);
         return;
     }
     m_callInfoDisplay->setName(m_details.displayName);
@@ -285,7 +286,7 @@ void CallPanel::redrawCallerDetails()
         m_callInfoDisplay->setAdditionalInfo(m_details.kxzName);
         m_callInfoDisplay->showAdditionalInfo(true);
     }
-    setCallType(m_details.outgoing ? "OutCallType" : "InCallType");
+    setCallType(m_details.outgoing ? CallPanelNames::kOutCallType : CallPanelNames::kInCallType);
 }
 
 void CallPanel::onSpeedDialActionTriggered(QAction* action)

@@ -6,10 +6,6 @@
 #include <QTime>
 #include <QTimer>
 
-namespace {
-constexpr int kPanelTickMs = 1000;
-} // namespace
-
 QString CallPanel::formatDuration(int seconds)
 {
     const int hours = seconds / 3600;
@@ -25,7 +21,7 @@ unsigned int CallPanel::now() const
 void CallPanel::startTimer(QTimer* timer)
 {
     if (!timer->isActive())
-        timer->start(kPanelTickMs);
+        timer->start(kTimerPeriodMs);
 }
 
 void CallPanel::resetCounters()
@@ -43,7 +39,7 @@ void CallPanel::startCallTimer(unsigned int startTime)
     if (m_pCallTimer->isActive())
         return;
     m_callSeconds = 0;
-    m_pCallTimer->start(kPanelTickMs);
+    m_pCallTimer->start(kTimerPeriodMs);
     const unsigned int current = now();
     m_callStart = (startTime != 0 && startTime <= current) ? startTime : current;
 }
