@@ -138,7 +138,7 @@ public:
     {
         calls.Add("ObserveServiceSession(" + std::to_string(connectionId) + ")");
     }
-    void CompletePendingOperationFromSC(int connectionId) override
+    void CompleteOperationFromDeskPhone(int connectionId) override
     {
         calls.Add("CompletePendingOperationFromSC(" + std::to_string(connectionId) + ")");
     }
