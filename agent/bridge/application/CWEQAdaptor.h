@@ -100,7 +100,7 @@ public:
     void onThirdPartyConfirmConference(int callId, int requestId);
     void onThirdPartyConfirmTransfer(int callId, int requestId);
     void CompletePendingOperationAfterUnhold(int callId);
-    void CompletePendingOperationFromSC(int callId) override;
+    void CompletePendingOperationFromSC(int callId);
     QString ApplyDialingRules(const QString& number);
     // Holds a transfer or conference completion while the call's screen pop
     // waits for an outside confirmation; false without the control layer.
