@@ -188,7 +188,7 @@ public:
 
     // A copy of the conference's record, taken under the lock; null for an
     // unknown conference.
-    std::unique_ptr<ConferenceSessionDetails> GetConferenceSessionDetails(int conferenceId);
+    std::unique_ptr<ConferenceSessionDetails> GetConferenceSessionDetails(int conferenceId) override;
 
     // Whether the silent-failover worker waits (for the tests' checks).
     bool isFailoverWaiting();

@@ -93,7 +93,7 @@ void CExtensionController::OnPendingSessionOperationStatusEvent(Msg::CPendingSes
         break;
     }
     case kPendingComplete:
-        m_services.CompletePendingOperationFromSC(connectionId);
+        m_services.CompleteOperationFromDeskPhone(connectionId);
         break;
     case kPendingCleanup:
         ClearPendingOperation(connectionId, false);

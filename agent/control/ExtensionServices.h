@@ -36,7 +36,7 @@ public:
     // An incoming call the core marked as a service-observing call.
     virtual void ObserveServiceSession(int /*connectionId*/) {}
     // The desk phone completed the call's pending operation.
-    virtual void CompletePendingOperationFromSC(int /*connectionId*/) {}
+    virtual void CompleteOperationFromDeskPhone(int /*connectionId*/) {}
     // "first last" of the local contact with the number; empty when none.
     virtual QString ContactNameByPhone(const QString& /*number*/) { return QString(); }
     // The number of the party the no-hold conference adds.

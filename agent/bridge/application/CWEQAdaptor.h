@@ -100,7 +100,7 @@ public:
     void onThirdPartyConfirmConference(int callId, int requestId);
     void onThirdPartyConfirmTransfer(int callId, int requestId);
     void CompletePendingOperationAfterUnhold(int callId);
-    void CompletePendingOperationFromSC(int callId) override;
+    void CompletePendingOperationFromSC(int callId);
     QString ApplyDialingRules(const QString& number);
     // Holds a transfer or conference completion while the call's screen pop
     // waits for an outside confirmation; false without the control layer.
@@ -256,6 +256,9 @@ public:
     int GetConsultOperationForActiveCall();
     QString GetLastDialedNumber();
     QString GetInitialNumber();
+    // A copy of the conference's record, taken under the control layer's
+    // lock; null for an unknown conference or without a control layer.
+    std::unique_ptr<ConferenceSessionDetails> GetConferenceSessionDetails(int conferenceId);
     void ClearInitialNumber();
     SessionDetails GetSessionDetails(int callId);
     QList<SessionDetails> GetSessionDetailsList();
@@ -380,6 +383,11 @@ public:
     void ProcessSOInfoUpdatedEvent(const Msg::CSOInfoUpdatedEvent& event) override;
     void NotifyNoHoldConferenceFailure(int statusCode) override;
     void AddWorkCode(int sessionId, const QString& workCode) override;
+    bool IsServiceObservingOn() override;
+    void ObserveServiceSession(int connectionId) override;
+    void CompleteOperationFromDeskPhone(int connectionId) override;
+    // "first last" of the local contact with the number; empty when none.
+    QString ContactNameByPhone(const QString& number) override;
 
 public slots:
     void onDisconnectAudioDevices(const QStringList& messages);

@@ -7,6 +7,7 @@
 #include "agent/bridge/application/tests/AdaptorTesting.h"
 #include "agent/widgets/CallControlBox.h"
 #include "agent/widgets/CallInfoDisplayController.h"
+#include "agent/widgets/ConferenceParticipantsButton.h"
 #include "agent/widgets/DTMFInputBox.h"
 #include "agent/widgets/DynamicControlBox.h"
 #include "agent/widgets/DynamicEditableComboBox.h"
@@ -15,6 +16,7 @@
 #include "message/CallEventMessages.h"
 #include "message/CallMiscMessages.h"
 #include "message/CallSessionMessages.h"
+#include "message/ConferenceMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/SettingsMessages.h"
 #include "testing/WaitUntil.h"
@@ -24,6 +26,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -113,10 +117,7 @@ protected:
     // on line 2 active, Erin's on line 3 ringing.
     void ThreeCalls()
     {
-        Msg::CCapabilitiesUpdatedEvent lines;
-        for (int id : {1, 2, 3})
-            lines.lineAppearance.Add(Line(id, 0));
-        Deliver({&lines});
+        Lines();
         Connect(kCarol, 1, L"3001@127.0.0.2", L"Carol");
         Msg::CHeldEvent held;
         held.connectionId = kCarol;
@@ -128,6 +129,24 @@ protected:
         incoming.remoteAddress = L"3003@127.0.0.2";
         incoming.remoteUserName = L"Erin";
         Deliver({&incoming});
+    }
+    // The station's three call appearances.
+    void Lines()
+    {
+        Msg::CCapabilitiesUpdatedEvent lines;
+        for (int id : {1, 2, 3})
+            lines.lineAppearance.Add(Line(id, 0));
+        Deliver({&lines});
+    }
+    void Conference(int conferenceId, std::initializer_list<int> calls);
+    // Three connected calls in conference 30.
+    void ThreeInConference()
+    {
+        Lines();
+        Connect(21, 1, L"3001@127.0.0.2", L"Carol");
+        Connect(22, 2, L"3002@127.0.0.2", L"Dave");
+        Connect(23, 3, L"3003@127.0.0.2", L"Erin");
+        Conference(30, {21, 22, 23});
     }
     void Connect(int connectionId, int line, const wchar_t* address, const wchar_t* name)
     {
@@ -189,6 +208,120 @@ TEST_F(CallWidgetsControlTest, TheTargetListOffersOnlyTheHeldCallsLineAfterTheCo
     EXPECT_EQ(box.currentLineId(), kCarol);
     combo->setEditText("3002");
     EXPECT_EQ(box.currentLineId(), -1);
+}
+
+// A conference built by the core's reports from connected calls.
+void CallWidgetsControlTest::Conference(int conferenceId, std::initializer_list<int> calls)
+{
+    Msg::CConferenceCreatedEvent created;
+    created.conferenceId = conferenceId;
+    Deliver({&created});
+    for (int call : calls) {
+        Msg::CMoveSessionToConferenceResponse moved;
+        moved.conferenceId = conferenceId;
+        moved.connectionId = call;
+        Deliver({&moved});
+    }
+}
+
+QStringList MenuTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QString("-") : action->text() + (action->isEnabled() ? "" : " (off)"));
+    return texts;
+}
+
+TEST_F(CallWidgetsControlTest, AConferenceOfOneOrAnUnknownOneOffersNoDrop)
+{
+    Lines();
+    Connect(21, 1, L"3001@127.0.0.2", L"Carol");
+    Connect(22, 2, L"3002@127.0.0.2", L"Dave");
+    Conference(30, {22});
+    const auto record = CWEQAdaptor::Instance()->GetConferenceSessionDetails(30);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->participants.size(), 1);
+    QWidget window;
+    auto* button = new CConferenceParticipantsButton(&window);
+    button->setObjectName("Participants");
+    window.show();
+    QSignalSpy dropped(button, &CConferenceParticipantsButton::dropParticipantClicked);
+    for (int conference : {30, 31, -1}) {
+        button->setConferenceId(conference);
+        button->aboutToShow();
+        EXPECT_TRUE(button->participantsMenu()->actions().isEmpty()) << conference;
+        EXPECT_TRUE(button->participantsMenu()->isVisible());
+        QMetaObject::invokeMethod(button, "onDropParticipantTriggered");
+        button->participantsMenu()->hide();
+    }
+    EXPECT_EQ(dropped.count(), 0);
+}
+
+TEST_F(CallWidgetsControlTest, DropLastParticipantNamesTheLastOneWhileTheConferenceAllowsIt)
+{
+    ThreeInConference();
+    const auto record = CWEQAdaptor::Instance()->GetConferenceSessionDetails(30);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->participants.size(), 3);
+    QStringList expected;
+    for (const SessionDetails& participant : record->participants)
+        expected << participant.displayName + " " + participant.getRemotePartyNumber() + " (off)";
+
+    QWidget window;
+    auto* button = new CConferenceParticipantsButton(&window);
+    button->setObjectName("Participants");
+    window.show();
+    QSignalSpy dropped(button, &CConferenceParticipantsButton::dropParticipantClicked);
+    button->setConferenceId(30);
+    button->aboutToShow();
+    QMenu* menu = button->participantsMenu();
+    EXPECT_EQ(MenuTexts(*menu), expected + QStringList({"-", "Drop Last Participant"}));
+    QAction* drop = menu->findChild<QAction*>("Participants_ActDropConf");
+    ASSERT_NE(drop, nullptr);
+    drop->trigger();
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped.at(0).at(0).toInt(), record->participants.last().getSessionId());
+    menu->hide();
+
+    // The core dropped the last one: the others stay listed, without drop.
+    Msg::CDropParticipantResponse done;
+    done.requestId = 41;
+    done.conferenceId = 30;
+    done.connectionId = -1;
+    Deliver({&done});
+    button->aboutToShow();
+    EXPECT_EQ(MenuTexts(*menu), expected.mid(0, 2));
+    menu->hide();
+}
+
+TEST_F(CallWidgetsControlTest, AConferenceEndingWhileItsMenuIsOpenIsReadSafely)
+{
+    ThreeInConference();
+    const auto record = CWEQAdaptor::Instance()->GetConferenceSessionDetails(30);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->participants.size(), 3);
+    const int last = record->participants.last().getSessionId();
+    QWidget window;
+    auto* button = new CConferenceParticipantsButton(&window);
+    window.show();
+    QSignalSpy dropped(button, &CConferenceParticipantsButton::dropParticipantClicked);
+    button->setConferenceId(30);
+    button->aboutToShow();
+    Msg::CConferenceEndedEvent ended;
+    ended.conferenceId = 30;
+    Deliver({&ended});
+    EXPECT_FALSE(CWEQAdaptor::Instance()->GetConferenceSessionDetails(30));
+    QMenu* menu = button->participantsMenu();
+    ASSERT_EQ(menu->actions().size(), 5);
+    EXPECT_FALSE(menu->actions().first()->text().isEmpty());
+    menu->actions().last()->trigger();
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped.at(0).at(0).toInt(), last);
+    menu->hide();
+    // Opened again, it lists nothing.
+    button->aboutToShow();
+    EXPECT_TRUE(menu->actions().isEmpty());
+    menu->hide();
 }
 
 // The call panel's widgets together, with the target list open.
