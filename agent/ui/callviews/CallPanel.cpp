@@ -6,7 +6,7 @@
 #include "agent/ui/callviews/CallPanelForm.h"
 #include "agent/widgets/CallControlBox.h"
 #include "agent/widgets/CallInfoDisplayController.h"
-#include "agent/ui/callviews/CallPanelParticipants.h"
+#include "agent/widgets/ConferenceParticipantsButton.h"
 #include "agent/widgets/CustomComboBox.h"
 #include "agent/widgets/CustomEditableComboBox.h"
 #include "agent/widgets/DTMFInputBox.h"
@@ -123,12 +123,10 @@ void CallPanel::setupUIWidgets()
     connect(ui->m_pWorkCodeInputBox, &CCallControlBox::leftButtonClicked, this, &CallPanel::onWorkCodeFinished);
     connect(ui->m_pServiceObservingComboBox, qOverload<int>(&CCustomComboBox::currentIndexChanged), this,
             &CallPanel::onSOModeChanged);
-#if QELTO_HAS_PARTICIPANTS_BUTTON
     connect(ui->m_pConferenceParticipantsBtn, &CConferenceParticipantsButton::dropParticipantClicked, this,
             &CallPanel::onDropPartyTriggered);
     connect(ui->m_pConferenceParticipantsBtn, &CConferenceParticipantsButton::visibilityChanged, this,
             &CallPanel::onParticipantsButtonVisibilityChanged);
-#endif
     for (CCustomFrame* box : QList<CCustomFrame*>{ui->m_pInputNumberBox, ui->m_pDTMFInputBox,
                                                   ui->m_pTransferControlBox, ui->m_pConferenceControlBox,
                                                   ui->m_pWorkCodeInputBox})

@@ -1,7 +1,7 @@
 #include "agent/ui/callviews/CallPanelForm.h"
 
 #include "agent/widgets/CallControlBox.h"
-#include "agent/ui/callviews/CallPanelParticipants.h"
+#include "agent/widgets/ConferenceParticipantsButton.h"
 #include "agent/widgets/CustomComboBox.h"
 #include "agent/widgets/CustomEditableComboBox.h"
 #include "agent/widgets/CustomFrame.h"

@@ -8,7 +8,7 @@
 #include "agent/ui/callviews/CallPanelNames.h"
 #include "agent/widgets/CallControlBox.h"
 #include "agent/widgets/CallInfoDisplayController.h"
-#include "agent/ui/callviews/CallPanelParticipants.h"
+#include "agent/widgets/ConferenceParticipantsButton.h"
 #include "agent/widgets/CustomComboBox.h"
 #include "agent/widgets/CustomEditableComboBox.h"
 #include "agent/widgets/DTMFInputBox.h"

@@ -3,11 +3,13 @@
 // accessible name.
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/LockManager.h"
+#include "agent/widgets/ConferenceParticipantsButton.h"
 #include "agent/ui/callviews/tests/CallPanelTesting.h"
 #include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -223,6 +225,35 @@ TEST(CallPanelFaces, LockedControlsStayLockedAcrossFaces)
     EXPECT_TRUE(panel.findChild<QToolButton*>("CallPanel_RejectCallBtn")->isEnabled());
     panel.setCallButtonsEnabled(true);
     EXPECT_FALSE(hold->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CallPanelFaces, ParticipantsButtonOnlyWithTheConferenceDetails)
+{
+    Panel p;
+    SessionDetails conference = Session(4, 21);
+    conference.conferenceId = 5;
+    conference.conferenceName = "Weekly";
+    auto* participants = p.child<CConferenceParticipantsButton>("m_pConferenceParticipantsBtn");
+    ASSERT_NE(participants, nullptr);
+    p.show(conference);
+    EXPECT_TRUE(participants->isHidden());
+    ConferenceSessionDetails details(5);
+    p.panel->setConferenceDetails(&details);
+    p.show(conference);
+    EXPECT_FALSE(participants->isHidden());
+    EXPECT_EQ(participants->conferenceId(), 5);
+    // Dropping a participant from its menu asks for that party's drop.
+    QSignalSpy requests(p.panel.get(), &CallPanel::raisePerformTelephonyAction);
+    emit participants->dropParticipantClicked(23);
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.last().at(0).toInt(), 23);
+    EXPECT_EQ(requests.last().at(1).toInt(), 5);
+    p.show(Session(6));
+    EXPECT_TRUE(participants->isHidden());
 }
 
 } // namespace

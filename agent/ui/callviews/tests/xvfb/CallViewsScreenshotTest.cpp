@@ -48,11 +48,14 @@ TEST(CallViewsScreenshot, CallPanelFaces)
                                          conference,                     ShotSession(kCallStateHeld),
                                          pending,                        waiting,
                                          ShotSession(kCallStateServiceObserving)};
+    ConferenceSessionDetails conferenceDetails(5);
     QList<CallPanel*> panels;
     for (int i = 0; i < faces.size(); ++i) {
         auto* panel = new CallPanel(i + 1, nullptr, &board);
         panel->setFixedSize(400, 150);
         panel->disableNewCallDialing(false);
+        if (faces[i].conferenceId != -1)
+            panel->setConferenceDetails(&conferenceDetails);
         panel->setCallerDetails(faces[i]);
         panel->switchFace(static_cast<CallState>(faces[i].callState), faces[i].outgoing, faces[i].startTime);
         grid->addWidget(panel, i / 3, i % 3);
@@ -64,6 +67,7 @@ TEST(CallViewsScreenshot, CallPanelFaces)
     EXPECT_EQ(shot.size(), board.size());
     EXPECT_NE(QeltoTest::FindWidgetWithText(board, "Incoming Call"), nullptr);
     EXPECT_NE(QeltoTest::FindWidgetWithText(board, "Waiting for Transfer"), nullptr);
+    EXPECT_NE(QeltoTest::FindWidgetWithText(board, "Participants"), nullptr);
     // The faces draw their colours: the ringing panel is green at its right
     // edge below the title, the held one orange.
     const auto faceColour = [&](CallPanel* panel) {
