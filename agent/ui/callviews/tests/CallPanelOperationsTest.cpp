@@ -11,6 +11,7 @@
 #include "agent/widgets/DynamicEditableComboBox.h"
 #include "testing/AppLogFolder.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -332,6 +333,42 @@ TEST(CallPanelOperations, ActiveFaceReopensTheOpenEntry)
 
     p.show(Session(6)); // another face closes every entry
     EXPECT_TRUE(p.child<CDynamicControlBox>("m_pTransferControlBox")->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CallPanelOperations, SpeedDialActions)
+{
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(738, 1), 0);
+    Panel p;
+    p.show(Session(4));
+    QSignalSpy requests(p.panel.get(), &CallPanel::raisePerformTelephonyActionWithActiveCall);
+    QSignalSpy tramel(p.panel.get(), &CallPanel::raiseTramelButtonClicked);
+    QAction transfer;
+    transfer.setData("5550142");
+    transfer.setProperty("type", 2);
+    transfer.setProperty("connectionId", -1);
+    p.panel->onSpeedDialActionTriggered(&transfer);
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.last().at(1).value<TelephonyAction>(), TA_CONSULT_TRANSFER);
+    EXPECT_EQ(requests.last().at(2).toString(), "5550142");
+    transfer.setProperty("connectionId", 33);
+    p.panel->onSpeedDialActionTriggered(&transfer);
+    EXPECT_EQ(requests.last().at(0).toInt(), 33);
+    EXPECT_EQ(requests.last().at(1).value<TelephonyAction>(), TA_BLIND_TRANSFER);
+
+    QAction feature;
+    feature.setProperty("type", 8);
+    feature.setProperty("connectionId", 21);
+    feature.setProperty("featureId", "record");
+    p.panel->onSpeedDialActionTriggered(&feature);
+    ASSERT_EQ(tramel.count(), 1);
+    EXPECT_EQ(tramel.last().at(0).toInt(), 21);
+    EXPECT_EQ(tramel.last().at(1).toString(), "record");
+    EXPECT_EQ(requests.count(), 2);
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(738, 0), 0);
 }
 
 } // namespace
