@@ -305,6 +305,59 @@ TEST_F(LoginDialogServerTest, LeavingDeviceServicesSignsOutOrAbandons)
     EXPECT_TRUE(Widget(*other, "LoginDialog_PRVLoginFrame")->isVisible());
 }
 
+TEST_F(LoginDialogServerTest, TheAutomaticSignInSkipsTheStepsItHasDataFor)
+{
+    struct Case {
+        const char* email;
+        const char* url;
+        int status;
+        bool discovery;
+        int step;
+        bool signIn;
+    };
+    const Case cases[] = {
+        {"agent@example.com", "", 1, true, 1, false},
+        {"", "", 2, false, 1, false},
+        {"", "https://korp.example.com/c", 2, false, 3, false},
+        {"", "https://korp.example.com/c?preferredAuth=bearer", 1, false, 5, true},
+        {"agent@example.com", "https://korp.example.com/c", 3, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.email) + " " + c.url + " " + std::to_string(c.status));
+        SetUp();
+        WEQConfigurationModule::SetSettingString(kKORPEmailOrUrl, c.email);
+        WEQConfigurationModule::SetSettingString(kKORPUrl, c.url);
+        auto dialog = Open(4);
+        QSignalSpy discovery(dialog.get(), &LoginDialog::KORPDNSSDQueryStarted);
+        QSignalSpy finished(dialog.get(), &LoginDialog::loginFinished);
+        dialog->handleKORPAutoSignInStatus(c.status);
+        EXPECT_EQ(discovery.count(), c.discovery ? 1 : 0);
+        EXPECT_EQ(dialog->korpLoginStep(), c.step);
+        EXPECT_EQ(finished.count(), c.signIn ? 1 : 0);
+    }
+}
+
+TEST_F(LoginDialogServerTest, PreferredBearerIsCutOffForTheBasicSignInAndAForcedSignOutWaits)
+{
+    WEQConfigurationModule::SetSetting(kPreferredSso, static_cast<int32_t>(1));
+    auto dialog = Open(4);
+    Email(*dialog)->setText("https://korp.example.com/c");
+    Widget<QPushButton>(*dialog, "m_pBtnKORP_Next")->click();
+    ASSERT_EQ(Stored(kKORPUrl), "https://korp.example.com/c?preferredAuth=bearer");
+    // The server offers no single sign-on: the owner moves to the
+    // credentials, which belong to the address without the query.
+    dialog->completeKORPLogin(5);
+    dialog->switchLoginDialogToKORPWindowThree();
+    EXPECT_EQ(dialog->korpLoginStep(), 3);
+    EXPECT_EQ(Stored(kKORPUrl), "https://korp.example.com/c");
+
+    dialog->completeKORPLogin(0);
+    LoginDialogTesting::SetStates(*dialog, 1, 0, 0, 1, 4);
+    dialog->startKORPForcedLogout();
+    EXPECT_EQ(KorpStatus(*dialog), "Waiting for station sign out - signing out");
+    EXPECT_EQ(Widget(*dialog, "m_pKORPLoginStatusLabel")->styleSheet(), "QLabel{color: #1473E6;}");
+}
+
 TEST_F(LoginDialogServerTest, ProfilesFewerThanTwoAreTakenAtOnce)
 {
     struct Case {
