@@ -396,6 +396,8 @@ TEST_F(WelcomeTest, WithoutTranslationsNextAppliesAnEmptyTag)
 TEST_F(WelcomeTest, ScreenshotsOfTheWizardAndTheAgreementWindow)
 {
     Translations({"Agent_fr_FR.qm", "Agent_de_DE.qm"});
+    WEQConfigurationModule::SetLanguage("de_DE");
+    WriteText(Doc("eula_DE.txt"), "Lizenzvertrag");
     WelcomeDialog wizard(Doc("eula.txt"));
     const char* names[] = {"welcome-language", "welcome-agreement", "welcome-ready"};
     for (const char* name : names) {
