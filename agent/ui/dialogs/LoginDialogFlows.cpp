@@ -157,9 +157,6 @@ void LoginDialog::onBtnAgentSignOutClicked()
     updateControlsState(true);
 }
 
-
-
-
 void LoginDialog::toggleAutoStationLogin(bool on)
 {
     storeBool(kAutoStation, on, "toggleAutoStationLogin");

@@ -34,7 +34,8 @@ ReadyDialog::ReadyDialog(QWidget* parent) : QDialog(parent)
 void ReadyDialog::retranslate()
 {
     m_topic->setText(tr("Ready"));
-    m_readyLabel->setText(QStringLiteral("<p>%1</p>").arg(tr("Setup completed. Press &quot;Launch&quot; to start application.")));
+    m_readyLabel->setText(
+        QStringLiteral("<p>%1</p>").arg(tr("Setup completed. Press &quot;Launch&quot; to start application.")));
 }
 
 void ReadyDialog::reject()

@@ -85,7 +85,8 @@ WelcomeDialog::WelcomeDialog(const QString& eulaPath, QWidget* parent) : QDialog
     buttonsLayout->setObjectName(QStringLiteral("horizontalLayout"));
     buttonsLayout->setSpacing(0);
     buttonsLayout->setContentsMargins(buttonsLayout->contentsMargins().left(), 0,
-                                      buttonsLayout->contentsMargins().right(), buttonsLayout->contentsMargins().bottom());
+                                      buttonsLayout->contentsMargins().right(),
+                                      buttonsLayout->contentsMargins().bottom());
     buttonsLayout->addStretch();
     m_backButton = new CPushButtonFocus(buttons);
     m_backButton->setObjectName(QStringLiteral("m_backButton"));
@@ -151,7 +152,9 @@ void WelcomeDialog::showPage(QWidget* page)
     m_nextButton->setEnabled(page != m_eulaPage || m_eulaPage->isAccepted());
     for (QLabel* label : {m_languageLabel, m_licenseAgreementLabel, m_readyLabel})
         label->setProperty("name", QStringLiteral("WelcomeBackgroundGray"));
-    QLabel* current = page == m_languagePage ? m_languageLabel : page == m_eulaPage ? m_licenseAgreementLabel : m_readyLabel;
+    QLabel* current = page == m_languagePage ? m_languageLabel
+                      : page == m_eulaPage   ? m_licenseAgreementLabel
+                                             : m_readyLabel;
     current->setProperty("name", QStringLiteral("WelcomeBackgroundBlue"));
     retranslate();
     Repolish(this);

@@ -147,9 +147,10 @@ TEST_F(LoginDialogServerTest, AnEmailStartsDiscoveryAndATypedAddressSkipsIt)
 TEST_F(LoginDialogServerTest, DiscoveredLocationsLeadToTheBasicSignIn)
 {
     auto dialog = Open(4);
-    QObject::connect(dialog.get(), &LoginDialog::getKORPDNSSDUrlFromService, dialog.get(), [&dialog](const QString& location) {
-        dialog->setKORPConfigurationUrl("https://" + location.toLower() + ".example.com/korp");
-    });
+    QObject::connect(dialog.get(), &LoginDialog::getKORPDNSSDUrlFromService, dialog.get(),
+                     [&dialog](const QString& location) {
+                         dialog->setKORPConfigurationUrl("https://" + location.toLower() + ".example.com/korp");
+                     });
     QSignalSpy steps(dialog.get(), &LoginDialog::KORPLoginStepChanged);
     Email(*dialog)->setText("agent@example.com");
     Widget<QPushButton>(*dialog, "m_pBtnKORP_Next")->click();
@@ -272,7 +273,8 @@ TEST_F(LoginDialogServerTest, TheInstallationsConfigurationAddressDecidesTheSign
         auto dialog = Open(4);
         EXPECT_FALSE(Email(*dialog)->isEnabled());
         // The typed address says the opposite; the installation's wins.
-        Email(*dialog)->setText(bearer ? "https://korp.example.com/c" : "https://korp.example.com/c?preferredAuth=bearer");
+        Email(*dialog)->setText(bearer ? "https://korp.example.com/c"
+                                       : "https://korp.example.com/c?preferredAuth=bearer");
         dialog->onBtnKORP_NextClicked(false);
         EXPECT_EQ(dialog->korpLoginStep(), bearer ? 5 : 3);
     }

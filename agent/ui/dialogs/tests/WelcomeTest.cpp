@@ -112,10 +112,7 @@ protected:
                 << name.toStdString();
         }
     }
-    static QWidget* Page(QDialog& wizard)
-    {
-        return Find<QStackedWidget>(wizard, "m_stackedWidget")->currentWidget();
-    }
+    static QWidget* Page(QDialog& wizard) { return Find<QStackedWidget>(wizard, "m_stackedWidget")->currentWidget(); }
     static QPushButton* Button(QWidget& window, const char* name) { return Find<QPushButton>(window, name); }
 };
 
@@ -133,7 +130,8 @@ TEST_F(WelcomeTest, TheWizardStoresLanguageAgreementAndTheEndOfTheFirstLaunch)
     EXPECT_FALSE(back->isVisible());
     EXPECT_EQ(next->text(), "Next");
     EXPECT_EQ(Find<QLabel>(wizard, "m_languageLabel")->property("name").toString(), "WelcomeBackgroundBlue");
-    EXPECT_EQ(Find<QTextEdit>(wizard, "m_textEdit")->toPlainText(), Find<QTextEdit>(wizard, "m_textEdit")->accessibleName());
+    EXPECT_EQ(Find<QTextEdit>(wizard, "m_textEdit")->toPlainText(),
+              Find<QTextEdit>(wizard, "m_textEdit")->accessibleName());
 
     next->click();
     // German is installed: the wizard's own texts follow, the agreement is
