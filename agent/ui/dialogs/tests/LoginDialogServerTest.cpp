@@ -463,7 +463,7 @@ TEST_F(LoginDialogServerTest, AutomaticControlManagerSignInAfterASecond)
         QSignalSpy finished(dialog.get(), &LoginDialog::loginFinished);
         EXPECT_EQ(finished.count(), 0);
         if (type == 2) {
-            EXPECT_TRUE(finished.wait(10000));
+            ASSERT_TRUE(finished.wait(10000));
             EXPECT_EQ(finished.at(0).at(0).toInt(), 1);
         } else {
             // Single sign-on signs in without the window.
