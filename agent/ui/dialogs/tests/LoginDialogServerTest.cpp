@@ -131,7 +131,7 @@ TEST_F(LoginDialogServerTest, AnEmailStartsDiscoveryAndATypedAddressSkipsIt)
         Email(*dialog)->setText(c.typed);
         Widget<QPushButton>(*dialog, "m_pBtnKORP_Next")->click();
         EXPECT_EQ(discovery.count(), c.discovery ? 1 : 0);
-        if (c.discovery)
+        if (c.discovery && discovery.count() == 1)
             EXPECT_EQ(discovery.at(0).at(0).toString(), QString(c.typed));
         EXPECT_EQ(dialog->korpLoginStep(), c.step);
         EXPECT_EQ(Stored(kKORPEmailOrUrl), QString(c.typed).trimmed());
