@@ -5,6 +5,7 @@
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <utility>
@@ -69,7 +70,9 @@ QString GetEulaFilePath(const QString& tag)
         {QStringLiteral("it_IT"), "_IT.txt"},    {QStringLiteral("ja_JP"), "_JA.txt"},
         {QStringLiteral("pt_BR"), "_PT.txt"},    {QStringLiteral("ru_RU"), "_RU.txt"},
         {QStringLiteral("es_ES"), "_SP.txt"}};
-    return InstallFolder() + QStringLiteral("/doc/eula") + Lookup(kSuffixes, tag, ".txt");
+    // An installation without the language's text shows the English one.
+    const QString translated = InstallFolder() + QStringLiteral("/doc/eula") + Lookup(kSuffixes, tag, ".txt");
+    return QFileInfo::exists(translated) ? translated : InstallFolder() + QStringLiteral("/doc/eula.txt");
 }
 
 } // namespace WEQConfigurationModule

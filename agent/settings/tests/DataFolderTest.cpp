@@ -13,6 +13,7 @@
 namespace W = WEQConfigurationModule;
 namespace fs = std::filesystem;
 
+using SettingsTesting::Installation;
 using SettingsTesting::Str;
 
 namespace {
@@ -24,20 +25,6 @@ unsigned Mode(const std::string& path)
     return info.st_mode & 0777;
 }
 
-// An installation folder holding a config-spec.xml.
-class Installation {
-public:
-    Installation()
-    {
-        fs::create_directories(m_folder.Path() + "/config");
-        TestFiles::WriteFileText(ConfigSpecFile(), "<parameterDefinitions>new</parameterDefinitions>");
-    }
-    std::string ConfigSpecFile() const { return m_folder.Path() + "/config/config-spec.xml"; }
-    QString Folder() const { return QString::fromStdString(m_folder.Path()); }
-
-private:
-    TempDir m_folder;
-};
 
 TEST(DataFolder, InitMakesTheFoldersAndInstallsTheSpecification)
 {

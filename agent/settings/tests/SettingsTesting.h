@@ -10,9 +10,27 @@
 #include <random>
 #include <string>
 
+#include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 
+#include <filesystem>
+
 namespace SettingsTesting {
+
+// An installation folder holding a config-spec.xml.
+class Installation {
+public:
+    Installation()
+    {
+        std::filesystem::create_directories(m_folder.Path() + "/config");
+        TestFiles::WriteFileText(ConfigSpecFile(), "<parameterDefinitions>new</parameterDefinitions>");
+    }
+    std::string ConfigSpecFile() const { return m_folder.Path() + "/config/config-spec.xml"; }
+    QString Folder() const { return QString::fromStdString(m_folder.Path()); }
+
+private:
+    TempDir m_folder;
+};
 
 inline std::string Str(const QString& text)
 {

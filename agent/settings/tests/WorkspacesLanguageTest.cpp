@@ -83,15 +83,21 @@ TEST(Language, RegistryWordsAndAgreementFiles)
     }
     EXPECT_FALSE(W::HasAutoconfigPath());
 
+    // The language's own agreement where the installation has it, else the
+    // English one.
+    SettingsTesting::Installation install;
+    W::Init(install.Folder());
+    fs::create_directories(Str(install.Folder()) + "/doc");
+    TestFiles::WriteFileText(Str(install.Folder()) + "/doc/eula_FR_CA.txt", "fr");
     const struct {
         const char* tag;
         const char* file;
     } eulas[] = {{"en_US", "/doc/eula.txt"},
                  {"ko_KR", "/doc/eula.txt"},
                  {"fr_CA", "/doc/eula_FR_CA.txt"},
-                 {"es_ES", "/doc/eula_SP.txt"}};
+                 {"es_ES", "/doc/eula.txt"}};
     for (const auto& e : eulas)
-        EXPECT_EQ(Str(W::GetEulaFilePath(e.tag)), Str(W::InstallFolder()) + e.file) << e.tag;
+        EXPECT_EQ(Str(W::GetEulaFilePath(e.tag)), Str(install.Folder()) + e.file) << e.tag;
 }
 
 TEST(Language, KeptInTheStartupFileThenMovedIntoTheSetting)
