@@ -195,7 +195,15 @@ TEST_F(CallWidgetsControlTest, TheTargetListOffersOnlyTheHeldCallsLineAfterTheCo
 
     CDynamicControlBox box;
     QComboBox* combo = box.comboBox()->comboBox();
+    box.setRightButtonEnabled(false, true);
+    QTest::keyClicks(combo, "3004");
+    QSignalSpy edited(box.comboBox(), &CDynamicEditableComboBox::comboBoxTextChanged);
     combo->showPopup();
+    // The refilled list leaves the typed target alone.
+    EXPECT_EQ(combo->currentText(), "3004");
+    EXPECT_EQ(box.currentValue(), "3004");
+    EXPECT_TRUE(box.isRightButtonEnabled());
+    EXPECT_EQ(edited.count(), 0);
     const QStringList items = Items(*combo);
     ASSERT_EQ(items.size(), 4) << items.join(" | ").toStdString();
     EXPECT_EQ(items.mid(0, 3), QStringList({"Ann Lee" + kDash + "2001", "Ann Lee" + kDash + "07700 900001",
@@ -327,6 +335,7 @@ TEST_F(CallWidgetsControlTest, AConferenceEndingWhileItsMenuIsOpenIsReadSafely)
 // The call panel's widgets together, with the target list open.
 TEST_F(CallWidgetsControlTest, TheCallWidgetsOnTheDisplay)
 {
+    ThreeCalls();
     QeltoWidgets::InitResources();
     qApp->setStyleSheet(QeltoWidgets::StyleSheet());
     QWidget panel;
@@ -354,9 +363,11 @@ TEST_F(CallWidgetsControlTest, TheCallWidgetsOnTheDisplay)
     transfer->setPlaceholderText("Transfer to");
     transfer->setLeftButtonName("CancelTransfer");
     transfer->setRightButtonName("Transfer", true);
-    for (QWidget* widget : std::initializer_list<QWidget*>{info, dtmf, workCode, transfer})
+    auto* participants = new CConferenceParticipantsButton(&panel);
+    participants->setText("Participants");
+    for (QWidget* widget : std::initializer_list<QWidget*>{info, participants, dtmf, workCode, transfer})
         layout->addWidget(widget);
-    panel.resize(320, 340);
+    panel.resize(320, 400);
 
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
