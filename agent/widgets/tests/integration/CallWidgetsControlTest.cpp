@@ -130,11 +130,11 @@ protected:
         incoming.remoteUserName = L"Erin";
         Deliver({&incoming});
     }
-    // The station's three call appearances.
+    // The station's call appearances.
     void Lines()
     {
         Msg::CCapabilitiesUpdatedEvent lines;
-        for (int id : {1, 2, 3})
+        for (int id : {1, 2, 3, 4})
             lines.lineAppearance.Add(Line(id, 0));
         Deliver({&lines});
     }
@@ -242,19 +242,28 @@ QStringList MenuTexts(const QMenu& menu)
 
 TEST_F(CallWidgetsControlTest, AConferenceOfOneOrAnUnknownOneOffersNoDrop)
 {
-    Lines();
-    Connect(21, 1, L"3001@127.0.0.2", L"Carol");
-    Connect(22, 2, L"3002@127.0.0.2", L"Dave");
-    Conference(30, {22});
-    const auto record = CWEQAdaptor::Instance()->GetConferenceSessionDetails(30);
-    ASSERT_TRUE(record);
-    ASSERT_EQ(record->participants.size(), 1);
+    ThreeInConference();
+    Connect(24, 4, L"3004@127.0.0.2", L"Fay");
+    Conference(40, {24});
+    const auto single = CWEQAdaptor::Instance()->GetConferenceSessionDetails(40);
+    ASSERT_TRUE(single);
+    ASSERT_EQ(single->participants.size(), 1);
+    // The core counts fewer parties than were known: the list is no longer
+    // trusted.
+    Msg::CSessionUpdatedEvent fewer;
+    fewer.connectionId = 21;
+    fewer.conferenceId.Set(30);
+    fewer.remoteUserName.Set(L"CONFERENCE 1");
+    Deliver({&fewer});
+    const auto unknown = CWEQAdaptor::Instance()->GetConferenceSessionDetails(30);
+    ASSERT_TRUE(unknown);
+    ASSERT_FALSE(unknown->participantsKnown);
     QWidget window;
     auto* button = new CConferenceParticipantsButton(&window);
     button->setObjectName("Participants");
     window.show();
     QSignalSpy dropped(button, &CConferenceParticipantsButton::dropParticipantClicked);
-    for (int conference : {30, 31, -1}) {
+    for (int conference : {40, 30, 31, -1}) {
         button->setConferenceId(conference);
         button->aboutToShow();
         EXPECT_TRUE(button->participantsMenu()->actions().isEmpty()) << conference;
