@@ -30,11 +30,14 @@ gets the headers only. Each request is answered by the first that applies:
                     password DIGEST_PASSWORD in DIGEST_REALM, algorithm A
                     (MD5 or MD5-sess), qop "auth"; userhash=1 asks for the
                     hashed user name, stale=1 calls the first nonce stale once
+   /basic           basic login of DIGEST_USER with DIGEST_PASSWORD in the
+                    realm BASIC_REALM
 4. 404.
 
 --log names the request log: one line "<scheme> <method> <target>" per
 request as it arrives, in order. No log holds headers or bodies."""
 import argparse
+import base64
 import hashlib
 import http.server
 import itertools
@@ -55,6 +58,7 @@ BODIES = {
 DIGEST_USER = "fixuser"
 DIGEST_REALM = "fixture-realm"
 DIGEST_PASSWORD = "Fx-pw-2290-secret"
+BASIC_REALM = "fixture-basic"
 
 LAST_MODIFIED = "Wed, 01 May 2019 10:00:00 GMT"
 SCRIPTED_STALL_SECONDS = 30
@@ -226,6 +230,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send(200, b"cookie set", [("Set-Cookie", cookie), ("Content-Type", "text/plain")])
         elif path == "/digest":
             self.digest(query)
+        elif path == "/basic":
+            self.basic()
         elif path in BODIES:
             self.send(200, BODIES[path])
         else:
@@ -274,6 +280,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"0\r\n\r\n")
         except OSError:
             self.close_connection = True
+
+    def basic(self):
+        expected = "Basic " + base64.b64encode(("%s:%s" % (DIGEST_USER, DIGEST_PASSWORD)).encode()).decode()
+        if self.headers.get("Authorization", "") == expected:
+            self.send(200, b"basic ok")
+        else:
+            self.send(401, b"login", [("WWW-Authenticate", 'Basic realm="%s"' % BASIC_REALM)])
 
     def digest(self, query):
         algorithm = query.get("alg", "MD5")

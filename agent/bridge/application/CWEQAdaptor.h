@@ -11,6 +11,7 @@
 #include "agent/bridge/application/GreetingPlayback.h"
 #include "agent/control/AgentControllerBridge.h"
 #include "agent/control/ExtensionServices.h"
+#include "agent/control/FeatureModel.h"
 #include "agent/control/StateMachineBridge.h"
 #include "agent/control/OperationDetails.h"
 #include "agent/control/SessionServices.h"
@@ -136,6 +137,15 @@ public:
     bool CanMakeNewCall();
     bool IsServiceObservingFeatureConfigured();
     bool IsServiceObservingAvailable();
+
+    // The agent's feature buttons (CWEQAdaptorFeatureButtons.cpp). The
+    // models belong to the agent feature manager; a caller reading them or
+    // a feature holds its feature-list mutex. A statistics refresh invokes
+    // the feature at each location; locations without one are skipped.
+    FeatureModelList GetFeatureButtonModels();
+    const CFeature* GetFeatureByLocation(int location);
+    bool IsFeatureActiveByLocation(int location);
+    void RefreshStatsButtons(const QList<int>& locations);
 
     // The eleven call and agent commands of the keyboard shortcuts
     // (CWEQAdaptorKeyStrokes.cpp), registered by Initialize.

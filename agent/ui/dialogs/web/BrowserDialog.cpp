@@ -21,6 +21,13 @@
 #include <QWebEngineHistory>
 #include <QWebEngineSettings>
 
+// The content scripts live in this static library's resources; Q_INIT_RESOURCE
+// must be used outside a namespace.
+static void InitBrowserExtensionResources()
+{
+    Q_INIT_RESOURCE(browserextension);
+}
+
 namespace {
 
 constexpr int kMaxTabWidth = 150;
@@ -42,17 +49,22 @@ const char* const kScriptResources[] = {
     "content/MatchedElement.js",
     "content/DOMWatcher.js",
     "content/ElementPosition.js",
-    "qt/qwebchannel.js",
+    // The web channel's client script, as Qt's own library carries it.
+    ":/qtwebchannel/qwebchannel.js",
     "content/browser.js",
     "chrome/dceConfig.js",
     "common/CommsWCF.js",
     "content/browser.chrome.js",
 };
 
-// A resource of the extension as UTF-8 text; empty when it cannot be read.
+// A resource of the extension (or a full resource path) as UTF-8 text;
+// empty when it cannot be read.
 QString ExtensionResource(const char* path)
 {
-    QFile file(QStringLiteral(":/Browser/BrowserPlugin/BrowserExtension/") + QLatin1String(path));
+    const QString name = QLatin1String(path);
+    QFile file(name.startsWith(QLatin1String(":/"))
+                   ? name
+                   : QStringLiteral(":/Browser/BrowserPlugin/BrowserExtension/") + name);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -129,6 +141,7 @@ void BrowserDialog::setupUIWidgets()
 
 void BrowserDialog::loadScripts()
 {
+    InitBrowserExtensionResources();
     for (const char* script : kScriptResources)
         m_scriptBundle += ExtensionResource(script);
     m_dialCodeRules =

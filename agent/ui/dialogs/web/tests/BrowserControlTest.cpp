@@ -10,6 +10,7 @@
 #include "agent/ui/dialogs/web/PageScripts.h"
 #include "agent/ui/dialogs/web/SSLErrorPrompt.h"
 #include "agent/ui/dialogs/web/WebView.h"
+#include "agent/ui/dialogs/web/tests/PageScript.h"
 #include "agent/ui/dialogs/web/tests/RecordingPrompt.h"
 #include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
@@ -76,18 +77,7 @@ bool WaitForText(BrowserControl& tab, const QString& part)
     return QTest::qWaitFor([&] { return PageText(*tab.view()->page()).contains(part); }, kLoadMs);
 }
 
-QVariant RunScript(QWebEnginePage& page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant& r) {
-        result = r;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kLoadMs))
-        return {};
-    return result;
-}
+using WebTestKit::RunScript;
 
 // A shown tab of its own policy manager (or a shared one).
 class Tab {
@@ -247,6 +237,15 @@ TEST_F(BrowserControlTest, CredentialsAreAskedForAndPassedOnlyOnSignIn)
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(domain, "127.0.0.1");
         EXPECT_TRUE(PageText(*tab.control.view()->page()).contains("digest ok"));
+    }
+    {
+        Tab tab(policy);
+        QString domain;
+        int asked = 0;
+        AnswerCredentials(&tab.control, "fixuser", "Fx-pw-2290-secret", "m_pBtnLogin", &domain, &asked);
+        ASSERT_TRUE(tab.Open(Url("/basic")));
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(PageText(*tab.control.view()->page()).contains("basic ok"));
     }
 }
 

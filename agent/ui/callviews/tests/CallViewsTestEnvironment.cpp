@@ -1,0 +1,12 @@
+// The program's log and settings, once: the core's parameters and the
+// application's settings (config-spec.xml) in a data folder of its own.
+#include "testing/AppLogFolder.h"
+#include "testing/AppSettingsEnvironment.h"
+
+namespace {
+
+testing::Environment* const g_callViewsLog = testing::AddGlobalTestEnvironment(new AppLogFolder);
+testing::Environment* const g_callViewsSettings =
+    testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(QELTO_CONFIG_SPEC_DIR));
+
+} // namespace
