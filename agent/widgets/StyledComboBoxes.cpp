@@ -45,9 +45,17 @@ CDynamicComboBox::CDynamicComboBox(QWidget* parent) : QComboBox(parent)
 
 void CDynamicComboBox::showPopup()
 {
+    // The first item of a refilled list would become the current one and
+    // replace what the user typed: the typed text stays, and its entry, if
+    // any, is the current one.
+    const QString typed = currentText();
+    const bool blocked = blockSignals(true);
     clear();
     addSpeedDials();
     addOtherLines();
+    setCurrentIndex(findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    setEditText(typed);
+    blockSignals(blocked);
     QComboBox::showPopup();
 }
 

@@ -130,11 +130,11 @@ protected:
         incoming.remoteUserName = L"Erin";
         Deliver({&incoming});
     }
-    // The station's three call appearances.
+    // The station's call appearances.
     void Lines()
     {
         Msg::CCapabilitiesUpdatedEvent lines;
-        for (int id : {1, 2, 3})
+        for (int id : {1, 2, 3, 4})
             lines.lineAppearance.Add(Line(id, 0));
         Deliver({&lines});
     }
@@ -195,7 +195,15 @@ TEST_F(CallWidgetsControlTest, TheTargetListOffersOnlyTheHeldCallsLineAfterTheCo
 
     CDynamicControlBox box;
     QComboBox* combo = box.comboBox()->comboBox();
+    box.setRightButtonEnabled(false, true);
+    QTest::keyClicks(combo, "3004");
+    QSignalSpy edited(box.comboBox(), &CDynamicEditableComboBox::comboBoxTextChanged);
     combo->showPopup();
+    // The refilled list leaves the typed target alone.
+    EXPECT_EQ(combo->currentText(), "3004");
+    EXPECT_EQ(box.currentValue(), "3004");
+    EXPECT_TRUE(box.isRightButtonEnabled());
+    EXPECT_EQ(edited.count(), 0);
     const QStringList items = Items(*combo);
     ASSERT_EQ(items.size(), 4) << items.join(" | ").toStdString();
     EXPECT_EQ(items.mid(0, 3), QStringList({"Ann Lee" + kDash + "2001", "Ann Lee" + kDash + "07700 900001",
@@ -234,19 +242,28 @@ QStringList MenuTexts(const QMenu& menu)
 
 TEST_F(CallWidgetsControlTest, AConferenceOfOneOrAnUnknownOneOffersNoDrop)
 {
-    Lines();
-    Connect(21, 1, L"3001@127.0.0.2", L"Carol");
-    Connect(22, 2, L"3002@127.0.0.2", L"Dave");
-    Conference(30, {22});
-    const auto record = CWEQAdaptor::Instance()->GetConferenceSessionDetails(30);
-    ASSERT_TRUE(record);
-    ASSERT_EQ(record->participants.size(), 1);
+    ThreeInConference();
+    Connect(24, 4, L"3004@127.0.0.2", L"Fay");
+    Conference(40, {24});
+    const auto single = CWEQAdaptor::Instance()->GetConferenceSessionDetails(40);
+    ASSERT_TRUE(single);
+    ASSERT_EQ(single->participants.size(), 1);
+    // The core counts fewer parties than were known: the list is no longer
+    // trusted.
+    Msg::CSessionUpdatedEvent fewer;
+    fewer.connectionId = 21;
+    fewer.conferenceId.Set(30);
+    fewer.remoteUserName.Set(L"CONFERENCE 1");
+    Deliver({&fewer});
+    const auto unknown = CWEQAdaptor::Instance()->GetConferenceSessionDetails(30);
+    ASSERT_TRUE(unknown);
+    ASSERT_FALSE(unknown->participantsKnown);
     QWidget window;
     auto* button = new CConferenceParticipantsButton(&window);
     button->setObjectName("Participants");
     window.show();
     QSignalSpy dropped(button, &CConferenceParticipantsButton::dropParticipantClicked);
-    for (int conference : {30, 31, -1}) {
+    for (int conference : {40, 30, 31, -1}) {
         button->setConferenceId(conference);
         button->aboutToShow();
         EXPECT_TRUE(button->participantsMenu()->actions().isEmpty()) << conference;
@@ -327,6 +344,7 @@ TEST_F(CallWidgetsControlTest, AConferenceEndingWhileItsMenuIsOpenIsReadSafely)
 // The call panel's widgets together, with the target list open.
 TEST_F(CallWidgetsControlTest, TheCallWidgetsOnTheDisplay)
 {
+    ThreeCalls();
     QeltoWidgets::InitResources();
     qApp->setStyleSheet(QeltoWidgets::StyleSheet());
     QWidget panel;
@@ -354,9 +372,11 @@ TEST_F(CallWidgetsControlTest, TheCallWidgetsOnTheDisplay)
     transfer->setPlaceholderText("Transfer to");
     transfer->setLeftButtonName("CancelTransfer");
     transfer->setRightButtonName("Transfer", true);
-    for (QWidget* widget : std::initializer_list<QWidget*>{info, dtmf, workCode, transfer})
+    auto* participants = new CConferenceParticipantsButton(&panel);
+    participants->setText("Participants");
+    for (QWidget* widget : std::initializer_list<QWidget*>{info, participants, dtmf, workCode, transfer})
         layout->addWidget(widget);
-    panel.resize(320, 340);
+    panel.resize(320, 400);
 
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
