@@ -290,24 +290,27 @@ TEST_F(WelcomeTest, EscapeAndReturnInTheAgreementWindows)
 
 TEST_F(WelcomeTest, AnAgreementThatCannotBeReadEndsTheStartUpWithCodeOne)
 {
-    // The window cannot even be built.
-    EXPECT_EQ(StartupWindows::RunAgreement("ru_RU"), 1);
-    EXPECT_EQ(StartupWindows::RunWelcome("ru_RU"), 1);
-    EXPECT_THROW(EULAWindow(Doc("missing.txt"), false), weq_error);
-
-    // The chosen language's agreement is missing: Next ends the wizard.
+    // The agreement goes missing after the wizard opened: Next ends it.
     Translations({"Agent_fr_FR.qm"});
     WEQConfigurationModule::SetLanguage("fr_FR");
     bool clicked = false;
     QTimer::singleShot(0, [&clicked] {
         if (QDialog* wizard = ShownStartupWindow()) {
+            QFile::remove(Doc("eula.txt"));
             wizard->findChild<QPushButton*>("m_nextButton")->click();
             clicked = true;
         }
     });
-    const ModalGuard guard;
-    EXPECT_EQ(StartupWindows::RunWelcome(""), 1);
+    {
+        const ModalGuard guard;
+        EXPECT_EQ(StartupWindows::RunWelcome(""), 1);
+    }
     EXPECT_TRUE(clicked);
+
+    // Without it the windows cannot even be built.
+    EXPECT_EQ(StartupWindows::RunAgreement("ru_RU"), 1);
+    EXPECT_EQ(StartupWindows::RunWelcome("ru_RU"), 1);
+    EXPECT_THROW(EULAWindow(Doc("missing.txt"), false), weq_error);
 }
 
 TEST_F(WelcomeTest, TheStartUpWindowsClosedOrAccepted)
