@@ -47,9 +47,19 @@ void CExtensionController::OnConferenceCreated(Msg::CConferenceCreatedEvent* mes
 void CExtensionController::OnConferenceCreatedResponse(Msg::CCreateConferenceResponse* message)
 {
     WEQ_TRACE() << "Enter, statusCode = " << message->statusCode;
-    if (message->statusCode != 0) {
+    if (message->statusCode == 0)
+        return;
+    bool asked = false;
+    {
         ConferenceGuard guard(m_lock);
+        asked = m_bConferenceCreating;
         m_bConferenceCreating = false;
+    }
+    // A refused conference fails the one-step conference that asked for
+    // it; it would otherwise wait for a conference that never comes.
+    if (asked) {
+        const OperationFailureInfo failure{kMoveToConferenceOperation, static_cast<int>(message->statusCode)};
+        notify([&](IExtensionEventListener& listener) { listener.ConferenceFailed(failure); });
     }
 }
 

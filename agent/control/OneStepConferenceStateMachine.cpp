@@ -106,6 +106,10 @@ const char* COneStepConferenceStateMachine::stateName()
 
 void COneStepConferenceStateMachine::raiseResult(int reason)
 {
+    if (reason == 1)
+        WEQ_TRACE().SetLevel(kOneStepTraceInfo) << "Create conference failed, because the conference call was dropped.";
+    else if (reason == 2)
+        WEQ_TRACE().SetLevel(kOneStepTraceInfo) << "Create conference failed";
     WEQAUserInterfaceController* hub = m_hub ? m_hub : WEQAUserInterfaceController::Instance();
     hub->raiseConferenceCreateCompleted(ConferenceErrorReason(reason));
 }

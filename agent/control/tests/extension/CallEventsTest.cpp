@@ -201,6 +201,10 @@ TEST_F(CallsTest, OnlyAnAskedForConferenceIsAnnounced)
     created.conferenceId = 11;
     Deliver(created);
     EXPECT_EQ(listener.calls.Count("ConferenceCreated(11)"), 0);
+    // The refusal fails the conference being built; an unasked one, nothing.
+    EXPECT_EQ(listener.calls.Count("ConferenceFailed(3,3)"), 1);
+    Deliver(refused);
+    EXPECT_EQ(listener.calls.Count("ConferenceFailed(3,3)"), 1);
     for (int id : {9, 10, 11}) {
         Msg::CConferenceEndedEvent ended;
         ended.conferenceId = id;

@@ -1,0 +1,259 @@
+// Real calls through the program's own layers (the hub, the control layer
+// with the program's components, the bridge) and the real core, with
+// kamailio as the station's server and two baresip agents, A (2001) and B
+// (2002), registered with it, all in the test's network
+// namespace. The station signs in, calls A, holds and resumes the call (A
+// sees both re-offers), tries a one-step conference (the core has no
+// conferences yet: it fails and the calls stay), calls A again and hands
+// the call to B with a consult transfer: A then talks to B and our calls
+// end.
+#include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/bridge/application/ApplicationComponents.h"
+#include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/control/WEQAControlLayer.h"
+#include "agent/settings/SecurityStorageModule.h"
+#include "agent/settings/tests/FakeVault.h"
+#include "agent/ui/managers/BaseUIManager.h"
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "message/CallMiscMessages.h"
+#include "testing/AppLogFolder.h"
+#include "testing/BaresipPeer.h"
+#include "testing/BusCapture.h"
+#include "testing/KamailioPeer.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr const char* kPassword = "calls-secret-740";
+constexpr int32_t kStationUserName = 740;
+constexpr int kBoundMs = 60000;
+constexpr int kBaresipMs = 30000;
+constexpr int kWaitingForConsult = 13;
+constexpr int kConsultTransfer = 11;
+constexpr int kEstablished = 4;
+constexpr int kHeld = 6;
+
+class CallsCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        homeEnv = std::make_unique<ScopedEnv>("QELTO_AGENT_HOME", home.Path().c_str());
+        std::filesystem::create_directories(home.Path() + "/db");
+        const std::string customer = home.Path() + "/Qelto/Qelto Agent";
+        std::filesystem::create_directories(customer);
+        std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
+        kamailio.SetAddress("127.0.0.2");
+        kamailio.AddSubscriber("alice", kPassword);
+        kamailio.AddSubscriber("2001", "agent-a-secret");
+        kamailio.AddSubscriber("2002", "agent-b-secret");
+        kamailio.AnswerAllOptions(200, "OK");
+        std::string error;
+        if (!kamailio.Start(error))
+            QELTO_PEER_MISSING() << error;
+        agentA.RegisterWith(kamailio.Port(), "agent-a-secret", kamailio.Address());
+        agentB.RegisterWith(kamailio.Port(), "agent-b-secret", kamailio.Address());
+        if (!agentA.Start(error, "2001") || !agentB.Start(error, "2002"))
+            QELTO_PEER_MISSING() << error;
+        ASSERT_TRUE(controlA.Connect());
+        ASSERT_TRUE(controlB.Connect());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Registered() >= 2; }, kBoundMs)) << kamailio.Log();
+
+        vault->Put(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Station), kPassword);
+        store = std::make_unique<SecurityStorageModule>(&securitySettings, [this] { return vault; });
+        store->initialize();
+        QString loaded;
+        store->readPassword(SecurityStorageModule::Station, loaded);
+        WEQAControlLayer::SetCredentialStore(store.get());
+
+        RegisterUiMetaTypes();
+        hub = WEQAUserInterfaceController::Instance();
+        hub->Initialize(&ui);
+        Follow();
+        bridge = CWEQAdaptor::Instance();
+        components = std::make_unique<ApplicationComponents>(hub, bridge);
+        WEQAControlLayer::SetComponents(components.get());
+        auto layer = std::make_unique<WEQAControlLayer>();
+        Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
+        ASSERT_EQ(layer->init(hub), 0) << coreLog.Text();
+        control = layer.get();
+        ASSERT_TRUE(bridge->Initialize(layer.release(), hub));
+
+        const std::string server = kamailio.Address() + ":" + std::to_string(kamailio.Port()) + ";transport=tcp";
+        ASSERT_EQ(config.SetParameter(Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()),
+                                      Config::eCONFIG_XML, false, true),
+                  0);
+        const std::string user = "sip:alice@" + kamailio.Address();
+        ASSERT_EQ(config.SetParameter(kStationUserName, Utils::MultiByteToWideString(user.c_str()), Config::eCONFIG_XML,
+                                      false, true),
+                  0);
+    }
+    void TearDown() override
+    {
+        CWEQAdaptor::Destroy();
+        WEQAControlLayer::SetComponents(nullptr);
+        WEQAUserInterfaceController::Destroy();
+        WEQAControlLayer::SetCredentialStore(nullptr);
+        QTest::qWait(50);
+        store.reset();
+        EXPECT_EQ(coreLog.Text().find(kPassword), std::string::npos);
+        EXPECT_EQ(AppLogFolder::Text().find(kPassword), std::string::npos);
+    }
+
+    // The hub's signals, taken on this thread.
+    void Follow()
+    {
+        using Hub = WEQAUserInterfaceController;
+        QObject::connect(hub, &Hub::setStationState, &receiver,
+                         [this](UIStationState state) { stationStates.push_back(int(state)); });
+        QObject::connect(hub, &Hub::addSession, &receiver, [this](const SessionDetails& details) {
+            // A session is added again when its details arrive.
+            if (std::find(added.begin(), added.end(), details.callId) == added.end())
+                added.push_back(details.callId);
+            calls[details.callId] = details;
+        });
+        QObject::connect(hub, &Hub::updateSession, &receiver,
+                         [this](const SessionDetails& details) { calls[details.callId] = details; });
+        QObject::connect(hub, &Hub::removeSession, &receiver,
+                         [this](const SessionDetails& details) { removed.push_back(details.callId); });
+        QObject::connect(hub, &Hub::ConferenceCreateCompleted, &receiver,
+                         [this](ConferenceErrorReason reason) { conferenceResults.push_back(int(reason)); });
+    }
+    int Registered() const
+    {
+        const auto trace = kamailio.RegisterTrace();
+        return static_cast<int>(
+            std::count_if(trace.begin(), trace.end(), [](const auto& e) { return e.what == "200"; }));
+    }
+    bool Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kBoundMs); }
+    bool CallState(int callId, int state)
+    {
+        return Until([&] { return calls.count(callId) && calls[callId].callState == state; });
+    }
+    // The call added after `count` calls were.
+    int AddedCall(size_t count)
+    {
+        return Until([&] { return added.size() > count; }) ? added[count] : -1;
+    }
+    bool Removed(int callId)
+    {
+        return Until([&] { return std::find(removed.begin(), removed.end(), callId) != removed.end(); });
+    }
+    std::string Logs() const { return coreLog.Text() + kamailio.Log(); }
+
+    TempDir home;
+    std::unique_ptr<ScopedEnv> homeEnv;
+    TestPeers::CKamailioPeer kamailio;
+    TestPeers::CBaresipPeer agentA;
+    TestPeers::CBaresipPeer agentB;
+    TestPeers::CBaresipControl controlA{agentA.ControlPort()};
+    TestPeers::CBaresipControl controlB{agentB.ControlPort()};
+    LogCapture coreLog;
+    TestBus::BusCapture bus;
+    std::shared_ptr<FakeVault> vault = std::make_shared<FakeVault>();
+    FakeSettings securitySettings;
+    std::unique_ptr<SecurityStorageModule> store;
+    struct : BaseUIManager {
+        void onLoginModeChanged(int) override {}
+    } ui;
+    QObject receiver;
+    std::vector<int> stationStates;
+    std::vector<int> added;
+    std::vector<int> removed;
+    std::vector<int> conferenceResults;
+    std::map<int, SessionDetails> calls;
+    WEQAUserInterfaceController* hub = nullptr;
+    CWEQAdaptor* bridge = nullptr;
+    WEQAControlLayer* control = nullptr;
+    std::unique_ptr<ApplicationComponents> components;
+};
+
+testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
+
+// One core per process: the whole day of the station in one test.
+TEST_F(CallsCoreTest, CallHoldConferenceTransferThroughTheControlLayer)
+{
+    bridge->StartExtensionLogin();
+    ASSERT_TRUE(Until([&] { return !stationStates.empty() && stationStates.back() == 2; })) << Logs();
+
+    // A call to A: a session, established, the station active.
+    control->makeCall("2001", false);
+    const int first = AddedCall(0);
+    ASSERT_NE(first, -1) << Logs();
+    ASSERT_TRUE(CallState(first, kEstablished)) << Logs();
+    EXPECT_TRUE(Until([&] { return stationStates.back() == 1; }));
+    ASSERT_GT(controlA.AwaitEvent("CALL_ESTABLISHED", 1, kBaresipMs), 0);
+
+    // Hold and resume: A gets both re-offers.
+    control->holdCall(first);
+    ASSERT_TRUE(CallState(first, kHeld)) << Logs();
+    EXPECT_GT(controlA.AwaitEvent("CALL_REMOTE_SDP", 2, kBaresipMs), 0);
+    control->resumeCall(first);
+    ASSERT_TRUE(CallState(first, kEstablished)) << Logs();
+    EXPECT_GT(controlA.AwaitEvent("CALL_REMOTE_SDP", 3, kBaresipMs), 0);
+
+    // A one-step conference with B: the call to B is placed, the core
+    // refuses the conference, and both calls stay.
+    control->Conference(first, -1, "2002", false, false);
+    const int toB = AddedCall(1);
+    ASSERT_NE(toB, -1) << Logs();
+    ASSERT_TRUE(Until([&] { return !conferenceResults.empty(); })) << Logs();
+    EXPECT_EQ(conferenceResults, std::vector<int>{2});
+    EXPECT_NE(AppLogFolder::Text().find("Create conference failed"), std::string::npos);
+    EXPECT_TRUE(CallState(toB, kEstablished)) << calls[toB].callState;
+    EXPECT_TRUE(calls.count(first) && !calls[first].sessionEnded);
+    control->disconnectCall(toB, -1);
+    ASSERT_TRUE(Removed(toB)) << Logs();
+    control->resumeCall(first);
+    ASSERT_TRUE(CallState(first, kEstablished)) << calls[first].callState << Logs();
+    control->disconnectCall(first, -1);
+    ASSERT_TRUE(Removed(first)) << Logs();
+    EXPECT_TRUE(Until([&] { return stationStates.back() == 2; }));
+
+    // A second call to A, handed to B.
+    const size_t before = added.size();
+    control->makeCall("2001", false);
+    const int second = AddedCall(before);
+    ASSERT_NE(second, -1) << Logs();
+    ASSERT_TRUE(CallState(second, kEstablished)) << Logs();
+    ASSERT_GT(controlA.AwaitEvent("CALL_ESTABLISHED", 2, kBaresipMs), 0);
+
+    // A consult transfer to B: the consult call, then A talks to B.
+    control->Transfer(second, -1, "2002", false, true);
+    const int consult = AddedCall(before + 1);
+    ASSERT_NE(consult, -1) << Logs();
+    ASSERT_TRUE(CallState(consult, kConsultTransfer)) << Logs();
+    EXPECT_TRUE(CallState(second, kWaitingForConsult));
+    control->completeTransfer(consult, second);
+    EXPECT_GT(controlB.AwaitEvent("CALL_ESTABLISHED", 3, kBaresipMs), 0) << agentB.Log();
+    EXPECT_TRUE(Removed(second)) << Logs();
+    // baresip takes A's call as a new one and keeps ours: the station ends
+    // its consult call.
+    control->disconnectCall(consult, -1);
+    EXPECT_TRUE(Removed(consult)) << Logs();
+    EXPECT_TRUE(Until([&] { return stationStates.back() == 2; }));
+    agentA.HangUp();
+
+    // One session-information event per change: each call ends once.
+    std::map<int, int> ends;
+    for (const auto& event : bus.Of<Msg::CGenericCallSessionInformationChangedEvent>())
+        if (event->SessionInfo.SessionEnded)
+            ++ends[event->SessionInfo.connectionId];
+    for (int call : {first, toB, second, consult})
+        EXPECT_EQ(ends[call], 1) << call;
+}
+
+} // namespace
