@@ -2,6 +2,7 @@
 
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/AdaptorConstants.h"
+#include "agent/bridge/application/AgentLoginWorker.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
@@ -60,15 +61,26 @@ CWEQAdaptor::CWEQAdaptor()
     qRegisterMetaType<KORPAdaptorError>("KORPAdaptorError");
     qRegisterMetaType<KORPDNSSDResult>("KORPDNSSDResult");
     qRegisterMetaType<eKORPDownloadFileType>("eKORPDownloadFileType");
+    qRegisterMetaType<SchemeCommands::ISchemeCommandRef>("SchemeCommands::ISchemeCommandRef");
 }
 
 CWEQAdaptor::~CWEQAdaptor()
 {
     if (m_uiController)
         RegisterAudioErrorCallback(false);
+    deleteControlLayer();
+}
+
+void CWEQAdaptor::deleteControlLayer()
+{
     RegisterKorpBridge(false);
     RegisterSessionServices(false);
+    // A sign-in worker still running finds the control layer gone.
+    if (m_workerAccess)
+        m_workerAccess->Release();
+    m_workerAccess.reset();
     delete m_controlLayer;
+    m_controlLayer = nullptr;
 }
 
 bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceController* uiController)
@@ -79,6 +91,7 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     }
     m_controlLayer = controlLayer;
     m_uiController = uiController;
+    m_workerAccess = std::make_shared<ControlLayerAccess>(controlLayer);
     RegisterKorpBridge(true);
     RegisterSessionServices(true);
     WEQ_TRACE_NOT_AVAILABLE("headset manager");
@@ -90,7 +103,15 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
             &CWEQAdaptor::onStationLoginCompleted, Qt::UniqueConnection);
     connect(m_uiController, &WEQAUserInterfaceController::StationLogoutCompleted, this,
             &CWEQAdaptor::onStationLogoutCompleted, Qt::UniqueConnection);
-    WEQ_TRACE_NOT_AVAILABLE("session and screen-pop slots");
+    bool connected = true;
+    const auto track = [&connected](const QMetaObject::Connection& connection) {
+        connected = bool(connection) && connected;
+    };
+    track(connect(m_uiController, &WEQAUserInterfaceController::addSession, this, &CWEQAdaptor::onSessionUpdated));
+    track(connect(m_uiController, &WEQAUserInterfaceController::updateSession, this, &CWEQAdaptor::onSessionUpdated));
+    track(connect(m_uiController, &WEQAUserInterfaceController::removeSession, this, &CWEQAdaptor::onSessionUpdated));
+    track(connect(m_uiController, &WEQAUserInterfaceController::processScreenPopForOperation, this,
+                  &CWEQAdaptor::onProcessScreenPopForOperation));
     WEQ_TRACE_NOT_AVAILABLE("security storage");
     // Queued events of the GUI thread are handled before the directory
     // access starts.
@@ -100,7 +121,7 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     WEQ_TRACE_NOT_AVAILABLE("directory access, click-to-dial server, presence manager");
     RegisterKeyStrokeCommands();
     WEQ_TRACE_NOT_AVAILABLE("device-services local settings");
-    return true;
+    return connected;
 }
 
 // Integration needs the headset at this computer (login mode 1); mode 3
@@ -215,10 +236,10 @@ void CWEQAdaptor::Shutdown(bool synchronous)
         return;
     }
     if (m_closeState != kClosing) {
-        WEQ_TRACE_NOT_AVAILABLE("deletion of the user data");
+        DeleteUserData();
     }
-    if (m_korpLoggedIn) {
-        WEQ_TRACE_NOT_AVAILABLE("device-services sign-out");
+    if (m_korpLoggedIn && IsKORPEnabled()) {
+        doKORPShutdown();
     }
     if (m_closeState != kClosing) {
         m_closeState = kClosing;
@@ -242,10 +263,7 @@ void CWEQAdaptor::doCloseApp(bool synchronous)
 
 void CWEQAdaptor::doCloseControlLayer()
 {
-    RegisterKorpBridge(false);
-    RegisterSessionServices(false);
-    delete m_controlLayer;
-    m_controlLayer = nullptr;
+    deleteControlLayer();
     WEQ_TRACE() << "exit of the application";
     QCoreApplication::exit(0);
 }

@@ -87,6 +87,13 @@ public:
     int mode() override { return soMode; }
     void endSOSession() override { soMode = 0; }
     int GetState() override { return soState; }
+    SOInfo getSOInfo() override
+    {
+        SOInfo info;
+        info.mode = soMode;
+        info.number = "3001";
+        return info;
+    }
 
     bool controlDevice = true;
     int waitingCall = -1;
