@@ -6,6 +6,7 @@
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
+#include "agent/settings/StartupFile.h"
 #include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpServices.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QSettings>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -29,6 +31,22 @@ constexpr int kMyComputer = 1;
 constexpr int kExternalApi = 3;
 
 CWEQAdaptor* g_instance = nullptr;
+
+// The start-up file's key of the program version whose first start migrated
+// the old configuration (the settings upgrade keeps its own).
+const char* const kOldConfigVersionKey = "OldConfigurationCheckedVersion";
+
+// True at the first call for this program version; records the version.
+bool IsFirstStartOfVersion()
+{
+    QSettings& settings = WEQConfigurationModule::StartupSettings();
+    const QLatin1String version(WEQConfigurationModule::kProgramVersion);
+    if (settings.value(QLatin1String(kOldConfigVersionKey)).toString() == version)
+        return false;
+    settings.setValue(QLatin1String(kOldConfigVersionKey), version);
+    settings.sync();
+    return true;
+}
 
 } // namespace
 
@@ -97,7 +115,8 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     WEQ_TRACE_NOT_AVAILABLE("headset manager");
     applyHeadsetIntegrationMode();
     RegisterAudioErrorCallback(true);
-    WEQ_TRACE_NOT_AVAILABLE("first start of this version");
+    if (IsFirstStartOfVersion())
+        ParseOldConfigParameters();
     WEQConfigurationModule::CopyWEQSIPServerToSIPServerSettings();
     connect(m_uiController, &WEQAUserInterfaceController::StationLoginCompleted, this,
             &CWEQAdaptor::onStationLoginCompleted, Qt::UniqueConnection);
@@ -118,7 +137,8 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     QEventLoop loop;
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
-    WEQ_TRACE_NOT_AVAILABLE("directory access, click-to-dial server, presence manager");
+    m_controlLayer->initLDAP();
+    WEQ_TRACE_NOT_AVAILABLE("click-to-dial server, presence manager");
     RegisterKeyStrokeCommands();
     WEQ_TRACE_NOT_AVAILABLE("device-services local settings");
     return connected;
@@ -138,7 +158,7 @@ void CWEQAdaptor::applyHeadsetIntegrationMode()
         bool external = false;
         WEQConfigurationModule::GetSetting(kEnableExternalAppInterface, external);
         if (external) {
-            WEQ_TRACE_NOT_AVAILABLE("external-application interface of the core");
+            RequestExternalAppInterface();
         } else {
             WEQConfigurationModule::SetSetting(kHeadsetIntegrationMode, int32_t{0});
         }
@@ -147,6 +167,17 @@ void CWEQAdaptor::applyHeadsetIntegrationMode()
         Utils::CStringW name;
         WEQConfigurationModule::GetSetting(kHeadsetName, name);
         WEQ_TRACE_NOT_AVAILABLE("headset device selection");
+    }
+}
+
+// The core is asked to switch its external-application interface on; a
+// refusal is logged and the start-up goes on.
+void CWEQAdaptor::RequestExternalAppInterface()
+{
+    try {
+        m_korpBridge->SetExternalAppMode(true);
+    } catch (...) {
+        WEQ_TRACE().SetLevel(kWarning) << "The external-application interface of the core was not switched on";
     }
 }
 
@@ -250,7 +281,12 @@ void CWEQAdaptor::Shutdown(bool synchronous)
 void CWEQAdaptor::doCloseApp(bool synchronous)
 {
     WEQ_TRACE() << "Enter";
-    WEQ_TRACE_NOT_AVAILABLE("removal of old call-history items");
+    if (m_controlLayer)
+        m_controlLayer->cleanOldHistoryItemDB();
+    // A running control-manager transfer ends; its client objects go with
+    // the bridge, as the close may run inside one of their reports.
+    if (m_brexnAccessor)
+        m_brexnAccessor->Cancel();
     if (synchronous) {
         doCloseControlLayer();
         return;

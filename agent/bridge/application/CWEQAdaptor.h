@@ -483,6 +483,7 @@ private:
     ~CWEQAdaptor() override;
 
     void applyHeadsetIntegrationMode();
+    void RequestExternalAppInterface();
     // The presence manager's presence request for a contact of the list.
     void requestContactPresence(const MappedRecord& record);
     // Takes back what was registered for the control layer and deletes it.
