@@ -25,6 +25,12 @@ inline constexpr int32_t kLoginType = 743;
 // basic over HID, 2 the vendor's library, 3 the external interface).
 inline constexpr int32_t kHeadsetName = 789;
 inline constexpr int32_t kHeadsetIntegrationMode = 800;
+// Whether the directory's and device services' passwords are saved.
+inline constexpr int32_t kSaveDirectoryPassword = 794;
+inline constexpr int32_t kSaveKorpPassword = 817;
+// Passwords kept in the settings besides the agent's and station's.
+inline constexpr int32_t kStationPasswordSetting = 785;
+inline constexpr int32_t kConfigServerPassword = 815;
 
 // A text setting's value (empty when it cannot be read).
 inline QString TextSetting(int32_t id)

@@ -4,6 +4,8 @@
 // and the sound of the DTMF digits. The program registers the real ones
 // with the bridge (CWEQAdaptor::SetManagers); a call that finds none logs
 // one line. Everything runs on the GUI thread.
+#include "agent/ui/base/UiRecords.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +49,8 @@ public:
     virtual void endSOSession() = 0;
     // 2 while the observing feature's lamp flashes; 0 when none is known.
     virtual int GetState() { return 0; }
+    // The session as the windows see it.
+    virtual SOInfo getSOInfo() { return {}; }
 };
 
 // Where the DTMF digits go: mode 0 in-band, 1 out-of-band; tone codes 23

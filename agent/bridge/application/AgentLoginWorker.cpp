@@ -23,8 +23,23 @@ void Wait(int ms)
 
 } // namespace
 
-CAgentLoginWorker::CAgentLoginWorker(WEQAControlLayer* controlLayer, bool recovery)
-    : m_controlLayer(controlLayer), m_recovery(recovery)
+void ControlLayerAccess::Release()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_controlLayer = nullptr;
+}
+
+bool ControlLayerAccess::Use(const std::function<void(WEQAControlLayer&)>& operation)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_controlLayer)
+        return false;
+    operation(*m_controlLayer);
+    return true;
+}
+
+CAgentLoginWorker::CAgentLoginWorker(std::shared_ptr<ControlLayerAccess> controlLayer, bool recovery)
+    : m_controlLayer(std::move(controlLayer)), m_recovery(recovery)
 {
 }
 
@@ -39,10 +54,16 @@ void CAgentLoginWorker::doWork()
         WEQ_TRACE_NOT_AVAILABLE("agent feature manager");
     if (available && WEQConfigurationModule::GetSignaling() == kWorkerSignalingH323) {
         Wait(kAfterFeaturesMs);
-        if (m_recovery && m_controlLayer->m_agentState == 0) {
-            m_controlLayer->updateFeatureList();
+        bool refreshing = false;
+        const bool present = m_controlLayer->Use([&](WEQAControlLayer& layer) {
+            refreshing = m_recovery && layer.m_agentState == 0;
+            if (refreshing)
+                layer.updateFeatureList();
+        });
+        if (!present)
+            WEQ_TRACE() << "The control layer was closed while the agent sign-in waited";
+        if (refreshing)
             features->waitForFeaturesUpdate();
-        }
     }
     emit finished(available, m_recovery);
 }

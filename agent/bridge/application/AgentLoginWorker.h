@@ -6,12 +6,33 @@
 // the GUI thread.
 #include <QObject>
 
+#include <functional>
+#include <memory>
+#include <mutex>
+
 class WEQAControlLayer;
+
+// The agent sign-in worker's way to the control layer. The bridge releases
+// it before it deletes the control layer; a worker still waiting for the
+// feature list then finds it gone instead of reaching a deleted one.
+class ControlLayerAccess {
+public:
+    explicit ControlLayerAccess(WEQAControlLayer* controlLayer) : m_controlLayer(controlLayer) {}
+    // Waits for a running use to end; afterwards every use finds nothing.
+    void Release();
+    // Runs the operation with the control layer while it lives, holding it
+    // alive meanwhile; false when it is gone.
+    bool Use(const std::function<void(WEQAControlLayer&)>& operation);
+
+private:
+    std::mutex m_mutex;
+    WEQAControlLayer* m_controlLayer;
+};
 
 class CAgentLoginWorker : public QObject {
     Q_OBJECT
 public:
-    CAgentLoginWorker(WEQAControlLayer* controlLayer, bool recovery);
+    CAgentLoginWorker(std::shared_ptr<ControlLayerAccess> controlLayer, bool recovery);
 
 public slots:
     // Blocks until the feature list is known; in H.323 it then waits one
@@ -23,7 +44,7 @@ signals:
     void finished(bool featuresAvailable, bool recovery);
 
 private:
-    WEQAControlLayer* const m_controlLayer;
+    const std::shared_ptr<ControlLayerAccess> m_controlLayer;
     const bool m_recovery;
 };
 

@@ -2,9 +2,11 @@
 
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/AdaptorConstants.h"
+#include "agent/bridge/application/AgentLoginWorker.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
+#include "agent/settings/StartupFile.h"
 #include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpServices.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QSettings>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -28,6 +31,22 @@ constexpr int kMyComputer = 1;
 constexpr int kExternalApi = 3;
 
 CWEQAdaptor* g_instance = nullptr;
+
+// The start-up file's key of the program version whose first start migrated
+// the old configuration (the settings upgrade keeps its own).
+const char* const kOldConfigVersionKey = "OldConfigurationCheckedVersion";
+
+// True at the first call for this program version; records the version.
+bool IsFirstStartOfVersion()
+{
+    QSettings& settings = WEQConfigurationModule::StartupSettings();
+    const QLatin1String version(WEQConfigurationModule::kProgramVersion);
+    if (settings.value(QLatin1String(kOldConfigVersionKey)).toString() == version)
+        return false;
+    settings.setValue(QLatin1String(kOldConfigVersionKey), version);
+    settings.sync();
+    return true;
+}
 
 } // namespace
 
@@ -60,15 +79,26 @@ CWEQAdaptor::CWEQAdaptor()
     qRegisterMetaType<KORPAdaptorError>("KORPAdaptorError");
     qRegisterMetaType<KORPDNSSDResult>("KORPDNSSDResult");
     qRegisterMetaType<eKORPDownloadFileType>("eKORPDownloadFileType");
+    qRegisterMetaType<SchemeCommands::ISchemeCommandRef>("SchemeCommands::ISchemeCommandRef");
 }
 
 CWEQAdaptor::~CWEQAdaptor()
 {
     if (m_uiController)
         RegisterAudioErrorCallback(false);
+    deleteControlLayer();
+}
+
+void CWEQAdaptor::deleteControlLayer()
+{
     RegisterKorpBridge(false);
     RegisterSessionServices(false);
+    // A sign-in worker still running finds the control layer gone.
+    if (m_workerAccess)
+        m_workerAccess->Release();
+    m_workerAccess.reset();
     delete m_controlLayer;
+    m_controlLayer = nullptr;
 }
 
 bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceController* uiController)
@@ -79,28 +109,39 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     }
     m_controlLayer = controlLayer;
     m_uiController = uiController;
+    m_workerAccess = std::make_shared<ControlLayerAccess>(controlLayer);
     RegisterKorpBridge(true);
     RegisterSessionServices(true);
     WEQ_TRACE_NOT_AVAILABLE("headset manager");
     applyHeadsetIntegrationMode();
     RegisterAudioErrorCallback(true);
-    WEQ_TRACE_NOT_AVAILABLE("first start of this version");
+    if (IsFirstStartOfVersion())
+        ParseOldConfigParameters();
     WEQConfigurationModule::CopyWEQSIPServerToSIPServerSettings();
     connect(m_uiController, &WEQAUserInterfaceController::StationLoginCompleted, this,
             &CWEQAdaptor::onStationLoginCompleted, Qt::UniqueConnection);
     connect(m_uiController, &WEQAUserInterfaceController::StationLogoutCompleted, this,
             &CWEQAdaptor::onStationLogoutCompleted, Qt::UniqueConnection);
-    WEQ_TRACE_NOT_AVAILABLE("session and screen-pop slots");
+    bool connected = true;
+    const auto track = [&connected](const QMetaObject::Connection& connection) {
+        connected = bool(connection) && connected;
+    };
+    track(connect(m_uiController, &WEQAUserInterfaceController::addSession, this, &CWEQAdaptor::onSessionUpdated));
+    track(connect(m_uiController, &WEQAUserInterfaceController::updateSession, this, &CWEQAdaptor::onSessionUpdated));
+    track(connect(m_uiController, &WEQAUserInterfaceController::removeSession, this, &CWEQAdaptor::onSessionUpdated));
+    track(connect(m_uiController, &WEQAUserInterfaceController::processScreenPopForOperation, this,
+                  &CWEQAdaptor::onProcessScreenPopForOperation));
     WEQ_TRACE_NOT_AVAILABLE("security storage");
     // Queued events of the GUI thread are handled before the directory
     // access starts.
     QEventLoop loop;
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
-    WEQ_TRACE_NOT_AVAILABLE("directory access, click-to-dial server, presence manager");
+    m_controlLayer->initLDAP();
+    WEQ_TRACE_NOT_AVAILABLE("click-to-dial server, presence manager");
     RegisterKeyStrokeCommands();
     WEQ_TRACE_NOT_AVAILABLE("device-services local settings");
-    return true;
+    return connected;
 }
 
 // Integration needs the headset at this computer (login mode 1); mode 3
@@ -117,7 +158,7 @@ void CWEQAdaptor::applyHeadsetIntegrationMode()
         bool external = false;
         WEQConfigurationModule::GetSetting(kEnableExternalAppInterface, external);
         if (external) {
-            WEQ_TRACE_NOT_AVAILABLE("external-application interface of the core");
+            RequestExternalAppInterface();
         } else {
             WEQConfigurationModule::SetSetting(kHeadsetIntegrationMode, int32_t{0});
         }
@@ -126,6 +167,17 @@ void CWEQAdaptor::applyHeadsetIntegrationMode()
         Utils::CStringW name;
         WEQConfigurationModule::GetSetting(kHeadsetName, name);
         WEQ_TRACE_NOT_AVAILABLE("headset device selection");
+    }
+}
+
+// The core is asked to switch its external-application interface on; a
+// refusal is logged and the start-up goes on.
+void CWEQAdaptor::RequestExternalAppInterface()
+{
+    try {
+        m_korpBridge->SetExternalAppMode(true);
+    } catch (...) {
+        WEQ_TRACE().SetLevel(kWarning) << "The external-application interface of the core was not switched on";
     }
 }
 
@@ -215,10 +267,10 @@ void CWEQAdaptor::Shutdown(bool synchronous)
         return;
     }
     if (m_closeState != kClosing) {
-        WEQ_TRACE_NOT_AVAILABLE("deletion of the user data");
+        DeleteUserData();
     }
-    if (m_korpLoggedIn) {
-        WEQ_TRACE_NOT_AVAILABLE("device-services sign-out");
+    if (m_korpLoggedIn && IsKORPEnabled()) {
+        doKORPShutdown();
     }
     if (m_closeState != kClosing) {
         m_closeState = kClosing;
@@ -229,7 +281,12 @@ void CWEQAdaptor::Shutdown(bool synchronous)
 void CWEQAdaptor::doCloseApp(bool synchronous)
 {
     WEQ_TRACE() << "Enter";
-    WEQ_TRACE_NOT_AVAILABLE("removal of old call-history items");
+    if (m_controlLayer)
+        m_controlLayer->cleanOldHistoryItemDB();
+    // A running control-manager transfer ends; its client objects go with
+    // the bridge, as the close may run inside one of their reports.
+    if (m_brexnAccessor)
+        m_brexnAccessor->Cancel();
     if (synchronous) {
         doCloseControlLayer();
         return;
@@ -242,10 +299,7 @@ void CWEQAdaptor::doCloseApp(bool synchronous)
 
 void CWEQAdaptor::doCloseControlLayer()
 {
-    RegisterKorpBridge(false);
-    RegisterSessionServices(false);
-    delete m_controlLayer;
-    m_controlLayer = nullptr;
+    deleteControlLayer();
     WEQ_TRACE() << "exit of the application";
     QCoreApplication::exit(0);
 }

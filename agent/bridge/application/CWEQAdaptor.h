@@ -9,6 +9,7 @@
 #include "agent/bridge/application/AdaptorManagers.h"
 #include "agent/bridge/application/ConfigServerClients.h"
 #include "agent/bridge/application/GreetingPlayback.h"
+#include "agent/bridge/application/SchemeCommand.h"
 #include "agent/control/AgentControllerBridge.h"
 #include "agent/control/ExtensionServices.h"
 #include "agent/control/FeatureModel.h"
@@ -35,6 +36,7 @@ class IMonitorAudio;
 namespace platform::audio {
 class IEndpointMonitor;
 }
+class ControlLayerAccess;
 class CertificatesListModel;
 class GreetingsListModel;
 class GreetingsTableModel;
@@ -133,6 +135,9 @@ public:
     bool ChangeServiceObservingMode(int mode);
     bool CreateServiceObservingSession(const QString& agentNumber);
     int GetServiceObservingMode();
+    // A copy of the service-observing session's record; empty without a
+    // manager.
+    SOInfo GetServiceObservingInfo();
     bool IsServiceObservingActive();
     bool CanMakeNewCall();
     bool IsServiceObservingFeatureConfigured();
@@ -281,6 +286,65 @@ public:
     void RestoreAudioSettings(int output, int ringer, int microphone, int processing);
     // False for the device-services results 0, 5 and 6.
     static bool IsKORPLoginFailure(int result);
+
+    // The reason code and greeting a configuration pass adds (a failure
+    // logged); AddReasonCode(type) and AddGreeting() are the dialog's (a
+    // failure shown).
+    void AddReasonCode(const MappedRecord& record);
+    void AddGreeting(const MappedRecord& record);
+    // The screen-pop list (no trace line).
+    void AddScreenPop(const MappedRecord& record);
+    // A rule with the defaults of a new one.
+    void AddNewScreenPop();
+    void ClearScreenPopList();
+    void ReleaseScreenPopConverters();
+    AbstractMappedTableModel* GetScreenPopListModel();
+    // The agent controller's telecommuter call id; -1 for none.
+    int GetTCCallId();
+    int GetWorkCodeFeatureIndex();
+    bool UpdateSessionStateAfterConsultFailed();
+
+    // Contacts (CWEQAdaptorContacts.cpp) of the list id (0 the contact
+    // list, 1 the history, 2 the directory search). A contact added to or
+    // updated in list 0 also has its presence asked for.
+    void AddContactListItem(MappedRecord record, int listId);
+    void UpdateContactListItem(MappedRecord record, int row, int listId);
+    void RemoveContactListItem(int row, int listId);
+    void CallSetContactListModel(int listId);
+    QList<MappedRecord> FindContactListByCriteria(const QString& field, const QVariant& value, int listId);
+    MappedRecord FindContactListItemByPhone(const QString& number, int listId);
+    MappedRecord GetContactListItem(int row, int listId);
+    bool RemoveRemotes();
+    bool SearchContact(const QString& text, int listId);
+    bool SetContactsHeaderData(const QStringList& headers, int listId);
+    bool SetContactsModelMapping(const QMap<int, int>& mapping, int listId);
+    void StopContactsFetch();
+
+    // Station and agent values of the control layer (no trace line). State
+    // 0 (signed out) also clears every contact's presence.
+    void SetStationState(int state);
+    // The agent controller's flag that a telecommuter-device check waits.
+    void SetTCDeviceCheckPending(bool pending);
+    void ResetAgentLoginRequest();
+    // At station sign-out and close: the passwords kept in the settings in
+    // the vault-only storage mode, and every stored password whose saving
+    // is off.
+    void DeleteUserData();
+
+    // A number to call from another program, as a click-to-dial command.
+    void onClickToDial(const QString& number);
+
+public slots:
+    // A URL-scheme command of another program (the click-to-dial server's).
+    void onCommandReceived(SchemeCommands::ISchemeCommandRef command);
+    // Every session change: the headset's hook state, the screen pops.
+    void onSessionUpdated(const SessionDetails& details);
+    // A transfer or conference operation's screen pop (operations 1 to 8
+    // but 6).
+    void onProcessScreenPopForOperation(const SessionDetails& details, SessionOperation operation,
+                                        const QString& text);
+
+public:
 
     // The configuration-server clients (not owned; null: none, and the
     // sign-ins to device services and the control manager are not
@@ -441,6 +505,11 @@ private:
     ~CWEQAdaptor() override;
 
     void applyHeadsetIntegrationMode();
+    void RequestExternalAppInterface();
+    // The presence manager's presence request for a contact of the list.
+    void requestContactPresence(const MappedRecord& record);
+    // Takes back what was registered for the control layer and deletes it.
+    void deleteControlLayer();
     // Resets the password setting unless the user saves it, and deletes the
     // credential.
     void forgetUnsavedPassword(int type);
@@ -460,6 +529,8 @@ private:
     // The device-services client, with a WRN line when there is none.
     KORPAdaptor* Korp();
     void onKORPLoginFinished(int error);
+    // The device-services sign-out at close, keeping the auto sign-in.
+    void doKORPShutdown();
     // The control manager's client, made on first use; null (with a WRN
     // line) when the program has none.
     BREXNAdaptor* Brexn();
@@ -496,4 +567,7 @@ private:
     // The sessions' services; registered while the control layer is set.
     void RegisterSessionServices(bool registered);
     std::unique_ptr<ISessionServices> m_sessionServices;
+    // The sign-in workers' way to the control layer, released before it is
+    // deleted.
+    std::shared_ptr<ControlLayerAccess> m_workerAccess;
 };

@@ -28,7 +28,6 @@ constexpr int32_t kStationOnly = 696;
 constexpr int32_t kAgentLogin = 733;
 constexpr int32_t kAgentPassword = 732;
 constexpr int32_t kStationPassword = 741;
-constexpr int32_t kSaveDirectoryPassword = 794;
 
 constexpr int kBasicSignIn = 2;
 constexpr int kLocalOnly = 3;

@@ -81,11 +81,8 @@ void CWEQAdaptor::RegisterSessionServices(bool registered)
 
 void CWEQAdaptor::SetStationRegistered(bool registered)
 {
-    if (!m_controlLayer)
-        return;
-    m_controlLayer->m_stationState = registered ? 1 : 0;
-    if (!registered)
-        m_controlLayer->clearContactsPresence();
+    if (m_controlLayer)
+        SetStationState(registered ? 1 : 0);
 }
 
 void CWEQAdaptor::SetAgentState(int state, const QString& reasonCode)

@@ -145,6 +145,11 @@ int CWEQAdaptor::GetServiceObservingMode()
     return m_managers.serviceObserving ? m_managers.serviceObserving->mode() : 0;
 }
 
+SOInfo CWEQAdaptor::GetServiceObservingInfo()
+{
+    return m_managers.serviceObserving ? m_managers.serviceObserving->getSOInfo() : SOInfo();
+}
+
 bool CWEQAdaptor::IsServiceObservingActive()
 {
     return GetServiceObservingMode() != 0;

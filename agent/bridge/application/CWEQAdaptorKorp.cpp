@@ -314,8 +314,17 @@ void CWEQAdaptor::onTokenRefreshSucceed()
         m_uiController->raiseTokenRefreshSucceed();
 }
 
+void CWEQAdaptor::doKORPShutdown()
+{
+    WEQ_TRACE() << "Enter";
+    if (KORPAdaptor* korp = Korp())
+        korp->ClearStartedByAutoSignIn();
+    onKORPStationLogout();
+}
+
 void CWEQAdaptor::onKORPStationLogout()
 {
+    WEQ_TRACE() << "Enter";
     if (m_uiController)
         m_uiController->raiseDoKORPLogout();
 }

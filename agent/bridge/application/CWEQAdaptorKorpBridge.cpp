@@ -6,6 +6,7 @@
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/WEQUtils.h"
+#include "agent/bridge/application/AdaptorConstants.h"
 #include "agent/settings/korp/KorpServices.h"
 #include "message/SettingsMessages.h"
 
@@ -31,13 +32,18 @@ public:
     // answer is not awaited.
     void SetExternalAppMode(bool enabled) override
     {
+        CClientPlatformAdaptor* core = CClientPlatformAdaptor::GetInstance();
+        if (!core) {
+            WEQ_TRACE().SetLevel(AdaptorConstants::kWarning) << "No core: the external-application interface stays as it is";
+            return;
+        }
         try {
             CParameter parameter;
             parameter.name = L"EnableExternalAppInterface";
             parameter.value.boolValue.Set(enabled);
             Msg::CSetSettingsRequest request;
             request.data.Add(parameter);
-            CClientPlatformAdaptor::GetInstance()->SendRequest(&request, true);
+            core->SendRequest(&request, true);
         } catch (const std::exception& error) {
             WEQ_TRACE().SetLevel(kTraceError) << error.what();
             throw;

@@ -34,11 +34,19 @@ bool CWEQAdaptor::Guarded(const char* failureText, Failure failure, const std::f
 
 // Reason codes.
 
+void CWEQAdaptor::AddReasonCode(const MappedRecord& record)
+{
+    WEQ_TRACE() << "Enter";
+    if (IsControlInitialized())
+        Guarded(QT_TR_NOOP("Failed to add reason code."), Failure::Log,
+                [&] { m_controlLayer->addReasonCode(record); });
+}
+
 void CWEQAdaptor::AddReasonCode(int type)
 {
     WEQ_TRACE() << "Enter";
     if (IsControlInitialized())
-        Guarded(QT_TR_NOOP("Failed to add reason code."), Failure::Log, [&] { m_controlLayer->addReasonCode(type); });
+        Guarded(QT_TR_NOOP("Failed to add reason code."), Failure::Show, [&] { m_controlLayer->addReasonCode(type); });
 }
 
 void CWEQAdaptor::CacheReasonCodesData()
@@ -175,6 +183,13 @@ QString CWEQAdaptor::getReasonCodeForDoNotDisturb()
 }
 
 // Greetings.
+
+void CWEQAdaptor::AddGreeting(const MappedRecord& record)
+{
+    WEQ_TRACE() << "Enter";
+    if (IsControlInitialized())
+        Guarded(QT_TR_NOOP("Failed to add new greeting."), Failure::Log, [&] { m_controlLayer->addGreeting(record); });
+}
 
 void CWEQAdaptor::AddGreeting()
 {
@@ -382,6 +397,35 @@ void CWEQAdaptor::CacheScreenPopsData()
         m_controlLayer->cacheScreenPopsData();
 }
 
+void CWEQAdaptor::AddScreenPop(const MappedRecord& record)
+{
+    if (IsControlInitialized())
+        m_controlLayer->addScreenPop(record);
+}
+
+void CWEQAdaptor::AddNewScreenPop()
+{
+    if (IsControlInitialized())
+        m_controlLayer->addDefaultScreenPop();
+}
+
+void CWEQAdaptor::ClearScreenPopList()
+{
+    if (IsControlInitialized())
+        m_controlLayer->clearScreenPopList();
+}
+
+void CWEQAdaptor::ReleaseScreenPopConverters()
+{
+    if (IsControlInitialized())
+        m_controlLayer->releaseScreenPopConverters();
+}
+
+AbstractMappedTableModel* CWEQAdaptor::GetScreenPopListModel()
+{
+    return IsControlInitialized() ? m_controlLayer->getScreenPopListModel() : nullptr;
+}
+
 // Calls and audio.
 
 int CWEQAdaptor::GetActiveCallId()
@@ -444,6 +488,25 @@ SessionDetails CWEQAdaptor::GetSessionDetails(int callId)
 QList<SessionDetails> CWEQAdaptor::GetSessionDetailsList()
 {
     return IsControlInitialized() ? m_controlLayer->getSessionDetailsList() : QList<SessionDetails>();
+}
+
+int CWEQAdaptor::GetTCCallId()
+{
+    return IsControlInitialized() ? m_controlLayer->GetTCCallId() : -1;
+}
+
+int CWEQAdaptor::GetWorkCodeFeatureIndex()
+{
+    WEQ_TRACE() << "Enter";
+    return IsControlInitialized() ? m_controlLayer->getWorkCodeFeatureIndex() : -1;
+}
+
+bool CWEQAdaptor::UpdateSessionStateAfterConsultFailed()
+{
+    if (!IsControlInitialized())
+        return false;
+    m_controlLayer->updateSessionStateAfterConsultFailed();
+    return true;
 }
 
 bool CWEQAdaptor::SetMute(bool mute, bool remote)

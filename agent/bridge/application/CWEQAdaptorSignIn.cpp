@@ -2,6 +2,7 @@
 // passwords of a cancelled or ended sign-in, the reports to the UI hub and
 // the automatic re-sign-in of the station.
 #include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/bridge/application/AdaptorConstants.h"
 #include "agent/bridge/application/AgentLoginWorker.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/WEQAControlLayer.h"
@@ -119,7 +120,7 @@ void CWEQAdaptor::AutoAgentLogin(bool recovery)
     if (!m_stationLoginCancelled)
         m_uiController->raiseAgentLoginStarted(this, kCancelAgentLogin);
     m_uiController->raiseSetCancelButtonAvailability(false);
-    auto* worker = new CAgentLoginWorker(m_controlLayer, recovery);
+    auto* worker = new CAgentLoginWorker(m_workerAccess, recovery);
     connect(worker, &CAgentLoginWorker::finished, this, &CWEQAdaptor::startAgentLogin);
     StartOnThread(worker, &CAgentLoginWorker::finished);
 }
@@ -244,8 +245,49 @@ void CWEQAdaptor::ExtensionLogout()
         return;
     m_uiController->raiseStationLogoutStarted();
     m_controlLayer->extensionLogout();
-    WEQ_TRACE_NOT_AVAILABLE("deletion of the user data");
+    DeleteUserData();
     m_stationLoginInProgress = false;
+}
+
+void CWEQAdaptor::DeleteUserData()
+{
+    WEQ_TRACE() << "Enter";
+    for (const int32_t plainPassword : {kAgentPassword, kStationPassword, AdaptorConstants::kStationPasswordSetting, AdaptorConstants::kConfigServerPassword})
+        ApplyPlainPasswordRule(plainPassword);
+    const struct {
+        int32_t saveSetting;
+        int type;
+    } stored[] = {
+        {kSaveAgentPassword, SecurityStorageModule::Agent},
+        {kSaveStationPassword, SecurityStorageModule::Station},
+        {AdaptorConstants::kSaveDirectoryPassword, SecurityStorageModule::Ldap},
+        {AdaptorConstants::kSaveKorpPassword, SecurityStorageModule::Korp},
+    };
+    for (const auto& password : stored) {
+        if (!Flag(password.saveSetting))
+            WEQAControlLayer::CredentialStore()->deletePasswordAsync(password.type);
+    }
+}
+
+void CWEQAdaptor::SetStationState(int state)
+{
+    if (!IsControlInitialized())
+        return;
+    m_controlLayer->m_stationState = state;
+    if (state == 0)
+        m_controlLayer->clearContactsPresence();
+}
+
+void CWEQAdaptor::SetTCDeviceCheckPending(bool pending)
+{
+    if (IsControlInitialized())
+        m_controlLayer->SetTCAgentLoginInProgress(pending);
+}
+
+void CWEQAdaptor::ResetAgentLoginRequest()
+{
+    if (IsControlInitialized())
+        m_controlLayer->ResetAgentLoginRequest();
 }
 
 bool CWEQAdaptor::cancelExtensionLogin()

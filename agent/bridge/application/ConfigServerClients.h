@@ -68,6 +68,9 @@ public:
     // Switches the auto sign-in off (settings 836 and 835).
     virtual void ClearAutoSignIn() = 0;
     virtual void CompleteKORPLogout() = 0;
+    // Forgets that the session was started by the auto sign-in, so that the
+    // sign-out at close keeps the auto sign-in settings.
+    virtual void ClearStartedByAutoSignIn() {}
     virtual void SaveLocalSettingsToXml() = 0;
     virtual int GetTokenSecondsLeft() = 0;
     virtual bool IsObserverConnected() = 0;

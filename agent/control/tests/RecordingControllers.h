@@ -410,7 +410,11 @@ public:
         model.setRecords(stored);
         ++saves;
     }
-    void processSession(const SessionDetails& details) override { processed.push_back(details.callId); }
+    void processSession(const SessionDetails& details) override
+    {
+        processed.push_back(details.callId);
+        processedDetails.push_back(details);
+    }
     void clearParameterConverters() override { ++converterClears; }
 
     bool waitForThirdParty = false;
@@ -419,6 +423,7 @@ public:
     int saves = 0;
     int converterClears = 0;
     std::vector<int> processed;
+    std::vector<SessionDetails> processedDetails;
 };
 
 class OneStep : public IOneStepConferenceStateMachine {

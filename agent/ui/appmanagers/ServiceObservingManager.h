@@ -66,7 +66,7 @@ public:
     void setSOSessionId(int sessionId);
     // Everything back to none, without an announcement.
     void resetSOState();
-    SOInfo getSOInfo();
+    SOInfo getSOInfo() override;
     int sessionId();
 
     // The bridge's view: the session's state, 0 when none exists.

@@ -2,11 +2,16 @@
 // core of the test's own: the start-up rules, the migration of the old
 // password-storage choice and the closing of the application.
 #include "AdaptorTesting.h"
+#include "message/SettingsMessages.h"
+#include "agent/settings/StartupFile.h"
+#include "testing/BusCapture.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +42,7 @@ TEST_F(AdaptorTest, HeadsetIntegrationModeNeedsThisComputerAndForModeThreeTheExt
         {1, 3, 0, 0}, // "Other Phone"
         {2, 1, 0, 2}, {1, 1, 0, 1}, {3, 1, 0, 0}, {3, 1, 1, 3}, {3, 2, 1, 0}, {0, 1, 1, 0},
     };
+    MakeCore(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " login " << c.loginMode << " 717 " << c.external);
         TestConfig::ScopedParameter mode(kHeadsetIntegrationMode, c.mode);
@@ -45,9 +51,16 @@ TEST_F(AdaptorTest, HeadsetIntegrationModeNeedsThisComputerAndForModeThreeTheExt
         CWEQAdaptor::Destroy();
         CWEQAdaptor* bridge = CWEQAdaptor::Instance();
         control = std::make_unique<WEQAControlLayer>();
+        TestBus::BusCapture bus;
         ASSERT_TRUE(bridge->Initialize(control.release(), hub));
         EXPECT_TRUE(bridge->IsControlInitialized());
         EXPECT_EQ(Setting(kHeadsetIntegrationMode), c.expected);
+        // Mode 3 kept asks the core for its external-application interface.
+        const auto requests = bus.Of<Msg::CSetSettingsRequest>();
+        ASSERT_EQ(requests.size(), c.expected == 3 ? 1u : 0u);
+        if (c.expected == 3) {
+            EXPECT_EQ(requests[0]->data.GetAt(0)->name, Utils::CStringW(L"EnableExternalAppInterface"));
+        }
     }
 }
 
@@ -93,9 +106,32 @@ TEST_F(AdaptorTest, OldConfigurationSetsThePasswordStorageModeOnlyWhileItIsZero)
     QFile::remove(path);
 }
 
+TEST_F(AdaptorTest, OldConfigurationIsMigratedAtTheFirstStartOfAVersionOnly)
+{
+    const QString path = s_home + "/config.xml";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<parameters><parameter><name>UsePSWDFromConfigFile</name><value>1</value></parameter>"
+                   "</parameters>");
+    }
+    WEQConfigurationModule::StartupSettings().remove("OldConfigurationCheckedVersion");
+    for (const int32_t expected : {2, 0}) {
+        SCOPED_TRACE(expected == 2 ? "first start" : "next start");
+        TestConfig::ScopedParameter storage(kPasswordStorageMode, 0);
+        CWEQAdaptor::Destroy();
+        ASSERT_TRUE(CWEQAdaptor::Instance()->Initialize(new WEQAControlLayer(), hub));
+        EXPECT_EQ(Setting(kPasswordStorageMode), expected);
+    }
+    QFile::remove(path);
+}
+
 TEST_F(AdaptorTest, ShutdownTwiceClosesOnceAndTheEventLoopEndsWithZero)
 {
     CWEQAdaptor* bridge = Initialised();
+    // The directory search is set up at the start; old call-history items
+    // go at the close.
+    EXPECT_EQ(initializeCalls, ControlTest::Calls{"InitLDAP()"});
     QSignalSpy notices(hub, &WEQAUserInterfaceController::shutDown);
     QSignalSpy monitorStops(bridge, &CWEQAdaptor::stopMonitorDevice);
     QTimer::singleShot(0, bridge, [bridge] {
@@ -108,6 +144,7 @@ TEST_F(AdaptorTest, ShutdownTwiceClosesOnceAndTheEventLoopEndsWithZero)
     EXPECT_EQ(bridge->closeState(), 2);
     EXPECT_FALSE(bridge->IsControlInitialized());
     EXPECT_EQ(core->shutdowns, 1);
+    EXPECT_EQ(std::count(components.calls.begin(), components.calls.end(), "CleanOldHistoryItemDB()"), 1);
 }
 
 TEST_F(AdaptorTest, SynchronousShutdownHasDeletedTheControlLayerOnReturn)

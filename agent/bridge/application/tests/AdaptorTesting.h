@@ -87,6 +87,13 @@ public:
     int mode() override { return soMode; }
     void endSOSession() override { soMode = 0; }
     int GetState() override { return soState; }
+    SOInfo getSOInfo() override
+    {
+        SOInfo info;
+        info.mode = soMode;
+        info.number = "3001";
+        return info;
+    }
 
     bool controlDevice = true;
     int waitingCall = -1;
@@ -127,12 +134,15 @@ protected:
         CWEQAdaptor* bridge = CWEQAdaptor::Instance();
         EXPECT_TRUE(bridge->Initialize(control.get(), hub));
         layer = control.release();
+        initializeCalls.swap(components.calls);
         return bridge;
     }
 
     std::unique_ptr<TestConfig::StoredConfiguration> stored;
     // The control layer the bridge owns after Initialised.
     WEQAControlLayer* layer = nullptr;
+    // What the bridge's Initialize asked of the controllers.
+    ControlTest::Calls initializeCalls;
 };
 
 } // namespace AdaptorTesting

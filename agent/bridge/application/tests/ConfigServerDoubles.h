@@ -52,6 +52,7 @@ public:
     void onOAuthCallbackReceived(const QString&) override { calls.push_back("onOAuthCallbackReceived"); }
     void DeleteOAuthToken() override { calls.push_back("DeleteOAuthToken"); }
     void ClearAutoSignIn() override { calls.push_back("ClearAutoSignIn"); }
+    void ClearStartedByAutoSignIn() override { calls.push_back("ClearStartedByAutoSignIn"); }
     void CompleteKORPLogout() override { calls.push_back("CompleteKORPLogout"); }
     void SaveLocalSettingsToXml() override { calls.push_back("SaveLocalSettingsToXml"); }
     int GetTokenSecondsLeft() override { return 42; }

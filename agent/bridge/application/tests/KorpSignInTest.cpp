@@ -4,7 +4,11 @@
 #include "message/SettingsMessages.h"
 #include "testing/BusCapture.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -122,6 +126,40 @@ TEST_F(KorpSignInTest, LoginEndReportsEveryResultAndAppliesOnlySuccess)
     bridge->ResetKORPLogin();
     EXPECT_FALSE(bridge->IsKORPLoggedIn());
     EXPECT_EQ(clients.korp.calls.back(), "CompleteKORPLogout");
+}
+
+// Closes the application twice after a device-services sign-in with the
+// login type; the device-services sign-outs it asked the windows for.
+int CloseTwiceAfterKorpSignIn(CWEQAdaptor* bridge, WEQAUserInterfaceController* hub)
+{
+    bridge->KORPLogin("u", "p", "https://korp.test/");
+    bridge->onKORPBasicLogin_Finished(KORPAdaptorError(0));
+    EXPECT_TRUE(bridge->IsKORPLoggedIn());
+    QSignalSpy logouts(hub, &WEQAUserInterfaceController::doKORPLogout);
+    QTimer::singleShot(0, bridge, [bridge] {
+        bridge->Shutdown(true);
+        bridge->Shutdown(true);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    return logouts.count();
+}
+
+TEST_F(KorpSignInTest, ClosingSignsOutOfDeviceServicesKeepingTheAutoSignIn)
+{
+    TestConfig::ScopedParameter loginType(743, 4);
+    CWEQAdaptor* bridge = Initialised();
+    EXPECT_EQ(CloseTwiceAfterKorpSignIn(bridge, hub), 2);
+    const auto cleared = std::count(clients.korp.calls.begin(), clients.korp.calls.end(), "ClearStartedByAutoSignIn");
+    EXPECT_EQ(cleared, 2);
+}
+
+TEST_F(KorpSignInTest, ClosingWithAnotherSettingsSourceLeavesDeviceServicesAlone)
+{
+    TestConfig::ScopedParameter loginType(743, 3);
+    CWEQAdaptor* bridge = Initialised();
+    EXPECT_EQ(CloseTwiceAfterKorpSignIn(bridge, hub), 0);
+    const auto cleared = std::count(clients.korp.calls.begin(), clients.korp.calls.end(), "ClearStartedByAutoSignIn");
+    EXPECT_EQ(cleared, 0);
 }
 
 TEST_F(KorpSignInTest, FileDownloadFailuresByType)

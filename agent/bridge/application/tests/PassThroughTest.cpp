@@ -33,7 +33,91 @@ TEST_F(AdaptorTest, PassThroughsWithoutControlLayerGiveTheirFallbacks)
     EXPECT_TRUE(bridge->GetAutoPlayList().isEmpty());
     bridge->AddGreeting();
     bridge->ClearInitialNumber();
+    EXPECT_EQ(bridge->GetTCCallId(), -1);
+    EXPECT_EQ(bridge->GetWorkCodeFeatureIndex(), -1);
+    EXPECT_FALSE(bridge->UpdateSessionStateAfterConsultFailed());
+    EXPECT_EQ(bridge->GetScreenPopListModel(), nullptr);
+    EXPECT_TRUE(bridge->FindContactListByCriteria("work", "100", 0).isEmpty());
+    EXPECT_TRUE(bridge->FindContactListItemByPhone("100", 0).isEmpty());
+    EXPECT_TRUE(bridge->GetContactListItem(0, 0).isEmpty());
+    EXPECT_FALSE(bridge->RemoveRemotes());
+    EXPECT_FALSE(bridge->SearchContact("Ann", 2));
+    EXPECT_FALSE(bridge->SetContactsHeaderData({"Name"}, 0));
+    EXPECT_FALSE(bridge->SetContactsModelMapping({{0, 1}}, 0));
+    bridge->StopContactsFetch();
+    bridge->AddContactListItem({{"work", "100"}}, 0);
+    bridge->AddReasonCode(MappedRecord{{"type", 0}});
+    bridge->AddGreeting(MappedRecord{{"description", "x"}});
+    bridge->AddNewScreenPop();
+    bridge->SetStationState(1);
+    EXPECT_EQ(bridge->GetStationState(), 0);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(AdaptorTest, ContactOperationsReachTheContactListAndListZeroAsksForPresence)
+{
+    CWEQAdaptor* bridge = Initialised();
+    components.calls.clear();
+    const auto presenceRequests = [](const LogSince& since) {
+        const std::string text = since.Text();
+        int count = 0;
+        for (size_t at = text.find("presence request for the contact"); at != std::string::npos;
+             at = text.find("presence request for the contact", at + 1))
+            ++count;
+        return count;
+    };
+    struct Case {
+        int listId;
+        int presenceRequests;
+    };
+    for (const Case c : {Case{0, 2}, Case{1, 0}, Case{2, 0}}) {
+        SCOPED_TRACE(c.listId);
+        LogSince since;
+        bridge->AddContactListItem({{"work", "100"}}, c.listId);
+        bridge->UpdateContactListItem({{"work", "101"}}, 3, c.listId);
+        EXPECT_EQ(presenceRequests(since), c.presenceRequests);
+    }
+    bridge->RemoveContactListItem(4, 1);
+    bridge->FindContactListByCriteria("work", "100", 0);
+    bridge->FindContactListItemByPhone("100", 1);
+    bridge->GetContactListItem(2, 0);
+    EXPECT_TRUE(bridge->SearchContact("Ann", 2));
+    EXPECT_TRUE(bridge->SetContactsHeaderData({"Name", "Work"}, 0));
+    EXPECT_TRUE(bridge->SetContactsModelMapping({{0, 1}}, 1));
+    bridge->StopContactsFetch();
+    EXPECT_TRUE(bridge->RemoveRemotes());
+    EXPECT_EQ(components.calls, (ControlTest::Calls{
+                                    "AddContactListItem(100,0)",
+                                    "UpdateContactListItem(101,3,0)",
+                                    "AddContactListItem(100,1)",
+                                    "UpdateContactListItem(101,3,1)",
+                                    "AddContactListItem(100,2)",
+                                    "UpdateContactListItem(101,3,2)",
+                                    "RemoveContactListItem(4,1)",
+                                    "FindContactListByCriteria(work,100,0)",
+                                    "FindContactListItemByPhone(100,1)",
+                                    "GetContactListItem(2,0)",
+                                    "SearchRemoteContactsByName(Ann,2)",
+                                    "SetHeaderData(Name Work,0)",
+                                    "SetModelDataMapping(1,1)",
+                                    "StopContactsFetch()",
+                                    "ClearRemoteContacts()",
+                                }));
+}
+
+TEST_F(AdaptorTest, StationAndTelecommuterValuesReachTheControlLayer)
+{
+    CWEQAdaptor* bridge = Initialised();
+    components.calls.clear();
+    bridge->SetStationState(1);
+    EXPECT_EQ(bridge->GetStationState(), 1);
+    bridge->SetStationState(0);
+    EXPECT_EQ(bridge->GetStationState(), 0);
+    bridge->SetTCDeviceCheckPending(true);
+    bridge->ResetAgentLoginRequest();
+    EXPECT_EQ(bridge->GetTCCallId(), 7);
+    EXPECT_EQ(components.calls, (ControlTest::Calls{"ClearContactsPresence(Unknown,)", "SetTCAgentLoginInProgress(1)",
+                                                    "ResetAgentLoginRequest()"}));
 }
 
 TEST_F(AdaptorTest, FailedRemovalIsShownAndGivesFalse)

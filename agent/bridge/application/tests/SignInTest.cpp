@@ -10,12 +10,17 @@
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/tests/FakeVault.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -40,8 +45,30 @@ class TestFeatures : public IAgentFeatureManager {
 public:
     bool waitForFeatures() override
     {
+        std::unique_lock<std::mutex> lock(mutex);
+        waiting = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return !held; });
         listReady.start();
         return available;
+    }
+    // The list is held back until Release.
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = true;
+        waiting = false;
+    }
+    bool WaitUntilWaiting(int ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return waiting; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = false;
+        changed.notify_all();
     }
     void waitForFeaturesUpdate() override { ++updates; }
     int workCodeFeatureIndex() override { return 2; }
@@ -51,6 +78,12 @@ public:
     std::atomic<bool> available{true};
     std::atomic<int> updates{0};
     QElapsedTimer listReady;
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool waiting = false;
 };
 
 class SignInTest : public AdaptorTest {
@@ -198,6 +231,29 @@ TEST_F(SignInTest, AutomaticAgentSignInInARecoveryInH323RefreshesTheFeatureList)
     EXPECT_EQ(features.updates, 1);
 }
 
+// The application closes while the worker still waits for the feature list:
+// the worker finds the control layer gone and leaves it alone (under the
+// address sanitizer a use of the deleted one fails the test).
+TEST_F(SignInTest, AgentSignInWorkerOutlivingTheControlLayerLeavesItAlone)
+{
+    TestConfig::ScopedParameter signaling(kSignaling, 1);
+    features.Hold();
+    bridge->AutoAgentLogin(true);
+    ASSERT_TRUE(features.WaitUntilWaiting(kBoundMs));
+    QTimer::singleShot(0, bridge, [bridge = bridge] { bridge->Shutdown(true); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    ASSERT_FALSE(bridge->IsControlInitialized());
+    layer = nullptr;
+    features.Release();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return log->Text().find("The control layer was closed while the agent sign-in waited") !=
+                   std::string::npos;
+        },
+        kBoundMs));
+    EXPECT_EQ(features.updates, 0);
+}
+
 TEST_F(SignInTest, AutomaticAgentSignInWithoutFeaturesOrWithTheAgentSignedIn)
 {
     QSignalSpy completed(hub, &WEQAUserInterfaceController::AgentLoginCompleted);
@@ -266,6 +322,46 @@ TEST_F(SignInTest, CancellingTheStationSignInForgetsTheUnsavedPasswords)
         WEQConfigurationModule::GetSetting(kStationPassword, station);
         EXPECT_EQ(agent == L"kept-agent", c.saveAgent);
         EXPECT_EQ(station == L"kept-station", c.saveStation);
+    }
+}
+
+TEST_F(SignInTest, StationSignOutDeletesTheUserDataTheUserDoesNotSave)
+{
+    const int32_t keptPasswords[] = {kAgentPassword, kStationPassword, 785, 815};
+    const int types[] = {SecurityStorageModule::Agent, SecurityStorageModule::Station, SecurityStorageModule::Ldap,
+                         SecurityStorageModule::Korp};
+    struct Case {
+        int32_t storageMode;
+        bool keptInSettings;
+    };
+    for (const Case c : {Case{0, false}, Case{2, true}}) {
+        SCOPED_TRACE(testing::Message() << "storage mode " << c.storageMode);
+        TestConfig::ScopedParameter mode(kPasswordStorageMode, c.storageMode);
+        // The agent's and the directory's passwords are not saved.
+        TestConfig::ScopedParameter saveAgent(kSaveAgentPassword, 0);
+        TestConfig::ScopedParameter saveStation(kSaveStationPassword, 1);
+        TestConfig::ScopedParameter saveDirectory(794, 0);
+        TestConfig::ScopedParameter saveKorp(817, 1);
+        std::vector<std::unique_ptr<TestConfig::ScopedParameter>> texts;
+        for (const int32_t id : keptPasswords)
+            texts.push_back(std::make_unique<TestConfig::ScopedParameter>(id, Utils::CStringW(L"kept")));
+        for (const int type : types)
+            vault->Put(SecurityStorageModule::getNewStyledName(type), "stored");
+        const int deletesBefore = Deletes();
+        bridge->ExtensionLogout();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Deletes() >= deletesBefore + 2; }, kBoundMs));
+        QTest::qWait(50);
+        EXPECT_EQ(Deletes(), deletesBefore + 2);
+        const auto stored = vault->Stored();
+        EXPECT_FALSE(stored.contains(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Agent)));
+        EXPECT_TRUE(stored.contains(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Station)));
+        EXPECT_FALSE(stored.contains(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Ldap)));
+        EXPECT_TRUE(stored.contains(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Korp)));
+        for (const int32_t id : keptPasswords) {
+            Utils::CStringW text;
+            WEQConfigurationModule::GetSetting(id, text);
+            EXPECT_EQ(text == L"kept", c.keptInSettings) << id;
+        }
     }
 }
 

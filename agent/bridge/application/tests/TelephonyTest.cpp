@@ -335,6 +335,8 @@ TEST_F(FeaturesTest, ServiceObservingMovesTheHeadsetHookAndFollowsTheSessionMode
     EXPECT_TRUE(bridge->CanMakeNewCall());
     EXPECT_TRUE(bridge->ChangeServiceObservingMode(2));
     EXPECT_TRUE(bridge->IsServiceObservingActive());
+    EXPECT_EQ(bridge->GetServiceObservingInfo().mode, 2);
+    EXPECT_EQ(bridge->GetServiceObservingInfo().number, "3001");
     EXPECT_FALSE(bridge->CanMakeNewCall());
     EXPECT_FALSE(bridge->IsServiceObservingAvailable());
 }
@@ -346,6 +348,7 @@ TEST_F(FeaturesTest, WithoutManagersEachCallLogsOneLine)
     bridge->OverlapCurrentNoHoldConferenceSession(true);
     EXPECT_FALSE(bridge->ChangeServiceObservingMode(1));
     EXPECT_EQ(bridge->GetServiceObservingMode(), 0);
+    EXPECT_TRUE(bridge->GetServiceObservingInfo().number.isEmpty());
     const std::string text = log.Text();
     EXPECT_NE(text.find("Not available in this build: no-hold conference manager"), std::string::npos);
     EXPECT_NE(text.find("Not available in this build: service-observing manager"), std::string::npos);

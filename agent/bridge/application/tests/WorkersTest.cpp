@@ -8,7 +8,7 @@
 #include "testing/TlsServerPeer.h"
 
 #include <QFile>
-#include <QSignalSpy>
+#include <QTest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
@@ -54,11 +54,18 @@ protected:
     {
         const size_t before = AppLogFolder::Text().size();
         auto* worker = new SendHttpRequestWorker(QString::fromStdString(url));
-        QSignalSpy finished(worker, &SendHttpRequestWorker::finished);
-        QSignalSpy destroyed(worker, &QObject::destroyed);
+        // The worker's signals reach this thread queued.
+        QObject receiver;
+        bool finished = false;
+        bool destroyed = false;
+        QObject::connect(
+            worker, &SendHttpRequestWorker::finished, &receiver, [&finished] { finished = true; },
+            Qt::QueuedConnection);
+        QObject::connect(
+            worker, &QObject::destroyed, &receiver, [&destroyed] { destroyed = true; }, Qt::QueuedConnection);
         StartWorker(worker, QThread::TimeCriticalPriority);
-        EXPECT_TRUE(finished.count() == 1 || finished.wait(20000));
-        EXPECT_TRUE(destroyed.count() == 1 || destroyed.wait(20000));
+        EXPECT_TRUE(QTest::qWaitFor([&finished] { return finished; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&destroyed] { return destroyed; }, 20000));
         return AppLogFolder::Text().substr(before);
     }
 };
