@@ -277,10 +277,6 @@ public:
     void ClearInitialNumber();
     SessionDetails GetSessionDetails(int callId);
     QList<SessionDetails> GetSessionDetailsList();
-    // The contacts of the list (mode 0: the local contacts) whose value
-    // under the field equals the value; an empty field and an invalid value
-    // give every contact (CWEQAdaptorContacts.cpp).
-    QList<MappedRecord> FindContactListByCriteria(const QString& field, const QVariant& value, int mode);
     bool SetMute(bool mute, bool remote);
     bool SetPlaybackVolume(int volume);
     void RestoreAudioSettings(int output, int ringer, int microphone, int processing);
