@@ -5,6 +5,7 @@
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
+#include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpServices.h"
@@ -81,7 +82,7 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     m_uiController = uiController;
     RegisterKorpBridge(true);
     RegisterSessionServices(true);
-    WEQ_TRACE_NOT_AVAILABLE("headset manager");
+    CreateHeadsetManager();
     applyHeadsetIntegrationMode();
     RegisterAudioErrorCallback(true);
     WEQ_TRACE_NOT_AVAILABLE("first start of this version");
@@ -97,7 +98,8 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     QEventLoop loop;
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
-    WEQ_TRACE_NOT_AVAILABLE("directory access, click-to-dial server, presence manager");
+    WEQ_TRACE_NOT_AVAILABLE("directory access, click-to-dial server");
+    CreatePresenceManager();
     RegisterKeyStrokeCommands();
     WEQ_TRACE_NOT_AVAILABLE("device-services local settings");
     return true;
@@ -125,7 +127,10 @@ void CWEQAdaptor::applyHeadsetIntegrationMode()
     if (mode == 1 || mode == 2) {
         Utils::CStringW name;
         WEQConfigurationModule::GetSetting(kHeadsetName, name);
-        WEQ_TRACE_NOT_AVAILABLE("headset device selection");
+        if (m_managers.headset) {
+            m_managers.headset->setDevice(ToQString(name));
+            m_managers.headset->setEnableHeadsetIntegration(true);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 // "tCWEQAgent", the updates and queries on the GUI thread; one re-entrant
 // lock guards the state for each operation's whole run. Signals are
 // emitted on the causing thread; the bridge receives them queued.
+#include "agent/bridge/application/AppManagerFactory.h"
 #include "agent/ui/base/UiRecords.h"
 
 #include <QHash>
@@ -34,7 +35,7 @@ class CPresenceEvent;
 class CPresenceSyncEvent;
 } // namespace Msg
 
-class PresenceManager : public QObject {
+class PresenceManager : public QObject, public IPresenceManager {
     Q_OBJECT
 public:
     using ContactRecord = QHash<QString, QVariant>;
@@ -46,17 +47,17 @@ public:
 
     // Agent states 0 offline, 1 ready, 3 aux, 5 after-call work, 7 aux with
     // the do-not-disturb reason code.
-    void updateSelfPresenceFromAgentState(int agentState, bool logoutInProgress, const QString& reasonCode);
+    void updateSelfPresenceFromAgentState(int agentState, bool logoutInProgress, const QString& reasonCode) override;
     // Station states 0 unregistered, 1 active call, 2 idle; without
     // needUpdate only stored.
-    void updateSelfPresenceFromStationState(int stationState, bool needUpdate);
-    void updateSelfPresenceFromSession(const SessionDetails& session);
+    void updateSelfPresenceFromStationState(int stationState, bool needUpdate) override;
+    void updateSelfPresenceFromSession(const SessionDetails& session) override;
     // Subscribes the contacts by their "work" numbers.
-    void requestPresenceForContacts(const QList<ContactRecord>& contacts);
-    void onContactAdded(const ContactRecord& contact);
-    void onContactUpdated(const ContactRecord& contact);
-    PresenceInfo getContactPresence(const QString& userName);
-    PresenceInfo getSelfPresence();
+    void requestPresenceForContacts(const QList<ContactRecord>& contacts) override;
+    void onContactAdded(const ContactRecord& contact) override;
+    void onContactUpdated(const ContactRecord& contact) override;
+    PresenceInfo getContactPresence(const QString& userName) override;
+    PresenceInfo getSelfPresence() override;
     // number + "@" + the presence domain (the number alone without one).
     QString getUserIdFromPhoneNumber(const QString& number);
     // "Aux" (type 0) or "Offline" (type 1), with " - " and the description
