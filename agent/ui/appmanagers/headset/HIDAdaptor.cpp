@@ -104,6 +104,9 @@ void HIDAdaptor::freeDevices()
     HEADSET_LOG(kDebug, "Enter");
     m_handles.clear();
     emit finishListeners();
+    // Told once: a listener that finishes is deleted on its own thread, and
+    // a second notice posted to it then could outlive it.
+    disconnect(this, &HIDAdaptor::finishListeners, nullptr, nullptr);
     m_deviceName.clear();
     m_tables = {};
     m_vendorId = 0;
