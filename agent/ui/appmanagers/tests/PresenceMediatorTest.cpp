@@ -35,6 +35,27 @@ TEST(PresenceMediatorSettings, AnswersFromTheSettings)
     EXPECT_EQ(0, mediator.sendRequest(&request));
 }
 
+TEST(PresenceMediatorSettings, EventsBeforeAManagerIsSetAreIgnored)
+{
+    PresenceMediator mediator;
+    Msg::CLocalUserPresenceEvent local;
+    mediator.OnLocalUserPresenceEvent(&local);
+    Msg::CPresenceEvent presences;
+    presences.presData.Add(CoreRecord("2002@qelto.test", 2));
+    mediator.OnPresenceEvent(&presences);
+    Msg::CPresenceConnectionStatusEvent status;
+    status.status = true;
+    mediator.OnPresenceConnectionStatusEvent(&status);
+    // A manager set afterwards starts from its own state.
+    auto state = std::make_shared<MediatorState>();
+    PresenceManager manager(new RecordingMediator(state));
+    mediator.setPresenceManager(&manager);
+    mediator.OnPresenceConnectionStatusEvent(&status);
+    mediator.OnPresenceEvent(&presences);
+    EXPECT_EQ(2, manager.getContactPresence("2002").availability);
+    mediator.setPresenceManager(nullptr);
+}
+
 // The core adaptor over a core of the test's own, started.
 class PresenceOverAdaptorTest : public testing::Test {
 protected:
