@@ -58,6 +58,8 @@ public:
 
     // The instance, made with default options on the first call.
     static CClientPlatformAdaptor* GetInstance();
+    // The instance if one exists, without making one.
+    static CClientPlatformAdaptor* ExistingInstance() { return s_instance; }
     // Makes the instance with the options (a core is required); null when
     // one exists already.
     static CClientPlatformAdaptor* CreateInstance(Options options);

@@ -37,6 +37,8 @@ public:
     virtual void AddTramelFeatureForSession(int /*session*/, const CQeltoTramelFeature& /*feature*/) {}
     virtual QList<CQeltoTramelFeature> GetTramelActionsForSession(int /*session*/) { return {}; }
     virtual QStringList GetTramelLabelsForSession(int /*session*/) { return {}; }
+    // The session's call ended, or a new call arrived under its id.
+    virtual void DropTramelFeaturesForSession(int /*session*/) {}
 
     // The greeting file (a name in the greetings folder) for calls through
     // the KXZ; empty when none.

@@ -18,6 +18,7 @@ void CSessionStateMachine::CallEnd(bool missed)
     WEQ_TRACE() << "Enter";
     StopPlayingGreetings();
     SessionServices().updateSOOnSessionEnded(m_sessionId);
+    SessionServices().DropTramelFeaturesForSession(m_sessionId);
     m_state = Idle;
     m_SessionDetails.callState = kCallStateIdle;
     m_SessionDetails.missed = missed;

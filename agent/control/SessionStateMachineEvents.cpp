@@ -266,6 +266,7 @@ void CSessionStateMachine::callDetailsArrived(const Event& event)
             if (m_calledKxz.isEmpty() && !d.kxzName.isEmpty())
                 m_calledKxz = d.kxzName;
         }
+        SessionServices().DropTramelFeaturesForSession(m_sessionId);
         for (int i = 0; i < static_cast<int>(event.qeltoTramelFeature.GetCount()); ++i)
             SessionServices().AddTramelFeatureForSession(m_sessionId, *event.qeltoTramelFeature.GetAt(i));
         d.tramelActions = SessionServices().GetTramelActionsForSession(m_sessionId);

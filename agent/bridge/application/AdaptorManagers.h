@@ -6,6 +6,9 @@
 // one line. Everything runs on the GUI thread.
 #include "agent/ui/base/UiRecords.h"
 
+#include "core/data/SessionRecords.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -63,10 +66,24 @@ public:
     virtual void PlayDTMF(int toneCode, int durationMs) = 0;
 };
 
+// The application-platform features of the calls: kept per session, shown
+// as the call's buttons and labels, run when pressed or at once.
+class ITramelFeatures {
+public:
+    virtual ~ITramelFeatures() = default;
+    virtual void addTramelFeatureForSession(int sessionId, CQeltoTramelFeature& feature) = 0;
+    virtual QList<CQeltoTramelFeature> getTramelActionsForSession(int sessionId) = 0;
+    virtual QStringList getTramelLabelsForSession(int sessionId) = 0;
+    virtual void handleTramelButtonClicked(int sessionId, const QString& featureId) = 0;
+    // The session's call ended, or a new call took its id.
+    virtual void dropTramelFeaturesForSession(int sessionId) = 0;
+};
+
 struct AdaptorManagers {
     IHeadsetManager* headset = nullptr;
     INoHoldConferenceManager* noHoldConference = nullptr;
     IServiceObservingManager* serviceObserving = nullptr;
     // Null: the audio adaptor of the media engine.
     IDtmfMedia* dtmf = nullptr;
+    ITramelFeatures* tramel = nullptr;
 };

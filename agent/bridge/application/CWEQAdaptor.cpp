@@ -7,6 +7,7 @@
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/StartupFile.h"
+#include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpServices.h"
@@ -112,7 +113,7 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     m_workerAccess = std::make_shared<ControlLayerAccess>(controlLayer);
     RegisterKorpBridge(true);
     RegisterSessionServices(true);
-    WEQ_TRACE_NOT_AVAILABLE("headset manager");
+    CreateHeadsetManager();
     applyHeadsetIntegrationMode();
     RegisterAudioErrorCallback(true);
     if (IsFirstStartOfVersion())
@@ -138,7 +139,8 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
     m_controlLayer->initLDAP();
-    WEQ_TRACE_NOT_AVAILABLE("click-to-dial server, presence manager");
+    WEQ_TRACE_NOT_AVAILABLE("click-to-dial server");
+    CreatePresenceManager();
     RegisterKeyStrokeCommands();
     WEQ_TRACE_NOT_AVAILABLE("device-services local settings");
     return connected;
@@ -166,7 +168,10 @@ void CWEQAdaptor::applyHeadsetIntegrationMode()
     if (mode == 1 || mode == 2) {
         Utils::CStringW name;
         WEQConfigurationModule::GetSetting(kHeadsetName, name);
-        WEQ_TRACE_NOT_AVAILABLE("headset device selection");
+        if (m_managers.headset) {
+            m_managers.headset->setDevice(ToQString(name));
+            m_managers.headset->setEnableHeadsetIntegration(true);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 // sign-in workers (AgentLoginWorker.h), which report back queued.
 #include "agent/bridge/TelephonyAction.h"
 #include "agent/bridge/application/AdaptorManagers.h"
+#include "agent/bridge/application/AppManagerFactory.h"
 #include "agent/bridge/application/ConfigServerClients.h"
 #include "agent/bridge/application/GreetingPlayback.h"
 #include "agent/bridge/application/SchemeCommand.h"
@@ -91,6 +92,21 @@ public:
 
     // The managers calls and sign-ins are handed to (not owned).
     void SetManagers(const AdaptorManagers& managers) { m_managers = managers; }
+    // Where Initialize gets the headset and presence managers it owns and
+    // the application-platform features from (not owned; null: none).
+    static void SetAppManagerFactory(IAppManagerFactory* factory);
+
+    // Presence and the calls' application-platform features
+    // (CWEQAdaptorPresence.cpp); without the managers each does nothing.
+    void UpdatePresenceFromStationState(int state, int needUpdate);
+    void AddTramelFeatureForSession(int sessionId, const CQeltoTramelFeature& feature);
+    QList<CQeltoTramelFeature> GetTramelActionsForSession(int sessionId);
+    QStringList GetTramelLabelsForSession(int sessionId);
+    void HandleTramelButtonClicked(int sessionId, const QString& featureId);
+    // The call ended or a new call took the session's id.
+    void DropTramelFeaturesForSession(int sessionId);
+    // The contact's presence while presence is connected, else a default.
+    PresenceInfo GetContactPresence(const QString& userName);
 
     // Call operations (CWEQAdaptorTelephony.cpp): the action codes of
     // TelephonyAction on the control layer; false without it, for action 4
@@ -460,6 +476,12 @@ public:
     QString ContactNameByPhone(const QString& number) override;
 
 public slots:
+    void onSelfPresenceChanged(const PresenceInfo& info);
+    void onPresenceSubscriptionCompleted();
+    void onContactPresenceChanged(const PresenceInfo& info);
+    void onPresenceConnectionStatusChanged(bool connected);
+
+public slots:
     void onDisconnectAudioDevices(const QStringList& messages);
     void onInputDeviceAvailabilityChanged(bool available);
     bool setControlDevice(const QString& name);
@@ -566,4 +588,10 @@ private:
     // The sign-in workers' way to the control layer, released before it is
     // deleted.
     std::shared_ptr<ControlLayerAccess> m_workerAccess;
+    // Made by the managers' factory in Initialize.
+    void CreateHeadsetManager();
+    void CreatePresenceManager();
+    std::unique_ptr<IHeadsetManager> m_headsetManager;
+    std::unique_ptr<IPresenceManager> m_presenceManager;
+    bool m_presenceConnected = false;
 };

@@ -29,11 +29,17 @@ public:
         return item;
     }
 
-    PresenceInfo GetPresenceInfo(const QString& /*number*/) override
+    PresenceInfo GetPresenceInfo(const QString& number) override { return m_bridge.GetContactPresence(number); }
+    void AddTramelFeatureForSession(int session, const CQeltoTramelFeature& feature) override
     {
-        WEQ_TRACE_NOT_AVAILABLE("presence manager");
-        return {};
+        m_bridge.AddTramelFeatureForSession(session, feature);
     }
+    QList<CQeltoTramelFeature> GetTramelActionsForSession(int session) override
+    {
+        return m_bridge.GetTramelActionsForSession(session);
+    }
+    QStringList GetTramelLabelsForSession(int session) override { return m_bridge.GetTramelLabelsForSession(session); }
+    void DropTramelFeaturesForSession(int session) override { m_bridge.DropTramelFeaturesForSession(session); }
 
     QString GetInitialNumber() override { return m_bridge.GetInitialNumber(); }
     void ClearInitialNumber() override { m_bridge.ClearInitialNumber(); }
@@ -97,8 +103,7 @@ QString CWEQAdaptor::GetDoNotDisturbReasonCode()
 
 bool CWEQAdaptor::IsPresenceConnected()
 {
-    WEQ_TRACE_NOT_AVAILABLE("presence connection");
-    return false;
+    return m_presenceConnected;
 }
 
 void CWEQAdaptor::SetRecoveryFlag()

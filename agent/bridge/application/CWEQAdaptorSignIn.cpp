@@ -344,13 +344,14 @@ int CWEQAdaptor::GetStationState()
     return m_controlLayer ? m_controlLayer->m_stationState : 0;
 }
 
-void CWEQAdaptor::UpdateAgentState(int state, const QString& /*reasonText*/)
+void CWEQAdaptor::UpdateAgentState(int state, const QString& reasonText)
 {
     if (!m_controlLayer)
         return;
     m_controlLayer->setAgentState(state);
     m_controlLayer->m_requestedAgentState = -1;
-    WEQ_TRACE_NOT_AVAILABLE("presence manager");
+    if (m_presenceManager)
+        m_presenceManager->updateSelfPresenceFromAgentState(state, m_logoutInProgress, reasonText);
 }
 
 int CWEQAdaptor::GetAgentState()

@@ -614,3 +614,24 @@ TEST_F(SessionEventsTest, AfterAConsultStepTheOtherCallsMoveOn)
 
 } // namespace
 } // namespace SessionsTest
+
+namespace SessionsTest {
+namespace {
+
+// A new call under a session's id starts without the earlier call's
+// application-platform features, and an ended call drops its own.
+TEST_F(SessionEventsTest, ApplicationPlatformFeaturesBelongToOneCall)
+{
+    TestConfig::ScopedParameter signaling(1, 2);
+    auto incoming = For<Msg::CIncomingSessionEvent>(7);
+    CQeltoTramelFeature feature;
+    feature.featureId = L"crm";
+    incoming.qeltoTramelFeature.Add(feature);
+    Machine& machine = At(7);
+    machine.IncomingCall(incoming);
+    machine.CallEnded(For<Msg::CSessionEndedEvent>(7));
+    EXPECT_EQ(services.tramel, (std::vector<std::string>{"drop 7", "add 7 crm", "drop 7"}));
+}
+
+} // namespace
+} // namespace SessionsTest

@@ -6,6 +6,7 @@
 #include "agent/control/SessionServices.h"
 #include "agent/control/SessionsManager.h"
 #include "agent/ui/managers/BaseUIManager.h"
+#include "core/base/TextConversion.h"
 #include "manager/config/ConfigurationManager.h"
 #include "testing/AppLogFolder.h"
 #include "testing/TestConfiguration.h"
@@ -68,6 +69,11 @@ public:
     int OneStepConferenceOriginId() override { return oneStepOrigin; }
     int OneStepConferenceDestinationId() override { return oneStepDestination; }
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> GetAudioAdaptor() override { return audio; }
+    void AddTramelFeatureForSession(int session, const CQeltoTramelFeature& feature) override
+    {
+        tramel.push_back("add " + std::to_string(session) + " " + Utils::WideToUtf8(feature.featureId).GetString());
+    }
+    void DropTramelFeaturesForSession(int session) override { tramel.push_back("drop " + std::to_string(session)); }
 
     int agentState = 0;
     QMap<QString, QMap<QString, QString>> contacts;
@@ -77,6 +83,7 @@ public:
     int oneStepOrigin = -1;
     int oneStepDestination = -1;
     std::vector<std::string> completions;
+    std::vector<std::string> tramel;
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio;
 };
 

@@ -21,11 +21,6 @@ constexpr int kFirstPartMs = 500;
 constexpr int kJabraRestoreMs = 400;
 const char* const kNotInitialized = "Hidapi is not initialized";
 
-bool IsKnownVendor(int vendorId)
-{
-    return vendorId == kJabraVendorId || vendorId == kPlantronicsVendorId || vendorId == kOwnVendorId;
-}
-
 } // namespace
 
 HIDAdaptor::HIDAdaptor(QObject* parent) : HeadsetBase(parent)
@@ -94,7 +89,7 @@ bool HIDAdaptor::setDevice(const HeadsetDevice& device)
         opened = true;
         m_deviceName = entry.name;
         m_tables = TablesFor(m_deviceName);
-        if (IsKnownVendor(device.vendorId))
+        if (IsHeadsetVendor(device.vendorId))
             m_vendorId = device.vendorId;
         hid_set_nonblocking(handle, 1);
         m_handles << handle;
@@ -109,6 +104,9 @@ void HIDAdaptor::freeDevices()
     HEADSET_LOG(kDebug, "Enter");
     m_handles.clear();
     emit finishListeners();
+    // Told once: a listener that finishes is deleted on its own thread, and
+    // a second notice posted to it then could outlive it.
+    disconnect(this, &HIDAdaptor::finishListeners, nullptr, nullptr);
     m_deviceName.clear();
     m_tables = {};
     m_vendorId = 0;

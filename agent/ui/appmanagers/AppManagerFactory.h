@@ -1,0 +1,12 @@
+#pragma once
+// The program's managers for the application bridge: the headset manager
+// over the real adaptors, the presence manager with its mediator, and the
+// process's application-platform features.
+#include "agent/bridge/application/AppManagerFactory.h"
+
+class AppManagerFactory : public IAppManagerFactory {
+public:
+    std::unique_ptr<IHeadsetManager> createHeadsetManager(CWEQAdaptor& bridge) override;
+    std::unique_ptr<IPresenceManager> createPresenceManager(CWEQAdaptor& bridge) override;
+    ITramelFeatures* tramelFeatures() override;
+};
