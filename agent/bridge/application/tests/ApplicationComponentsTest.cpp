@@ -1,6 +1,6 @@
 // The program's control components: the control layer's init makes the real
-// controllers and state machines over the bridge, and runs without the
-// screen-pop controller and the one-step conference machine that are not
+// controllers and state machines over the bridge, the screen-pop controller
+// among them, and runs without the one-step conference machine that is not
 // built.
 #include "AdaptorTesting.h"
 
@@ -10,6 +10,7 @@
 #include "agent/control/ContactController.h"
 #include "agent/control/ExtensionController.h"
 #include "agent/control/FeatureConfigController.h"
+#include "agent/control/ScreenPopController.h"
 #include "agent/control/StationStateMachine.h"
 
 namespace {
@@ -27,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(ApplicationComponentsTest, EachComponentIsTheRealOneAndTheUnbuiltOnesAreNull)
+TEST_F(ApplicationComponentsTest, EachComponentIsTheRealOneAndTheUnbuiltOneIsNull)
 {
     ApplicationComponents app(hub, CWEQAdaptor::Instance());
     EXPECT_NE(dynamic_cast<CFeatureConfigController*>(app.createFeatureConfigController().get()), nullptr);
@@ -36,10 +37,9 @@ TEST_F(ApplicationComponentsTest, EachComponentIsTheRealOneAndTheUnbuiltOnesAreN
     EXPECT_NE(dynamic_cast<ContactController*>(app.createContactController().get()), nullptr);
     EXPECT_NE(dynamic_cast<CStationStateMachine*>(app.createStationStateMachine().get()), nullptr);
     EXPECT_NE(dynamic_cast<CAgentStateMachine*>(app.createAgentStateMachine().get()), nullptr);
+    EXPECT_NE(dynamic_cast<ScreenPopController*>(app.createScreenPopController().get()), nullptr);
     const LogSince log;
-    EXPECT_EQ(app.createScreenPopController(), nullptr);
     EXPECT_EQ(app.oneStepConferenceStateMachine(), nullptr);
-    EXPECT_NE(log.Text().find("Not available in this build: screen-pop controller"), std::string::npos);
     EXPECT_NE(log.Text().find("Not available in this build: one-step conference state machine"), std::string::npos);
 }
 
@@ -52,7 +52,14 @@ TEST_F(ApplicationComponentsTest, ControlLayerStartsWithThemAndScreenPopsOn)
     control = std::make_unique<WEQAControlLayer>();
     EXPECT_EQ(control->init(hub), 0);
     EXPECT_TRUE(control->isAllSessionsIdle());
-    EXPECT_EQ(control->getScreenPopListModel(), nullptr);
+    // The rules of a new agent.db: none yet; one added is saved there.
+    AbstractMappedTableModel* rules = control->getScreenPopListModel();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->rowCount(), 0);
+    control->addDefaultScreenPop();
+    control->saveScreenPopsIfChanged();
+    control->cancelScreenPopChanges();
+    EXPECT_EQ(rules->rowCount(), 1);
 }
 
 } // namespace
