@@ -32,7 +32,7 @@ constexpr int32_t kPopConfirmName = 837;
 constexpr int32_t kPopCancelName = 842;
 constexpr int kPopBoundMs = 20000;
 
-class ScreenPopOpeningTest : public AdaptorTest {
+class ScreenPopBridgeTest : public AdaptorTest {
 protected:
     void SetUp() override
     {
@@ -88,7 +88,7 @@ protected:
     PageFetcher fetcher;
 };
 
-TEST_F(ScreenPopOpeningTest, PageOpensThroughTheBridgeWithEveryValueEncoded)
+TEST_F(ScreenPopBridgeTest, PageOpensThroughTheBridgeWithEveryValueEncoded)
 {
     TestPeers::CHttpServer server;
     std::string error;
@@ -112,7 +112,7 @@ TEST_F(ScreenPopOpeningTest, PageOpensThroughTheBridgeWithEveryValueEncoded)
     EXPECT_EQ(QUrlQuery(opened).queryItemValue("name", QUrl::FullyDecoded).toStdString(), "a&x=1#");
 }
 
-TEST_F(ScreenPopOpeningTest, TransferRuleAddsTheConfirmAndCancelCallbacks)
+TEST_F(ScreenPopBridgeTest, TransferRuleAddsTheConfirmAndCancelCallbacks)
 {
     TestPeers::CHttpServer server;
     std::string error;
@@ -140,7 +140,7 @@ TEST_F(ScreenPopOpeningTest, TransferRuleAddsTheConfirmAndCancelCallbacks)
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 1; }, kPopBoundMs));
 }
 
-TEST_F(ScreenPopOpeningTest, ProgramStartsWithItsArgumentsAndNoShell)
+TEST_F(ScreenPopBridgeTest, ProgramStartsWithItsArgumentsAndNoShell)
 {
     TempDir dir;
     const std::string recorder = dir.Path() + "/recorder.sh";
