@@ -2,12 +2,18 @@
 // layer's screen-pop controller opens a page through CWEQAdaptor::OpenUrl
 // (the desktop's URL service, whose http handler here fetches the page from
 // the kit's HTTP server on loopback) and starts a program through
-// CWEQAdaptor::LaunchExtApp, with argument lists and no shell. The test
-// stands in for the UI manager, which hands the hub's openUrl and launchApp
-// to the bridge.
+// CWEQAdaptor::LaunchExtApp, with argument lists and no shell. The calls are
+// moved by catalogue events through the session state machine of the
+// program's extension controller. The test stands in for the UI manager,
+// which hands the hub's openUrl and launchApp to the bridge, and for the
+// bridge's slot of the hub's session records, which hands them to the
+// control layer's screen pops.
 #include "AdaptorTesting.h"
 
 #include "agent/bridge/application/ApplicationComponents.h"
+#include "agent/control/SessionStateMachine.h"
+#include "agent/control/SessionsManager.h"
+#include "message/CallMiscMessages.h"
 #include "testing/HttpPeers.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
@@ -52,6 +58,9 @@ protected:
         QObject::connect(hub, &WEQAUserInterfaceController::launchApp, bridge,
                          [this](const QString& path, const QString& args) { bridge->LaunchExtApp(path, args); });
         QDesktopServices::setUrlHandler("http", &fetcher, "open");
+        for (auto signal : {&WEQAUserInterfaceController::addSession, &WEQAUserInterfaceController::updateSession})
+            QObject::connect(hub, signal, bridge,
+                             [this](const SessionDetails& details) { screenPops->processScreenPop(details); });
     }
     void TearDown() override
     {
@@ -66,6 +75,29 @@ protected:
     {
         screenPops->addScreenPop(rule);
         screenPops->saveScreenPopsIfChanged();
+    }
+    // An incoming call from 2001, ringing, then answered, moved by the
+    // core's events through its session state machine.
+    static void AnswerIncomingCall(int connectionId, const QString& name)
+    {
+        CSessionsManager* sessions = CSessionsManager::instance();
+        CLineAppearance line;
+        line.id = 1000 + connectionId;
+        sessions->updateCallAppearanceId(line);
+        CSessionStateMachine* call = sessions->createSession(line.id, connectionId);
+        ASSERT_NE(call, nullptr);
+        Msg::CSessionCreatedEvent created;
+        created.connectionId = connectionId;
+        created.remoteAddress = L"2001";
+        created.remoteUserName = name.toStdWString().c_str();
+        created.outgoing = false;
+        CLineAppearance ringing;
+        ringing.state = 5;
+        created.lineAppearance.Set(ringing);
+        call->CallInitiated(created);
+        Msg::CEstablishedEvent established;
+        established.connectionId = connectionId;
+        call->CallEstablished(established);
     }
     // An incoming call as the session machine records it once answered.
     static SessionDetails AnsweredCall(int callId, const QString& name)
@@ -100,7 +132,7 @@ TEST_F(ScreenPopBridgeTest, PageOpensThroughTheBridgeWithEveryValueEncoded)
              {"params", "name=<n>&num=<m>"}});
 
     // The caller's name would add a query item and a fragment unencoded.
-    screenPops->processScreenPop(AnsweredCall(7, "a&x=1#"));
+    AnswerIncomingCall(7, "a&x=1#");
     const std::string target = "/pop?name=a%26x%3D1%23&num=2001";
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Received("GET", target) == 1; }, kPopBoundMs))
         << testing::PrintToString(server.Requests());
@@ -157,7 +189,7 @@ TEST_F(ScreenPopBridgeTest, ProgramStartsWithItsArgumentsAndNoShell)
              {"params", "\"<n>\" \"<m>\""}});
 
     const QString name = QString::fromStdString("x\"; touch " + planted + "; \"");
-    screenPops->processScreenPop(AnsweredCall(7, name));
+    AnswerIncomingCall(7, name);
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(argv); }, kPopBoundMs));
     // The quotes of the name became apostrophes: one argument, not a command.
     EXPECT_EQ(TestFiles::ReadFileText(argv), "x'; touch " + planted + "; '\n2001\n");
