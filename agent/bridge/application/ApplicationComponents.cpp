@@ -7,6 +7,7 @@
 #include "agent/control/ExtensionController.h"
 #include "agent/control/FeatureConfigController.h"
 #include "agent/control/OneStepConferenceStateMachine.h"
+#include "agent/control/ScreenPopController.h"
 #include "agent/control/StationStateMachine.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "manager/config/ConfigurationManager.h"
@@ -38,8 +39,7 @@ std::unique_ptr<IContactController> ApplicationComponents::createContactControll
 
 std::unique_ptr<IScreenPopController> ApplicationComponents::createScreenPopController()
 {
-    WEQ_TRACE_NOT_AVAILABLE("screen-pop controller");
-    return nullptr;
+    return std::make_unique<ScreenPopController>();
 }
 
 std::unique_ptr<IControlListener> ApplicationComponents::createStationStateMachine()

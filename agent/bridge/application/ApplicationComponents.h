@@ -2,8 +2,9 @@
 // The program's control components: the real controllers and state
 // machines over the UI signal hub and the application bridge. The program
 // registers one with WEQAControlLayer::SetComponents before the control
-// layer's init. The screen-pop controller and the one-step conference state
-// machine are not built here: each is null, with one WRN line.
+// layer's init. The screen-pop controller reads the application's settings,
+// features and session services. The one-step conference state machine is
+// not built here: it is null, with one WRN line.
 #include "agent/control/ControlComponents.h"
 
 class CWEQAdaptor;

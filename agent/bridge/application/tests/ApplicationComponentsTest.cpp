@@ -1,6 +1,6 @@
 // The program's control components: the control layer's init makes the real
-// controllers and state machines over the bridge, and runs without the
-// screen-pop controller and the one-step conference machine that are not
+// controllers and state machines over the bridge, the screen-pop controller
+// among them, and runs without the one-step conference machine that is not
 // built.
 #include "AdaptorTesting.h"
 
@@ -11,6 +11,7 @@
 #include "agent/control/ExtensionController.h"
 #include "agent/control/FeatureConfigController.h"
 #include "agent/control/OneStepConferenceStateMachine.h"
+#include "agent/control/ScreenPopController.h"
 #include "agent/control/StationStateMachine.h"
 
 namespace {
@@ -28,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(ApplicationComponentsTest, EachComponentIsTheRealOneAndTheUnbuiltOnesAreNull)
+TEST_F(ApplicationComponentsTest, EachComponentIsTheRealOne)
 {
     ApplicationComponents app(hub, CWEQAdaptor::Instance());
     EXPECT_NE(dynamic_cast<CFeatureConfigController*>(app.createFeatureConfigController().get()), nullptr);
@@ -37,10 +38,8 @@ TEST_F(ApplicationComponentsTest, EachComponentIsTheRealOneAndTheUnbuiltOnesAreN
     EXPECT_NE(dynamic_cast<ContactController*>(app.createContactController().get()), nullptr);
     EXPECT_NE(dynamic_cast<CStationStateMachine*>(app.createStationStateMachine().get()), nullptr);
     EXPECT_NE(dynamic_cast<CAgentStateMachine*>(app.createAgentStateMachine().get()), nullptr);
-    const LogSince log;
-    EXPECT_EQ(app.createScreenPopController(), nullptr);
+    EXPECT_NE(dynamic_cast<ScreenPopController*>(app.createScreenPopController().get()), nullptr);
     EXPECT_EQ(app.oneStepConferenceStateMachine(), COneStepConferenceStateMachine::GetInstance());
-    EXPECT_NE(log.Text().find("Not available in this build: screen-pop controller"), std::string::npos);
 }
 
 TEST_F(ApplicationComponentsTest, ControlLayerStartsWithThemAndScreenPopsOn)
@@ -52,7 +51,14 @@ TEST_F(ApplicationComponentsTest, ControlLayerStartsWithThemAndScreenPopsOn)
     control = std::make_unique<WEQAControlLayer>();
     EXPECT_EQ(control->init(hub), 0);
     EXPECT_TRUE(control->isAllSessionsIdle());
-    EXPECT_EQ(control->getScreenPopListModel(), nullptr);
+    // The rules of a new agent.db: none yet; one added is saved there.
+    AbstractMappedTableModel* rules = control->getScreenPopListModel();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->rowCount(), 0);
+    control->addDefaultScreenPop();
+    control->saveScreenPopsIfChanged();
+    control->cancelScreenPopChanges();
+    EXPECT_EQ(rules->rowCount(), 1);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The extension controller over the real core, with kamailio (digest
 // authentication) as the station's server and the station state machine as
 // a listener: a wrong password fails the sign-in, the right one registers
-// the station, and no password reaches the logs.
+// the station, an outage of the server (kamailio stopped, then started again
+// on its address and port) takes the station through recovery back to idle,
+// and no password reaches the logs.
 #include "../ExtensionTesting.h"
 
 #include "../../machines/MachinesTesting.h"
@@ -12,12 +14,67 @@
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
 
+#include <QObject>
+
+#include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 namespace ExtensionTest {
 namespace {
 
 constexpr const char* kPassword = "e2e-secret-740";
+constexpr int kServiceAvailable = 4;
+
+// The station machine's bridge, which also sets the station flag the
+// controller reads back, as the application bridge does.
+class StationFlagBridge : public MachinesTest::RecordingBridge {
+public:
+    StationFlagBridge(MachinesTest::Record& record, RecordingServices& services)
+        : RecordingBridge(record), m_services(services)
+    {
+    }
+    void SetStationRegistered(bool registered) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        RecordingBridge::SetStationRegistered(registered);
+        m_services.loggedIn = registered ? 1 : 0;
+    }
+    std::mutex lock;
+
+private:
+    RecordingServices& m_services;
+};
+
+// Whether the core reports the signaling service available.
+class ServiceObserver : public CClientPlatformObserverAdaptor {
+public:
+    void OnSignalingServiceStatusEvent(Msg::CSignalingServiceStatusEvent* message) override
+    {
+        available = static_cast<int>(message->status) == kServiceAvailable;
+    }
+    std::atomic<bool> available{false};
+};
+
+// What the hub shows of the station, raised on the core's threads.
+class StationShown {
+public:
+    void Add(std::string item)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_items.push_back(std::move(item));
+    }
+    std::vector<std::string> Items() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_items;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_items;
+};
 
 class ExtensionCoreTest : public ::testing::Test {
 protected:
@@ -30,7 +87,6 @@ protected:
         std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
         kamailio.SetAddress("127.0.0.2");
         kamailio.AddSubscriber("alice", kPassword);
-        kamailio.AnswerAllOptions(200, "OK");
         std::string error;
         if (!kamailio.Start(error))
             QELTO_PEER_MISSING() << error;
@@ -40,9 +96,23 @@ protected:
         adaptor = CClientPlatformAdaptor::GetInstance();
         controller = std::make_unique<CExtensionController>(services);
         machine = std::make_unique<CStationStateMachine>(hub, &bridge);
+        QObject::connect(
+            hub, &WEQAUserInterfaceController::StationLoginCompleted, &receiver,
+            [this](int code, bool recovery) {
+                shown.Add("LoginCompleted(" + std::to_string(code) + "," + std::to_string(recovery) + ")");
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            hub, &WEQAUserInterfaceController::setStationState, &receiver,
+            [this](UIStationState state) { shown.Add("State(" + std::to_string(int(state)) + ")"); },
+            Qt::DirectConnection);
+        QObject::connect(
+            hub, &WEQAUserInterfaceController::showRecovering, &receiver, [this] { shown.Add("Recovering"); },
+            Qt::DirectConnection);
         controller->AddListener(&listener);
         controller->AddListener(machine.get());
         adaptor->AddObserver(controller.get());
+        adaptor->AddObserver(&service);
         bool started = false;
         adaptor->Start(started);
         ASSERT_TRUE(started) << coreLog.Text();
@@ -55,8 +125,10 @@ protected:
     }
     void TearDown() override
     {
-        if (adaptor)
+        if (adaptor) {
+            adaptor->RemoveObserver(&service);
             adaptor->RemoveObserver(controller.get());
+        }
         CClientPlatformAdaptor::Shutdown();
         controller.reset();
         machine.reset();
@@ -85,7 +157,10 @@ protected:
     RecordingServices services;
     RecordingListener listener;
     MachinesTest::Record bridgeRecord;
-    MachinesTest::RecordingBridge bridge{bridgeRecord};
+    StationFlagBridge bridge{bridgeRecord, services};
+    ServiceObserver service;
+    QObject receiver;
+    StationShown shown;
     std::unique_ptr<CStationStateMachine> machine;
     std::unique_ptr<CExtensionController> controller;
     std::string user;
@@ -93,8 +168,9 @@ protected:
 
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 
-// One core per process: the refused sign-in and the sign-in in one test.
-TEST_F(ExtensionCoreTest, WrongPasswordFailsThenTheRightOneRegisters)
+// One core per process: the refused sign-in, the sign-in and the outage in
+// one test.
+TEST_F(ExtensionCoreTest, WrongPasswordFailsThenTheRightOneRegistersAndOutlivesAnOutage)
 {
     controller->Login(QString::fromStdString(user), "not-the-password", "", false);
     // The core reports the refused digest with its own status code.
@@ -107,7 +183,34 @@ TEST_F(ExtensionCoreTest, WrongPasswordFailsThenTheRightOneRegisters)
     controller->Login(QString::fromStdString(user), kPassword, "", false);
     ASSERT_TRUE(WaitFor("ExtensionRegistered")) << coreLog.Text() << kamailio.Log();
     ASSERT_TRUE(WaitForState(CStationIdleState::GetInstance()));
-    EXPECT_EQ(bridgeRecord.back(), "SetStationRegistered(1)");
+    {
+        std::lock_guard<std::mutex> guard(bridge.lock);
+        EXPECT_EQ(bridgeRecord.back(), "SetStationRegistered(1)");
+    }
+    std::vector<std::string> items = shown.Items();
+    ASSERT_EQ(items.size(), 4u) << testing::PrintToString(items);
+    EXPECT_NE(items[0], "LoginCompleted(0,0)"); // the refused one, with the core's code
+    EXPECT_EQ(std::vector<std::string>(items.begin() + 1, items.end()),
+              (std::vector<std::string>{"State(0)", "LoginCompleted(0,0)", "State(2)"}));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return service.available.load(); }, std::chrono::seconds(60)))
+        << coreLog.Text();
+
+    // The server goes away: the core loses the link, and the controller
+    // takes the station into recovery.
+    kamailio.Stop();
+    ASSERT_TRUE(WaitFor("ExtensionRecovery")) << listener.calls.Text() << coreLog.Text();
+    ASSERT_TRUE(WaitForState(CStationConnectionRecoveryState::GetInstance()));
+    EXPECT_EQ(services.calls.Count("SetRecoveryFlag"), 1) << services.calls.Text();
+
+    // Back on its address and port: the station registers again, idle.
+    std::string error;
+    ASSERT_TRUE(kamailio.Start(error)) << error;
+    ASSERT_TRUE(WaitForState(CStationIdleState::GetInstance())) << listener.calls.Text() << coreLog.Text();
+    EXPECT_EQ(services.loggedIn, 1);
+    items = shown.Items();
+    EXPECT_EQ(std::vector<std::string>(items.begin() + 4, items.end()),
+              (std::vector<std::string>{"Recovering", "LoginCompleted(0,1)", "State(2)"}))
+        << listener.calls.Text();
 }
 
 } // namespace
