@@ -100,6 +100,12 @@ public:
     // event "CLEANUP" is sent.
     virtual void ClearPendingOperation(int callId, bool notify) = 0;
     virtual SessionDetails getSessionDetails(int callId) = 0;
+    // A copy of the conference's record, taken under the controller's
+    // lock; null for an unknown conference.
+    virtual std::unique_ptr<ConferenceSessionDetails> GetConferenceSessionDetails(int /*conferenceId*/)
+    {
+        return nullptr;
+    }
     virtual void SetInitialNumber(const QString& number) = 0;
     virtual QString getInitialNumber() = 0;
     virtual QString getLastDialedNumber() = 0;

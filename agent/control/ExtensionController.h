@@ -12,9 +12,13 @@
 // GUI thread). m_lock (re-entrant) is held by every request operation and
 // event handler; the listeners are notified over a copy of their set taken
 // under a lock of its own. The destructor stops and joins the worker.
+// The one-step conference machine calls this controller under its own lock;
+// so the controller never calls the machine while it holds m_lock (it asks
+// the machine first), and the two locks cannot wait for each other.
 #include "agent/control/ControlComponents.h"
 #include "agent/control/ExtensionEventListener.h"
 #include "agent/control/ExtensionServices.h"
+#include "agent/control/OneStepConferenceOperations.h"
 #include "core/base/ZHSyncLock.h"
 
 #include <QString>
@@ -29,7 +33,7 @@
 class CSessionsManager;
 class CClientPlatformAdaptor;
 
-class CExtensionController : public IExtensionController {
+class CExtensionController : public IExtensionController, public IOneStepConferenceOperations {
 public:
     // Neither is owned; both outlive the controller. The requests go to
     // the process-wide core adaptor.
@@ -75,8 +79,8 @@ public:
     int getConferenceOfSession(int connectionId);
     std::shared_ptr<OperationDetails::BaseOperationDetails> getPendingSessionOperation(int connectionId);
     bool isSessionHeld(int connectionId);
-    bool isOneStepCall() const { return m_bOneStepCall; }
-    void setOneStepCall(bool oneStep) { m_bOneStepCall = oneStep; }
+    bool isOneStepCall();
+    void setOneStepCall(bool oneStep);
     void setPendingSessionOperation(int connectionId,
                                     std::shared_ptr<OperationDetails::BaseOperationDetails> operation);
     void setSessionOperation(int connectionId, int operation);
@@ -138,10 +142,53 @@ public:
     void SetVolume(int volume) override;
     std::shared_ptr<OperationDetails::BaseOperationDetails> GetPendingOperation(int callId) override;
     void ClearPendingOperation(int callId, bool notify) override;
-    void SetInitialNumber(const QString& number) override { m_initialNumber = number; }
-    QString getInitialNumber() override { return m_initialNumber; }
+    void SetInitialNumber(const QString& number) override;
+    QString getInitialNumber() override;
     QString getLastDialedNumber() override;
     void PressButton(int button) override;
+
+    // Conference steps, also taken by the one-step conference machine
+    // (ExtensionControllerConferences.cpp).
+    void CreateConference() override;
+    void AddParty(int conferenceId, const QString& destination) override;
+    void AddParty(int conferenceId, int connectionId) override;
+    void updateSessionAfterCompleteConference(int connectionId) override; // locked
+    int conferenceOfSession(int connectionId) override;                   // locked
+    bool takeOneStepCall() override;
+
+    // Call events (ExtensionControllerCallEvents.cpp).
+    void OnIncomingCall(Msg::CIncomingSessionEvent* message) override;
+    void OnCallCreated(Msg::CSessionCreatedEvent* message) override;
+    void OnCreateSessionResponse(Msg::CCreateSessionResponse* message) override;
+    void OnDelivered(Msg::CDeliveredEvent* message) override;
+    void OnEstablished(Msg::CEstablishedEvent* message) override;
+    void OnCallUpdated(Msg::CSessionUpdatedEvent* message) override;
+    void OnCallEnded(Msg::CSessionEndedEvent* message) override;
+    void OnHeld(Msg::CHeldEvent* message) override;
+    void OnUnheld(Msg::CUnheldEvent* message) override;
+    void OnSessionEndedResponse(Msg::CEndSessionResponse* message) override;
+    void OnSessionDeniedEvent(Msg::CSessionDeniedEvent* message) override;
+    void OnFailedEvent(Msg::CFailedEvent* message) override;
+    // Call appearances, session lists and pending operations
+    // (ExtensionControllerAppearances.cpp).
+    void OnCallAppearanceInfo(Msg::CCallAppearanceInfoEvent* message) override;
+    void OnCapabilitiesUpdated(Msg::CCapabilitiesUpdatedEvent* message) override;
+    void OnProcessCallSessionInfoListResponse(Msg::CCallSessionInfoListResponse* message) override;
+    void OnPendingSessionOperationStatusEvent(Msg::CPendingSessionOperationStatusEvent* message) override;
+    void OnTransferSessionResponse(Msg::CTransferSessionResponse* message) override;
+    // Conference events (ExtensionControllerConferenceEvents.cpp).
+    void OnConferenceCreated(Msg::CConferenceCreatedEvent* message) override;
+    void OnConferenceCreatedResponse(Msg::CCreateConferenceResponse* message) override;
+    void OnConferenceEnded(Msg::CConferenceEndedEvent* message) override;
+    void OnConferenceHeld(Msg::CConferenceHeldEvent* message) override;
+    void OnConferenceResumed(Msg::CConferenceResumedEvent* message) override;
+    void OnMoveSessionToConferenceResponse(Msg::CMoveSessionToConferenceResponse* message) override;
+    void OnDropParticipantResponse(Msg::CDropParticipantResponse* message) override;
+    void OnNoHoldConferenceEstablishedEvent(Msg::CNoHoldConferenceEstablishedEvent* message) override;
+
+    // A copy of the conference's record, taken under the lock; null for an
+    // unknown conference.
+    std::unique_ptr<ConferenceSessionDetails> GetConferenceSessionDetails(int conferenceId) override;
 
     // Whether the silent-failover worker waits (for the tests' checks).
     bool isFailoverWaiting();
@@ -165,6 +212,8 @@ private:
     void retryLogin();
     void wrongStation();
     bool anySessionNotHeld();
+    // Stops the last ring alert started, when one was.
+    void stopAlertPlayback();
 
     IExtensionServices& m_services;
     std::mutex m_listenersLock;
@@ -186,6 +235,14 @@ private:
     bool m_bOneStepCall = false;
     QString m_initialNumber;
     int32_t m_nRecoveryHoldState = 0;
+    // The call flow's bookkeeping; "-1": no target.
+    QString m_pendingTransferTarget = QStringLiteral("-1");
+    QString m_pendingConferenceTarget = QStringLiteral("-1");
+    bool m_bTransferInProgress = false;
+    bool m_bConferenceCreating = false;
+    bool m_bMakeCallAllowed = true;
+    int32_t m_nTransferConnectionId = -1;
+    int32_t m_nLastDropRequestId = -1;
     std::atomic<int32_t> m_nAlertKind{-1};
     std::atomic<bool> m_bIncomingAlertAllowed{false};
 

@@ -31,4 +31,14 @@ public:
     virtual void ClearServiceObserving() {}
     // The audio adaptor of the ring alerts and key tones; null: none.
     virtual Media::IBaseAudioAdaptor* GetAudioAdaptor() { return nullptr; }
+    // Whether the agent observes another agent's calls now.
+    virtual bool IsServiceObservingOn() { return false; }
+    // An incoming call the core marked as a service-observing call.
+    virtual void ObserveServiceSession(int /*connectionId*/) {}
+    // The desk phone completed the call's pending operation.
+    virtual void CompleteOperationFromDeskPhone(int /*connectionId*/) {}
+    // "first last" of the local contact with the number; empty when none.
+    virtual QString ContactNameByPhone(const QString& /*number*/) { return QString(); }
+    // The number of the party the no-hold conference adds.
+    virtual QString NoHoldConferencePartyNumber() { return QString(); }
 };

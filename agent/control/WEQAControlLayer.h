@@ -96,6 +96,8 @@ public:
     QList<SessionDetails> getSessionDetailsList();
     QString getLastDialedNumber();
     QString getInitialNumber();
+    // A copy of the conference's record; null for an unknown conference.
+    std::unique_ptr<ConferenceSessionDetails> GetConferenceSessionDetails(int conferenceId);
     int getMaxCallId();
 
     // Audio (WEQAControlLayerAudio.cpp): routes the audio adaptor to the

@@ -55,6 +55,11 @@ QString WEQAControlLayer::getInitialNumber()
     return m_pExtensionController ? m_pExtensionController->getInitialNumber() : QString();
 }
 
+std::unique_ptr<ConferenceSessionDetails> WEQAControlLayer::GetConferenceSessionDetails(int conferenceId)
+{
+    return m_pExtensionController ? m_pExtensionController->GetConferenceSessionDetails(conferenceId) : nullptr;
+}
+
 int WEQAControlLayer::getMaxCallId()
 {
     int maxCallId = -1;

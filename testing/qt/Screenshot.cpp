@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -50,6 +51,27 @@ QImage TakeScreenshot(QWidget& window, const QString& name)
     }
     if (image.isNull())
         image = window.grab().toImage();
+    image.save(QDir(OutputFolder()).filePath(name + ".png"), "PNG");
+    return image;
+}
+
+QImage TakeScreenshotWithPopup(QWidget& window, QWidget& popup, const QString& name)
+{
+    const bool exposed = QTest::qWaitForWindowExposed(&window, 5000) && QTest::qWaitForWindowExposed(&popup, 5000);
+    const QRect area = window.frameGeometry().united(popup.frameGeometry());
+    QImage image;
+    QScreen* screen = window.screen();
+    if (exposed && screen && QGuiApplication::platformName() != "offscreen") {
+        QTest::qWait(50);
+        image = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    }
+    if (image.isNull()) {
+        image = QImage(area.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawImage(window.geometry().topLeft() - area.topLeft(), window.grab().toImage());
+        painter.drawImage(popup.geometry().topLeft() - area.topLeft(), popup.grab().toImage());
+    }
     image.save(QDir(OutputFolder()).filePath(name + ".png"), "PNG");
     return image;
 }

@@ -17,6 +17,11 @@ namespace QeltoTest {
 // QELTO_SCREENSHOT_DIR, else in "screenshots" under the working folder.
 QImage TakeScreenshot(QWidget& window, const QString& name);
 
+// The same for a window with one of its popups open (a combo box's list, a
+// menu): the screen's area covering both, taken without raising the window
+// over the popup; off screen both are rendered and put together.
+QImage TakeScreenshotWithPopup(QWidget& window, QWidget& popup, const QString& name);
+
 // Empty when the image is the expected size (or larger, when `atLeast`) and
 // holds more than one colour; else what is wrong with it.
 QString CheckScreenshot(const QImage& image, const QSize& expected, bool atLeast = false);

@@ -6,6 +6,7 @@
 #include "agent/control/ContactController.h"
 #include "agent/control/ExtensionController.h"
 #include "agent/control/FeatureConfigController.h"
+#include "agent/control/OneStepConferenceStateMachine.h"
 #include "agent/control/StationStateMachine.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "manager/config/ConfigurationManager.h"
@@ -53,6 +54,5 @@ std::unique_ptr<IControlListener> ApplicationComponents::createAgentStateMachine
 
 IOneStepConferenceStateMachine* ApplicationComponents::oneStepConferenceStateMachine()
 {
-    WEQ_TRACE_NOT_AVAILABLE("one-step conference state machine");
-    return nullptr;
+    return COneStepConferenceStateMachine::GetInstance();
 }

@@ -266,9 +266,16 @@ public:
     int GetConsultOperationForActiveCall();
     QString GetLastDialedNumber();
     QString GetInitialNumber();
+    // A copy of the conference's record, taken under the control layer's
+    // lock; null for an unknown conference or without a control layer.
+    std::unique_ptr<ConferenceSessionDetails> GetConferenceSessionDetails(int conferenceId);
     void ClearInitialNumber();
     SessionDetails GetSessionDetails(int callId);
     QList<SessionDetails> GetSessionDetailsList();
+    // The contacts of the list (mode 0: the local contacts) whose value
+    // under the field equals the value; an empty field and an invalid value
+    // give every contact (CWEQAdaptorContacts.cpp).
+    QList<MappedRecord> FindContactListByCriteria(const QString& field, const QVariant& value, int mode);
     bool SetMute(bool mute, bool remote);
     bool SetPlaybackVolume(int volume);
     void RestoreAudioSettings(int output, int ringer, int microphone, int processing);
@@ -386,6 +393,11 @@ public:
     void ProcessSOInfoUpdatedEvent(const Msg::CSOInfoUpdatedEvent& event) override;
     void NotifyNoHoldConferenceFailure(int statusCode) override;
     void AddWorkCode(int sessionId, const QString& workCode) override;
+    bool IsServiceObservingOn() override;
+    void ObserveServiceSession(int connectionId) override;
+    void CompleteOperationFromDeskPhone(int connectionId) override;
+    // "first last" of the local contact with the number; empty when none.
+    QString ContactNameByPhone(const QString& number) override;
 
 public slots:
     void onDisconnectAudioDevices(const QStringList& messages);

@@ -3,6 +3,7 @@
 // the managers the bridge holds.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/control/OneStepConferenceStateMachine.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
@@ -38,6 +39,12 @@ public:
     void ClearInitialNumber() override { m_bridge.ClearInitialNumber(); }
     QString GetGreetingFilePathByKXZ(const QString& kxz) override { return m_bridge.GetGreetingFilePathByKXZ(kxz); }
     bool IsServiceObservingActive() override { return m_bridge.IsServiceObservingActive(); }
+    int OneStepConferenceId() override { return COneStepConferenceStateMachine::GetInstance()->getConferenceId(); }
+    int OneStepConferenceOriginId() override { return COneStepConferenceStateMachine::GetInstance()->getOriginId(); }
+    int OneStepConferenceDestinationId() override
+    {
+        return COneStepConferenceStateMachine::GetInstance()->getDestinationId();
+    }
 
     void InitiateOperationCompleteWaiting(int callId, int operation,
                                           std::shared_ptr<OperationDetails::BaseOperationDetails> details) override
@@ -115,6 +122,32 @@ bool CWEQAdaptor::IsExtensionLoginCancelled()
 void CWEQAdaptor::CancelAgentLogin()
 {
     cancelAgentLogin();
+}
+
+bool CWEQAdaptor::IsServiceObservingOn()
+{
+    return IsServiceObservingActive();
+}
+
+void CWEQAdaptor::ObserveServiceSession(int connectionId)
+{
+    WEQ_TRACE() << "Service-observing call: " << connectionId;
+    WEQ_TRACE_NOT_AVAILABLE("service-observing session of an incoming call");
+}
+
+void CWEQAdaptor::CompleteOperationFromDeskPhone(int connectionId)
+{
+    CompletePendingOperationFromSC(connectionId);
+}
+
+QString CWEQAdaptor::ContactNameByPhone(const QString& number)
+{
+    if (!m_controlLayer)
+        return QString();
+    const MappedRecord contact = m_controlLayer->findContactListItemByPhone(number, 0);
+    if (contact.isEmpty())
+        return QString();
+    return QString("%1 %2").arg(contact.value("firstName").toString(), contact.value("lastName").toString());
 }
 
 void CWEQAdaptor::ClearServiceObserving()

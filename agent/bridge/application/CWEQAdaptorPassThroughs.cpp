@@ -425,6 +425,11 @@ QString CWEQAdaptor::GetInitialNumber()
     return IsControlInitialized() ? m_controlLayer->getInitialNumber() : QString();
 }
 
+std::unique_ptr<ConferenceSessionDetails> CWEQAdaptor::GetConferenceSessionDetails(int conferenceId)
+{
+    return IsControlInitialized() ? m_controlLayer->GetConferenceSessionDetails(conferenceId) : nullptr;
+}
+
 void CWEQAdaptor::ClearInitialNumber()
 {
     if (m_controlLayer)

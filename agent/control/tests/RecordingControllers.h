@@ -194,6 +194,11 @@ public:
                 return session.first;
         return SessionDetails();
     }
+    std::unique_ptr<ConferenceSessionDetails> GetConferenceSessionDetails(int conferenceId) override
+    {
+        ConferenceSessionDetails* conference = fake.getConferenceSessionDetails(conferenceId);
+        return conference ? std::make_unique<ConferenceSessionDetails>(*conference) : nullptr;
+    }
     void SetInitialNumber(const QString& number) override { initialNumber = number; }
     QString getInitialNumber() override { return initialNumber; }
     QString getLastDialedNumber() override { return lastDialedNumber; }

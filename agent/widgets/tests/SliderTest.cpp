@@ -16,6 +16,7 @@ TEST(CustomSlider, LeftClickJumpsToTheValueUnderIt)
     };
     const Row rows[] = {
         {Qt::Horizontal, Qt::LeftButton, 0.5, 128},
+        {Qt::Horizontal, Qt::LeftButton, 0.75, 191},
         {Qt::Horizontal, Qt::LeftButton, 1.0, 255},
         {Qt::Horizontal, Qt::RightButton, 0.5, 10},
     };

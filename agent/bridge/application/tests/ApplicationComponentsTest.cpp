@@ -10,6 +10,7 @@
 #include "agent/control/ContactController.h"
 #include "agent/control/ExtensionController.h"
 #include "agent/control/FeatureConfigController.h"
+#include "agent/control/OneStepConferenceStateMachine.h"
 #include "agent/control/StationStateMachine.h"
 
 namespace {
@@ -38,9 +39,8 @@ TEST_F(ApplicationComponentsTest, EachComponentIsTheRealOneAndTheUnbuiltOnesAreN
     EXPECT_NE(dynamic_cast<CAgentStateMachine*>(app.createAgentStateMachine().get()), nullptr);
     const LogSince log;
     EXPECT_EQ(app.createScreenPopController(), nullptr);
-    EXPECT_EQ(app.oneStepConferenceStateMachine(), nullptr);
+    EXPECT_EQ(app.oneStepConferenceStateMachine(), COneStepConferenceStateMachine::GetInstance());
     EXPECT_NE(log.Text().find("Not available in this build: screen-pop controller"), std::string::npos);
-    EXPECT_NE(log.Text().find("Not available in this build: one-step conference state machine"), std::string::npos);
 }
 
 TEST_F(ApplicationComponentsTest, ControlLayerStartsWithThemAndScreenPopsOn)

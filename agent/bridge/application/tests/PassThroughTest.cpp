@@ -69,4 +69,22 @@ TEST_F(AdaptorTest, DoNotDisturbIsTheFirstAuxCodeSoDescribed)
     EXPECT_EQ(bridge->getReasonCodeForDoNotDisturb(), "9");
 }
 
+TEST_F(AdaptorTest, ConferenceDetailsAreACopy)
+{
+    EXPECT_EQ(CWEQAdaptor::Instance()->GetConferenceSessionDetails(9), nullptr);
+    CWEQAdaptor* bridge = Initialised();
+    ConferenceSessionDetails conference(9);
+    SessionDetails participant(5, 1);
+    conference.participants.append(participant);
+    components.extension->fake.conferences.push_back(conference);
+    std::unique_ptr<ConferenceSessionDetails> copy = bridge->GetConferenceSessionDetails(9);
+    ASSERT_NE(copy, nullptr);
+    // The record may go while the copy is read.
+    components.extension->fake.conferences.clear();
+    EXPECT_EQ(copy->conferenceId, 9);
+    ASSERT_EQ(copy->participants.size(), 1);
+    EXPECT_EQ(copy->participants[0].callId, 5);
+    EXPECT_EQ(bridge->GetConferenceSessionDetails(9), nullptr);
+}
+
 } // namespace

@@ -94,6 +94,27 @@ public:
     {
         calls.Add("PhoneDisplayChanged(" + FeatureTest::Narrow(event.display) + ")");
     }
+    void IncomingCall(const Msg::CIncomingSessionEvent& event) override
+    {
+        calls.Add("IncomingCall(" + std::to_string(event.connectionId) + ")");
+    }
+    void CallInitiated(const Msg::CSessionCreatedEvent& event) override
+    {
+        calls.Add("CallInitiated(" + std::to_string(event.connectionId) + ")");
+    }
+    void CallEnded(const Msg::CSessionEndedEvent& event) override
+    {
+        calls.Add("CallEnded(" + std::to_string(event.connectionId) + ")");
+    }
+    void ConferenceCreated(const Msg::CConferenceCreatedEvent& event) override
+    {
+        calls.Add("ConferenceCreated(" + std::to_string(event.conferenceId) + ")");
+    }
+    void ConferenceFailed(const OperationFailureInfo& failure) override
+    {
+        calls.Add("ConferenceFailed(" + std::to_string(failure.operation) + "," + std::to_string(failure.statusCode) +
+                  ")");
+    }
     void OnSetVolumeRequest(const Msg::CSetVolumeRequest& /*request*/) override { calls.Add("OnSetVolumeRequest"); }
     void OnSetVolumeResponse(const Msg::CSetVolumeResponse& /*response*/) override { calls.Add("OnSetVolumeResponse"); }
     Calls calls;
@@ -112,8 +133,18 @@ public:
     void ExtensionLogout() override { calls.Add("ExtensionLogout"); }
     void SendDTMFString(const QString& symbols) override { calls.Add("SendDTMFString(" + symbols.toStdString() + ")"); }
     Media::IBaseAudioAdaptor* GetAudioAdaptor() override { return &audio; }
+    bool IsServiceObservingOn() override { return observing; }
+    void ObserveServiceSession(int connectionId) override
+    {
+        calls.Add("ObserveServiceSession(" + std::to_string(connectionId) + ")");
+    }
+    void CompleteOperationFromDeskPhone(int connectionId) override
+    {
+        calls.Add("CompletePendingOperationFromSC(" + std::to_string(connectionId) + ")");
+    }
 
     std::atomic<int> loggedIn{0};
+    std::atomic<bool> observing{false};
     TestMedia::FakeAudioAdaptor audio;
     Calls calls;
 };
