@@ -41,6 +41,13 @@ protected:
         m_model.setPrimaryList(&m_local);
         m_model.setSecondaryList(&m_remote);
         m_window = std::make_unique<ContactListDlg>(nullptr);
+        // The header texts reach the model as the UI manager hands them on.
+        QObject::connect(m_window.get(), &ContactListDlg::raiseSetContactsHeaderData,
+                         [this](const QStringList& labels, ContactListMode) {
+                             for (int section = 0; section < labels.size(); ++section)
+                                 m_model.setHeaderData(section, Qt::Horizontal, labels.at(section), Qt::DisplayRole);
+                         });
+        m_window->setupModelMapping();
         Record();
         m_window->resize(462, 300);
         m_window->setListModel(&m_model);
