@@ -159,8 +159,9 @@ void ContactListDlg::onSearchClicked()
 void ContactListDlg::resizeEvent(QResizeEvent* event)
 {
     CCustomFrame::resizeEvent(event);
+    // The editor is a child of the window: it covers the window's own area.
     if (m_pUpdateContactDialog)
-        m_pUpdateContactDialog->setGeometry(geometry());
+        m_pUpdateContactDialog->setGeometry(rect());
     const qint16 mode = event->size().width() <= kNarrowWidth ? kNarrowMode : kWideMode;
     if (mode != m_widthMode) {
         m_widthMode = mode;

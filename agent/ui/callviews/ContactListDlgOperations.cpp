@@ -330,7 +330,7 @@ void ContactListDlg::openUpdateContactDialog(const HashMapData& record)
         return;
     }
     m_pUpdateContactDialog = new UpdateContact(this);
-    m_pUpdateContactDialog->setGeometry(geometry());
+    m_pUpdateContactDialog->setGeometry(rect());
     if (!record.isEmpty())
         m_pUpdateContactDialog->setContactData(record);
     connect(m_pUpdateContactDialog, &UpdateContact::finished, this, &ContactListDlg::onUpdateContactClosed,

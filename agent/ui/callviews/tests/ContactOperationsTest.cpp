@@ -174,7 +174,9 @@ TEST_F(ContactOperations, ASavedNewContactIsLocalWithUnknownPresence)
     m_window->addContact();
     UpdateContact* editor = m_window->updateContactDialog();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->geometry(), m_window->geometry());
+    EXPECT_EQ(editor->geometry(), m_window->rect()) << "the editor covers the window";
+    m_window->resize(400, 280);
+    EXPECT_EQ(editor->geometry(), QRect(0, 0, 400, 280)) << "and follows its size";
     QTest::keyClicks(EditorField(editor, "_ContactFirstNameLineEdit"), "Ann");
     QTest::keyClicks(EditorField(editor, "_ContactWorkPhoneLineEdit"), "4001");
     editor->save();
