@@ -23,10 +23,9 @@ using ContactListWindow = ContactsTesting::ContactsWindowTest;
 
 QTimer* LdapTimer(ContactListDlg& window)
 {
-    for (QTimer* timer : window.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
-        if (timer->isSingleShot() && timer->interval() == 3000)
-            return timer;
-    return nullptr;
+    const auto timers = window.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(timers.size(), 1);
+    return timers.value(0);
 }
 
 TEST_F(ContactListWindow, TwoCharactersSearchTheDirectoryOnceAfterThePause)
@@ -40,6 +39,8 @@ TEST_F(ContactListWindow, TwoCharactersSearchTheDirectoryOnceAfterThePause)
     QTest::keyClicks(search, "ab");
     EXPECT_EQ(searches.count(), 0) << "not while typing";
     EXPECT_EQ(Table()->model()->rowCount(), 1) << "the local list is filtered at once";
+    ASSERT_NE(LdapTimer(*m_window), nullptr);
+    EXPECT_EQ(LdapTimer(*m_window)->interval(), 3000);
     ASSERT_TRUE(searches.wait(3100 + 2000));
     EXPECT_GE(clock.elapsed(), 2800) << "a coarse timer may fire 5 % early";
     ASSERT_EQ(searches.count(), 1);
@@ -54,6 +55,7 @@ TEST_F(ContactListWindow, OneCharacterNeverSearchesTheDirectory)
     const size_t logStart = AppLogFolder::Text().size();
     QTest::keyClicks(search, "ab");
     QTest::keyClick(search, Qt::Key_Backspace);
+    ASSERT_NE(LdapTimer(*m_window), nullptr);
     EXPECT_FALSE(LdapTimer(*m_window)->isActive()) << "the pending search is dropped";
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_TRUE(SentNamed("raiseSearchLDAPContact").empty());
