@@ -7,6 +7,7 @@
 #include "agent/control/AgentFeatureManager.h"
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/ui/base/LockManager.h"
 #include "agent/ui/callviews/UpdateContact.h"
 #include "agent/widgets/CustomLineEdit.h"
 
@@ -346,6 +347,88 @@ TEST_F(ContactOperations, DirectoryRowsAreNeverChanged)
     m_window->handlePressOnIcon(Cell(0, 1), FavoriteButton);
     ASSERT_EQ(SentNamed("raiseUpdateContactFavoritism").size(), 1u);
     EXPECT_EQ(SentNamed("raiseUpdateContactFavoritism")[0].args, QVariantList({0, 2}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContactOperations, LockedNamesRefuseTheEditorTheDeleteAndTheEditMenu)
+{
+    m_local = {ContactsTesting::Person("Ann", "Lee", "100", ""), ContactsTesting::Person("Bob", "Ray", "200", "")};
+    Refresh();
+    CLockManager locks;
+    ContactListDlg window(&locks);
+    window.setListModel(&m_model);
+    window.show();
+    QTableView* table = window.tableView();
+    table->selectionModel()->setCurrentIndex(table->model()->index(0, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    window.showEditMenu();
+    ASSERT_TRUE(window.editMenu()->isVisible());
+    EXPECT_TRUE(Action(window, "ContactListDialog_ActEdit")->isVisible()) << "one row selected";
+    EXPECT_TRUE(Action(window, "ContactListDialog_ActDelete")->isEnabled());
+    window.editMenu()->hide();
+    table->selectionModel()->select(table->model()->index(1, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window.showEditMenu();
+    EXPECT_FALSE(Action(window, "ContactListDialog_ActEdit")->isVisible()) << "two rows selected";
+    window.editMenu()->hide();
+
+    locks.onPRVDisabledContolAdded({"ContactListDialog_BtnDeleteContact", "ContactListDialog_EditContactDialog"});
+    window.showEditMenu();
+    EXPECT_FALSE(Action(window, "ContactListDialog_ActDelete")->isEnabled());
+    EXPECT_FALSE(Action(window, "ContactListDialog_ActEdit")->isEnabled());
+    window.editMenu()->hide();
+    window.addContact();
+    EXPECT_EQ(window.updateContactDialog(), nullptr);
+    locks.onPRVDisabledContolAdded({"ContactListDialog_ContextMenu"});
+    window.showEditMenu();
+    EXPECT_FALSE(window.editMenu()->isVisible());
+}
+
+// The window's signals and slots keep their order: the UI manager and the
+// accessibility tools know them by it.
+TEST(ContactListDlgInterface, SignalsAndSlotsInTheirOrder)
+{
+    const QMetaObject& meta = ContactListDlg::staticMetaObject;
+    const int first = meta.methodOffset();
+    const char* const expected[] = {
+        "contacts(bool)", "finished()", "dialNumberMenuShow()",
+        "raiseSetContactsHeaderData(QStringList,ContactListMode)",
+        "raiseSetContactsModelMapping(IndexTypeMap,ContactListMode)", "raiseDisplayUpdateContactDialog(int)",
+        "raiseAddContactListItem(HashMapData&,ContactListMode)",
+        "raiseUpdateContactListItem(HashMapData&,int,ContactListMode)", "raiseUpdateContactFavoritism(int,int)",
+        "raiseUpdateContactSpeedDial(int,int)", "raiseRemoveContactListItem(QList<int>&,ContactListMode)",
+        "raiseRemoveRemoteContacts()", "raiseSearchLDAPContact(QString,bool)", "raiseStopContactsFetch()",
+        "raiseShowQuestonMessage(QString,MessageType,const QObject*,const char*,bool,QWidget*,bool,bool)",
+        "raiseShowQuestonMessage(QString,MessageType,const QObject*,const char*,bool,QWidget*,bool)",
+        "raiseShowQuestonMessage(QString,MessageType,const QObject*,const char*,bool,QWidget*)",
+        "raiseShowQuestonMessage(QString,MessageType,const QObject*,const char*,bool)",
+        "raiseShowQuestonMessage(QString,MessageType,const QObject*,const char*)",
+        "raiseShowErrorMessage(QString,MessageType,const QObject*,const char*,QWidget*,bool,bool)",
+        "raiseShowErrorMessage(QString,MessageType,const QObject*,const char*,QWidget*,bool)",
+        "raiseShowErrorMessage(QString,MessageType,const QObject*,const char*,QWidget*)",
+        "raiseShowErrorMessage(QString,MessageType,const QObject*,const char*)",
+        "raiseShowErrorMessage(QString,MessageType,const QObject*)", "raiseShowErrorMessage(QString,MessageType)",
+        "raisePerformTelephonyAction(int,int,TelephonyAction,QString,bool)",
+        "raisePerformTelephonyActionWithActiveCall(int,TelephonyAction,QString,bool)",
+        "raiseCreateSOSession(QString)", "raiseInitiateNoHoldConference(QString,bool)",
+        "handlePhoneHover(QModelIndex)", "handleDoubleClick(QModelIndex)", "handleSectionSingleClick(int)",
+        "handlePressOnIcon(QModelIndex,ContactListButtons)", "handlePressOnNumber(QModelIndex)", "showEditMenu()",
+        "handlePhoneLeave()", "headerContextPopup(QPoint)", "addContact()", "deleteContact()", "editContact()",
+        "copyContact()", "onUpdateContactClosed(int)", "onDeleteConfirmClosed(int)", "setFilterString(QString)",
+        "lookLDAP(bool)", "lookLDAP()", "makeCall()", "onMakeCall(QModelIndex)", "onCallActionTriggered()",
+        "onSOActionTriggered()", "onConferenceActionTriggered()", "onTransferActionTriggered()",
+        "updateSearchResultLabel()", "sortTriggered(QAction*)", "filterTriggered(QAction*)",
+        "columnTriggered(QAction*)", "ldapSearchStarted()", "startFetchAllContacts()", "stopFetchContacts()",
+        "fetchEnded()", "searchCanceled()", "onSearchClicked()", "onSpeedDialActionToogled(bool)",
+        "onFavoriteActionToogled(bool)"};
+    ASSERT_EQ(meta.methodCount() - first, int(std::size(expected)));
+    for (int i = 0; i < int(std::size(expected)); ++i)
+        EXPECT_EQ(meta.method(first + i).methodSignature().toStdString(), expected[i]) << i;
+    EXPECT_EQ(meta.method(first + 61).access(), QMetaMethod::Public);
+    EXPECT_EQ(meta.method(first + 62).access(), QMetaMethod::Private);
 }
 
 } // namespace
