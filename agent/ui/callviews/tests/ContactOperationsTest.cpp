@@ -432,3 +432,40 @@ TEST(ContactListDlgInterface, SignalsAndSlotsInTheirOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContactOperations, TableKeysDialOpenTheMenusAndRespectDisabledDialing)
+{
+    m_local = {ContactsTesting::Person("Ann", "Lee", "100", "")};
+    Refresh();
+    QObject* filter = m_window.get();
+    Select(0, 1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    filter->eventFilter(Table(), &enter);
+    EXPECT_TRUE(SentNamed("raisePerformTelephonyAction").empty()) << "dialing starts disabled";
+    m_window->onMakeCall(Cell(0, 1));
+    EXPECT_TRUE(SentNamed("raisePerformTelephonyAction").empty());
+    m_window->disableNewCallDialing(false);
+    filter->eventFilter(Table(), &enter);
+    m_window->onMakeCall(Cell(0, 2));
+    ASSERT_EQ(SentNamed("raisePerformTelephonyAction").size(), 1u) << "an empty number is not dialled";
+    EXPECT_EQ(SentNamed("raisePerformTelephonyAction")[0].args, QVariantList({-1, -1, int(TA_MAKE_CALL), "100", true}));
+
+    // Space opens the call menu at the cell, the menu cell the edit menu.
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    filter->eventFilter(Table(), &space);
+    ASSERT_EQ(SentNamed("dialNumberMenuShow").size(), 1u);
+    const QPoint cell = m_window->mapToGlobal(QPoint(Table()->columnViewportPosition(1),
+                                                     Table()->rowViewportPosition(0) + Table()->rowHeight(0) +
+                                                         Table()->horizontalHeader()->height()));
+    m_window->prepareCallMenu(true, false, false, -1, true);
+    EXPECT_LE((m_window->callMenu()->pos() - cell).manhattanLength(), 4)
+        << "the menu's frame may sit a few pixels off";
+    m_window->callMenu()->hide();
+    Select(0, 3);
+    filter->eventFilter(Table(), &space);
+    EXPECT_TRUE(m_window->editMenu()->isVisible());
+}
+
+} // namespace
