@@ -25,9 +25,10 @@ constexpr int kLdapPauseMs = 3000;
 } // namespace
 
 ContactListDlg::ContactListDlg(CLockManager* lockManager, QWidget* parent)
-    : CCustomFrame(parent),
-      m_columnTypes{{0, ContactField::kName}, {1, ContactField::kWork}, {2, ContactField::kMobile},
-                    {3, ContactField::kMenu}},
+    : CCustomFrame(parent), m_columnTypes{{0, ContactField::kName},
+                                          {1, ContactField::kWork},
+                                          {2, ContactField::kMobile},
+                                          {3, ContactField::kMenu}},
       m_pLockManager(lockManager)
 {
     WEQ_TRACE() << "Constructor";
@@ -135,8 +136,7 @@ void ContactListDlg::setupModelMapping()
 {
     WEQ_TRACE() << "Enter";
     emit raiseSetContactsModelMapping(m_columnTypes, ContactListContacts);
-    emit raiseSetContactsHeaderData({tr("Name"), tr("Work Phone"), tr("Mobile Phone"), QString()},
-                                    ContactListContacts);
+    emit raiseSetContactsHeaderData({tr("Name"), tr("Work Phone"), tr("Mobile Phone"), QString()}, ContactListContacts);
 }
 
 void ContactListDlg::adjustWindowSize()
@@ -146,8 +146,7 @@ void ContactListDlg::adjustWindowSize()
         return;
     }
     const int menuColumn = columnOfType(ContactField::kMenu);
-    resize((menuColumn - m_pHeader->hiddenSectionCount()) * m_pHeader->defaultSectionSize() + 26,
-           sizeHint().height());
+    resize((menuColumn - m_pHeader->hiddenSectionCount()) * m_pHeader->defaultSectionSize() + 26, sizeHint().height());
 }
 
 void ContactListDlg::closeEvent(QCloseEvent* event)

@@ -19,9 +19,9 @@
 // marks, add, edit, delete, copy, mouse and keyboard). GUI thread only.
 #include "agent/bridge/TelephonyAction.h"
 #include "agent/ui/base/UiRecords.h"
+#include "agent/ui/callviews/ContactListDelegate.h"
 #include "agent/ui/callviews/models/AbstractMappedTableModel.h"
 #include "agent/ui/callviews/models/ContactNumberInfo.h"
-#include "agent/ui/callviews/ContactListDelegate.h"
 #include "agent/widgets/CustomFrame.h"
 
 #include <QModelIndex>

@@ -200,8 +200,7 @@ void ContactListDlg::buildActions()
     auto* sorts = new QActionGroup(this);
     m_pActSortByName = choice("m_pActSortByName", tr("Name"), columnOfType(ContactField::kName), sorts);
     m_pActSortByName->setToolTip(tr("Name"));
-    m_pActSortByWorkPhone =
-        choice("m_pActSortByWorkPhone", tr("Work Phone"), columnOfType(ContactField::kWork), sorts);
+    m_pActSortByWorkPhone = choice("m_pActSortByWorkPhone", tr("Work Phone"), columnOfType(ContactField::kWork), sorts);
     m_pActSortByMobilePhone =
         choice("m_pActSortByMobilePhone", tr("Mobile Phone"), columnOfType(ContactField::kMobile), sorts);
     m_pActSortByName->setChecked(true);

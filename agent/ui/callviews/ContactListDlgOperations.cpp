@@ -369,8 +369,8 @@ void ContactListDlg::deleteContact()
     QItemSelectionModel* selection = m_pTableView->selectionModel();
     if (selection->hasSelection()) {
         if (!selection->selectedRows(0).isEmpty())
-            emit raiseShowQuestonMessage(tr("Are you sure you want to delete this contact(s)?"), kContactsMessage,
-                                         this, SLOT(onDeleteConfirmClosed(int)), false, this, true, false);
+            emit raiseShowQuestonMessage(tr("Are you sure you want to delete this contact(s)?"), kContactsMessage, this,
+                                         SLOT(onDeleteConfirmClosed(int)), false, this, true, false);
         return;
     }
     emit raiseShowErrorMessage(m_pTableView->model()->rowCount() > 0 ? tr("Please select a contact(s) to delete")
@@ -427,8 +427,7 @@ void ContactListDlg::copyContact()
 void ContactListDlg::handlePhoneHover(const QModelIndex& index)
 {
     const int type = fieldTypeOf(index);
-    setCursor(type == ContactField::kWork || type == ContactField::kMobile ? Qt::PointingHandCursor
-                                                                            : Qt::ArrowCursor);
+    setCursor(type == ContactField::kWork || type == ContactField::kMobile ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void ContactListDlg::handlePhoneLeave()

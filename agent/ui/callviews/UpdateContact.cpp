@@ -113,7 +113,7 @@ void UpdateContact::buildForm()
     m_pMobilePhone->setValidator(m_pPhoneValidator);
 
     setFocusProxy(m_pFirstName->focusProxy());
-    QWidget* order[] = {m_pFirstName,    m_pLastName,      m_pWorkPhone,       m_pMobilePhone, m_pFavoriteWork,
+    QWidget* order[] = {m_pFirstName,      m_pLastName,      m_pWorkPhone,       m_pMobilePhone, m_pFavoriteWork,
                         m_pFavoriteMobile, m_pSpeedDialWork, m_pSpeedDialMobile, m_pSaveButton,  cancelButton};
     for (size_t i = 1; i < sizeof(order) / sizeof(order[0]); ++i)
         setTabOrder(order[i - 1], order[i]);

@@ -66,9 +66,9 @@ TEST_F(ContactOperations, CallMenuStates)
         bool withActiveCall;
     };
     const Case cases[] = {
-        {true, false, 4, true, true, true},    {true, false, -1, true, true, false},
-        {true, false, 4, false, true, false},  {false, false, 4, true, false, false},
-        {true, true, 4, true, false, false},   {true, false, 0, true, true, true},
+        {true, false, 4, true, true, true},   {true, false, -1, true, true, false},
+        {true, false, 4, false, true, false}, {false, false, 4, true, false, false},
+        {true, true, 4, true, false, false},  {true, false, 0, true, true, true},
     };
     for (const Case& c : cases) {
         m_window->handlePressOnNumber(Cell(0, 1));
@@ -394,13 +394,20 @@ TEST(ContactListDlgInterface, SignalsAndSlotsInTheirOrder)
     const QMetaObject& meta = ContactListDlg::staticMetaObject;
     const int first = meta.methodOffset();
     const char* const expected[] = {
-        "contacts(bool)", "finished()", "dialNumberMenuShow()",
+        "contacts(bool)",
+        "finished()",
+        "dialNumberMenuShow()",
         "raiseSetContactsHeaderData(QStringList,ContactListMode)",
-        "raiseSetContactsModelMapping(IndexTypeMap,ContactListMode)", "raiseDisplayUpdateContactDialog(int)",
+        "raiseSetContactsModelMapping(IndexTypeMap,ContactListMode)",
+        "raiseDisplayUpdateContactDialog(int)",
         "raiseAddContactListItem(HashMapData&,ContactListMode)",
-        "raiseUpdateContactListItem(HashMapData&,int,ContactListMode)", "raiseUpdateContactFavoritism(int,int)",
-        "raiseUpdateContactSpeedDial(int,int)", "raiseRemoveContactListItem(QList<int>&,ContactListMode)",
-        "raiseRemoveRemoteContacts()", "raiseSearchLDAPContact(QString,bool)", "raiseStopContactsFetch()",
+        "raiseUpdateContactListItem(HashMapData&,int,ContactListMode)",
+        "raiseUpdateContactFavoritism(int,int)",
+        "raiseUpdateContactSpeedDial(int,int)",
+        "raiseRemoveContactListItem(QList<int>&,ContactListMode)",
+        "raiseRemoveRemoteContacts()",
+        "raiseSearchLDAPContact(QString,bool)",
+        "raiseStopContactsFetch()",
         "raiseShowQuestonMessage(QString,MessageType,const QObject*,const char*,bool,QWidget*,bool,bool)",
         "raiseShowQuestonMessage(QString,MessageType,const QObject*,const char*,bool,QWidget*,bool)",
         "raiseShowQuestonMessage(QString,MessageType,const QObject*,const char*,bool,QWidget*)",
@@ -410,19 +417,46 @@ TEST(ContactListDlgInterface, SignalsAndSlotsInTheirOrder)
         "raiseShowErrorMessage(QString,MessageType,const QObject*,const char*,QWidget*,bool)",
         "raiseShowErrorMessage(QString,MessageType,const QObject*,const char*,QWidget*)",
         "raiseShowErrorMessage(QString,MessageType,const QObject*,const char*)",
-        "raiseShowErrorMessage(QString,MessageType,const QObject*)", "raiseShowErrorMessage(QString,MessageType)",
+        "raiseShowErrorMessage(QString,MessageType,const QObject*)",
+        "raiseShowErrorMessage(QString,MessageType)",
         "raisePerformTelephonyAction(int,int,TelephonyAction,QString,bool)",
         "raisePerformTelephonyActionWithActiveCall(int,TelephonyAction,QString,bool)",
-        "raiseCreateSOSession(QString)", "raiseInitiateNoHoldConference(QString,bool)",
-        "handlePhoneHover(QModelIndex)", "handleDoubleClick(QModelIndex)", "handleSectionSingleClick(int)",
-        "handlePressOnIcon(QModelIndex,ContactListButtons)", "handlePressOnNumber(QModelIndex)", "showEditMenu()",
-        "handlePhoneLeave()", "headerContextPopup(QPoint)", "addContact()", "deleteContact()", "editContact()",
-        "copyContact()", "onUpdateContactClosed(int)", "onDeleteConfirmClosed(int)", "setFilterString(QString)",
-        "lookLDAP(bool)", "lookLDAP()", "makeCall()", "onMakeCall(QModelIndex)", "onCallActionTriggered()",
-        "onSOActionTriggered()", "onConferenceActionTriggered()", "onTransferActionTriggered()",
-        "updateSearchResultLabel()", "sortTriggered(QAction*)", "filterTriggered(QAction*)",
-        "columnTriggered(QAction*)", "ldapSearchStarted()", "startFetchAllContacts()", "stopFetchContacts()",
-        "fetchEnded()", "searchCanceled()", "onSearchClicked()", "onSpeedDialActionToogled(bool)",
+        "raiseCreateSOSession(QString)",
+        "raiseInitiateNoHoldConference(QString,bool)",
+        "handlePhoneHover(QModelIndex)",
+        "handleDoubleClick(QModelIndex)",
+        "handleSectionSingleClick(int)",
+        "handlePressOnIcon(QModelIndex,ContactListButtons)",
+        "handlePressOnNumber(QModelIndex)",
+        "showEditMenu()",
+        "handlePhoneLeave()",
+        "headerContextPopup(QPoint)",
+        "addContact()",
+        "deleteContact()",
+        "editContact()",
+        "copyContact()",
+        "onUpdateContactClosed(int)",
+        "onDeleteConfirmClosed(int)",
+        "setFilterString(QString)",
+        "lookLDAP(bool)",
+        "lookLDAP()",
+        "makeCall()",
+        "onMakeCall(QModelIndex)",
+        "onCallActionTriggered()",
+        "onSOActionTriggered()",
+        "onConferenceActionTriggered()",
+        "onTransferActionTriggered()",
+        "updateSearchResultLabel()",
+        "sortTriggered(QAction*)",
+        "filterTriggered(QAction*)",
+        "columnTriggered(QAction*)",
+        "ldapSearchStarted()",
+        "startFetchAllContacts()",
+        "stopFetchContacts()",
+        "fetchEnded()",
+        "searchCanceled()",
+        "onSearchClicked()",
+        "onSpeedDialActionToogled(bool)",
         "onFavoriteActionToogled(bool)"};
     ASSERT_EQ(meta.methodCount() - first, int(std::size(expected)));
     for (int i = 0; i < int(std::size(expected)); ++i)
@@ -456,12 +490,11 @@ TEST_F(ContactOperations, TableKeysDialOpenTheMenusAndRespectDisabledDialing)
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
     filter->eventFilter(Table(), &space);
     ASSERT_EQ(SentNamed("dialNumberMenuShow").size(), 1u);
-    const QPoint cell = m_window->mapToGlobal(QPoint(Table()->columnViewportPosition(1),
-                                                     Table()->rowViewportPosition(0) + Table()->rowHeight(0) +
-                                                         Table()->horizontalHeader()->height()));
+    const QPoint cell = m_window->mapToGlobal(
+        QPoint(Table()->columnViewportPosition(1),
+               Table()->rowViewportPosition(0) + Table()->rowHeight(0) + Table()->horizontalHeader()->height()));
     m_window->prepareCallMenu(true, false, false, -1, true);
-    EXPECT_LE((m_window->callMenu()->pos() - cell).manhattanLength(), 4)
-        << "the menu's frame may sit a few pixels off";
+    EXPECT_LE((m_window->callMenu()->pos() - cell).manhattanLength(), 4) << "the menu's frame may sit a few pixels off";
     m_window->callMenu()->hide();
     Select(0, 3);
     filter->eventFilter(Table(), &space);

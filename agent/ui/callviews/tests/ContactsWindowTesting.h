@@ -17,11 +17,11 @@
 namespace ContactsTesting {
 
 inline MappedRecord Person(const QString& first, const QString& last, const QString& work, const QString& mobile,
-                            bool ldap = false)
+                           bool ldap = false)
 {
-    return {{"firstName", first}, {"lastName", last}, {"work", work}, {"mobile", mobile},
-            {"favorite_w", false}, {"favorite_m", false}, {"speedDial_w", false}, {"speedDial_m", false},
-            {"isLDAP", ldap}};
+    return {{"firstName", first},   {"lastName", last},     {"work", work},
+            {"mobile", mobile},     {"favorite_w", false},  {"favorite_m", false},
+            {"speedDial_w", false}, {"speedDial_m", false}, {"isLDAP", ldap}};
 }
 
 // What the window sent, one entry per signal: its name and its arguments.
@@ -34,9 +34,17 @@ class ContactsWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_model.setDataMapping({{0, "firstName"}, {1, "lastName"}, {2, "work"}, {3, "favorite_w"},
-                                {4, "speedDial_w"}, {5, "mobile"}, {6, "favorite_m"}, {7, "speedDial_m"},
-                                {8, "isLDAP"}, {9, "presence"}, {10, "presenceNote"}});
+        m_model.setDataMapping({{0, "firstName"},
+                                {1, "lastName"},
+                                {2, "work"},
+                                {3, "favorite_w"},
+                                {4, "speedDial_w"},
+                                {5, "mobile"},
+                                {6, "favorite_m"},
+                                {7, "speedDial_m"},
+                                {8, "isLDAP"},
+                                {9, "presence"},
+                                {10, "presenceNote"}});
         m_model.setModelDataMapping({{0, 0}, {1, 2}, {2, 5}, {3, 11}});
         m_model.setPrimaryList(&m_local);
         m_model.setSecondaryList(&m_remote);
@@ -72,10 +80,12 @@ protected:
                          [=](MappedRecord& record, int row, ContactListMode) {
                              add("raiseUpdateContactListItem", {QVariant(record), row});
                          });
-        QObject::connect(w, &ContactListDlg::raiseUpdateContactFavoritism,
-                         [=](int row, int type) { add("raiseUpdateContactFavoritism", {row, type}); });
-        QObject::connect(w, &ContactListDlg::raiseUpdateContactSpeedDial,
-                         [=](int row, int type) { add("raiseUpdateContactSpeedDial", {row, type}); });
+        QObject::connect(w, &ContactListDlg::raiseUpdateContactFavoritism, [=](int row, int type) {
+            add("raiseUpdateContactFavoritism", {row, type});
+        });
+        QObject::connect(w, &ContactListDlg::raiseUpdateContactSpeedDial, [=](int row, int type) {
+            add("raiseUpdateContactSpeedDial", {row, type});
+        });
         QObject::connect(w, &ContactListDlg::raiseRemoveContactListItem, [=](QList<int>& rows, ContactListMode) {
             QVariantList list;
             for (int row : rows)
@@ -83,14 +93,17 @@ protected:
             add("raiseRemoveContactListItem", list);
         });
         QObject::connect(w, &ContactListDlg::raiseRemoveRemoteContacts, [=] { add("raiseRemoveRemoteContacts", {}); });
-        QObject::connect(w, &ContactListDlg::raiseSearchLDAPContact,
-                         [=](const QString& text, bool all) { add("raiseSearchLDAPContact", {text, all}); });
+        QObject::connect(w, &ContactListDlg::raiseSearchLDAPContact, [=](const QString& text, bool all) {
+            add("raiseSearchLDAPContact", {text, all});
+        });
         QObject::connect(w, &ContactListDlg::raiseShowQuestonMessage,
                          [=](const QString& caption, MessageType, const QObject*, const char*, bool, QWidget*, bool,
                              bool) { add("raiseShowQuestonMessage", {caption}); });
-        QObject::connect(w, &ContactListDlg::raiseShowErrorMessage,
-                         [=](const QString& caption, MessageType type, const QObject*, const char*, QWidget*, bool,
-                             bool) { add("raiseShowErrorMessage", {caption, int(type)}); });
+        QObject::connect(
+            w, &ContactListDlg::raiseShowErrorMessage,
+            [=](const QString& caption, MessageType type, const QObject*, const char*, QWidget*, bool, bool) {
+                add("raiseShowErrorMessage", {caption, int(type)});
+            });
         QObject::connect(w, &ContactListDlg::raisePerformTelephonyAction,
                          [=](int session, int other, TelephonyAction action, const QString& number, bool rules) {
                              add("raisePerformTelephonyAction", {session, other, int(action), number, rules});
@@ -101,8 +114,9 @@ protected:
                          });
         QObject::connect(w, &ContactListDlg::raiseCreateSOSession,
                          [=](const QString& number) { add("raiseCreateSOSession", {number}); });
-        QObject::connect(w, &ContactListDlg::raiseInitiateNoHoldConference,
-                         [=](const QString& number, bool flag) { add("raiseInitiateNoHoldConference", {number, flag}); });
+        QObject::connect(w, &ContactListDlg::raiseInitiateNoHoldConference, [=](const QString& number, bool flag) {
+            add("raiseInitiateNoHoldConference", {number, flag});
+        });
     }
 
     // The signals sent so far with that name.

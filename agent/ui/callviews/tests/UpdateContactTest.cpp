@@ -43,9 +43,10 @@ TEST(UpdateContact, NewRecordHasExactlyTheEightKeysAndAnEditKeepsTheOthers)
     EXPECT_EQ(fresh.value("speedDial_w"), QVariant(false));
 
     UpdateContact edit;
-    const MappedRecord stored{{"firstName", "Bob"}, {"lastName", "Stone"}, {"work", "100"}, {"mobile", "200"},
-                              {"favorite_w", true}, {"favorite_m", false}, {"speedDial_w", false},
-                              {"speedDial_m", true}, {"oid", 7}, {"presence", "away.svg"}};
+    const MappedRecord stored{{"firstName", "Bob"},    {"lastName", "Stone"}, {"work", "100"},
+                              {"mobile", "200"},       {"favorite_w", true},  {"favorite_m", false},
+                              {"speedDial_w", false},  {"speedDial_m", true}, {"oid", 7},
+                              {"presence", "away.svg"}};
     edit.setContactData(stored);
     // Every widget shows its own key.
     EXPECT_EQ(Field(edit, "_ContactFirstNameLineEdit")->text(), "Bob");

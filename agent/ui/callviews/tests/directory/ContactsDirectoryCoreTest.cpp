@@ -100,10 +100,9 @@ void Wire(ContactListDlg& window, WEQAControlLayer& control, WEQAUserInterfaceCo
     QObject::connect(&window, &ContactListDlg::raiseSearchLDAPContact,
                      [&control](const QString& text, bool all) { control.searchContact(text, all); });
     QObject::connect(&window, &ContactListDlg::raiseRemoveRemoteContacts, [&control] { control.removeRemotes(); });
-    QObject::connect(&window, &ContactListDlg::raiseAddContactListItem,
-                     [&control](MappedRecord& record, ContactListMode mode) {
-                         control.addContactListItem(record, mode);
-                     });
+    QObject::connect(
+        &window, &ContactListDlg::raiseAddContactListItem,
+        [&control](MappedRecord& record, ContactListMode mode) { control.addContactListItem(record, mode); });
     QObject::connect(&window, &ContactListDlg::raiseRemoveContactListItem,
                      [&control](QList<int>& rows, ContactListMode mode) { control.removeContactListItem(rows, mode); });
     QObject::connect(hub, &WEQAUserInterfaceController::setTableModel, &window,
@@ -148,12 +147,12 @@ TEST(ContactsDirectoryCore, TheWindowSearchesTheDirectoryAndKeepsItsRowsApart)
         control.initLDAP();
         DIRDATA::CWinLDAPAdaptor* ldap = Control::CAdaptorManager::GetInstance().GetLDAPAdaptor();
         ASSERT_NE(ldap, nullptr);
-        ASSERT_TRUE(TestThreads::WaitUntil(
-            [&] { return Contacts::CContactManager::GetInstance()->HasDirectoryDataSource(ldap); }))
-            << coreLog.Text();
-        MappedRecord local{{"firstName", "Lou"}, {"lastName", "Local"}, {"work", "4001"}, {"mobile", ""},
-                           {"favorite_w", false}, {"favorite_m", false}, {"speedDial_w", false},
-                           {"speedDial_m", false}};
+        ASSERT_TRUE(TestThreads::WaitUntil([&] {
+            return Contacts::CContactManager::GetInstance()->HasDirectoryDataSource(ldap);
+        })) << coreLog.Text();
+        MappedRecord local{{"firstName", "Lou"},   {"lastName", "Local"}, {"work", "4001"},
+                           {"mobile", ""},         {"favorite_w", false}, {"favorite_m", false},
+                           {"speedDial_w", false}, {"speedDial_m", false}};
         control.addContactListItem(local, 0);
 
         ContactListDlg window(nullptr);
@@ -209,10 +208,11 @@ TEST(ContactsDirectoryCore, TheWindowSearchesTheDirectoryAndKeepsItsRowsApart)
         window.addContact();
         UpdateContact* editor = window.updateContactDialog();
         ASSERT_NE(editor, nullptr);
-        QTest::keyClicks(editor->findChild<CCustomLineEdit*>("UpdateContactDialog_ContactFirstNameLineEdit")->lineEdit(),
-                         "Nina");
-        QTest::keyClicks(editor->findChild<CCustomLineEdit*>("UpdateContactDialog_ContactMobilePhoneLineEdit")->lineEdit(),
-                         "07700 900123");
+        QTest::keyClicks(
+            editor->findChild<CCustomLineEdit*>("UpdateContactDialog_ContactFirstNameLineEdit")->lineEdit(), "Nina");
+        QTest::keyClicks(
+            editor->findChild<CCustomLineEdit*>("UpdateContactDialog_ContactMobilePhoneLineEdit")->lineEdit(),
+            "07700 900123");
         editor->save();
         EXPECT_EQ(control.getContactListModel()->size(), 2);
         WEQAControlLayer::SetComponents(nullptr);
