@@ -21,10 +21,10 @@ CConferenceParticipantsButton::CConferenceParticipantsButton(QWidget* parent)
 
 void CConferenceParticipantsButton::setVisible(bool visible)
 {
-    const bool was = isVisible();
+    const bool wasHidden = isHidden();
     CPushButtonFocus::setVisible(visible);
-    if (isVisible() != was)
-        emit visibilityChanged(isVisible());
+    if (isHidden() != wasHidden)
+        emit visibilityChanged(visible);
 }
 
 void CConferenceParticipantsButton::aboutToShow()

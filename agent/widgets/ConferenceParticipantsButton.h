@@ -18,6 +18,8 @@ public:
     int conferenceId() const { return m_conferenceId; }
     QMenu* participantsMenu() const { return m_menu; }
 
+    // Reports each change of the button's own shown or hidden state (also
+    // inside a hidden panel).
     void setVisible(bool visible) override;
 
 signals:

@@ -1,10 +1,13 @@
 #include "agent/ui/base/UiRecords.h"
 
+#include "agent/ui/base/UIKeys.h"
+
 #include <QAbstractItemModel>
 #include <QWidget>
 
 void RegisterUiMetaTypes()
 {
+    qRegisterMetaType<UIKeys>("UIKeys");
     qRegisterMetaType<SessionDetails>("SessionDetails");
     qRegisterMetaType<SessionOperation>("SessionOperation");
     qRegisterMetaType<AgentState>("AgentState");

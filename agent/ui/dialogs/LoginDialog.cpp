@@ -83,6 +83,7 @@ LoginDialog::LoginDialog(CLockManager* lockManager, int signInType, QWidget* par
         m_pAgentButtonsFrame->hide();
         m_pAgentLoginCheckBox->hide();
     }
+    setKORPLoginStep(1);
     setServerSignInType(m_signInType);
     if (m_pAutoPRVSignInCheckBox->isChecked() && (m_signInType == 0 || m_signInType == 2))
         QTimer::singleShot(1000, m_pBtnPRV_SignIn, &QPushButton::click);
@@ -102,6 +103,11 @@ void LoginDialog::wireForm()
 {
     connect(m_pBtnSignInAll, &QPushButton::clicked, this, &LoginDialog::onBtnAllSignInClicked);
     connect(m_pBtnSettings, &QPushButton::clicked, this, &LoginDialog::onConfigClicked);
+    connect(m_pBtnKORP_Previous, &QPushButton::clicked, this, &LoginDialog::onBtnKORP_PreviousClicked);
+    connect(m_pBtnKORP_Next, &QPushButton::clicked, this, [this] { onBtnKORP_NextClicked(); });
+    connect(m_pBtnKORP_SignIn, &QPushButton::clicked, this, [this] { onBtnKORP_SignInClicked(); });
+    connect(m_pBtnKORP_SignOut, &QPushButton::clicked, this, &LoginDialog::onBtnKORP_SignOutClicked);
+    connect(m_pBtnPRV_SignIn, &QPushButton::clicked, this, &LoginDialog::onBtnPRVSignInClicked);
     connect(m_pBtnPRV_SignOut, &QPushButton::clicked, this, &LoginDialog::onBtnPRVSignOutClicked);
     connect(m_pBtnPRVProfile, &QPushButton::clicked, this, &LoginDialog::onBtnPRVProfileClicked);
     connect(m_pBtnStation_SignIn, &QPushButton::clicked, this, &LoginDialog::onBtnStationSignInClicked);
@@ -125,6 +131,9 @@ void LoginDialog::wireForm()
 
 void LoginDialog::setServerSignInType(int type)
 {
+    fillServerSection(type);
+    if (m_signInType == 4 && type != 4)
+        leaveKORP();
     m_signInType = type;
     const bool prv = type == 0 || type == 1 || type == 2;
     m_pPRVLoginFrame->setVisible(prv);
@@ -371,6 +380,15 @@ void LoginDialog::keyPressEvent(QKeyEvent* event)
 
 void LoginDialog::closeEvent(QCloseEvent* event)
 {
+    // Closing during single sign-on ends it as failed, with the page's
+    // cookies and cache cleared for a fresh attempt.
+    if (m_signInType == 4) {
+        closeSingleSignOnWindow();
+        if (m_korpLoginState != 1) {
+            completeKORPLogin(1);
+            setKORPLoginStep(1);
+        }
+    }
     event->accept();
 }
 

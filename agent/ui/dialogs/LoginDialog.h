@@ -22,6 +22,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class SecurityStorageModule;
+class SingleSignOnWindow;
 
 class LoginDialog : public QDialog {
     Q_OBJECT
@@ -42,6 +43,9 @@ public:
     ~LoginDialog() override;
 
     void setConfigurationSources(ConfigurationSources sources);
+    // The single-sign-on window the owner created (not owned); none: the
+    // device-services single sign-on shows no page.
+    void setSingleSignOnWindow(SingleSignOnWindow* window) { m_pSSOWindow = window; }
 
     void setLoginWindowType(int type);
     int windowType() const { return m_windowType; }
@@ -75,6 +79,33 @@ public:
     void startAgentLogout();
     void completeAgentLogout(bool success, bool recovery);
 
+    // Device-services steps, driven by the owner (LoginDialogKorp.cpp).
+    void setKORPLoginStep(int step);
+    int korpLoginStep() const { return m_korpStep; }
+    void startKORPDNSSDQuery();
+    void completeKORPDNSSDQuery(int result);
+    void completeKORPDNSSDServiceList(const QStringList& services);
+    void setKORPConfigurationUrl(const QString& url) { m_korpUrl = url; }
+    void startKORPLogin(const QString& url);
+    void completeKORPLogin(int result);
+    void completeKORPLogout();
+    void startKORPForcedLogout();
+    void switchLoginDialogToKORPWindowThree();
+    void handleKORPAutoSignInStatus(int status);
+    void LoadSAMLAuthPage(const QString& url);
+    void updateKORPLocationLabel(bool singleSignOn, bool browser);
+    bool isKORPInteractiveSignIn() const { return m_korpInteractiveSignIn; }
+    void setKORPInteractiveSignIn(bool on) { m_korpInteractiveSignIn = on; }
+
+    // Control-manager sign-in, driven by the owner (LoginDialogPrv.cpp).
+    void startPRVLogin();
+    void completePRVLogin(int result);
+    void PRVProfilesDownloadFinished(const QStringList& profiles);
+    void PRVProfileConfigurationDownloadStarted();
+    void startPRVLogout();
+    void startPRVLogoutAfterStation();
+    void completePRVLogout(bool success);
+
     // The text of the last failed validation.
     QString validationError() const { return m_validationError; }
 
@@ -105,6 +136,13 @@ public slots:
     void toggleAutoStationLogin(bool on);
     void toggleAutoAgentLogin(bool on);
     void onBtnAllSignInClicked();
+    void onBtnKORP_PreviousClicked();
+    void onBtnKORP_NextClicked(bool bAutoClicked = false);
+    void onBtnKORP_SignInClicked(bool bAutoClicked = false);
+    void onBtnKORP_SignInClicked_direct(bool bAutoClicked = false);
+    void onBtnKORP_SignOutClicked();
+    void setKORPLoginStatus(const QString& text, int status);
+    void onBtnPRVSignInClicked();
     void onBtnPRVSignOutClicked();
     void onBtnStationSignInClicked();
     void onBtnAgentSignInClicked();
@@ -121,6 +159,7 @@ public slots:
     void onKORPOAuthCallbackReceived(const QString& url);
     void getBREXNDetails(QString& brexnID, QString& brexnPassword);
     void onInputTextChanged(const QString& text);
+    void onSAMLPageClose();
     void onCredentialsCleared();
 
 protected:
@@ -155,6 +194,15 @@ private:
     void writePassword(int type, const QString& password);
     static void storeBool(int settingId, bool value, const char* method);
 
+    bool takeKORPUrlFromEmail();
+    void signInKORP(bool interactive, bool automatic);
+    void continueKORPAutoSignIn();
+    void storeKORPConfigurationUrl(const QString& url, bool notify);
+    void closeSingleSignOnWindow();
+    void leaveKORP();
+    void abandonKORPSignIn();
+    void fillServerSection(int type);
+
     void setStationStatus(const QString& text, int status);
     void setAgentStatus(const QString& text, int status);
 
@@ -166,6 +214,7 @@ private:
     int m_korpLoginState = 0;
     int m_korpStep = 1;
     bool m_korpSAML = false;
+    bool m_korpInteractiveSignIn = false;
     QString m_korpUrl;
     int m_agentRegisterType = 0;
     bool m_signInAllInProgress = false;
@@ -174,6 +223,7 @@ private:
     CLockManager* m_pLockManager;
     SecurityStorageModule* m_store;
     ConfigurationSources m_sources;
+    SingleSignOnWindow* m_pSSOWindow = nullptr;
 
     CCustomScrollArea* m_pScrollArea = nullptr;
     QWidget* m_pScrollContent = nullptr;

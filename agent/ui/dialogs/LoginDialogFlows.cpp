@@ -67,8 +67,7 @@ void LoginDialog::onBtnAllSignInClicked()
     m_validationError.clear();
     const int W = m_windowType;
     if (W == 4 && m_korpLoginState != 4 && m_korpLoginState != 1) {
-        // The device-services steps belong to that section's flow.
-        WEQ_TRACE_NOT_AVAILABLE("device-services sign-in steps");
+        onBtnKORP_NextClicked(true);
         return;
     }
     QString error;
@@ -156,21 +155,6 @@ void LoginDialog::onBtnAgentSignOutClicked()
     m_pAgentLoginProgress->setState(1);
     m_agentLoginState = 2;
     updateControlsState(true);
-}
-
-void LoginDialog::onBtnPRVSignOutClicked()
-{
-    emit doOpenConfirmPRVLogoutDialog();
-}
-
-void LoginDialog::onBtnPRVProfileClicked()
-{
-    emit doPRVProfileLogin(m_pPRVProfileComboBox->currentText());
-}
-
-void LoginDialog::toggleAutoPRVLogin(bool on)
-{
-    storeBool(kAutoPRV, on, "toggleAutoPRVLogin");
 }
 
 void LoginDialog::toggleAutoStationLogin(bool on)

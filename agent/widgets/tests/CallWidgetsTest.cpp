@@ -1,7 +1,9 @@
 // The call panel's boxes and the caller-information display.
 #include "agent/ui/base/UiRecords.h"
 #include "agent/widgets/CallControlBox.h"
+#include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/widgets/CallInfoDisplayController.h"
+#include "agent/widgets/ConferenceParticipantsButton.h"
 #include "agent/widgets/CustomEditableComboBox.h"
 #include "agent/widgets/CustomLineEdit.h"
 #include "agent/widgets/DTMFInputBox.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -161,6 +164,30 @@ TEST(DynamicControlBox, CurrentLineIdOfTheChosenLine)
         combo->setEditText(row.text);
         EXPECT_EQ(box.currentLineId(), row.expected) << row.text.toStdString();
     }
+}
+
+TEST(ConferenceParticipantsButton, ReportsItsVisibilityAndWithoutControlLayerListsNothing)
+{
+    QWidget panel; // never shown, as a panel not yet on screen
+    auto* button = new CConferenceParticipantsButton(&panel);
+    QSignalSpy visibility(button, &CConferenceParticipantsButton::visibilityChanged);
+    button->hide();
+    button->show();
+    button->show(); // no change
+    button->hide();
+    ASSERT_EQ(visibility.count(), 3);
+    EXPECT_FALSE(visibility.at(0).at(0).toBool());
+    EXPECT_TRUE(visibility.at(1).at(0).toBool());
+    EXPECT_FALSE(visibility.at(2).at(0).toBool());
+
+    QSignalSpy dropped(button, &CConferenceParticipantsButton::dropParticipantClicked);
+    button->setConferenceId(3);
+    button->aboutToShow();
+    EXPECT_TRUE(button->participantsMenu()->actions().isEmpty());
+    QMetaObject::invokeMethod(button, "onDropParticipantTriggered");
+    EXPECT_EQ(dropped.count(), 0);
+    button->participantsMenu()->hide();
+    CWEQAdaptor::Destroy();
 }
 
 // The caller-information label as the call panel designs it.

@@ -60,3 +60,10 @@ void KORPSAMLWebView::loadAuthPage(const QString& url)
     own->cookieStore()->deleteAllCookies();
     load(QUrl::fromUserInput(url));
 }
+
+void KORPSAMLWebView::showLoadingPage()
+{
+    profile()->clearAllVisitedLinks();
+    profile()->cookieStore()->deleteAllCookies();
+    page()->setHtml(QString::fromLatin1(kLoadingPage), QUrl());
+}

@@ -22,6 +22,9 @@ public:
     // cookies (it keeps no HTTP cache), so that nothing of an earlier
     // sign-in reaches the identity provider.
     void loadAuthPage(const QString& url);
+    // Clears the profile in the same way and shows the placeholder page
+    // "The page is loading..." (a sign-in was abandoned).
+    void showLoadingPage();
 
 signals:
     void oauthCallbackReceived(const QString& url);

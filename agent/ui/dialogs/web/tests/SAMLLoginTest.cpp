@@ -4,6 +4,7 @@
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/dialogs/web/KORPSAMLWebView.h"
 #include "agent/ui/dialogs/web/SAMLLoginDialog.h"
+#include "agent/ui/dialogs/web/SAMLWindowLink.h"
 #include "testing/HttpPeers.h"
 #include "testing/TempDir.h"
 #include "testing/TestCa.h"
@@ -172,6 +173,20 @@ TEST(SAMLLoginDialogTest, CancelAndCloseEachGoBackToStepOne)
     EXPECT_TRUE(dialog.close());
     EXPECT_EQ(stepOne.count(), 2);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(SAMLLoginDialogTest, TheSignInWindowsLinkHidesWithoutGoingBackAgain)
+{
+    SAMLLoginDialog dialog(nullptr);
+    SAMLWindowLink link(&dialog);
+    QSignalSpy stepOne(&dialog, &SAMLLoginDialog::goToKORPStepOne);
+    dialog.show();
+    EXPECT_TRUE(link.isShown());
+    link.clearAndClose();
+    EXPECT_FALSE(link.isShown());
+    EXPECT_EQ(stepOne.count(), 0);
+    link.goBack();
+    EXPECT_EQ(stepOne.count(), 1);
 }
 
 TEST(SAMLLoginDialogTest, LocksApplyOnceTheWindowIsBuilt)
