@@ -24,12 +24,12 @@
 
 namespace {
 
-constexpr int32_t kConsultTransferSetting = 738;
-constexpr int32_t kConsultConferenceSetting = 739;
-constexpr int32_t kUseNoHoldConferenceTypeParam = 713;
+constexpr int32_t kContactsConsultTransferSetting = 738;
+constexpr int32_t kContactsConsultConferenceSetting = 739;
+constexpr int32_t kContactsNoHoldConferenceTypeParam = 713;
 constexpr MessageType kContactsMessage = MessageType(5);
-constexpr int kErrorLevel = 3;
-constexpr int kCriticalLevel = 2;
+constexpr int kContactsErrorLevel = 3;
+constexpr int kContactsCriticalLevel = 2;
 constexpr const char* kEditLock = "ContactListDialog_EditContactDialog";
 constexpr const char* kDeleteLock = "ContactListDialog_BtnDeleteContact";
 constexpr const char* kContextMenuLock = "ContactListDialog_ContextMenu";
@@ -200,12 +200,12 @@ void ContactListDlg::onTransferActionTriggered()
     WEQ_TRACE() << "Enter";
     int32_t consult = 0;
     try {
-        WEQConfigurationModule::GetSetting(kConsultTransferSetting, consult);
+        WEQConfigurationModule::GetSetting(kContactsConsultTransferSetting, consult);
     } catch (const std::exception& error) {
-        WEQ_TRACE().SetLevel(kErrorLevel) << error.what();
+        WEQ_TRACE().SetLevel(kContactsErrorLevel) << error.what();
         consult = 0;
     } catch (...) {
-        WEQ_TRACE().SetLevel(kCriticalLevel) << "Unexpected exception";
+        WEQ_TRACE().SetLevel(kContactsCriticalLevel) << "Unexpected exception";
         consult = 0;
     }
     emit raisePerformTelephonyActionWithActiveCall(-1, consult != 0 ? TA_CONSULT_TRANSFER : TA_BLIND_TRANSFER,
@@ -216,14 +216,14 @@ void ContactListDlg::onConferenceActionTriggered()
 {
     WEQ_TRACE() << "Enter";
     int32_t consult = 0;
-    if (WEQConfigurationModule::GetSetting(kConsultConferenceSetting, consult) != 0)
+    if (WEQConfigurationModule::GetSetting(kContactsConsultConferenceSetting, consult) != 0)
         consult = 0;
     if (consult != 0) {
         emit raisePerformTelephonyActionWithActiveCall(-1, TA_CONSULT_CONFERENCE, m_dialNumber, true);
         return;
     }
     bool noHold = false;
-    if (WEQConfigurationModule::GetSetting(kUseNoHoldConferenceTypeParam, noHold) != 0)
+    if (WEQConfigurationModule::GetSetting(kContactsNoHoldConferenceTypeParam, noHold) != 0)
         noHold = false;
     if (noHold && CAgentFeatureManager::Instance()->noHoldConferenceFeatureIndex() != -1)
         emit raiseInitiateNoHoldConference(m_dialNumber, true);
