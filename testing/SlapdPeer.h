@@ -48,7 +48,7 @@ public:
             m_port = FreePort();
             m_process.Stop();
             const std::string url = "ldap://127.0.0.1:" + std::to_string(m_port) + "/";
-            if (m_process.Start({"slapd", "-f", dir + "/slapd.conf", "-h", url, "-d", "0"}, error,
+            if (m_process.Start({"slapd", "-f", dir + "/slapd.conf", "-h", url, "-d", m_debugLevel}, error,
                                 dir + "/slapd.log") &&
                 m_process.WaitUntil([this] { return Accepts(m_port); }))
                 return true;
@@ -65,6 +65,10 @@ public:
     // database) and the database's own (after its other lines).
     void SetGlobalConfig(const std::string& lines) { m_global = lines; }
     void SetDatabaseConfig(const std::string& lines) { m_database = lines; }
+
+    // Before Start: slapd's debug level, whose lines Log() gives ("stats"
+    // shows every operation with its filter); none by default.
+    void SetDebugLevel(const std::string& level) { m_debugLevel = level; }
 
     bool Missing() const { return m_missing; }
     int Port() const { return m_port; }
@@ -122,6 +126,7 @@ private:
     CPeerProcess m_process;
     std::string m_global;
     std::string m_database;
+    std::string m_debugLevel = "0";
     bool m_ldif = false;
     int m_port = 0;
     bool m_missing = false;

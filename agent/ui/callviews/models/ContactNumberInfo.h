@@ -17,6 +17,10 @@ Q_DECLARE_METATYPE(ContactNumberInfo)
 
 using IndexTypeMap = QMap<int, int>;
 
+// Which list a contacts view shows: the contacts or the call history.
+enum ContactListMode : int { ContactListContacts = 0, ContactListHistory = 1 };
+Q_DECLARE_METATYPE(ContactListMode)
+
 namespace ContactField {
 constexpr int kName = 0;
 constexpr int kWork = 2;
@@ -24,6 +28,7 @@ constexpr int kMobile = 5;
 constexpr int kMenu = 11;
 
 constexpr int kTypeRole = Qt::UserRole;         // the cell's field type
+constexpr int kRemoteRole = Qt::UserRole + 1;   // 1 for a directory (remote) contact, else 0
 constexpr int kPRVIdRole = Qt::UserRole + 2;    // the record's "PRVId"
 constexpr int kSortRole = Qt::UserRole + 3;     // the sort value
 constexpr int kPresenceRole = Qt::UserRole + 4; // the presence icon's path

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kFirstName = 0;
 constexpr int kLastName = 1;
+constexpr int kIsLdap = 8;
 constexpr int kPresenceIcon = 9;
 constexpr int kPresenceNote = 10;
 // The flags of a number: the favourite and speed-dial field ids follow it.
@@ -49,6 +50,8 @@ QVariant ContactTableModel::getCellData(const RecordList& list, int row, int col
     switch (role) {
     case ContactField::kTypeRole:
         return kind;
+    case ContactField::kRemoteRole:
+        return record.value(keyOf(kIsLdap)).toBool() ? 1 : 0;
     case ContactField::kPRVIdRole:
         return record.value("PRVId").toInt();
     case ContactField::kPresenceRole:

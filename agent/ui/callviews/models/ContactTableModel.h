@@ -7,7 +7,8 @@
 // 6 "favorite_m", 7 "speedDial_m", 8 "isLDAP", 9 "presence",
 // 10 "presenceNote". A cell of field type 0 or 1 shows the full name, 2
 // and 5 a ContactNumberInfo of the work or mobile number with its flags,
-// 9 the presence icon, 11 the menu (an empty text).
+// 9 the presence icon, 11 the menu (an empty text). Role 257 answers 1
+// for a directory contact ("isLDAP" true), 0 for a local one.
 #include "agent/ui/callviews/models/BaseTableModel.h"
 
 class ContactTableModel : public BaseTableModel {
