@@ -17,6 +17,10 @@ Q_DECLARE_METATYPE(ContactNumberInfo)
 
 using IndexTypeMap = QMap<int, int>;
 
+// Which list a contacts view shows: the contacts or the call history.
+enum ContactListMode : int { ContactListContacts = 0, ContactListHistory = 1 };
+Q_DECLARE_METATYPE(ContactListMode)
+
 namespace ContactField {
 constexpr int kName = 0;
 constexpr int kWork = 2;
