@@ -46,12 +46,12 @@ public:
         QObject::connect(window.get(), &HistoryDialog::raiseSetContactsHeaderData, window.get(),
                          [this](const QStringList& labels, ContactListMode) {
                              for (int column = 0; column < labels.size(); ++column)
-                                 model.setHeaderData(column, Qt::Horizontal, labels.at(column));
+                                 model.setHeaderData(column, Qt::Horizontal, labels.at(column), Qt::DisplayRole);
                          });
         model.setDataMapping(
             {{0, "incoming"}, {1, "duration"}, {2, "startTime"}, {3, "name"}, {5, "farEndAddress"}, {6, "callWorkCodes"}});
-        window->setupModelMapping();
         model.setPrimaryList(&records);
+        window->setupModelMapping();
         window->setListModel(&model);
     }
     QTableView* table() const { return window->form().m_pHistoryTableView; }
