@@ -11,6 +11,7 @@
 #include "agent/ui/base/UIKeys.h"
 #include "agent/ui/base/UiRecords.h"
 #include "agent/ui/callviews/models/AbstractMappedTableModel.h"
+#include "agent/ui/callviews/models/ContactNumberInfo.h"
 #include "agent/widgets/CustomFrame.h"
 
 #include <QList>
@@ -21,9 +22,10 @@ class CLockManager;
 
 // A history record: text keys to values (all texts except "remoteUsers").
 using HashMapData = MappedRecord;
-// The list a record belongs to: 0 the contact list, 1 the call history.
-enum ContactListMode : int { kContactListModeContacts = 0, kContactListModeHistory = 1 };
-Q_DECLARE_METATYPE(ContactListMode)
+// The list a record belongs to (ContactListMode, shared with the contacts
+// and history windows).
+constexpr ContactListMode kContactListModeContacts = ContactListContacts;
+constexpr ContactListMode kContactListModeHistory = ContactListHistory;
 
 class CallPanelContainer : public CCustomFrame {
     Q_OBJECT

@@ -17,26 +17,26 @@
 
 namespace {
 
-constexpr int kPeriodSetting = 812;
+constexpr int kHistoryPeriodId = 812;
 // A Wednesday.
-const QDate kToday(2026, 3, 11);
+const QDate kHistoryToday(2026, 3, 11);
 
-QDateTime DaysAgo(int days, int hour = 12)
+QDateTime StartDaysAgo(int days, int hour = 12)
 {
-    return QDateTime(kToday.addDays(-days), QTime(hour, 0));
+    return QDateTime(kHistoryToday.addDays(-days), QTime(hour, 0));
 }
 
 int StoredPeriod()
 {
     int32_t value = -100;
-    WEQConfigurationModule::GetSetting(kPeriodSetting, value);
+    WEQConfigurationModule::GetSetting(kHistoryPeriodId, value);
     return value;
 }
 
-class LocaleScope {
+class DefaultLocaleScope {
 public:
-    explicit LocaleScope(const char* name) { QLocale::setDefault(QLocale(name)); }
-    ~LocaleScope() { QLocale::setDefault(m_previous); }
+    explicit DefaultLocaleScope(const char* name) { QLocale::setDefault(QLocale(name)); }
+    ~DefaultLocaleScope() { QLocale::setDefault(m_previous); }
 
 private:
     QLocale m_previous;
@@ -66,10 +66,10 @@ struct HistoryMessages {
 
 class HistoryDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { WEQConfigurationModule::SetSetting(kPeriodSetting, int32_t(8)); }
+    void SetUp() override { WEQConfigurationModule::SetSetting(kHistoryPeriodId, int32_t(8)); }
 };
 
-std::pair<QDate, QDate> Range(HistoryDialog& window, int code)
+std::pair<QDate, QDate> PeriodRange(HistoryDialog& window, int code)
 {
     QDate first;
     QDate last;
@@ -95,9 +95,9 @@ TEST_F(HistoryDialogTest, WeekStartsOnTheLocalesFirstDay)
         {"de_DE", saturday, QDate(2026, 3, 9)},
     };
     for (const Case& c : cases) {
-        LocaleScope locale(c.locale);
+        DefaultLocaleScope locale(c.locale);
         window.setClock([&c] { return c.today; });
-        EXPECT_EQ(Range(window, 6), std::make_pair(c.first, c.today)) << c.locale << " " << c.today.toString().toStdString();
+        EXPECT_EQ(PeriodRange(window, 6), std::make_pair(c.first, c.today)) << c.locale << " " << c.today.toString().toStdString();
     }
 }
 
@@ -106,26 +106,26 @@ TEST_F(HistoryDialogTest, DayAndMonthPeriodsAtTheirEdges)
     HistoryWindowFixture fixture;
     HistoryDialog& window = *fixture.window;
     window.setClock([] { return QDate(2026, 4, 1); });
-    EXPECT_EQ(Range(window, 7), std::make_pair(QDate(2026, 4, 1), QDate(2026, 4, 1)));
-    EXPECT_EQ(Range(window, 4), std::make_pair(QDate(2026, 4, 1), QDate(2026, 4, 1)));
+    EXPECT_EQ(PeriodRange(window, 7), std::make_pair(QDate(2026, 4, 1), QDate(2026, 4, 1)));
+    EXPECT_EQ(PeriodRange(window, 4), std::make_pair(QDate(2026, 4, 1), QDate(2026, 4, 1)));
     window.setClock([] { return QDate(2026, 1, 1); });
-    EXPECT_EQ(Range(window, 5), std::make_pair(QDate(2025, 12, 31), QDate(2025, 12, 31)));
+    EXPECT_EQ(PeriodRange(window, 5), std::make_pair(QDate(2025, 12, 31), QDate(2025, 12, 31)));
     window.setClock([] { return QDate(2026, 1, 20); });
-    EXPECT_EQ(Range(window, 7), std::make_pair(QDate(2026, 1, 1), QDate(2026, 1, 20)));
+    EXPECT_EQ(PeriodRange(window, 7), std::make_pair(QDate(2026, 1, 1), QDate(2026, 1, 20)));
     for (int code : {8, -1, 3}) {
-        const auto [first, last] = Range(window, code);
+        const auto [first, last] = PeriodRange(window, code);
         EXPECT_TRUE(first.isNull() && last.isNull()) << code;
     }
 }
 
 TEST_F(HistoryDialogTest, PeriodsFilterTheListAndAreSaved)
 {
-    HistoryWindowFixture fixture({{"I", "today", "1", DaysAgo(0)},
-                                  {"O", "yesterday", "2", DaysAgo(1)},
-                                  {"M", "monday", "3", DaysAgo(2)},
-                                  {"C", "lastMonth", "4", DaysAgo(20)}},
-                                 kToday);
-    LocaleScope locale("de_DE");
+    HistoryWindowFixture fixture({{"I", "today", "1", StartDaysAgo(0)},
+                                  {"O", "yesterday", "2", StartDaysAgo(1)},
+                                  {"M", "monday", "3", StartDaysAgo(2)},
+                                  {"C", "lastMonth", "4", StartDaysAgo(20)}},
+                                 kHistoryToday);
+    DefaultLocaleScope locale("de_DE");
     HistoryDialog& window = *fixture.window;
     const std::tuple<QAction*, QStringList, const char*> cases[] = {
         {window.form().m_pActToday, {"today"}, "_Today"},
@@ -155,8 +155,8 @@ TEST_F(HistoryDialogTest, PeriodsFilterTheListAndAreSaved)
 
 TEST_F(HistoryDialogTest, ASavedPeriodOutsideTheCodesSetsNoLimit)
 {
-    WEQConfigurationModule::SetSetting(kPeriodSetting, int32_t(3));
-    HistoryWindowFixture fixture({{"I", "today", "1", DaysAgo(0)}, {"O", "old", "2", DaysAgo(400)}}, kToday);
+    WEQConfigurationModule::SetSetting(kHistoryPeriodId, int32_t(3));
+    HistoryWindowFixture fixture({{"I", "today", "1", StartDaysAgo(0)}, {"O", "old", "2", StartDaysAgo(400)}}, kHistoryToday);
     EXPECT_EQ(fixture.window->period(), 3);
     EXPECT_EQ(fixture.shownNames(), (QStringList{"today", "old"}));
     EXPECT_EQ(fixture.window->form().m_pBtnPeriod->objectName(), "HistoryDialog_BtnPeriod");
@@ -165,15 +165,15 @@ TEST_F(HistoryDialogTest, ASavedPeriodOutsideTheCodesSetsNoLimit)
 
 TEST_F(HistoryDialogTest, ClearLastDayRemovesOnlyYesterdaysMatchingRows)
 {
-    WEQConfigurationModule::SetSetting(kPeriodSetting, int32_t(6));
-    HistoryWindowFixture fixture({{"I", "Alice", "1", DaysAgo(0)},
-                                  {"O", "Alice", "2", DaysAgo(1, 9)},
-                                  {"O", "Bob", "3", DaysAgo(1, 10)},
-                                  {"I", "alice", "4", DaysAgo(1, 23)},
-                                  {"M", "Alice", "5", DaysAgo(2)}},
-                                 kToday);
+    WEQConfigurationModule::SetSetting(kHistoryPeriodId, int32_t(6));
+    HistoryWindowFixture fixture({{"I", "Alice", "1", StartDaysAgo(0)},
+                                  {"O", "Alice", "2", StartDaysAgo(1, 9)},
+                                  {"O", "Bob", "3", StartDaysAgo(1, 10)},
+                                  {"I", "alice", "4", StartDaysAgo(1, 23)},
+                                  {"M", "Alice", "5", StartDaysAgo(2)}},
+                                 kHistoryToday);
     HistoryDialog& window = *fixture.window;
-    window.setClock([] { return kToday; });
+    window.setClock([] { return kHistoryToday; });
     window.form().m_pActWeek->trigger();
     window.form().m_pSearchTextBox->setText("ALICE");
     QList<int> removed;
@@ -194,7 +194,7 @@ TEST_F(HistoryDialogTest, ClearLastDayRemovesOnlyYesterdaysMatchingRows)
     EXPECT_EQ(window.clearPeriod(), -1);
 
     window.form().m_pActClrLstDay->trigger();
-    WEQConfigurationModule::SetSetting(kPeriodSetting, int32_t(99));
+    WEQConfigurationModule::SetSetting(kHistoryPeriodId, int32_t(99));
     window.onClearConfirmClosed(1);
     ASSERT_EQ(removals, 1);
     std::sort(removed.begin(), removed.end());
@@ -207,10 +207,10 @@ TEST_F(HistoryDialogTest, ClearLastDayRemovesOnlyYesterdaysMatchingRows)
 
 TEST_F(HistoryDialogTest, HeaderClicksSortAndTheTypeColumnNever)
 {
-    HistoryWindowFixture fixture({{"I", "bert", "1", DaysAgo(0, 9)},
-                                  {"O", "Anna", "2", DaysAgo(0, 10)},
-                                  {"M", "carl", "3", DaysAgo(0, 8)}},
-                                 kToday);
+    HistoryWindowFixture fixture({{"I", "bert", "1", StartDaysAgo(0, 9)},
+                                  {"O", "Anna", "2", StartDaysAgo(0, 10)},
+                                  {"M", "carl", "3", StartDaysAgo(0, 8)}},
+                                 kHistoryToday);
     HistoryDialog& window = *fixture.window;
     window.show();
     QHeaderView* header = fixture.table()->horizontalHeader();
@@ -259,7 +259,7 @@ TEST_F(HistoryDialogTest, ShowingAHiddenColumnHalvesTheWidest)
 
 TEST_F(HistoryDialogTest, CallMenuStatesAndOneOpening)
 {
-    HistoryWindowFixture fixture({{"O", "Anna", "200@host", DaysAgo(0)}}, kToday);
+    HistoryWindowFixture fixture({{"O", "Anna", "200@host", StartDaysAgo(0)}}, kHistoryToday);
     HistoryDialog& window = *fixture.window;
     window.show();
     int openings = 0;
@@ -315,7 +315,7 @@ TEST_F(HistoryDialogTest, CallMenuStatesAndOneOpening)
 
 TEST_F(HistoryDialogTest, ClickAndKeysOnANumber)
 {
-    HistoryWindowFixture fixture({{"O", "Anna", "200", DaysAgo(0)}}, kToday);
+    HistoryWindowFixture fixture({{"O", "Anna", "200", StartDaysAgo(0)}}, kHistoryToday);
     HistoryDialog& window = *fixture.window;
     window.show();
     QTableView* table = fixture.table();
@@ -342,7 +342,7 @@ TEST_F(HistoryDialogTest, ClickAndKeysOnANumber)
 
 TEST_F(HistoryDialogTest, ContextMenuHonoursItsLocks)
 {
-    HistoryWindowFixture fixture({{"O", "Anna", "200", DaysAgo(0)}}, kToday);
+    HistoryWindowFixture fixture({{"O", "Anna", "200", StartDaysAgo(0)}}, kHistoryToday);
     HistoryDialog& window = *fixture.window;
     window.show();
     const HistoryDialogForm& form = window.form();
@@ -368,10 +368,10 @@ TEST_F(HistoryDialogTest, ContextMenuHonoursItsLocks)
 
 TEST_F(HistoryDialogTest, DeleteAsksThenRemovesTheSelectedRows)
 {
-    HistoryWindowFixture fixture({{"O", "Anna", "200", DaysAgo(0, 9)},
-                                  {"I", "Bert", "201", DaysAgo(0, 10)},
-                                  {"I", "Carl", "202", DaysAgo(0, 11)}},
-                                 kToday);
+    HistoryWindowFixture fixture({{"O", "Anna", "200", StartDaysAgo(0, 9)},
+                                  {"I", "Bert", "201", StartDaysAgo(0, 10)},
+                                  {"I", "Carl", "202", StartDaysAgo(0, 11)}},
+                                 kHistoryToday);
     HistoryDialog& window = *fixture.window;
     HistoryMessages messages(window);
     QList<int> removed;
@@ -398,8 +398,8 @@ TEST_F(HistoryDialogTest, DeleteAsksThenRemovesTheSelectedRows)
 
 TEST_F(HistoryDialogTest, CopyFollowsTheColumnsAndTheCallMenu)
 {
-    HistoryWindowFixture fixture({{"O", "Anna", "200", DaysAgo(0, 9)}, {"I", "Bert", "201", DaysAgo(0, 10)}},
-                                 kToday);
+    HistoryWindowFixture fixture({{"O", "Anna", "200", StartDaysAgo(0, 9)}, {"I", "Bert", "201", StartDaysAgo(0, 10)}},
+                                 kHistoryToday);
     HistoryDialog& window = *fixture.window;
     QTableView* table = fixture.table();
     QClipboard* clipboard = QGuiApplication::clipboard();

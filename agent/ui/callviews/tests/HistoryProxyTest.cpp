@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Call {
+struct ProxiedCall {
     QString name;
     QString number;
     QDateTime start;
@@ -17,10 +17,10 @@ struct Call {
 
 // Columns: name (field type 3), number (5), start (2), duration (1), flag
 // (9). The duration holds text a search must not see.
-void Fill(QStandardItemModel& model, const std::vector<Call>& calls)
+void FillHistory(QStandardItemModel& model, const std::vector<ProxiedCall>& calls)
 {
     model.clear();
-    for (const Call& call : calls) {
+    for (const ProxiedCall& call : calls) {
         QList<QStandardItem*> row;
         for (int type : {3, 5, 2, 1, 9}) {
             auto* item = new QStandardItem;
@@ -37,7 +37,7 @@ void Fill(QStandardItemModel& model, const std::vector<Call>& calls)
     }
 }
 
-QStringList Shown(const HistorySortFilterProxyModel& proxy)
+QStringList ShownHistory(const HistorySortFilterProxyModel& proxy)
 {
     QStringList names;
     for (int row = 0; row < proxy.rowCount(); ++row)
@@ -45,7 +45,7 @@ QStringList Shown(const HistorySortFilterProxyModel& proxy)
     return names;
 }
 
-QDateTime At(int day, int hour, int minute = 0)
+QDateTime StartAt(int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(2026, 3, day), QTime(hour, minute));
 }
@@ -64,24 +64,24 @@ protected:
 
 TEST_F(HistoryProxyTest, PeriodIncludesBothEndDaysAndANullStartPassesEverything)
 {
-    Fill(source, {{"before", "1", At(9, 23, 59)},
-                  {"firstDayMidnight", "2", At(10, 0, 0)},
-                  {"middle", "3", At(11, 12)},
-                  {"lastDayLate", "4", At(12, 23, 59)},
-                  {"after", "5", At(13, 0, 0)}});
+    FillHistory(source, {{"before", "1", StartAt(9, 23, 59)},
+                  {"firstDayMidnight", "2", StartAt(10, 0, 0)},
+                  {"middle", "3", StartAt(11, 12)},
+                  {"lastDayLate", "4", StartAt(12, 23, 59)},
+                  {"after", "5", StartAt(13, 0, 0)}});
     proxy.setDateRange(QDate(2026, 3, 10), QDate(2026, 3, 12));
-    EXPECT_EQ(Shown(proxy), (QStringList{"firstDayMidnight", "middle", "lastDayLate"}));
+    EXPECT_EQ(ShownHistory(proxy), (QStringList{"firstDayMidnight", "middle", "lastDayLate"}));
     proxy.setDateRange(QDate(2026, 3, 11), QDate(2026, 3, 11));
-    EXPECT_EQ(Shown(proxy), (QStringList{"middle"}));
+    EXPECT_EQ(ShownHistory(proxy), (QStringList{"middle"}));
     proxy.setDateRange(QDate(), QDate(2026, 3, 1));
     EXPECT_EQ(proxy.rowCount(), 5);
 }
 
 TEST_F(HistoryProxyTest, SearchIsLiteralAnyCaseOverNamesAndNumbersOnly)
 {
-    Fill(source, {{"Anna (work)", "100", At(10, 1)},
-                  {"Annabel", "sip:a.b@host", At(10, 2)},
-                  {"Bob", "axb", At(10, 3)}});
+    FillHistory(source, {{"Anna (work)", "100", StartAt(10, 1)},
+                  {"Annabel", "sip:a.b@host", StartAt(10, 2)},
+                  {"Bob", "axb", StartAt(10, 3)}});
     const std::pair<QString, QStringList> cases[] = {
         {"(", {"Anna (work)"}},
         {"ANNA", {"Anna (work)", "Annabel"}},
@@ -91,13 +91,13 @@ TEST_F(HistoryProxyTest, SearchIsLiteralAnyCaseOverNamesAndNumbersOnly)
     };
     for (const auto& [text, expected] : cases) {
         proxy.setFilterFixedString(text);
-        EXPECT_EQ(Shown(proxy), expected) << text.toStdString();
+        EXPECT_EQ(ShownHistory(proxy), expected) << text.toStdString();
     }
 }
 
 TEST_F(HistoryProxyTest, SearchWithoutNameOrNumberColumnsHidesEveryRow)
 {
-    Fill(source, {{"Anna", "100", At(10, 1)}});
+    FillHistory(source, {{"Anna", "100", StartAt(10, 1)}});
     proxy.setFieldTypeMapping({{2, 2}, {3, 1}});
     proxy.setFilterFixedString("Anna");
     EXPECT_EQ(proxy.rowCount(), 0);
@@ -107,14 +107,14 @@ TEST_F(HistoryProxyTest, SearchWithoutNameOrNumberColumnsHidesEveryRow)
 
 TEST_F(HistoryProxyTest, FilterColumnKeepsRowsReadingTrue)
 {
-    Fill(source, {{"yes", "1", At(10, 1), "true"},
-                  {"no", "2", At(10, 2), "false"},
-                  {"one", "3", At(10, 3), "1"},
-                  {"empty", "4", At(10, 4), ""}});
+    FillHistory(source, {{"yes", "1", StartAt(10, 1), "true"},
+                  {"no", "2", StartAt(10, 2), "false"},
+                  {"one", "3", StartAt(10, 3), "1"},
+                  {"empty", "4", StartAt(10, 4), ""}});
     proxy.setFilterColumn(4);
-    EXPECT_EQ(Shown(proxy), (QStringList{"yes", "one"}));
+    EXPECT_EQ(ShownHistory(proxy), (QStringList{"yes", "one"}));
     proxy.setFilterFixedString("o");
-    EXPECT_EQ(Shown(proxy), (QStringList{"one"}));
+    EXPECT_EQ(ShownHistory(proxy), (QStringList{"one"}));
     proxy.setFilterFixedString("");
     proxy.setFilterColumn(-1);
     EXPECT_EQ(proxy.rowCount(), 4);
