@@ -130,7 +130,12 @@ void HistoryDialog::setupUIWidgets()
         m_pPeriodGroup->addAction(action);
     }
     m_pClearMenu = new QMenu(this);
-    m_pClearMenu->addActions({ui->m_pActClrHistory, ui->m_pActClrLstDay, ui->m_pActClrLstWeek, ui->m_pActClrLstMonth});
+    const QList<QAction*> clearActions{ui->m_pActClrHistory, ui->m_pActClrLstDay, ui->m_pActClrLstWeek,
+                                       ui->m_pActClrLstMonth};
+    m_pClearMenu->addActions(clearActions);
+    // The clear actions are offered below Delete and Copy; they still reach
+    // clearTriggered through the clear menu, which holds them too.
+    m_pContextMenu->addActions(clearActions);
     ui->m_pBtnPeriod->setMenu(m_pPeriodMenu);
 
     ui->m_pActNameCol->setData(columnOfType(3));

@@ -72,13 +72,16 @@ void HistoryDialog::showContextMenu(const QPoint& point)
     WEQ_TRACE() << "Enter";
     if (m_pLockManager && m_pLockManager->isControlLocked("HistoryDialog_ContextMenu"))
         return;
+    const bool removalLocked = m_pLockManager && m_pLockManager->isControlLocked("HistoryDialog_BtnEmpty");
     if (ui->m_pHistoryTableView->currentIndex().isValid()) {
-        ui->m_pActDelete->setEnabled(!(m_pLockManager && m_pLockManager->isControlLocked("HistoryDialog_BtnEmpty")));
+        ui->m_pActDelete->setEnabled(!removalLocked);
         ui->m_pActCopy->setEnabled(true);
     } else {
         ui->m_pActDelete->setEnabled(false);
         ui->m_pActCopy->setEnabled(false);
     }
+    for (QAction* clear : m_pClearMenu->actions())
+        clear->setEnabled(!removalLocked);
     ui->m_pActDelete->setVisible(true);
     ui->m_pActCopy->setVisible(true);
     m_pContextMenu->move(mapToGlobal(pos()) + point + QPoint(0, headerHeight()));

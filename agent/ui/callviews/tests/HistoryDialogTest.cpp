@@ -356,10 +356,18 @@ TEST_F(HistoryDialogTest, ContextMenuHonoursItsLocks)
     EXPECT_TRUE(form.m_pActDelete->isEnabled());
     EXPECT_TRUE(form.m_pActCopy->isEnabled());
     window.contextMenu()->hide();
+    const QList<QAction*> entries = window.contextMenu()->actions();
+    ASSERT_EQ(entries.size(), 7);
+    EXPECT_EQ(entries.at(0), form.m_pActDelete);
+    EXPECT_EQ(entries.at(1), form.m_pActCopy);
+    EXPECT_TRUE(entries.at(2)->isSeparator());
+    EXPECT_EQ(entries.mid(3), window.clearMenu()->actions());
+    EXPECT_TRUE(form.m_pActClrLstDay->isEnabled());
     fixture.locks.onPRVDisabledContolAdded({"HistoryDialog_BtnEmpty"});
     window.showContextMenu(QPoint());
     EXPECT_FALSE(form.m_pActDelete->isEnabled());
     EXPECT_TRUE(form.m_pActCopy->isEnabled());
+    EXPECT_FALSE(form.m_pActClrLstDay->isEnabled());
     window.contextMenu()->hide();
     fixture.locks.onPRVDisabledContolAdded({"HistoryDialog_ContextMenu"});
     window.showContextMenu(QPoint());
