@@ -313,6 +313,34 @@ TEST_F(HistoryDialogTest, CallMenuStatesAndOneOpening)
     window.callMenu()->hide();
 }
 
+TEST_F(HistoryDialogTest, TransferAndConferenceFollowTheConsultSettingsWithoutDialingRules)
+{
+    HistoryWindowFixture fixture({{"O", "Anna", "200", StartDaysAgo(0)}}, kHistoryToday);
+    HistoryDialog& window = *fixture.window;
+    window.disableNewCallDialing(false);
+    window.showCallMenu(QPoint(20, 20), "200");
+    window.prepareCallMenu(true, false, false, 3, true);
+    window.callMenu()->hide();
+    QSignalSpy requests(&window, &HistoryDialog::raisePerformTelephonyActionWithActiveCall);
+    const std::tuple<int32_t, QAction*, TelephonyAction> cases[] = {
+        {0, window.form().m_pActTransfer, TA_BLIND_TRANSFER},
+        {1, window.form().m_pActTransfer, TA_CONSULT_TRANSFER},
+        {0, window.form().m_pActConference, TA_BLIND_CONFERENCE},
+        {1, window.form().m_pActConference, TA_CONSULT_CONFERENCE},
+    };
+    for (const auto& [consult, action, expected] : cases) {
+        const int32_t setting = action == window.form().m_pActTransfer ? 738 : 739;
+        WEQConfigurationModule::SetSetting(setting, consult);
+        requests.clear();
+        action->trigger();
+        ASSERT_EQ(requests.count(), 1) << setting << " " << consult;
+        EXPECT_EQ(requests.at(0).at(1).value<TelephonyAction>(), expected) << setting << " " << consult;
+        EXPECT_EQ(requests.at(0).at(2).toString(), "200");
+        EXPECT_FALSE(requests.at(0).at(3).toBool());
+        WEQConfigurationModule::SetSetting(setting, int32_t(0));
+    }
+}
+
 TEST_F(HistoryDialogTest, ClickAndKeysOnANumber)
 {
     HistoryWindowFixture fixture({{"O", "Anna", "200", StartDaysAgo(0)}}, kHistoryToday);
