@@ -19,6 +19,9 @@ void SetTextColour(QLabel* label, const QColor& colour)
     QPalette palette(colour);
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
+    // The application's style sheet sets every text's colour, which a
+    // palette cannot override; the label's own sheet does.
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
 }
 
 QString OrNone(const QString& text)

@@ -1,7 +1,6 @@
 #include "agent/ui/callviews/QualityWindowForm.h"
 
 #include <QCoreApplication>
-#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -164,17 +163,21 @@ void QualityWindowForm::setupUi(QFrame* window)
     scrollAreaWidgetContents->setProperty("name", "QualityContent");
     scrollAreaWidgetContents->setGeometry(0, 0, 693, 495);
     QWidget* content = scrollAreaWidgetContents;
-    auto* form = new QFormLayout(content);
+    // The figures' row at the top left, with the free space to its right
+    // and below.
+    auto* form = new QVBoxLayout(content);
     form->setObjectName("formLayout");
-    form->setHorizontalSpacing(0);
-    form->setVerticalSpacing(0);
+    form->setSpacing(0);
     form->setContentsMargins(16, 16, 0, 0);
+    auto* top = new QHBoxLayout;
     auto* row = new QHBoxLayout;
     row->setObjectName("horizontalLayout");
     row->setSpacing(0);
     row->setSizeConstraint(QLayout::SetMaximumSize);
-    form->setLayout(0, QFormLayout::LabelRole, row);
-    form->setItem(0, QFormLayout::FieldRole, new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    top->addLayout(row);
+    top->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    form->addLayout(top);
+    form->addStretch();
 
     auto* grade = new QVBoxLayout;
     grade->setObjectName("verticalLayout_Grade");
