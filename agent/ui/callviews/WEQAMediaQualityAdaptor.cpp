@@ -92,6 +92,11 @@ bool WEQAMediaQualityAdaptor::isRunning() const
     return m_thread && m_thread->isRunning();
 }
 
+QThread* WEQAMediaQualityAdaptor::qualityThread() const
+{
+    return m_thread.get();
+}
+
 bool WEQAMediaQualityAdaptor::isMonitoring() const
 {
     return isRunning() && !m_stopRequested;

@@ -18,6 +18,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QThread>
 
 #include <memory>
 
@@ -60,6 +61,8 @@ public:
     // Running and not asked to stop: the ticks still queued after a Stop
     // are dropped.
     bool isMonitoring() const;
+    // The thread object (null before Init).
+    QThread* qualityThread() const;
 
 signals:
     void UpdateUI(MediaQualityReport report);

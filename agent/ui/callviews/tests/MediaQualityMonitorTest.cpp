@@ -20,11 +20,15 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
 namespace {
 
 constexpr int32_t kMediaLogId = 747;
+// How long the quality thread is held busy while it finishes.
+constexpr unsigned long kHoldMs = 300;
 
 // The figures the test gives the monitor, shared with the source it owns.
 struct Figures {
@@ -321,7 +325,25 @@ TEST_F(MediaQualityMonitor, StartAndStop)
     ASSERT_EQ(updates.count(), 1);
     EXPECT_EQ(updates.at(0).at(0).value<MediaQualityReport>().qualityLevel, 0);
     EXPECT_EQ(updates.at(0).at(0).value<MediaQualityReport>().destinationAddress, "");
-    // A new call right after: monitored again.
+    // A new call right after: monitored again, even while the thread is
+    // still finishing its loop (held busy here for a bounded time, so that
+    // Start surely finds it running).
+    monitor->Start();
+    EXPECT_TRUE(monitor->isMonitoring());
+    QObject busy;
+    busy.moveToThread(monitor->qualityThread());
+    std::promise<void> holding;
+    std::future<void> held = holding.get_future();
+    QMetaObject::invokeMethod(
+        &busy,
+        [&holding] {
+            holding.set_value();
+            QThread::msleep(kHoldMs);
+        },
+        Qt::QueuedConnection);
+    ASSERT_EQ(held.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    monitor->Stop();
+    ASSERT_TRUE(monitor->isRunning());
     monitor->Start();
     EXPECT_TRUE(monitor->isMonitoring());
     updates.clear();
