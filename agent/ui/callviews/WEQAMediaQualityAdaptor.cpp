@@ -87,6 +87,12 @@ QString WEQAMediaQualityAdaptor::pingTarget() const
     return m_pingTarget;
 }
 
+bool WEQAMediaQualityAdaptor::pingAnswered() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pingAnswered;
+}
+
 bool WEQAMediaQualityAdaptor::isRunning() const
 {
     return m_thread && m_thread->isRunning();

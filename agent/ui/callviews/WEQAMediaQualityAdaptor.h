@@ -57,6 +57,8 @@ public:
     void setSource(std::unique_ptr<IMediaQualitySource> source);
     MediaQualityReport report() const;
     QString pingTarget() const;
+    // An echo has been answered since the target was set.
+    bool pingAnswered() const;
     bool isRunning() const;
     // Running and not asked to stop: the ticks still queued after a Stop
     // are dropped.
