@@ -82,7 +82,17 @@ void CClientPlatformAdaptor::SetFeatureConfigController(Config::IFeatureConfigur
 void CClientPlatformAdaptor::SetHooks(const CAdaptorHooks& hooks)
 {
     ZH_LOCK_SCOPE(dispatchLock);
+    std::function<void()> release;
+    release.swap(m_hooks.releaseMediaQuality);
     m_hooks = hooks;
+    if (!m_hooks.releaseMediaQuality)
+        m_hooks.releaseMediaQuality = std::move(release);
+}
+
+void CClientPlatformAdaptor::SetMediaQualityRelease(std::function<void()> release)
+{
+    ZH_LOCK_SCOPE(dispatchLock);
+    m_hooks.releaseMediaQuality = std::move(release);
 }
 
 void CClientPlatformAdaptor::Start(bool& started)
@@ -271,8 +281,11 @@ void CClientPlatformAdaptor::Shutdown()
 CClientPlatformAdaptor::~CClientPlatformAdaptor()
 {
     const char* const name = "CClientPlatformAdaptor::~CClientPlatformAdaptor";
-    if (m_hooks.releaseMediaQuality)
-        m_hooks.releaseMediaQuality();
+    // Taken out first: the release may clear the hook while it runs.
+    std::function<void()> release;
+    release.swap(m_hooks.releaseMediaQuality);
+    if (release)
+        release();
     CWindowsQoSAdaptor::Instance();
     CWindowsQoSAdaptor::Release();
     BRIDGE_TRACE(name, Bridge::kDebug, "Terminating ClientPlatform.");

@@ -72,6 +72,9 @@ public:
     static void SetFeatureConfigController(Config::IFeatureConfiguration* controller);
     // The application parts above the adaptor that its handlers call.
     void SetHooks(const CAdaptorHooks& hooks);
+    // Sets only the media-quality release of the hooks (the monitor
+    // registers it itself); SetHooks without one keeps it.
+    void SetMediaQualityRelease(std::function<void()> release);
 
     void Start(bool& started);
     bool Init();
