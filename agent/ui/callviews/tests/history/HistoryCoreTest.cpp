@@ -5,31 +5,23 @@
 // window shows them, calls back from them, and clears them from the
 // database.
 #include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/bridge/application/ApplicationComponents.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/ContactController.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/settings/DataFolder.h"
-#include "agent/settings/SecurityStorageModule.h"
-#include "agent/settings/tests/FakeVault.h"
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/HistoryDialog.h"
 #include "agent/ui/callviews/HistoryDialogForm.h"
 #include "agent/ui/callviews/HistorySortFilterProxyModel.h"
-#include "agent/ui/managers/BaseUIManager.h"
 #include "agent/widgets/WidgetResources.h"
-#include "core/base/TextConversion.h"
-#include "core/params/ParameterNumbers.h"
-#include "manager/config/ConfigurationManager.h"
+#include "testing/AppLayers.h"
 #include "testing/AppLogFolder.h"
 #include "testing/BaresipPeer.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
-#include "testing/ScopedEnv.h"
-#include "testing/TempDir.h"
 
 #include <QAction>
 #include <QSqlDatabase>
@@ -39,14 +31,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <vector>
 
 namespace {
 
 constexpr const char* kStationPassword = "history-secret-741";
-constexpr int32_t kStationUserNameParameter = 740;
 constexpr int kHistoryBoundMs = 60000;
 constexpr int kBaresipBoundMs = 30000;
 constexpr int kCallEstablished = 4;
@@ -72,11 +62,6 @@ class HistoryCoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        homeEnv = std::make_unique<ScopedEnv>("QELTO_AGENT_HOME", home.Path().c_str());
-        std::filesystem::create_directories(home.Path() + "/db");
-        const std::string customer = home.Path() + "/Qelto/Qelto Agent";
-        std::filesystem::create_directories(customer);
-        std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
         kamailio.SetAddress("127.0.0.2");
         kamailio.AddSubscriber("alice", kStationPassword);
         kamailio.AddSubscriber("2001", "agent-a-secret");
@@ -90,44 +75,21 @@ protected:
         ASSERT_TRUE(agentControl.Connect());
         ASSERT_TRUE(QTest::qWaitFor([&] { return Registered() >= 1; }, kHistoryBoundMs)) << kamailio.Log();
 
-        vault->Put(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Station), kStationPassword);
-        store = std::make_unique<SecurityStorageModule>(&securitySettings, [this] { return vault; });
-        store->initialize();
-        WEQAControlLayer::SetCredentialStore(store.get());
-
-        RegisterUiMetaTypes();
+        station = std::make_unique<AppTestKit::AppStation>(kStationPassword);
         QeltoWidgets::InitResources();
-        hub = WEQAUserInterfaceController::Instance();
-        hub->Initialize(&ui);
-        bridge = CWEQAdaptor::Instance();
-        components = std::make_unique<ApplicationComponents>(hub, bridge);
-        WEQAControlLayer::SetComponents(components.get());
-        auto layer = std::make_unique<WEQAControlLayer>();
-        ASSERT_EQ(layer->init(hub), 0) << coreLog.Text();
-        control = layer.get();
-        ASSERT_TRUE(bridge->Initialize(layer.release(), hub));
-
-        Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
-        const std::string server = kamailio.Address() + ":" + std::to_string(kamailio.Port()) + ";transport=tcp";
-        ASSERT_EQ(config.SetParameter(Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()),
-                                      Config::eCONFIG_XML, false, true),
-                  0);
-        const std::string user = "sip:alice@" + kamailio.Address();
-        ASSERT_EQ(config.SetParameter(kStationUserNameParameter, Utils::MultiByteToWideString(user.c_str()),
-                                      Config::eCONFIG_XML, false, true),
-                  0);
+        ASSERT_TRUE(layers->Start()) << coreLog.Text();
+        hub = layers->hub;
+        bridge = layers->bridge;
+        control = layers->control;
+        ASSERT_TRUE(AppTestKit::PointStationAt(kamailio, "alice"));
         WireViews();
     }
     void TearDown() override
     {
         history.reset();
         container.reset();
-        CWEQAdaptor::Destroy();
-        WEQAControlLayer::SetComponents(nullptr);
-        WEQAUserInterfaceController::Destroy();
-        WEQAControlLayer::SetCredentialStore(nullptr);
-        QTest::qWait(50);
-        store.reset();
+        layers.reset();
+        station.reset();
     }
 
     // The call panels and the history window, connected as the UI manager
@@ -176,8 +138,9 @@ protected:
                              if (action == TA_MAKE_CALL)
                                  control->makeCall(number, rules);
                          });
-        QObject::connect(history.get(), &HistoryDialog::raiseRemoveContactListItem, &receiver,
-                         [this](QList<int>& rows, ContactListMode mode) { control->removeContactListItem(rows, mode); });
+        QObject::connect(
+            history.get(), &HistoryDialog::raiseRemoveContactListItem, &receiver,
+            [this](QList<int>& rows, ContactListMode mode) { control->removeContactListItem(rows, mode); });
         history->setupModelMapping();
         control->callSetContactListModel(ContactListHistory);
         history->disableNewCallDialing(false);
@@ -190,7 +153,10 @@ protected:
             std::count_if(trace.begin(), trace.end(), [](const auto& e) { return e.what == "200"; }));
     }
     bool Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kHistoryBoundMs); }
-    int AddedCall(size_t count) { return Until([&] { return added.size() > count; }) ? added[count] : -1; }
+    int AddedCall(size_t count)
+    {
+        return Until([&] { return added.size() > count; }) ? added[count] : -1;
+    }
     bool Removed(int callId)
     {
         return Until([&] { return std::find(removed.begin(), removed.end(), callId) != removed.end(); });
@@ -212,18 +178,13 @@ protected:
     }
     std::string Logs() const { return coreLog.Text() + kamailio.Log(); }
 
-    TempDir home;
-    std::unique_ptr<ScopedEnv> homeEnv;
+    AppTestKit::AppHome home{QELTO_CONFIG_SPEC_DIR};
     TestPeers::CKamailioPeer kamailio;
     TestPeers::CBaresipPeer agent;
     TestPeers::CBaresipControl agentControl{agent.ControlPort()};
     LogCapture coreLog;
-    std::shared_ptr<FakeVault> vault = std::make_shared<FakeVault>();
-    FakeSettings securitySettings;
-    std::unique_ptr<SecurityStorageModule> store;
-    struct : BaseUIManager {
-        void onLoginModeChanged(int) override {}
-    } ui;
+    std::unique_ptr<AppTestKit::AppStation> station;
+    std::unique_ptr<AppTestKit::AppLayers> layers = std::make_unique<AppTestKit::AppLayers>();
     QObject receiver;
     CLockManager locks;
     std::vector<int> stationStates;
@@ -233,7 +194,6 @@ protected:
     WEQAUserInterfaceController* hub = nullptr;
     CWEQAdaptor* bridge = nullptr;
     WEQAControlLayer* control = nullptr;
-    std::unique_ptr<ApplicationComponents> components;
     std::unique_ptr<CallPanelContainer> container;
     std::unique_ptr<HistoryDialog> history;
 };

@@ -1,0 +1,137 @@
+#pragma once
+// Test helper: the program's own layers over the real core, started as the
+// program starts them.
+//   AppHome        a home folder of the test's own (QELTO_AGENT_HOME) with
+//                  the settings definitions of the given folder;
+//   AppStation     the station's password in a credential store that the
+//                  control layer reads;
+//   AppLayers      the hub over a UI manager stand-in, the control layer
+//                  with the program's components, and the bridge; taken
+//                  down in order when it goes (declare it after AppStation);
+//   PointStationAt the station's server and user on a kamailio of the
+//                  test's own.
+#include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/bridge/application/ApplicationComponents.h"
+#include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/control/WEQAControlLayer.h"
+#include "agent/settings/SecurityStorageModule.h"
+#include "agent/settings/tests/FakeVault.h"
+#include "agent/ui/base/UiRecords.h"
+#include "agent/ui/managers/BaseUIManager.h"
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "testing/KamailioPeer.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace AppTestKit {
+
+class AppHome {
+public:
+    explicit AppHome(const std::string& specFolder)
+    {
+        std::filesystem::create_directories(m_home.Path() + "/db");
+        const std::string customer = m_home.Path() + "/Qelto/Qelto Agent";
+        std::filesystem::create_directories(customer);
+        std::filesystem::copy_file(specFolder + "/config-spec.xml", customer + "/config-spec.xml");
+    }
+    std::string Path() const { return m_home.Path(); }
+
+private:
+    TempDir m_home;
+    ScopedEnv m_env{"QELTO_AGENT_HOME", m_home.Path().c_str()};
+};
+
+class AppStation {
+public:
+    explicit AppStation(const QString& password)
+    {
+        m_vault->Put(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Station), password);
+        m_store = std::make_unique<SecurityStorageModule>(&m_settings, [this] { return m_vault; });
+        m_store->initialize();
+        WEQAControlLayer::SetCredentialStore(m_store.get());
+    }
+    ~AppStation()
+    {
+        WEQAControlLayer::SetCredentialStore(nullptr);
+        // Lets the store's queued work end before it goes.
+        QTest::qWait(50);
+    }
+    AppStation(const AppStation&) = delete;
+    AppStation& operator=(const AppStation&) = delete;
+
+private:
+    std::shared_ptr<FakeVault> m_vault = std::make_shared<FakeVault>();
+    FakeSettings m_settings;
+    std::unique_ptr<SecurityStorageModule> m_store;
+};
+
+class AppLayers {
+public:
+    AppLayers() = default;
+    AppLayers(const AppLayers&) = delete;
+    AppLayers& operator=(const AppLayers&) = delete;
+    ~AppLayers()
+    {
+        if (!hub)
+            return;
+        CWEQAdaptor::Destroy();
+        WEQAControlLayer::SetComponents(nullptr);
+        WEQAUserInterfaceController::Destroy();
+    }
+
+    ::testing::AssertionResult Start()
+    {
+        RegisterUiMetaTypes();
+        hub = WEQAUserInterfaceController::Instance();
+        hub->Initialize(&m_ui);
+        bridge = CWEQAdaptor::Instance();
+        m_components = std::make_unique<ApplicationComponents>(hub, bridge);
+        WEQAControlLayer::SetComponents(m_components.get());
+        auto layer = std::make_unique<WEQAControlLayer>();
+        if (layer->init(hub) != 0)
+            return ::testing::AssertionFailure() << "the control layer did not start";
+        control = layer.get();
+        if (!bridge->Initialize(layer.release(), hub))
+            return ::testing::AssertionFailure() << "the bridge did not start";
+        return ::testing::AssertionSuccess();
+    }
+
+    WEQAUserInterfaceController* hub = nullptr;
+    CWEQAdaptor* bridge = nullptr;
+    // Owned by the bridge.
+    WEQAControlLayer* control = nullptr;
+
+private:
+    struct UiManager : BaseUIManager {
+        void onLoginModeChanged(int) override {}
+    } m_ui;
+    std::unique_ptr<ApplicationComponents> m_components;
+};
+
+// The station signs in as `user` at kamailio's address, over TCP.
+inline ::testing::AssertionResult PointStationAt(const TestPeers::CKamailioPeer& kamailio, const std::string& user)
+{
+    constexpr int32_t kStationUserName = 740;
+    Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
+    const std::string server = kamailio.Address() + ":" + std::to_string(kamailio.Port()) + ";transport=tcp";
+    if (config.SetParameter(Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()),
+                            Config::eCONFIG_XML, false, true) != 0)
+        return ::testing::AssertionFailure() << "the server list was refused";
+    const std::string uri = "sip:" + user + "@" + kamailio.Address();
+    if (config.SetParameter(kStationUserName, Utils::MultiByteToWideString(uri.c_str()), Config::eCONFIG_XML, false,
+                            true) != 0)
+        return ::testing::AssertionFailure() << "the station's user was refused";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace AppTestKit
