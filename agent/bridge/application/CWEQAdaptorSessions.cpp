@@ -18,6 +18,9 @@ void CWEQAdaptor::onSessionUpdated(const SessionDetails& details)
         m_managers.headset->setHookState(details.callId, details.callState);
     if (m_controlLayer)
         m_controlLayer->processScreenPop(details);
+    // The own presence follows the call while presence is connected.
+    if (m_presenceManager && m_presenceConnected)
+        m_presenceManager->updateSelfPresenceFromSession(details);
 }
 
 void CWEQAdaptor::onProcessScreenPopForOperation(const SessionDetails& details, SessionOperation operation,

@@ -47,7 +47,10 @@ public:
     {
         m_lines << QString("station %1 %2").arg(state).arg(update);
     }
-    void updateSelfPresenceFromSession(const SessionDetails&) override {}
+    void updateSelfPresenceFromSession(const SessionDetails& session) override
+    {
+        m_lines << QString("session %1 %2").arg(session.callId).arg(session.callState);
+    }
     void requestPresenceForContacts(const QList<QHash<QString, QVariant>>& contacts) override
     {
         m_lines << QString("contacts %1").arg(contacts.size());
@@ -151,6 +154,31 @@ TEST_F(PresenceBridgeTest, PresenceSlotsReachTheHubAndTheConnectionGate)
     bridge->onPresenceConnectionStatusChanged(true);
     EXPECT_TRUE(bridge->IsPresenceConnected());
     EXPECT_EQ(2, SessionServices().GetPresenceInfo("2002").availability);
+}
+
+TEST_F(PresenceBridgeTest, CallRecordChangesReachThePresenceOnlyWhileItIsConnected)
+{
+    CWEQAdaptor* bridge = Initialised();
+    factory.lines.clear();
+    SessionDetails call(4, 0);
+    call.callState = kCallStateRinging;
+    hub->raiseAddSession(call);
+    EXPECT_TRUE(factory.lines.isEmpty()) << factory.lines.join(", ").toStdString();
+
+    bridge->onPresenceConnectionStatusChanged(true);
+    hub->raiseAddSession(call);
+    call.callState = kCallStateActive;
+    hub->raiseUpdateSession(call);
+    call.callState = kCallStateIdle;
+    hub->raiseRemoveSession(call);
+    EXPECT_EQ(QStringList({QString("session 4 %1").arg(kCallStateRinging), QString("session 4 %1").arg(kCallStateActive),
+                           QString("session 4 %1").arg(kCallStateIdle)}),
+              factory.lines);
+
+    bridge->onPresenceConnectionStatusChanged(false);
+    factory.lines.clear();
+    hub->raiseUpdateSession(call);
+    EXPECT_TRUE(factory.lines.isEmpty());
 }
 
 TEST_F(PresenceBridgeTest, SessionsHandTheirFeaturesToTheManager)
