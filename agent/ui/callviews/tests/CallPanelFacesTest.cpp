@@ -126,8 +126,9 @@ TEST(CallPanelFaces, EveryStateShowsItsFace)
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(p.name(), c.name);
         EXPECT_EQ(p.status(), c.status);
-        if (*c.icon != '\0')
+        if (*c.icon != '\0') {
             EXPECT_EQ(p.statusIcon(), c.icon);
+        }
         EXPECT_EQ(p.runningTimers(), c.timers);
         EXPECT_EQ(p.panel->accessibleName(), c.accessibleName);
     }

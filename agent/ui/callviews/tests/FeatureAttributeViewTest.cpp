@@ -71,8 +71,9 @@ TEST(FeatureAttributeView, TheFormatsOfWorkAndReasonCodesDecideBetweenAcceptAndC
         QTest::keyClick(LineOf(view), Qt::Key_Return);
         EXPECT_EQ(accepted.count(), c.accepted ? 1 : 0) << c.attribute << " " << c.value.toStdString();
         EXPECT_EQ(canceled.count(), c.accepted ? 0 : 1) << c.attribute << " " << c.value.toStdString();
-        if (c.accepted && accepted.count() == 1)
+        if (c.accepted && accepted.count() == 1) {
             EXPECT_EQ(accepted.at(0).at(0).toString(), c.value);
+        }
     }
 }
 

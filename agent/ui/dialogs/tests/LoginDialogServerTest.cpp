@@ -131,16 +131,18 @@ TEST_F(LoginDialogServerTest, AnEmailStartsDiscoveryAndATypedAddressSkipsIt)
         Email(*dialog)->setText(c.typed);
         Widget<QPushButton>(*dialog, "m_pBtnKORP_Next")->click();
         EXPECT_EQ(discovery.count(), c.discovery ? 1 : 0);
-        if (c.discovery && discovery.count() == 1)
+        if (c.discovery && discovery.count() == 1) {
             EXPECT_EQ(discovery.at(0).at(0).toString(), QString(c.typed));
+        }
         EXPECT_EQ(dialog->korpLoginStep(), c.step);
         EXPECT_EQ(Stored(kKORPEmailOrUrl), QString(c.typed).trimmed());
         EXPECT_EQ(Stored(kKORPUrl), c.storedUrl);
         // Single sign-on goes on to the sign-in at once; basic waits for the
         // credentials.
         EXPECT_EQ(finished.count(), c.step == 5 ? 1 : 0);
-        if (c.step == 5)
+        if (c.step == 5) {
             EXPECT_TRUE(Widget<QLabel>(*dialog, "KORPLocationLabel")->text().startsWith("Location: korp.example.com"));
+        }
     }
 }
 
