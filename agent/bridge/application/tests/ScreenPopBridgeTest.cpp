@@ -2,18 +2,20 @@
 // layer's screen-pop controller opens a page through CWEQAdaptor::OpenUrl
 // (the desktop's URL service, whose http handler here fetches the page from
 // the kit's HTTP server on loopback) and starts a program through
-// CWEQAdaptor::LaunchExtApp, with argument lists and no shell. The calls are
-// moved by catalogue events through the session state machine of the
-// program's extension controller. The test stands in for the UI manager,
-// which hands the hub's openUrl and launchApp to the bridge, and for the
-// bridge's slot of the hub's session records, which hands them to the
-// control layer's screen pops.
+// CWEQAdaptor::LaunchExtApp, with argument lists and no shell. The calls
+// come from catalogue events posted as the core posts them: the program's
+// extension controller moves them through its session state machines, and
+// the bridge's slots of the hub's session records and operation screen pops
+// hand them to the screen pops. The test stands in for the UI manager only,
+// which hands the hub's openUrl and launchApp to the bridge.
 #include "AdaptorTesting.h"
 
 #include "agent/bridge/application/ApplicationComponents.h"
-#include "agent/control/SessionStateMachine.h"
-#include "agent/control/SessionsManager.h"
+#include "message/CallEventMessages.h"
 #include "message/CallMiscMessages.h"
+#include "message/CallSessionMessages.h"
+#include "message/SettingsMessages.h"
+#include "testing/CoreDouble.h"
 #include "testing/HttpPeers.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
@@ -37,6 +39,7 @@ constexpr int32_t kPopWait = 806;
 constexpr int32_t kPopConfirmName = 837;
 constexpr int32_t kPopCancelName = 842;
 constexpr int kPopBoundMs = 20000;
+constexpr int kLine = 1;
 
 class ScreenPopBridgeTest : public AdaptorTest {
 protected:
@@ -58,9 +61,13 @@ protected:
         QObject::connect(hub, &WEQAUserInterfaceController::launchApp, bridge,
                          [this](const QString& path, const QString& args) { bridge->LaunchExtApp(path, args); });
         QDesktopServices::setUrlHandler("http", &fetcher, "open");
-        for (auto signal : {&WEQAUserInterfaceController::addSession, &WEQAUserInterfaceController::updateSession})
-            QObject::connect(hub, signal, bridge,
-                             [this](const SessionDetails& details) { screenPops->processScreenPop(details); });
+        // The station's line appearances, as the core reports them.
+        Msg::CCapabilitiesUpdatedEvent capabilities;
+        CLineAppearance line;
+        line.id = kLine;
+        line.label.Set(L"1");
+        capabilities.lineAppearance.Add(line);
+        CoreDouble::Post(capabilities);
     }
     void TearDown() override
     {
@@ -76,39 +83,22 @@ protected:
         screenPops->addScreenPop(rule);
         screenPops->saveScreenPopsIfChanged();
     }
-    // An incoming call from 2001, ringing, then answered, moved by the
-    // core's events through its session state machine.
+    // An incoming call from 2001, ringing, then answered, as the core
+    // reports it.
     static void AnswerIncomingCall(int connectionId, const QString& name)
     {
-        CSessionsManager* sessions = CSessionsManager::instance();
-        CLineAppearance line;
-        line.id = 1000 + connectionId;
-        sessions->updateCallAppearanceId(line);
-        CSessionStateMachine* call = sessions->createSession(line.id, connectionId);
-        ASSERT_NE(call, nullptr);
-        Msg::CSessionCreatedEvent created;
-        created.connectionId = connectionId;
-        created.remoteAddress = L"2001";
-        created.remoteUserName = name.toStdWString().c_str();
-        created.outgoing = false;
+        Msg::CIncomingSessionEvent incoming;
+        incoming.connectionId = connectionId;
+        incoming.remoteAddress = L"2001";
+        incoming.remoteUserName = name.toStdWString().c_str();
         CLineAppearance ringing;
+        ringing.id = kLine;
         ringing.state = 5;
-        created.lineAppearance.Set(ringing);
-        call->CallInitiated(created);
+        incoming.lineAppearance.Set(ringing);
+        CoreDouble::Post(incoming);
         Msg::CEstablishedEvent established;
         established.connectionId = connectionId;
-        call->CallEstablished(established);
-    }
-    // An incoming call as the session machine records it once answered.
-    static SessionDetails AnsweredCall(int callId, const QString& name)
-    {
-        SessionDetails call;
-        call.callId = callId;
-        call.outgoing = false;
-        call.callState = kCallStateActive;
-        call.displayName = name;
-        call.remoteAddress = "2001@127.0.0.2";
-        return call;
+        CoreDouble::Post(established);
     }
 
     // The rules wait this long (ms) for call data before they open.
@@ -158,10 +148,17 @@ TEST_F(ScreenPopBridgeTest, TransferRuleAddsTheConfirmAndCancelCallbacks)
              {"url", QString::fromStdString(server.Url("/transfer"))},
              {"params", "num=<m>"}});
 
-    SessionDetails call = AnsweredCall(7, "Bob");
-    call.pendingTransferCompletion = true;
-    call.requestId = 3;
-    screenPops->processScreenPop(call);
+    // The desk phone started a transfer of the answered call that waits
+    // for the page to complete it.
+    AnswerIncomingCall(7, "Bob");
+    Msg::CPendingSessionOperationStatusEvent pending;
+    pending.connectionId = 7;
+    pending.requestId = 3;
+    pending.pendingSessionOperationType = kSessionOperationTransfer;
+    pending.pendingSessionOperationStatus = 0; // initiated
+    pending.waitForThirdPartyComplete = true;
+    pending.SCRemoteMessage = true;
+    CoreDouble::Post(pending);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fetcher.opened.isEmpty(); }, kPopBoundMs));
     const QUrlQuery query(fetcher.opened.front());
     EXPECT_EQ(query.queryItemValue("num", QUrl::FullyDecoded).toStdString(), "2001");
