@@ -109,6 +109,10 @@ TEST_F(SettingsById, DefaultsRangesAndRestore)
     EXPECT_EQ(minimum, -1);
     EXPECT_EQ(maximum, -1);
 
+    // A new user's calls and ringing are heard: the volumes start at full.
+    for (int32_t volume : {728, 729, 730})
+        EXPECT_EQ(Text(volume), L"255") << volume;
+
     EXPECT_EQ(W::GetDefaultValue(W::kApplicationLogLevel), L"7");
     W::SetSetting(W::kApplicationLogLevel, 4);
     W::RestoreDefaultValue(W::kApplicationLogLevel);

@@ -52,7 +52,7 @@ TEST_F(MainWindowTest, ControlsAndTheirStartStates)
         {"MainWindow_BtnMWI", "NoMessage", "Access voicemail", true},
         {"MainWindow_BtnRemoteMicrophone", "RemoteMicSync", "Remote Microphone unmuted", true},
         {"MainWindow_BtnMicrophone", "Microphone", "Microphone unmuted", true},
-        {"MainWindow_BtnSpeaker", "VolumeOff", "Volume control, on", true},
+        {"MainWindow_BtnSpeaker", "VolumeHigh", "Volume control, on", true},
         {"m_pBtnError", "ShowError", "View active alerts", false},
         {"m_pChkHideDock", "HideDock", nullptr, true},
     };

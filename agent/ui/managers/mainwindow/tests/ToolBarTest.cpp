@@ -92,6 +92,7 @@ TEST_F(ToolBarTest, UnmuteRestoresTheStoredVolumeOnce)
 
 TEST_F(ToolBarTest, UnmuteWithoutAStoredVolumeShowsVolumeOffAndLeavesTheSlider)
 {
+    Set(728, 0);
     WEQToolBar bar;
     bar.setVolume(40);
     QSignalSpy volume(&bar, &WEQToolBar::volumeChanged);
