@@ -2,8 +2,8 @@
 // with the program's components, the bridge) and the real core, with
 // kamailio as the station's server and two baresip agents, A (2001) and B
 // (2002), registered with it, all in the test's network
-// namespace. The station signs in, calls A, holds and resumes the call (A
-// sees both re-offers), tries a one-step conference (the core has no
+// namespace. The station signs in, calls A, hears A's tone on its WAV
+// device, holds and resumes the call (A sees both re-offers), tries a one-step conference (the core has no
 // conferences yet: it fails and the calls stay), calls A again and hands
 // the call to B with a consult transfer: A then talks to B and our calls
 // end.
@@ -17,6 +17,7 @@
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
 #include "message/CallMiscMessages.h"
 #include "testing/AppLogFolder.h"
 #include "testing/BaresipPeer.h"
@@ -26,6 +27,10 @@
 #include "testing/RequirePeer.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
+#include "testing/TestWav.h"
+#include "testing/ToneDetector.h"
+#include "voiceengine/audio/AudioDevice.h"
+#include "voiceengine/audio/AudioFile.h"
 
 #include <QTest>
 
@@ -46,6 +51,20 @@ constexpr int kWaitingForConsult = 13;
 constexpr int kConsultTransfer = 11;
 constexpr int kEstablished = 4;
 constexpr int kHeld = 6;
+// A plays her tone into each call; the station's WAV device records what
+// the station plays.
+constexpr double kAgentAToneHz = 1400.0;
+constexpr int kToneRate = 16000;
+constexpr int kAgentAToneMs = 60000;
+constexpr int16_t kToneAmplitude = 8000;
+constexpr double kHeardDb = -40.0;
+constexpr int kHeardMs = 1000;
+constexpr int kTalkPackets = 100;
+constexpr const char* kStationDevice = "wav:calls-station";
+constexpr const char* kLaterDevice = "wav:calls-later";
+// The settings of the loudspeaker's and the microphone's volumes.
+constexpr int32_t kOutputVolume = 728;
+constexpr int32_t kMicrophoneVolume = 729;
 
 class CallsCoreTest : public ::testing::Test {
 protected:
@@ -64,6 +83,9 @@ protected:
         std::string error;
         if (!kamailio.Start(error))
             QELTO_PEER_MISSING() << error;
+        ASSERT_TRUE(TestAudio::WriteTestWav(
+            AgentATone(), TestAudio::MakeTone(kToneRate, kAgentAToneHz, kAgentAToneMs, kToneAmplitude), kToneRate));
+        agentA.PlayAndRecord(AgentATone(), kToneRate, records.Path());
         agentA.RegisterWith(kamailio.Port(), "agent-a-secret", kamailio.Address());
         agentB.RegisterWith(kamailio.Port(), "agent-b-secret", kamailio.Address());
         if (!agentA.Start(error, "2001") || !agentB.Start(error, "2002"))
@@ -79,6 +101,9 @@ protected:
         store->readPassword(SecurityStorageModule::Station, loaded);
         WEQAControlLayer::SetCredentialStore(store.get());
 
+        // Before the core makes its engines: they copy the device list then.
+        qvoe::RegisterWavDevice(kStationDevice, "", StationHeard());
+        qvoe::RegisterWavDevice(kLaterDevice, "", "");
         RegisterUiMetaTypes();
         hub = WEQAUserInterfaceController::Instance();
         hub->Initialize(&ui);
@@ -100,6 +125,15 @@ protected:
         ASSERT_EQ(config.SetParameter(kStationUserName, Utils::MultiByteToWideString(user.c_str()), Config::eCONFIG_XML,
                                       false, true),
                   0);
+        // The station's sound at full volume (no volume stored plays at
+        // volume 0), taken from the settings as the program does at start,
+        // and the WAV device as loudspeaker and microphone.
+        for (const int32_t volume : {kOutputVolume, kMicrophoneVolume})
+            ASSERT_EQ(config.SetParameter(volume, Utils::CStringW(L"255"), Config::eCONFIG_XML, false, true), 0);
+        control->restoreAudioSettings(true, false, true, false, false);
+        const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+        ASSERT_TRUE(audio->SetPlaybackDeviceName(Utils::NarrowToWide(kStationDevice)));
+        ASSERT_TRUE(audio->SetMicrophoneDeviceName(Utils::NarrowToWide(kStationDevice)));
     }
     void TearDown() override
     {
@@ -109,6 +143,8 @@ protected:
         WEQAControlLayer::SetCredentialStore(nullptr);
         QTest::qWait(50);
         store.reset();
+        qvoe::UnregisterWavDevice(kStationDevice);
+        qvoe::UnregisterWavDevice(kLaterDevice);
         EXPECT_EQ(coreLog.Text().find(kPassword), std::string::npos);
         EXPECT_EQ(AppLogFolder::Text().find(kPassword), std::string::npos);
     }
@@ -153,8 +189,31 @@ protected:
         return Until([&] { return std::find(removed.begin(), removed.end(), callId) != removed.end(); });
     }
     std::string Logs() const { return coreLog.Text() + kamailio.Log(); }
+    std::string AgentATone() const { return home.Path() + "/agent-a-tone.wav"; }
+    std::string StationHeard() const { return home.Path() + "/station-heard.wav"; }
+    // The RTP packets the station's current call received.
+    int32_t PacketsReceived()
+    {
+        WEQMedia::CCallStatistics statistics;
+        WEQMedia::CWRTCAudioAdaptor::GetInstance()->GetRTCPReport(statistics);
+        return statistics.packetsReceived;
+    }
+    // How long A's tone sounds in what the station played, in milliseconds
+    // (the file is complete once the playout stopped).
+    static int HeardMs(const std::string& path, double frequency)
+    {
+        std::vector<int16_t> samples;
+        std::string error;
+        if (!qvoe::ReadAudioFile(path, qvoe::kFileFormatWavFile, samples, error)) {
+            ADD_FAILURE() << path << ": " << error;
+            return 0;
+        }
+        const double durationMs = 1000.0 * static_cast<double>(samples.size()) / qvoe::kEngineRate;
+        return static_cast<int>(TestAudio::ToneFraction(samples, qvoe::kEngineRate, frequency, kHeardDb) * durationMs);
+    }
 
     TempDir home;
+    TempDir records;
     std::unique_ptr<ScopedEnv> homeEnv;
     TestPeers::CKamailioPeer kamailio;
     TestPeers::CBaresipPeer agentA;
@@ -196,6 +255,7 @@ TEST_F(CallsCoreTest, CallHoldConferenceTransferThroughTheControlLayer)
     ASSERT_TRUE(CallState(first, kEstablished)) << Logs();
     EXPECT_TRUE(Until([&] { return stationStates.back() == 1; }));
     ASSERT_GT(controlA.AwaitEvent("CALL_ESTABLISHED", 1, kBaresipMs), 0);
+    EXPECT_TRUE(Until([&] { return PacketsReceived() > kTalkPackets; })) << PacketsReceived();
 
     // Hold and resume: A gets both re-offers.
     control->holdCall(first);
@@ -222,6 +282,10 @@ TEST_F(CallsCoreTest, CallHoldConferenceTransferThroughTheControlLayer)
     control->disconnectCall(first, -1);
     ASSERT_TRUE(Removed(first)) << Logs();
     EXPECT_TRUE(Until([&] { return stationStates.back() == 2; }));
+    // The station keeps its playback device open between calls: moving it
+    // to another device completes the recording, which carries A.
+    ASSERT_TRUE(WEQMedia::CWRTCAudioAdaptor::GetInstance()->SetPlaybackDeviceName(Utils::NarrowToWide(kLaterDevice)));
+    EXPECT_GE(HeardMs(StationHeard(), kAgentAToneHz), kHeardMs) << "the station did not hear A";
 
     // A second call to A, handed to B.
     const size_t before = added.size();
