@@ -5,7 +5,9 @@
 #include "agent/bridge/application/AgentLoginWorker.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/servers/ClickToDialSettingsServer.h"
 #include "agent/settings/DataFolder.h"
+#include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/SipServerSettings.h"
@@ -132,14 +134,15 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     track(connect(m_uiController, &WEQAUserInterfaceController::removeSession, this, &CWEQAdaptor::onSessionUpdated));
     track(connect(m_uiController, &WEQAUserInterfaceController::processScreenPopForOperation, this,
                   &CWEQAdaptor::onProcessScreenPopForOperation));
-    WEQ_TRACE_NOT_AVAILABLE("security storage");
+    WEQAControlLayer::CredentialStore()->initialize();
     // Queued events of the GUI thread are handled before the directory
     // access starts.
     QEventLoop loop;
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
     m_controlLayer->initLDAP();
-    WEQ_TRACE_NOT_AVAILABLE("click-to-dial server");
+    if (!m_clickToDialServer)
+        m_clickToDialServer = std::make_unique<ClickToDialSettingsServer>();
     CreatePresenceManager();
     RegisterKeyStrokeCommands();
     WEQ_TRACE_NOT_AVAILABLE("device-services local settings");

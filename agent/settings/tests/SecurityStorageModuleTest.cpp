@@ -284,3 +284,17 @@ TEST(SecurityStorageModuleTables, TypesSettingsAndNames)
 }
 
 } // namespace
+
+TEST_F(SecurityStorageModuleTest, ASecondStartKeepsTheLoadedPasswordsAndReadsTheVaultNoMore)
+{
+    vault->Put("QeltoAgentAgent", "agent secret");
+    Make({300, 20000});
+    module->initialize();
+    ASSERT_EQ(Read(SecurityStorageModule::Agent), "agent secret");
+    // A reload now would find the vault silent and end with empty passwords.
+    vault->Hold("read", "tReadPasswordWorker");
+    module->initialize();
+    EXPECT_EQ(Read(SecurityStorageModule::Agent), "agent secret");
+    EXPECT_FALSE(module->hasLoadError());
+    vault->Release();
+}
