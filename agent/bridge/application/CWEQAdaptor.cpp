@@ -13,6 +13,7 @@
 #include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpServices.h"
+#include "manager/config/ConfigurationManager.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -28,6 +29,7 @@ namespace {
 using namespace AdaptorConstants;
 
 constexpr int32_t kEnableExternalAppInterface = 717;
+constexpr int32_t kStartupSipControllerList = 257;
 constexpr int32_t kPasswordStorageMode = 786;
 
 constexpr int kMyComputer = 1;
@@ -121,6 +123,7 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     if (IsFirstStartOfVersion())
         ParseOldConfigParameters();
     WEQConfigurationModule::CopyWEQSIPServerToSIPServerSettings();
+    removeCachedSipControllerList();
     connect(m_uiController, &WEQAUserInterfaceController::StationLoginCompleted, this,
             &CWEQAdaptor::onStationLoginCompleted, Qt::UniqueConnection);
     connect(m_uiController, &WEQAUserInterfaceController::StationLogoutCompleted, this,
@@ -176,6 +179,17 @@ void CWEQAdaptor::applyHeadsetIntegrationMode()
             m_managers.headset->setEnableHeadsetIntegration(true);
         }
     }
+}
+
+// Cached entries holding the current server list go from every source. An
+// empty list matches nothing: entries that merely hold no text stay.
+void CWEQAdaptor::removeCachedSipControllerList()
+{
+    Utils::CStringW controllers;
+    WEQConfigurationModule::GetSetting(kStartupSipControllerList, controllers);
+    if (controllers.IsEmpty())
+        return;
+    Config::CConfigurationManager::GetInstance()->RemoveCachedText(controllers);
 }
 
 // The core is asked to switch its external-application interface on; a

@@ -598,4 +598,5 @@ private:
     // The dialing settings for the browser's click-to-dial extension;
     // started by Initialize, deleted with the bridge.
     std::unique_ptr<ClickToDialSettingsServer> m_clickToDialServer;
+    void removeCachedSipControllerList();
 };
