@@ -96,6 +96,15 @@ void SecurityStorageModule::startWorker(Worker* worker, const QString& threadNam
 void SecurityStorageModule::initialize()
 {
     ModuleLog("SecurityStorageModule::initialize", "Enter");
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (m_started) {
+            lock.unlock();
+            ModuleLog("SecurityStorageModule::initialize", "The credential store was started already");
+            return;
+        }
+        m_started = true;
+    }
     migratePasswordsAsync();
 }
 

@@ -71,6 +71,8 @@ public:
     void setSettings(ISecuritySettings* settings);
 
     // Runs the migration of old credential names, then loads all six types.
+    // Only the first call starts them; a later one is logged and changes
+    // nothing, so the cached passwords stay as loaded.
     void initialize();
 
     // Settings store: the setting's password, -1 for a type without one.
@@ -144,6 +146,7 @@ private:
     QMap<int, QString> m_loadedNames;
     bool m_useSettingsStore = false;
     bool m_loadError = false;
+    bool m_started = false;
     // Loads running; the start-up load counts from construction.
     int m_loadsInProgress = 1;
     int m_pendingStorageMode = -1;

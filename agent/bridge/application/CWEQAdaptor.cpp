@@ -5,12 +5,15 @@
 #include "agent/bridge/application/AgentLoginWorker.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/servers/ClickToDialSettingsServer.h"
 #include "agent/settings/DataFolder.h"
+#include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpServices.h"
+#include "manager/config/ConfigurationManager.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -26,6 +29,7 @@ namespace {
 using namespace AdaptorConstants;
 
 constexpr int32_t kEnableExternalAppInterface = 717;
+constexpr int32_t kStartupSipControllerList = 257;
 constexpr int32_t kPasswordStorageMode = 786;
 
 constexpr int kMyComputer = 1;
@@ -119,6 +123,7 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     if (IsFirstStartOfVersion())
         ParseOldConfigParameters();
     WEQConfigurationModule::CopyWEQSIPServerToSIPServerSettings();
+    removeCachedSipControllerList();
     connect(m_uiController, &WEQAUserInterfaceController::StationLoginCompleted, this,
             &CWEQAdaptor::onStationLoginCompleted, Qt::UniqueConnection);
     connect(m_uiController, &WEQAUserInterfaceController::StationLogoutCompleted, this,
@@ -132,14 +137,15 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     track(connect(m_uiController, &WEQAUserInterfaceController::removeSession, this, &CWEQAdaptor::onSessionUpdated));
     track(connect(m_uiController, &WEQAUserInterfaceController::processScreenPopForOperation, this,
                   &CWEQAdaptor::onProcessScreenPopForOperation));
-    WEQ_TRACE_NOT_AVAILABLE("security storage");
+    WEQAControlLayer::CredentialStore()->initialize();
     // Queued events of the GUI thread are handled before the directory
     // access starts.
     QEventLoop loop;
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
     m_controlLayer->initLDAP();
-    WEQ_TRACE_NOT_AVAILABLE("click-to-dial server");
+    if (!m_clickToDialServer)
+        m_clickToDialServer = std::make_unique<ClickToDialSettingsServer>();
     CreatePresenceManager();
     RegisterKeyStrokeCommands();
     WEQ_TRACE_NOT_AVAILABLE("device-services local settings");
@@ -173,6 +179,17 @@ void CWEQAdaptor::applyHeadsetIntegrationMode()
             m_managers.headset->setEnableHeadsetIntegration(true);
         }
     }
+}
+
+// Cached entries holding the current server list go from every source. An
+// empty list matches nothing: entries that merely hold no text stay.
+void CWEQAdaptor::removeCachedSipControllerList()
+{
+    Utils::CStringW controllers;
+    WEQConfigurationModule::GetSetting(kStartupSipControllerList, controllers);
+    if (controllers.IsEmpty())
+        return;
+    Config::CConfigurationManager::GetInstance()->RemoveCachedText(controllers);
 }
 
 // The core is asked to switch its external-application interface on; a

@@ -38,6 +38,7 @@ namespace platform::audio {
 class IEndpointMonitor;
 }
 class ControlLayerAccess;
+class ClickToDialSettingsServer;
 class CertificatesListModel;
 class GreetingsListModel;
 class GreetingsTableModel;
@@ -594,4 +595,8 @@ private:
     std::unique_ptr<IHeadsetManager> m_headsetManager;
     std::unique_ptr<IPresenceManager> m_presenceManager;
     bool m_presenceConnected = false;
+    // The dialing settings for the browser's click-to-dial extension;
+    // started by Initialize, deleted with the bridge.
+    std::unique_ptr<ClickToDialSettingsServer> m_clickToDialServer;
+    void removeCachedSipControllerList();
 };

@@ -284,3 +284,20 @@ TEST(SecurityStorageModuleTables, TypesSettingsAndNames)
 }
 
 } // namespace
+
+TEST_F(SecurityStorageModuleTest, ASecondStartKeepsTheLoadedPasswordsAndReadsTheVaultNoMore)
+{
+    vault->Put("QeltoAgentAgent", "agent secret");
+    Make({300, 20000});
+    module->initialize();
+    ASSERT_EQ(Read(SecurityStorageModule::Agent), "agent secret");
+    // A reload now would find the vault silent and end with empty passwords.
+    vault->Hold("read", "tReadPasswordWorker");
+    ReadResults reload(module.get());
+    module->initialize();
+    // The reload's results would come within the vault's 300 ms bound.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !reload.results.isEmpty(); }, 1500));
+    EXPECT_EQ(Read(SecurityStorageModule::Agent), "agent secret");
+    EXPECT_FALSE(module->hasLoadError());
+    vault->Release();
+}

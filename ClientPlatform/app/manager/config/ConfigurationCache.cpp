@@ -207,11 +207,21 @@ void CConfigurationCache::RemoveParameter(const CStringParameter& parameter)
 
 void CConfigurationCache::RemoveParameterByName(const CStringW& name)
 {
+    RemoveFirstWhere([&name](const CStringParameter& parameter) { return parameter.name == name; });
+}
+
+void CConfigurationCache::RemoveParameterByText(const CStringW& text)
+{
+    RemoveFirstWhere([&text](const CStringParameter& parameter) { return parameter.value == text; });
+}
+
+void CConfigurationCache::RemoveFirstWhere(const std::function<bool(const CStringParameter&)>& matches)
+{
     ZH_LOCK_SCOPE(m_lock);
     for (unsigned i = 0; i < m_sources.GetCount(); ++i) {
         Utils::CArray<CStringParameter>& parameters = m_sources.GetAt(static_cast<int>(i))->data.parameters;
         for (unsigned p = 0; p < parameters.GetCount(); ++p) {
-            if (parameters.GetAt(static_cast<int>(p))->name == name) {
+            if (matches(*parameters.GetAt(static_cast<int>(p)))) {
                 parameters.RemoveAt(static_cast<int>(p));
                 m_dirty = true;
                 break;

@@ -20,6 +20,7 @@
 #include "core/data/ConfigRecords.h"
 
 #include <atomic>
+#include <functional>
 
 namespace Config {
 
@@ -52,6 +53,9 @@ public:
     // In every source, removes the first parameter with the name (case
     // sensitive); sets dirty when any was removed.
     virtual void RemoveParameterByName(const Utils::CStringW& name) = 0;
+    // In every source, removes the first parameter whose value is the text;
+    // sets dirty when any was removed.
+    virtual void RemoveParameterByText(const Utils::CStringW& text) = 0;
 };
 
 class CConfigurationCache : public IBaseConfigurationCache {
@@ -74,8 +78,11 @@ public:
     bool IsDirty() override;
     void RemoveParameter(const CStringParameter& parameter) override;
     void RemoveParameterByName(const Utils::CStringW& name) override;
+    void RemoveParameterByText(const Utils::CStringW& text) override;
 
 private:
+    // In every source, removes the first parameter that matches.
+    void RemoveFirstWhere(const std::function<bool(const CStringParameter&)>& matches);
     // The index of the source with the name (case sensitive), -1 when none.
     int FindSource(const Utils::CStringW& name) const;
     // The file text of the cached sources, and the rebuilding of the cached

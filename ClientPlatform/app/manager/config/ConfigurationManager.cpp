@@ -157,6 +157,11 @@ void CConfigurationManager::RemoveCachedParameterByName(const Utils::CStringW& n
     m_cache->RemoveParameterByName(name);
 }
 
+void CConfigurationManager::RemoveCachedText(const Utils::CStringW& text)
+{
+    m_cache->RemoveParameterByText(text);
+}
+
 int CConfigurationManager::ConnectQprDataAdaptor()
 {
     IConfigDataAdaptor* adaptor = GetDataAdaptor(eQPR);

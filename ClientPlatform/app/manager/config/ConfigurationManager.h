@@ -147,6 +147,8 @@ public:
     int GetResourceList(int32_t number, Utils::CArray<CResourceInfo>& list) override;
     void RemoveCachedParameter(const CStringParameter& parameter) override;
     void RemoveCachedParameterByName(const Utils::CStringW& name) override;
+    // Removes from every cached source the first parameter holding the text.
+    void RemoveCachedText(const Utils::CStringW& text);
     int SetResourceList(int32_t number, const Utils::CArray<CResourceInfo>& list) override;
     int GetHostAddressList(int32_t number, Utils::CArray<Utils::CHostAddress>& list) override;
     bool HasHostAddress(int32_t number) override;

@@ -3,15 +3,23 @@
 // password-storage choice and the closing of the application.
 #include "AdaptorTesting.h"
 #include "message/SettingsMessages.h"
+#include "agent/servers/ClickToDialSettingsServer.h"
+#include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/StartupFile.h"
+#include "agent/settings/tests/FakeVault.h"
 #include "testing/BusCapture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -171,6 +179,55 @@ TEST_F(AdaptorTest, QuitDialogAndMessagesPassToTheHub)
     EXPECT_EQ(quit.at(0).at(0).toInt(), 3);
     ASSERT_EQ(observing.count(), 1);
     EXPECT_EQ(observing.at(0).at(0).toString(), "no observing");
+}
+
+// The whole answer of the click-to-dial settings server at its port, or
+// empty when none came within the bound.
+QByteArray AskClickToDialServer()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, ClickToDialSettingsServer::kPort);
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write("GET /plugin-settings HTTP/1.1\r\n\r\n");
+    QByteArray reply;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        reply += socket.readAll();
+    return reply + socket.readAll();
+}
+
+TEST_F(AdaptorTest, InitializeStartsTheCredentialStoreAndTheClickToDialServer)
+{
+    auto vault = std::make_shared<FakeVault>();
+    vault->Put(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Agent), "agent secret");
+    FakeSettings securitySettings;
+    SecurityStorageModule store(&securitySettings, [vault] { return vault; });
+    WEQAControlLayer::SetCredentialStore(&store);
+    Initialised();
+    QString password;
+    store.readPassword(SecurityStorageModule::Agent, password);
+    EXPECT_EQ(password, "agent secret");
+
+    // The server answers while the event loop runs; a client of its own
+    // thread asks it.
+    QByteArray reply;
+    std::atomic<bool> answered{false};
+    std::thread client([&reply, &answered] {
+        reply = AskClickToDialServer();
+        answered = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!answered && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    client.join();
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 Ok\r\n\r\n{\"countryCode\":")) << reply.toStdString();
+
+    // The server goes with the bridge: its port is free again.
+    CWEQAdaptor::Destroy();
+    QTcpServer after;
+    EXPECT_TRUE(after.listen(QHostAddress::LocalHost, ClickToDialSettingsServer::kPort));
+    WEQAControlLayer::SetCredentialStore(nullptr);
 }
 
 } // namespace

@@ -241,6 +241,17 @@ TEST_F(ConfigurationCacheTest, ResultCodesAndDirtyRules)
     EXPECT_TRUE(cache.IsDirty());
     EXPECT_EQ("S(1) a=3;T(1);", Describe(cache, {L"S", L"T"}));
 
+    // By text: the first parameter holding it in every source, whatever its
+    // name; another text leaves the cache clean.
+    cache.SetSourceData(L"S", Data(L"1", {Parameter(L"a", L"srv"), Parameter(L"b", L"srv"), Parameter(L"c", L"x")}));
+    cache.SetSourceData(L"T", Data(L"1", {Parameter(L"d", L"srv")}));
+    ASSERT_EQ(0, cache.SaveCache());
+    cache.RemoveParameterByText(L"SRV");
+    EXPECT_FALSE(cache.IsDirty());
+    cache.RemoveParameterByText(L"srv");
+    EXPECT_TRUE(cache.IsDirty());
+    EXPECT_EQ("S(1) b=srv c=x;T(1);", Describe(cache, {L"S", L"T"}));
+
     ASSERT_EQ(0, cache.SaveCache());
     cache.ClearCache();
     EXPECT_TRUE(cache.IsDirty());

@@ -349,3 +349,20 @@ TEST_F(Lifecycle, PermanentControllerListMarkedEmptyClearsTheLocalList)
 }
 
 } // namespace
+
+// Removing by text reaches the cache of every source: the first entry
+// holding the text goes, whatever its name.
+TEST_F(Lifecycle, CachedTextIsRemovedFromEverySource)
+{
+    LifeManager manager;
+    manager.Cache().SetSourceData(L"qpr", AdaptorData({{L"P257", L"srv1;srv2"}, {L"P258", L"srv1;srv2"}}));
+    manager.Cache().SetSourceData(L"local", AdaptorData({{L"P259", L"srv1;srv2"}, {L"P260", L"other"}}));
+    manager.RemoveCachedText(L"srv1;srv2");
+    CConfigData qpr;
+    CConfigData local;
+    ASSERT_EQ(0, manager.Cache().GetSourceData(L"qpr", qpr));
+    ASSERT_EQ(0, manager.Cache().GetSourceData(L"local", local));
+    EXPECT_EQ(AdaptorData({{L"P258", L"srv1;srv2"}}), qpr);
+    EXPECT_EQ(AdaptorData({{L"P260", L"other"}}), local);
+    EXPECT_TRUE(manager.Cache().IsDirty());
+}
