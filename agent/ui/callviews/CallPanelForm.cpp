@@ -25,7 +25,7 @@ QString PanelText(const char* text)
     return QCoreApplication::translate("CallPanel", text);
 }
 
-struct ButtonSpec {
+struct ButtonRow {
     CToolButtonFocus* CallPanelForm::*member;
     const char* objectName;
     const char* styleName; // empty: set by the pending face
@@ -34,7 +34,7 @@ struct ButtonSpec {
     const char* accessibleName;
 };
 
-const ButtonSpec kCallPanelButtons[] = {
+const ButtonRow kCallPanelButtons[] = {
     {&CallPanelForm::m_pBtnCallInit, "m_pBtnCallInit", "Accept", false, "Initiate Call", "Initiate Call"},
     {&CallPanelForm::m_pBtnSOInit, "m_pBtnSOInit", "ServiceObserving", true, "Initiate Service Observing",
      "Initiate Service Observing"},
@@ -222,17 +222,17 @@ void CallPanelForm::setupUi(CCustomFrame* panel)
     m_pCallMenu->setMenu(m_pCallMenuMenu);
     btnLayout->addWidget(m_pCallMenu);
     btnLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    for (const ButtonSpec& spec : kCallPanelButtons) {
+    for (const ButtonRow& row : kCallPanelButtons) {
         auto* button = new CToolButtonFocus(panel);
-        button->setObjectName(spec.objectName);
-        if (*spec.styleName != '\0') {
-            button->setProperty("name", spec.styleName);
-            button->setToolTip(PanelText(spec.toolTip));
-            button->setAccessibleName(PanelText(spec.accessibleName));
+        button->setObjectName(row.objectName);
+        if (*row.styleName != '\0') {
+            button->setProperty("name", row.styleName);
+            button->setToolTip(PanelText(row.toolTip));
+            button->setAccessibleName(PanelText(row.accessibleName));
         }
-        if (spec.secondary)
+        if (row.secondary)
             button->setProperty("type", "secondary_btn");
-        this->*spec.member = button;
+        this->*row.member = button;
         btnLayout->addWidget(button);
     }
     btnLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -266,8 +266,8 @@ void CallPanelForm::setupUi(CCustomFrame* panel)
 QList<QToolButton*> CallPanelForm::buttons() const
 {
     QList<QToolButton*> all;
-    for (const ButtonSpec& spec : kCallPanelButtons)
-        all.append(this->*spec.member);
+    for (const ButtonRow& row : kCallPanelButtons)
+        all.append(this->*row.member);
     return all;
 }
 
