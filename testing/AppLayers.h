@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -89,11 +90,14 @@ public:
         WEQAUserInterfaceController::Destroy();
     }
 
-    ::testing::AssertionResult Start()
+    // `withHub` runs once the hub is up, before anything reports on it.
+    ::testing::AssertionResult Start(const std::function<void(WEQAUserInterfaceController*)>& withHub = {})
     {
         RegisterUiMetaTypes();
         hub = WEQAUserInterfaceController::Instance();
         hub->Initialize(&m_ui);
+        if (withHub)
+            withHub(hub);
         bridge = CWEQAdaptor::Instance();
         m_components = std::make_unique<ApplicationComponents>(hub, bridge);
         WEQAControlLayer::SetComponents(m_components.get());

@@ -8,24 +8,20 @@
 // the call to B with a consult transfer: A then talks to B and our calls
 // end.
 #include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/bridge/application/ApplicationComponents.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/WEQAControlLayer.h"
-#include "agent/settings/SecurityStorageModule.h"
-#include "agent/settings/tests/FakeVault.h"
-#include "agent/ui/managers/BaseUIManager.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "message/CallMiscMessages.h"
+#include "testing/AppLayers.h"
 #include "testing/AppLogFolder.h"
 #include "testing/BaresipPeer.h"
 #include "testing/BusCapture.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
-#include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 #include "testing/TestWav.h"
 #include "testing/ToneDetector.h"
@@ -37,14 +33,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <vector>
 
 namespace {
 
 constexpr const char* kPassword = "calls-secret-740";
-constexpr int32_t kStationUserName = 740;
 constexpr int kBoundMs = 60000;
 constexpr int kBaresipMs = 30000;
 constexpr int kWaitingForConsult = 13;
@@ -70,11 +64,6 @@ class CallsCoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        homeEnv = std::make_unique<ScopedEnv>("QELTO_AGENT_HOME", home.Path().c_str());
-        std::filesystem::create_directories(home.Path() + "/db");
-        const std::string customer = home.Path() + "/Qelto/Qelto Agent";
-        std::filesystem::create_directories(customer);
-        std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
         kamailio.SetAddress("127.0.0.2");
         kamailio.AddSubscriber("alice", kPassword);
         kamailio.AddSubscriber("2001", "agent-a-secret");
@@ -94,40 +83,22 @@ protected:
         ASSERT_TRUE(controlB.Connect());
         ASSERT_TRUE(QTest::qWaitFor([&] { return Registered() >= 2; }, kBoundMs)) << kamailio.Log();
 
-        vault->Put(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Station), kPassword);
-        store = std::make_unique<SecurityStorageModule>(&securitySettings, [this] { return vault; });
-        store->initialize();
-        QString loaded;
-        store->readPassword(SecurityStorageModule::Station, loaded);
-        WEQAControlLayer::SetCredentialStore(store.get());
+        station = std::make_unique<AppTestKit::AppStation>(kPassword);
 
         // Before the core makes its engines: they copy the device list then.
         qvoe::RegisterWavDevice(kStationDevice, "", StationHeard());
         qvoe::RegisterWavDevice(kLaterDevice, "", "");
-        RegisterUiMetaTypes();
-        hub = WEQAUserInterfaceController::Instance();
-        hub->Initialize(&ui);
-        Follow();
-        bridge = CWEQAdaptor::Instance();
-        components = std::make_unique<ApplicationComponents>(hub, bridge);
-        WEQAControlLayer::SetComponents(components.get());
-        auto layer = std::make_unique<WEQAControlLayer>();
+        ASSERT_TRUE(layers->Start([this](WEQAUserInterfaceController* started) {
+            hub = started;
+            Follow();
+        })) << coreLog.Text();
+        bridge = layers->bridge;
+        control = layers->control;
+        ASSERT_TRUE(AppTestKit::PointStationAt(kamailio, "alice"));
+        // The station's sound at full volume, taken from the settings as the
+        // program does at start, and the WAV device as loudspeaker and
+        // microphone.
         Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
-        ASSERT_EQ(layer->init(hub), 0) << coreLog.Text();
-        control = layer.get();
-        ASSERT_TRUE(bridge->Initialize(layer.release(), hub));
-
-        const std::string server = kamailio.Address() + ":" + std::to_string(kamailio.Port()) + ";transport=tcp";
-        ASSERT_EQ(config.SetParameter(Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()),
-                                      Config::eCONFIG_XML, false, true),
-                  0);
-        const std::string user = "sip:alice@" + kamailio.Address();
-        ASSERT_EQ(config.SetParameter(kStationUserName, Utils::MultiByteToWideString(user.c_str()), Config::eCONFIG_XML,
-                                      false, true),
-                  0);
-        // The station's sound at full volume (no volume stored plays at
-        // volume 0), taken from the settings as the program does at start,
-        // and the WAV device as loudspeaker and microphone.
         for (const int32_t volume : {kOutputVolume, kMicrophoneVolume})
             ASSERT_EQ(config.SetParameter(volume, Utils::CStringW(L"255"), Config::eCONFIG_XML, false, true), 0);
         control->restoreAudioSettings(true, false, true, false, false);
@@ -137,12 +108,8 @@ protected:
     }
     void TearDown() override
     {
-        CWEQAdaptor::Destroy();
-        WEQAControlLayer::SetComponents(nullptr);
-        WEQAUserInterfaceController::Destroy();
-        WEQAControlLayer::SetCredentialStore(nullptr);
-        QTest::qWait(50);
-        store.reset();
+        layers.reset();
+        station.reset();
         qvoe::UnregisterWavDevice(kStationDevice);
         qvoe::UnregisterWavDevice(kLaterDevice);
         EXPECT_EQ(coreLog.Text().find(kPassword), std::string::npos);
@@ -212,9 +179,8 @@ protected:
         return static_cast<int>(TestAudio::ToneFraction(samples, qvoe::kEngineRate, frequency, kHeardDb) * durationMs);
     }
 
-    TempDir home;
+    AppTestKit::AppHome home{QELTO_CONFIG_SPEC_DIR};
     TempDir records;
-    std::unique_ptr<ScopedEnv> homeEnv;
     TestPeers::CKamailioPeer kamailio;
     TestPeers::CBaresipPeer agentA;
     TestPeers::CBaresipPeer agentB;
@@ -222,12 +188,8 @@ protected:
     TestPeers::CBaresipControl controlB{agentB.ControlPort()};
     LogCapture coreLog;
     TestBus::BusCapture bus;
-    std::shared_ptr<FakeVault> vault = std::make_shared<FakeVault>();
-    FakeSettings securitySettings;
-    std::unique_ptr<SecurityStorageModule> store;
-    struct : BaseUIManager {
-        void onLoginModeChanged(int) override {}
-    } ui;
+    std::unique_ptr<AppTestKit::AppStation> station;
+    std::unique_ptr<AppTestKit::AppLayers> layers = std::make_unique<AppTestKit::AppLayers>();
     QObject receiver;
     std::vector<int> stationStates;
     std::vector<int> added;
@@ -237,7 +199,6 @@ protected:
     WEQAUserInterfaceController* hub = nullptr;
     CWEQAdaptor* bridge = nullptr;
     WEQAControlLayer* control = nullptr;
-    std::unique_ptr<ApplicationComponents> components;
 };
 
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
