@@ -1,8 +1,6 @@
 #pragma once
 // Test helper: the program's own layers over the real core, started as the
-// program starts them.
-//   AppHome        a home folder of the test's own (QELTO_AGENT_HOME) with
-//                  the settings definitions of the given folder;
+// program starts them (with AppHome.h for their home folder).
 //   AppStation     the station's password in a credential store that the
 //                  control layer reads;
 //   AppLayers      the hub over a UI manager stand-in, the control layer
@@ -21,6 +19,7 @@
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "testing/AppHome.h"
 #include "testing/KamailioPeer.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
@@ -35,22 +34,6 @@
 #include <string>
 
 namespace AppTestKit {
-
-class AppHome {
-public:
-    explicit AppHome(const std::string& specFolder)
-    {
-        std::filesystem::create_directories(m_home.Path() + "/db");
-        const std::string customer = m_home.Path() + "/Qelto/Qelto Agent";
-        std::filesystem::create_directories(customer);
-        std::filesystem::copy_file(specFolder + "/config-spec.xml", customer + "/config-spec.xml");
-    }
-    std::string Path() const { return m_home.Path(); }
-
-private:
-    TempDir m_home;
-    ScopedEnv m_env{"QELTO_AGENT_HOME", m_home.Path().c_str()};
-};
 
 class AppStation {
 public:

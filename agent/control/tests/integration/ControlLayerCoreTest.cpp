@@ -10,20 +10,18 @@
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "testing/AppHome.h"
 #include "testing/AppLogFolder.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/OsThreads.h"
 #include "testing/RequirePeer.h"
-#include "testing/ScopedEnv.h"
-#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -32,14 +30,9 @@ testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLog
 
 TEST(ControlLayerCore, InitStartsTheCoreAndTheDestructorEndsIt)
 {
-    TempDir home;
-    ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
-    std::filesystem::create_directories(home.Path() + "/db");
     // The application's own parameters come from its config-spec.xml in
     // the customer data folder.
-    const std::string customer = home.Path() + "/Qelto/Qelto Agent";
-    std::filesystem::create_directories(customer);
-    std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
+    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
     TestPeers::CKamailioPeer kamailio;
     kamailio.AddSubscriber("alice", "e2e-secret");
     std::string error;

@@ -15,11 +15,11 @@
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "message/SettingsMessages.h"
+#include "testing/AppHome.h"
 #include "testing/AppLogFolder.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
 #include "testing/SippPeer.h"
-#include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 #include "testing/WaitUntil.h"
 
@@ -136,11 +136,7 @@ std::string Responses(const TestBus::BusCapture& bus)
 
 TEST(AgentControllerCore, TheAgentSignsInGoesToAuxAndThePasswordStaysOutOfTheLogs)
 {
-    TempDir home;
-    ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
-    const std::string customer = home.Path() + "/Qelto/Qelto Agent";
-    std::filesystem::create_directories(customer);
-    std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
+    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
 
     TestPeers::CSippPeer sipp;
     std::string error;

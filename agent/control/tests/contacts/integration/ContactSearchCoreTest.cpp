@@ -14,20 +14,18 @@
 #include "manager/contact/ContactManager.h"
 #include "message/ContactCalendarMessages.h"
 #include "message/UserProfileMessages.h"
+#include "testing/AppHome.h"
 #include "testing/AppLogFolder.h"
 #include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
-#include "testing/ScopedEnv.h"
 #include "testing/SlapdPeer.h"
-#include "testing/TempDir.h"
 #include "testing/WaitUntil.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -58,12 +56,7 @@ void Set(int id, const std::string& value)
 
 TEST(ContactSearchCore, SearchesThroughTheCoreAndItsLdapAdaptor)
 {
-    TempDir home;
-    ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
-    std::filesystem::create_directories(home.Path() + "/db");
-    const std::string customer = home.Path() + "/Qelto/Qelto Agent";
-    std::filesystem::create_directories(customer);
-    std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
+    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
     TestPeers::CSlapd slapd;
     std::string error;
     if (!slapd.Start(Tree(), error)) {

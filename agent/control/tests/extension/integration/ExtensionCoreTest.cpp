@@ -10,6 +10,7 @@
 #include "agent/control/StationStateMachine.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "testing/AppHome.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
@@ -17,7 +18,6 @@
 #include <QObject>
 
 #include <atomic>
-#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -80,11 +80,6 @@ class ExtensionCoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        homeEnv = std::make_unique<ScopedEnv>("QELTO_AGENT_HOME", home.Path().c_str());
-        std::filesystem::create_directories(home.Path() + "/db");
-        const std::string customer = home.Path() + "/Qelto/Qelto Agent";
-        std::filesystem::create_directories(customer);
-        std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
         kamailio.SetAddress("127.0.0.2");
         kamailio.AddSubscriber("alice", kPassword);
         std::string error;
@@ -145,8 +140,7 @@ protected:
         return TestThreads::WaitUntil([&] { return machine->currentState() == state; }, std::chrono::seconds(60));
     }
 
-    TempDir home;
-    std::unique_ptr<ScopedEnv> homeEnv;
+    AppTestKit::AppHome home{QELTO_CONFIG_SPEC_DIR};
     TestPeers::CKamailioPeer kamailio;
     LogCapture coreLog;
     struct : BaseUIManager {

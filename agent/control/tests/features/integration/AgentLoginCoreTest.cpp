@@ -12,11 +12,10 @@
 #include "manager/config/ConfigurationManager.h"
 #include "message/CallSessionMessages.h"
 #include "message/LoginMessages.h"
+#include "testing/AppHome.h"
 #include "testing/AppLogFolder.h"
 #include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
-#include "testing/ScopedEnv.h"
-#include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 #include "testing/WaitUntil.h"
 
@@ -56,11 +55,7 @@ std::string Narrow(const Utils::CStringW& text)
 
 TEST(AgentLoginCore, TheLoginDialsTheAccessCodeAndNoLogHoldsThePassword)
 {
-    TempDir home;
-    ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
-    const std::string customer = home.Path() + "/Qelto/Qelto Agent";
-    std::filesystem::create_directories(customer);
-    std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
+    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
 
     LogCapture coreLog;
     RegisterUiMetaTypes();

@@ -13,17 +13,15 @@
 #include "manager/config/ConfigurationManager.h"
 #include "message/ApplicationMessages.h"
 #include "message/LoginMessages.h"
+#include "testing/AppHome.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
-#include "testing/ScopedEnv.h"
-#include "testing/TempDir.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -74,11 +72,7 @@ private:
 
 TEST(RecoveryCore, KamailioStoppedAndStartedAgainEndsInTheRestoredText)
 {
-    TempDir home;
-    ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
-    const std::string customer = home.Path() + "/Qelto/Qelto Agent";
-    std::filesystem::create_directories(customer);
-    std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
+    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
     TestPeers::CKamailioPeer kamailio;
     // The configuration takes no server at 127.0.0.1.
     kamailio.SetAddress("127.0.0.2");

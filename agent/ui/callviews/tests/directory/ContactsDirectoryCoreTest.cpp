@@ -20,12 +20,11 @@
 #include "core/base/TextConversion.h"
 #include "manager/adaptor/AdaptorManager.h"
 #include "manager/contact/ContactManager.h"
+#include "testing/AppHome.h"
 #include "testing/AppLogFolder.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
-#include "testing/ScopedEnv.h"
 #include "testing/SlapdPeer.h"
-#include "testing/TempDir.h"
 #include "testing/WaitUntil.h"
 
 #include <QItemSelectionModel>
@@ -35,7 +34,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -115,12 +113,7 @@ void Wire(ContactListDlg& window, WEQAControlLayer& control, WEQAUserInterfaceCo
 
 TEST(ContactsDirectoryCore, TheWindowSearchesTheDirectoryAndKeepsItsRowsApart)
 {
-    TempDir home;
-    ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
-    std::filesystem::create_directories(home.Path() + "/db");
-    const std::string customer = home.Path() + "/Qelto/Qelto Agent";
-    std::filesystem::create_directories(customer);
-    std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
+    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
     TestPeers::CSlapd slapd;
     slapd.SetDebugLevel("stats");
     std::string error;

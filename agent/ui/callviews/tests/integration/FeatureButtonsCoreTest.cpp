@@ -9,9 +9,9 @@
 #include "agent/ui/callviews/FeatureView.h"
 #include "agent/ui/callviews/StatsConsole.h"
 
+#include "agent/control/AgentStateMachine.h"
 #include "agent/control/tests/agent/AgentControllerTesting.h"
 #include "agent/control/tests/machines/MachinesTesting.h"
-#include "agent/control/AgentStateMachine.h"
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/callviews/models/QStatsData.h"
 #include "core/base/Random.h"
@@ -19,11 +19,11 @@
 #include "core/data/ButtonRecords.h"
 #include "core/params/ParameterNumbers.h"
 #include "message/SettingsMessages.h"
+#include "testing/AppHome.h"
 #include "testing/AppLogFolder.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
 #include "testing/SippPeer.h"
-#include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 #include "testing/WaitUntil.h"
 
@@ -34,7 +34,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 
 namespace {
 
@@ -106,11 +105,7 @@ int IndexOf(const FeatureModelList& models, const wchar_t* pubType)
 
 TEST(FeatureButtonsCore, AReasonCodeTypedIntoTheAuxButtonAndAStatisticsRefreshReachTheServer)
 {
-    TempDir home;
-    ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
-    const std::string customer = home.Path() + "/Qelto/Qelto Agent";
-    std::filesystem::create_directories(customer);
-    std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
+    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
 
     TestPeers::CSippPeer sipp;
     std::string error;
@@ -214,9 +209,9 @@ TEST(FeatureButtonsCore, AReasonCodeTypedIntoTheAuxButtonAndAStatisticsRefreshRe
     auto* line = page->findChild<QLineEdit*>();
     QTest::keyClicks(line, "2");
     QTest::keyClick(line, Qt::Key_Return);
-    EXPECT_TRUE(TestThreads::WaitUntil(
-        [&] { return sipp.Messages().find("<reasonCode>2</reasonCode>") != std::string::npos; }))
-        << sipp.Messages();
+    EXPECT_TRUE(TestThreads::WaitUntil([&] {
+        return sipp.Messages().find("<reasonCode>2</reasonCode>") != std::string::npos;
+    })) << sipp.Messages();
 
     // The statistics button's request, and the server's answer in its row.
     QObject::connect(&console, &StatsConsole::refreshStatsButtons, [&](const QList<int>& locations) {

@@ -4,16 +4,13 @@
 // the monitor with it.
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/ui/callviews/WEQAMediaQualityAdaptor.h"
+#include "testing/AppHome.h"
 #include "testing/AppLogFolder.h"
 #include "testing/LogCapture.h"
-#include "testing/ScopedEnv.h"
-#include "testing/TempDir.h"
 #include "testing/WaitUntil.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -29,11 +26,7 @@ public:
 
 TEST(MediaQualityCore, TheFarEndIsPingedThroughTheCoreNetworkManager)
 {
-    TempDir home;
-    ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
-    const std::string customer = home.Path() + "/Qelto/Qelto Agent";
-    std::filesystem::create_directories(customer);
-    std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
+    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
     LogCapture coreLog;
     CClientPlatformAdaptor* adaptor = CClientPlatformAdaptor::GetInstance();
     bool started = false;

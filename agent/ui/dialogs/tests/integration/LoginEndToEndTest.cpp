@@ -13,11 +13,10 @@
 #include "core/base/TextConversion.h"
 #include "manager/config/ConfigurationManager.h"
 #include "message/LoginMessages.h"
+#include "testing/AppHome.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
-#include "testing/ScopedEnv.h"
-#include "testing/TempDir.h"
 #include "testing/WaitUntil.h"
 
 #include <QLabel>
@@ -26,7 +25,6 @@
 #include <QTest>
 
 #include <atomic>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,13 +57,9 @@ QString StatusText(QWidget& dialog, const char* name)
 
 TEST(LoginEndToEnd, StationSignInRegistersWithKamailioAndShowsSignedIn)
 {
-    TempDir home;
-    ScopedEnv homeEnv("QELTO_AGENT_HOME", home.Path().c_str());
     // The application's settings come from its config-spec.xml in the
     // customer data folder.
-    const std::string customer = home.Path() + "/Qelto/Qelto Agent";
-    std::filesystem::create_directories(customer);
-    std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", customer + "/config-spec.xml");
+    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
     TestPeers::CKamailioPeer kamailio;
     // The configuration takes no server at 127.0.0.1.
     kamailio.SetAddress("127.0.0.2");
@@ -107,8 +101,8 @@ TEST(LoginEndToEnd, StationSignInRegistersWithKamailioAndShowsSignedIn)
             Config::CConfigurationManager::GetInstance()->SetParameter(
                 257, Utils::MultiByteToWideString(server.c_str()), Config::eCONFIG_XML, false, true);
             Msg::CLoginRequest login;
-            login.username = Utils::MultiByteToWideString(
-                ("sip:" + stationId.toStdString() + "@" + kamailio.Address()).c_str());
+            login.username =
+                Utils::MultiByteToWideString(("sip:" + stationId.toStdString() + "@" + kamailio.Address()).c_str());
             login.userId.Set(Utils::MultiByteToWideString(stationId.toUtf8().constData()).GetString());
             login.password = Utils::MultiByteToWideString(password.toUtf8().constData());
             // The bus carries the password scrambled.
