@@ -9,6 +9,7 @@
 #include "core/params/ParameterNumbers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -19,7 +20,9 @@ namespace {
 
 namespace P = Config::Param;
 
-bool g_restartRequired = false;
+// Written by whichever thread changes a setting (the core adaptor's among
+// them), read by the GUI thread.
+std::atomic<bool> g_restartRequired{false};
 std::vector<int32_t> g_brexnParameterIds;
 
 constexpr int32_t kRestartRelevant[] = {P::SignalingProtocolAllocation,
@@ -129,7 +132,8 @@ int SetSetting(int32_t id, const Utils::CStringW& value)
                          "Error setting Client Platform param, id: = " + std::to_string(id) + Failure(code));
         return code;
     }
-    g_restartRequired = g_restartRequired || changed;
+    if (changed)
+        g_restartRequired = true;
     return code;
 }
 
