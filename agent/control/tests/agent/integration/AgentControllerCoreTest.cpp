@@ -19,6 +19,7 @@
 #include "testing/AppLogFolder.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
+#include "testing/SippCallServer.h"
 #include "testing/SippPeer.h"
 #include "testing/TestFiles.h"
 #include "testing/WaitUntil.h"
@@ -105,19 +106,6 @@ std::shared_ptr<const Msg::CFeatureInvocationResponse> Answer(const TestBus::Bus
     return nullptr;
 }
 
-// sipp at 127.0.0.2 (the configuration takes no server at 127.0.0.1),
-// sending its requests to the station, and writing what it exchanged.
-std::vector<std::string> SippOptions(const TestPeers::CSippPeer& sipp)
-{
-    const std::string station =
-        "127.0.0.1:" +
-        std::to_string(Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::DefaultSipPort, 0));
-    std::vector<std::string> options{"-m", "100", "-nr", "-i", "127.0.0.2", "-rsa", station};
-    for (const std::string& option : sipp.MessageTraceOptions())
-        options.push_back(option);
-    return options;
-}
-
 // The invocations, their answers and the agent states on the bus, for a
 // failure's message.
 std::string Responses(const TestBus::BusCapture& bus)
@@ -141,7 +129,7 @@ TEST(AgentControllerCore, TheAgentSignsInGoesToAuxAndThePasswordStaysOutOfTheLog
     TestPeers::CSippPeer sipp;
     std::string error;
     if (!sipp.StartScenario(TestFiles::ReadFileText(QELTO_AGENT_SIPP "/agent_controller.xml"), "", error,
-                            SippOptions(sipp)))
+                            TestPeers::SippCallServerOptions(sipp)))
         QELTO_PEER_MISSING() << error;
 
     LogCapture coreLog;

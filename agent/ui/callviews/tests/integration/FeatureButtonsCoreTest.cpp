@@ -23,6 +23,7 @@
 #include "testing/AppLogFolder.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
+#include "testing/SippCallServer.h"
 #include "testing/SippPeer.h"
 #include "testing/TestFiles.h"
 #include "testing/WaitUntil.h"
@@ -82,17 +83,6 @@ CFeatureButton StationButton(int32_t type, const wchar_t* fnu, const wchar_t* pu
     return button;
 }
 
-std::vector<std::string> SippOptions(const TestPeers::CSippPeer& sipp)
-{
-    const std::string station =
-        "127.0.0.1:" +
-        std::to_string(Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::DefaultSipPort, 0));
-    std::vector<std::string> options{"-m", "100", "-nr", "-i", "127.0.0.2", "-rsa", station};
-    for (const std::string& option : sipp.MessageTraceOptions())
-        options.push_back(option);
-    return options;
-}
-
 int IndexOf(const FeatureModelList& models, const wchar_t* pubType)
 {
     for (int i = 0; i < models.size(); ++i) {
@@ -110,7 +100,7 @@ TEST(FeatureButtonsCore, AReasonCodeTypedIntoTheAuxButtonAndAStatisticsRefreshRe
     TestPeers::CSippPeer sipp;
     std::string error;
     if (!sipp.StartScenario(TestFiles::ReadFileText(QELTO_CALLVIEWS_SIPP "/features_server.xml"), "", error,
-                            SippOptions(sipp)))
+                            TestPeers::SippCallServerOptions(sipp)))
         QELTO_PEER_MISSING() << error;
 
     LogCapture coreLog;
