@@ -15,7 +15,7 @@
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/tests/FakeVault.h"
 #include "agent/ui/base/UiRecords.h"
-#include "agent/ui/managers/BaseUIManager.h"
+#include "agent/ui/managers/base/BaseUIManager.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

@@ -8,7 +8,7 @@
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/base/PolicyManager.h"
 #include "agent/ui/base/UiRecords.h"
-#include "agent/ui/managers/WEQObserverInterface.h"
+#include "agent/ui/managers/base/WEQObserverInterface.h"
 
 #include <QObject>
 #include <QRecursiveMutex>

@@ -2,7 +2,7 @@
 // reaches the UI manager on the GUI thread: each argument type can be
 // queued.
 #include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/ui/managers/BaseUIManager.h"
+#include "agent/ui/managers/base/BaseUIManager.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // The UI signal hub: which slot each raise reaches with which arguments, the
 // thread a slot runs on, and the emission mutex.
 #include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/ui/managers/BaseUIManager.h"
+#include "agent/ui/managers/base/BaseUIManager.h"
 
 #include <QCoreApplication>
 #include <QThread>

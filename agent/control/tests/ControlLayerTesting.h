@@ -9,7 +9,7 @@
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/WEQLogger.h"
-#include "agent/ui/managers/BaseUIManager.h"
+#include "agent/ui/managers/base/BaseUIManager.h"
 #include "testing/CoreDouble.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"

@@ -7,7 +7,7 @@
 #include "agent/control/AgentFeatureManager.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
-#include "agent/ui/managers/BaseUIManager.h"
+#include "agent/ui/managers/base/BaseUIManager.h"
 #include "testing/AppLogFolder.h"
 #include "testing/ScopedEnv.h"
 #include "testing/StoredConfiguration.h"

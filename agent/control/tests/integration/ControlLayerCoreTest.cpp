@@ -6,7 +6,7 @@
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
-#include "agent/ui/managers/BaseUIManager.h"
+#include "agent/ui/managers/base/BaseUIManager.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"

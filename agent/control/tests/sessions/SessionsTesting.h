@@ -5,7 +5,7 @@
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/control/SessionServices.h"
 #include "agent/control/SessionsManager.h"
-#include "agent/ui/managers/BaseUIManager.h"
+#include "agent/ui/managers/base/BaseUIManager.h"
 #include "core/base/TextConversion.h"
 #include "manager/config/ConfigurationManager.h"
 #include "testing/AppLogFolder.h"

@@ -1,4 +1,4 @@
-#include "agent/ui/managers/LogsExport.h"
+#include "agent/ui/managers/base/LogsExport.h"
 
 #include "agent/main/logger/WEQLogger.h"
 #include "agent/main/logger/trace/Trace.h"

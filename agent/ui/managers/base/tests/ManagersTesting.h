@@ -1,7 +1,7 @@
 #pragma once
 // The manager under test: BaseUIManager with the tray messages it would
 // show recorded, and the default log in a folder of the program's own.
-#include "agent/ui/managers/BaseUIManager.h"
+#include "agent/ui/managers/base/BaseUIManager.h"
 #include "testing/AppLogFolder.h"
 
 #include <QStringList>

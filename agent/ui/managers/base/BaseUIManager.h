@@ -11,8 +11,8 @@
 // starts the exporter program "CrashReporter" beside the executable. An
 // export asked for while one is under way (flushing, or its exporter still
 // running) is ignored.
-#include "agent/ui/managers/LogsExport.h"
-#include "agent/ui/managers/WEQObserverInterface.h"
+#include "agent/ui/managers/base/LogsExport.h"
+#include "agent/ui/managers/base/WEQObserverInterface.h"
 
 #include <QProcess>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "agent/ui/managers/BaseUIManager.h"
+#include "agent/ui/managers/base/BaseUIManager.h"
 
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/SecurityStorageModule.h"
