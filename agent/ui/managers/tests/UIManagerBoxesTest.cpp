@@ -162,6 +162,19 @@ TEST_F(UIManagerBoxesTest, TheThreeAnswerBoxDeliversTheChoice)
     EXPECT_EQ(receiver.choices, std::vector<int>{2});
 }
 
+TEST_F(UIManagerBoxesTest, TheEditBoxStartsWithItsTextAndReportsItsEnd)
+{
+    manager->showEditMessage("Workspace name", MessageType(4), "Mine", &receiver, "1onFinished(int)", false,
+                             nullptr, true, false);
+    auto* box = qobject_cast<CCustomEditMessageBox*>(Shown().value(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Mine");
+    QPushButton* yes = Button(box, "Yes");
+    ASSERT_NE(yes, nullptr);
+    yes->click();
+    EXPECT_EQ(receiver.finished, std::vector<int>{1});
+}
+
 TEST_F(UIManagerBoxesTest, ASecondNetworkMessageReplacesTheBoxEvenFromInsideItsClose)
 {
     manager->onShowNetworkMessageBox("first", "Heading 1");
