@@ -16,6 +16,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -152,6 +153,23 @@ TEST_F(UIManagerContactsTest, HidingTheInterfaceHidesTheWindowAndShowingItActiva
     EXPECT_FALSE(Window()->isVisible());
     manager->onHideInterface(false);
     EXPECT_TRUE(Window()->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UIManagerContactsTest, NoticesAreTrayBalloons)
+{
+    const std::pair<std::function<void()>, QString> cases[] = {
+        {[this] { manager->onShowNotification("Call parked"); }, "Call parked"},
+        {[this] { manager->onSearchContactError(); },
+         "Contact search request failed. Please contact your system administrator."},
+    };
+    for (const auto& [notice, text] : cases) {
+        notice();
+        EXPECT_EQ(Window()->lastTrayMessage(), (QStringList{"Qelto Agent", text}));
+    }
 }
 
 } // namespace
