@@ -212,6 +212,9 @@ private:
     void retryLogin();
     void wrongStation();
     bool anySessionNotHeld();
+    // The telecommuter phone's call ended while the agent sign-in waited
+    // on it: the sign-in stops, failed.
+    void stopAgentLoginOnTelecommuterCallEnd(int connectionId);
     // Stops the last ring alert started, when one was.
     void stopAlertPlayback();
 
@@ -242,6 +245,9 @@ private:
     bool m_bConferenceCreating = false;
     bool m_bMakeCallAllowed = true;
     int32_t m_nTransferConnectionId = -1;
+    // The consult call of the transfer being completed; it ends with the
+    // transfer's success, when the far end has not ended it already. -1: none.
+    int32_t m_nCompletedConsultId = -1;
     int32_t m_nLastDropRequestId = -1;
     std::atomic<int32_t> m_nAlertKind{-1};
     std::atomic<bool> m_bIncomingAlertAllowed{false};

@@ -11,6 +11,8 @@
 #include "message/CallSessionMessages.h"
 #include "message/SettingsMessages.h"
 
+#include <utility>
+
 using AppearanceGuard = com::qelto::sip::ZHSyncLockGuard;
 
 namespace {
@@ -108,6 +110,11 @@ void CExtensionController::OnTransferSessionResponse(Msg::CTransferSessionRespon
     const int connectionId = message->connectionId;
     const SessionDetails details = getSessionDetails(connectionId);
     WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance();
+    int consultId = -1;
+    {
+        AppearanceGuard guard(m_lock);
+        std::swap(consultId, m_nCompletedConsultId);
+    }
     switch (static_cast<int>(message->statusCode)) {
     case kTransferFailed:
         WEQ_TRACE().SetLevel(6) << "Transfer failed. Conn ID: " << connectionId;
@@ -120,6 +127,12 @@ void CExtensionController::OnTransferSessionResponse(Msg::CTransferSessionRespon
         WEQ_TRACE().SetLevel(6) << "Transfer success. Conn ID: " << connectionId;
         ClearPendingOperation(connectionId, true);
         hub->raiseTransferCompleted(details);
+        // The far ends talk to each other now; a far end that does not
+        // replace the consult call leaves it at the station, which ends it.
+        if (consultId != -1 && consultId != connectionId && getSessionDetails(consultId).isValid()) {
+            WEQ_TRACE().SetLevel(6) << "Ending the consult call of the transfer. Conn ID: " << consultId;
+            DropCall(consultId);
+        }
         break;
     case kTransferTimeout:
         WEQ_TRACE() << "Transfer timeout";

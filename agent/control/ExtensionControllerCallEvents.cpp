@@ -26,6 +26,7 @@ constexpr int kEstablishedCallState = 4;
 constexpr int kSessionNotFound = 23;
 constexpr int32_t kSrtpNotSupported = 22018;
 constexpr int kSrtpMessageType = 3;
+constexpr int32_t kTelecommuterLoginMode = 3;
 
 bool AutoAnswerOn()
 {
@@ -155,12 +156,26 @@ void CExtensionController::OnCallEnded(Msg::CSessionEndedEvent* message)
     m_pSessionsManager->clearLineAppearanceOfSession(connectionId);
     notify([&](IExtensionEventListener& listener) { listener.CallEnded(*message); });
     RemoveListener(m_pSessionsManager->getSessionListener(connectionId));
+    stopAgentLoginOnTelecommuterCallEnd(connectionId);
     if (m_bTransferInProgress && number.contains(m_pendingTransferTarget, Qt::CaseSensitive)) {
         WEQAUserInterfaceController::Instance()->raiseTransferFailed();
         m_bTransferInProgress = false;
     }
     m_pSessionsManager->destroySession(connectionId);
     stopAlertPlayback();
+}
+
+void CExtensionController::stopAgentLoginOnTelecommuterCallEnd(int connectionId)
+{
+    if (WEQConfigurationModule::GetLoginMode() != kTelecommuterLoginMode)
+        return;
+    const int loginCall = m_services.GetAgentLoginConnectionId();
+    if (loginCall == -1 || loginCall != connectionId || !m_services.IsAgentLoginPending())
+        return;
+    WEQ_TRACE() << "Stop agent login";
+    m_services.SetAgentLoginPending(false);
+    m_services.ResetAgentLoginRequest();
+    WEQAUserInterfaceController::Instance()->raiseAgentLoginCompleted(false);
 }
 
 void CExtensionController::OnHeld(Msg::CHeldEvent* message)

@@ -208,6 +208,7 @@ void CExtensionController::CompleteTransfer(int callId, int /*otherId*/)
     request.consult.Set(true);
     m_nTransferConnectionId = -1;
     m_bTransferInProgress = false;
+    m_nCompletedConsultId = callId;
     send(request, true);
 }
 

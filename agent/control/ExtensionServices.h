@@ -41,4 +41,10 @@ public:
     virtual QString ContactNameByPhone(const QString& /*number*/) { return QString(); }
     // The number of the party the no-hold conference adds.
     virtual QString NoHoldConferencePartyNumber() { return QString(); }
+    // The agent sign-in over the telecommuter phone: the phone's call (-1
+    // none), whether the sign-in waits on it, and its held-back request.
+    virtual int GetAgentLoginConnectionId() { return -1; }
+    virtual bool IsAgentLoginPending() { return false; }
+    virtual void SetAgentLoginPending(bool /*pending*/) {}
+    virtual void ResetAgentLoginRequest() {}
 };

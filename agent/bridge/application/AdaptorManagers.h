@@ -54,6 +54,10 @@ public:
     virtual int GetState() { return 0; }
     // The session as the windows see it.
     virtual SOInfo getSOInfo() { return {}; }
+    // The connection of an incoming automatic service-observing call.
+    virtual void setSOSessionId(int /*sessionId*/) {}
+    // Everything back to none, without an announcement.
+    virtual void resetSOState() {}
 };
 
 // Where the DTMF digits go: mode 0 in-band, 1 out-of-band; tone codes 23

@@ -338,7 +338,7 @@ public:
     void SetStationState(int state);
     // The agent controller's flag that a telecommuter-device check waits.
     void SetTCDeviceCheckPending(bool pending);
-    void ResetAgentLoginRequest();
+    void ResetAgentLoginRequest() override;
     // At station sign-out and close: the passwords kept in the settings in
     // the vault-only storage mode, and every stored password whose saving
     // is off.
@@ -472,6 +472,9 @@ public:
     void AddWorkCode(int sessionId, const QString& workCode) override;
     bool IsServiceObservingOn() override;
     void ObserveServiceSession(int connectionId) override;
+    int GetAgentLoginConnectionId() override;
+    bool IsAgentLoginPending() override;
+    void SetAgentLoginPending(bool pending) override;
     void CompleteOperationFromDeskPhone(int connectionId) override;
     // "first last" of the local contact with the number; empty when none.
     QString ContactNameByPhone(const QString& number) override;

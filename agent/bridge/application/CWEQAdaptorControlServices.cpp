@@ -134,7 +134,23 @@ bool CWEQAdaptor::IsServiceObservingOn()
 void CWEQAdaptor::ObserveServiceSession(int connectionId)
 {
     WEQ_TRACE() << "Service-observing call: " << connectionId;
-    WEQ_TRACE_NOT_AVAILABLE("service-observing session of an incoming call");
+    if (m_managers.serviceObserving)
+        m_managers.serviceObserving->setSOSessionId(connectionId);
+}
+
+int CWEQAdaptor::GetAgentLoginConnectionId()
+{
+    return GetTCCallId();
+}
+
+bool CWEQAdaptor::IsAgentLoginPending()
+{
+    return IsControlInitialized() && m_controlLayer->IsTCAgentLoginInProgress();
+}
+
+void CWEQAdaptor::SetAgentLoginPending(bool pending)
+{
+    SetTCDeviceCheckPending(pending);
 }
 
 void CWEQAdaptor::CompleteOperationFromDeskPhone(int connectionId)
@@ -154,7 +170,8 @@ QString CWEQAdaptor::ContactNameByPhone(const QString& number)
 
 void CWEQAdaptor::ClearServiceObserving()
 {
-    WEQ_TRACE_NOT_AVAILABLE("reset of the service-observing state");
+    if (m_managers.serviceObserving)
+        m_managers.serviceObserving->resetSOState();
 }
 
 Media::IBaseAudioAdaptor* CWEQAdaptor::GetAudioAdaptor()

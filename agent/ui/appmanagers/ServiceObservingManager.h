@@ -63,9 +63,8 @@ public:
     // "on", "off" or "wink" of the H.323 observing button.
     void setObservingLampStatus(const QString& state) override;
     void setSIPObservingFlags(bool listenOnly, bool coaching) override;
-    void setSOSessionId(int sessionId);
-    // Everything back to none, without an announcement.
-    void resetSOState();
+    void setSOSessionId(int sessionId) override;
+    void resetSOState() override;
     SOInfo getSOInfo() override;
     int sessionId();
 

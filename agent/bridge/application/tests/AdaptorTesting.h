@@ -94,6 +94,11 @@ public:
         info.number = "3001";
         return info;
     }
+    void setSOSessionId(int sessionId) override
+    {
+        calls.push_back(ControlTest::Call("setSOSessionId", {ControlTest::N(sessionId)}));
+    }
+    void resetSOState() override { calls.push_back(ControlTest::Call("resetSOState")); }
 
     bool controlDevice = true;
     int waitingCall = -1;

@@ -104,6 +104,35 @@ TEST_F(ControlServicesTest, AgentControllerQuestionsReachTheControlLayerAndTheHu
     bridge->SetManagers({});
 }
 
+// The extension controller's service-observing notices reach the
+// service-observing manager; its questions about the telecommuter sign-in
+// reach the agent controller.
+TEST_F(ControlServicesTest, ExtensionNoticesReachTheServiceObservingManagerAndTheAgentController)
+{
+    CWEQAdaptor* bridge = Initialised();
+    IExtensionServices& services = *bridge;
+    RecordingManagers managers;
+    AdaptorManagers registered;
+    registered.serviceObserving = &managers;
+    bridge->SetManagers(registered);
+    services.ObserveServiceSession(5);
+    services.ClearServiceObserving();
+    EXPECT_EQ(managers.calls, (Calls{"setSOSessionId(5)", "resetSOState()"}));
+    bridge->SetManagers({});
+    services.ObserveServiceSession(6); // without a manager: nothing
+    EXPECT_EQ(managers.calls.size(), 2u);
+
+    EXPECT_EQ(services.GetAgentLoginConnectionId(), 7);
+    components.agent->tcLoginInProgress = true;
+    EXPECT_TRUE(services.IsAgentLoginPending());
+    components.calls.clear();
+    services.SetAgentLoginPending(false);
+    services.ResetAgentLoginRequest();
+    EXPECT_TRUE(Contains(components.calls, "SetTCAgentLoginInProgress(0)"))
+        << ::testing::PrintToString(components.calls);
+    EXPECT_TRUE(Contains(components.calls, "ResetAgentLoginRequest()")) << ::testing::PrintToString(components.calls);
+}
+
 TEST_F(ControlServicesTest, WithoutControlLayerEachQuestionGetsTheNeutralAnswer)
 {
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();

@@ -76,6 +76,45 @@ TEST_F(CallsTest, AutoAnswerOnlyWithoutAnActiveCall)
     }
 }
 
+// With the telecommuter phone ("Other Phone"), the end of the phone's call
+// stops the agent sign-in that waits on it; any other end changes nothing.
+TEST_F(CallsTest, TheTelecommuterCallEndingStopsTheAgentSignIn)
+{
+    constexpr int kLoginCall = 5;
+    struct Case {
+        const char* name;
+        int loginMode;
+        bool pending;
+        int endedCall;
+        bool stopped;
+    };
+    const Case cases[] = {{"the phone's call ends", 3, true, kLoginCall, true},
+                          {"another call ends", 3, true, 6, false},
+                          {"no sign-in waits", 3, false, kLoginCall, false},
+                          {"my computer", 1, true, kLoginCall, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestConfig::ScopedParameter mode{FeatureTest::kLoginMode, c.loginMode};
+        QSignalSpy completed(hub, &WEQAUserInterfaceController::AgentLoginCompleted);
+        services.calls.Take();
+        services.agentLoginCall = kLoginCall;
+        services.agentLoginPending = c.pending;
+        Connected(c.endedCall, 1);
+        Deliver(Ended(c.endedCall));
+        const Record calls = services.calls.Take();
+        if (c.stopped) {
+            ASSERT_EQ(completed.count(), 1);
+            EXPECT_FALSE(completed[0][0].toBool());
+            EXPECT_EQ(calls, (Record{"SetAgentLoginPending(0)", "ResetAgentLoginRequest"}));
+            EXPECT_NE(Log().find("Stop agent login"), std::string::npos);
+        } else {
+            EXPECT_EQ(completed.count(), 0);
+            EXPECT_TRUE(calls.empty()) << ::testing::PrintToString(calls);
+        }
+        EXPECT_FALSE(sessions().getSessionDetails(c.endedCall).isValid());
+    }
+}
+
 TEST_F(CallsTest, AServiceObservingCallIsHandedOn)
 {
     Deliver(Incoming(5, 1, true));
@@ -269,6 +308,47 @@ TEST_F(CallsTest, ATransferFailureIsShownOnce)
     Deliver(response);
     EXPECT_EQ(failed.count(), 2);
     EXPECT_EQ(Sent<Msg::CUnholdSessionRequest>().size(), 1u);
+}
+
+// A completed consult transfer leaves no call at the station: a consult
+// call the far end did not end goes with the transfer's success, and only
+// then.
+TEST_F(CallsTest, ACompletedConsultTransferEndsTheConsultCall)
+{
+    struct Case {
+        const char* name;
+        int status;
+        bool consultEndedFirst;
+        bool consultDropped;
+    };
+    const Case cases[] = {{"success", 0, false, true},
+                          {"success, the far end ended it", 0, true, false},
+                          {"failure", 1, false, false},
+                          {"timeout", 6, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Connected(5, 1);
+        controller->TransferCall(5, -1, "2002", true);
+        Connected(6, 2);
+        controller->CompleteTransfer(6, 5);
+        if (c.consultEndedFirst)
+            Deliver(Ended(6));
+        bus.Clear();
+        Msg::CTransferSessionResponse response;
+        response.statusCode = c.status;
+        response.connectionId = 5;
+        Deliver(response);
+        const auto ends = Sent<Msg::CEndSessionRequest>();
+        ASSERT_EQ(ends.size(), c.consultDropped ? 1u : 0u);
+        if (c.consultDropped) {
+            EXPECT_EQ(ends[0]->connectionId, 6);
+        }
+        // A later transfer response does not end a call again.
+        bus.Clear();
+        Deliver(response);
+        EXPECT_TRUE(Sent<Msg::CEndSessionRequest>().empty());
+        controller->clearCalls();
+    }
 }
 
 TEST_F(CallsTest, AnSrtpRefusalDropsTheCall)

@@ -142,7 +142,17 @@ public:
     {
         calls.Add("CompletePendingOperationFromSC(" + std::to_string(connectionId) + ")");
     }
+    int GetAgentLoginConnectionId() override { return agentLoginCall; }
+    bool IsAgentLoginPending() override { return agentLoginPending; }
+    void SetAgentLoginPending(bool pending) override
+    {
+        agentLoginPending = pending;
+        calls.Add("SetAgentLoginPending(" + std::to_string(pending) + ")");
+    }
+    void ResetAgentLoginRequest() override { calls.Add("ResetAgentLoginRequest"); }
 
+    std::atomic<int> agentLoginCall{-1};
+    std::atomic<bool> agentLoginPending{false};
     std::atomic<int> loggedIn{0};
     std::atomic<bool> observing{false};
     TestMedia::FakeAudioAdaptor audio;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 using Utils::Log;
 using Utils::LOG_CAT_SIGADAP;
@@ -219,6 +220,15 @@ uint32_t CZHSIPAdaptor::ConfigureLineSet(const SLineSetSetup& setup)
         return code;
     }
 
+    // A server that routes by the registered contact names the station with
+    // the contact's port, which the line set's own name leaves out.
+    if (m_userRecord.uasPort > 0) {
+        const std::string contactName = std::string(Utils::WideToUtf8(m_userRecord.sipPrefix + setup.alternateUser +
+                                                                      L"@" + m_userRecord.localAddress.GetHost())
+                                                        .GetString()) +
+                                        ":" + std::to_string(m_userRecord.uasPort);
+        LineMgr_AddAlternateLineSetName(setup.lineSetName, contactName.c_str(), m_adaptorId);
+    }
     for (const CStringW* domain :
          {&m_userRecord.proxyDomain, &m_userRecord.alternateDomain1, &m_userRecord.alternateDomain2}) {
         if (domain->IsEmpty())
@@ -283,9 +293,16 @@ void CZHSIPAdaptor::ProcessConnectEvent(const Msg::CSocketConnectionEvent& event
             m_userRecord.SetLocalAddress(localAddress);
             localAddressChanged = true;
         }
+        // Over TLS the server reaches the station only through the
+        // connection the station opened: the contact names that
+        // connection's port. Over TCP it keeps the listening port, where a
+        // connection the server opens to the contact is taken; the
+        // connection's own port accepts none.
         const int32_t localPort = socket->GetLocalPort();
-        m_userRecord.SetLocalPort(localPort);
-        m_userRecord.uasPort = localPort;
+        if (m_userRecord.transportType == UA_TRANSPORT_TLS) {
+            m_userRecord.SetLocalPort(localPort);
+            m_userRecord.uasPort = localPort;
+        }
         Config::CConfigurationManager& configuration = Configuration();
         if (configuration.GetBoolValue(Config::Param::ReuseTLSConnectionEnabled, false) &&
             configuration.GetIntValue(Config::Param::SipSignalTransportType, -1) ==

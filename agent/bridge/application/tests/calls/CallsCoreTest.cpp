@@ -3,10 +3,11 @@
 // kamailio as the station's server and two baresip agents, A (2001) and B
 // (2002), registered with it, all in the test's network
 // namespace. The station signs in, calls A, hears A's tone on its WAV
-// device, holds and resumes the call (A sees both re-offers), tries a one-step conference (the core has no
-// conferences yet: it fails and the calls stay), calls A again and hands
-// the call to B with a consult transfer: A then talks to B and our calls
-// end.
+// device, holds and resumes the call (A sees both re-offers), tries a
+// one-step conference (the core has no conferences yet: it fails and the
+// calls stay), answers A's call (each hears the other's tone), calls A
+// again and hands the call to B with a consult transfer: A then talks to B
+// and our calls end.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/WEQAControlLayer.h"
@@ -14,6 +15,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
+#include "message/ApplicationMessages.h"
 #include "message/CallMiscMessages.h"
 #include "testing/AppLayers.h"
 #include "testing/AppLogFolder.h"
@@ -23,6 +25,7 @@
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
 #include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 #include "testing/TestWav.h"
 #include "testing/ToneDetector.h"
 #include "voiceengine/audio/AudioDevice.h"
@@ -45,6 +48,7 @@ constexpr int kWaitingForConsult = 13;
 constexpr int kConsultTransfer = 11;
 constexpr int kEstablished = 4;
 constexpr int kHeld = 6;
+constexpr int kSignalingAvailable = 4;
 // A plays her tone into each call; the station's WAV device records what
 // the station plays.
 constexpr double kAgentAToneHz = 1400.0;
@@ -56,6 +60,9 @@ constexpr int kHeardMs = 1000;
 constexpr int kTalkPackets = 100;
 constexpr const char* kStationDevice = "wav:calls-station";
 constexpr const char* kLaterDevice = "wav:calls-later";
+constexpr const char* kIncomingDevice = "wav:calls-incoming";
+// The station plays its tone into each call.
+constexpr double kStationToneHz = 900.0;
 // The settings of the loudspeaker's and the microphone's volumes.
 constexpr int32_t kOutputVolume = 728;
 constexpr int32_t kMicrophoneVolume = 729;
@@ -86,7 +93,10 @@ protected:
         station = std::make_unique<AppTestKit::AppStation>(kPassword);
 
         // Before the core makes its engines: they copy the device list then.
-        qvoe::RegisterWavDevice(kStationDevice, "", StationHeard());
+        ASSERT_TRUE(TestAudio::WriteTestWav(
+            StationTone(), TestAudio::MakeTone(kToneRate, kStationToneHz, kAgentAToneMs, kToneAmplitude), kToneRate));
+        qvoe::RegisterWavDevice(kStationDevice, StationTone(), StationHeard());
+        qvoe::RegisterWavDevice(kIncomingDevice, "", IncomingHeard());
         qvoe::RegisterWavDevice(kLaterDevice, "", "");
         ASSERT_TRUE(layers->Start([this](WEQAUserInterfaceController* started) {
             hub = started;
@@ -158,6 +168,17 @@ protected:
     std::string Logs() const { return coreLog.Text() + kamailio.Log(); }
     std::string AgentATone() const { return home.Path() + "/agent-a-tone.wav"; }
     std::string StationHeard() const { return home.Path() + "/station-heard.wav"; }
+    std::string StationTone() const { return home.Path() + "/station-tone.wav"; }
+    std::string IncomingHeard() const { return home.Path() + "/incoming-heard.wav"; }
+    // The audio A decoded so far: one file per stream.
+    std::vector<std::string> AgentAHeardFiles() const
+    {
+        std::vector<std::string> found;
+        for (const std::string& name : TestFiles::NamesIn(records.Path()))
+            if (name.size() > 8 && name.compare(name.size() - 8, 8, "-dec.wav") == 0)
+                found.push_back(records.Path() + "/" + name);
+        return found;
+    }
     // The RTP packets the station's current call received.
     int32_t PacketsReceived()
     {
@@ -208,6 +229,13 @@ TEST_F(CallsCoreTest, CallHoldConferenceTransferThroughTheControlLayer)
 {
     bridge->StartExtensionLogin();
     ASSERT_TRUE(Until([&] { return !stationStates.empty() && stationStates.back() == 2; })) << Logs();
+    // The station takes calls once its signaling is available, after the
+    // subscriptions that follow the registration were answered.
+    ASSERT_TRUE(Until([&] {
+        const auto statuses = bus.Of<Msg::CSignalingServiceStatusEvent>();
+        return std::any_of(statuses.begin(), statuses.end(),
+                           [](const auto& event) { return event->status == kSignalingAvailable; });
+    })) << Logs();
 
     // A call to A: a session, established, the station active.
     control->makeCall("2001", false);
@@ -248,13 +276,42 @@ TEST_F(CallsCoreTest, CallHoldConferenceTransferThroughTheControlLayer)
     ASSERT_TRUE(WEQMedia::CWRTCAudioAdaptor::GetInstance()->SetPlaybackDeviceName(Utils::NarrowToWide(kLaterDevice)));
     EXPECT_GE(HeardMs(StationHeard(), kAgentAToneHz), kHeardMs) << "the station did not hear A";
 
+    // A calls the station, which answers through the facade: each hears
+    // the other's tone.
+    const std::vector<std::string> heardBefore = AgentAHeardFiles();
+    ASSERT_TRUE(
+        WEQMedia::CWRTCAudioAdaptor::GetInstance()->SetPlaybackDeviceName(Utils::NarrowToWide(kIncomingDevice)));
+    const size_t beforeIncoming = added.size();
+    // Over the control connection that follows her events.
+    ASSERT_TRUE(controlA.Command("dial", "sip:alice@" + kamailio.Address() + ":" + std::to_string(kamailio.Port()),
+                                 kBaresipMs));
+    const int incoming = AddedCall(beforeIncoming);
+    ASSERT_NE(incoming, -1) << Logs() << agentA.Log();
+    control->answerCall(incoming);
+    ASSERT_TRUE(CallState(incoming, kEstablished)) << Logs();
+    EXPECT_TRUE(Until([&] { return stationStates.back() == 1; }));
+    ASSERT_GT(controlA.AwaitEvent("CALL_ESTABLISHED", 2, kBaresipMs), 0) << Logs() << agentA.Log();
+    EXPECT_TRUE(Until([&] { return PacketsReceived() > kTalkPackets; })) << PacketsReceived();
+    control->disconnectCall(incoming, -1);
+    ASSERT_TRUE(Removed(incoming)) << Logs();
+    // A's recording of the call is complete once her call closed.
+    EXPECT_GT(controlA.AwaitEvent("CALL_CLOSED", 2, kBaresipMs), 0);
+    EXPECT_TRUE(Until([&] { return stationStates.back() == 2; }));
+    ASSERT_TRUE(WEQMedia::CWRTCAudioAdaptor::GetInstance()->SetPlaybackDeviceName(Utils::NarrowToWide(kLaterDevice)));
+    EXPECT_GE(HeardMs(IncomingHeard(), kAgentAToneHz), kHeardMs) << "the station did not hear A's call";
+    int agentAHeardMs = 0;
+    for (const std::string& file : AgentAHeardFiles())
+        if (std::find(heardBefore.begin(), heardBefore.end(), file) == heardBefore.end())
+            agentAHeardMs += HeardMs(file, kStationToneHz);
+    EXPECT_GE(agentAHeardMs, kHeardMs) << "A did not hear the station";
+
     // A second call to A, handed to B.
     const size_t before = added.size();
     control->makeCall("2001", false);
     const int second = AddedCall(before);
     ASSERT_NE(second, -1) << Logs();
     ASSERT_TRUE(CallState(second, kEstablished)) << Logs();
-    ASSERT_GT(controlA.AwaitEvent("CALL_ESTABLISHED", 2, kBaresipMs), 0);
+    ASSERT_GT(controlA.AwaitEvent("CALL_ESTABLISHED", 3, kBaresipMs), 0);
 
     // A consult transfer to B: the consult call, then A talks to B.
     control->Transfer(second, -1, "2002", false, true);
@@ -265,9 +322,8 @@ TEST_F(CallsCoreTest, CallHoldConferenceTransferThroughTheControlLayer)
     control->completeTransfer(consult, second);
     EXPECT_GT(controlB.AwaitEvent("CALL_ESTABLISHED", 3, kBaresipMs), 0) << agentB.Log();
     EXPECT_TRUE(Removed(second)) << Logs();
-    // baresip takes A's call as a new one and keeps ours: the station ends
-    // its consult call.
-    control->disconnectCall(consult, -1);
+    // baresip takes A's call as a new one and keeps ours: the completed
+    // transfer ends the consult call at the station.
     EXPECT_TRUE(Removed(consult)) << Logs();
     EXPECT_TRUE(Until([&] { return stationStates.back() == 2; }));
     agentA.HangUp();
@@ -277,7 +333,7 @@ TEST_F(CallsCoreTest, CallHoldConferenceTransferThroughTheControlLayer)
     for (const auto& event : bus.Of<Msg::CGenericCallSessionInformationChangedEvent>())
         if (event->SessionInfo.SessionEnded)
             ++ends[event->SessionInfo.connectionId];
-    for (int call : {first, toB, second, consult})
+    for (int call : {first, toB, incoming, second, consult})
         EXPECT_EQ(ends[call], 1) << call;
 }
 

@@ -1,23 +1,26 @@
 // The SIP adaptor bringing the user agent up and registering, on loopback:
 // Initialize and Terminate, Discover over UDP and TCP, and the REGISTER
-// requests as a UDP socket standing in for the server receives them.
+// requests as a UDP or TCP socket standing in for the server receives them,
+// and a call sent to the registered contact.
 #include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
 
 #include "AdaptorTestConfiguration.h"
 #include "SipSignalFakes.h"
+#include "core/base/TextConversion.h"
 #include "core/net/CoreHooks.h"
 #include "core/net/TCPSocket.h"
 #include "core/net/UDPSocket.h"
-#include "testing/LogCapture.h"
-#include "testing/WaitUntil.h"
 #include "manager/config/ConfigurationManager.h"
 #include "message/NetworkMessages.h"
 #include "message/SignalManagerEvents.h"
 #include "message/SignalRegistrationEvents.h"
+#include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -99,40 +102,125 @@ TEST_F(AdaptorDiscovery, FailsWithoutConfigurationOrServer)
     EXPECT_FALSE(log.Contains("Initializing UAS network resources"));
 }
 
-// Over TCP the connect completes later; the line manager follows the
-// socket-connected message.
-TEST_F(AdaptorDiscovery, TcpStartsTheLineManagerOnceConnected)
-{
-    Utils::CTCPSocket server;
-    server.SetServerSocket(true);
-    ASSERT_GE(server.Create("127.0.0.1", 0), 0);
+// A TCP socket as the server: the adaptor connects to it, and the line
+// manager starts once the socket-connected message arrives.
+class AdaptorOverTcp : public AdaptorDiscovery {
+protected:
+    void SetUp() override
+    {
+        AdaptorDiscovery::SetUp();
+        server.SetServerSocket(true);
+        ASSERT_GE(server.Create("127.0.0.1", 0), 0);
+        helper.configuration = LoopbackConfiguration(server.GetLocalPort(), 1);
+    }
 
-    // Shared with the poster, which outlives the test when it stops early.
-    auto connectedHandle = std::make_shared<std::atomic<int>>(-1);
-    Utils::CCoreHooks::SetConnectionEventPoster(
-        [connectedHandle](int listenerId, int, int socketHandle, int eventType) {
-            if (listenerId == kTransportStartValue && eventType == Utils::CCoreHooks::SOCKET_EVENT_CONNECTED)
-                *connectedHandle = socketHandle;
-        });
-    helper.configuration = LoopbackConfiguration(server.GetLocalPort(), 1);
+    // Discover, then the socket messages, as the connector and the
+    // transport post them.
+    void Connect()
+    {
+        // Shared with the poster, which outlives the test when it stops early.
+        auto connectedHandle = std::make_shared<std::atomic<int>>(-1);
+        Utils::CCoreHooks::SetConnectionEventPoster(
+            [connectedHandle](int listenerId, int, int socketHandle, int eventType) {
+                if (listenerId == kTransportStartValue && eventType == Utils::CCoreHooks::SOCKET_EVENT_CONNECTED)
+                    *connectedHandle = socketHandle;
+            });
+        EXPECT_EQ(adaptor.Discover(), 2);
+        EXPECT_EQ(adaptor.GetTransportType(), 1);
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return *connectedHandle >= 0; }));
+        EXPECT_FALSE(log.Contains("InitializeLineManager().")) << "the line manager waits for the connection";
+
+        // The completed connect gets its receiver; the connection is then
+        // reported ready.
+        Msg::CSocketConnectionEvent connected;
+        connected.socketHandle = *connectedHandle;
+        for (const int eventType : {4, 0}) {
+            connected.eventType = eventType;
+            adaptor.ProcessFastResponseEvent(connected);
+        }
+        Utils::CCoreHooks::SetConnectionEventPoster(nullptr);
+    }
+
+    // What came over the connection within the time, up to the end of the
+    // first message's headers.
+    std::string NextHeaders(Utils::CTCPSocket& connection)
+    {
+        std::string received;
+        char buffer[8192];
+        connection.SetReceiveTimeout(3000);
+        while (received.find("\r\n\r\n") == std::string::npos) {
+            const int length = connection.Receive(buffer, sizeof buffer);
+            if (length <= 0)
+                break;
+            received.append(buffer, static_cast<size_t>(length));
+        }
+        return received;
+    }
 
     LogCapture log;
-    EXPECT_EQ(adaptor.Discover(), 2);
-    EXPECT_EQ(adaptor.GetTransportType(), 1);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return *connectedHandle >= 0; }));
-    EXPECT_FALSE(log.Contains("InitializeLineManager().")) << "the line manager waits for the connection";
+    Utils::CTCPSocket server;
+};
 
-    Msg::CSocketConnectionEvent connected;
-    connected.socketHandle = *connectedHandle;
-    connected.eventType = 0;
-    adaptor.ProcessFastResponseEvent(connected);
-    Utils::CCoreHooks::SetConnectionEventPoster(nullptr);
-
+TEST_F(AdaptorOverTcp, StartsTheLineManagerOnceConnected)
+{
+    Connect();
     EXPECT_TRUE(log.Contains("InitializeLineManager()."));
     EXPECT_FALSE(log.Contains("failed")) << log.Text();
     Utils::CStringW contact;
     adaptor.GetContactAddress(contact);
     EXPECT_TRUE(contact.StartsWith(L"alice@127.0.0.1:")) << contact.GetString();
+}
+
+// The REGISTER's contact names the port the station listens on, where a
+// connection of the server's own is taken: not the port of the connection
+// the station opened, which accepts none. A call the server sends there,
+// addressed to that contact, reaches the station's line set, also when the
+// station's domain is not its own address.
+TEST_F(AdaptorOverTcp, RegisterNamesTheListeningPortWhichTakesCallsToTheContact)
+{
+    helper.configuration.userName = L"sip:alice@calls.example";
+    Connect();
+    Utils::CTCPSocket connection;
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        const int accepted = server.Accept();
+        if (accepted >= 0)
+            connection.AttachAccepted(accepted);
+        return accepted >= 0;
+    }));
+    EXPECT_EQ(adaptor.StartRegistration(), 29);
+    const std::string request = NextHeaders(connection);
+    ASSERT_EQ(request.rfind("REGISTER ", 0), 0u) << request;
+    const std::string binding = "Contact: <sip:alice@127.0.0.1:";
+    const size_t at = request.find(binding);
+    ASSERT_NE(at, std::string::npos) << request;
+    const int contactPort = std::atoi(request.c_str() + at + binding.size());
+    EXPECT_NE(request.find(";transport=tcp", at), std::string::npos) << request;
+    EXPECT_NE(contactPort, connection.GetRemotePort()) << "the contact names the station's own connection";
+    Utils::CStringW contact;
+    adaptor.GetContactAddress(contact);
+    EXPECT_EQ(std::string(Utils::WideToUtf8(contact).GetString()), "alice@127.0.0.1:" + std::to_string(contactPort));
+
+    Utils::CTCPSocket caller;
+    ASSERT_GE(caller.Create("127.0.0.1", 0), 0);
+    ASSERT_TRUE(caller.Connect("127.0.0.1", contactPort)) << "nothing listens at the contact's port " << contactPort;
+    const std::string uri = "sip:alice@127.0.0.1:" + std::to_string(contactPort) + ";transport=tcp";
+    const std::string invite = "INVITE " + uri +
+                               " SIP/2.0\r\n"
+                               "Via: SIP/2.0/TCP 127.0.0.1:" +
+                               std::to_string(caller.GetLocalPort()) +
+                               ";branch=z9hG4bK-contact-call\r\n"
+                               "Max-Forwards: 70\r\n"
+                               "From: <sip:bob@127.0.0.1>;tag=bob-1\r\n"
+                               "To: <sip:alice@calls.example>\r\n"
+                               "Call-ID: contact-call-1\r\n"
+                               "CSeq: 1 INVITE\r\n"
+                               "Contact: <sip:bob@127.0.0.1:" +
+                               std::to_string(caller.GetLocalPort()) +
+                               ";transport=tcp>\r\n"
+                               "Content-Length: 0\r\n\r\n";
+    ASSERT_EQ(caller.Send(invite.data(), static_cast<int>(invite.size())), static_cast<int>(invite.size()));
+    const std::string answer = NextHeaders(caller);
+    EXPECT_EQ(answer.rfind("SIP/2.0 100 ", 0), 0u) << answer;
 }
 
 // A UDP socket as the server: what the adaptor sends to it.
