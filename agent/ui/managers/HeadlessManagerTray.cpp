@@ -66,7 +66,7 @@ void HeadlessManager::setupMenu()
     m_pCallStateTimer->setObjectName(QStringLiteral("HeadlessManager_CallStateTimer"));
 
     m_pTrayMenu = new QMenu();
-    m_pTrayMenu->setObjectName(QStringLiteral("m_pTrayMenu"));
+    m_pTrayMenu->setObjectName(QStringLiteral("m_pSystemTrayMenu"));
     m_pActRegister = addTrayAction(m_pTrayMenu, tr("Show Sign In Dialog"), "ActRegister");
     m_pActLogout = addTrayAction(m_pTrayMenu, tr("Station Sign out"), "ActLogout");
     m_pTrayMenu->addSeparator();
