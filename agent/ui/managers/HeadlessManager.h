@@ -75,13 +75,10 @@ protected:
     QString m_expiringCertsText;
     int m_stationState = 0;
 public:
-    void showTrayMessage(const QString& message) override;
     void setTrayState(int state);
-    void setTrayTooltip(const QString& text);
-    void changeTrayToolTip();
     void closeExpiredSessionQuestion();
-    // The last balloon (title, text), also where no tray shows it, and the
-    // icon file last shown.
+    // The last balloon of the tray menu's own (title, text), also where no
+    // tray shows it, and the icon file last shown.
     QStringList lastTrayMessage() const { return m_lastTrayMessage; }
     QString trayIconShown() const { return m_trayIconShown; }
 public slots:
@@ -95,6 +92,8 @@ private:
     void checkPswdUsage();
     void applyStoredVolume();
     void showTrayIcon(const QString& path);
+    // A balloon through showTrayMessage, kept as the last one.
+    void showBalloon(const QString& text);
     QAction* addTrayAction(QMenu* menu, const QString& text, const char* suffix);
     bool isTrayControlLocked(const QObject* control) const;
     // A connection to a slot of another job, by name; a failure is logged.

@@ -26,7 +26,6 @@
 namespace {
 
 const char kTrayProduct[] = "Qelto Agent";
-constexpr int kTrayBalloonMs = 10000;
 // The kind of the device-services session-expired question.
 constexpr int kSessionExpiredQuestionKind = 9;
 
@@ -164,18 +163,15 @@ void HeadlessManager::setTrayTooltip(const QString& text)
         m_pTrayIcon->setToolTip(tr(kTrayProduct));
         return;
     }
-    showTrayMessage(text);
+    showBalloon(text);
     m_pTrayIcon->setToolTip(text);
     WEQ_TRACE() << "ShowMessage: " << text;
 }
 
-void HeadlessManager::showTrayMessage(const QString& message)
+void HeadlessManager::showBalloon(const QString& text)
 {
-    if (!m_pTrayIcon)
-        return;
-    m_lastTrayMessage = QStringList{tr(kTrayProduct), message};
-    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
-        m_pTrayIcon->showMessage(tr(kTrayProduct), message, QSystemTrayIcon::Information, kTrayBalloonMs);
+    m_lastTrayMessage = QStringList{tr(kTrayProduct), text};
+    showTrayMessage(text);
 }
 
 void HeadlessManager::changeTrayToolTip()
@@ -191,7 +187,7 @@ void HeadlessManager::onHandleSystemTrayClick(QSystemTrayIcon::ActivationReason 
     if (reason != QSystemTrayIcon::DoubleClick)
         return;
     activateWindows();
-    showTrayMessage(LoginDetails::TrayBalloonText(LoginDetails::Current()));
+    showBalloon(LoginDetails::TrayBalloonText(LoginDetails::Current()));
 }
 
 void HeadlessManager::activateWindows()

@@ -295,11 +295,21 @@ void UIManager::displayView(QWidget* view)
         FocusView(view);
 }
 
-void UIManager::onDisplayHistory() { displayView(m_pHistoryDialog); }
-void UIManager::onDisplayFeatureButtonsDialog() { displayView(m_pFeatureButtonsDialog); }
+void UIManager::onDisplayHistory()
+{
+    WEQ_TRACE() << "Enter";
+    displayView(m_pHistoryDialog);
+}
+
+void UIManager::onDisplayFeatureButtonsDialog()
+{
+    WEQ_TRACE() << "Enter";
+    displayView(m_pFeatureButtonsDialog);
+}
 
 void UIManager::onDisplayStatsConsole()
 {
+    WEQ_TRACE() << "Enter";
     if (m_pMainWindow && !m_pMainWindow->isStatsConsoleEnabled())
         return;
     displayView(m_pStatsConsole);
@@ -307,6 +317,7 @@ void UIManager::onDisplayStatsConsole()
 
 void UIManager::onDisplayBrowser()
 {
+    WEQ_TRACE() << "Enter";
     if (!m_pBrowserDialog)
         return;
     const bool wasHidden = !m_pBrowserDialog->isVisible();
