@@ -6,6 +6,7 @@
 #include "agent/ui/managers/HeadlessManager.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "agent/ui/managers/mainwindow/ToolBar.h"
+#include "agent/ui/managers/tests/SignInSettings.h"
 #include "agent/ui/managers/tests/UIManagerTesting.h"
 
 #include <QAction>
@@ -46,6 +47,7 @@ protected:
         QeltoWidgets::InitResources();
         bridge = Initialised();
         commandLineParser().parse({QStringLiteral("agent")});
+        SignInSettings::Reset();
     }
     void TearDown() override
     {
