@@ -9,8 +9,11 @@
 #include "agent/ui/managers/tests/UIManagerTesting.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -120,6 +123,33 @@ TEST_F(LoginFlowTest, OnlyAnAcceptedDialogStartsASignIn)
     made.onLoginDialogFinished(1);
     EXPECT_NE(log.Text().find("Start login to extension"), std::string::npos);
     EXPECT_TRUE(bridge->stationLoginInProgress());
+}
+
+TEST_F(LoginFlowTest, ControlManagerSignInPassesTheTypedCredentialsAndLogsNoPassword)
+{
+    Set(743, int32_t{0});
+    SetText(754, "https://control.test/");
+    UIManager& made = Initialize();
+    Dialog()->setLoginWindowType(0);
+    QLineEdit* name = nullptr;
+    QLineEdit* password = nullptr;
+    for (QLineEdit* edit : Dialog()->findChildren<QLineEdit*>()) {
+        if (edit->objectName().endsWith("_BREXNLoginLineEdit"))
+            name = edit;
+        if (edit->objectName().endsWith("_BREXNPasswordLineEdit"))
+            password = edit;
+    }
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(password, nullptr);
+    name->setText(" ann ");
+    password->setText("pw-4711-secret");
+    const AdaptorTesting::LogSince log;
+    made.onLoginDialogFinished(1);
+    const ControlTest::Calls& calls = clients.brexnCalls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetLoginParameters(ann,pw-4711-secret)"), calls.end())
+        << ::testing::PrintToString(calls);
+    EXPECT_NE(log.Text().find("Start login to BREXN"), std::string::npos);
+    EXPECT_EQ(log.Text().find("pw-4711-secret"), std::string::npos);
 }
 
 TEST_F(LoginFlowTest, StartupMessageCompletesTheSignInHoweverItCloses)
