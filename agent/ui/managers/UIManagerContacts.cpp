@@ -176,7 +176,7 @@ void UIManager::onDisplayContacts()
     WEQ_TRACE() << "Enter";
     if (!m_pContactListDialog)
         return;
-    if (m_pContactListDialog->isHidden()) {
+    if (!m_pContactListDialog->isVisible()) {
         m_pContactListDialog->show();
         if (m_pDockManager)
             m_pDockManager->showDockWidgetByName(m_pContactListDialog->objectName());

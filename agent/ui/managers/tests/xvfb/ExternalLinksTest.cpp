@@ -1,11 +1,7 @@
 // Links handed to the desktop (the X11 platform hands them to xdg-open):
 // only web links reach it. xdg-open is a stub of the test's own, first on
 // PATH, that records what it is given.
-#include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/bridge/application/CWEQAdaptor.h"
-#include "agent/settings/byid/tests/AppConfiguration.h"
-#include "agent/ui/managers/HeadlessManager.h"
-#include "agent/widgets/WidgetResources.h"
+#include "agent/ui/managers/tests/TrayOnlyTesting.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 
@@ -15,7 +11,9 @@
 
 namespace {
 
-TEST(ExternalLinks, OnlyHttpAndHttpsReachTheDesktop)
+using TrayOnlyTesting::TrayOnlyTest;
+
+TEST_F(TrayOnlyTest, OnlyHttpAndHttpsLinksReachTheDesktop)
 {
     TempDir bin;
     const QString record = QString::fromStdString(bin.Path()) + "/opened";
@@ -27,11 +25,9 @@ TEST(ExternalLinks, OnlyHttpAndHttpsReachTheDesktop)
         stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     const ScopedEnv path("PATH", (bin.Path() + ":" + qgetenv("PATH").toStdString()).c_str());
-    AppConfiguration config;
-    ASSERT_TRUE(config.Started());
-    QeltoWidgets::InitResources();
+    const AdaptorTesting::LogSince log;
     {
-        HeadlessManager manager;
+        HeadlessManager& manager = Make();
         manager.onOpenUrl("file:///etc/passwd", false);
         manager.onOpenUrl("javascript:alert(1)", false);
         manager.onOpenUrl("https://example.org/help", false);
@@ -41,12 +37,9 @@ TEST(ExternalLinks, OnlyHttpAndHttpsReachTheDesktop)
         QFile opened(record);
         ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(opened.readAll()).trimmed().toStdString(), "https://example.org/help");
-        const std::string log = AppConfiguration::AppLogText();
-        EXPECT_NE(log.find("scheme \"file\""), std::string::npos);
-        EXPECT_NE(log.find("scheme \"javascript\""), std::string::npos);
+        EXPECT_NE(log.Text().find("scheme \"file\""), std::string::npos);
+        EXPECT_NE(log.Text().find("scheme \"javascript\""), std::string::npos);
     }
-    CWEQAdaptor::Destroy();
-    WEQAUserInterfaceController::Destroy();
 }
 
 } // namespace

@@ -1,14 +1,9 @@
-// The tray-only mode on a display with an X system tray (trayer) and no
-// session bus, so that Qt embeds its icon in the tray and draws its own
-// balloons: the tray menu open, saved as "tray-only-menu.png" in the test's
-// build folder (screenshots/), and the double-click balloon as a top-level
-// window.
-#include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/bridge/application/CWEQAdaptor.h"
-#include "agent/settings/byid/tests/AppConfiguration.h"
-#include "agent/ui/managers/HeadlessManager.h"
-#include "agent/widgets/WidgetResources.h"
-#include "testing/qt/QtTestMain.h"
+// The tray-only mode on a display with an X system tray (trayer): with no
+// notifier service on a session bus, Qt embeds its icon in the tray and
+// draws its own balloons. The tray menu open, saved as "tray-only-menu.png"
+// in the test's build folder (screenshots/), and the double-click balloon
+// as a top-level window.
+#include "agent/ui/managers/tests/TrayOnlyTesting.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QApplication>
@@ -20,13 +15,7 @@
 
 namespace {
 
-// Without a session bus Qt uses the X tray protocol rather than a
-// notifier service.
-void WithoutSessionBus()
-{
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-}
-const bool g_withoutBus = QeltoTest::RunBeforeApplication(&WithoutSessionBus);
+using TrayOnlyTesting::TrayOnlyTest;
 
 class TrayHost {
 public:
@@ -59,25 +48,18 @@ QWidget* Balloon()
     return nullptr;
 }
 
-TEST(TrayOnlyScreenshot, TrayMenuOpenAndTheDoubleClickBalloon)
+TEST_F(TrayOnlyTest, TrayMenuOpenAndTheDoubleClickBalloonOnScreen)
 {
     TrayHost tray;
     ASSERT_TRUE(tray.Start()) << "trayer did not take the system tray";
-    AppConfiguration config;
-    ASSERT_TRUE(config.Started());
-    QeltoWidgets::InitResources();
+    SignIn(false, 0);
     {
-        HeadlessManager manager;
-        auto* icon = manager.findChild<QSystemTrayIcon*>();
+        HeadlessManager& manager = Make();
+        QSystemTrayIcon* icon = manager.trayIcon();
         ASSERT_NE(icon, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([icon] { return icon->geometry().isValid(); }, 10000))
             << "the icon was not embedded in the tray";
-        QMenu* menu = manager.findChild<QMenu*>("m_pSystemTrayMenu", Qt::FindDirectChildrenOnly);
-        if (!menu) {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->objectName() == "m_pSystemTrayMenu")
-                    menu = qobject_cast<QMenu*>(window);
-        }
+        QMenu* menu = TrayMenu();
         ASSERT_NE(menu, nullptr);
         menu->popup(QPoint(300, 200));
         EXPECT_TRUE(menu->isVisible());
@@ -91,8 +73,6 @@ TEST(TrayOnlyScreenshot, TrayMenuOpenAndTheDoubleClickBalloon)
         if (QWidget* balloon = Balloon())
             EXPECT_NE(QeltoTest::FindWidgetWithText(*balloon, "Signed out"), nullptr);
     }
-    CWEQAdaptor::Destroy();
-    WEQAUserInterfaceController::Destroy();
 }
 
 } // namespace
