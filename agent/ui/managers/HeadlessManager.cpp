@@ -56,8 +56,11 @@ HeadlessManager::HeadlessManager() : BaseUIManager(nullptr)
 HeadlessManager::~HeadlessManager()
 {
     WEQ_TRACE() << "Destructor";
-    // The event loop has ended: what the manager owns goes now.
+    // The event loop has ended: what the manager owns goes now. The sign-in
+    // dialog lets go of the single-sign-on window before that goes.
     delete m_pToolBarOwner;
+    if (m_pLoginDialog)
+        m_pLoginDialog->setSingleSignOnWindow(nullptr);
     delete m_pSAMLLoginDialog;
     delete m_pLoginDialog;
     delete m_pAboutDialog;
