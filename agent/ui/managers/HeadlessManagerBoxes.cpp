@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kTrayBalloonMs = 10000;
 
-MessageBoxes::BoxRequest trayBoxRequest(MessageBoxes::BoxRequest::Kind kind, const QString& caption,
-                                        MessageType type, const QObject* receiver, const char* function,
-                                        QWidget* parent, bool modality, bool singleShowing)
+MessageBoxes::BoxRequest trayBoxRequest(MessageBoxes::BoxRequest::Kind kind, const QString& caption, MessageType type,
+                                        const QObject* receiver, const char* function, QWidget* parent, bool modality,
+                                        bool singleShowing)
 {
     MessageBoxes::BoxRequest request;
     request.kind = kind;
@@ -36,8 +36,7 @@ void HeadlessManager::showBox(const MessageBoxes::BoxRequest& request)
 }
 
 void HeadlessManager::onShowErrorMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
-                                         const char* closeFunction, QWidget* parent, bool modality,
-                                         bool singleShowing)
+                                         const char* closeFunction, QWidget* parent, bool modality, bool singleShowing)
 {
     WEQ_TRACE() << "Enter";
     showBox(trayBoxRequest(MessageBoxes::BoxRequest::Error, caption, type, closeReceiver, closeFunction, parent,
@@ -49,16 +48,15 @@ void HeadlessManager::onShowQuestionMessage(const QString& caption, MessageType 
                                             bool modality, bool singleShowing)
 {
     WEQ_TRACE() << "Enter, caption = " << caption;
-    MessageBoxes::BoxRequest request = trayBoxRequest(MessageBoxes::BoxRequest::Question, caption, type,
-                                                      closeReceiver, closeFunction, parent, modality, singleShowing);
+    MessageBoxes::BoxRequest request = trayBoxRequest(MessageBoxes::BoxRequest::Question, caption, type, closeReceiver,
+                                                      closeFunction, parent, modality, singleShowing);
     request.screenCentred = screenCentred;
     showBox(request);
 }
 
 void HeadlessManager::onShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
-                                            const char* acceptFunction, const char* rejectFunction,
-                                            bool screenCentred, QWidget* parent, bool modality, bool singleShowing,
-                                            int yesTimerDelay, bool)
+                                            const char* acceptFunction, const char* rejectFunction, bool screenCentred,
+                                            QWidget* parent, bool modality, bool singleShowing, int yesTimerDelay, bool)
 {
     WEQ_TRACE() << "Enter, caption = " << caption;
     MessageBoxes::BoxRequest request = trayBoxRequest(MessageBoxes::BoxRequest::AcceptReject, caption, type,
@@ -119,8 +117,7 @@ void HeadlessManager::onShowNetworkMessageBox(const QString& errorMessage, const
                                               const char* closeFunction)
 {
     WEQ_TRACE() << "Enter, errorMessage = " << errorMessage;
-    MessageBoxes::replaceNetworkBox(m_pNetworkMessageBox, m_pLoginDialog, errorMessage, header, sender(),
-                                    closeFunction)
+    MessageBoxes::replaceNetworkBox(m_pNetworkMessageBox, m_pLoginDialog, errorMessage, header, sender(), closeFunction)
         ->show();
 }
 

@@ -75,8 +75,8 @@ CCustomMessageBox* makeBox(const BoxRequest& request, QWidget* parent)
 }
 
 CCustomNetworkMessageBox* replaceNetworkBox(QPointer<CCustomNetworkMessageBox>& box, QWidget* parent,
-                                            const QString& errorMessage, const QString& header,
-                                            QObject* closeReceiver, const char* closeFunction)
+                                            const QString& errorMessage, const QString& header, QObject* closeReceiver,
+                                            const char* closeFunction)
 {
     if (box) {
         WEQ_TRACE() << "Message box is present";

@@ -56,8 +56,8 @@ CCustomMessageBox* makeBox(const BoxRequest& request, QWidget* parent);
 // carries the text and the heading and fits them. Its closeEvent() goes to
 // `closeFunction` of `closeReceiver` when both are given. Not shown.
 CCustomNetworkMessageBox* replaceNetworkBox(QPointer<CCustomNetworkMessageBox>& box, QWidget* parent,
-                                            const QString& errorMessage, const QString& header,
-                                            QObject* closeReceiver, const char* closeFunction);
+                                            const QString& errorMessage, const QString& header, QObject* closeReceiver,
+                                            const char* closeFunction);
 
 // "Certificate Error: <the code's text>\nQelto Agent cannot be logged in".
 QString certificateErrorText(int errCode);

@@ -192,9 +192,8 @@ void UIManager::checkPswdUsage()
 {
     WEQ_TRACE() << "UIManager::checkPswdUsage";
     SecurityStorageModule* store = credentialStore();
-    const int mode = commandLineStorageModeGiven()
-                         ? 0
-                         : MainWindowSettings::ReadInt(SecurityStorageModule::kStorageModeSetting, 0);
+    const int mode =
+        commandLineStorageModeGiven() ? 0 : MainWindowSettings::ReadInt(SecurityStorageModule::kStorageModeSetting, 0);
     if (mode >= 2) {
         store->setUseSettingsStore(true);
         return;
@@ -212,12 +211,9 @@ void UIManager::createDockWidgets()
 {
     WEQ_TRACE() << "Enter";
     const std::pair<QWidget*, const char*> windows[] = {
-        {m_pContactListDialog, QT_TR_NOOP("Contacts")},
-        {m_pHistoryDialog, QT_TR_NOOP("History")},
-        {m_pDialPad, QT_TR_NOOP("Dial Pad")},
-        {m_pFeatureButtonsDialog, QT_TR_NOOP("Feature Buttons")},
-        {m_pQualityWindow, QT_TR_NOOP("Call Details")},
-        {m_pBrowserDialog, QT_TR_NOOP("Browser")},
+        {m_pContactListDialog, QT_TR_NOOP("Contacts")}, {m_pHistoryDialog, QT_TR_NOOP("History")},
+        {m_pDialPad, QT_TR_NOOP("Dial Pad")},           {m_pFeatureButtonsDialog, QT_TR_NOOP("Feature Buttons")},
+        {m_pQualityWindow, QT_TR_NOOP("Call Details")}, {m_pBrowserDialog, QT_TR_NOOP("Browser")},
         {m_pStatsConsole, QT_TR_NOOP("Stats Console")},
     };
     for (const auto& [window, title] : windows) {

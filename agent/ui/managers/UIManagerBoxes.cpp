@@ -89,8 +89,8 @@ void UIManager::onShowErrorMessage(const QString& caption, MessageType type, con
                                    const char* closeFunction, QWidget* parent, bool modality, bool singleShowing)
 {
     WEQ_TRACE() << "Enter";
-    MessageBoxes::BoxRequest request = boxRequest(MessageBoxes::BoxRequest::Error, caption, type, closeReceiver,
-                                                  parent, modality, singleShowing);
+    MessageBoxes::BoxRequest request =
+        boxRequest(MessageBoxes::BoxRequest::Error, caption, type, closeReceiver, parent, modality, singleShowing);
     request.closeFunction = MessageBoxes::functionText(closeFunction);
     showBox(request);
 }
@@ -100,8 +100,8 @@ void UIManager::onShowQuestionMessage(const QString& caption, MessageType type, 
                                       bool singleShowing)
 {
     WEQ_TRACE() << "Enter, caption = " << caption;
-    MessageBoxes::BoxRequest request = boxRequest(MessageBoxes::BoxRequest::Question, caption, type, closeReceiver,
-                                                  parent, modality, singleShowing);
+    MessageBoxes::BoxRequest request =
+        boxRequest(MessageBoxes::BoxRequest::Question, caption, type, closeReceiver, parent, modality, singleShowing);
     request.closeFunction = MessageBoxes::functionText(closeFunction);
     request.screenCentred = screenCentred;
     showBox(request);
@@ -113,8 +113,8 @@ void UIManager::onShowQuestionMessage(const QString& caption, MessageType type, 
                                       bool bUseType)
 {
     WEQ_TRACE() << "Enter, caption = " << caption;
-    MessageBoxes::BoxRequest request = boxRequest(MessageBoxes::BoxRequest::AcceptReject, caption, type,
-                                                  closeReceiver, parent, modality, singleShowing);
+    MessageBoxes::BoxRequest request = boxRequest(MessageBoxes::BoxRequest::AcceptReject, caption, type, closeReceiver,
+                                                  parent, modality, singleShowing);
     request.acceptFunction = MessageBoxes::functionText(acceptFunction);
     request.rejectFunction = MessageBoxes::functionText(rejectFunction);
     request.screenCentred = screenCentred;
@@ -129,16 +129,16 @@ void UIManager::onShowQuestionWithAlwaysOptionMessage(const QString& caption, Me
                                                       bool singleShowing)
 {
     WEQ_TRACE() << "Enter, caption = " << caption;
-    MessageBoxes::BoxRequest request = boxRequest(MessageBoxes::BoxRequest::ThreeAnswers, caption, type,
-                                                  closeReceiver, parent, modality, singleShowing);
+    MessageBoxes::BoxRequest request = boxRequest(MessageBoxes::BoxRequest::ThreeAnswers, caption, type, closeReceiver,
+                                                  parent, modality, singleShowing);
     request.closeFunction = MessageBoxes::functionText(closeFunction);
     request.screenCentred = screenCentred;
     showBox(request);
 }
 
 void UIManager::showEditMessage(const QString& caption, MessageType type, const QString& initialText,
-                                const QObject* receiver, const char* finishedSlot, bool screenCentred,
-                                QWidget* parent, bool modality, bool singleShowing)
+                                const QObject* receiver, const char* finishedSlot, bool screenCentred, QWidget* parent,
+                                bool modality, bool singleShowing)
 {
     WEQ_TRACE() << "Enter, caption = " << caption;
     MessageBoxes::BoxRequest request =
@@ -193,8 +193,7 @@ void UIManager::onShowMyCertFailureMessage()
     m_bIdentityCertFailed = true;
 }
 
-void UIManager::onShowNetworkMessageBox(const QString& errorMessage, const QString& header,
-                                        const char* closeFunction)
+void UIManager::onShowNetworkMessageBox(const QString& errorMessage, const QString& header, const char* closeFunction)
 {
     showNetworkBox(errorMessage, header, sender(), closeFunction);
 }

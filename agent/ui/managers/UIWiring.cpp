@@ -18,10 +18,9 @@ void connectRows(const SWiringRow* begin, const SWiringRow* end, const char* gro
         QObject* sender = ends(row->sender);
         QObject* receiver = ends(row->receiver);
         const QMetaObject::Connection connection =
-            (sender && receiver)
-                ? QObject::connect(sender, row->signal, receiver, row->member,
-                                   row->direct ? Qt::DirectConnection : Qt::AutoConnection)
-                : QMetaObject::Connection();
+            (sender && receiver) ? QObject::connect(sender, row->signal, receiver, row->member,
+                                                    row->direct ? Qt::DirectConnection : Qt::AutoConnection)
+                                 : QMetaObject::Connection();
         if (!connection) {
             WEQ_TRACE().SetLevel(2) << "Invalid connection in QObject::connect()!!!";
             WEQ_TRACE().SetLevel(3) << "Wiring row " << group << " " << row->number << ": " << row->sender << " "

@@ -22,7 +22,13 @@ void connectRows(const SWiringRow* begin, const SWiringRow* end, const char* gro
                  const EndResolver& ends);
 
 // The rows of the generated table.
-inline const SWiringRow* rowsBegin() { return std::begin(kWiringRows); }
-inline const SWiringRow* rowsEnd() { return std::end(kWiringRows); }
+inline const SWiringRow* rowsBegin()
+{
+    return std::begin(kWiringRows);
+}
+inline const SWiringRow* rowsEnd()
+{
+    return std::end(kWiringRows);
+}
 
 } // namespace UIWiring

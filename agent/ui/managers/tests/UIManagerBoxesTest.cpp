@@ -84,8 +84,8 @@ TEST_F(UIManagerBoxesTest, ASingleWindowBoxHoldsBackOtherBoxes)
     for (const Case& c : {Case{"other type, by type", 5, true, true}, Case{"same type, by type", 4, true, false},
                           Case{"other type, any", 5, false, false}}) {
         SCOPED_TRACE(c.caption);
-        manager->onShowQuestionMessage(c.caption, MessageType(c.type), nullptr, nullptr, nullptr, false, nullptr,
-                                       false, false, -1, c.useType);
+        manager->onShowQuestionMessage(c.caption, MessageType(c.type), nullptr, nullptr, nullptr, false, nullptr, false,
+                                       false, -1, c.useType);
         EXPECT_EQ(ShownWithText(c.caption) != nullptr, c.shown);
     }
     // An error of any type is held back too, logged, and returns at once.
@@ -102,8 +102,8 @@ TEST_F(UIManagerBoxesTest, AHeldBackBoxWithAnAnswerWantedIsShownOnceTheSingleWin
     ASSERT_NE(single, nullptr);
     manager->onShowQuestionMessage("continue?", MessageType(4), &receiver, "1onAccepted()", "1onRejected()", false,
                                    nullptr, false, false, -1, false);
-    manager->onShowQuestionMessage("no answer wanted", MessageType(4), nullptr, nullptr, nullptr, false, nullptr,
-                                   false, false, -1, false);
+    manager->onShowQuestionMessage("no answer wanted", MessageType(4), nullptr, nullptr, nullptr, false, nullptr, false,
+                                   false, -1, false);
     EXPECT_EQ(ShownWithText("continue?"), nullptr);
 
     single->reject();

@@ -21,3 +21,18 @@ TEST_F(UIManagerTest, InitializeBuildsTheWindowsAndTheirDockWidgets)
 }
 
 } // namespace
+
+namespace {
+
+// The desk phone in shared control gets one volume per 500 ms: a second
+// slider move while the throttle runs sends nothing.
+TEST_F(UIManagerTest, TheSharedControlVolumeIsThrottled)
+{
+    UIManager& made = Initialize();
+    components.calls.clear();
+    made.setVolumeOnSCSlave(100);
+    made.setVolumeOnSCSlave(120);
+    EXPECT_EQ(components.calls, (std::vector<std::string>{"SetVolume(100)"}));
+}
+
+} // namespace

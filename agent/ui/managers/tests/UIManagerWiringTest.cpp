@@ -57,9 +57,9 @@ TEST_F(UIManagerTest, TheNineShortcutsAreRegisteredWithAltAndTheirLetter)
 {
     Initialize();
     const std::pair<const char*, int> expected[] = {
-        {"OpenConfiguration", Qt::Key_O}, {"OpenBrowser", Qt::Key_B},      {"OpenContacts", Qt::Key_C},
+        {"OpenConfiguration", Qt::Key_O}, {"OpenBrowser", Qt::Key_B},        {"OpenContacts", Qt::Key_C},
         {"OpenDialPad", Qt::Key_P},       {"OpenFeatureButtons", Qt::Key_F}, {"OpenHistory", Qt::Key_H},
-        {"OpenLoginDialog", Qt::Key_U},   {"OpenMediaQuality", Qt::Key_Q}, {"OpenStatsConsole", Qt::Key_S},
+        {"OpenLoginDialog", Qt::Key_U},   {"OpenMediaQuality", Qt::Key_Q},   {"OpenStatsConsole", Qt::Key_S},
     };
     const QList<Command*> commands = KeyStrokes::instance()->commands();
     for (const auto& entry : expected) {

@@ -21,8 +21,9 @@ TEST_F(UIManagerTest, TheExtendedWorkspaceOnScreen)
     SetText(801, "Extended");
     UIManager& made = Initialize();
     const std::pair<const char*, const char*> docks[] = {
-        {"ContactListDialog", "Contacts"}, {"HistoryDialog", "History"},      {"DialPadDialog", "Dial Pad"},
-        {"FeatureButtonsDialog", "Feature Buttons"}, {"QualityWindow", "Call Details"}, {"BrowserWindow", "Browser"},
+        {"ContactListDialog", "Contacts"}, {"HistoryDialog", "History"},
+        {"DialPadDialog", "Dial Pad"},     {"FeatureButtonsDialog", "Feature Buttons"},
+        {"QualityWindow", "Call Details"}, {"BrowserWindow", "Browser"},
         {"StatsConsole", "Stats Console"}};
     for (const auto& [name, title] : docks) {
         CDockWidget* dock = made.dockManager()->findDockWidget(name);
