@@ -143,3 +143,22 @@ TEST_F(TrayOnlyTest, OtherPhoneTurnsTheAudioControlsOff)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrayOnlyTest, SettingsEntryOpensTheConfigurationDialogOverTheTrayMenu)
+{
+    TrayOnlyTesting::ConfigDialogFactory factory;
+    Initialize();
+    Entry("ActConfiguration")->trigger();
+    ASSERT_EQ(factory.made, 1);
+    auto* dialog = TrayMenu()->findChild<CConfigDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    dialog->done(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TrayMenu()->findChild<CConfigDialog*>(), nullptr);
+}
+
+} // namespace
