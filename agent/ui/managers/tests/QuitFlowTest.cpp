@@ -1,0 +1,168 @@
+// The full-window manager's quit and window requests over the real windows,
+// control layer and bridge: the station signed out first, the teardown's
+// order and the directory password, the self-confirming quit question, and
+// the configuration and about dialogs. Links handed to the desktop need a
+// display: tests/xvfb.
+#include "agent/bridge/application/AdaptorConstants.h"
+#include "agent/ui/dialogs/AboutDialog.h"
+#include "agent/ui/managers/docking/DockManager.h"
+#include "agent/ui/managers/docking/DockWidget.h"
+#include "agent/ui/managers/tests/ManagerBoxes.h"
+#include "agent/ui/managers/tests/SignInSettings.h"
+#include "agent/ui/managers/tests/TrayOnlyTesting.h"
+#include "agent/settings/WEQUtils.h"
+#include "agent/widgets/ProgressBar.h"
+
+#include <QPushButton>
+#include <QPointer>
+
+namespace {
+
+class QuitFlowTest : public UIManagerTesting::UIManagerTest {
+protected:
+    void SetUp() override
+    {
+        UIManagerTest::SetUp();
+        SignInSettings::Reset();
+    }
+    void SignIn(bool station)
+    {
+        static_cast<IStateMachineBridge*>(bridge)->SetStationRegistered(station);
+    }
+    bool Closing() const { return bridge->closeState() == AdaptorConstants::kClosing; }
+    static QString Text(int32_t id)
+    {
+        QString value;
+        WEQConfigurationModule::GetSettingString(id, value);
+        return value;
+    }
+};
+
+TEST_F(QuitFlowTest, ASignedInStationIsSignedOutBeforeTheApplicationCloses)
+{
+    UIManager& made = Initialize();
+    SignIn(true);
+    made.onQuit();
+    EXPECT_TRUE(Window()->isQuitRequested());
+    // The station's sign-out comes first: until it succeeds the
+    // application keeps running.
+    EXPECT_FALSE(Closing());
+    SignIn(false);
+    made.onQuit();
+    EXPECT_TRUE(Closing());
+}
+
+// Records the order in which the views' dock widgets close and the
+// progress dialog hides.
+class CloseOrder : public QObject {
+public:
+    QStringList order;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            order << watched->objectName();
+        return false;
+    }
+};
+
+TEST_F(QuitFlowTest, TheTeardownClosesTheViewsInItsOrder)
+{
+    Set(699, true); // the statistics console
+    UIManager& made = Initialize();
+    CloseOrder closed;
+    // The browser's web engine cannot draw off screen: it stays closed.
+    const QStringList views{"QualityWindow", "ContactListDialog", "HistoryDialog",
+                            "StatsConsole",  "DialPadDialog",     "FeatureButtonsDialog"};
+    for (const QString& name : views) {
+        made.dockManager()->showDockWidgetByName(name);
+        CDockWidget* dock = made.dockManager()->findDockWidget(name);
+        ASSERT_NE(dock, nullptr) << name.toStdString();
+        QObject::connect(dock, &CDockWidget::viewToggled, &closed, [&closed, name](bool open) {
+            if (!open)
+                closed.order << name;
+        });
+    }
+    auto* progress = Window()->findChild<CProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    progress->setObjectName("progress");
+    progress->show();
+    progress->installEventFilter(&closed);
+    SignIn(false);
+    made.onQuit();
+    EXPECT_EQ(closed.order, (QStringList{"QualityWindow", "ContactListDialog", "HistoryDialog", "progress",
+                                         "StatsConsole", "DialPadDialog", "FeatureButtonsDialog"}));
+}
+
+TEST_F(QuitFlowTest, TheDirectoryPasswordSettingGoesBackToItsDefaultInVaultOnlyMode)
+{
+    UIManager& made = Initialize();
+    SignIn(false);
+    SetText(761, "directory secret");
+    Set(795, true);
+    Set(786, int32_t{1});
+    made.onQuit();
+    EXPECT_EQ(Text(761), "directory secret");
+    Set(786, int32_t{0});
+    made.onQuit();
+    EXPECT_EQ(Text(761), ToQString(WEQConfigurationModule::GetDefaultValue(761)));
+}
+
+TEST_F(QuitFlowTest, TheEndOfSessionQuestionCountsDownAndQuitsByItself)
+{
+    UIManager& made = Initialize();
+    SignIn(false);
+    made.onOpenConfirmQuitDialog(10);
+    CCustomMessageBox* question = ManagerBoxes::OpenBox(Window());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(ManagerBoxes::Caption(question), "Are you sure you want to quit?");
+    QStringList buttons;
+    for (QPushButton* button : question->findChildren<QPushButton*>())
+        buttons << button->text();
+    EXPECT_TRUE(buttons.contains("Yes (10)")) << buttons.join(", ").toStdString();
+    EXPECT_FALSE(Closing());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Closing(); }, 15000));
+}
+
+TEST_F(QuitFlowTest, ConfigurationDialogWithoutItsLibraryOnlyLogs)
+{
+    UIManager& made = Initialize();
+    SetText(720, "");
+    const AdaptorTesting::LogSince log;
+    QMetaObject::invokeMethod(&made, "onOpenConfigDialog");
+    EXPECT_NE(log.Text().find("Not available in this build: the configuration dialog"), std::string::npos);
+    EXPECT_EQ(Text(720), "");
+}
+
+TEST_F(QuitFlowTest, ConfigurationDialogOpensOverTheMainWindowAndGoesWhenItCloses)
+{
+    TrayOnlyTesting::ConfigDialogFactory factory;
+    UIManager& made = Initialize();
+    QMetaObject::invokeMethod(&made, "onOpenConfigDialog");
+    ASSERT_EQ(factory.made, 1);
+    QPointer<CConfigDialog> dialog = Window()->findChild<CConfigDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    SetText(726, "Microphone");
+    dialog->done(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    QMetaObject::invokeMethod(&made, "onOpenConfigDialog");
+    EXPECT_EQ(factory.made, 2);
+}
+
+TEST_F(QuitFlowTest, TheAboutDialogIsANewOneEachTime)
+{
+    UIManager& made = Make();
+    QMetaObject::invokeMethod(&made, "onDisplayAboutDialog");
+    QPointer<AboutDialog> first;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* about = qobject_cast<AboutDialog*>(window); about && about->isVisible())
+            first = about;
+    ASSERT_NE(first, nullptr);
+    first->done(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+// The tray-only mode on a display with an X system tray (trayer): with no
+// notifier service on a session bus, Qt embeds its icon in the tray and
+// draws its own balloons. The tray menu open, saved as "tray-only-menu.png"
+// in the test's build folder (screenshots/), and the double-click balloon
+// as a top-level window.
+#include "agent/ui/managers/tests/TrayOnlyTesting.h"
+#include "testing/qt/Screenshot.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using TrayOnlyTesting::TrayOnlyTest;
+
+class TrayHost {
+public:
+    ~TrayHost()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    // Starts trayer and waits (at most 15 s) until it owns the tray.
+    bool Start()
+    {
+        m_process.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                                   "--height", "32"});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        return QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+QWidget* Balloon()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->inherits("QBalloonTip") && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+TEST_F(TrayOnlyTest, TrayMenuOpenAndTheDoubleClickBalloonOnScreen)
+{
+    TrayHost tray;
+    ASSERT_TRUE(tray.Start()) << "trayer did not take the system tray";
+    SignIn(false, 0);
+    {
+        HeadlessManager& manager = Make();
+        QSystemTrayIcon* icon = manager.trayIcon();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([icon] { return icon->geometry().isValid(); }, 10000))
+            << "the icon was not embedded in the tray";
+        QMenu* menu = TrayMenu();
+        ASSERT_NE(menu, nullptr);
+        menu->popup(QPoint(300, 200));
+        EXPECT_TRUE(menu->isVisible());
+        const QImage shot = QeltoTest::TakeScreenshot(*menu, "tray-only-menu");
+        EXPECT_EQ(QeltoTest::CheckScreenshot(shot, menu->size()), QString());
+        menu->hide();
+
+        manager.onHandleSystemTrayClick(QSystemTrayIcon::DoubleClick);
+        EXPECT_EQ(manager.lastTrayMessage(), (QStringList{"Qelto Agent", "Signed out"}));
+        EXPECT_TRUE(QTest::qWaitFor([] { return Balloon() != nullptr; }, 10000)) << "no balloon window";
+        if (QWidget* balloon = Balloon())
+            EXPECT_NE(QeltoTest::FindWidgetWithText(*balloon, "Signed out"), nullptr);
+    }
+}
+
+} // namespace
