@@ -21,6 +21,7 @@
 #include "testing/AppLogFolder.h"
 #include "testing/BaresipPeer.h"
 #include "testing/BusCapture.h"
+#include "testing/SignalingAvailable.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
@@ -48,7 +49,6 @@ constexpr int kWaitingForConsult = 13;
 constexpr int kConsultTransfer = 11;
 constexpr int kEstablished = 4;
 constexpr int kHeld = 6;
-constexpr int kSignalingAvailable = 4;
 // A plays her tone into each call; the station's WAV device records what
 // the station plays.
 constexpr double kAgentAToneHz = 1400.0;
@@ -231,11 +231,7 @@ TEST_F(CallsCoreTest, CallHoldConferenceTransferThroughTheControlLayer)
     ASSERT_TRUE(Until([&] { return !stationStates.empty() && stationStates.back() == 2; })) << Logs();
     // The station takes calls once its signaling is available, after the
     // subscriptions that follow the registration were answered.
-    ASSERT_TRUE(Until([&] {
-        const auto statuses = bus.Of<Msg::CSignalingServiceStatusEvent>();
-        return std::any_of(statuses.begin(), statuses.end(),
-                           [](const auto& event) { return event->status == kSignalingAvailable; });
-    })) << Logs();
+    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
 
     // A call to A: a session, established, the station active.
     control->makeCall("2001", false);

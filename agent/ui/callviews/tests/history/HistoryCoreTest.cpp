@@ -19,9 +19,11 @@
 #include "testing/AppLayers.h"
 #include "testing/AppLogFolder.h"
 #include "testing/BaresipPeer.h"
+#include "testing/BusCapture.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
+#include "testing/SignalingAvailable.h"
 
 #include <QAction>
 #include <QSqlDatabase>
@@ -183,6 +185,7 @@ protected:
     TestPeers::CBaresipPeer agent;
     TestPeers::CBaresipControl agentControl{agent.ControlPort()};
     LogCapture coreLog;
+    TestBus::BusCapture bus;
     std::unique_ptr<AppTestKit::AppStation> station;
     std::unique_ptr<AppTestKit::AppLayers> layers = std::make_unique<AppTestKit::AppLayers>();
     QObject receiver;
@@ -205,6 +208,7 @@ TEST_F(HistoryCoreTest, EndedCallsAreListedCalledBackAndCleared)
 {
     bridge->StartExtensionLogin();
     ASSERT_TRUE(Until([&] { return !stationStates.empty() && stationStates.back() == 2; })) << Logs();
+    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
     ASSERT_EQ(ShownRows(), 0);
 
     // A call to the agent: one row, outgoing, its number and duration.
