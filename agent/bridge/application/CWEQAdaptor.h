@@ -207,6 +207,9 @@ public:
     bool IsTCDeviceAvailable();
     void RaiseStationLoginAttempt(int attempt) override;
     bool stationLoginInProgress() const { return m_stationLoginInProgress; }
+    // A signed-in station is being signed out to be signed in again
+    // (ReLoginExtension), until that sign-in's result.
+    bool IsReLoginInProgress() const { return m_reLoginPending; }
     // How long a cancelled station sign-in waits (10 s).
     void SetCancellationWaitMs(int ms) { m_cancellationWaitMs = ms; }
 
@@ -332,6 +335,9 @@ public:
     bool SetContactsHeaderData(const QStringList& headers, int listId);
     bool SetContactsModelMapping(const QMap<int, int>& mapping, int listId);
     void StopContactsFetch();
+    // The directory server's settings applied again (after a station
+    // sign-in).
+    void UpdateDirectoryServerSettings();
 
     // Station and agent values of the control layer (no trace line). State
     // 0 (signed out) also clears every contact's presence.
@@ -346,6 +352,9 @@ public:
 
     // A number to call from another program, as a click-to-dial command.
     void onClickToDial(const QString& number);
+    // Ends every call (a quit with calls up); nothing without the control
+    // layer.
+    void DropAllCalls();
 
 public slots:
     // A URL-scheme command of another program (the click-to-dial server's).

@@ -6,6 +6,7 @@
 //
 // The slots are grouped by job, one section per job and one .cpp file per
 // section.
+#include "agent/ui/managers/GreetingMute.h"
 #include "agent/ui/managers/base/BaseUIManager.h"
 #include "agent/widgets/MessageBoxKinds.h"
 
@@ -90,10 +91,84 @@ public slots:
     //
 
     // --- station, shared control, recovery (HeadlessManagerStation.cpp) ---
+public slots:
+    void onStationLoginStarted(const QObject* cancelReceiver, const char* cancelFunction) override;
+    void onStationLoginCompleted(int statusCode, bool bRecovery) override;
+    void onStationLogoutStarted() override;
+    void onStationLogoutCompleted(bool bSuccess) override;
+    void onSetStationState(UIStationState state) override;
+    void onShowRecovering() override;
+    void onShowWrongStationMessage() override;
+    void onOpenConfirmLogoutDialog();
+    void onDoStationLogout();
+    void onWaitingForLogout();
+    // The network-issue notice, when the recovery timer expires.
+    void onShowRecoveryNotice();
+public:
+    int stationState() const { return m_stationState; }
+    QTimer* recoveryTimer() const { return m_pRecoveryTimer; }
+    bool isWaitingForLogout() const { return m_bWaitingForLogout; }
+protected:
+    // A tray menu entry by its object name ("MainWindow_ActMute" ...); null
+    // before the menu exists.
+    QAction* trayAction(const char* objectName) const;
+    // Enables the entry unless the lock manager locks it.
+    void enableTrayAction(const char* objectName, bool enable);
+    void showStationLoginFailure(int statusCode);
+    bool m_bStationLogoutPending = false;
+    bool m_bWaitingForLogout = false;
     //
     //
 
     // --- calls, audio, greetings (HeadlessManagerCalls.cpp) ---
+public slots:
+    void onAddSession(const SessionDetails& details) override;
+    void onUpdateSession(const SessionDetails& details) override;
+    void onRemoveSession(const SessionDetails& details) override;
+    void onTransferCompleted(const SessionDetails& details) override;
+    void onTransferFailed() override;
+    void onConferenceCreateCompleted(ConferenceErrorReason reason) override;
+    void onShowNoHoldConferenceErrorMessage(const QString& message) override;
+    void onMuteStateChanged(bool isMuted, bool isRemoteAction) override;
+    void onSetMuteForGreeting(int value) override;
+    void onSetMuteForGreetingDelay() override;
+    void onPlayGreetingStop() override;
+    void onShowAudioErrorMessages(const QStringList& messages) override;
+    void onAdjustMicrophone(bool muted);
+    void onAdjustVolume(int volume);
+    void onAdjustSpeaker(bool muted);
+    void onClickToDial(const QString& number);
+    void onGreetingTimerElapsed();
+    // Not connected in this mode (the quality monitor's warning reaches the
+    // full-window manager only); shows the same balloon.
+    void onShowBadQualityMessage();
+public:
+    const GreetingMute& greeting() const { return m_greeting; }
+protected:
+    GreetingMute::Host greetingHost();
+    GreetingMute m_greeting;
     //
     //
+
+    // --- steps of other jobs that the station and call handlers run; their
+    // own sections declare them once those land (bodies meanwhile in
+    // HeadlessManagerStepsPending.cpp) ---
+public slots:
+    void onOpenLoginDialog(bool bCentered = false);
+    void onDoAgentLogout(const QString& reasonCode = QStringLiteral("-1"));
+    void onExistingLoginDialogFinished(int result);
+public:
+    void showTrayMessage(const QString& message) override;
+    void setTrayState(int state);
+    void setTrayTooltip(const QString& text);
+    void changeTrayToolTip();
+    void setStationActionsEnabled(bool enable);
+protected:
+    void resetProgress();
+    void updateCurrentLoginFile();
+    void updateWindowTitleWithLoginDetails();
+    void updateQuitMessageBox();
+    bool m_bAgentLogoutInProgress = false;
+    bool m_bPrvLogoutPending = false;
+    bool m_bQuitRequested = false;
 };

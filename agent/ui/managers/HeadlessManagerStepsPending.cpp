@@ -1,0 +1,69 @@
+// Placeholders for the steps of the sign-in flow, the tray, the message
+// boxes, the agent-state job and the quit job that the station and call
+// handlers run, until those jobs' own files define them: each only traces
+// "Enter". Delete a placeholder (and this file once empty), with its
+// declaration in the "steps of other jobs" block of HeadlessManager.h, when
+// its own body lands.
+#include "agent/ui/managers/HeadlessManager.h"
+
+#include "agent/main/logger/trace/Trace.h"
+
+void HeadlessManager::onOpenLoginDialog(bool)
+{
+    WEQ_TRACE() << "Enter";
+}
+
+void HeadlessManager::onDoAgentLogout(const QString&)
+{
+    WEQ_TRACE() << "Enter";
+}
+
+void HeadlessManager::onExistingLoginDialogFinished(int)
+{
+    WEQ_TRACE() << "Enter";
+}
+
+void HeadlessManager::showTrayMessage(const QString&)
+{
+    WEQ_TRACE() << "Enter";
+}
+
+void HeadlessManager::setTrayState(int)
+{
+    WEQ_TRACE() << "Enter";
+}
+
+void HeadlessManager::setTrayTooltip(const QString&)
+{
+    WEQ_TRACE() << "Enter";
+}
+
+void HeadlessManager::changeTrayToolTip()
+{
+    WEQ_TRACE() << "Enter";
+}
+
+void HeadlessManager::setStationActionsEnabled(bool)
+{
+    WEQ_TRACE() << "Enter";
+}
+
+void HeadlessManager::resetProgress()
+{
+    WEQ_TRACE() << "Enter";
+}
+
+void HeadlessManager::updateCurrentLoginFile()
+{
+    WEQ_TRACE() << "Enter";
+}
+
+void HeadlessManager::updateWindowTitleWithLoginDetails()
+{
+    WEQ_TRACE() << "Enter";
+}
+
+void HeadlessManager::updateQuitMessageBox()
+{
+    WEQ_TRACE() << "Enter";
+}
