@@ -23,32 +23,12 @@ void HeadlessManager::onExistingLoginDialogFinished(int)
     WEQ_TRACE() << "Enter";
 }
 
-void HeadlessManager::showTrayMessage(const QString&)
-{
-    WEQ_TRACE() << "Enter";
-}
-
 void HeadlessManager::setTrayState(int)
 {
     WEQ_TRACE() << "Enter";
 }
 
-void HeadlessManager::setTrayTooltip(const QString&)
-{
-    WEQ_TRACE() << "Enter";
-}
-
-void HeadlessManager::changeTrayToolTip()
-{
-    WEQ_TRACE() << "Enter";
-}
-
 void HeadlessManager::setStationActionsEnabled(bool)
-{
-    WEQ_TRACE() << "Enter";
-}
-
-void HeadlessManager::resetProgress()
 {
     WEQ_TRACE() << "Enter";
 }

@@ -20,6 +20,8 @@
 #include "agent/widgets/WidgetResources.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -31,6 +33,11 @@ class UIManagerTest : public AdaptorTesting::AdaptorTest {
 protected:
     void SetUp() override
     {
+        // Every test starts from the settings' defaults: the home folder
+        // outlives the tests, and the settings a test writes are saved.
+        QDirIterator stored(s_home, {QStringLiteral("config.xml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (stored.hasNext())
+            QFile::remove(stored.next());
         AdaptorTest::SetUp();
         QeltoWidgets::InitResources();
         bridge = Initialised();
