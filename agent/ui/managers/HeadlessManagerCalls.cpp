@@ -168,10 +168,6 @@ void HeadlessManager::onAdjustSpeaker(bool muted)
 
 GreetingMute::Host HeadlessManager::greetingHost()
 {
-    if (!m_pGreetingTimer) {
-        m_pGreetingTimer = new QTimer(this);
-        connect(m_pGreetingTimer, SIGNAL(timeout()), this, SLOT(onGreetingTimerElapsed()));
-    }
     GreetingMute::Host host;
     host.isMuted = [] { return WEQMedia::CWRTCAudioAdaptor::GetInstance()->IsAdaptorMuted(); };
     host.sendMute = [](bool mute) { CWEQAdaptor::Instance()->SetMute(mute, false); };

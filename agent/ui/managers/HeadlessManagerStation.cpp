@@ -9,6 +9,7 @@
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/ui/base/ConfigDialog.h"
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/StationRules.h"
@@ -179,13 +180,13 @@ void HeadlessManager::onDoStationLogout()
         if (QAction* action = trayAction(name))
             action->setEnabled(false);
     }
-    m_bStationLogoutPending = true;
+    m_bStationLogoutInProgress = true;
     if (!bridge->IsAllSessionsIdle())
         bridge->DropAllCalls();
     if (!trayAgentSignedIn(bridge->GetAgentState()) || m_bAgentLogoutInProgress) {
         if (bridge->GetControlLayerAgentFlag() == 1)
             bridge->ExtensionLogout();
-        else if (m_bQuitRequested)
+        else if (m_bQuitAfterSignOut)
             onQuit(false);
     } else {
         onDoAgentLogout(QStringLiteral("-1"));
@@ -206,7 +207,7 @@ void HeadlessManager::onStationLogoutCompleted(bool bSuccess)
 {
     WEQ_TRACE() << "Enter, success = " << bSuccess;
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();
-    m_bStationLogoutPending = false;
+    m_bStationLogoutInProgress = false;
     if (bridge->IsLoginCancellationPending()) {
         if (m_pLoginDialog)
             m_pLoginDialog->onStationLoginCancellation();
@@ -218,7 +219,7 @@ void HeadlessManager::onStationLogoutCompleted(bool bSuccess)
     setTrayState(0);
     WEQ_TRACE_NOT_AVAILABLE("clearing the screen pops at station sign-out");
 
-    if (m_bQuitRequested) {
+    if (m_bQuitAfterSignOut) {
         if (bSuccess)
             onQuit(false);
         return;
@@ -308,6 +309,8 @@ void HeadlessManager::onSetStationState(UIStationState state)
     default:
         break;
     }
+    if (m_pConfigDialog && m_pConfigDialog->isVisible())
+        m_pConfigDialog->updateItemsState(QVariantList());
 }
 
 void HeadlessManager::onShowRecovering()

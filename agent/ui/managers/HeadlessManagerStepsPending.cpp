@@ -8,42 +8,8 @@
 
 #include "agent/main/logger/trace/Trace.h"
 
-void HeadlessManager::onOpenLoginDialog(bool)
-{
-    WEQ_TRACE() << "Enter";
-}
-
 void HeadlessManager::onDoAgentLogout(const QString&)
 {
     WEQ_TRACE() << "Enter";
 }
 
-void HeadlessManager::onExistingLoginDialogFinished(int)
-{
-    WEQ_TRACE() << "Enter";
-}
-
-void HeadlessManager::setTrayState(int)
-{
-    WEQ_TRACE() << "Enter";
-}
-
-void HeadlessManager::setStationActionsEnabled(bool)
-{
-    WEQ_TRACE() << "Enter";
-}
-
-void HeadlessManager::updateCurrentLoginFile()
-{
-    WEQ_TRACE() << "Enter";
-}
-
-void HeadlessManager::updateWindowTitleWithLoginDetails()
-{
-    WEQ_TRACE() << "Enter";
-}
-
-void HeadlessManager::updateQuitMessageBox()
-{
-    WEQ_TRACE() << "Enter";
-}

@@ -9,6 +9,7 @@
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/appmanagers/AutoAgentRecoveryControl.h"
+#include "agent/ui/base/ConfigDialog.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/ManagerTimers.h"
@@ -190,7 +191,7 @@ void UIManager::onDoStationLogout()
         m_pMainWindow->setStationActionsEnabled(false);
         m_pMainWindow->setStationLogoutInProgress(true);
     }
-    m_bStationLogoutPending = true;
+    m_bStationLogoutInProgress = true;
     bridge->SetLogoutInProgress(true);
     if (!bridge->IsAllSessionsIdle())
         bridge->DropAllCalls();
@@ -227,7 +228,7 @@ void UIManager::onStationLogoutCompleted(bool bSuccess)
     m_bH323RecoveryInProgress = false;
     m_bH323RejectWaitExpired = false;
     m_h323RejectWaitTimer.stop();
-    m_bStationLogoutPending = false;
+    m_bStationLogoutInProgress = false;
     if (m_pMainWindow)
         m_pMainWindow->setStationLogoutInProgress(false);
     bridge->SetLogoutInProgress(false);
@@ -352,6 +353,8 @@ void UIManager::onSetStationState(UIStationState state)
     }
     if (m_pMainWindow)
         m_pMainWindow->setStationState(state, deskPhone, sharedControl);
+    if (m_pConfigDialog && m_pConfigDialog->isVisible())
+        m_pConfigDialog->updateItemsState(QVariantList());
 }
 
 void UIManager::onShowRecovering()
@@ -420,7 +423,7 @@ void UIManager::onSCSessionStateChanged(int state)
     if (state != m_pMainWindow->scSessionState()) {
         switch (state) {
         case kSCLost:
-            if (!m_bStationLogoutPending)
+            if (!m_bStationLogoutInProgress)
                 m_pMainWindow->setTrayTooltip(tr("The connection with desk phone is lost. Acquiring service."), true);
             m_pMainWindow->setTrayState(0);
             break;
@@ -428,7 +431,7 @@ void UIManager::onSCSessionStateChanged(int state)
             m_pMainWindow->setTrayTooltip(tr("Your connection with desk phone is established."), true);
             break;
         case kSCUnavailable:
-            if (!m_bStationLogoutPending)
+            if (!m_bStationLogoutInProgress)
                 m_pMainWindow->setTrayTooltip(QString(), true);
             m_pMainWindow->setTrayState(0);
             break;

@@ -12,11 +12,6 @@ void UIManager::onDoAgentLogout(const QString&)
     WEQ_TRACE() << "Enter";
 }
 
-void UIManager::onExistingLoginDialogFinished(int)
-{
-    WEQ_TRACE() << "Enter";
-}
-
 void UIManager::updateAgentState()
 {
     WEQ_TRACE() << "Enter";
@@ -32,17 +27,3 @@ void UIManager::checkWorkCodeFeatureAvailability()
     WEQ_TRACE() << "Enter";
 }
 
-void UIManager::updateCurrentLoginFile()
-{
-    WEQ_TRACE() << "Enter";
-}
-
-void UIManager::updateWindowTitleWithLoginDetails()
-{
-    WEQ_TRACE() << "Enter";
-}
-
-void UIManager::updateQuitMessageBox()
-{
-    WEQ_TRACE() << "Enter";
-}
