@@ -19,6 +19,7 @@
 
 #include <vector>
 
+class LoginDialog;
 class QTimer;
 
 class BaseUIManager : public WEQObserverInterface {
@@ -171,6 +172,9 @@ private slots:
     void onPrvLoginTypeChanged(int type);
 
 protected:
+    // The sign-in dialog: made by the derived manager's Initialize or on
+    // demand, deleted by the derived manager's destructor; null until then.
+    LoginDialog* m_pLoginDialog = nullptr;
     // The connection-recovery timer: null until a manager creates it;
     // deleted later by the destructor.
     QTimer* m_pRecoveryTimer = nullptr;

@@ -1,0 +1,337 @@
+#pragma once
+// UIManager: the UI manager of the full-window mode. The constructor only
+// sets members; Initialize builds the user interface in a fixed order: the
+// main window, the dialogs and views, seven dock widgets inside the main
+// window's dock manager, the saved or built-in dock layout, and the wiring
+// of the windows' signals to the manager's slots (wiring.tsv), and ends by
+// starting the sign-in. GUI thread only.
+//
+// The slots are grouped by job, one section per job and one .cpp file per
+// section. Hub signals can reach a slot before Initialize: every slot checks
+// the windows it uses.
+#include "agent/ui/base/UiRecords.h"
+#include "agent/ui/callviews/CallPanelContainer.h"
+#include "agent/ui/callviews/MediaQualityReport.h"
+#include "agent/ui/callviews/models/ContactNumberInfo.h"
+#include "agent/ui/managers/MessageBoxes.h"
+#include "agent/ui/managers/base/BaseUIManager.h"
+#include "agent/widgets/MessageBoxKinds.h"
+#include "agent/bridge/TelephonyAction.h"
+#include "agent/ui/base/UIKeys.h"
+#include "agent/ui/appmanagers/ServiceObservingManager.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class AboutDialog;
+class AutoAgentRecoveryControl;
+class BrowserDialog;
+class CAdaptorBridge;
+class CallNotificationsPanel;
+class CConfigDialog;
+class CDockManager;
+class ContactListDlg;
+class CProgressBar;
+class CWEQMainWindow;
+class DialPad;
+class DisclaimerDialog;
+class FeatureButtonsDialog;
+class HistoryDialog;
+class QualityWindow;
+class SAMLLoginDialog;
+class SAMLWindowLink;
+class SecurityStorageModule;
+class StatsConsole;
+
+class UIManager : public BaseUIManager {
+    Q_OBJECT
+public:
+    UIManager();
+    ~UIManager() override;
+
+    // --- construction, wiring (UIManager.cpp, UIManagerWiring.cpp) ---
+    // Builds the user interface once; throws std::runtime_error("UI
+    // initialization error.") when the wiring fails.
+    void Initialize() override;
+
+    CWEQMainWindow* mainWindow() const { return m_pMainWindow; }
+    CDockManager* dockManager() const { return m_pDockManager; }
+    // The bytes of the workspace setting 801 names (empty when it names
+    // none or its file is missing), whatever layout was applied.
+    QByteArray dockState() const { return m_dockState; }
+    // The window of a sender or receiver name of the wiring table; null
+    // when the manager has none (yet).
+    QObject* wiringEnd(const char* name);
+    // The credential store the password storage check sets; none: the
+    // process-wide one.
+    void setCredentialStore(SecurityStorageModule* store);
+
+public slots:
+    void setVolumeOnSCSlave(int volume);
+
+protected:
+    void createDockWidgets();
+    void restoreWorkspace();
+    void setupConnections();
+    void checkPswdUsage();
+    SecurityStorageModule* credentialStore() const;
+
+    // Members in the order of the design.
+    CWEQMainWindow* m_pMainWindow = nullptr;
+    CConfigDialog* m_pConfigDialog = nullptr;
+    DisclaimerDialog* m_pDisclaimerDialog = nullptr;
+    CProgressBar* m_pProgressDialog = nullptr;
+    CallPanelContainer* m_pCallPanelContainer = nullptr;
+    StatsConsole* m_pStatsConsole = nullptr;
+    ContactListDlg* m_pContactListDialog = nullptr;
+    HistoryDialog* m_pHistoryDialog = nullptr;
+    DialPad* m_pDialPad = nullptr;
+    FeatureButtonsDialog* m_pFeatureButtonsDialog = nullptr;
+    QualityWindow* m_pQualityWindow = nullptr;
+    BrowserDialog* m_pBrowserDialog = nullptr;
+    AboutDialog* m_pAboutDialog = nullptr;
+    CDockManager* m_pDockManager = nullptr;
+    SAMLLoginDialog* m_pSAMLLoginDialog = nullptr;
+    // The one network box shown at a time; a QPointer, as the box may go
+    // while a signal of its own is being delivered.
+    QPointer<CCustomNetworkMessageBox> m_pNetworkMessageBox;
+    CallNotificationsPanel* m_pCallNotificationsPanel = nullptr;
+    QTimer* m_pAgentLogoutTimer = nullptr;
+    QTimer* m_pGreetingTimer = nullptr;
+    QTimer* m_pProfileSelectionTimer = nullptr;
+    QTimer* m_pSCVolumeTimer = nullptr;
+    int m_lastSCVolume = -1;
+    QString m_workspaceNameInEdit;
+    QByteArray m_dockState;
+    AutoAgentRecoveryControl* m_pAutoAgentRecoveryControl = nullptr;
+    bool m_bRemoteMicMuted = false;
+    bool m_bRecovery = false;
+    bool m_bBlockAgentStateActions = false;
+    bool m_bIdentityCertFailed = false;
+    QString m_agentLogoutReasonCode = "-1";
+    QString m_expiredCertsText;
+    QString m_expiringCertsText;
+    int m_callAppearancesCount = -1;
+    bool m_bAlwaysOnTop = false;
+    int m_prvDownloadsCount = 0;
+    bool m_bH323RecoveryInProgress = false;
+    bool m_bH323RejectWaitExpired = false;
+    int m_h323RecoveryStatusCode = 0;
+    QTimer m_h323RejectWaitTimer;
+    // Set by a quit that waits for the main window.
+    bool m_bQuitting = false;
+    // What the recovery control asks of the bridge.
+    std::unique_ptr<CAdaptorBridge> m_pRecoveryBridge;
+    // The sign-in dialog's view of the single-sign-on window.
+    std::unique_ptr<SAMLWindowLink> m_pSingleSignOnLink;
+    SecurityStorageModule* m_pCredentialStore = nullptr;
+    //
+    //
+
+    // --- message boxes, progress (UIManagerBoxes.cpp) ---
+public:
+    void onShowErrorMessage(const QString& caption, MessageType type, const QObject* closeReceiver = nullptr,
+                            const char* closeFunction = nullptr, QWidget* parent = nullptr, bool modality = true,
+                            bool singleShowing = false) override;
+    void onShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                               const char* closeFunction, bool screenCentred = false, QWidget* parent = nullptr,
+                               bool modality = true, bool singleShowing = false) override;
+    void onShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                               const char* acceptFunction, const char* rejectFunction, bool screenCentred = false,
+                               QWidget* parent = nullptr, bool modality = true, bool singleShowing = false,
+                               int yesTimerDelay = -1, bool bUseType = false) override;
+    void onShowCertificateErrorMessage(int errCode) override;
+    void onShowExpiredCerts(const QString& expiredCertsList, const QString& expiringCertsList) override;
+    void onShowMyCertFailureMessage() override;
+    void onShowNetworkMessageBox(const QString& errorMessage, const QString& header,
+                                 const char* closeFunction = nullptr) override;
+    void onShowProgress(const QString& caption, const QObject* cancelReceiver = nullptr,
+                        const char* cancelFunction = nullptr) override;
+    void showTrayMessage(const QString& message) override;
+    void showEditMessage(const QString& caption, MessageType type, const QString& initialText,
+                         const QObject* receiver, const char* finishedSlot, bool screenCentred, QWidget* parent,
+                         bool modality, bool singleShowing);
+    void resetProgress();
+    CCustomNetworkMessageBox* networkMessageBox() const { return m_pNetworkMessageBox; }
+public slots:
+    void onShowQuestionWithAlwaysOptionMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                                               const char* closeFunction, bool screenCentred = false,
+                                               QWidget* parent = nullptr, bool modality = true,
+                                               bool singleShowing = false);
+    void onShowNetworkMessage(const QString& errorMessage, const QString& header, int flags = 0,
+                              const char* closeFunction = nullptr);
+private slots:
+    void onShowCustomMessageBox(CCustomMessageBox* msg, QWidget* parent, bool modality);
+    void onQuestionMessageFinishedUnlockMainWindow(int result);
+    // Shows the boxes that waited for a single-window box to close.
+    void showSuppressedBoxes();
+private:
+    void showBox(MessageBoxes::BoxRequest request);
+    void showNetworkBox(const QString& errorMessage, const QString& header, QObject* closeReceiver,
+                        const char* closeFunction);
+    // Boxes with a continuation that a single-window box held back.
+    QList<MessageBoxes::BoxRequest> m_suppressedBoxes;
+    //
+    //
+
+    // --- contacts, presence, statistics, notices (UIManagerContacts.cpp) ---
+public slots:
+    void onContactDialingNumberMenuShow();
+    void onHistoryDialingNumberMenuShow();
+    void onSetContactsHeaderData(const QStringList& labels, ContactListMode mode);
+    void onSetContactsModelMapping(const IndexTypeMap& columns, ContactListMode mode);
+    void onDisplayUpdateContactDialog(int sourceRow);
+    void onAddContactListItem(HashMapData& record, ContactListMode mode);
+    void onUpdateContactListItem(HashMapData& record, int sourceRow, ContactListMode mode);
+    void onUpdateContactFavoritism(int sourceRow, int fieldType);
+    void onUpdateContactSpeedDial(int sourceRow, int fieldType);
+    void onRemoveContactListItem(QList<int>& sourceRows, ContactListMode mode);
+    void onRemoveRemoteContacts();
+    void onSearchLDAPContact(const QString& searchStr, bool isPageSearch);
+    void onSaveHistory(const HashMapData& record, ContactListMode mode);
+    void onDisplayContacts();
+    void onRefreshStatsButtons(const QList<int>& buttonList);
+    void onShowNotification(const QString& text);
+    void onHideInterface(bool hide);
+public:
+    void onLdapSearchStarted() override;
+    void onSearchContactError() override;
+    void onStopContactsFetch() override;
+    void onSetTableModel(int listId, QAbstractItemModel* model) override;
+    void onPresenceConnectionStatusChanged(bool connected) override;
+    void onUpdatePresenceInfo(const PresenceInfo& info) override;
+    void onUpdateSelfPresenceInfo(const PresenceInfo& info) override;
+    void onQStatsReceived(const CAgentQStatsInfo& info) override;
+    void onKivmetrReceived(const CAgentKivmetrInfo& info) override;
+    void onShowPhoneDisplayMessage(const QString& displayString) override;
+    void onProcessScreenPopParameterStart() override;
+    void onProcessScreenPopParameterFinished() override;
+    void onMWIUpdate(bool bMessageWaiting) override;
+    void onMWIShow(bool bShow) override;
+private:
+    // The contact's record with the flag of the number kind inverted
+    // (favourite or speed dial), written back.
+    void flipContactFlag(int sourceRow, int fieldType, const char* workKey, const char* mobileKey);
+    //
+    //
+
+    // --- sign-in flow (UIManagerLogin.cpp) ---
+public slots:
+    void onCompleteLogin();
+    void onOpenLoginDialog(bool bCentered = false);
+    void onLoginModeChanged(int loginMode) override;
+    void onLoginDialogFinished(int result);
+    void showLoginDialog();
+protected:
+    void doLogin();
+    void applyControlLocks();
+    //
+    //
+
+    // --- quit, window requests (UIManagerQuit.cpp) ---
+public slots:
+    void onOpenConfigDialog();
+    void onDisplayAboutDialog();
+    void onDisplayFeatureButtonsDialog();
+    void onDisplayHistory();
+    void onDisplayStatsConsole();
+    void onDisplayBrowser();
+    //
+    //
+
+    // --- workspaces (UIManagerWorkspaces.cpp) ---
+public slots:
+    void onLoadWorkspace(const QString& name);
+    void onAddWorkspace();
+    void onSaveWorkspace(const QString& name);
+    void onRenameWorkspace(const QString& name);
+    void onRemoveWorkspace(const QString& name);
+    void onLockWindowsPosition(bool lock);
+    //
+    //
+
+    // --- device services, control manager (UIManagerConfigServer.cpp) ---
+public slots:
+    void ongoToKORPStepOne();
+    void onKORPDNSSDQueryStarted(const QString& email);
+    void onGetKORPDNSSDUrlFromService(const QString& location);
+    void onOpenConfirmKorpLogoutDialog();
+    void onOpenConfirmPrvLogoutDialog();
+    void onOpenConfirmPrvKorpLogoutDialog();
+    void onDoPRVLogout();
+    void onDoPRVProfileLogin(const QString& profile);
+    void onKORPOAuthCallbackReceived(const QString& url);
+    //
+    //
+
+    // --- agent state (UIManagerAgent.cpp) ---
+public slots:
+    void onFeatureInvocation(int featureIndex);
+    void onUpdateAgentControls();
+    void onAgentReadyClicked();
+    void onAgentAuxClicked(const QString& reasonCode);
+    void onAgentACWClicked();
+    void onCheckEnablingAgentRegister(bool enable);
+    void onWorkCodeFeatureInvocation(const QString& code, int sessionId);
+    void onDockWidgetUpdateSize(QWidget* widget);
+    void onAllCallNotificationsClosed();
+    void onDoLogInAgent();
+    void onUpdateAgentStateAfterRecovery(int agentState, const QString& reasonCode, bool applied);
+    void onSetBlockUserActionAgentStateChangeDuringRecovery(bool blocked);
+protected:
+    void updateReasonCodes();
+    void fillCallPanelLists();
+    // The call panels' speed dials from the contact list.
+    void updateCallPanelSpeedDials();
+    //
+    //
+
+    // --- station, shared control, recovery (UIManagerStation.cpp) ---
+public slots:
+    void onOpenConfirmLogoutDialog();
+    void onSCVolumeChangeTimer();
+    void onH323WaitForPossibleLoginRejectTimeout();
+    //
+    //
+
+    // --- calls, audio, greetings (UIManagerCalls.cpp) ---
+public slots:
+    void onPerformTelephonyAction(int sessionId, int otherId, TelephonyAction action, const QString& number,
+                                  bool applyDialingRules);
+    void onPerformTelephonyActionWithActiveCall(int otherId, TelephonyAction action, const QString& number,
+                                                bool applyDialingRules);
+    void onSOActionTriggered(const QString& number);
+    void onInitiateNoHoldConference(const QString& number, bool applyDialingRules);
+    void onHandleDialpadClick(UIKeys key);
+    void onRedialButtonClicked();
+    void onShowBadQualityMessage();
+    void onUpdateQualityIcon(const MediaQualityReport& report);
+    void onDisplayDialPad();
+    void onDisplayQuality();
+    void onChangeVolume(int volume);
+    void onSpeakerMuted(bool muted);
+    void onAdjustMicrophone(bool muted);
+    void onAdjustRemoteMicrophone(bool muted);
+    void onMakeCallToVoiceMessage();
+    void onDTMFButtonEntered(UIKeys key);
+    void onGrabDialPadInput(QObject* panel, bool grab);
+    void onDropSOSession();
+    void onSOModeChanged(ServiceObservingMode mode);
+    void onDropCoaching();
+    void onTramelButtonClicked(int connectionId, const QString& featureId);
+    void onCancelPendingNoHoldConference();
+    void onClickToDial(const QString& number);
+    void onCallAcceptedFromCallNotification(int callId1, int callId2, TelephonyAction action, const QString& number,
+                                            bool applyDialingRules);
+    void onGreetingTimerElapsed();
+protected:
+    bool isAudioAdaptorMuted();
+    //
+    //
+};
