@@ -9,7 +9,7 @@
 #include <QApplication>
 
 namespace {
-constexpr int kFullWindowStartMode = 1;
+constexpr int kTrayOnlyStartMode = 3;
 }
 
 void showConfigurationLostMessage(const StartupSeams& seams)
@@ -59,7 +59,7 @@ int runFirstRunWindows(QApplication& application, QTranslator& translator, bool 
         result = seams.runWelcome(state.language);
         state.languagePending = true;
         if (result == -1 && !HasStartMode())
-            SetStartMode(kFullWindowStartMode);
+            SetStartMode(kTrayOnlyStartMode);
     } else if (showAgreement) {
         result = seams.runAgreement(state.language);
     }

@@ -17,8 +17,9 @@ struct FirstRunState {
 };
 
 // -1 to go on, else the exit code (0: a window was closed). A wizard
-// accepted without a start mode leaves the full-window mode (1) stored, so
-// that the wizard does not come back at the next start.
+// accepted while no start mode is stored leaves the tray-only mode 3 stored
+// (the interface "no start mode" starts with), so that the wizard does not
+// come back at every start.
 int runFirstRunWindows(QApplication& application, QTranslator& translator, bool firstLaunch,
                        const StartupSeams& seams, FirstRunState& state);
 
