@@ -35,6 +35,8 @@
 #include "session/SessionEndNotifier.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLocale>
@@ -43,6 +45,7 @@
 #include <QTranslator>
 
 #include <clocale>
+#include <cstdio>
 
 namespace {
 
@@ -67,6 +70,27 @@ struct Running {
     std::unique_ptr<platform::SessionEndNotifier> sessionEnd;
     std::unique_ptr<WinEventFilter> sessionFilter;
 };
+
+// The core reads the settings definitions from its customer folder below
+// the data root ("Qelto/Qelto Agent", the core adaptor's start-up record);
+// the settings module installs them into the data folder. The core gets the
+// copy the settings module just installed.
+void InstallCoreSettingsDefinitions()
+{
+    const QDir data(WEQConfigurationModule::DataFolder());
+    const QString customer = data.filePath("Qelto/Qelto Agent");
+    QDir().mkpath(customer);
+    const QString target = customer + "/config-spec.xml";
+    const QString staged = target + ".new";
+    QFile::remove(staged);
+    if (!QFile::copy(data.filePath("config-spec.xml"), staged)) {
+        WEQ_TRACE().SetLevel(3) << "Cannot copy the settings definitions for the core into " << customer;
+        return;
+    }
+    // One step: the core never sees half a file.
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0)
+        QFile::remove(staged);
+}
 
 AppManagerFactory g_appManagers;
 ProgramSchemeSupport g_schemeSupport;
@@ -169,6 +193,8 @@ int agent_main(int argc, char** argv, const StartupSeams& seams)
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // The embedded browser's windows need the shared contexts from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SchemeCommands::ISchemeCommandRef command;
     if (argc == 2)
         command = SchemeCommands::createCommandFromUrl(QString::fromUtf8(argv[1]));
@@ -218,6 +244,7 @@ int agent_main(int argc, char** argv, const StartupSeams& seams)
             WEQConfigurationModule::Init();
         else
             WEQConfigurationModule::Init(seams.installFolder);
+        InstallCoreSettingsDefinitions();
         trc::SetLogSettings(std::make_shared<WEQConfigurationModule::LogSettingsSource>());
 
         lock = std::make_unique<QLockFile>(singleInstanceLockPath());
