@@ -70,7 +70,8 @@ TEST_F(InstancesTest, ASecondInstanceWithoutACommandShowsTheBoxAndEndsWithOne)
     ASSERT_TRUE(user.WaitForLog("Another instance of Qelto Agent is already running!"));
     const unsigned long box = FindWindow(second.Pid(), "Qelto Agent");
     ASSERT_NE(box, 0u);
-    QTest::qWait(300);
+    // The box's first paint reaches the display.
+    QTest::qWait(1000);
     const QImage shot = QeltoTest::TakeScreenshotOfWindow(box, "another-instance");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(150, 80), true), "");
     QeltoTest::RunTool("xdotool", {"windowactivate", "--sync", QString::number(box), "key", "Return"});
