@@ -349,6 +349,9 @@ public:
     // The program's command server and click-to-dial command (not owned;
     // null: none).
     static void SetSchemeCommandSupport(ISchemeCommandSupport* support);
+    // Ends every call (a quit with calls up); nothing without the control
+    // layer.
+    void DropAllCalls();
 
 public slots:
     // A URL-scheme command of another program (the click-to-dial server's).
