@@ -11,6 +11,7 @@
 #include "agent/bridge/application/ConfigServerClients.h"
 #include "agent/bridge/application/GreetingPlayback.h"
 #include "agent/bridge/application/SchemeCommand.h"
+#include "agent/bridge/application/SchemeCommandSupport.h"
 #include "agent/control/AgentControllerBridge.h"
 #include "agent/control/ExtensionServices.h"
 #include "agent/control/FeatureModel.h"
@@ -38,7 +39,6 @@ namespace platform::audio {
 class IEndpointMonitor;
 }
 class ControlLayerAccess;
-class ClickToDialSettingsServer;
 class CertificatesListModel;
 class GreetingsListModel;
 class GreetingsTableModel;
@@ -352,6 +352,9 @@ public:
 
     // A number to call from another program, as a click-to-dial command.
     void onClickToDial(const QString& number);
+    // The program's command server and click-to-dial command (not owned;
+    // null: none).
+    static void SetSchemeCommandSupport(ISchemeCommandSupport* support);
     // Ends every call (a quit with calls up); nothing without the control
     // layer.
     void DropAllCalls();
@@ -604,8 +607,9 @@ private:
     std::unique_ptr<IHeadsetManager> m_headsetManager;
     std::unique_ptr<IPresenceManager> m_presenceManager;
     bool m_presenceConnected = false;
-    // The dialing settings for the browser's click-to-dial extension;
-    // started by Initialize, deleted with the bridge.
-    std::unique_ptr<ClickToDialSettingsServer> m_clickToDialServer;
+    // The server of the commands other processes hand over; made by the
+    // scheme-command support in Initialize, deleted with the bridge.
+    std::unique_ptr<QObject> m_clickToDialServer;
+    static ISchemeCommandSupport*& SchemeSupport();
     void removeCachedSipControllerList();
 };
