@@ -227,11 +227,8 @@ public:
     QTimer* recoveryTimer() const { return m_pRecoveryTimer; }
     bool isWaitingForLogout() const { return m_bWaitingForLogout; }
 protected:
-    // A tray menu entry by its object name ("MainWindow_ActMute" ...); null
-    // before the menu exists.
-    QAction* trayAction(const char* objectName) const;
-    // Enables the entry unless the lock manager locks it.
-    void enableTrayAction(const char* objectName, bool enable);
+    // Enables the tray menu's entry unless the lock manager locks it.
+    void enableTrayAction(QAction* action, bool enable);
     void showStationLoginFailure(int statusCode);
     bool m_bWaitingForLogout = false;
     //

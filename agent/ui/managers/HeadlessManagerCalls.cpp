@@ -26,7 +26,6 @@ constexpr int kTrayRingingBlinkMs = 500;
 constexpr int kTrayConferenceDropped = 1;
 constexpr int kTrayConferenceNotCreated = 2;
 constexpr int kTrayMaximumVolume = 255;
-constexpr char kTrayActMute[] = "MainWindow_ActMute";
 
 void setTrayPlaybackVolume(int volume)
 {
@@ -131,9 +130,9 @@ void HeadlessManager::onMuteStateChanged(bool isMuted, bool isRemoteAction)
     WEQ_TRACE() << "Value=" << isMuted << ", isRemote=" << isRemoteAction;
     if (m_greeting.isActive() || CWEQAdaptor::IsGreetingPlaying())
         return;
-    if (QAction* mute = trayAction(kTrayActMute)) {
-        const QSignalBlocker blocker(mute);
-        mute->setChecked(isMuted);
+    if (m_pActMuteMicrophone) {
+        const QSignalBlocker blocker(m_pActMuteMicrophone);
+        m_pActMuteMicrophone->setChecked(isMuted);
     }
     CWEQAdaptor::Instance()->setMuteOnHeadset(isMuted);
 }
@@ -172,10 +171,10 @@ GreetingMute::Host HeadlessManager::greetingHost()
     host.isMuted = [] { return WEQMedia::CWRTCAudioAdaptor::GetInstance()->IsAdaptorMuted(); };
     host.sendMute = [](bool mute) { CWEQAdaptor::Instance()->SetMute(mute, false); };
     host.showMicrophone = [this](bool muted, bool enabled) {
-        if (QAction* mute = trayAction(kTrayActMute)) {
-            const QSignalBlocker blocker(mute);
-            mute->setChecked(muted);
-            mute->setEnabled(enabled);
+        if (m_pActMuteMicrophone) {
+            const QSignalBlocker blocker(m_pActMuteMicrophone);
+            m_pActMuteMicrophone->setChecked(muted);
+            enableTrayAction(m_pActMuteMicrophone, enabled);
         }
         if (m_pToolBar) {
             m_pToolBar->setMuteMicrophone(muted);

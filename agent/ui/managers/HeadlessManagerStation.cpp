@@ -4,13 +4,11 @@
 // connection-recovery notice.
 #include "agent/ui/managers/HeadlessManager.h"
 
-#include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/ConfigDialog.h"
-#include "agent/ui/base/LockManager.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/StationRules.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
@@ -29,38 +27,18 @@ constexpr int kTrayLoginModeOtherPhone = 3;
 constexpr int kTrayStationRecovery = 3;
 constexpr int kTrayStationActive = 1;
 constexpr int kTrayStationIdle = 2;
-constexpr char kActRegister[] = "MainWindow_ActRegister";
-constexpr char kActLogout[] = "MainWindow_ActLogout";
-constexpr char kActMute[] = "MainWindow_ActMute";
-constexpr char kActPrvLogout[] = "MainWindow_ActPRVLogout";
 
 bool trayAgentSignedIn(int agentState)
 {
     return agentState != 0 && agentState != -1;
 }
 
-bool trayLocked(const QString& objectName)
-{
-    return WEQAUserInterfaceController::Instance()->getLockManager()->isControlLocked(objectName);
-}
-
 } // namespace
 
-QAction* HeadlessManager::trayAction(const char* objectName) const
+void HeadlessManager::enableTrayAction(QAction* action, bool enable)
 {
-    if (m_pTrayMenu) {
-        for (QAction* action : m_pTrayMenu->actions()) {
-            if (action->objectName() == QLatin1String(objectName))
-                return action;
-        }
-    }
-    return m_pTrayIcon ? m_pTrayIcon->findChild<QAction*>(QLatin1String(objectName)) : nullptr;
-}
-
-void HeadlessManager::enableTrayAction(const char* objectName, bool enable)
-{
-    if (QAction* action = trayAction(objectName))
-        action->setEnabled(enable && !trayLocked(action->objectName()));
+    if (action)
+        action->setEnabled(enable && !isTrayControlLocked(action));
 }
 
 // --- sign-in results ---
@@ -73,8 +51,8 @@ void HeadlessManager::onStationLoginStarted(const QObject* cancelReceiver, const
             connect(m_pLoginDialog, SIGNAL(cancelStationLoginClicked()), cancelReceiver, cancelFunction);
         m_pLoginDialog->setLoginWindowType(CWEQAdaptor::Instance()->determinateLoginWindowType());
     }
-    if (QAction* registerAction = trayAction(kActRegister))
-        registerAction->setEnabled(true);
+    if (m_pActRegister)
+        m_pActRegister->setEnabled(true);
     onShowProgress(tr("Sigining in station..."), nullptr, nullptr);
 }
 
@@ -98,10 +76,10 @@ void HeadlessManager::onStationLoginCompleted(int statusCode, bool bRecovery)
     }
 
     if (statusCode != 0) {
-        enableTrayAction(kActRegister, true);
+        enableTrayAction(m_pActRegister, true);
         showStationLoginFailure(statusCode);
     } else {
-        enableTrayAction(kActRegister, true);
+        enableTrayAction(m_pActRegister, true);
         WEQ_TRACE().SetLevel(kTrayStationInfo) << "Extension Log-in success";
         updateCurrentLoginFile();
         updateWindowTitleWithLoginDetails();
@@ -176,8 +154,8 @@ void HeadlessManager::onDoStationLogout()
 {
     WEQ_TRACE().SetLevel(kTrayStationInfo) << "Start Station logout";
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();
-    for (const char* name : {kActMute, kActLogout}) {
-        if (QAction* action = trayAction(name))
+    for (QAction* action : {m_pActMuteMicrophone, m_pActLogout}) {
+        if (action)
             action->setEnabled(false);
     }
     m_bStationLogoutInProgress = true;
@@ -234,11 +212,11 @@ void HeadlessManager::onStationLogoutCompleted(bool bSuccess)
     if (!m_bWaitingForLogout) {
         if (m_bPrvLogoutPending) {
             bridge->BREXNLogout();
-            if (QAction* prvLogout = trayAction(kActPrvLogout))
-                prvLogout->setVisible(false);
-        } else if (QAction* registerAction = trayAction(kActRegister)) {
-            registerAction->setText(tr("Sign In Station"));
-            registerAction->setVisible(!trayLocked(registerAction->objectName()));
+            if (m_pActPRVLogout)
+                m_pActPRVLogout->setVisible(false);
+        } else if (m_pActRegister) {
+            m_pActRegister->setText(tr("Sign In Station"));
+            m_pActRegister->setVisible(!isTrayControlLocked(m_pActRegister));
         }
         onOpenLoginDialog(false);
     }
@@ -274,19 +252,19 @@ void HeadlessManager::onSetStationState(UIStationState state)
         if (m_pRecoveryTimer)
             m_pRecoveryTimer->stop();
         onSetAgentStateChange(AgentState(0));
-        for (const char* name : {kActLogout, kActMute}) {
-            if (QAction* action = trayAction(name))
+        for (QAction* action : {m_pActLogout, m_pActMuteMicrophone}) {
+            if (action)
                 action->setEnabled(false);
         }
         setTrayState(0);
         WEQ_TRACE().SetLevel(kTrayStationInfo) << "Station state is unregistered";
         break;
     case kTrayStationRecovery:
-        for (const char* name : {kActMute, kActLogout, kActPrvLogout}) {
-            if (QAction* action = trayAction(name))
+        for (QAction* action : {m_pActMuteMicrophone, m_pActLogout, m_pActPRVLogout}) {
+            if (action)
                 action->setEnabled(false);
         }
-        enableTrayAction(kActMute, true);
+        enableTrayAction(m_pActMuteMicrophone, true);
         setTrayState(kTrayStationRecovery);
         WEQ_TRACE().SetLevel(kTrayStationInfo) << "Station state is recovery";
         break;
@@ -295,10 +273,10 @@ void HeadlessManager::onSetStationState(UIStationState state)
         if (m_pRecoveryTimer)
             m_pRecoveryTimer->stop();
         changeTrayToolTip();
-        enableTrayAction(kActMute, true);
+        enableTrayAction(m_pActMuteMicrophone, true);
         if (m_stationState == kTrayStationIdle) {
             setStationActionsEnabled(true);
-            enableTrayAction(kActPrvLogout, true);
+            enableTrayAction(m_pActPRVLogout, true);
             setTrayState(0);
             WEQ_TRACE().SetLevel(kTrayStationInfo) << "Station state is idle";
         } else {

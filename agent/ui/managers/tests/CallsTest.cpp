@@ -12,6 +12,7 @@
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "testing/AppLogFolder.h"
 
+#include <QAction>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -232,13 +233,22 @@ TEST_F(StationCallsTest, TrayOnlyGreetingDelayDoesNotMuteAMutedMicrophoneAgain)
 {
     const std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     auto& tray = MakeHeadless();
+    auto* mute = tray.trayIcon()->findChild<QAction*>("MainWindow_ActMute");
+    ASSERT_NE(mute, nullptr);
+    mute->setEnabled(true);
     audio->Mute();
     tray.onSetMuteForGreetingDelay();
     EXPECT_TRUE(CallsOf("SetMute").empty());
+    EXPECT_FALSE(mute->isEnabled());
+    EXPECT_TRUE(mute->isChecked());
     tray.onSetMuteForGreeting(500);
     EXPECT_EQ(CallsOf("SetMute"), std::vector<std::string>{"SetMute(0,0)"});
     tray.onPlayGreetingStop();
     EXPECT_FALSE(tray.greeting().isActive());
+    EXPECT_TRUE(mute->isEnabled());
+    EXPECT_TRUE(mute->isChecked());
+    // The entry's own toggle did not run: no request beyond the greeting's.
+    EXPECT_EQ(CallsOf("SetMute").size(), 1u);
     audio->Unmute();
 }
 

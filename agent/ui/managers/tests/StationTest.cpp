@@ -6,8 +6,10 @@
 
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
+#include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "testing/AppLogFolder.h"
 
+#include <QAction>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -285,6 +287,32 @@ TEST_F(StationCallsTest, WrongStationTypeWaitsForTheSignOutUntilItsBoxCloses)
     EXPECT_EQ(made.boxes[0].slot, "onWaitingForLogout()");
     made.onWaitingForLogout();
     EXPECT_FALSE(made.isWaitingForLogout());
+}
+
+TEST_F(StationCallsTest, TrayOnlyStationStatesDriveTheTrayMenuAndTheRecoveryNotice)
+{
+    Set(kNoticeDelay, 0);
+    auto& tray = MakeHeadless();
+    auto* mute = tray.trayIcon()->findChild<QAction*>("MainWindow_ActMute");
+    auto* signOut = tray.trayIcon()->findChild<QAction*>("MainWindow_ActLogout");
+    ASSERT_NE(mute, nullptr);
+    ASSERT_NE(signOut, nullptr);
+
+    tray.onSetStationState(UIStationState(2));
+    EXPECT_TRUE(mute->isEnabled());
+    EXPECT_TRUE(signOut->isEnabled());
+    tray.onSetStationState(UIStationState(0));
+    EXPECT_FALSE(mute->isEnabled());
+    EXPECT_FALSE(signOut->isEnabled());
+
+    tray.onSetStationState(UIStationState(2));
+    tray.onShowRecovering();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.stationState() == 3; }, 2000));
+    EXPECT_TRUE(mute->isEnabled());
+    EXPECT_FALSE(signOut->isEnabled());
+    // A recovery already shown starts no second notice.
+    tray.onShowRecovering();
+    EXPECT_FALSE(tray.recoveryTimer()->isActive());
 }
 
 } // namespace
