@@ -25,6 +25,7 @@ using StationCallsTesting::StationCallsTest;
 constexpr int32_t kCallsSignaling = 1;
 constexpr int32_t kCallsLoginMode = 169;
 constexpr int32_t kVoiceMail = 773;
+constexpr int32_t kStoredVolume = 728;
 constexpr int32_t kUnmuteAfterGreeting = 833;
 
 SessionDetails Session(int callId, int callState)
@@ -250,6 +251,29 @@ TEST_F(StationCallsTest, TrayOnlyGreetingDelayDoesNotMuteAMutedMicrophoneAgain)
     // The entry's own toggle did not run: no request beyond the greeting's.
     EXPECT_EQ(CallsOf("SetMute").size(), 1u);
     audio->Unmute();
+}
+
+TEST_F(StationCallsTest, TrayOnlySpeakerUnmuteKeepsTheVolumeAtZeroUnlessTheToolBarRestoresAStoredOne)
+{
+    const std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+    struct {
+        int stored;
+        int afterUnmute;
+    } const cases[] = {{0, 0}, {150, 150}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Set(kStoredVolume, c.stored);
+        auto& tray = MakeHeadless();
+        tray.onAdjustVolume(120);
+        EXPECT_EQ(audio->GetPlaybackVolume(), 120);
+        tray.onAdjustSpeaker(true);
+        EXPECT_EQ(audio->GetPlaybackVolume(), 0);
+        // The tool bar's unmute brings back the stored volume, if any,
+        // through its own volume signal.
+        tray.onAdjustSpeaker(false);
+        EXPECT_EQ(audio->GetPlaybackVolume(), c.afterUnmute);
+    }
+    audio->SetPlaybackVolume(255);
 }
 
 TEST_F(StationCallsTest, VoiceMailNeedsItsNumber)
