@@ -264,12 +264,13 @@ protected:
     //
     //
 
-    // --- steps of other jobs that the station and call handlers run; their
-    // own sections declare them once those land (bodies meanwhile in
-    // HeadlessManagerStepsPending.cpp) ---
+    // --- steps of the agent-state job that the station and call handlers
+    // run, under the names that job gives them; its own section declares
+    // them once it lands, and this block and HeadlessManagerStepsPending.cpp go ---
 public slots:
     void onDoAgentLogout(const QString& reasonCode = QStringLiteral("-1"));
 protected:
     bool m_bAgentLogoutInProgress = false;
-    bool m_bPrvLogoutPending = false;
+    bool m_bControlManagerSignOutPending = false;
+    bool m_bStationSignOutPending = false;
 };

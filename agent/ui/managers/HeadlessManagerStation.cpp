@@ -158,6 +158,7 @@ void HeadlessManager::onDoStationLogout()
         if (action)
             action->setEnabled(false);
     }
+    m_bStationSignOutPending = true;
     m_bStationLogoutInProgress = true;
     if (!bridge->IsAllSessionsIdle())
         bridge->DropAllCalls();
@@ -185,6 +186,7 @@ void HeadlessManager::onStationLogoutCompleted(bool bSuccess)
 {
     WEQ_TRACE() << "Enter, success = " << bSuccess;
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+    m_bStationSignOutPending = false;
     m_bStationLogoutInProgress = false;
     if (bridge->IsLoginCancellationPending()) {
         if (m_pLoginDialog)
@@ -210,7 +212,7 @@ void HeadlessManager::onStationLogoutCompleted(bool bSuccess)
     WEQ_TRACE().SetLevel(kTrayStationInfo) << "Station Logout success";
     updateCurrentLoginFile();
     if (!m_bWaitingForLogout) {
-        if (m_bPrvLogoutPending) {
+        if (m_bControlManagerSignOutPending) {
             bridge->BREXNLogout();
             if (m_pActPRVLogout)
                 m_pActPRVLogout->setVisible(false);

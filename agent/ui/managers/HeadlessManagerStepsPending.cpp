@@ -1,9 +1,7 @@
-// Placeholders for the steps of the sign-in flow, the tray, the message
-// boxes, the agent-state job and the quit job that the station and call
-// handlers run, until those jobs' own files define them: each only traces
-// "Enter". Delete a placeholder (and this file once empty), with its
-// declaration in the "steps of other jobs" block of HeadlessManager.h, when
-// its own body lands.
+// Placeholders for the steps of the agent-state job that the station and
+// call handlers run, until that job's own file defines them: each only
+// traces "Enter". This file and the block of HeadlessManager.h that declares them go
+// when that job lands.
 #include "agent/ui/managers/HeadlessManager.h"
 
 #include "agent/main/logger/trace/Trace.h"

@@ -456,9 +456,9 @@ protected:
     //
     //
 
-    // --- steps of other jobs that the station and call handlers run; their
-    // own sections declare them once those land (bodies meanwhile in
-    // UIManagerStepsPending.cpp) ---
+    // --- steps of the agent-state job that the station and call handlers
+    // run, under the names that job gives them; its own section declares
+    // them once it lands, and this block and UIManagerStepsPending.cpp go ---
 public slots:
     void onDoAgentLogout(const QString& reasonCode = QStringLiteral("-1"));
 protected:
@@ -466,5 +466,6 @@ protected:
     void updateAgentToolTip();
     void checkWorkCodeFeatureAvailability();
     bool m_bAgentLogoutInProgress = false;
-    bool m_bPrvLogoutPending = false;
+    bool m_bControlManagerSignOutPending = false;
+    bool m_bStationSignOutPending = false;
 };

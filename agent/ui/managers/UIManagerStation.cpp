@@ -191,6 +191,7 @@ void UIManager::onDoStationLogout()
         m_pMainWindow->setStationActionsEnabled(false);
         m_pMainWindow->setStationLogoutInProgress(true);
     }
+    m_bStationSignOutPending = true;
     m_bStationLogoutInProgress = true;
     bridge->SetLogoutInProgress(true);
     if (!bridge->IsAllSessionsIdle())
@@ -228,6 +229,7 @@ void UIManager::onStationLogoutCompleted(bool bSuccess)
     m_bH323RecoveryInProgress = false;
     m_bH323RejectWaitExpired = false;
     m_h323RejectWaitTimer.stop();
+    m_bStationSignOutPending = false;
     m_bStationLogoutInProgress = false;
     if (m_pMainWindow)
         m_pMainWindow->setStationLogoutInProgress(false);
@@ -265,7 +267,7 @@ void UIManager::onStationLogoutCompleted(bool bSuccess)
     WEQ_TRACE().SetLevel(kStationInfo) << "Station Logout success";
     updateCurrentLoginFile();
     if (!m_bWaitingForLogout) {
-        if (m_bPrvLogoutPending) {
+        if (m_bControlManagerSignOutPending) {
             bridge->BREXNLogout();
             WEQ_TRACE_NOT_AVAILABLE("server contacts made editable again");
             if (m_pLoginDialog)
@@ -423,7 +425,7 @@ void UIManager::onSCSessionStateChanged(int state)
     if (state != m_pMainWindow->scSessionState()) {
         switch (state) {
         case kSCLost:
-            if (!m_bStationLogoutInProgress)
+            if (!m_bStationSignOutPending)
                 m_pMainWindow->setTrayTooltip(tr("The connection with desk phone is lost. Acquiring service."), true);
             m_pMainWindow->setTrayState(0);
             break;
@@ -431,7 +433,7 @@ void UIManager::onSCSessionStateChanged(int state)
             m_pMainWindow->setTrayTooltip(tr("Your connection with desk phone is established."), true);
             break;
         case kSCUnavailable:
-            if (!m_bStationLogoutInProgress)
+            if (!m_bStationSignOutPending)
                 m_pMainWindow->setTrayTooltip(QString(), true);
             m_pMainWindow->setTrayState(0);
             break;
