@@ -12,10 +12,8 @@
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/StationRules.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
-#include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QTimer>
 
 namespace {
@@ -23,6 +21,7 @@ namespace {
 constexpr int kTrayStationInfo = 6;
 constexpr int kTrayStationMessageType = 1;
 constexpr int kTrayQuestionMessageType = 2;
+constexpr int kTraySOModeActive = 2;
 constexpr int kTrayLoginModeOtherPhone = 3;
 constexpr int kTrayStationRecovery = 3;
 constexpr int kTrayStationActive = 1;
@@ -143,7 +142,7 @@ void HeadlessManager::onOpenConfirmLogoutDialog()
     QString text = tr("Do you want to sign out station?");
     if (!bridge->IsAllSessionsIdle())
         text.prepend(tr("Active call in progress. The call will end if you choose to sign out of the station. "));
-    else if (bridge->GetServiceObservingMode() == 2)
+    else if (bridge->GetServiceObservingMode() == kTraySOModeActive)
         text.prepend(tr("Service Observing session in progress. The session will end if you choose to sign out of "
                         "the station. "));
     onShowQuestionMessage(text, MessageType(kTrayQuestionMessageType), this, SLOT(onDoStationLogout()), nullptr, true,
