@@ -55,6 +55,17 @@ QImage TakeScreenshot(QWidget& window, const QString& name)
     return image;
 }
 
+QImage TakeScreenshotOfWindow(unsigned long windowId, const QString& name)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || QGuiApplication::platformName() == "offscreen")
+        return {};
+    const QImage image = screen->grabWindow(WId(windowId)).toImage();
+    if (!image.isNull())
+        image.save(QDir(OutputFolder()).filePath(name + ".png"), "PNG");
+    return image;
+}
+
 QImage TakeScreenshotWithPopup(QWidget& window, QWidget& popup, const QString& name)
 {
     const bool exposed = QTest::qWaitForWindowExposed(&window, 5000) && QTest::qWaitForWindowExposed(&popup, 5000);

@@ -22,6 +22,10 @@ QImage TakeScreenshot(QWidget& window, const QString& name);
 // over the popup; off screen both are rendered and put together.
 QImage TakeScreenshotWithPopup(QWidget& window, QWidget& popup, const QString& name);
 
+// A window of another process (its X window id) as the display shows it,
+// saved like TakeScreenshot; null off screen or for an unknown window.
+QImage TakeScreenshotOfWindow(unsigned long windowId, const QString& name);
+
 // Empty when the image is the expected size (or larger, when `atLeast`) and
 // holds more than one colour; else what is wrong with it.
 QString CheckScreenshot(const QImage& image, const QSize& expected, bool atLeast = false);

@@ -5,7 +5,6 @@
 #include "agent/bridge/application/AgentLoginWorker.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
-#include "agent/servers/ClickToDialSettingsServer.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/StartupFile.h"
@@ -144,8 +143,8 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
     m_controlLayer->initLDAP();
-    if (!m_clickToDialServer)
-        m_clickToDialServer = std::make_unique<ClickToDialSettingsServer>();
+    if (!m_clickToDialServer && SchemeSupport())
+        m_clickToDialServer = SchemeSupport()->createCommandServer(*this);
     CreatePresenceManager();
     RegisterKeyStrokeCommands();
     WEQ_TRACE_NOT_AVAILABLE("device-services local settings");

@@ -11,6 +11,7 @@
 #include "agent/bridge/application/ConfigServerClients.h"
 #include "agent/bridge/application/GreetingPlayback.h"
 #include "agent/bridge/application/SchemeCommand.h"
+#include "agent/bridge/application/SchemeCommandSupport.h"
 #include "agent/control/AgentControllerBridge.h"
 #include "agent/control/ExtensionServices.h"
 #include "agent/control/FeatureModel.h"
@@ -38,7 +39,6 @@ namespace platform::audio {
 class IEndpointMonitor;
 }
 class ControlLayerAccess;
-class ClickToDialSettingsServer;
 class CertificatesListModel;
 class GreetingsListModel;
 class GreetingsTableModel;
@@ -207,6 +207,9 @@ public:
     bool IsTCDeviceAvailable();
     void RaiseStationLoginAttempt(int attempt) override;
     bool stationLoginInProgress() const { return m_stationLoginInProgress; }
+    // A signed-in station is being signed out to be signed in again
+    // (ReLoginExtension), until that sign-in's result.
+    bool IsReLoginInProgress() const { return m_reLoginPending; }
     // How long a cancelled station sign-in waits (10 s).
     void SetCancellationWaitMs(int ms) { m_cancellationWaitMs = ms; }
 
@@ -332,6 +335,9 @@ public:
     bool SetContactsHeaderData(const QStringList& headers, int listId);
     bool SetContactsModelMapping(const QMap<int, int>& mapping, int listId);
     void StopContactsFetch();
+    // The directory server's settings applied again (after a station
+    // sign-in).
+    void UpdateDirectoryServerSettings();
 
     // Station and agent values of the control layer (no trace line). State
     // 0 (signed out) also clears every contact's presence.
@@ -346,6 +352,9 @@ public:
 
     // A number to call from another program, as a click-to-dial command.
     void onClickToDial(const QString& number);
+    // The program's command server and click-to-dial command (not owned;
+    // null: none).
+    static void SetSchemeCommandSupport(ISchemeCommandSupport* support);
     // Ends every call (a quit with calls up); nothing without the control
     // layer.
     void DropAllCalls();
@@ -601,8 +610,9 @@ private:
     std::unique_ptr<IHeadsetManager> m_headsetManager;
     std::unique_ptr<IPresenceManager> m_presenceManager;
     bool m_presenceConnected = false;
-    // The dialing settings for the browser's click-to-dial extension;
-    // started by Initialize, deleted with the bridge.
-    std::unique_ptr<ClickToDialSettingsServer> m_clickToDialServer;
+    // The server of the commands other processes hand over; made by the
+    // scheme-command support in Initialize, deleted with the bridge.
+    std::unique_ptr<QObject> m_clickToDialServer;
+    static ISchemeCommandSupport*& SchemeSupport();
     void removeCachedSipControllerList();
 };

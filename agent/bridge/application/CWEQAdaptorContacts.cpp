@@ -105,3 +105,10 @@ void CWEQAdaptor::StopContactsFetch()
     if (IsControlInitialized())
         m_controlLayer->stopContactsFetch();
 }
+
+void CWEQAdaptor::UpdateDirectoryServerSettings()
+{
+    WEQ_TRACE() << "Enter";
+    if (IsControlInitialized())
+        m_controlLayer->updateDirectoryServerSettings();
+}

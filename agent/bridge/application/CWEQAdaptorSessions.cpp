@@ -54,10 +54,25 @@ void CWEQAdaptor::onProcessScreenPopForOperation(const SessionDetails& details, 
         m_controlLayer->processScreenPop(copy);
 }
 
-void CWEQAdaptor::onClickToDial(const QString& /*number*/)
+ISchemeCommandSupport*& CWEQAdaptor::SchemeSupport()
+{
+    static ISchemeCommandSupport* support = nullptr;
+    return support;
+}
+
+void CWEQAdaptor::SetSchemeCommandSupport(ISchemeCommandSupport* support)
+{
+    SchemeSupport() = support;
+}
+
+void CWEQAdaptor::onClickToDial(const QString& number)
 {
     WEQ_TRACE() << "Enter";
-    WEQ_TRACE_NOT_AVAILABLE("click-to-dial command");
+    if (!SchemeSupport()) {
+        WEQ_TRACE_NOT_AVAILABLE("click-to-dial command");
+        return;
+    }
+    onCommandReceived(SchemeSupport()->createClickToDialCommand(number));
 }
 
 void CWEQAdaptor::onCommandReceived(SchemeCommands::ISchemeCommandRef command)

@@ -78,7 +78,7 @@ public:
     int getOutgoingCallId() override { return outgoingCallId; }
     int getFreeCallAppearanceId() override { return freeLine; }
     int getConsultOperationForActiveCall() override { return 0; }
-    bool hasRingingSession() override { return false; }
+    bool hasRingingSession() override { return ringing; }
     bool isAllSessionsIdle() override { return sessions.empty(); }
     bool isActiveCallKXZ() override { return activeCallKXZ; }
     bool isMoreThanOneHeldCall() override { return moreThanOneHeld; }
@@ -118,6 +118,7 @@ public:
     bool moreThanOneHeld = false;
     int freeLine = 1;
     bool activeCallKXZ = false;
+    bool ringing = false;
     std::vector<std::pair<SessionDetails, std::unique_ptr<RecordingSession>>> sessions;
     std::vector<ConferenceSessionDetails> conferences;
 };

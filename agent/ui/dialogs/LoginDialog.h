@@ -63,6 +63,7 @@ public:
 
     void setAgentState(int agentState);
     void setAgentLoginState(int state) { m_agentLoginState = state; }
+    int agentLoginState() const { return m_agentLoginState; }
     bool isCancelStationLoginConnected() const;
     bool isCancelAgentLoginConnected() const;
     void setPRVSignOutAvailable(bool on);

@@ -6,6 +6,7 @@
 //
 // The slots are grouped by job, one section per job and one .cpp file per
 // section.
+#include "agent/ui/managers/GreetingMute.h"
 #include "agent/ui/managers/MessageBoxes.h"
 #include "agent/ui/managers/base/BaseUIManager.h"
 #include "agent/widgets/MessageBoxKinds.h"
@@ -208,10 +209,68 @@ protected:
     //
 
     // --- station, shared control, recovery (HeadlessManagerStation.cpp) ---
+public slots:
+    void onStationLoginStarted(const QObject* cancelReceiver, const char* cancelFunction) override;
+    void onStationLoginCompleted(int statusCode, bool bRecovery) override;
+    void onStationLogoutStarted() override;
+    void onStationLogoutCompleted(bool bSuccess) override;
+    void onSetStationState(UIStationState state) override;
+    void onShowRecovering() override;
+    void onShowWrongStationMessage() override;
+    void onOpenConfirmLogoutDialog();
+    void onDoStationLogout();
+    void onWaitingForLogout();
+    // The network-issue notice, when the recovery timer expires.
+    void onShowRecoveryNotice();
+public:
+    int stationState() const { return m_stationState; }
+    QTimer* recoveryTimer() const { return m_pRecoveryTimer; }
+    bool isWaitingForLogout() const { return m_bWaitingForLogout; }
+protected:
+    // Enables the tray menu's entry unless the lock manager locks it.
+    void enableTrayAction(QAction* action, bool enable);
+    void showStationLoginFailure(int statusCode);
+    bool m_bWaitingForLogout = false;
     //
     //
 
     // --- calls, audio, greetings (HeadlessManagerCalls.cpp) ---
+public slots:
+    void onAddSession(const SessionDetails& details) override;
+    void onUpdateSession(const SessionDetails& details) override;
+    void onRemoveSession(const SessionDetails& details) override;
+    void onTransferCompleted(const SessionDetails& details) override;
+    void onTransferFailed() override;
+    void onConferenceCreateCompleted(ConferenceErrorReason reason) override;
+    void onShowNoHoldConferenceErrorMessage(const QString& message) override;
+    void onMuteStateChanged(bool isMuted, bool isRemoteAction) override;
+    void onSetMuteForGreeting(int value) override;
+    void onSetMuteForGreetingDelay() override;
+    void onPlayGreetingStop() override;
+    void onShowAudioErrorMessages(const QStringList& messages) override;
+    void onAdjustMicrophone(bool muted);
+    void onAdjustVolume(int volume);
+    void onAdjustSpeaker(bool muted);
+    void onClickToDial(const QString& number);
+    void onGreetingTimerElapsed();
+    // Not connected in this mode (the quality monitor's warning reaches the
+    // full-window manager only); shows the same balloon.
+    void onShowBadQualityMessage();
+public:
+    const GreetingMute& greeting() const { return m_greeting; }
+protected:
+    GreetingMute::Host greetingHost();
+    GreetingMute m_greeting;
     //
     //
+
+    // --- steps of the agent-state job that the station and call handlers
+    // run, under the names that job gives them; its own section declares
+    // them once it lands, and this block and HeadlessManagerStepsPending.cpp go ---
+public slots:
+    void onDoAgentLogout(const QString& reasonCode = QStringLiteral("-1"));
+protected:
+    bool m_bAgentLogoutInProgress = false;
+    bool m_bControlManagerSignOutPending = false;
+    bool m_bStationSignOutPending = false;
 };

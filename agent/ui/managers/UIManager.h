@@ -13,6 +13,7 @@
 #include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/MediaQualityReport.h"
 #include "agent/ui/callviews/models/ContactNumberInfo.h"
+#include "agent/ui/managers/GreetingMute.h"
 #include "agent/ui/managers/MessageBoxes.h"
 #include "agent/ui/managers/base/BaseUIManager.h"
 #include "agent/widgets/MessageBoxKinds.h"
@@ -344,14 +345,70 @@ protected:
 
     // --- station, shared control, recovery (UIManagerStation.cpp) ---
 public slots:
+    void onStationLoginStarted(const QObject* cancelReceiver, const char* cancelFunction) override;
+    void onStationLoginCompleted(int statusCode, bool bRecovery) override;
+    void onStationLogoutStarted() override;
+    void onStationLogoutCompleted(bool bSuccess) override;
+    void onSetStationState(UIStationState state) override;
+    void onShowRecovering() override;
+    void onRecoveryCompletedSuccessfully() override;
+    void onShowWrongStationMessage() override;
+    void onSCSessionStateChanged(int state) override;
+    void onSCH323EndpointLogoutRequested() override;
+    void onSCDeviceIPChanged() override;
     void onOpenConfirmLogoutDialog();
+    void onDoStationLogout();
+    void onWaitingForLogout();
     void onSCVolumeChangeTimer();
     void onH323WaitForPossibleLoginRejectTimeout();
+    // The network-issue notice, when the recovery timer expires.
+    void onShowRecoveryNotice();
+public:
+    // Login mode 2 (desk phone) and either H.323 or an established
+    // shared-control session.
+    bool isSCSessionActive();
+    // A station sign-in result during a desk phone's H.323 logout recovery:
+    // kept until the reject wait ends, then passed to the sign-in dialog.
+    void H323SCEndpointLoggedOut(int statusCode, bool bRecovery, bool* agentRequested);
+    QTimer* recoveryTimer() const { return m_pRecoveryTimer; }
+    QTimer* scVolumeTimer() const { return m_pSCVolumeTimer; }
+    const QTimer& h323RejectWaitTimer() const { return m_h323RejectWaitTimer; }
+    bool isWaitingForLogout() const { return m_bWaitingForLogout; }
+protected:
+    // The automatic agent sign-in after a successful station sign-in.
+    void autoAgentLoginAfterStation(bool agentRequested, bool bRecovery);
+    void showStationLoginFailure(int statusCode);
+    bool m_bWaitingForLogout = false;
     //
     //
 
     // --- calls, audio, greetings (UIManagerCalls.cpp) ---
 public slots:
+    void onAddSession(const SessionDetails& details) override;
+    void onUpdateSession(const SessionDetails& details) override;
+    void onRemoveSession(const SessionDetails& details) override;
+    void onTransferCompleted(const SessionDetails& details) override;
+    void onTransferFailed() override;
+    void onConferenceCreateCompleted(ConferenceErrorReason reason) override;
+    void onSMRedirectRequestReceived() override;
+    void onCallAppearancesCountUpdated(int count, bool needUpdate) override;
+    void onDisableNewCallDialing(bool disable, bool updatedBySignal) override;
+    void onShowOverlapNoHoldConferenceMessage() override;
+    void onNoHoldConferenceStateUpdated(const NHCInfo& info) override;
+    void onShowNoHoldConferenceErrorMessage(const QString& message) override;
+    void onSOInfoUpdated(const SOInfo& info) override;
+    void onShowSOErrorMessage(const QString& errorMessage) override;
+    void onMuteStateChanged(bool isMuted, bool isRemoteAction) override;
+    void onSetRemoteMute(bool isMuted) override;
+    void onRemoteSetVolume(int nVolume) override;
+    void onRemoteConfirmSetVolume(bool bFailed) override;
+    void onSupportedDevice(bool supported) override;
+    void onInputDeviceAvailabilityChanged(bool available) override;
+    void onSetMuteForGreeting(int value) override;
+    void onSetMuteForGreetingDelay() override;
+    void onPlayGreetingStop() override;
+    void onShowAudioErrorMessages(const QStringList& messages) override;
+    void onShowAudioErrorMessage(const QString& message) override;
     void onPerformTelephonyAction(int sessionId, int otherId, TelephonyAction action, const QString& number,
                                   bool applyDialingRules);
     void onPerformTelephonyActionWithActiveCall(int otherId, TelephonyAction action, const QString& number,
@@ -380,8 +437,35 @@ public slots:
     void onCallAcceptedFromCallNotification(int callId1, int callId2, TelephonyAction action, const QString& number,
                                             bool applyDialingRules);
     void onGreetingTimerElapsed();
+    void onNHCDialogAccepted();
+    void onNHCDialogRejected();
+public:
+    void makeCall(const QString& number, bool applyDialingRules);
+    const GreetingMute& greeting() const { return m_greeting; }
+    QTimer* greetingTimer() const { return m_pGreetingTimer; }
+    int callAppearancesCount() const { return m_callAppearancesCount; }
 protected:
     bool isAudioAdaptorMuted();
+    // What the calls' handlers do alike for an added or updated session.
+    void passSessionToCallPanels(const SessionDetails& details);
+    void showSessionInQualityWindow(const SessionDetails& details);
+    void showBalloon(const QString& text);
+    void setPlaybackVolume(int volume);
+    GreetingMute::Host greetingHost();
+    GreetingMute m_greeting;
     //
     //
+
+    // --- steps of the agent-state job that the station and call handlers
+    // run, under the names that job gives them; its own section declares
+    // them once it lands, and this block and UIManagerStepsPending.cpp go ---
+public slots:
+    void onDoAgentLogout(const QString& reasonCode = QStringLiteral("-1"));
+protected:
+    void updateAgentState();
+    void updateAgentToolTip();
+    void checkWorkCodeFeatureAvailability();
+    bool m_bAgentLogoutInProgress = false;
+    bool m_bControlManagerSignOutPending = false;
+    bool m_bStationSignOutPending = false;
 };

@@ -9,6 +9,7 @@
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/ConfigDialog.h"
+#include "agent/ui/callviews/FeatureButtonsDialog.h"
 #include "agent/ui/dialogs/AboutDialog.h"
 #include "agent/ui/dialogs/DisclaimerDialog.h"
 #include "agent/ui/dialogs/LoginDialog.h"
@@ -22,6 +23,7 @@
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
 #include "agent/ui/managers/mainwindow/ToolBar.h"
+#include "agent/widgets/ProgressBar.h"
 #include "media/BaseMediaAdaptor.h"
 
 #include <QGuiApplication>

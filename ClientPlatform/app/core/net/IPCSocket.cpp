@@ -126,6 +126,20 @@ CStringA CIPCSocket::GetSocketPath(const CStringW& pipeName)
     return path;
 }
 
+bool CIPCSocket::IsPeerOfThisUser(int fd, int& peerUid, int& peerPid)
+{
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
+        peerUid = -1;
+        peerPid = -1;
+        return false;
+    }
+    peerUid = static_cast<int>(peer.uid);
+    peerPid = static_cast<int>(peer.pid);
+    return peer.uid == geteuid();
+}
+
 int CIPCSocket::OpenHandle()
 {
     return socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
@@ -186,12 +200,12 @@ bool CIPCSocket::Accept(CIPCSocket& server, int wakeHandle)
             LogFailure(L"ConnectNamedPipe failed with %d (%ls)\n", errno);
             return false;
         }
-        ucred peer {};
-        socklen_t length = sizeof peer;
-        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != geteuid()) {
+        int peerUid = -1;
+        int peerPid = -1;
+        if (!IsPeerOfThisUser(fd, peerUid, peerPid)) {
             CLogger::GetInstance()->LogError(LOG_CAT_CORE,
                                              "CIPCSocket: refused a connection of user %d (process %d).\n",
-                                             static_cast<int>(peer.uid), static_cast<int>(peer.pid));
+                                             peerUid, peerPid);
             close(fd);
             continue;
         }

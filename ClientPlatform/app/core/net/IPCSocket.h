@@ -51,6 +51,11 @@ public:
     // when the private folder cannot be made or the name is unusable.
     static CStringA GetSocketPath(const CStringW& pipeName);
 
+    // True when the process at the other end of the connected local socket
+    // runs as this process's user; otherwise false with that user and
+    // process (-1 when unknown).
+    static bool IsPeerOfThisUser(int fd, int& peerUid, int& peerPid);
+
 protected:
     int OpenHandle() override;
 

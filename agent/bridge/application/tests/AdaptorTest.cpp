@@ -3,23 +3,18 @@
 // password-storage choice and the closing of the application.
 #include "AdaptorTesting.h"
 #include "message/SettingsMessages.h"
-#include "agent/servers/ClickToDialSettingsServer.h"
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/tests/FakeVault.h"
 #include "testing/BusCapture.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -181,52 +176,51 @@ TEST_F(AdaptorTest, QuitDialogAndMessagesPassToTheHub)
     EXPECT_EQ(observing.at(0).at(0).toString(), "no observing");
 }
 
-// The whole answer of the click-to-dial settings server at its port, or
-// empty when none came within the bound.
-QByteArray AskClickToDialServer()
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, ClickToDialSettingsServer::kPort);
-    if (!socket.waitForConnected(5000))
+// The program's scheme-command parts, as a test records them.
+class RecordingSchemeSupport : public ISchemeCommandSupport {
+public:
+    std::unique_ptr<QObject> createCommandServer(CWEQAdaptor& bridge) override
+    {
+        serverBridge = &bridge;
+        auto server = std::make_unique<QObject>();
+        server->setObjectName("command server");
+        this->server = server.get();
+        return server;
+    }
+    SchemeCommands::ISchemeCommandRef createClickToDialCommand(const QString& number) override
+    {
+        numbers << number;
         return {};
-    socket.write("GET /plugin-settings HTTP/1.1\r\n\r\n");
-    QByteArray reply;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
-        reply += socket.readAll();
-    return reply + socket.readAll();
-}
+    }
+    CWEQAdaptor* serverBridge = nullptr;
+    QPointer<QObject> server;
+    QStringList numbers;
+};
 
-TEST_F(AdaptorTest, InitializeStartsTheCredentialStoreAndTheClickToDialServer)
+TEST_F(AdaptorTest, InitializeStartsTheCredentialStoreAndTheCommandServer)
 {
     auto vault = std::make_shared<FakeVault>();
     vault->Put(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Agent), "agent secret");
     FakeSettings securitySettings;
     SecurityStorageModule store(&securitySettings, [vault] { return vault; });
     WEQAControlLayer::SetCredentialStore(&store);
+    RecordingSchemeSupport support;
+    CWEQAdaptor::SetSchemeCommandSupport(&support);
     Initialised();
     QString password;
     store.readPassword(SecurityStorageModule::Agent, password);
     EXPECT_EQ(password, "agent secret");
 
-    // The server answers while the event loop runs; a client of its own
-    // thread asks it.
-    QByteArray reply;
-    std::atomic<bool> answered{false};
-    std::thread client([&reply, &answered] {
-        reply = AskClickToDialServer();
-        answered = true;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    while (!answered && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    client.join();
-    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 Ok\r\n\r\n{\"countryCode\":")) << reply.toStdString();
+    EXPECT_EQ(support.serverBridge, CWEQAdaptor::Instance());
+    ASSERT_TRUE(support.server);
+    // A number from another program goes the way of a click-to-dial command.
+    CWEQAdaptor::Instance()->onClickToDial("2000");
+    EXPECT_EQ(support.numbers, QStringList{"2000"});
 
-    // The server goes with the bridge: its port is free again.
+    // The server goes with the bridge.
     CWEQAdaptor::Destroy();
-    QTcpServer after;
-    EXPECT_TRUE(after.listen(QHostAddress::LocalHost, ClickToDialSettingsServer::kPort));
+    EXPECT_FALSE(support.server);
+    CWEQAdaptor::SetSchemeCommandSupport(nullptr);
     WEQAControlLayer::SetCredentialStore(nullptr);
 }
 

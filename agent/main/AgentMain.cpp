@@ -1,0 +1,265 @@
+#include "agent/main/AgentMain.h"
+
+#include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/bridge/application/ApplicationComponents.h"
+#include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/control/WEQAControlLayer.h"
+#include "agent/main/ApplicationEventFilter.h"
+#include "agent/main/FirstRun.h"
+#include "agent/main/MetaTypes.h"
+#include "agent/main/ProgramSchemeSupport.h"
+#include "agent/main/SchemeCommands.h"
+#include "agent/main/SingleInstance.h"
+#include "agent/main/WinEventFilter.h"
+#include "agent/main/keystrokes/KeyStrokes.h"
+#include "agent/main/keystrokes/KeyStrokesFileStore.h"
+#include "agent/main/logger/LogPlacement.h"
+#include "agent/main/logger/WEQLogger.h"
+#include "agent/main/logger/trace/Trace.h"
+#include "agent/main/options/CommandLineOptions.h"
+#include "agent/main/options/CommandLineSettings.h"
+#include "agent/servers/ClickToDialSettingsServer.h"
+#include "agent/settings/DataFolder.h"
+#include "agent/settings/EnterpriseConfig.h"
+#include "agent/settings/Language.h"
+#include "agent/settings/StartMode.h"
+#include "agent/settings/StartupFile.h"
+#include "agent/settings/byid/LogSettingsSource.h"
+#include "agent/ui/appmanagers/AppManagerFactory.h"
+#include "agent/ui/dialogs/AccessibilityHelpers.h"
+#include "agent/ui/managers/base/BaseUIManager.h"
+#include "agent/widgets/WidgetResources.h"
+#include "core/base/Errors.h"
+#include "manager/config/ConfigurationManager.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+#include "session/SessionEndNotifier.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLocale>
+#include <QLockFile>
+#include <QLoggingCategory>
+#include <QTranslator>
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+
+const char* const kMainTitle = "Qelto Agent";
+
+QString TrMain(const char* text)
+{
+    return QCoreApplication::translate("main", text);
+}
+
+// What the first instance builds, in the order of building; the teardown
+// goes the fixed way of tearDown.
+struct Running {
+    std::unique_ptr<QTranslator> translator = std::make_unique<QTranslator>();
+    std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio;
+    std::unique_ptr<BaseUIManager> ui;
+    std::unique_ptr<ApplicationComponents> components;
+    // Until the bridge takes it.
+    std::unique_ptr<WEQAControlLayer> control;
+    std::unique_ptr<ClickToDialSettingsServer> settingsServer;
+    std::unique_ptr<ApplicationEventFilter> applicationFilter;
+    std::unique_ptr<platform::SessionEndNotifier> sessionEnd;
+    std::unique_ptr<WinEventFilter> sessionFilter;
+};
+
+// The core reads the settings definitions from its customer folder below
+// the data root ("Qelto/Qelto Agent", the core adaptor's start-up record);
+// the settings module installs them into the data folder. The core gets the
+// copy the settings module just installed.
+void InstallCoreSettingsDefinitions()
+{
+    const QDir data(WEQConfigurationModule::DataFolder());
+    const QString customer = data.filePath("Qelto/Qelto Agent");
+    QDir().mkpath(customer);
+    const QString target = customer + "/config-spec.xml";
+    const QString staged = target + ".new";
+    QFile::remove(staged);
+    if (!QFile::copy(data.filePath("config-spec.xml"), staged)) {
+        WEQ_TRACE().SetLevel(3) << "Cannot copy the settings definitions for the core into " << customer;
+        return;
+    }
+    // One step: the core never sees half a file.
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0)
+        QFile::remove(staged);
+}
+
+AppManagerFactory g_appManagers;
+ProgramSchemeSupport g_schemeSupport;
+
+// The steps of the first instance from the single-instance decision on,
+// inside the guard; the exit code.
+int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLaunch,
+                     SchemeCommands::ISchemeCommandRef& command, Running& run)
+{
+    if (command && command->kind() == 0)
+        WEQ_TRACE() << "Browser call - Agent is not logged in yet";
+    command.reset();
+    app.setWindowIcon(QIcon(":/Icons/Resources/skins/default/icons/logo/tumk-logo.svg"));
+
+    FirstRunState firstRun;
+    const int firstRunResult = runFirstRunWindows(app, *run.translator, firstLaunch, seams, firstRun);
+    if (firstRunResult != -1)
+        return firstRunResult;
+
+    registerMetaTypes();
+    run.audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+    const int startMode = WEQConfigurationModule::GetStartMode();
+    KeyStrokes::instance()->setStore(new KeyStrokesFileStore(WEQConfigurationModule::KeyStrokesFile()));
+    run.ui = seams.createUiManager(startMode);
+
+    WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance();
+    hub->Initialize(run.ui.get());
+    CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+    CWEQAdaptor::SetAppManagerFactory(&g_appManagers);
+    CWEQAdaptor::SetSchemeCommandSupport(&g_schemeSupport);
+    run.components = std::make_unique<ApplicationComponents>(hub, bridge);
+    WEQAControlLayer::SetComponents(run.components.get());
+    run.control = std::make_unique<WEQAControlLayer>();
+    if (seams.initControlLayer(*run.control, hub) != 0) {
+        WEQ_TRACE().SetLevel(2) << "Initialization failed.";
+        run.control.reset();
+        throw weq_error("Initialization failed.");
+    }
+    if (firstRun.languagePending)
+        WEQConfigurationModule::SetLanguage(QString());
+    if (!firstRun.configurationLostShown && !firstLaunch &&
+        Config::CConfigurationManager::GetInstance()->IsConfigurationLost())
+        showConfigurationLostMessage(seams);
+
+    // The bridge owns the control layer from here on.
+    const bool initialised = bridge->Initialize(run.control.get(), hub);
+    run.control.release();
+    if (!initialised) {
+        WEQ_TRACE() << "WEQAdaptor initialization failed; execution terminated";
+        CWEQAdaptor::Destroy();
+        WEQAControlLayer::SetComponents(nullptr);
+        WEQAUserInterfaceController::Destroy();
+        run.ui.reset();
+        run.audio.reset();
+        return 1;
+    }
+
+    run.settingsServer = std::make_unique<ClickToDialSettingsServer>();
+    run.applicationFilter = std::make_unique<ApplicationEventFilter>();
+    app.installEventFilter(run.applicationFilter.get());
+    run.sessionEnd = std::make_unique<platform::SessionEndNotifier>();
+    run.sessionFilter = std::make_unique<WinEventFilter>(run.sessionEnd.get());
+    app.installNativeEventFilter(run.sessionFilter.get());
+
+    CommandLineSettings settings;
+    SetCommandLineOptions(settings);
+    app.setQuitOnLastWindowClosed(false);
+    run.ui->Initialize();
+    trc::CWEQLogger::Instance()->RequestReinit();
+
+    seams.runEventLoop();
+
+    CWEQAdaptor::Destroy();
+    WEQAControlLayer::SetComponents(nullptr);
+    WEQAUserInterfaceController::Destroy();
+    app.removeEventFilter(run.applicationFilter.get());
+    run.applicationFilter.reset();
+    app.removeNativeEventFilter(run.sessionFilter.get());
+    run.sessionFilter.reset();
+    run.sessionEnd.reset();
+    KeyStrokes::destroyInstance();
+    WEQ_TRACE() << "Application exit";
+    run.settingsServer.reset();
+    run.ui.reset();
+    run.audio.reset();
+    run.translator.reset();
+    return 0;
+}
+
+} // namespace
+
+void ExceptionMsgBox(const StartupSeams& seams, const QString& text)
+{
+    seams.warning(kMainTitle,
+                  TrMain("Critical error has been caught:\n\n%1\n\nPlease check log files for details.").arg(text));
+    WEQ_TRACE().SetLevel(2) << "Critical error has been caught! Bye...";
+}
+
+int agent_main(int argc, char** argv, const StartupSeams& seams)
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // The embedded browser's windows need the shared contexts from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    SchemeCommands::ISchemeCommandRef command;
+    if (argc == 2)
+        command = SchemeCommands::createCommandFromUrl(QString::fromUtf8(argv[1]));
+    const QByteArray locale = (QLocale::system().name() + ".UTF-8").toLatin1();
+    std::setlocale(LC_ALL, locale.constData());
+
+    auto app = std::make_unique<QApplication>(argc, argv);
+    AccessibilityHelpers::installFactory();
+    QApplication::setApplicationName(kMainTitle);
+    QApplication::setApplicationVersion(WEQConfigurationModule::kProgramVersion);
+    QLoggingCategory::setFilterRules("qt.svg*.warning=false");
+    QeltoWidgets::InitResources();
+    QFontDatabase::addApplicationFont(":/Fonts/Resources/skins/default/fonts/NotoSans-Regular.ttf");
+    QFontDatabase::addApplicationFont(":/Fonts/Resources/skins/default/fonts/NotoSans-SemiBold.ttf");
+
+    QCommandLineParser& parser = commandLineParser();
+    parser.process(*app);
+    try {
+        applyEarlyOptions();
+    } catch (const config_error& error) {
+        ExceptionMsgBox(seams, QString::fromUtf8(error.what()));
+        return 1;
+    } catch (...) {
+        ExceptionMsgBox(seams, TrMain("Unexpected error happened. Please contact system administrator."));
+        return 1;
+    }
+    const QString logFolder =
+        parser.value("logpath").isEmpty() ? QString::fromStdString(trc::LogPath()) : parser.value("logpath");
+    if (!isAvailableDiskSpace(WEQConfigurationModule::DataFolder(), logFolder, seams.disk))
+        return 0;
+
+    bool delayGiven = false;
+    const int delay = parser.value("delay").toInt(&delayGiven, 10);
+    if (delayGiven && delay > 0)
+        seams.sleep(delay);
+
+    std::unique_ptr<QLockFile> lock;
+    Running run;
+    try {
+        const bool firstLaunch = WEQConfigurationModule::IsFirstLaunch();
+        if (!WEQConfigurationModule::ApplyEnterpriseConfig(firstLaunch)) {
+            WEQ_TRACE().SetLevel(2) << "Configuration download aborted by user, exiting";
+            return 0;
+        }
+        WEQConfigurationModule::RecoverDbFile();
+        if (seams.installFolder.isEmpty())
+            WEQConfigurationModule::Init();
+        else
+            WEQConfigurationModule::Init(seams.installFolder);
+        InstallCoreSettingsDefinitions();
+        trc::SetLogSettings(std::make_shared<WEQConfigurationModule::LogSettingsSource>());
+
+        lock = std::make_unique<QLockFile>(singleInstanceLockPath());
+        if (!lock->tryLock(0))
+            return handOverToFirstInstance(command, seams);
+        return RunFirstInstance(*app, seams, firstLaunch, command, run);
+    } catch (const upgrade_error& error) {
+        seams.warning(kMainTitle, QString::fromUtf8(error.what()));
+    } catch (const std::exception& error) {
+        ExceptionMsgBox(seams, QString::fromUtf8(error.what()));
+    } catch (...) {
+        WEQ_TRACE().SetLevel(2) << "Unexpected exception happened";
+        ExceptionMsgBox(seams, TrMain("Unexpected error happened. Please contact system administrator."));
+    }
+    // The control layer, while it is still the start-up's, goes once.
+    run.control.reset();
+    return 1;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The start-up's language and first-run windows: the wizard while no start
+// mode is stored, else the agreement window while the current agreement is
+// not accepted; the language of the translation loaded before.
+#include <QString>
+
+class QApplication;
+class QTranslator;
+struct StartupSeams;
+
+struct FirstRunState {
+    // The language came from the start-up file, or the wizard ran: it
+    // moves into the settings once they are up.
+    bool languagePending = false;
+    bool configurationLostShown = false;
+    QString language;
+};
+
+// -1 to go on, else the exit code (0: a window was closed). A wizard
+// accepted while no start mode is stored leaves the tray-only mode 3 stored
+// (the interface "no start mode" starts with), so that the wizard does not
+// come back at every start.
+int runFirstRunWindows(QApplication& application, QTranslator& translator, bool firstLaunch,
+                       const StartupSeams& seams, FirstRunState& state);
+
+// The box that says the stored settings were lost.
+void showConfigurationLostMessage(const StartupSeams& seams);

@@ -1,0 +1,175 @@
+// The hand-over between two instances over the local socket: the client's
+// XML text becomes the server's command; texts that are no command, a
+// socket a crashed instance left, and a connection of another user.
+#include "agent/main/ClickToDialClient.h"
+#include "agent/main/ClickToDialServer.h"
+#include "agent/main/SchemeCommands.h"
+#include "testing/AppLogFolder.h"
+#include "testing/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using SchemeCommands::ISchemeCommandRef;
+
+// Runs `send` on a thread of its own while the test's event loop serves
+// the server (the client blocks, as in a second instance).
+template <typename Send>
+bool SendWhileServing(Send send)
+{
+    bool sent = false;
+    bool done = false;
+    std::thread client([&] {
+        sent = send();
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    client.join();
+    return sent;
+}
+
+TEST(ClickToDialTest, TheSocketLiesInTheUsersPrivateFolder)
+{
+    const QString path = ClickToDialServer::SocketPath();
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(path.endsWith("/tumk-call-server")) << path.toStdString();
+    struct stat folder {};
+    ASSERT_EQ(stat(QFileInfo(path).absolutePath().toUtf8().constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(folder.st_uid, geteuid());
+}
+
+TEST(ClickToDialTest, ACommandReachesTheServer)
+{
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.Path()) + "/call-server";
+    ClickToDialServer server(path);
+    ASSERT_TRUE(server.isListening()) << server.lastError().toStdString();
+    QSignalSpy received(&server, &ClickToDialServer::command);
+    auto call = SchemeCommands::createCommandFromUrl("qelto-agent-call://call?to=2000");
+    EXPECT_TRUE(SendWhileServing([&] { return ClickToDialClient(path).send(call); }));
+    ASSERT_TRUE(received.count() == 1 || received.wait(5000));
+    const auto command = received.at(0).at(0).value<ISchemeCommandRef>();
+    ASSERT_TRUE(command);
+    auto* dial = dynamic_cast<SchemeCommands::CClickToDialCommand*>(command.get());
+    ASSERT_NE(dial, nullptr);
+    EXPECT_EQ(dial->number(), "2000");
+    // An empty command is not sent.
+    EXPECT_FALSE(ClickToDialClient(path).send(nullptr));
+}
+
+TEST(ClickToDialTest, WithoutAServerTheSocketErrorIsTheLastError)
+{
+    TempDir dir;
+    ClickToDialClient client(QString::fromStdString(dir.Path()) + "/nobody");
+    EXPECT_FALSE(client.send(SchemeCommands::createCommandByKind(0)));
+    EXPECT_FALSE(client.lastError().isEmpty());
+}
+
+// Each notification is one text: a command in two pieces is two texts,
+// neither of them a command.
+TEST(ClickToDialTest, EachReadIsOneText)
+{
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.Path()) + "/call-server";
+    ClickToDialServer server(path);
+    QSignalSpy received(&server, &ClickToDialServer::command);
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    ASSERT_TRUE(socket.waitForConnected(3000));
+    const QByteArray xml = SchemeCommands::createCommandByKind(0)->toXml().toUtf8();
+    socket.write(xml.left(10));
+    socket.flush();
+    ASSERT_TRUE(received.wait(5000));
+    socket.write(xml.mid(10));
+    socket.flush();
+    ASSERT_TRUE(received.count() == 2 || received.wait(5000));
+    EXPECT_FALSE(received.at(0).at(0).value<ISchemeCommandRef>());
+    EXPECT_FALSE(received.at(1).at(0).value<ISchemeCommandRef>());
+}
+
+// What a crashed instance left (a socket file nobody serves) is removed; the
+// name goes with the server.
+TEST(ClickToDialTest, AStaleSocketIsTakenOverAndTheNameGoesWithTheServer)
+{
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.Path()) + "/call-server";
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        strncpy(address.sun_path, path.toUtf8().constData(), sizeof address.sun_path - 1);
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+    }
+    ASSERT_TRUE(QFile::exists(path));
+    {
+        ClickToDialServer server(path);
+        EXPECT_TRUE(server.isListening()) << server.lastError().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A process of another user (uid 65534 through setpriv) reaches a socket in
+// a folder everyone may enter and is refused: no command, one ERR line.
+TEST(ClickToDialTest, AConnectionOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        GTEST_SKIP() << "needs root and setpriv";
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0777);
+    const QString path = QString::fromStdString(dir.Path()) + "/call-server";
+    ClickToDialServer server(path);
+    ASSERT_TRUE(server.isListening());
+    chmod(path.toUtf8().constData(), 0777);
+    QSignalSpy received(&server, &ClickToDialServer::command);
+    const size_t before = AppLogFolder::Text().size();
+    const QString xml = SchemeCommands::createCommandFromUrl("qelto-agent-call://call?to=666")->toXml();
+    QProcess other;
+    other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
+                            "import socket,sys\n"
+                            "s=socket.socket(socket.AF_UNIX)\n"
+                            "s.connect(sys.argv[1])\n"
+                            "s.sendall(sys.argv[2].encode())\n"
+                            "print('connected', flush=True)\n"
+                            "s.recv(1)\n",
+                            path, xml});
+    ASSERT_TRUE(other.waitForStarted(5000));
+    // Served until the refused client sees its connection closed (bounded).
+    QElapsedTimer clock;
+    clock.start();
+    while (other.state() != QProcess::NotRunning && clock.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        other.waitForFinished(20);
+    }
+    if (other.state() != QProcess::NotRunning)
+        other.kill();
+    other.waitForFinished(5000);
+    EXPECT_TRUE(other.readAllStandardOutput().contains("connected")) << other.readAllStandardError().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received.count(), 0);
+    const std::string written = AppLogFolder::Text().substr(before);
+    EXPECT_NE(written.find("Refused a command connection of user 65534"), std::string::npos) << written;
+}
+
+} // namespace

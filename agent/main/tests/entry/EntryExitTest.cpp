@@ -1,0 +1,189 @@
+// The start-up function in a child process of its own (it makes the Qt
+// application), with its seams recording what it showed and asked: the exit
+// codes of the low disk, the closed welcome wizard, a control layer that did
+// not start and a failed settings upgrade; the start delay; the UI manager
+// of each start mode.
+#include "agent/main/AgentMain.h"
+#include "agent/ui/managers/base/BaseUIManager.h"
+#include "core/base/Errors.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
+
+#include <QFile>
+#include <QMetaObject>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A data folder of the test's own and the events of one start-up run.
+class EntryExitTest : public ::testing::Test {
+protected:
+    // The start-up file's keys of a user who went through the first run.
+    void KnownUser(int startMode)
+    {
+        std::ofstream(home.Path() + "/startupconfig.ini")
+            << "[General]\nFirstStart=false\nEulaAcceptance=2020-06\nLanguage=en_US\nStartMode=" << startMode << "\n";
+    }
+
+    // Seams that record every box, wait, window and step; the control
+    // layer's init gives `initResult` (or throws), and nothing runs an
+    // event loop.
+    StartupSeams Recording(int initResult = 2)
+    {
+        StartupSeams seams;
+        const std::string log = events;
+        auto note = [log](const std::string& line) { std::ofstream(log, std::ios::app) << line << "\n"; };
+        seams.disk.bytesAvailable = [this](const QString&) -> int64_t { return freeBytes; };
+        seams.disk.askYesNo = [note](const QString&, const QString& text) {
+            note("ask: " + text.toStdString());
+            return false;
+        };
+        seams.disk.inform = [note](const QString&, const QString& text) { note("inform: " + text.toStdString()); };
+        seams.information = [note](const QString& title, const QString& text) {
+            note("information " + title.toStdString() + ": " + text.toStdString());
+        };
+        seams.warning = [note](const QString& title, const QString& text) {
+            note("warning " + title.toStdString() + ": " + text.toStdString());
+        };
+        seams.sleep = [note](int seconds) { note("sleep " + std::to_string(seconds)); };
+        seams.runWelcome = [note, this](const QString&) {
+            note("welcome");
+            return welcomeResult;
+        };
+        seams.runAgreement = [note](const QString&) {
+            note("agreement");
+            return -1;
+        };
+        seams.createUiManager = [note](int mode) {
+            std::unique_ptr<BaseUIManager> ui = createUiManagerForStartMode(mode);
+            note(std::string("ui ") + ui->metaObject()->className());
+            return ui;
+        };
+        seams.initControlLayer = [note, initResult](WEQAControlLayer&, WEQAUserInterfaceController*) {
+            note("init");
+            if (initResult < 0)
+                throw upgrade_error("The settings could not be upgraded to this version.");
+            return initResult;
+        };
+        seams.runEventLoop = [note] {
+            note("event loop");
+            return 0;
+        };
+        seams.installFolder = QELTO_STAGE_DIR;
+        return seams;
+    }
+
+    // agent_main in a child with these arguments after the program name;
+    // its exit code, or -1 when it did not exit.
+    int Run(const StartupSeams& seams, std::vector<std::string> arguments = {})
+    {
+        arguments.insert(arguments.begin(), "qelto-agent");
+        const pid_t child = fork();
+        if (child == 0) {
+            std::vector<char*> argv;
+            for (std::string& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            _exit(agent_main(int(arguments.size()), argv.data(), seams));
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+    std::string Events() const { return TestFiles::ReadFileText(events); }
+
+    TempDir home;
+    ScopedEnv homeEnv{"QELTO_AGENT_HOME", home.Path().c_str()};
+    TempDir scratch;
+    const std::string events = scratch.Path() + "/events.txt";
+    int64_t freeBytes = int64_t{1} << 30;
+    int welcomeResult = -1;
+};
+
+TEST_F(EntryExitTest, LowDiskAndNoEndWithZeroBeforeTheLock)
+{
+    freeBytes = 1000;
+    EXPECT_EQ(Run(Recording()), 0);
+    EXPECT_EQ(Events(), "ask: Not enough available disk space.\nDo you want to try to remove log files?\n"
+                        "inform: Not enough available disk space.\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(home.Path() + "/qelto-agent.lock")));
+}
+
+TEST_F(EntryExitTest, AClosedWelcomeWizardEndsWithZeroAndStartsNothing)
+{
+    welcomeResult = 0;
+    EXPECT_EQ(Run(Recording()), 0);
+    EXPECT_EQ(Events(), "welcome\n");
+}
+
+TEST_F(EntryExitTest, AControlLayerThatDidNotStartIsACriticalError)
+{
+    KnownUser(1);
+    EXPECT_EQ(Run(Recording(2)), 1);
+    EXPECT_EQ(Events(), "ui UIManager\ninit\nwarning Qelto Agent: Critical error has been caught:\n\n"
+                        "Initialization failed.\n\nPlease check log files for details.\n");
+}
+
+TEST_F(EntryExitTest, AFailedUpgradeShowsItsOwnText)
+{
+    KnownUser(2);
+    EXPECT_EQ(Run(Recording(-1)), 1);
+    EXPECT_EQ(Events(), "ui UIManager\ninit\nwarning Qelto Agent: The settings could not be upgraded to this version.\n");
+}
+
+TEST_F(EntryExitTest, OnlyAPositiveDelayWaits)
+{
+    struct Case {
+        const char* value;
+        const char* sleep;
+    };
+    const Case cases[] = {{"5", "sleep 5\n"}, {"-1", ""}, {"x", ""}, {"0", ""}};
+    KnownUser(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        QFile::remove(QString::fromStdString(events));
+        EXPECT_EQ(Run(Recording(), {"--delay", c.value}), 1);
+        EXPECT_EQ(Events(), std::string(c.sleep) + "ui UIManager\ninit\nwarning Qelto Agent: Critical error has been "
+                                                   "caught:\n\nInitialization failed.\n\nPlease check log files for "
+                                                   "details.\n");
+    }
+}
+
+// 0 is no start mode: the wizard runs first, and the tray-only mode it
+// leaves stored keeps it from coming back.
+TEST_F(EntryExitTest, TheStartModeChoosesTheUserInterface)
+{
+    struct Case {
+        int mode;
+        const char* events;
+    };
+    const Case cases[] = {
+        {0, "welcome\nui HeadlessManager\ninit\n"}, {3, "ui HeadlessManager\ninit\n"}, {1, "ui UIManager\ninit\n"},
+        {2, "ui UIManager\ninit\n"},               {6, "ui UIManager\ninit\n"},         {7, "welcome\nui HeadlessManager\ninit\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        KnownUser(c.mode);
+        QFile::remove(QString::fromStdString(events));
+        EXPECT_EQ(Run(Recording()), 1);
+        EXPECT_EQ(Events().substr(0, Events().find("warning")), c.events);
+    }
+    // The wizard's run left the tray-only mode.
+    QFile::remove(QString::fromStdString(events));
+    KnownUser(0);
+    EXPECT_EQ(Run(Recording()), 1);
+    QFile::remove(QString::fromStdString(events));
+    EXPECT_EQ(Run(Recording()), 1);
+    EXPECT_EQ(Events().substr(0, Events().find("warning")), "ui HeadlessManager\ninit\n");
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// Two processes of the real program on one user's folders: a second
+// instance without a command shows the "another instance" box and ends
+// with 1; one with a call URL hands it over, ends with 0, and the first
+// instance places the call; the lock and socket a killed instance left are
+// taken over; another user cannot reach the socket; a stop signal opens the
+// confirm-quit dialog once. Under Xvfb with a window manager, so that the
+// box can be seen, photographed and answered.
+#include "AgentProcess.h"
+#include "testing/qt/Screenshot.h"
+#include "testing/qt/WindowManager.h"
+
+#include <QImage>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+using EntryTestKit::AgentProcess;
+using EntryTestKit::AgentUser;
+
+constexpr const char* kReady = "UIManager::Initialize";
+
+class InstancesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        windowManager = new QeltoTest::WindowManager;
+        windowManagerStarted = windowManager->Start();
+    }
+    static void TearDownTestSuite() { delete windowManager; }
+
+    // The first instance, started and serving commands.
+    ::testing::AssertionResult StartFirst(std::unique_ptr<AgentProcess>& first)
+    {
+        first = std::make_unique<AgentProcess>(user);
+        if (!user.WaitUntilServing() || !user.WaitForLog(kReady))
+            return ::testing::AssertionFailure() << "the first instance did not start:\n" << user.Logs().substr(0, 4000);
+        return ::testing::AssertionSuccess();
+    }
+
+    static inline QeltoTest::WindowManager* windowManager = nullptr;
+    static inline bool windowManagerStarted = false;
+    AgentUser user;
+};
+
+// The visible window of the process with the title; 0 when none came.
+unsigned long FindWindow(qint64 pid, const QString& title)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString found = QeltoTest::RunTool(
+            "xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^" + title + "$"});
+        if (!found.trimmed().isEmpty())
+            return found.split('\n').first().toULong();
+        QTest::qWait(200);
+    }
+    return 0;
+}
+
+TEST_F(InstancesTest, ASecondInstanceWithoutACommandShowsTheBoxAndEndsWithOne)
+{
+    ASSERT_TRUE(windowManagerStarted);
+    user.KnownUser();
+    std::unique_ptr<AgentProcess> first;
+    ASSERT_TRUE(StartFirst(first));
+    AgentProcess second(user);
+    ASSERT_TRUE(user.WaitForLog("Another instance of Qelto Agent is already running!"));
+    const unsigned long box = FindWindow(second.Pid(), "Qelto Agent");
+    ASSERT_NE(box, 0u);
+    // The box's first paint reaches the display.
+    QTest::qWait(1000);
+    const QImage shot = QeltoTest::TakeScreenshotOfWindow(box, "another-instance");
+    EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(150, 80), true), "");
+    QeltoTest::RunTool("xdotool", {"windowactivate", "--sync", QString::number(box), "key", "Return"});
+    EXPECT_EQ(second.WaitForExit(), 1);
+    EXPECT_TRUE(first->Running());
+}
+
+TEST_F(InstancesTest, ACallUrlIsHandedOverAndPlacedByTheFirstInstance)
+{
+    user.KnownUser();
+    std::unique_ptr<AgentProcess> first;
+    ASSERT_TRUE(StartFirst(first));
+    const size_t calls = user.Count("WEQAControlLayer::makeCall");
+    AgentProcess second(user, {"qelto-agent-call://call?to=2000"});
+    EXPECT_EQ(second.WaitForExit(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return user.Count("WEQAControlLayer::makeCall") > calls; }, 20000))
+        << user.Logs().substr(user.Logs().size() > 4000 ? user.Logs().size() - 4000 : 0);
+    EXPECT_EQ(user.Count("Command pointer is NULL!"), 0u);
+    EXPECT_TRUE(first->Running());
+}
+
+// kill -9 leaves the lock file and the socket; the next instance is the
+// first one again and serves commands.
+TEST_F(InstancesTest, TheLockAndSocketOfAKilledInstanceAreTakenOver)
+{
+    user.KnownUser();
+    std::unique_ptr<AgentProcess> crashed;
+    ASSERT_TRUE(StartFirst(crashed));
+    crashed->Kill();
+    ASSERT_TRUE(QFile::exists(user.Home() + "/qelto-agent.lock"));
+    ASSERT_TRUE(QFile::exists(user.SocketPath()));
+    const size_t ready = user.Count(kReady);
+    auto next = std::make_unique<AgentProcess>(user);
+    // The core may report its configuration lost by the kill: that box is
+    // answered.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (user.Count(kReady) > ready)
+                return true;
+            const QString box = QeltoTest::RunTool(
+                "xdotool", {"search", "--onlyvisible", "--pid", QString::number(next->Pid()), "--name", "^Qelto Agent$"});
+            if (!box.trimmed().isEmpty())
+                QeltoTest::RunTool("xdotool", {"windowactivate", "--sync", box.split('\n').first(), "key", "Return"});
+            return false;
+        },
+        90000));
+    ASSERT_TRUE(user.WaitUntilServing());
+    const size_t calls = user.Count("WEQAControlLayer::makeCall");
+    AgentProcess second(user, {"qelto-agent-call://call?to=2001"});
+    EXPECT_EQ(second.WaitForExit(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return user.Count("WEQAControlLayer::makeCall") > calls; }, 20000));
+}
+
+// The socket's folder is the user's alone: uid 65534 cannot connect, and no
+// command reaches the first instance.
+TEST_F(InstancesTest, AnotherUserCannotReachTheSocket)
+{
+    if (geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        GTEST_SKIP() << "needs root and setpriv";
+    user.KnownUser();
+    std::unique_ptr<AgentProcess> first;
+    ASSERT_TRUE(StartFirst(first));
+    const size_t commands = user.Count("CWEQAdaptor::onCommandReceived");
+    QProcess other;
+    other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
+                            "import socket,sys\n"
+                            "s=socket.socket(socket.AF_UNIX)\n"
+                            "try:\n"
+                            "    s.connect(sys.argv[1])\n"
+                            "except OSError as e:\n"
+                            "    print('refused', e.errno)\n"
+                            "    sys.exit(3)\n"
+                            "s.sendall(b'<schemecommand name=\"call\"><number>666</number></schemecommand>')\n",
+                            user.SocketPath()});
+    ASSERT_TRUE(other.waitForFinished(15000));
+    EXPECT_EQ(other.exitCode(), 3) << other.readAllStandardOutput().toStdString()
+                                   << other.readAllStandardError().toStdString();
+    QTest::qWait(500);
+    EXPECT_EQ(user.Count("CWEQAdaptor::onCommandReceived"), commands);
+}
+
+TEST_F(InstancesTest, AStopSignalOpensTheConfirmQuitDialogOnce)
+{
+    user.KnownUser();
+    std::unique_ptr<AgentProcess> first;
+    ASSERT_TRUE(StartFirst(first));
+    const std::string raise = "raiseOpenConfirmQuitDialog";
+    const size_t before = user.Count(raise);
+    ASSERT_EQ(kill(pid_t(first->Pid()), SIGTERM), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return user.Count(raise) > before; }, 20000));
+    QTest::qWait(1000);
+    EXPECT_EQ(user.Count(raise), before + 1);
+    EXPECT_TRUE(first->Running());
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+// The call and audio handlers of both managers over the real windows,
+// control layer and bridge: the tray's ringing blink and the quality
+// monitor, the DTMF codes, the dial pad's one receiver, the
+// service-observing guards, call appearances, the greeting's mute, voice
+// mail and the audio errors.
+#include "agent/ui/managers/tests/StationCallsTesting.h"
+
+#include "agent/ui/callviews/DialPad.h"
+#include "agent/ui/callviews/WEQAMediaQualityAdaptor.h"
+#include "agent/ui/managers/mainwindow/MainWindow.h"
+#include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+#include "testing/AppLogFolder.h"
+
+#include <QAction>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+using StationCallsTesting::KeySink;
+using StationCallsTesting::StationCallsTest;
+
+constexpr int32_t kCallsSignaling = 1;
+constexpr int32_t kCallsLoginMode = 169;
+constexpr int32_t kVoiceMail = 773;
+constexpr int32_t kStoredVolume = 728;
+constexpr int32_t kUnmuteAfterGreeting = 833;
+
+SessionDetails Session(int callId, int callState)
+{
+    SessionDetails details(callId, 0);
+    details.callState = callState;
+    return details;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+TEST_F(StationCallsTest, RingingBlinksUntilACallConnectsAndTheLastSessionLeavesTheTrayIdle)
+{
+    for (const int connected : {4, 14}) {
+        SCOPED_TRACE(connected);
+        auto& made = MakeRecording();
+        CWEQMainWindow& window = *made.mainWindow();
+        components.extension->AddSession(5);
+        made.onAddSession(Session(5, 2));
+        EXPECT_EQ(window.trayIcon()->toolTip(), "Call ringing...");
+        ASSERT_TRUE(window.callStateTimer()->isActive());
+        EXPECT_EQ(window.callStateTimer()->interval(), 500);
+
+        made.onUpdateSession(Session(5, connected));
+        EXPECT_FALSE(window.callStateTimer()->isActive());
+        EXPECT_EQ(window.trayIconShown(), window.trayRingIcon());
+        EXPECT_TRUE(WEQAMediaQualityAdaptor::Instance()->isMonitoring());
+
+        // A second call rings while the first leaves: the blink goes on.
+        components.extension->AddSession(6);
+        made.onAddSession(Session(6, 2));
+        components.extension->fake.ringing = true;
+        made.onRemoveSession(Session(5, 7));
+        EXPECT_TRUE(window.callStateTimer()->isActive());
+
+        components.extension->fake.ringing = false;
+        components.extension->fake.sessions.clear();
+        made.onRemoveSession(Session(6, 7));
+        EXPECT_FALSE(window.callStateTimer()->isActive());
+        EXPECT_EQ(window.trayIconShown(), window.trayNormalIcon());
+        EXPECT_EQ(window.trayIcon()->toolTip(), "Qelto Agent");
+        EXPECT_FALSE(WEQAMediaQualityAdaptor::Instance()->isMonitoring());
+    }
+}
+
+TEST_F(StationCallsTest, DtmfKeysGiveToneTwentyThreePlusKeyAndBackspaceAndEnterNothing)
+{
+    const TestConfig::ScopedParameter signaling(kCallsSignaling, 1); // H.323: the station's button is pressed
+    auto& made = MakeRecording();
+    for (int key = 0; key <= 13; ++key)
+        made.onDTMFButtonEntered(UIKeys(key));
+    std::vector<std::string> buttons;
+    std::vector<int> tones;
+    for (int key = 0; key <= 11; ++key) {
+        buttons.push_back("PressButton(" + std::to_string(19 + key) + ")");
+        tones.push_back(23 + key);
+    }
+    EXPECT_EQ(CallsOf("PressButton"), buttons);
+    EXPECT_EQ(dtmf.played, tones);
+    EXPECT_EQ(tones[10], 33);
+    EXPECT_EQ(buttons[11], "PressButton(30)");
+}
+
+TEST_F(StationCallsTest, DialPadKeysGoToOneReceiverAtATime)
+{
+    auto& made = MakeRecording();
+    auto* dialPad = made.mainWindow()->window()->findChild<DialPad*>();
+    if (!dialPad)
+        dialPad = qobject_cast<DialPad*>(made.wiringEnd("dialPad"));
+    ASSERT_NE(dialPad, nullptr);
+    auto* two = dialPad->findChild<QToolButton*>("m_pBtn2");
+    ASSERT_NE(two, nullptr);
+    KeySink panel;
+
+    made.onGrabDialPadInput(&panel, true);
+    made.onGrabDialPadInput(&panel, true);
+    size_t logStart = AppLogFolder::Text().size();
+    two->click();
+    EXPECT_EQ(panel.keys, std::vector<int>{2});
+    EXPECT_EQ(Occurrences(AppLogFolder::Text().substr(logStart), "Enter, key = 2"), 0u);
+
+    made.onGrabDialPadInput(&panel, false);
+    made.onGrabDialPadInput(nullptr, false);
+    logStart = AppLogFolder::Text().size();
+    two->click();
+    EXPECT_EQ(panel.keys.size(), 1u);
+    EXPECT_EQ(Occurrences(AppLogFolder::Text().substr(logStart), "Enter, key = 2"), 1u);
+}
+
+TEST_F(StationCallsTest, ServiceObservingBlocksAnswerAndNewCallsAndEndsWithTheDroppedCall)
+{
+    auto& made = MakeRecording();
+    recordingManagers.soMode = 2;
+    made.onPerformTelephonyAction(5, -1, TA_ANSWER, QString(), false);
+    EXPECT_TRUE(CallsOf("AnswerCall").empty());
+    EXPECT_EQ(made.mainWindow()->lastTrayMessage().value(1),
+              "Service Observing Error: To answer the call please close Service Observing session.");
+    made.makeCall("2000", false);
+    EXPECT_TRUE(CallsOf("MakeCall").empty());
+    EXPECT_EQ(made.mainWindow()->lastTrayMessage().value(1),
+              "Service Observing Error: Unable to initiate a new call at the current moment due to a Service "
+              "Observing session.");
+    made.onSOActionTriggered("3001");
+    EXPECT_EQ(made.mainWindow()->lastTrayMessage().value(1),
+              "Service Observing Error: Could not initiate second Service Observing session");
+
+    made.onPerformTelephonyAction(5, -1, TA_END_CALL, QString(), false);
+    EXPECT_FALSE(CallsOf("DropCall").empty() && CallsOf("DisconnectCall").empty()) << testing::PrintToString(components.calls);
+    EXPECT_FALSE(CallsOf("EndServiceObserving").empty()) << testing::PrintToString(components.calls);
+
+    // The active call's path is not guarded.
+    components.extension->fake.activeCallId = 7;
+    made.onPerformTelephonyActionWithActiveCall(-1, TA_ANSWER, QString(), false);
+    EXPECT_EQ(CallsOf("AnswerCall"), std::vector<std::string>{"AnswerCall(7)"});
+
+    recordingManagers.soMode = 0;
+    made.onSOActionTriggered("3001");
+    EXPECT_EQ(recordingManagers.calls, std::vector<std::string>{"createSOSession(3001)"});
+}
+
+TEST_F(StationCallsTest, CallAppearancesDecideNewCallDialingWhileTheStationIsRegistered)
+{
+    auto& made = MakeRecording();
+    auto* dial = qobject_cast<DialPad*>(made.wiringEnd("dialPad"))->findChild<QToolButton*>("m_pBtnDial");
+    ASSERT_NE(dial, nullptr);
+
+    layer->m_stationState = 0;
+    made.onCallAppearancesCountUpdated(2, false);
+    EXPECT_EQ(made.callAppearancesCount(), 2);
+    made.onCallAppearancesCountUpdated(3, false);
+    EXPECT_EQ(made.callAppearancesCount(), 2);
+
+    layer->m_stationState = 1;
+    made.onCallAppearancesCountUpdated(2, true);
+    EXPECT_TRUE(dial->isEnabled());
+    made.onCallAppearancesCountUpdated(0, false);
+    EXPECT_FALSE(dial->isEnabled());
+    made.onCallAppearancesCountUpdated(3, false);
+    EXPECT_TRUE(dial->isEnabled());
+
+    // The hub's request during a recovery is ignored, the count's is not.
+    made.mainWindow()->setStationState(UIStationState(3), false, false);
+    made.onDisableNewCallDialing(true, true);
+    EXPECT_TRUE(dial->isEnabled());
+    made.onCallAppearancesCountUpdated(0, false);
+    EXPECT_FALSE(dial->isEnabled());
+}
+
+TEST_F(StationCallsTest, GreetingMutesAndDisablesTheMicrophonePollsWhilePlayingAndRestoresItAtTheStop)
+{
+    const std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+    struct {
+        bool unmuteAfter;
+        bool restoredMuted;
+    } const cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unmuteAfter);
+        Set(kUnmuteAfterGreeting, c.unmuteAfter);
+        auto& made = MakeRecording();
+        auto* microphone = made.mainWindow()->findChild<QToolButton*>("MainWindow_BtnMicrophone");
+        ASSERT_NE(microphone, nullptr);
+        audio->Mute();
+
+        made.onSetMuteForGreetingDelay();
+        EXPECT_EQ(CallsOf("SetMute"), std::vector<std::string>{"SetMute(1,0)"});
+        EXPECT_FALSE(microphone->isEnabled());
+        EXPECT_TRUE(microphone->isChecked());
+
+        made.onSetMuteForGreeting(1000);
+        EXPECT_EQ(CallsOf("SetMute").back(), "SetMute(0,0)");
+        ASSERT_TRUE(made.greetingTimer()->isActive());
+        EXPECT_EQ(made.greetingTimer()->interval(), 1000);
+        // The engine's unmute report does not show while the greeting plays.
+        made.onMuteStateChanged(false, true);
+        EXPECT_TRUE(microphone->isChecked());
+
+        greeting.playing = true;
+        const size_t logStart = AppLogFolder::Text().size();
+        ASSERT_TRUE(QMetaObject::invokeMethod(made.greetingTimer(), "timeout"));
+        EXPECT_TRUE(made.greetingTimer()->isActive());
+        EXPECT_EQ(made.greetingTimer()->interval(), 200);
+        EXPECT_NE(AppLogFolder::Text().substr(logStart).find("Greeting is not finished is played"),
+                  std::string::npos);
+        EXPECT_FALSE(microphone->isEnabled());
+
+        greeting.playing = false;
+        components.calls.clear();
+        ASSERT_TRUE(QMetaObject::invokeMethod(made.greetingTimer(), "timeout"));
+        EXPECT_FALSE(made.greetingTimer()->isActive());
+        EXPECT_TRUE(microphone->isEnabled());
+        EXPECT_EQ(microphone->isChecked(), c.restoredMuted);
+        // The engine is still muted: only an unmute is sent.
+        EXPECT_EQ(CallsOf("SetMute"),
+                  c.restoredMuted ? std::vector<std::string>{} : std::vector<std::string>{"SetMute(0,0)"});
+        audio->Unmute();
+    }
+}
+
+TEST_F(StationCallsTest, TrayOnlyGreetingDelayDoesNotMuteAMutedMicrophoneAgain)
+{
+    const std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+    auto& tray = MakeHeadless();
+    auto* mute = tray.trayIcon()->findChild<QAction*>("MainWindow_ActMute");
+    ASSERT_NE(mute, nullptr);
+    mute->setEnabled(true);
+    audio->Mute();
+    tray.onSetMuteForGreetingDelay();
+    EXPECT_TRUE(CallsOf("SetMute").empty());
+    EXPECT_FALSE(mute->isEnabled());
+    EXPECT_TRUE(mute->isChecked());
+    tray.onSetMuteForGreeting(500);
+    EXPECT_EQ(CallsOf("SetMute"), std::vector<std::string>{"SetMute(0,0)"});
+    tray.onPlayGreetingStop();
+    EXPECT_FALSE(tray.greeting().isActive());
+    EXPECT_TRUE(mute->isEnabled());
+    EXPECT_TRUE(mute->isChecked());
+    // The entry's own toggle did not run: no request beyond the greeting's.
+    EXPECT_EQ(CallsOf("SetMute").size(), 1u);
+    audio->Unmute();
+}
+
+TEST_F(StationCallsTest, TrayOnlySpeakerUnmuteKeepsTheVolumeAtZeroUnlessTheToolBarRestoresAStoredOne)
+{
+    const std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+    struct {
+        int stored;
+        int afterUnmute;
+    } const cases[] = {{0, 0}, {150, 150}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Set(kStoredVolume, c.stored);
+        auto& tray = MakeHeadless();
+        tray.onAdjustVolume(120);
+        EXPECT_EQ(audio->GetPlaybackVolume(), 120);
+        tray.onAdjustSpeaker(true);
+        EXPECT_EQ(audio->GetPlaybackVolume(), 0);
+        // The tool bar's unmute brings back the stored volume, if any,
+        // through its own volume signal.
+        tray.onAdjustSpeaker(false);
+        EXPECT_EQ(audio->GetPlaybackVolume(), c.afterUnmute);
+    }
+    audio->SetPlaybackVolume(255);
+}
+
+TEST_F(StationCallsTest, VoiceMailNeedsItsNumber)
+{
+    auto& made = MakeRecording();
+    made.onMakeCallToVoiceMessage();
+    ASSERT_EQ(made.boxes.size(), 1u);
+    EXPECT_EQ(made.boxes[0].text, "Voice number not configured. Please add voice number in configuration.");
+    EXPECT_EQ(made.boxes[0].type, 4);
+    EXPECT_TRUE(CallsOf("MakeCall").empty());
+
+    SetText(kVoiceMail, "8000");
+    made.onMakeCallToVoiceMessage();
+    EXPECT_EQ(CallsOf("MakeCall").size(), 1u) << testing::PrintToString(components.calls);
+}
+
+TEST_F(StationCallsTest, AudioErrorsAreBalloonsForAnotherPhoneAndMediaDeviceBoxesOtherwise)
+{
+    const QStringList errors{"Headset lost", "No microphone"};
+    {
+        auto& made = MakeRecording();
+        made.onShowAudioErrorMessages(errors);
+        ASSERT_EQ(made.boxes.size(), 2u);
+        EXPECT_EQ(made.boxes[1].text, "No microphone");
+        EXPECT_EQ(made.boxes[1].type, 10);
+    }
+    Set(kCallsLoginMode, 3);
+    auto& made = MakeRecording();
+    made.onShowAudioErrorMessages(errors);
+    EXPECT_TRUE(made.boxes.empty());
+    EXPECT_EQ(made.mainWindow()->lastTrayMessage().value(1), "No microphone");
+}
+
+TEST_F(StationCallsTest, TransferAndConferenceFailuresShowTheirBalloons)
+{
+    auto& made = MakeRecording();
+    made.onTransferFailed();
+    EXPECT_EQ(made.mainWindow()->lastTrayMessage().value(1), "Transfer failed");
+    made.onConferenceCreateCompleted(ConferenceErrorReason(1));
+    EXPECT_EQ(made.mainWindow()->lastTrayMessage().value(1),
+              "Create conference failed, because the conference call was dropped.");
+    made.onConferenceCreateCompleted(ConferenceErrorReason(2));
+    EXPECT_EQ(made.mainWindow()->lastTrayMessage().value(1), "Create conference failed");
+    made.mainWindow()->showMessage("Qelto Agent", "earlier");
+    made.onConferenceCreateCompleted(ConferenceErrorReason(0));
+    EXPECT_EQ(made.mainWindow()->lastTrayMessage().value(1), "earlier");
+}
+
+} // namespace
