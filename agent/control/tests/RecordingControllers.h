@@ -313,6 +313,7 @@ public:
     void UpdateContactListItem(MappedRecord& item, int row, int mode) override
     {
         m_calls.push_back(Call("UpdateContactListItem", {item.value("work").toString(), N(row), N(mode)}));
+        lastUpdated = item;
     }
     MappedRecord GetContactListItem(int row, int mode) override
     {
@@ -349,9 +350,12 @@ public:
     {
         m_calls.push_back(Call("SetHeaderData", {headers.join(' '), N(mode)}));
     }
+    // Like the real controller, the model takes the view's columns.
     void SetModelDataMapping(const QMap<int, int>& mapping, int mode) override
     {
         m_calls.push_back(Call("SetModelDataMapping", {N(mapping.size()), N(mode)}));
+        if (mode >= 0 && mode <= 2)
+            models[mode].setModelMapping(mapping);
     }
     QList<MappedRecord>& GetContactList() override { return contacts; }
     void ClearContactsPresence(const QString& status, const QString& note) override
@@ -372,6 +376,8 @@ public:
 
     QList<MappedRecord> contacts;
     RecordModel models[3];
+    // The record of the last UpdateContactListItem.
+    MappedRecord lastUpdated;
 
 private:
     Calls& m_calls;

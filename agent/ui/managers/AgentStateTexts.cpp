@@ -122,19 +122,4 @@ QMap<QString, QString> CallWorkCodes(const QList<MappedRecord>& codes)
     return map;
 }
 
-QMap<QString, QString> SpeedDials(const QList<MappedRecord>& contacts)
-{
-    QMap<QString, QString> map;
-    for (const MappedRecord& contact : contacts) {
-        const QString name = QStringLiteral("%1 %2").arg(contact.value(QStringLiteral("firstName")).toString(),
-                                                         contact.value(QStringLiteral("lastName")).toString());
-        for (const auto& [flag, field] : {std::pair{"speedDial_w", "work"}, std::pair{"speedDial_m", "mobile"}}) {
-            const QString number = contact.value(QLatin1String(field)).toString();
-            if (contact.value(QLatin1String(flag)).toBool() && !number.isEmpty())
-                map.insert(name + QStringLiteral(" \u2014 ") + number, number);
-        }
-    }
-    return map;
-}
-
 } // namespace AgentStateTexts

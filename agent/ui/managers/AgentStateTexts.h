@@ -45,8 +45,5 @@ QString FeatureRequestFailedText(bool trayOnly);
 
 // "value : description" to the value, ordered by that text.
 QMap<QString, QString> CallWorkCodes(const QList<MappedRecord>& codes);
-// "first last — number" to the number for each speed-dial number of the
-// contacts (work, then mobile).
-QMap<QString, QString> SpeedDials(const QList<MappedRecord>& contacts);
 
 } // namespace AgentStateTexts

@@ -6,6 +6,7 @@
 //
 // The slots are grouped by job, one section per job and one .cpp file per
 // section.
+#include "agent/ui/managers/MessageBoxes.h"
 #include "agent/ui/managers/base/BaseUIManager.h"
 #include "agent/widgets/MessageBoxKinds.h"
 
@@ -34,6 +35,10 @@ public:
     void Initialize() override;
 
     CSystemTrayIcon* trayIcon() const { return m_pTrayIcon; }
+    // The tray icon's tool tip with a balloon for a non-empty text, and the
+    // tool tip rebuilt from the current state.
+    void setTrayTooltip(const QString& text);
+    void changeTrayToolTip();
 
 protected:
     // Members in the order of the design.
@@ -68,6 +73,35 @@ protected:
 
     // --- message boxes, progress (HeadlessManagerBoxes.cpp) ---
 public:
+    void onShowErrorMessage(const QString& caption, MessageType type, const QObject* closeReceiver = nullptr,
+                            const char* closeFunction = nullptr, QWidget* parent = nullptr, bool modality = true,
+                            bool singleShowing = false) override;
+    void onShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                               const char* closeFunction, bool screenCentred = false, QWidget* parent = nullptr,
+                               bool modality = true, bool singleShowing = false) override;
+    void onShowQuestionMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                               const char* acceptFunction, const char* rejectFunction, bool screenCentred = false,
+                               QWidget* parent = nullptr, bool modality = true, bool singleShowing = false,
+                               int yesTimerDelay = -1, bool bUseType = false) override;
+    void onShowCertificateErrorMessage(int errCode) override;
+    void onShowExpiredCerts(const QString& expiredCertsList, const QString& expiringCertsList) override;
+    void onShowMyCertFailureMessage() override;
+    void onShowNetworkMessageBox(const QString& errorMessage, const QString& header,
+                                 const char* closeFunction = nullptr) override;
+    void onShowProgress(const QString& caption, const QObject* cancelReceiver = nullptr,
+                        const char* cancelFunction = nullptr) override;
+    void showTrayMessage(const QString& message) override;
+    void resetProgress();
+    CCustomNetworkMessageBox* networkMessageBox() const { return m_pNetworkMessageBox; }
+public slots:
+    void onShowQuestionWithAlwaysOptionMessage(const QString& caption, MessageType type, const QObject* closeReceiver,
+                                               const char* closeFunction, bool screenCentred = false,
+                                               QWidget* parent = nullptr, bool modality = true,
+                                               bool singleShowing = false);
+private slots:
+    void onShowCustomMessageBox(CCustomMessageBox* msg, QWidget* parent, bool modality);
+private:
+    void showBox(const MessageBoxes::BoxRequest& request);
     //
     //
 

@@ -13,6 +13,7 @@
 #include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/MediaQualityReport.h"
 #include "agent/ui/callviews/models/ContactNumberInfo.h"
+#include "agent/ui/managers/MessageBoxes.h"
 #include "agent/ui/managers/base/BaseUIManager.h"
 #include "agent/widgets/MessageBoxKinds.h"
 #include "agent/bridge/TelephonyAction.h"
@@ -168,7 +169,14 @@ public slots:
 private slots:
     void onShowCustomMessageBox(CCustomMessageBox* msg, QWidget* parent, bool modality);
     void onQuestionMessageFinishedUnlockMainWindow(int result);
+    // Shows the boxes that waited for a single-window box to close.
+    void showSuppressedBoxes();
 private:
+    void showBox(MessageBoxes::BoxRequest request);
+    void showNetworkBox(const QString& errorMessage, const QString& header, QObject* closeReceiver,
+                        const char* closeFunction);
+    // Boxes with a continuation that a single-window box held back.
+    QList<MessageBoxes::BoxRequest> m_suppressedBoxes;
     //
     //
 
@@ -193,6 +201,23 @@ public slots:
     void onHideInterface(bool hide);
 public:
     void onLdapSearchStarted() override;
+    void onSearchContactError() override;
+    void onStopContactsFetch() override;
+    void onSetTableModel(int listId, QAbstractItemModel* model) override;
+    void onPresenceConnectionStatusChanged(bool connected) override;
+    void onUpdatePresenceInfo(const PresenceInfo& info) override;
+    void onUpdateSelfPresenceInfo(const PresenceInfo& info) override;
+    void onQStatsReceived(const CAgentQStatsInfo& info) override;
+    void onKivmetrReceived(const CAgentKivmetrInfo& info) override;
+    void onShowPhoneDisplayMessage(const QString& displayString) override;
+    void onProcessScreenPopParameterStart() override;
+    void onProcessScreenPopParameterFinished() override;
+    void onMWIUpdate(bool bMessageWaiting) override;
+    void onMWIShow(bool bShow) override;
+private:
+    // The contact's record with the flag of the number kind inverted
+    // (favourite or speed dial), written back.
+    void flipContactFlag(int sourceRow, int fieldType, const char* workKey, const char* mobileKey);
     //
     //
 
@@ -332,6 +357,7 @@ protected:
     void checkWorkCodeFeatureAvailability();
     void updateServiceObservingAvailability();
     void updateCallWorkCodes();
+    // The call panels' speed dials from the contact list.
     void updateCallPanelSpeedDials();
     // Rejects the open session-expired question (message type 9) among
     // the main window's children.

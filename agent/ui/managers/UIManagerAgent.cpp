@@ -570,13 +570,6 @@ void UIManager::fillCallPanelLists()
     updateCallPanelSpeedDials();
 }
 
-void UIManager::updateCallPanelSpeedDials()
-{
-    if (m_pCallPanelContainer)
-        m_pCallPanelContainer->setSpeedDialList(
-            SpeedDials(CWEQAdaptor::Instance()->FindContactListByCriteria(QString(), QVariant(QString()), 0)));
-}
-
 void UIManager::onFeatureInvocation(int index)
 {
     WEQ_TRACE() << "Enter";

@@ -259,20 +259,9 @@ TEST_F(AgentTest, RecoveryReappliesTheRestoredState)
     EXPECT_EQ(StateRequests(AgentCalls()), Calls{Call("AgentLogout", {bridge->GetDefaultReasonCode(1)})});
 }
 
-TEST(AgentStateTextsTest, SpeedDialAndWorkCodeLists)
+TEST(AgentStateTextsTest, WorkCodeList)
 {
-    // The texts and the map shapes: duplicates collapse, empty numbers and
-    // switched-off speed dials give no entry.
-    const QList<MappedRecord> contacts = {
-        {{"firstName", "Ann"}, {"lastName", "Lee"}, {"speedDial_w", true}, {"work", "2001"},
-         {"speedDial_m", true}, {"mobile", ""}},
-        {{"firstName", "Ann"}, {"lastName", "Lee"}, {"speedDial_w", true}, {"work", "2001"}},
-        {{"firstName", "Bo"}, {"lastName", "Ek"}, {"speedDial_w", false}, {"work", "3001"}, {"speedDial_m", true},
-         {"mobile", "555"}},
-    };
-    const QMap<QString, QString> dials = AgentStateTexts::SpeedDials(contacts);
-    EXPECT_EQ(dials, (QMap<QString, QString>{{QString::fromUtf8("Ann Lee \u2014 2001"), "2001"},
-                                             {QString::fromUtf8("Bo Ek \u2014 555"), "555"}}));
+    // Ordered by the shown text.
     const QMap<QString, QString> codes = AgentStateTexts::CallWorkCodes(
         {{{"value", "2"}, {"description", "Sale"}}, {{"value", "1"}, {"description", "Callback"}}});
     EXPECT_EQ(codes.keys(), (QStringList{"1 : Callback", "2 : Sale"}));
