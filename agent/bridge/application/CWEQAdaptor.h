@@ -350,6 +350,9 @@ public:
 
     // A number to call from another program, as a click-to-dial command.
     void onClickToDial(const QString& number);
+    // Ends every call (a quit with calls up); nothing without the control
+    // layer.
+    void DropAllCalls();
 
 public slots:
     // A URL-scheme command of another program (the click-to-dial server's).

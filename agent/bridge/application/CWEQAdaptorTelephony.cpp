@@ -157,3 +157,10 @@ bool CWEQAdaptor::InitiateOperationCompleteWaiting(int callId, int operationType
     return m_controlLayer &&
            m_controlLayer->InitiateOperationCompleteWaiting(callId, operationType, std::move(operationData));
 }
+
+void CWEQAdaptor::DropAllCalls()
+{
+    WEQ_TRACE() << "Enter";
+    if (m_controlLayer)
+        m_controlLayer->dropAllCalls();
+}

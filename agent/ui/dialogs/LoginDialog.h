@@ -110,6 +110,10 @@ public:
     void startPRVLogoutAfterStation();
     void completePRVLogout(bool success);
 
+    // The user started the sign-in with the common sign-in button and it is
+    // still going on.
+    bool isSignInAllRequested() const { return m_signInAllInProgress; }
+
     // The text of the last failed validation.
     QString validationError() const { return m_validationError; }
 

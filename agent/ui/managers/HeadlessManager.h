@@ -12,6 +12,10 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QSystemTrayIcon>
+
+#include <memory>
 
 class AboutDialog;
 class BrowserDialog;
@@ -19,10 +23,12 @@ class CAnimation;
 class CConfigDialog;
 class CSystemTrayIcon;
 class DisclaimerDialog;
+class LoginDialog;
 class QAction;
 class QMenu;
 class QTimer;
 class SAMLLoginDialog;
+class SAMLWindowLink;
 class WEQToolBar;
 
 class HeadlessManager : public BaseUIManager {
@@ -68,6 +74,41 @@ protected:
     QString m_expiredCertsText;
     QString m_expiringCertsText;
     int m_stationState = 0;
+public:
+    void setTrayState(int state);
+    void closeExpiredSessionQuestion();
+    // The last balloon of the tray menu's own (title, text), also where no
+    // tray shows it, and the icon file last shown.
+    QStringList lastTrayMessage() const { return m_lastTrayMessage; }
+    QString trayIconShown() const { return m_trayIconShown; }
+public slots:
+    void onTrayFrameChanged(int frame);
+    void onUpdateCallState();
+    void onHandleSystemTrayClick(QSystemTrayIcon::ActivationReason reason);
+private:
+    void setupMenu();
+    void connectTrayMenu();
+    void activateWindows();
+    void checkPswdUsage();
+    void applyStoredVolume();
+    void showTrayIcon(const QString& path);
+    // A balloon through showTrayMessage, kept as the last one.
+    void showBalloon(const QString& text);
+    QAction* addTrayAction(QMenu* menu, const QString& text, const char* suffix);
+    bool isTrayControlLocked(const QObject* control) const;
+    // A connection to a slot of another job, by name; a failure is logged.
+    void connectByName(const QObject* sender, const char* signal, const char* slot);
+    // The tray menu's entries besides the microphone mute.
+    QAction* m_pActRegister = nullptr;
+    QAction* m_pActLogout = nullptr;
+    QAction* m_pActConfiguration = nullptr;
+    QAction* m_pActLogsSaveAs = nullptr;
+    QAction* m_pActPRVLogout = nullptr;
+    QAction* m_pActAbout = nullptr;
+    QAction* m_pActQuit = nullptr;
+    bool m_callStateBlink = false;
+    QString m_trayIconShown;
+    QStringList m_lastTrayMessage;
     //
     //
 
@@ -107,11 +148,54 @@ private:
 
     // --- sign-in flow (HeadlessManagerLogin.cpp) ---
 public slots:
+    void onOpenLoginDialog(bool bCentered = false);
+    void onLoginDialogFinished(int result);
+    void onConfSrvLoginContiniue();
+    void onCompleteLogin(bool forcedExtensionLogin = false);
+    void onExistingLoginDialogFinished(int result);
     void onLoginModeChanged(int loginMode) override;
+public:
+    void doLogin();
+    void continueLogin();
+    void updateCurrentLoginFile();
+    void updateWindowTitleWithLoginDetails();
+    void applyControlLocks();
+    void reapplyControlLocks();
+    void setStationActionsEnabled(bool enabled);
+    LoginDialog* loginDialog() const { return m_pLoginDialog; }
+private:
+    void createLoginDialog();
+    void showServerSignOutAction(const QString& text);
+    // The windows the locks reach, in their order; those not made yet are
+    // left out.
+    QList<QWidget*> lockableWindows() const;
+    // The sign-in dialog's view of the single-sign-on window.
+    std::unique_ptr<SAMLWindowLink> m_pSingleSignOnLink;
     //
     //
 
     // --- quit, window requests (HeadlessManagerQuit.cpp) ---
+public:
+    void onOpenConfirmQuitDialog(int autoConfirmDelay = -1) override;
+    void onQuit(bool direct = false) override;
+    void onUpdateUIonConfigChanges() override;
+    void onOpenUrl(const QString& url, bool useInternalBrowser) override;
+    void onLaunchApp(const QString& url, const QString& params) override;
+    void saveParams();
+    void updateQuitMessageBox();
+private slots:
+    void onReopenLoginDialog();
+    void onOpenConfigDialog();
+    void onConfigDialogFinished(int result);
+    void onShowAboutDialog();
+    void onAboutDialogFinished();
+protected:
+    // Set by the station sign-out while it runs: a quit then waits for it.
+    bool m_bStationLogoutInProgress = false;
+    // Set when a quit waits for the station sign-out; the sign-out's
+    // completion quits again when it is set, and a later quit question
+    // counts down.
+    bool m_bQuitAfterSignOut = false;
     //
     //
 

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class AboutDialog;
 class AutoAgentRecoveryControl;
@@ -223,14 +224,27 @@ private:
 
     // --- sign-in flow (UIManagerLogin.cpp) ---
 public slots:
-    void onCompleteLogin();
     void onOpenLoginDialog(bool bCentered = false);
-    void onLoginModeChanged(int loginMode) override;
-    void onLoginDialogFinished(int result);
     void showLoginDialog();
+    void onLoginDialogFinished(int result);
+    void onConfSrvLoginContiniue();
+    void onCompleteLogin(bool forcedExtensionLogin = false);
+    void onExistingLoginDialogFinished(int result);
+    void onLoginModeChanged(int loginMode) override;
+public:
+    void onQPRDownloadFinished() override;
+    void onFocusOnLoginDialog() override;
+    void updateCurrentLoginFile();
+    void updateWindowTitleWithLoginDetails();
+    void reapplyControlLocks();
 protected:
     void doLogin();
+    void continueLogin();
     void applyControlLocks();
+private:
+    // The windows the locks reach, in their order; those not made yet are
+    // left out.
+    QList<QWidget*> lockableWindows() const;
     //
     //
 
@@ -242,6 +256,29 @@ public slots:
     void onDisplayHistory();
     void onDisplayStatsConsole();
     void onDisplayBrowser();
+public:
+    void onOpenConfirmQuitDialog(int autoConfirmDelay = -1) override;
+    void onQuit(bool direct = false) override;
+    void onShutdown(const QString& caption) override;
+    void onUpdateUIonConfigChanges() override;
+    void onOpenUrl(const QString& url, bool useInternalBrowser) override;
+    void onLaunchApp(const QString& url, const QString& params) override;
+    void onAlwaysOnTop(bool value) override;
+    void onFocusOnMainWindow() override;
+    void saveParams();
+    void updateQuitMessageBox();
+private slots:
+    void onReopenLoginDialog();
+    void onConfigDialogFinished(int result);
+    void onAboutDialogFinished();
+private:
+    void tearDown(bool direct);
+    void connectConfigDialog();
+    // Shows a hidden view with its dock widget; false without the view.
+    bool revealView(QWidget* view);
+    void displayView(QWidget* view);
+    // Set by the station sign-out while it runs: a quit then waits for it.
+    bool m_bStationLogoutInProgress = false;
     //
     //
 
@@ -253,6 +290,19 @@ public slots:
     void onRenameWorkspace(const QString& name);
     void onRemoveWorkspace(const QString& name);
     void onLockWindowsPosition(bool lock);
+private slots:
+    void onAddWorkspaceDialogFinished(int res);
+    void onSaveWorkspaceDialogFinished(int res);
+    void onRenameWorkspaceDialogFinished(int res);
+    void onRemoveWorkspaceDialogFinished(int res);
+private:
+    void showWorkspaceFailure(const QString& text);
+    void askWorkspaceName(const QString& text, const QString& initialName, const char* finishedSlot);
+    void askWorkspaceQuestion(const QString& text, const char* finishedSlot);
+    // The name typed into the box that answered; none unless it is a name
+    // box and the answer is Yes.
+    std::optional<QString> typedWorkspaceName(int res) const;
+    void saveWorkspaceAs(const QString& name);
     //
     //
 

@@ -1,0 +1,139 @@
+#include "agent/ui/managers/SignInFlow.h"
+
+#include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/main/logger/trace/Trace.h"
+#include "agent/settings/SecurityStorageModule.h"
+#include "agent/settings/SettingString.h"
+#include "agent/ui/dialogs/LoginDialog.h"
+#include "agent/ui/managers/mainwindow/SettingReads.h"
+
+#include <QCoreApplication>
+
+namespace SignInFlow {
+
+namespace {
+
+constexpr int32_t kAutoStationSignIn = 742;
+constexpr int32_t kStartupMessage = 756;
+constexpr int32_t kTelecommuterNumber = 170;
+constexpr int32_t kKorpUserName = 814;
+constexpr int32_t kKorpAddress = 835;
+constexpr int kKorpPasswordType = 4;
+
+QString Text(int32_t id)
+{
+    QString value;
+    WEQConfigurationModule::GetSettingString(id, value);
+    return value;
+}
+
+void StartKorpLogin()
+{
+    WEQ_TRACE().SetLevel(trc::kLevelInfo) << "Start login to KORP";
+    QString password;
+    if (SecurityStorageModule* store = SecurityStorageModule::instance())
+        store->readPassword(kKorpPasswordType, password);
+    CWEQAdaptor::Instance()->KORPLogin(Text(kKorpUserName), password, Text(kKorpAddress));
+}
+
+} // namespace
+
+void Start(const Steps& steps)
+{
+    const bool autoStation = MainWindowSettings::ReadBool(kAutoStationSignIn, false);
+    const int signInType = MainWindowSettings::ReadInt(kSignInTypeSetting, -1);
+    CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+    if (bridge->IsBREXNEnabled()) {
+        if (signInType == kControlManagerSingleSignOn) {
+            WEQ_TRACE().SetLevel(trc::kLevelInfo) << "Start Single Sign-On.";
+            bridge->BREXNLogin(QString(), QString(), 1);
+        } else {
+            steps.openLoginDialog(true);
+        }
+    } else if (bridge->IsKORPEnabled()) {
+        steps.openLoginDialog(true);
+        const int status = bridge->KORPAutoLogin();
+        if (LoginDialog* dialog = steps.loginDialog())
+            dialog->handleKORPAutoSignInStatus(status);
+    } else if (autoStation) {
+        WEQ_TRACE().SetLevel(trc::kLevelInfo) << "Skip Login Dialog. Start Login.";
+        steps.continueLogin();
+    } else {
+        steps.openLoginDialog(true);
+    }
+}
+
+void RunDialogResult(LoginDialog* dialog, int result, const std::function<void()>& beforeAgentLogin)
+{
+    WEQ_TRACE() << "Enter, result = " << result;
+    if (result != 1 || !dialog)
+        return;
+    CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+    switch (dialog->windowType()) {
+    case 0: {
+        WEQ_TRACE().SetLevel(trc::kLevelInfo) << "Start login to BREXN";
+        QString id;
+        QString password;
+        dialog->getBREXNDetails(id, password);
+        bridge->BREXNLogin(id.trimmed(), password.trimmed(), 0);
+        break;
+    }
+    case 1:
+        WEQ_TRACE().SetLevel(trc::kLevelInfo) << "Start login to agent";
+        if (beforeAgentLogin)
+            beforeAgentLogin();
+        bridge->AgentLogin();
+        break;
+    case 2:
+    case 3:
+        WEQ_TRACE().SetLevel(trc::kLevelInfo) << "Start login to extension";
+        bridge->StartExtensionLogin();
+        break;
+    case 4:
+        StartKorpLogin();
+        break;
+    default:
+        WEQ_TRACE() << "Invalid login mode";
+        break;
+    }
+}
+
+QString StartupMessage()
+{
+    return Text(kStartupMessage);
+}
+
+bool OffersServerSignOut(int signInType)
+{
+    return signInType == kControlManagerUnified || signInType == kControlManagerBasic ||
+           signInType == kDeviceServices;
+}
+
+QString ServerSignOutText(int signInType, bool trayOnly)
+{
+    if (signInType == kDeviceServices)
+        return QCoreApplication::translate("UIManager", "Device Services Sign out");
+    return trayOnly ? QCoreApplication::translate("HeadlessManager", "Control Manager sign out")
+                    : QCoreApplication::translate("UIManager", "Control Manager Sign Out");
+}
+
+bool OpensDialogAfterServerSignIn(const LoginDialog* dialog, bool needsTelecommuterNumber)
+{
+    const bool autoStation = MainWindowSettings::ReadBool(kAutoStationSignIn, false);
+    const bool signInAll = dialog && dialog->isSignInAllRequested();
+    if (!autoStation && !signInAll)
+        return true;
+    if (MainWindowSettings::ReadInt(MainWindowSettings::kLoginMode, 1) != kOtherPhone)
+        return false;
+    return !needsTelecommuterNumber || Text(kTelecommuterNumber).isEmpty();
+}
+
+void StartStationSignIn(bool forcedExtensionLogin)
+{
+    if (forcedExtensionLogin)
+        CWEQAdaptor::Instance()->ExtensionForceLogin();
+    else
+        CWEQAdaptor::Instance()->StartExtensionLogin();
+}
+
+} // namespace SignInFlow

@@ -1,0 +1,145 @@
+// The tray-only manager: its tray icon before Initialize, the tray menu's
+// entries and start states, the tool tip by sign-in state, the double-click
+// balloon, and the login mode on the menu and the floating tool bar.
+#include "agent/ui/dialogs/LoginDialog.h"
+#include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
+#include "agent/ui/managers/tests/TrayOnlyTesting.h"
+
+#include <QKeySequence>
+#include <QToolButton>
+
+namespace {
+
+using TrayOnlyTesting::TrayOnlyTest;
+
+const char kOfflineIcon[] = ":/Icons/Resources/skins/default/icons/other/tray-offline.svg";
+
+TEST_F(TrayOnlyTest, TrayIconAndMenuBeforeInitialize)
+{
+    HeadlessManager& made = Make();
+    ASSERT_NE(made.trayIcon(), nullptr);
+    EXPECT_EQ(made.trayIcon()->toolTip(), "Qelto Agent");
+    EXPECT_EQ(made.trayIconShown(), kOfflineIcon);
+    ASSERT_NE(TrayMenu(), nullptr);
+
+    struct Row {
+        const char* suffix;
+        const char* text;
+        bool visible, enabled;
+    };
+    const Row rows[] = {
+        {"ActRegister", "Show Sign In Dialog", true, true},
+        {"ActLogout", "Station Sign out", true, false},
+        {"ActMute", "Mute", true, false},
+        {"ActConfiguration", "Settings", true, true},
+        {"ActLogsSaveAs", "Save As", true, true},
+        // A hidden action also reads as disabled.
+        {"ActPRVLogout", "Control Manager / Device Services Sign out", false, false},
+        {"ActAbout", "About", true, true},
+        {"ActQuit", "Quit", true, true},
+    };
+    QStringList order;
+    for (QAction* action : TrayMenu()->actions())
+        order << (action->isSeparator() ? "-" : action->menu() ? action->menu()->objectName() : action->objectName());
+    EXPECT_EQ(order, (QStringList{"MainWindow_ActRegister", "MainWindow_ActLogout", "-", "MainWindow_ActMute", "-",
+                                  "MainWindow_ActConfiguration", "-", "MainWindow_ActLogs", "-",
+                                  "MainWindow_ActPRVLogout", "MainWindow_ActAbout", "MainWindow_ActQuit"}));
+    for (const Row& row : rows) {
+        QAction* action = Entry(row.suffix);
+        ASSERT_NE(action, nullptr) << row.suffix;
+        EXPECT_EQ(action->text(), row.text) << row.suffix;
+        EXPECT_EQ(action->isVisible(), row.visible) << row.suffix;
+        EXPECT_EQ(action->isEnabled(), row.enabled) << row.suffix;
+    }
+    EXPECT_TRUE(Entry("ActMute")->isCheckable());
+    EXPECT_EQ(Entry("ActQuit")->shortcut(), QKeySequence("Ctrl+Q"));
+    auto* logs = TrayMenu()->findChild<QMenu*>("MainWindow_ActLogs");
+    ASSERT_NE(logs, nullptr);
+    EXPECT_EQ(logs->title(), "Logs");
+}
+
+TEST_F(TrayOnlyTest, ToolTipFollowsTheStationAndAgentStates)
+{
+    HeadlessManager& made = Make();
+    SetText(740, "4711");
+    SetText(731, "ann.lee");
+    SignIn(true, 0);
+    made.changeTrayToolTip();
+    EXPECT_EQ(made.trayIcon()->toolTip(), "Station signed in 4711");
+    SignIn(true, 5);
+    made.changeTrayToolTip();
+    EXPECT_EQ(made.trayIcon()->toolTip(), "Agent After Call Work - extension: 4711 agent: ann.lee");
+    // Do not disturb pending has no text of its own: the tool tip stays.
+    SignIn(true, 8);
+    made.changeTrayToolTip();
+    EXPECT_EQ(made.trayIcon()->toolTip(), "Agent After Call Work - extension: 4711 agent: ann.lee");
+    SignIn(false, 0);
+    made.changeTrayToolTip();
+    EXPECT_EQ(made.trayIcon()->toolTip(), "Station signed out");
+}
+
+TEST_F(TrayOnlyTest, DoubleClickShowsTheSignInStateAndOtherClicksNothing)
+{
+    HeadlessManager& made = Make();
+    SetText(740, "4711");
+    SetText(731, "ann.lee");
+    SignIn(false, 0);
+    made.onHandleSystemTrayClick(QSystemTrayIcon::Trigger);
+    made.onHandleSystemTrayClick(QSystemTrayIcon::MiddleClick);
+    EXPECT_TRUE(made.lastTrayMessage().isEmpty());
+    made.onHandleSystemTrayClick(QSystemTrayIcon::DoubleClick);
+    EXPECT_EQ(made.lastTrayMessage(), (QStringList{"Qelto Agent", "Signed out"}));
+    SignIn(true, 1);
+    made.onHandleSystemTrayClick(QSystemTrayIcon::DoubleClick);
+    EXPECT_EQ(made.lastTrayMessage(),
+              (QStringList{"Qelto Agent", "Signed in with extension 4711 and agent ann.lee"}));
+}
+
+TEST_F(TrayOnlyTest, TrayTooltipTextShowsABalloonAndAnEmptyOneNone)
+{
+    HeadlessManager& made = Make();
+    made.setTrayTooltip(QString());
+    EXPECT_EQ(made.trayIcon()->toolTip(), "Qelto Agent");
+    EXPECT_TRUE(made.lastTrayMessage().isEmpty());
+    made.setTrayTooltip("Call ringing...");
+    EXPECT_EQ(made.trayIcon()->toolTip(), "Call ringing...");
+    EXPECT_EQ(made.lastTrayMessage(), (QStringList{"Qelto Agent", "Call ringing..."}));
+}
+
+TEST_F(TrayOnlyTest, InitializeShowsTheToolBarWithTheTrayMenuAndStartsTheSignIn)
+{
+    Set(728, 40);
+    HeadlessManager& made = Initialize();
+    WEQToolBar* toolBar = ToolBar();
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_TRUE(toolBar->isVisible());
+    auto* menuButton = toolBar->findChild<QToolButton*>("WEQToolBar_BtnMenu");
+    ASSERT_NE(menuButton, nullptr);
+    EXPECT_EQ(menuButton->menu(), TrayMenu());
+    // Sign-in type 3 without the automatic station sign-in: the dialog,
+    // made on first use, is open.
+    ASSERT_NE(made.loginDialog(), nullptr);
+    EXPECT_TRUE(made.loginDialog()->isVisible());
+}
+
+TEST_F(TrayOnlyTest, OtherPhoneTurnsTheAudioControlsOff)
+{
+    Set(46, 2);
+    HeadlessManager& made = Initialize();
+    WEQToolBar* toolBar = ToolBar();
+    ASSERT_NE(toolBar, nullptr);
+    auto* microphone = toolBar->findChild<QWidget*>(toolBar->microphoneObjectName());
+    auto* speaker = toolBar->findChild<QWidget*>(toolBar->speakerObjectName());
+    ASSERT_NE(microphone, nullptr);
+    ASSERT_NE(speaker, nullptr);
+    made.onLoginModeChanged(1);
+    EXPECT_TRUE(Entry("ActMute")->isEnabled());
+    EXPECT_TRUE(microphone->isEnabled());
+    made.onLoginModeChanged(3);
+    EXPECT_FALSE(Entry("ActMute")->isEnabled());
+    EXPECT_FALSE(microphone->isEnabled());
+    EXPECT_FALSE(speaker->isEnabled());
+    EXPECT_EQ(AdaptorTesting::Setting(46), 0);
+}
+
+} // namespace
