@@ -117,9 +117,9 @@ void UIManager::onAgentLoginCompleted(bool bSuccess)
     resetProgress();
     bridge->SetAgentLoginWaitTCCallResponse(false);
     if (bSuccess) {
-        RunManagerSlot(this, "updateWindowTitleWithLoginDetails()");
+        updateWindowTitleWithLoginDetails();
         WEQ_TRACE().SetLevel(kInfo) << "Agent Log-in success";
-        RunManagerSlot(this, "updateCurrentLoginFile()");
+        updateCurrentLoginFile();
         if (m_pMainWindow) {
             if (m_pMainWindow->applyStateUponLogin())
                 applyAgentStateUponSignIn();
@@ -250,7 +250,7 @@ void UIManager::onAgentLogoutCompleted(bool bSuccess)
         m_pLoginDialog->setLoginWindowType(bridge->determinateLoginWindowType());
         m_pLoginDialog->completeAgentLogout(bSuccess, recovering);
     }
-    RunManagerSlot(this, "updateWindowTitleWithLoginDetails()");
+    updateWindowTitleWithLoginDetails();
     if (!m_bAgentLogoutInProgress)
         return;
     resetProgress();
@@ -258,7 +258,7 @@ void UIManager::onAgentLogoutCompleted(bool bSuccess)
     const bool quitRequested = m_pMainWindow && m_pMainWindow->isQuitRequested();
     if (bSuccess || (m_pMainWindow && m_pMainWindow->agentState() == kAgentOffline)) {
         WEQ_TRACE().SetLevel(kInfo) << "Agent Logout success";
-        RunManagerSlot(this, "updateCurrentLoginFile()");
+        updateCurrentLoginFile();
         if (m_pMainWindow) {
             m_pMainWindow->clearLoggedInAgentId();
             m_pMainWindow->setApplyStateUponLogin(true);
@@ -344,7 +344,7 @@ void UIManager::onSetAgentStateChange(AgentState state)
 
 void UIManager::updateAgentState()
 {
-    RunManagerSlot(this, "updateWindowTitleWithLoginDetails()");
+    updateWindowTitleWithLoginDetails();
     if (!m_pMainWindow)
         return;
     m_pMainWindow->updateAgentState();

@@ -280,7 +280,7 @@ void UIManager::onKORPCertificateFileDownloadFailed(const QString& sFileName)
 void UIManager::onKORPLockManagerDownloaded()
 {
     WEQ_TRACE() << "Enter";
-    applyControlLocks();
+    reapplyControlLocks();
 }
 
 // --- control manager ---
@@ -291,7 +291,7 @@ void UIManager::askRestartOrContinue()
         onShowQuestionMessage(RestartQuestion(), kConfigurationMessage, this, "1onQuit()",
                               "1onConfSrvLoginContiniue()", false, nullptr, true, false, -1, false);
     else
-        RunManagerSlot(this, "onConfSrvLoginContiniue()");
+        onConfSrvLoginContiniue();
 }
 
 void UIManager::onBREXNLoginStarted()
