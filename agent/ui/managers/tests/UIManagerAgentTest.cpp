@@ -3,6 +3,10 @@
 // the control layer.
 #include "agent/ui/managers/AgentStateTexts.h"
 #include "agent/ui/managers/tests/RecordingManagerTesting.h"
+#include "agent/widgets/MessageBoxKinds.h"
+
+#include <QApplication>
+#include <QSignalSpy>
 
 namespace {
 
@@ -257,6 +261,29 @@ TEST_F(AgentTest, RecoveryReappliesTheRestoredState)
     EXPECT_EQ(Window()->auxReasonCode(), "5");
     made.onUpdateAgentStateAfterRecovery(0, "", true);
     EXPECT_EQ(StateRequests(AgentCalls()), Calls{Call("AgentLogout", {bridge->GetDefaultReasonCode(1)})});
+}
+
+// Through the real boxes: the question while quitting answers Yes by itself
+// after its 10 s, and the station sign-out follows.
+TEST_F(AgentTest, FailedSignOutWhileQuittingGoesOnByItselfAfterTenSeconds)
+{
+    UIManager& made = Initialize();
+    layer->m_agentState = 1;
+    Window()->setAgentStateChange(1);
+    Window()->setQuitRequested(true);
+    QSignalSpy stationSignOut(hub, &WEQAUserInterfaceController::StationLogoutStarted);
+    made.onSetLogoutInProgress();
+    hub->raiseAgentLogoutCompleted(false);
+    CCustomQuestionMessageBox* question = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<CCustomQuestionMessageBox*>(widget); box && box->isVisible())
+            question = box;
+    }
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), "Agent sign out failed.\nDo you want to quit anyway?");
+    EXPECT_EQ(stationSignOut.count(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stationSignOut.count() == 1; }, 15000));
+    Window()->setQuitRequested(false);
 }
 
 TEST(AgentStateTextsTest, WorkCodeList)
