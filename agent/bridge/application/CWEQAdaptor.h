@@ -205,6 +205,10 @@ public:
     int GetPreviousAgentState();
     void SetPendingAgentState(int state) override;
     bool IsTCDeviceAvailable();
+    // Whether an agent sign-in waits for the telecommuter call's answer.
+    void SetAgentLoginWaitTCCallResponse(bool waiting);
+    // The ring tone stops (every call notification was closed).
+    void StopRinging();
     void RaiseStationLoginAttempt(int attempt) override;
     bool stationLoginInProgress() const { return m_stationLoginInProgress; }
     // A signed-in station is being signed out to be signed in again
@@ -388,7 +392,10 @@ public:
     int KORPDNSSDGetUrlFromQueryResult(const QString& serviceName);
     void onKORPLoginStepChangedOnUI(int step, int value);
     void ForwardKORPOAuthCallback(const QString& callback);
-    int ContinueKORPLoginIgnoringSSLErrors();
+    // trustAlways: the user answered "Always": the client is asked to
+    // trust the presented certificate from now on (it pins it) rather than
+    // to stop checking certificates.
+    int ContinueKORPLoginIgnoringSSLErrors(bool trustAlways = false);
     void ResetKORPLogin();
     void DeleteKORPOAuthToken();
     void RemoveKORPSessionData();
@@ -405,7 +412,7 @@ public:
     // Control-manager sign-in, profile download and upload
     // (CWEQAdaptorBrexn.cpp).
     void BREXNLogin(const QString& user, const QString& password, int authenticationMode);
-    void RetryBREXNLoginIgnoringSSLErrors();
+    void RetryBREXNLoginIgnoringSSLErrors(bool trustAlways = false);
     void DoPRVProfileDownload(const QString& profile);
     void BREXNLogout();
     void BREXNLocalLogout();

@@ -127,11 +127,13 @@ void CWEQAdaptor::BREXNLogin(const QString& user, const QString& password, int a
         m_uiController->raiseBREXNLoginCompleted(code);
 }
 
-void CWEQAdaptor::RetryBREXNLoginIgnoringSSLErrors()
+void CWEQAdaptor::RetryBREXNLoginIgnoringSSLErrors(bool trustAlways)
 {
     BREXNAdaptor* brexn = Brexn();
     if (!brexn)
         return;
+    if (trustAlways)
+        brexn->TrustPresentedCertificate();
     brexn->MakeIgnoredSSLError();
     brexn->DownloadConfiguration();
     if (m_uiController)

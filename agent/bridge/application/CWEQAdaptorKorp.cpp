@@ -149,9 +149,11 @@ void CWEQAdaptor::ForwardKORPOAuthCallback(const QString& callback)
         korp->onOAuthCallbackReceived(callback);
 }
 
-int CWEQAdaptor::ContinueKORPLoginIgnoringSSLErrors()
+int CWEQAdaptor::ContinueKORPLoginIgnoringSSLErrors(bool trustAlways)
 {
     if (KORPAdaptor* korp = Korp()) {
+        if (trustAlways)
+            korp->TrustPresentedCertificate();
         korp->SetIgnoreSslErrors(true);
         korp->ContinueKORPLogin();
         if (m_uiController)

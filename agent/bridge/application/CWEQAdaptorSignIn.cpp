@@ -375,6 +375,18 @@ bool CWEQAdaptor::IsTCDeviceAvailable()
     return m_controlLayer && m_controlLayer->isTCDeviceAvailable();
 }
 
+void CWEQAdaptor::SetAgentLoginWaitTCCallResponse(bool waiting)
+{
+    if (m_controlLayer)
+        m_controlLayer->SetTCAgentLoginInProgress(waiting);
+}
+
+void CWEQAdaptor::StopRinging()
+{
+    if (m_controlLayer)
+        m_controlLayer->stopRinging();
+}
+
 void CWEQAdaptor::RaiseStationLoginAttempt(int attempt)
 {
     if (m_controlLayer)

@@ -59,6 +59,10 @@ public:
     virtual int KORPDNSSDQuery(const QString& address) = 0;
     virtual int KORPDNSSDGetUrlFromQueryResult(const QString& serviceName) = 0;
     virtual void SetIgnoreSslErrors(bool ignore) = 0;
+    // The user trusts the certificate the server presented in this sign-in
+    // for good: the client keeps it (its fingerprint and host) and accepts
+    // exactly that certificate from then on; any other one still fails.
+    virtual void TrustPresentedCertificate() {}
     virtual void ContinueKORPLogin() = 0;
     virtual QString CurrentServerUrl() = 0;
     virtual QString BaseServerUrl() = 0;
@@ -100,6 +104,8 @@ public:
     virtual int SetAuthenticationMode(int mode) = 0;
     virtual int UploadConfiguration() = 0;
     virtual void MakeIgnoredSSLError() = 0;
+    // As KORPAdaptor::TrustPresentedCertificate, for the control manager.
+    virtual void TrustPresentedCertificate() {}
     virtual int CompleteProcessingDownloadedFiles() = 0;
     virtual int readPRVAugments() = 0;
 };

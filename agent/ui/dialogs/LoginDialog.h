@@ -97,6 +97,10 @@ public:
     void updateKORPLocationLabel(bool singleSignOn, bool browser);
     bool isKORPInteractiveSignIn() const { return m_korpInteractiveSignIn; }
     void setKORPInteractiveSignIn(bool on) { m_korpInteractiveSignIn = on; }
+    // Step 1 holds a typed server address rather than an e-mail address.
+    bool isAddressEntered() const;
+    // A device-services sign-out waits for the station (startKORPForcedLogout).
+    bool isKORPLogoutPending() const { return m_korpLoginState == 2; }
 
     // Control-manager sign-in, driven by the owner (LoginDialogPrv.cpp).
     void startPRVLogin();

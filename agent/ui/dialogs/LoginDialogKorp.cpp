@@ -128,6 +128,12 @@ bool LoginDialog::takeKORPUrlFromEmail()
     return true;
 }
 
+bool LoginDialog::isAddressEntered() const
+{
+    const QString text = m_pKORPEmailEdit->text().trimmed();
+    return !text.isEmpty() && !text.contains('@');
+}
+
 void LoginDialog::onBtnKORP_NextClicked(bool bAutoClicked)
 {
     if (m_korpStep == kEnterEmail)

@@ -201,10 +201,80 @@ protected:
     //
 
     // --- device services, control manager (HeadlessManagerConfigServer.cpp) ---
+public slots:
+    void ongoToKORPStepOne();
+    void onKORPDNSSDQueryStarted(const QString& address);
+    void onGetKORPDNSSDUrlFromService(const QString& service);
+    void onKORPOAuthCallbackReceived(const QString& sUrl);
+    void onDisableSSLConnectKORPUserChoice(int result);
+    void onKORPSAMLLoginTypeChanged();
+    void onDisableSSLConnectBrexnFinished(int result);
+    void onDisableBrexnLoginFinished(int result);
+    void onDoPRVProfileLogin(const QString& profile);
+    void onPRVProfileSelectTimerElapsed();
+    void onDoPRVLogout();
+    void onOpenConfirmPrvLogoutDialog();
+    void onOpenConfirmKorpLogoutDialog();
+    void onOpenConfirmPrvKorpLogoutDialog();
+public:
+    void onKORPLoginStarted(const QString& sKORPUrl) override;
+    void onKORPLoginCompleted(int error) override;
+    void completeKORPLogout() override;
+    void onKORPDNSSDQueryLookupStarted() override;
+    void onKORPDNSSDQueryLookupCompleted(int error, const QStringList& sServiceList) override;
+    void onKORPTokenRefreshFailed(int error, const QString& sErrString, int secsLeft) override;
+    void onKORPTokenRefreshSucceed() override;
+    void onSwitchLoginDialogToKORPWindowThree() override;
+    void onKORPDNSSDGetUrlFromQueryResult_UpdateUrl(const QString& sUrl) override;
+    void onKORPGreetingFileDownloadFailed(const QString& sFileName) override;
+    void onKORPCertificateFileDownloadFailed(const QString& sFileName) override;
+    void onKORPLockManagerDownloaded() override;
+    void onKORPForceLogout() override;
+    void onShowSAMLLoginWindow() override;
+    void onKORPLoginStepChanged(KORPLoginWindowType fromStep, KORPLoginWindowType toStep) override;
+    void onKORPSignInFailure() override;
+    void onBREXNLoginStarted() override;
+    void onBREXNLoginCompleted(int error) override;
+    void onBREXNLogoutStarted() override;
+    void onBREXNLogoutCompleted(bool success) override;
+    void onPRVProfilesDownloadFinished(const QStringList& profiles) override;
+    void onPRVProfileConfigurationDownloadStarted() override;
+protected:
+    void askRestartOrContinue();
+    void askServerSignOut(bool controlManager, const char* signOutSlot);
+    bool isTrayActionLocked(const QAction* action) const;
+    // "Show Sign In Dialog" enabled unless locked.
+    void enableSignInAction();
+    // "Control Manager / Device Services Sign out" shown (unless locked) or
+    // hidden.
+    void setServerSignOutActionVisible(bool visible);
+    bool m_bKORPForceLogoutRunning = false;
+    bool m_bControlManagerSignOutPending = false;
     //
     //
 
     // --- agent state (HeadlessManagerAgent.cpp) ---
+public slots:
+    void onDoAgentLogout(const QString& reasonCode);
+    void onSkipAgentLogout();
+    void onCancelByAgentLogoutFailed();
+    void onAgentLogoutTimedOut();
+public:
+    void onAgentLoginStarted(const QObject* cancelReceiver, const char* cancelFunction) override;
+    void onAgentLoginFinishing() override;
+    void onAgentLoginCompleted(bool bSuccess) override;
+    void onAgentLogoutStarted() override;
+    void onAgentLogoutCompleted(bool bSuccess) override;
+    void onSetLogoutInProgress() override;
+    void onSetCancelButtonAvailability(bool enable) override;
+    void onSetAgentStateChange(AgentState state) override;
+    void onUpdateEnableAgentRegister(AgentAllowRegisterType agentRegister) override;
+    void onShowFeatureInvocationErrorMessage() override;
+    QString trayIconPath() const { return m_trayIconPath; }
+protected:
+    bool m_bAgentLogoutInProgress = false;
+    // The station is to be signed out once the agent is.
+    bool m_bStationSignOutPending = false;
     //
     //
 
@@ -263,14 +333,4 @@ protected:
     GreetingMute m_greeting;
     //
     //
-
-    // --- steps of the agent-state job that the station and call handlers
-    // run, under the names that job gives them; its own section declares
-    // them once it lands, and this block and HeadlessManagerStepsPending.cpp go ---
-public slots:
-    void onDoAgentLogout(const QString& reasonCode = QStringLiteral("-1"));
-protected:
-    bool m_bAgentLogoutInProgress = false;
-    bool m_bControlManagerSignOutPending = false;
-    bool m_bStationSignOutPending = false;
 };

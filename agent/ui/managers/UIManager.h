@@ -318,6 +318,44 @@ public slots:
     void onDoPRVLogout();
     void onDoPRVProfileLogin(const QString& profile);
     void onKORPOAuthCallbackReceived(const QString& url);
+    void onDisableSSLConnectKORPUserChoice(int result);
+    void onKORPSAMLLoginTypeChanged();
+    void onDisableSSLConnectBrexnUserChoice(int result);
+    void onDisableBrexnLoginFinished(int result);
+    void onPRVProfileSelectTimerElapsed();
+    void onAbortAgentLogout();
+public:
+    void onKORPLoginStarted(const QString& sKORPUrl) override;
+    void onKORPLoginCompleted(int error) override;
+    void completeKORPLogout() override;
+    void onKORPDNSSDQueryLookupStarted() override;
+    void onKORPDNSSDQueryLookupCompleted(int error, const QStringList& sServiceList) override;
+    void onKORPTokenRefreshFailed(int error, const QString& sErrString, int secsLeft) override;
+    void onKORPTokenRefreshSucceed() override;
+    void onSwitchLoginDialogToKORPWindowThree() override;
+    void onKORPDNSSDGetUrlFromQueryResult_UpdateUrl(const QString& sUrl) override;
+    void onKORPGreetingFileDownloadFailed(const QString& sFileName) override;
+    void onKORPCertificateFileDownloadFailed(const QString& sFileName) override;
+    void onKORPLockManagerDownloaded() override;
+    void onKORPForceLogout() override;
+    void onShowSAMLLoginWindow() override;
+    void onKORPLoginStepChanged(KORPLoginWindowType fromStep, KORPLoginWindowType toStep) override;
+    void onKORPSignInFailure() override;
+    void onBREXNLoginStarted() override;
+    void onBREXNLoginCompleted(int error) override;
+    void onBREXNLogoutStarted() override;
+    void onBREXNLogoutCompleted(bool success) override;
+    void onPRVProfilesDownloadFinished(const QStringList& profiles) override;
+    void onPRVProfileConfigurationDownloadStarted() override;
+protected:
+    // The restart question after a configuration-server sign-in, or the
+    // sign-in chain goes on at once.
+    void askRestartOrContinue();
+    void askServerSignOut(bool controlManager, const char* signOutSlot);
+    // Set while onKORPForceLogout runs: a second call returns at once.
+    bool m_bKORPForceLogoutRunning = false;
+    // A control-manager sign-out waits for the agent and the station.
+    bool m_bControlManagerSignOutPending = false;
     //
     //
 
@@ -335,11 +373,51 @@ public slots:
     void onDoLogInAgent();
     void onUpdateAgentStateAfterRecovery(int agentState, const QString& reasonCode, bool applied);
     void onSetBlockUserActionAgentStateChangeDuringRecovery(bool blocked);
+    void onDoAgentLogout(const QString& reasonCode = QStringLiteral("-1"));
+    void onDoSilentAgentLogout();
+    void onSkipAgentLogout();
+    void onCancelByAgentLogoutFailed();
+    void onAgentLogoutTimedOut();
+public:
+    void onAgentLoginStarted(const QObject* cancelReceiver, const char* cancelFunction) override;
+    void onAgentLoginFinishing() override;
+    void onAgentLoginCompleted(bool bSuccess) override;
+    void onAgentLogoutStarted() override;
+    void onAgentLogoutCompleted(bool bSuccess) override;
+    void onOpenConfirmAgentLogoutDialog(const QString& logoutReasonCode,
+                                        bool isLogoutThroughFeatureButton = false) override;
+    void onSetLogoutInProgress() override;
+    void onSetCancelButtonAvailability(bool enable) override;
+    void onSetAgentStateChange(AgentState state) override;
+    void onUpdateAgentStateTime(uint seconds) override;
+    void onSetLoggedInAgentID(const QString& loggedInAgentID) override;
+    void onAgentStateChanged(AgentState state, const QString& reasonCode) override;
+    void onChangeAuxReasonCode(const QString& reasonCode) override;
+    void onSetFlagActAgntAuxWorkFeatureButton(bool auxWorkFeatureButton) override;
+    void onUpdateEnableAgentRegister(AgentAllowRegisterType agentRegister) override;
+    void onShowFeatureInvocationErrorMessage() override;
+    void onShowAgentStateEventError(etAGENT_ERROR_CODES eErrorResponseCode) override;
+    void onAddWorkCodeForSession(int sessionId, const QString& workCode) override;
+    void onAuxFeatureInvocationFailed() override;
+    bool isAgentLogoutInProgress() const { return m_bAgentLogoutInProgress; }
 protected:
     void updateReasonCodes();
     void fillCallPanelLists();
+    void updateAgentState();
+    void updateAgentToolTip();
+    void checkWorkCodeFeatureAvailability();
+    void updateServiceObservingAvailability();
+    void updateCallWorkCodes();
     // The call panels' speed dials from the contact list.
     void updateCallPanelSpeedDials();
+    // Rejects the open session-expired question (message type 9) among
+    // the main window's children.
+    void closeExpiredSessionQuestion();
+    void applyAgentStateUponSignIn();
+    // Set by a sign-out request or the hub; cleared by the sign-out result.
+    bool m_bAgentLogoutInProgress = false;
+    // The station is to be signed out once the agent is.
+    bool m_bStationSignOutPending = false;
     //
     //
 
@@ -455,17 +533,4 @@ protected:
     GreetingMute m_greeting;
     //
     //
-
-    // --- steps of the agent-state job that the station and call handlers
-    // run, under the names that job gives them; its own section declares
-    // them once it lands, and this block and UIManagerStepsPending.cpp go ---
-public slots:
-    void onDoAgentLogout(const QString& reasonCode = QStringLiteral("-1"));
-protected:
-    void updateAgentState();
-    void updateAgentToolTip();
-    void checkWorkCodeFeatureAvailability();
-    bool m_bAgentLogoutInProgress = false;
-    bool m_bControlManagerSignOutPending = false;
-    bool m_bStationSignOutPending = false;
 };

@@ -9,6 +9,12 @@
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/ConfigDialog.h"
+#include "agent/ui/callviews/ContactListDlg.h"
+#include "agent/ui/callviews/DialPad.h"
+#include "agent/ui/callviews/FeatureButtonsDialog.h"
+#include "agent/ui/callviews/HistoryDialog.h"
+#include "agent/ui/callviews/QualityWindow.h"
+#include "agent/ui/callviews/StatsConsole.h"
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/callviews/FeatureButtonsDialog.h"
 #include "agent/ui/dialogs/DisclaimerDialog.h"
@@ -34,16 +40,6 @@ CLockManager* Locks()
 {
     WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance();
     return hub ? hub->getLockManager() : nullptr;
-}
-
-// A shared-control session: login mode 2 ("Desk Phone") with H.323, or
-// with the main window's shared-control session state 1.
-bool SharedControlActive(const CWEQMainWindow* window)
-{
-    if (WEQConfigurationModule::GetLoginMode() != 2)
-        return false;
-    return WEQConfigurationModule::GetSignaling() == MainWindowSettings::kSignalingH323 ||
-           (window && window->scSessionState() == 1);
 }
 
 void CentreOnPrimaryScreen(QWidget* window)
@@ -165,9 +161,7 @@ void UIManager::onLoginModeChanged(int loginMode)
     WEQ_TRACE() << "Enter";
     if (loginMode == SignInFlow::kOtherPhone)
         WEQConfigurationModule::SetSetting(kAutoAnswerMode, int32_t{0});
-    if (m_pMainWindow)
-        m_pMainWindow->updateControlsForLoginMode(WEQConfigurationModule::GetLoginMode(), SharedControlActive(m_pMainWindow),
-                                                  WEQConfigurationModule::GetSignaling());
+    onUpdateAgentControls();
 }
 
 void UIManager::updateCurrentLoginFile()
@@ -186,7 +180,7 @@ void UIManager::updateWindowTitleWithLoginDetails()
     QString agent;
     if (bridge->GetControlLayerAgentFlag() == 1) {
         WEQConfigurationModule::GetSettingString(kStationIdSetting, station);
-        if (SharedControlActive(m_pMainWindow))
+        if (isSCSessionActive())
             station.prepend(QStringLiteral("SC: "));
         if (bridge->GetAgentState() != 0) {
             if (WEQConfigurationModule::GetSignaling() == MainWindowSettings::kSignalingH323)

@@ -417,6 +417,14 @@ bool UIManager::isSCSessionActive()
     return signalingIsH323() || (m_pMainWindow && m_pMainWindow->scSessionState() == kSCEstablished);
 }
 
+void UIManager::onUpdateAgentControls()
+{
+    WEQ_TRACE() << "Enter";
+    if (m_pMainWindow)
+        m_pMainWindow->updateControlsForLoginMode(WEQConfigurationModule::GetLoginMode(), isSCSessionActive(),
+                                                  WEQConfigurationModule::GetSignaling());
+}
+
 void UIManager::onSCSessionStateChanged(int state)
 {
     WEQ_TRACE() << "Enter, state = " << state;
@@ -448,8 +456,7 @@ void UIManager::onSCSessionStateChanged(int state)
     m_pMainWindow->setSCSessionState(state);
     onSetStationState(UIStationState(m_pMainWindow->stationState()));
     updateWindowTitleWithLoginDetails();
-    m_pMainWindow->updateControlsForLoginMode(WEQConfigurationModule::GetLoginMode(), isSCSessionActive(),
-                                              WEQConfigurationModule::GetSignaling());
+    onUpdateAgentControls();
     m_pMainWindow->setVolumeTracking(state != kSCEstablished);
     if (state == kSCEstablished && !m_pSCVolumeTimer) {
         m_lastSCVolume = m_pMainWindow->volume();

@@ -271,3 +271,18 @@ TEST_F(BrexnSignInTest, LoginWindowTypeTable)
 }
 
 } // namespace
+
+TEST_F(BrexnSignInTest, CertificateRetryTrustsThePresentedCertificateOnlyWhenAlways)
+{
+    CWEQAdaptor* bridge = Initialised();
+    RecordSignIns(hub, log);
+    Servers("https://one.test/", "");
+    bridge->BREXNLogin("agent", "secret", 2);
+    clients.brexnCalls.clear();
+    bridge->RetryBREXNLoginIgnoringSSLErrors();
+    EXPECT_EQ(clients.brexnCalls, (Calls{"MakeIgnoredSSLError", "DownloadConfiguration"}));
+    clients.brexnCalls.clear();
+    bridge->RetryBREXNLoginIgnoringSSLErrors(true);
+    EXPECT_EQ(clients.brexnCalls, (Calls{"TrustPresentedCertificate", "MakeIgnoredSSLError", "DownloadConfiguration"}));
+    EXPECT_EQ(log.back(), "BREXNLoginStarted");
+}

@@ -45,6 +45,7 @@ public:
     {
         calls.push_back(ControlTest::Call("SetIgnoreSslErrors", {ControlTest::B(ignore)}));
     }
+    void TrustPresentedCertificate() override { calls.push_back("TrustPresentedCertificate"); }
     void ContinueKORPLogin() override { calls.push_back("ContinueKORPLogin"); }
     QString CurrentServerUrl() override { return "https://korp.test/current"; }
     QString BaseServerUrl() override { return "https://korp.test/"; }
@@ -100,6 +101,7 @@ public:
     }
     int UploadConfiguration() override { return Answer("UploadConfiguration"); }
     void MakeIgnoredSSLError() override { m_calls.push_back("MakeIgnoredSSLError"); }
+    void TrustPresentedCertificate() override { m_calls.push_back("TrustPresentedCertificate"); }
     int CompleteProcessingDownloadedFiles() override { return Answer("CompleteProcessingDownloadedFiles"); }
     int readPRVAugments() override { return Answer("readPRVAugments"); }
 

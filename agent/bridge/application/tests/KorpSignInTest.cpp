@@ -214,3 +214,17 @@ TEST_F(KorpSignInTest, LoginFailureCodes)
 }
 
 } // namespace
+
+TEST_F(KorpSignInTest, CertificateAnswerContinuesAndAlwaysAsksTheClientToTrustThatCertificate)
+{
+    CWEQAdaptor* bridge = Initialised();
+    Calls log;
+    RecordSignIns(hub, log);
+    bridge->ContinueKORPLoginIgnoringSSLErrors();
+    EXPECT_EQ(clients.korp.calls, (Calls{Call("SetIgnoreSslErrors", {"1"}), "ContinueKORPLogin"}));
+    clients.korp.calls.clear();
+    bridge->ContinueKORPLoginIgnoringSSLErrors(true);
+    EXPECT_EQ(clients.korp.calls,
+              (Calls{"TrustPresentedCertificate", Call("SetIgnoreSslErrors", {"1"}), "ContinueKORPLogin"}));
+    EXPECT_EQ(log.back(), Call("KORPLoginStarted", {"https://korp.test/current"}));
+}

@@ -247,6 +247,8 @@ TEST_F(UIManagerBoxesTest, ProgressGoesToTheDialogOrWithSetting724OffToTheToolTi
     manager->onShowProgress("Signing out...");
     EXPECT_FALSE(progress->isVisible());
     EXPECT_EQ(Window()->trayIcon()->toolTip(), "Signing out...");
+    // The settings outlive the test: the later ones start with the interface shown.
+    Set(kShowUserInterface, true);
 }
 
 // The certificate texts stored before the initialisation are its tray
