@@ -5,10 +5,12 @@
 # server configured it shows the first-run wizard and the sign-in.
 #
 # --demo starts a local kamailio at 127.0.0.2 (no authentication) and an
-# auto-answering baresip playing a 1 kHz tone as extension 2000, both in a
+# auto-answering baresip playing a 1 kHz tone for 10 s as extension 2000, both in a
 # folder of their own (build/<variant>/demo, or QELTO_DEMO_DIR), and a data
 # folder for the client (QELTO_AGENT_HOME, else demo/home) that names that
-# server and extension 1000 and signs the station in at the start. Dial 2000.
+# server and extension 1000 and signs the station in at the start; what the
+# client plays is written to demo/client-heard.wav when the call ends. Dial
+# 2000.
 # The peers are stopped with the client, by their process ids.
 #
 # --build-dir uses the program already built there instead of building the
@@ -58,6 +60,8 @@ done
 grep -qx ready "$demo_dir/peers.txt" || { echo "the demo peers did not start" >&2; exit 1; }
 port=$(awk '$1 == "sip" { print $2 }' "$demo_dir/peers.txt")
 python3 "$root/scripts/demo_home.py" "$home"
+# What the client plays goes into a WAV file.
+export QELTO_AGENT_WAV_AUDIO="${QELTO_AGENT_WAV_AUDIO:-$demo_dir/client-heard.wav}"
 echo "Demo: kamailio at 127.0.0.2:$port, extension 2000 answers with a tone; the client is 1000. Dial 2000."
 QELTO_AGENT_HOME="$home" "$program" --ZqPrimaryAddress "127.0.0.2:$port;transport=udp" "$@" &
 client=$!

@@ -1,11 +1,11 @@
 // demo_peers: the peers of the demo call, started with the test kit's
 // harnesses (their configurations generated into folders below TMPDIR):
 // kamailio at 127.0.0.2 without authentication, and baresip registered
-// there as extension 2000, answering every call at once and playing a
-// 1 kHz tone. Prints "sip <port>", the folders and "ready" once both run,
-// then waits for SIGTERM, SIGINT or SIGHUP and stops both by their process
-// ids. kamailio's log is copied to "kamailio.log" in the folder while it
-// runs.
+// there as extension 2000, answering every call at once with a 1 kHz tone
+// for 10 s, then hanging up. Prints "sip <port>" and "ready" once both
+// run, then waits for SIGTERM, SIGINT or SIGHUP and stops both by their
+// process ids. kamailio's log is copied to "kamailio.log" in the folder
+// while it runs.
 #include "testing/BaresipPeer.h"
 #include "testing/KamailioPeer.h"
 #include "testing/TestWav.h"
@@ -38,7 +38,9 @@ int main(int argc, char** argv)
         std::signal(signal, OnStop);
     const std::string tone = std::string(argv[1]) + "/tone-1000Hz.wav";
     constexpr int kRate = 8000;
-    if (!TestAudio::WriteTestWav(tone, TestAudio::MakeTone(kRate, 1000.0, 60000, 10000), kRate)) {
+    // baresip ends the call when its tone ends.
+    constexpr int kToneMs = 10000;
+    if (!TestAudio::WriteTestWav(tone, TestAudio::MakeTone(kRate, 1000.0, kToneMs, 10000), kRate)) {
         std::cerr << "cannot write " << tone << "\n";
         return 1;
     }

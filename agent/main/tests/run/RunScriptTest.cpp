@@ -124,7 +124,6 @@ TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
         baresipLog = it.next();
     ASSERT_FALSE(baresipLog.isEmpty());
     EXPECT_TRUE(FileHolds(baresipLog, "Call established: sip:1000@127.0.0.2", 30000));
-
     // The client ends (killed: a background job of the script ignores
     // SIGINT, and SIGTERM asks the user); the script stops the peers.
     const std::string output = script.readAll().toStdString();
