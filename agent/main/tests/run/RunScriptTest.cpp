@@ -5,6 +5,7 @@
 // answered by the demo's baresip, and nothing of the demo is left once the
 // client has ended.
 #include "testing/TempDir.h"
+#include "testing/RequirePeer.h"
 #include "testing/TestFiles.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
@@ -13,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -105,6 +107,10 @@ TEST_F(RunScriptTest, AnEmptyDataFolderShowsTheFirstRunWizard)
 
 TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
 {
+    for (const char* peer : {"kamailio", "baresip"}) {
+        if (QStandardPaths::findExecutable(peer, {"/usr/sbin", "/usr/bin"}).isEmpty())
+            QELTO_PEER_MISSING() << peer;
+    }
     Start({"--demo"});
     ASSERT_TRUE(script.waitForReadyRead(60000));
     const QString kamailioLog = DemoFolder() + "/peers/kamailio.log";
