@@ -5,6 +5,7 @@
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/ApplicationEventFilter.h"
+#include "agent/main/AudioFileDevice.h"
 #include "agent/main/FirstRun.h"
 #include "agent/main/MetaTypes.h"
 #include "agent/main/ProgramSchemeSupport.h"
@@ -111,6 +112,8 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
         return firstRunResult;
 
     registerMetaTypes();
+    if (registerAudioFileDevice())
+        WEQ_TRACE().SetLevel(6) << "The sound device wav:qelto-agent writes into a file";
     run.audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     const int startMode = WEQConfigurationModule::GetStartMode();
     KeyStrokes::instance()->setStore(new KeyStrokesFileStore(WEQConfigurationModule::KeyStrokesFile()));

@@ -1,0 +1,15 @@
+#include "agent/main/AudioFileDevice.h"
+
+#include "voiceengine/audio/AudioDevice.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+bool registerAudioFileDevice()
+{
+    const QByteArray path = qgetenv("QELTO_AGENT_WAV_AUDIO");
+    if (path.isEmpty())
+        return false;
+    qvoe::RegisterWavDevice("wav:qelto-agent", "", path.toStdString());
+    return true;
+}

@@ -1,0 +1,151 @@
+// scripts/run.sh with the program of this build (--build-dir), under Xvfb
+// with a window manager: an empty data folder shows the first-run wizard
+// (photographed and checked), and --demo signs extension 1000 in at the
+// demo's kamailio, a call to 2000 (handed over by a second instance) is
+// answered by the demo's baresip, and nothing of the demo is left once the
+// client has ended.
+#include "testing/TempDir.h"
+#include "testing/RequirePeer.h"
+#include "testing/TestFiles.h"
+#include "testing/qt/Screenshot.h"
+#include "testing/qt/WindowManager.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+namespace {
+
+class RunScriptTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        windowManager = new QeltoTest::WindowManager;
+        windowManagerStarted = windowManager->Start();
+    }
+    static void TearDownTestSuite() { delete windowManager; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(windowManagerStarted);
+        QDir().mkpath(Runtime());
+        QFile::setPermissions(Runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void TearDown() override
+    {
+        // The client's end lets the script stop the demo's peers.
+        if (client > 0 && script.state() != QProcess::NotRunning) {
+            kill(client, SIGKILL);
+            script.waitForFinished(30000);
+        }
+        if (script.state() != QProcess::NotRunning) {
+            script.kill();
+            script.waitForFinished(10000);
+        }
+    }
+    QString Runtime() const { return QString::fromStdString(scratch.Path()) + "/run"; }
+    QString Home() const { return QString::fromStdString(scratch.Path()) + "/home"; }
+    QString DemoFolder() const { return QString::fromStdString(scratch.Path()) + "/demo"; }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QELTO_AGENT_HOME", Home());
+        env.insert("XDG_RUNTIME_DIR", Runtime());
+        env.insert("QELTO_DEMO_DIR", DemoFolder());
+        return env;
+    }
+    void Start(const QStringList& options)
+    {
+        script.setProcessEnvironment(Environment());
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start(QELTO_RUN_SCRIPT, options + QStringList{"--build-dir", QELTO_BUILD_DIR});
+        ASSERT_TRUE(script.waitForStarted(10000));
+    }
+    // Bounded wait on a file's text.
+    static bool FileHolds(const QString& path, const std::string& part, int ms)
+    {
+        return QTest::qWaitFor(
+            [&] { return TestFiles::ReadFileText(path.toStdString()).find(part) != std::string::npos; }, ms);
+    }
+
+    static inline QeltoTest::WindowManager* windowManager = nullptr;
+    static inline bool windowManagerStarted = false;
+    TempDir scratch;
+    QProcess script;
+    pid_t client = 0;
+};
+
+TEST_F(RunScriptTest, AnEmptyDataFolderShowsTheFirstRunWizard)
+{
+    QDir().mkpath(Home());
+    Start({});
+    // The script runs the program in its own process.
+    QString window;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            window = QeltoTest::RunTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(script.processId()),
+                                                    "--name", "Qelto Agent"})
+                         .trimmed()
+                         .split('\n')
+                         .first();
+            return !window.isEmpty();
+        },
+        90000))
+        << script.readAll().right(3000).toStdString();
+    QTest::qWait(1500);
+    EXPECT_EQ(QeltoTest::RunTool("xdotool", {"getwindowname", window}).trimmed(), "Qelto Agent - Welcome");
+    const QImage shot = QeltoTest::TakeScreenshotOfWindow(window.toULong(), "run-first-window");
+    EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(400, 300), true), "");
+}
+
+TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
+{
+    for (const char* peer : {"kamailio", "baresip"}) {
+        if (QStandardPaths::findExecutable(peer, {"/usr/sbin", "/usr/bin"}).isEmpty())
+            QELTO_PEER_MISSING() << peer;
+    }
+    Start({"--demo"});
+    ASSERT_TRUE(script.waitForReadyRead(60000));
+    const QString kamailioLog = DemoFolder() + "/peers/kamailio.log";
+    // The station's registration, answered.
+    ASSERT_TRUE(FileHolds(kamailioLog, "_R1000", 90000)) << script.readAll().right(3000).toStdString();
+    ASSERT_TRUE(FileHolds(kamailioLog, "|200|", 30000));
+
+    // The script keeps the client's data folder of QELTO_AGENT_HOME.
+    QProcess second;
+    second.setProcessEnvironment(Environment());
+    second.start(QString(QELTO_BUILD_DIR) + "/stage/bin/qelto-agent", {"qelto-agent-call://call?to=2000"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    QString baresipLog;
+    for (QDirIterator it(DemoFolder() + "/peers", {"baresip.log"}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        baresipLog = it.next();
+    ASSERT_FALSE(baresipLog.isEmpty());
+    EXPECT_TRUE(FileHolds(baresipLog, "Call established: sip:1000@127.0.0.2", 30000));
+    // The client ends (killed: a background job of the script ignores
+    // SIGINT, and SIGTERM asks the user); the script stops the peers.
+    const std::string output = script.readAll().toStdString();
+    const size_t at = output.find("client pid ");
+    ASSERT_NE(at, std::string::npos) << output;
+    client = pid_t(std::stol(output.substr(at + 11)));
+    ASSERT_EQ(kill(client, SIGKILL), 0);
+    ASSERT_TRUE(script.waitForFinished(60000));
+    // No process runs from the demo's folders.
+    QStringList left;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile cmdline("/proc/" + pid + "/cmdline");
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(DemoFolder().toUtf8()))
+            left << pid;
+    }
+    EXPECT_TRUE(left.isEmpty()) << left.join(" ").toStdString();
+}
+
+} // namespace

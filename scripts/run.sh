@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Builds the release and starts the client.
+#   scripts/run.sh [--demo] [--build-dir DIR] [client options...]
+# The client's data folder is QELTO_AGENT_HOME (else the user's): with no
+# server configured it shows the first-run wizard and the sign-in.
+#
+# --demo starts a local kamailio at 127.0.0.2 (no authentication) and an
+# auto-answering baresip playing a 1 kHz tone for 10 s as extension 2000, both in a
+# folder of their own (build/<variant>/demo, or QELTO_DEMO_DIR), and a data
+# folder for the client (QELTO_AGENT_HOME, else demo/home) that names that
+# server and extension 1000 and signs the station in at the start; what the
+# client plays is written to demo/client-heard.wav when the call ends. Dial
+# 2000.
+# The peers are stopped with the client, by their process ids.
+#
+# --build-dir uses the program already built there instead of building the
+# release (e.g. build/test).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+demo=0
+build_dir=""
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --demo) demo=1; shift ;;
+    --build-dir) build_dir=$(cd "${2:?--build-dir needs a folder}" && pwd); shift 2 ;;
+    *) break ;;
+  esac
+done
+if [[ -z "$build_dir" ]]; then
+  targets=(qelto-agent)
+  (( demo )) && targets+=(demo_peers)
+  "$root/scripts/build.sh" -j 3 --no-tests release "${targets[@]}"
+  build_dir="$root/build/release"
+fi
+program="$build_dir/stage/bin/qelto-agent"
+# The embedded browser's engine refuses to run as root with its sandbox.
+if [[ $(id -u) -eq 0 ]]; then
+  export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---no-sandbox}"
+fi
+if (( ! demo )); then
+  exec "$program" "$@"
+fi
+
+demo_dir="${QELTO_DEMO_DIR:-$build_dir/demo}"
+rm -rf "$demo_dir/peers"
+mkdir -p "$demo_dir/peers"
+home="${QELTO_AGENT_HOME:-$demo_dir/home}"
+TMPDIR="$demo_dir/peers" "$build_dir/testing/demo/demo_peers" "$demo_dir/peers" >"$demo_dir/peers.txt" 2>&1 &
+peers=$!
+stop_peers() {
+  kill -TERM "$peers" 2>/dev/null || true
+  wait "$peers" 2>/dev/null || true
+}
+trap stop_peers EXIT
+for _ in $(seq 1 300); do
+  grep -qx ready "$demo_dir/peers.txt" && break
+  kill -0 "$peers" 2>/dev/null || { cat "$demo_dir/peers.txt" >&2; exit 1; }
+  sleep 0.1
+done
+grep -qx ready "$demo_dir/peers.txt" || { echo "the demo peers did not start" >&2; exit 1; }
+port=$(awk '$1 == "sip" { print $2 }' "$demo_dir/peers.txt")
+python3 "$root/scripts/demo_home.py" "$home"
+# What the client plays goes into a WAV file.
+export QELTO_AGENT_WAV_AUDIO="${QELTO_AGENT_WAV_AUDIO:-$demo_dir/client-heard.wav}"
+echo "Demo: kamailio at 127.0.0.2:$port, extension 2000 answers with a tone; the client is 1000. Dial 2000."
+QELTO_AGENT_HOME="$home" "$program" --ZqPrimaryAddress "127.0.0.2:$port;transport=udp" "$@" &
+client=$!
+echo "client pid $client"
+# A stop request goes to the client, which asks the user.
+trap 'kill -TERM "$client" 2>/dev/null || true' TERM HUP
+status=0
+while kill -0 "$client" 2>/dev/null; do
+  wait "$client" && status=0 || status=$?
+done
+exit "$status"
