@@ -39,6 +39,10 @@ protected:
         // device services count as available.
         CWEQAdaptor::SetConfigServerClients(&clients);
         SignInSettings::Reset();
+        // A control manager to sign in at, so that single sign-on starts
+        // rather than failing into an error box (with 724 off its start
+        // shows progress, not the dialog).
+        EXPECT_EQ(WEQConfigurationModule::SetSettingString(754, QStringLiteral("https://cm.test/")), 0);
     }
     void TearDown() override
     {
@@ -96,7 +100,7 @@ TEST_P(SignInStartTest, StartsBySignInTypeAndAutomaticStationSignIn)
 INSTANTIATE_TEST_SUITE_P(
     UIManager, SignInStartTest,
     ::testing::Values(StartRow{0, false, true, true, "Open Login Dialog"},
-                      StartRow{1, false, true, false, "Start Single Sign-On."},
+                      StartRow{1, false, false, false, "Start Single Sign-On."},
                       StartRow{2, true, true, true, "Open Login Dialog"},
                       StartRow{3, false, true, true, "Open Login Dialog"},
                       StartRow{3, true, false, false, "Skip Login Dialog. Start Login."},
