@@ -84,8 +84,8 @@ protected:
         ASSERT_TRUE(AppTestKit::PointStationAt(kamailio, "alice", true));
         namespace P = Config::Param;
         Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
-        ASSERT_EQ(config.SetIntParameter(P::EnableSRTP, 1), 0);
-        ASSERT_EQ(config.SetIntParameter(P::SRTCPEnabled, 1), 0);
+        ASSERT_EQ(config.SetParameter(P::EnableSRTP, Utils::CStringW(L"1"), false, true), 0);
+        ASSERT_EQ(config.SetParameter(P::SRTCPEnabled, Utils::CStringW(L"1"), false, true), 0);
         ASSERT_EQ(config.SetParameter(P::MediaEncryptionParameters, Utils::CStringW(L"1"), false, true), 0);
         ASSERT_EQ(WEQConfigurationModule::SetSetting(kAudioStatSetting, true), 0);
         WireViews();
@@ -148,7 +148,8 @@ protected:
                         return true;
         return false;
     }
-    bool InBaresipRtpPorts(int port) const { return port >= agent.Port() + 3 && port <= agent.Port() + 6; }
+    // baresip's RTP ports: its range, from whose ports it takes an even one.
+    bool InBaresipRtpPorts(int port) const { return port >= agent.Port() + 2 && port <= agent.Port() + 6; }
     QLabel* LossLabel() { return qobject_cast<QLabel*>(QeltoTest::FindWidgetWithText(window, " lost - ")); }
     // The edges of the quality level into 1 among the levels shown.
     int EdgesToBad() const
@@ -220,10 +221,11 @@ TEST_F(MediaQualityCallTest, AnSrtpCallIsMonitoredAndItsLossSeen)
     EXPECT_TRUE(Until([&] { return AudioStatLogText().find(logged) != std::string::npos; })) << AudioStatLogText();
     EXPECT_EQ(badQuality, 0);
 
-    // 15 % of the call's datagrams lost: the loss shows red, the level
+    // 15 % of the call's datagrams (to and from baresip's RTP and RTCP
+    // ports) lost: the loss shows red, the level
     // drops to 2 at most.
     std::string error;
-    ASSERT_TRUE(loss.Apply(15, agent.Port() + 3, agent.Port() + 6, error)) << error;
+    ASSERT_TRUE(loss.Apply(15, clean.destinationPort, clean.destinationPort + 1, error)) << error;
     ASSERT_TRUE(Until([&] { return monitor->report().packetLoss >= 10; })) << Logs();
     EXPECT_LE(monitor->report().qualityLevel, 2);
     ASSERT_TRUE(Until([&] { return LossLabel()->palette().color(QPalette::WindowText) == QColor(Qt::red); }));
@@ -231,7 +233,7 @@ TEST_F(MediaQualityCallTest, AnSrtpCallIsMonitoredAndItsLossSeen)
     EXPECT_EQ(QeltoTest::CheckScreenshot(qualityShot, QSize(701, 336), true), "");
 
     // Above a fifth lost: bad quality, reported once on the way down.
-    ASSERT_TRUE(loss.Apply(40, agent.Port() + 3, agent.Port() + 6, error)) << error;
+    ASSERT_TRUE(loss.Apply(40, clean.destinationPort, clean.destinationPort + 1, error)) << error;
     ASSERT_TRUE(Until([&] { return monitor->report().qualityLevel == 1 && badQuality >= 1; })) << Logs();
     // Two more statistics samples at level 1 raise nothing more: one
     // report for each edge down to 1.
