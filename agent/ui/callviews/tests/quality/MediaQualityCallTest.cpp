@@ -38,7 +38,9 @@ namespace {
 
 constexpr const char* kQualityStationPassword = "quality-secret-135";
 constexpr const char* kQualityAgentPassword = "quality-agent-secret";
-constexpr int kQualityBoundMs = 60000;
+// The station signs in after the profile server's attempt fails (some
+// 30 s); the RTCP figures change every few seconds.
+constexpr int kQualityBoundMs = 120000;
 constexpr int32_t kAudioStatSetting = 747;
 // The suite of the media-encryption list's "1".
 constexpr const char* kSuite = "SRTP_AES_CM_128_HMAC_SHA1_80";
@@ -226,8 +228,12 @@ TEST_F(MediaQualityCallTest, AnSrtpCallIsMonitoredAndItsLossSeen)
     // drops to 2 at most.
     std::string error;
     ASSERT_TRUE(loss.Apply(15, clean.destinationPort, clean.destinationPort + 1, error)) << error;
-    ASSERT_TRUE(Until([&] { return monitor->report().packetLoss >= 10; })) << Logs();
-    EXPECT_LE(monitor->report().qualityLevel, 2);
+    MediaQualityReport lossy;
+    ASSERT_TRUE(Until([&] {
+        lossy = monitor->report();
+        return lossy.packetLoss >= 10;
+    })) << Logs();
+    EXPECT_LE(lossy.qualityLevel, 2);
     ASSERT_TRUE(Until([&] { return LossLabel()->palette().color(QPalette::WindowText) == QColor(Qt::red); }));
     const QImage qualityShot = QeltoTest::TakeScreenshot(window, "quality-window-call");
     EXPECT_EQ(QeltoTest::CheckScreenshot(qualityShot, QSize(701, 336), true), "");
