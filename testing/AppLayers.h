@@ -7,7 +7,8 @@
 //                  with the program's components, and the bridge; taken
 //                  down in order when it goes (declare it after AppStation);
 //   PointStationAt the station's server and user on a kamailio of the
-//                  test's own.
+//                  test's own (AppTlsTrust.h: its TLS certificate
+//                  trusted).
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/ApplicationComponents.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
@@ -105,12 +106,15 @@ private:
     std::unique_ptr<ApplicationComponents> m_components;
 };
 
-// The station signs in as `user` at kamailio's address, over TCP.
-inline ::testing::AssertionResult PointStationAt(const TestPeers::CKamailioPeer& kamailio, const std::string& user)
+// The station signs in as `user` at kamailio's address, over TCP (or over
+// TLS, at kamailio's TLS port, when `tls`).
+inline ::testing::AssertionResult PointStationAt(const TestPeers::CKamailioPeer& kamailio, const std::string& user,
+                                                 bool tls = false)
 {
     constexpr int32_t kStationUserName = 740;
     Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
-    const std::string server = kamailio.Address() + ":" + std::to_string(kamailio.Port()) + ";transport=tcp";
+    const std::string server = kamailio.Address() + ":" + std::to_string(tls ? kamailio.TlsPort() : kamailio.Port()) +
+                               (tls ? ";transport=tls" : ";transport=tcp");
     if (config.SetParameter(Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()),
                             Config::eCONFIG_XML, false, true) != 0)
         return ::testing::AssertionFailure() << "the server list was refused";

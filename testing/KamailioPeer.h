@@ -4,8 +4,8 @@
 // configuration generated into a folder of its own, stopped with the object.
 //
 // For TLS it makes a test CA in its folder and a server certificate the CA
-// signs for 127.0.0.1; clients trust TlsCaFile(). It asks clients for no
-// certificate.
+// signs for its address (and 127.0.0.1); clients trust TlsCaFile(). It asks
+// clients for no certificate.
 //
 // Without subscribers every REGISTER is taken. With subscribers a REGISTER
 // must carry digest credentials (realm: the To domain) of one of them;
@@ -357,7 +357,9 @@ private:
     {
         TestCa::CFolder certs(m_dir.Path());
         certs.Ca("ca", "Kamailio Test CA");
-        certs.Leaf("server", {"127.0.0.1", "IP:127.0.0.1,DNS:localhost"}, "ca");
+        const std::string names =
+            "IP:127.0.0.1,DNS:localhost" + (m_address == "127.0.0.1" ? std::string() : ",IP:" + m_address);
+        certs.Leaf("server", {m_address, names}, "ca");
         if (!certs.Ok()) {
             error = "kamailio's TLS certificates: " + certs.Error();
             return false;

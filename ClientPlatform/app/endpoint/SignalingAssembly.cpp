@@ -1,5 +1,7 @@
 #include "endpoint/SignalingAssembly.h"
 
+#include "endpoint/SignalingPresenceContext.h"
+
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/config/ConfigurationManager.h"
@@ -35,9 +37,10 @@ std::shared_ptr<Control::CSignalingManager> BuildSignalingManager(int id, Contro
         return manager ? manager->GetStateId() : -1;
     };
     Control::CSignalingManager::CSubManagers parts;
-    parts.sessions = std::make_unique<Control::CSessionManager>(id, master.GetPendingRequests(), std::move(ports));
+    auto sessions = std::make_unique<Control::CSessionManager>(id, master.GetPendingRequests(), std::move(ports));
+    parts.presence = std::make_unique<CSignalingPresenceManager>(master, id, *sessions);
+    parts.sessions = std::move(sessions);
     parts.features = std::make_unique<Control::CFeatureManager>(id, master.GetFeatureRegistry());
-    parts.presence = std::make_unique<Control::CPresenceManager>(id);
     parts.mwi = std::make_unique<Control::CMWIManager>(id);
     parts.profile = std::make_unique<Control::CKFWProfileManager>(id, nullptr);
     parts.remoteSessions = std::make_unique<Control::CRemoteSessionManager>(id);
