@@ -52,8 +52,11 @@ public:
             {"question", caption, type, Text(acceptFunction), Text(rejectFunction), yesTimerDelay, bUseType});
     }
 
+    // Replaces the dialog Initialize made (deleted, so that no stray
+    // top-level dialog outlives the test).
     LoginDialog* MakeLoginDialog(int signInType)
     {
+        delete m_pLoginDialog;
         m_pLoginDialog = new LoginDialog(WEQAUserInterfaceController::Instance()->getLockManager(), signInType);
         return m_pLoginDialog;
     }
