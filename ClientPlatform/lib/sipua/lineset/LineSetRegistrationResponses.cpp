@@ -197,7 +197,8 @@ void EndTerminatedSubscription(CLineSet& lineSet, SessionCtxt& line, int32_t lin
 
 // The times a final response to a SUBSCRIBE gives: the duration granted
 // (the default when Expires is missing), Min-Expires of a 423 and
-// Retry-After of a 500 or 503 (0 when absent).
+// Retry-After of a 500 or 503 (0 when absent). Expires is mandatory only in
+// a 2xx: a refusal without it is no error.
 struct SSubscribeTimes {
     int32_t granted = 0;
     int32_t minExpires = 0;
@@ -208,10 +209,11 @@ SSubscribeTimes ReadSubscribeTimes(CSipMessage& response, int32_t lineId, int32_
 {
     SSubscribeTimes times;
     if (response.GetExpires(times.granted) == 0) {
-        LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
-                            "CLineSet::SubscribeResponse: Line %d - Error: response is missing mandatory Expires "
-                            "header\n",
-                            lineId);
+        if (code >= 200 && code < 300)
+            LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                                "CLineSet::SubscribeResponse: Line %d - Error: response is missing mandatory "
+                                "Expires header\n",
+                                lineId);
         times.granted = kDefaultSubscriptionSeconds;
     }
     if (code == 423 && response.GetMinExpires(times.minExpires) == 0)

@@ -530,6 +530,28 @@ TEST_F(LineSetSubscribeResponseTest, SubscribeEndsWhenNothingIsGrantedOrTheFirst
     EXPECT_EQ(m_lineSet.FindLine(5), nullptr);
 }
 
+// Expires is mandatory in a 2xx only: its absence there is logged as an
+// error, while a refusal without it (as a station refusing a SUBSCRIBE sends
+// it) is reported with the default duration and no error.
+TEST_F(LineSetSubscribeResponseTest, OnlyAnAcceptanceWithoutExpiresIsAnError)
+{
+    const std::string missing = "CLineSet::SubscribeResponse: Line 5 - Error: response is missing mandatory Expires";
+    for (const auto& [status, error] : {std::pair<const char*, bool>{"200 OK", true},
+                                        {"202 Accepted", true},
+                                        {"403 Forbidden", false},
+                                        {"489 Bad Event", false}}) {
+        AddSubscription(5, DIALOGTYPE_SUBSCRIBE_OUTBOUND, 3600);
+        LogCapture log;
+        Subscribe(status, kNotifierContact);
+        const std::vector<std::string> events = m_events.TakeEvents();
+        ASSERT_FALSE(events.empty()) << status;
+        EXPECT_NE(events[0].find("&expires=1800&"), std::string::npos) << events[0];
+        EXPECT_EQ(log.Contains(missing), error) << status;
+        if (m_lineSet.FindLine(5) != nullptr)
+            m_lineSet.DestroyLine(5);
+    }
+}
+
 TEST_F(LineSetSubscribeResponseTest, RefreshTooBriefKeepsTheSubscriptionOtherRefreshFailuresEndIt)
 {
     SessionCtxt* line = AddSubscription(5, DIALOGTYPE_SUBSCRIBE_OUTBOUND, 60, true);

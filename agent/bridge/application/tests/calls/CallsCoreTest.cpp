@@ -227,11 +227,15 @@ testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLog
 // One core per process: the whole day of the station in one test.
 TEST_F(CallsCoreTest, CallHoldConferenceTransferThroughTheControlLayer)
 {
+    // The core's own start-up sign-in is available first; the station's
+    // sign-in takes it down and brings the signaling back.
+    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
+    const size_t startUp = TestBus::SignalingReports(bus);
     bridge->StartExtensionLogin();
     ASSERT_TRUE(Until([&] { return !stationStates.empty() && stationStates.back() == 2; })) << Logs();
     // The station takes calls once its signaling is available, after the
     // subscriptions that follow the registration were answered.
-    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
+    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus, startUp); })) << Logs();
 
     // A call to A: a session, established, the station active.
     control->makeCall("2001", false);

@@ -206,9 +206,13 @@ testing::Environment* const g_historyLog = testing::AddGlobalTestEnvironment(new
 // One core per process: the calls, the call back and the clear in one test.
 TEST_F(HistoryCoreTest, EndedCallsAreListedCalledBackAndCleared)
 {
+    // The core's own start-up sign-in is available first; the station's
+    // sign-in takes it down and brings the signaling back.
+    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
+    const size_t startUp = TestBus::SignalingReports(bus);
     bridge->StartExtensionLogin();
     ASSERT_TRUE(Until([&] { return !stationStates.empty() && stationStates.back() == 2; })) << Logs();
-    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
+    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus, startUp); })) << Logs();
     ASSERT_EQ(ShownRows(), 0);
 
     // A call to the agent: one row, outgoing, its number and duration.
