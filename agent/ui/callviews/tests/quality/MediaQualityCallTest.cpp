@@ -17,10 +17,12 @@
 #include "testing/AppLogFolder.h"
 #include "testing/AppTlsTrust.h"
 #include "testing/BaresipPeer.h"
+#include "testing/BusCapture.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RandomPacketLoss.h"
 #include "testing/RequirePeer.h"
+#include "testing/SignalingAvailable.h"
 #include "testing/TestFiles.h"
 #include "testing/qt/Screenshot.h"
 
@@ -169,6 +171,7 @@ protected:
     TestPeers::CRandomPacketLoss loss;
     AppTestKit::AppHome home{QELTO_CONFIG_SPEC_DIR};
     LogCapture coreLog;
+    TestBus::BusCapture bus;
     std::unique_ptr<AppTestKit::AppTlsTrust> trust;
     std::unique_ptr<AppTestKit::AppStation> station;
     std::unique_ptr<AppTestKit::AppLayers> layers = std::make_unique<AppTestKit::AppLayers>();
@@ -186,9 +189,14 @@ testing::Environment* const g_qualityLog = testing::AddGlobalTestEnvironment(new
 // One core per process: the clean call and the lossy one in one test.
 TEST_F(MediaQualityCallTest, AnSrtpCallIsMonitoredAndItsLossSeen)
 {
+    // The core's own start-up sign-in is available first; the station's
+    // sign-in takes it down and brings the signaling back.
+    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
+    const size_t startUp = TestBus::SignalingReports(bus);
     layers->bridge->StartExtensionLogin();
     ASSERT_TRUE(Until([&] { return StationRegistered(); })) << Logs();
     ASSERT_TRUE(Until([&] { return !stationStates.empty() && stationStates.back() == 2; })) << Logs();
+    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus, startUp); })) << Logs();
 
     // The station calls baresip, which answers.
     layers->control->makeCall("2001", false);
