@@ -24,6 +24,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -37,7 +38,7 @@ template <typename Send>
 bool SendWhileServing(Send send)
 {
     bool sent = false;
-    bool done = false;
+    std::atomic<bool> done{false};
     std::thread client([&] {
         sent = send();
         done = true;
