@@ -98,8 +98,9 @@ TEST(CallNotificationsPanel, WhenAPopUpIsShown)
         p.panel->addNotification(session);
         CallNotification* popUp = p.panel->notification(7);
         EXPECT_EQ(popUp != nullptr, row.shown);
-        if (popUp != nullptr)
+        if (popUp != nullptr) {
             EXPECT_TRUE(popUp->isVisible());
+        }
     }
     Settings settings;
     Pops p;

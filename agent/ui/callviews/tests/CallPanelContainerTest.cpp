@@ -241,8 +241,9 @@ TEST(CallPanelContainer, CallsLeftOutOfTheHistory)
         const size_t from = AppLogFolder::Text().size();
         c.container->SaveCallInHistory(session, c.panel(0));
         EXPECT_EQ(saved.count(), row.recorded ? 1 : 0);
-        if (row.logLine != nullptr)
+        if (row.logLine != nullptr) {
             EXPECT_NE(LogSince(from).find(row.logLine), std::string::npos);
+        }
     }
     WEQConfigurationModule::SetSetting(kLoginModeId, 1);
     WEQConfigurationModule::SetSetting(kTelecommuteNumberId, ToCString(""));

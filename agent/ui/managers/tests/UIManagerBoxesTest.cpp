@@ -214,8 +214,9 @@ TEST_F(UIManagerBoxesTest, NetworkMessageFlagsChooseTheBoxAndTheToolTip)
         manager->onShowNetworkMessage("message", "Heading", c.flags);
         EXPECT_EQ(manager->networkMessageBox() != nullptr, c.box);
         EXPECT_EQ(Window()->trayIcon()->toolTip(), c.toolTip);
-        if (!c.box)
+        if (!c.box) {
             EXPECT_EQ(Window()->lastTrayMessage(), (QStringList{"Qelto Agent", "Heading\nmessage"}));
+        }
     }
 }
 

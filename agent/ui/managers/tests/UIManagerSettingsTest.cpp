@@ -58,11 +58,13 @@ TEST_F(UIManagerSettingsTest, TheWorkspaceOfSetting801OrBasic)
         SetText(kCurrentWorkspace, c.workspace);
         UIManager& made = Initialize();
         EXPECT_EQ(made.dockState().isEmpty(), c.dockStateEmpty);
-        if (!c.dockStateEmpty)
+        if (!c.dockStateEmpty) {
             EXPECT_EQ(made.dockState(), WEQConfigurationModule::GetWorkspace(c.workspace));
+        }
         EXPECT_EQ(!made.dockManager()->findDockWidget("ContactListDialog")->isClosed(), c.contactsOpen);
-        if (!c.contactsOpen)
+        if (!c.contactsOpen) {
             EXPECT_TRUE(AllClosed());
+        }
         manager.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KeyStrokes::destroyInstance();

@@ -70,8 +70,9 @@ TEST_F(TrayOnlyTest, TrayMenuOpenAndTheDoubleClickBalloonOnScreen)
         manager.onHandleSystemTrayClick(QSystemTrayIcon::DoubleClick);
         EXPECT_EQ(manager.lastTrayMessage(), (QStringList{"Qelto Agent", "Signed out"}));
         EXPECT_TRUE(QTest::qWaitFor([] { return Balloon() != nullptr; }, 10000)) << "no balloon window";
-        if (QWidget* balloon = Balloon())
+        if (QWidget* balloon = Balloon()) {
             EXPECT_NE(QeltoTest::FindWidgetWithText(*balloon, "Signed out"), nullptr);
+        }
     }
 }
 
