@@ -3,10 +3,12 @@
 // (photographed and checked), and --demo signs extension 1000 in at the
 // demo's kamailio, a call to 2000 (handed over by a second instance) is
 // answered by the demo's baresip, and nothing of the demo is left once the
-// client has ended.
+// client has ended by a clean quit, and the client played the tone of 2000.
 #include "testing/TempDir.h"
 #include "testing/RequirePeer.h"
 #include "testing/TestFiles.h"
+#include "testing/ToneDetector.h"
+#include "voiceengine/audio/AudioFile.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
@@ -130,14 +132,36 @@ TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
         baresipLog = it.next();
     ASSERT_FALSE(baresipLog.isEmpty());
     EXPECT_TRUE(FileHolds(baresipLog, "Call established: sip:1000@127.0.0.2", 30000));
-    // The client ends (killed: a background job of the script ignores
-    // SIGINT, and SIGTERM asks the user); the script stops the peers.
+    // A stop request asks the user; Yes ends the client by itself, and the
+    // script stops the peers and ends with the client's 0.
     const std::string output = script.readAll().toStdString();
     const size_t at = output.find("client pid ");
     ASSERT_NE(at, std::string::npos) << output;
     client = pid_t(std::stol(output.substr(at + 11)));
-    ASSERT_EQ(kill(client, SIGKILL), 0);
+    ASSERT_EQ(kill(client, SIGTERM), 0);
+    QString box;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            box = QeltoTest::RunTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(client), "--name",
+                                                 "^Qelto Agent$"})
+                      .trimmed()
+                      .split('\n')
+                      .first();
+            return !box.isEmpty();
+        },
+        30000));
+    QeltoTest::RunTool("xdotool", {"windowactivate", "--sync", box, "key", "Return"});
     ASSERT_TRUE(script.waitForFinished(60000));
+    EXPECT_EQ(script.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(script.exitCode(), 0);
+    // What the client played: the demo's 1 kHz tone of 2000, for seconds.
+    std::vector<int16_t> heard;
+    std::string error;
+    ASSERT_TRUE(qvoe::ReadAudioFile((DemoFolder() + "/client-heard.wav").toStdString(), qvoe::kFileFormatWavFile,
+                                    heard, error))
+        << error;
+    EXPECT_GE(TestAudio::ToneFraction(heard, qvoe::kEngineRate, 1000.0, -40.0) * heard.size() / qvoe::kEngineRate, 2.0)
+        << "of " << heard.size() / qvoe::kEngineRate << " s";
     // No process runs from the demo's folders.
     QStringList left;
     for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
