@@ -47,11 +47,6 @@ protected:
     AgentUser user;
 };
 
-std::string Tail(const std::string& text, size_t size = 6000)
-{
-    return text.substr(text.size() > size ? text.size() - size : 0);
-}
-
 // The visible window of the process with the title; 0 when none came.
 unsigned long FindWindow(qint64 pid, const QString& title)
 {
@@ -170,20 +165,6 @@ TEST_F(InstancesTest, AStopSignalOpensTheConfirmQuitDialogOnce)
     QTest::qWait(1000);
     EXPECT_EQ(user.Count(raise), before + 1);
     EXPECT_TRUE(first->Running());
-}
-
-// Yes in the confirm-quit box ends the program by itself, with 0.
-TEST_F(InstancesTest, YesInTheConfirmQuitBoxEndsTheProgramWithZero)
-{
-    user.KnownUser();
-    std::unique_ptr<AgentProcess> first;
-    ASSERT_TRUE(StartFirst(first));
-    ASSERT_EQ(kill(pid_t(first->Pid()), SIGTERM), 0);
-    const unsigned long box = FindWindow(first->Pid(), "Qelto Agent");
-    ASSERT_NE(box, 0u);
-    QeltoTest::RunTool("xdotool", {"windowactivate", "--sync", QString::number(box), "key", "Return"});
-    ASSERT_TRUE(user.WaitForLog("UIManager::onQuit", 20000)) << user.Logs().substr(0, 4000);
-    EXPECT_EQ(first->WaitForExit(60000), 0) << Tail(user.Logs());
 }
 
 } // namespace

@@ -9,12 +9,14 @@
 #include "testing/TestFiles.h"
 #include "testing/ToneDetector.h"
 #include "voiceengine/audio/AudioFile.h"
+#include "testing/qt/ProcessWindows.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -132,26 +134,34 @@ TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
         baresipLog = it.next();
     ASSERT_FALSE(baresipLog.isEmpty());
     EXPECT_TRUE(FileHolds(baresipLog, "Call established: sip:1000@127.0.0.2", 30000));
+    // Four seconds of the tone sent (baresip's dump of what it sends, 8 kHz
+    // 16-bit, grows as it goes).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QDirIterator it(DemoFolder() + "/peers", {"dump-*-enc.wav"}, QDir::Files); it.hasNext();)
+                if (QFileInfo(it.next()).size() >= 4 * 16000)
+                    return true;
+            return false;
+        },
+        30000));
     // A stop request asks the user; Yes ends the client by itself, and the
     // script stops the peers and ends with the client's 0.
     const std::string output = script.readAll().toStdString();
     const size_t at = output.find("client pid ");
     ASSERT_NE(at, std::string::npos) << output;
     client = pid_t(std::stol(output.substr(at + 11)));
+    const QString title = "^Qelto Agent$";
+    const QStringList before = QeltoTest::VisibleWindows(client, title);
     ASSERT_EQ(kill(client, SIGTERM), 0);
-    QString box;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            box = QeltoTest::RunTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(client), "--name",
-                                                 "^Qelto Agent$"})
-                      .trimmed()
-                      .split('\n')
-                      .first();
-            return !box.isEmpty();
-        },
-        30000));
-    QeltoTest::RunTool("xdotool", {"windowactivate", "--sync", box, "key", "Return"});
+    const QString box = QeltoTest::WaitForNewWindow(client, title, before);
+    ASSERT_FALSE(box.isEmpty());
+    ASSERT_TRUE(QeltoTest::ActivateWindow(box));
+    QeltoTest::RunTool("xdotool", {"key", "Return"});
     ASSERT_TRUE(script.waitForFinished(60000));
+    // The key reached the box, not a window behind it.
+    EXPECT_EQ(TestFiles::ReadFileText((Home() + "/logs/qelto-agent0.txt").toStdString())
+                  .find("Key Sequence was pressed: Return"),
+              std::string::npos);
     EXPECT_EQ(script.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(script.exitCode(), 0);
     // What the client played: the demo's 1 kHz tone of 2000, for seconds.
@@ -160,7 +170,7 @@ TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
     ASSERT_TRUE(qvoe::ReadAudioFile((DemoFolder() + "/client-heard.wav").toStdString(), qvoe::kFileFormatWavFile,
                                     heard, error))
         << error;
-    EXPECT_GE(TestAudio::ToneFraction(heard, qvoe::kEngineRate, 1000.0, -40.0) * heard.size() / qvoe::kEngineRate, 2.0)
+    EXPECT_GE(TestAudio::ToneFraction(heard, qvoe::kEngineRate, 1000.0, -40.0) * heard.size() / qvoe::kEngineRate, 3.0)
         << "of " << heard.size() / qvoe::kEngineRate << " s";
     // No process runs from the demo's folders.
     QStringList left;
