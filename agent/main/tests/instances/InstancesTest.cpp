@@ -6,6 +6,7 @@
 // confirm-quit dialog once. Under Xvfb with a window manager, so that the
 // box can be seen, photographed and answered.
 #include "AgentProcess.h"
+#include "testing/qt/ProcessWindows.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
@@ -165,6 +166,28 @@ TEST_F(InstancesTest, AStopSignalOpensTheConfirmQuitDialogOnce)
     QTest::qWait(1000);
     EXPECT_EQ(user.Count(raise), before + 1);
     EXPECT_TRUE(first->Running());
+}
+
+// Yes in the confirm-quit box ends the program by itself, with 0; the key
+// reaches the box, not the sign-in window behind it.
+TEST_F(InstancesTest, YesInTheConfirmQuitBoxEndsTheProgramWithZero)
+{
+    user.KnownUser();
+    std::unique_ptr<AgentProcess> first;
+    ASSERT_TRUE(StartFirst(first));
+    // The sign-in window is up; the box is the window of the title that
+    // comes after it.
+    ASSERT_FALSE(QeltoTest::WaitForNewWindow(first->Pid(), "^Qelto Agent Sign In$", {}).isEmpty());
+    const QString title = "^Qelto Agent$";
+    const QStringList before = QeltoTest::VisibleWindows(first->Pid(), title);
+    ASSERT_EQ(kill(pid_t(first->Pid()), SIGTERM), 0);
+    const QString box = QeltoTest::WaitForNewWindow(first->Pid(), title, before);
+    ASSERT_FALSE(box.isEmpty());
+    ASSERT_TRUE(QeltoTest::ActivateWindow(box));
+    QeltoTest::RunTool("xdotool", {"key", "Return"});
+    ASSERT_TRUE(user.WaitForLog("UIManager::onQuit", 20000));
+    EXPECT_EQ(first->WaitForExit(60000), 0);
+    EXPECT_EQ(user.Count("Key Sequence was pressed: Return"), 0u);
 }
 
 } // namespace

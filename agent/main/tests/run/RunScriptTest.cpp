@@ -3,16 +3,20 @@
 // (photographed and checked), and --demo signs extension 1000 in at the
 // demo's kamailio, a call to 2000 (handed over by a second instance) is
 // answered by the demo's baresip, and nothing of the demo is left once the
-// client has ended.
+// client has ended by a clean quit, and the client played the tone of 2000.
 #include "testing/TempDir.h"
 #include "testing/RequirePeer.h"
 #include "testing/TestFiles.h"
+#include "testing/ToneDetector.h"
+#include "voiceengine/audio/AudioFile.h"
+#include "testing/qt/ProcessWindows.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -130,14 +134,44 @@ TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
         baresipLog = it.next();
     ASSERT_FALSE(baresipLog.isEmpty());
     EXPECT_TRUE(FileHolds(baresipLog, "Call established: sip:1000@127.0.0.2", 30000));
-    // The client ends (killed: a background job of the script ignores
-    // SIGINT, and SIGTERM asks the user); the script stops the peers.
+    // Four seconds of the tone sent (baresip's dump of what it sends, 8 kHz
+    // 16-bit, grows as it goes).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QDirIterator it(DemoFolder() + "/peers", {"dump-*-enc.wav"}, QDir::Files); it.hasNext();)
+                if (QFileInfo(it.next()).size() >= 4 * 16000)
+                    return true;
+            return false;
+        },
+        30000));
+    // A stop request asks the user; Yes ends the client by itself, and the
+    // script stops the peers and ends with the client's 0.
     const std::string output = script.readAll().toStdString();
     const size_t at = output.find("client pid ");
     ASSERT_NE(at, std::string::npos) << output;
     client = pid_t(std::stol(output.substr(at + 11)));
-    ASSERT_EQ(kill(client, SIGKILL), 0);
+    const QString title = "^Qelto Agent$";
+    const QStringList before = QeltoTest::VisibleWindows(client, title);
+    ASSERT_EQ(kill(client, SIGTERM), 0);
+    const QString box = QeltoTest::WaitForNewWindow(client, title, before);
+    ASSERT_FALSE(box.isEmpty());
+    ASSERT_TRUE(QeltoTest::ActivateWindow(box));
+    QeltoTest::RunTool("xdotool", {"key", "Return"});
     ASSERT_TRUE(script.waitForFinished(60000));
+    // The key reached the box, not a window behind it.
+    EXPECT_EQ(TestFiles::ReadFileText((Home() + "/logs/qelto-agent0.txt").toStdString())
+                  .find("Key Sequence was pressed: Return"),
+              std::string::npos);
+    EXPECT_EQ(script.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(script.exitCode(), 0);
+    // What the client played: the demo's 1 kHz tone of 2000, for seconds.
+    std::vector<int16_t> heard;
+    std::string error;
+    ASSERT_TRUE(qvoe::ReadAudioFile((DemoFolder() + "/client-heard.wav").toStdString(), qvoe::kFileFormatWavFile,
+                                    heard, error))
+        << error;
+    EXPECT_GE(TestAudio::ToneFraction(heard, qvoe::kEngineRate, 1000.0, -40.0) * heard.size() / qvoe::kEngineRate, 3.0)
+        << "of " << heard.size() / qvoe::kEngineRate << " s";
     // No process runs from the demo's folders.
     QStringList left;
     for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
