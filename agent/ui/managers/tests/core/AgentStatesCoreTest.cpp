@@ -5,8 +5,7 @@
 // network namespace. The station registers, the agent signs in from the
 // main window, the state upon sign-in asks for aux work with the default
 // code, aux 5 is chosen from the window's menu, the window is saved as
-// "agent-states.png" under Xvfb, and the sign-out through the confirmation
-// returns the window to Offline.
+// "agent-states.png" under Xvfb.
 #include "agent/ui/managers/tests/TestProgram.h"
 
 #include "agent/bridge/ClientPlatformAdaptor.h"
@@ -79,7 +78,7 @@ QString StateText(CWEQMainWindow& window)
     return menu ? menu->statusText()->text() : QString();
 }
 
-TEST(AgentStatesCore, SignInStateUponSignInAuxAndSignOutFromTheMainWindow)
+TEST(AgentStatesCore, SignInStateUponSignInAndAuxFromTheMainWindow)
 {
     const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
     TestPeers::CSippPeer sipp;
@@ -150,7 +149,9 @@ TEST(AgentStatesCore, SignInStateUponSignInAuxAndSignOutFromTheMainWindow)
     layers.bridge->AddReasonCode(MappedRecord{{"type", 0}, {"value", "5"}, {"description", "Lunch"}, {"readOnly", 0}});
     manager.updateReasonCodes();
 
-    // The sign-in window's agent sign-in request.
+    // The sign-in window's agent sign-in request. The agent's settings are
+    // written once the station signed in: its sign-in reloads the settings.
+    ASSERT_EQ(WEQConfigurationModule::SetSettingString(kAgentLoginId, "4711"), 0);
     ASSERT_EQ(WEQConfigurationModule::SetSetting(kAgentStateUponSignIn, 1), 0);
     const size_t before = AppLogFolder::Text().size();
     ASSERT_NE(manager.loginDialog(), nullptr);
@@ -162,6 +163,11 @@ TEST(AgentStatesCore, SignInStateUponSignInAuxAndSignOutFromTheMainWindow)
         CClientPlatformAdaptor::GetInstance()->SendEvent(&complete);
         return AppLogFolder::Text().find("Agent Log-in success", before) != std::string::npos;
     })) << logs();
+
+    // The sign-in request reached the server with the agent's id (sipp checks
+    // the password in it).
+    EXPECT_NE(sipp.Messages().find(";qelto-zq-fnu=agent-login;qelto-zq-agent-id=4711;"), std::string::npos)
+        << logs();
 
     // Setting 821 = 1 asks for aux work with the default code.
     const QString defaultCode = layers.bridge->GetDefaultReasonCode(0);
