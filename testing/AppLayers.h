@@ -1,8 +1,8 @@
 #pragma once
 // Test helper: the program's own layers over the real core, started as the
 // program starts them (with AppHome.h for their home folder).
-//   AppStation     the station's password in a credential store that the
-//                  control layer reads;
+//   AppStation     the station's password (and the agent's, when given) in
+//                  a credential store that the control layer reads;
 //   AppLayers      the hub over a UI manager stand-in, the control layer
 //                  with the program's components, and the bridge; taken
 //                  down in order when it goes (declare it after AppStation);
@@ -38,9 +38,11 @@ namespace AppTestKit {
 
 class AppStation {
 public:
-    explicit AppStation(const QString& password)
+    explicit AppStation(const QString& password, const QString& agentPassword = QString())
     {
         m_vault->Put(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Station), password);
+        if (!agentPassword.isEmpty())
+            m_vault->Put(SecurityStorageModule::getNewStyledName(SecurityStorageModule::Agent), agentPassword);
         m_store = std::make_unique<SecurityStorageModule>(&m_settings, [this] { return m_vault; });
         m_store->initialize();
         WEQAControlLayer::SetCredentialStore(m_store.get());
@@ -53,6 +55,9 @@ public:
     }
     AppStation(const AppStation&) = delete;
     AppStation& operator=(const AppStation&) = delete;
+
+    // For a UI manager's sign-in window, which reads the same store.
+    SecurityStorageModule* Store() const { return m_store.get(); }
 
 private:
     std::shared_ptr<FakeVault> m_vault = std::make_shared<FakeVault>();
@@ -75,11 +80,14 @@ public:
     }
 
     // `withHub` runs once the hub is up, before anything reports on it.
-    ::testing::AssertionResult Start(const std::function<void(WEQAUserInterfaceController*)>& withHub = {})
+    // The hub reports to `ui` when given (a real UI manager), else to a
+    // stand-in.
+    ::testing::AssertionResult Start(const std::function<void(WEQAUserInterfaceController*)>& withHub = {},
+                                     BaseUIManager* ui = nullptr)
     {
         RegisterUiMetaTypes();
         hub = WEQAUserInterfaceController::Instance();
-        hub->Initialize(&m_ui);
+        hub->Initialize(ui ? ui : &m_ui);
         if (withHub)
             withHub(hub);
         bridge = CWEQAdaptor::Instance();
