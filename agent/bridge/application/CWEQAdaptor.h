@@ -27,6 +27,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -147,6 +148,19 @@ public:
     bool InvokeServiceObserving(const QString& agentNumber, const QString& mode);
     bool InvokeEndServiceObserving();
     bool InvokeEndCoaching();
+
+    // The screen-pop rules the configuration dialog edits
+    // (CWEQAdaptorScreenPopList.cpp): nothing before the control layer is
+    // initialised. Reloading drops the unsaved edits.
+    void ReloadScreenPops();
+    void RemoveScreenPops(const QList<int>& rows);
+    void RestoreScreenPopsDataFromCache();
+    void SaveScreenPopsIfChanged();
+    void UpdateScreenPop(int row, int column, const QVariant& value);
+    void SetScreenPopListModelMapping(const QMap<int, int>& mapping);
+    // Whether the agent sign-in waits on the telecommuter phone's call;
+    // false before the control layer is initialised.
+    bool IsTCAgentLoginInProgress();
     // Takes back the feature's pending invocation.
     void CancelFeatureInvocation(int featureIndex);
     bool ChangeServiceObservingMode(int mode);

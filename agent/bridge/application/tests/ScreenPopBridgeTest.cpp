@@ -110,6 +110,34 @@ protected:
     PageFetcher fetcher;
 };
 
+TEST_F(ScreenPopBridgeTest, TheRulesTheDialogEditsReachTheControlLayer)
+{
+    AddRule({{"name", "first"}, {"trigger", 2}, {"type", 2}, {"url", "http://127.0.0.1:9/a"}});
+    AddRule({{"name", "second"}, {"trigger", 2}, {"type", 2}, {"url", "http://127.0.0.1:9/b"}});
+    AbstractMappedTableModel* model = screenPops->getScreenPopListModel();
+    const int stored = model->rowCount();
+    ASSERT_GE(stored, 2);
+
+    // An unsaved removal is dropped by a reload; a saved one stays.
+    bridge->RemoveScreenPops({stored - 1});
+    EXPECT_EQ(model->rowCount(), stored - 1);
+    bridge->ReloadScreenPops();
+    EXPECT_EQ(model->rowCount(), stored);
+    bridge->RemoveScreenPops({stored - 1});
+    bridge->SaveScreenPopsIfChanged();
+    bridge->ReloadScreenPops();
+    EXPECT_EQ(model->rowCount(), stored - 1);
+    EXPECT_FALSE(bridge->IsTCAgentLoginInProgress());
+
+    // Without the control layer each is a no-op.
+    CWEQAdaptor::Destroy();
+    bridge = CWEQAdaptor::Instance();
+    bridge->RemoveScreenPops({0});
+    bridge->UpdateScreenPop(0, 0, QStringLiteral("x"));
+    bridge->ReloadScreenPops();
+    EXPECT_FALSE(bridge->IsTCAgentLoginInProgress());
+}
+
 TEST_F(ScreenPopBridgeTest, PageOpensThroughTheBridgeWithEveryValueEncoded)
 {
     TestPeers::CHttpServer server;
