@@ -34,6 +34,18 @@ QString TextOf(const QWidget& widget)
     return widget.isWindow() ? widget.windowTitle() : QString();
 }
 
+// Whether every pixel of the image has one colour (a window whose first
+// paint has not reached the display yet).
+bool SingleColour(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first)
+                return false;
+    return true;
+}
+
 } // namespace
 
 QImage TakeScreenshot(QWidget& window, const QString& name)
@@ -45,9 +57,16 @@ QImage TakeScreenshot(QWidget& window, const QString& name)
     QImage image;
     QScreen* screen = window.screen();
     if (exposed && screen && QGuiApplication::platformName() != "offscreen") {
-        // Let the window's first paint reach the display server.
-        QTest::qWait(50);
-        image = screen->grabWindow(window.winId()).toImage();
+        // The window's first paint reaches the display server a little
+        // after it is exposed: take it again (bounded) while the display
+        // still shows one colour only.
+        const bool painted = QTest::qWaitFor(
+            [&] {
+                image = screen->grabWindow(window.winId()).toImage();
+                return !image.isNull() && !SingleColour(image);
+            },
+            3000);
+        Q_UNUSED(painted); // a window of one colour is what CheckScreenshot reports
     }
     if (image.isNull())
         image = window.grab().toImage();
@@ -101,12 +120,7 @@ QString CheckScreenshot(const QImage& image, const QSize& expected, bool atLeast
             .arg(atLeast ? "at least " : "")
             .arg(expected.width())
             .arg(expected.height());
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            if (image.pixel(x, y) != first)
-                return QString();
-    return "a single colour";
+    return SingleColour(image) ? "a single colour" : QString();
 }
 
 QWidget* FindWidgetWithText(QWidget& root, const QString& text)
