@@ -111,8 +111,6 @@ TEST(AgentStatesCore, SignInStateUponSignInAuxAndSignOutFromTheMainWindow)
         },
         &manager))
         << coreLog.Text();
-    ASSERT_EQ(WEQConfigurationModule::SetSettingString(kAgentLoginId, "4711"), 0);
-    ASSERT_EQ(WEQConfigurationModule::SetSetting(kAgentStateUponSignIn, 1), 0);
     Config::CConfigurationManager* config = Config::CConfigurationManager::GetInstance();
     const std::string server = "127.0.0.2:" + std::to_string(sipp.Port()) + ";transport=udp";
     ASSERT_EQ(config->SetParameter(Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()),
@@ -151,7 +149,10 @@ TEST(AgentStatesCore, SignInStateUponSignInAuxAndSignOutFromTheMainWindow)
     manager.updateReasonCodes();
 
     // The sign-in window's agent sign-in request. The agent's settings are
-    // written once the station signed in: its sign-in reloads the settings.
+    // written once the station signed in: the core's start-up sign-in kept
+    // the configured account ("sip:alice@127.0.0.2") as the previous user,
+    // the station signs in as "alice", and a sign-in as another user puts
+    // the user preferences, these two among them, back to their defaults.
     ASSERT_EQ(WEQConfigurationModule::SetSettingString(kAgentLoginId, "4711"), 0);
     ASSERT_EQ(WEQConfigurationModule::SetSetting(kAgentStateUponSignIn, 1), 0);
     const size_t before = AppLogFolder::Text().size();
