@@ -107,8 +107,8 @@ protected:
     }
     std::string History(const std::string& query) const
     {
-        return QeltoTest::RunTool("sqlite3", {QString::fromStdString(home.Path()) + "/db/agent.db",
-                                              QString::fromStdString(query)})
+        return QeltoTest::RunTool("sqlite3",
+                                  {QString::fromStdString(home.Path()) + "/db/agent.db", QString::fromStdString(query)})
             .trimmed()
             .toStdString();
     }
