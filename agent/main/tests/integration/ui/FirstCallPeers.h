@@ -1,0 +1,209 @@
+#pragma once
+// The first call's world, shared by the tests of the real program and of
+// its start-up in this process: kamailio at 127.0.0.2 as the registrar (it
+// takes every REGISTER), two baresip agents registered there as 2000 and
+// 2001 that answer every call at once, each playing a tone of its own into
+// its calls and recording what each call sends and receives, and the
+// client's data folder (FirstCallHome): a user who went through the first
+// run, local configuration, and a station signed in at the start as
+// extension 1000 of that registrar, as the demo's script writes it. The
+// station's server is given on the command line (StationArguments).
+//
+// The program leaves the QApplication to its tests (the start-up function
+// makes its own): a test that needs one without it holds a
+// QeltoTest::TestApplication.
+#include "testing/AppHome.h"
+#include "testing/BaresipControl.h"
+#include "testing/BaresipPeer.h"
+#include "testing/KamailioPeer.h"
+#include "testing/PeerProcess.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
+#include "testing/TestWav.h"
+#include "testing/ToneDetector.h"
+#include "testing/WaitUntil.h"
+#include "testing/qt/QtTestMain.h"
+#include "voiceengine/audio/AudioFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const bool g_applicationLeftToTests = QeltoTest::LeaveApplicationToTests();
+
+} // namespace
+
+namespace FirstCallTest {
+
+constexpr const char* kRegistrarAddress = "127.0.0.2";
+constexpr const char* kStationExtension = "1000";
+// Bounds of a peer's answer and of the client's steps.
+constexpr int kPeerMs = 30000;
+// The tones are written at 16 kHz; baresip resamples them to the codec's
+// rate, and ends a call when its tone ends.
+constexpr int kToneRate = 16000;
+constexpr int kToneMs = 180000;
+constexpr int16_t kToneAmplitude = 8000;
+// A tone counts as heard at this level (G.711 and concealment cost a few
+// dB of the -12 dBFS written).
+constexpr double kHeardDb = -40.0;
+
+// One auto-answering agent: its baresip, the control connection that
+// follows its events (the only one: a new connection would take them), and
+// the folder of its recordings.
+class FirstCallAgent {
+public:
+    FirstCallAgent(std::string extension, double toneHz) : m_extension(std::move(extension)), m_toneHz(toneHz) {}
+
+    bool Start(const TestPeers::CKamailioPeer& kamailio, std::string& error)
+    {
+        const std::string tone = m_folder.Path() + "/tone.wav";
+        if (!TestAudio::WriteTestWav(tone, TestAudio::MakeTone(kToneRate, m_toneHz, kToneMs, kToneAmplitude),
+                                     kToneRate)) {
+            error = "cannot write " + tone;
+            return false;
+        }
+        std::filesystem::create_directories(Records());
+        m_peer.PlayAndRecord(tone, kToneRate, Records());
+        m_peer.RegisterWith(kamailio.Port(), "agent-" + m_extension, kamailio.Address());
+        if (!m_peer.Start(error, m_extension))
+            return false;
+        m_control = std::make_unique<TestPeers::CBaresipControl>(m_peer.ControlPort());
+        if (!m_control->Connect()) {
+            error = "no control connection to baresip " + m_extension;
+            return false;
+        }
+        return true;
+    }
+
+    const std::string& Extension() const { return m_extension; }
+    double ToneHz() const { return m_toneHz; }
+    TestPeers::CBaresipPeer& Peer() { return m_peer; }
+    TestPeers::CBaresipControl& Control() { return *m_control; }
+    // Where baresip writes "dump-<time>-enc.wav" (what a call sends) and
+    // "dump-<time>-dec.wav" (what it receives), one pair per call.
+    std::string Records() const { return m_folder.Path() + "/records"; }
+
+    // The recordings of what its calls received, in name (start) order.
+    std::vector<std::string> ReceivedFiles() const { return Recordings("-dec.wav"); }
+    std::vector<std::string> SentFiles() const { return Recordings("-enc.wav"); }
+
+    // How long the tone sounds in a recording (complete once its call
+    // closed), in milliseconds.
+    static int HeardMs(const std::string& path, double frequency)
+    {
+        std::vector<int16_t> samples;
+        std::string error;
+        if (!qvoe::ReadAudioFile(path, qvoe::kFileFormatWavFile, samples, error))
+            return 0;
+        const double durationMs = 1000.0 * static_cast<double>(samples.size()) / qvoe::kEngineRate;
+        return static_cast<int>(TestAudio::ToneFraction(samples, qvoe::kEngineRate, frequency, kHeardDb) * durationMs);
+    }
+
+private:
+    std::vector<std::string> Recordings(const std::string& ending) const
+    {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(Records())) {
+            const std::string name = entry.path().string();
+            if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                files.push_back(name);
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    std::string m_extension;
+    double m_toneHz;
+    TempDir m_folder;
+    TestPeers::CBaresipPeer m_peer;
+    std::unique_ptr<TestPeers::CBaresipControl> m_control;
+};
+
+class FirstCallPeers {
+public:
+    // Starts kamailio, then both agents, and waits (bounded) until both
+    // registered; false with the reason.
+    bool Start(std::string& error)
+    {
+        m_kamailio.SetAddress(kRegistrarAddress);
+        if (!m_kamailio.Start(error) || !agent2000.Start(m_kamailio, error) || !agent2001.Start(m_kamailio, error))
+            return false;
+        if (!TestThreads::WaitUntil(
+                [this] { return Registered(agent2000.Extension()) && Registered(agent2001.Extension()); },
+                std::chrono::milliseconds(kPeerMs))) {
+            error = "the agents did not register: " + m_kamailio.Log();
+            return false;
+        }
+        return true;
+    }
+
+    const TestPeers::CKamailioPeer& Kamailio() const { return m_kamailio; }
+
+    // The client's options that name the station's server, as scripts/run.sh
+    // gives them.
+    std::vector<std::string> StationArguments() const
+    {
+        return {"--ZqPrimaryAddress",
+                m_kamailio.Address() + ":" + std::to_string(m_kamailio.Port()) + ";transport=udp"};
+    }
+
+    // The address of an extension at the registrar.
+    std::string Uri(const std::string& extension) const
+    {
+        return "sip:" + extension + "@" + m_kamailio.Address() + ":" + std::to_string(m_kamailio.Port());
+    }
+
+    // True once kamailio answered a REGISTER of the extension with 200
+    // (baresip's contact is "sip:<user>-<instance>@...").
+    bool Registered(const std::string& extension) const
+    {
+        std::set<std::string> calls;
+        bool answered = false;
+        for (const auto& entry : m_kamailio.RegisterTrace()) {
+            const bool ours = entry.contact.find("sip:" + extension + "@") != std::string::npos ||
+                              entry.contact.find("sip:" + extension + "-") != std::string::npos;
+            if (entry.what == "REGISTER" && ours)
+                calls.insert(entry.callId);
+            else if (entry.what == "200" && calls.count(entry.callId) != 0)
+                answered = true;
+        }
+        return answered;
+    }
+
+    FirstCallAgent agent2000{"2000", 700.0};
+    FirstCallAgent agent2001{"2001", 1300.0};
+
+private:
+    TestPeers::CKamailioPeer m_kamailio;
+};
+
+// The client's data folder (QELTO_AGENT_HOME of this process too), with
+// the settings definitions, written by the demo's script.
+class FirstCallHome {
+public:
+    // False with the reason when the script failed.
+    bool Write(std::string& error)
+    {
+        TestPeers::CPeerProcess script;
+        if (!script.Spawn({"python3", QELTO_DEMO_HOME_SCRIPT, m_home.Path()}, error))
+            return false;
+        if (script.WaitExit(kPeerMs) != 0) {
+            error = "the data folder's script failed";
+            return false;
+        }
+        return true;
+    }
+    std::string Path() const { return m_home.Path(); }
+    std::string ConfigurationText() const { return TestFiles::ReadFileText(m_home.Path() + "/config.xml"); }
+
+private:
+    AppTestKit::AppHome m_home{QELTO_CONFIG_SPEC_DIR};
+};
+
+} // namespace FirstCallTest
