@@ -231,8 +231,6 @@ int VoiceEngineImpl::CreateChannel()
         return Fail(VE_NOT_INITED);
     const int id = m_nextChannel++;
     auto channel = std::make_shared<Channel>(id);
-    if (!channel->Init())
-        return Fail(VE_NO_MEMORY);
     m_channels.emplace(id, std::move(channel));
     RebuildChannelList();
     return id;

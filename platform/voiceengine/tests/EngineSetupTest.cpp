@@ -1,12 +1,15 @@
 // The engine's set-up calls: Init twice, channels, local receivers and
 // their errors, the codec table and send codecs, interface references.
 #include "testing/PeerProcess.h"
+#include "testing/WaitUntil.h"
 #include "voiceengine/tests/EngineFixture.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 using namespace qvoe;
 using enginetest::Engine;
@@ -29,6 +32,40 @@ TEST(EngineSetupTest, InitTwiceSucceedsAndChannelsNeedAStartedEngine)
     EXPECT_EQ(base->Release(), 0);
     EXPECT_TRUE(VoiceEngine::Delete(engine));
     EXPECT_EQ(engine, nullptr);
+}
+
+// The sockets this process has open.
+size_t OpenSockets()
+{
+    size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string().rfind("socket:", 0) == 0)
+            ++count;
+    }
+    return count;
+}
+
+// A channel opens its sockets when they are needed: the receiver's pair with
+// the local receiver, the monitoring copies' socket with their first
+// destination (once), and deleting the channel closes them all.
+TEST(EngineSetupTest, AChannelOpensEachSocketWhenItIsNeeded)
+{
+    Engine e;
+    const size_t before = OpenSockets();
+    const int channel = e.base->CreateChannel();
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(OpenSockets(), before);
+    ASSERT_EQ(e.base->SetLocalReceiver(channel, 0, kVoEDefault, "127.0.0.1"), 0);
+    EXPECT_EQ(OpenSockets(), before + 2);
+    ASSERT_EQ(e.base->SetZelkSendDestination(channel, 5005, "127.0.0.1"), 0);
+    EXPECT_EQ(OpenSockets(), before + 3);
+    ASSERT_EQ(e.base->SetZelkSendDestination(channel, 5007, "127.0.0.1"), 0);
+    EXPECT_EQ(OpenSockets(), before + 3);
+    ASSERT_EQ(e.base->DeleteChannel(channel), 0);
+    // The engine's process thread may still hold the channel for a moment.
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return OpenSockets() == before; }));
 }
 
 TEST(EngineSetupTest, LocalReceiverErrorsTellABadAddressFromABusyPort)
