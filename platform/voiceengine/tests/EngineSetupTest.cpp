@@ -102,6 +102,32 @@ TEST(EngineSetupTest, LocalReceiverErrorsTellABadAddressFromABusyPort)
     EXPECT_EQ(rtcp, freePair + 1);
 }
 
+// A channel that listens on every interface keeps its RTP and RTCP ports
+// from other channels' receivers on every interface, but not from itself,
+// and gives them up when it rebinds or goes.
+TEST(EngineSetupTest, PortsHeldOnEveryInterfaceAreInUseUntilTheirChannelLetsGo)
+{
+    Engine e;
+    const int holder = e.base->CreateChannel();
+    const int other = e.base->CreateChannel();
+    const int pair = TestPeers::FreePortRun(4, 1, false);
+    ASSERT_GT(pair, 0);
+    ASSERT_EQ(e.base->SetLocalReceiver(holder, pair, kVoEDefault, nullptr), 0) << e.base->LastError();
+    for (const int port : {pair, pair - 1, pair + 1}) {
+        EXPECT_EQ(e.base->SetLocalReceiver(other, port, kVoEDefault, nullptr), -1) << port;
+        EXPECT_EQ(e.base->LastError(), VE_BINDING_SOCKET_TO_LOCAL_ADDRESS_FAILED) << port;
+    }
+    // The holder itself may bind them again; rebound elsewhere, it lets them
+    // go.
+    ASSERT_EQ(e.base->SetLocalReceiver(holder, pair, kVoEDefault, nullptr), 0) << e.base->LastError();
+    ASSERT_EQ(e.base->SetLocalReceiver(holder, pair + 2, kVoEDefault, nullptr), 0) << e.base->LastError();
+    EXPECT_EQ(e.base->SetLocalReceiver(other, pair, kVoEDefault, nullptr), 0) << e.base->LastError();
+    EXPECT_EQ(e.base->DeleteChannel(other), 0);
+    EXPECT_EQ(e.base->DeleteChannel(holder), 0);
+    const int again = e.base->CreateChannel();
+    EXPECT_EQ(e.base->SetLocalReceiver(again, pair + 2, kVoEDefault, nullptr), 0) << e.base->LastError();
+}
+
 TEST(EngineSetupTest, CodecTableEndsItsG729RowsWithTheTwentyMillisecondOne)
 {
     Engine e;
