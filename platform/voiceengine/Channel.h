@@ -40,9 +40,6 @@ public:
     RtpSockets& Sockets() { return m_sockets; }
     ChannelEncryption& Encryption() { return m_encryption; }
     ChannelRtcp& Rtcp() { return m_rtcp; }
-    // Sets up what the channel needs beyond its members; false when that
-    // fails (the channel is unusable then).
-    bool Init() { return m_rtcp.Init(); }
     // Before the channel goes: it stops sending (with its BYE) and sends
     // nothing after.
     void Close();

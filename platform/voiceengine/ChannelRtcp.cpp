@@ -20,18 +20,9 @@ int ClampToInt(uint64_t value)
 ChannelRtcp::ChannelRtcp(int channel, uint32_t ssrc, RtpSockets& sockets, ChannelEncryption& encryption)
     : m_channel(channel), m_ssrc(ssrc), m_sockets(sockets), m_encryption(encryption), m_schedule(RandomUint32())
 {
-}
-
-bool ChannelRtcp::Init()
-{
-    // The copies leave from a socket of their own, on a port the system
-    // picks; nothing is read from it.
-    if (m_monitorSockets.OpenRtcpSender() != 0)
-        return false;
     m_monitoring.RegisterTransport([this](const uint8_t* data, size_t size) {
         return m_monitorSockets.SendRtcp(data, size) ? static_cast<int>(size) : 0;
     });
-    return true;
 }
 
 void ChannelRtcp::Close()
@@ -58,6 +49,14 @@ int ChannelRtcp::SetMonitoringDestination(int port, const char* ip)
     const int checked = MonitoringReports::CheckDestination(port, false);
     if (checked != 0)
         return checked;
+    {
+        // The copies leave from a socket of their own, on a port the system
+        // picks; nothing is read from it. It is opened with the first
+        // destination: a call that never monitors never opens it.
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_monitorSockets.RtcpFd() < 0 && m_monitorSockets.OpenRtcpSender() != 0)
+            return VE_SOCKET_ERROR;
+    }
     return m_monitorSockets.SetDestination(port, ip, kVoEDefault, port);
 }
 

@@ -37,8 +37,6 @@ public:
     ChannelRtcp(const ChannelRtcp&) = delete;
     ChannelRtcp& operator=(const ChannelRtcp&) = delete;
 
-    // Opens the monitoring socket; false when it cannot be had.
-    bool Init();
     // Nothing is sent after it returns (the channel is being deleted).
     void Close();
 
@@ -47,7 +45,7 @@ public:
     void SetCname(const std::string& cname);
     void SetPhoneTool(const std::string& tool, const std::string& phone);
     // 0 or an engine error code (monitoring destination checks, then the
-    // socket's).
+    // socket's: the monitoring socket is opened by the first destination).
     int SetMonitoringDestination(int port, const char* ip);
     MonitoringReports& Monitoring() { return m_monitoring; }
     // Marks the monitoring socket too; false when it refuses.

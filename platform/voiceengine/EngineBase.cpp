@@ -231,8 +231,6 @@ int VoiceEngineImpl::CreateChannel()
         return Fail(VE_NOT_INITED);
     const int id = m_nextChannel++;
     auto channel = std::make_shared<Channel>(id);
-    if (!channel->Init())
-        return Fail(VE_NO_MEMORY);
     m_channels.emplace(id, std::move(channel));
     RebuildChannelList();
     return id;
@@ -269,6 +267,12 @@ int VoiceEngineImpl::SetLocalReceiver(int channel, int port, int RTCPport, const
         return Fail(VE_ALREADY_LISTENING);
     std::lock_guard<std::mutex> hold(m_lock);
     m_receiver->Remove(channel);
+    // A port that another channel holds on every interface is in use for a
+    // bind on every interface: answered without trying the system.
+    if (EveryInterfacePortHeld(channel, port, RTCPport, ipAddr, multiCastAddr)) {
+        found->Sockets().Close();
+        return Fail(VE_BINDING_SOCKET_TO_LOCAL_ADDRESS_FAILED);
+    }
     const int result = found->Sockets().Bind(port, RTCPport, ipAddr, multiCastAddr);
     if (result != 0)
         return Fail(result);
@@ -280,6 +284,20 @@ int VoiceEngineImpl::SetLocalReceiver(int channel, int port, int RTCPport, const
                                 target->OnDatagram(rtcp, data, size, from);
                         });
     return added ? 0 : Fail(VE_SOCKET_ERROR);
+}
+
+bool VoiceEngineImpl::EveryInterfacePortHeld(int channel, int port, int RTCPport, const char* ipAddr,
+                                             const char* multiCastAddr) const
+{
+    const bool everyInterface = (!ipAddr || !*ipAddr) && (!multiCastAddr || !*multiCastAddr);
+    if (!everyInterface || port <= 0)
+        return false;
+    const int rtcp = RTCPport == kVoEDefault ? port + 1 : RTCPport;
+    for (const auto& [id, other] : m_channels)
+        if (id != channel && (other->Sockets().HoldsPortOnEveryInterface(port) ||
+                              other->Sockets().HoldsPortOnEveryInterface(rtcp)))
+            return true;
+    return false;
 }
 
 int VoiceEngineImpl::GetLocalReceiver(int channel, int& port, int& RTCPport, char ipAddr[64])

@@ -164,6 +164,11 @@ private:
     std::shared_ptr<const ChannelList> Channels();
     // Under m_lock, after m_channels changed.
     void RebuildChannelList();
+    // Under m_lock: whether a local receiver of `channel` on every interface
+    // (no address, no multicast group) would find its RTP or RTCP port held
+    // on every interface by another channel.
+    bool EveryInterfacePortHeld(int channel, int port, int RTCPport, const char* ipAddr,
+                                const char* multiCastAddr) const;
     // Keeps the devices running while a channel or the microphone's
     // recording needs them; stops what nobody needs unless retained.
     int UpdateRecording(bool retain);

@@ -161,6 +161,7 @@ int RtpSockets::Bind(int port, int rtcpPort, const char* ip, const char* multica
     }
     m_local = local;
     m_dualStack = dualStack;
+    m_everyInterface = anyAddress;
 
     sockaddr_storage rtpAddress = joinGroup ? sockaddress::Any(local.ss_family, port) : local;
     sockaddress::SetPort(rtpAddress, port);
@@ -198,6 +199,13 @@ bool RtpSockets::Bound() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_rtpFd >= 0;
+}
+
+bool RtpSockets::HoldsPortOnEveryInterface(int port) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return port > 0 && m_everyInterface &&
+           ((m_rtpFd >= 0 && m_rtpPort == port) || (m_rtcpFd >= 0 && m_rtcpPort == port));
 }
 
 int RtpSockets::LocalRtpPort() const

@@ -45,6 +45,10 @@ public:
     // (VE_SOCKET_ERROR).
     int OpenRtcpSender();
     bool Bound() const;
+    // Whether one of the pair is bound to `port` on every interface (Bind
+    // without an address): a bind of that port on every interface, by
+    // anyone, then fails as a port in use.
+    bool HoldsPortOnEveryInterface(int port) const;
     int LocalRtpPort() const;
     int LocalRtcpPort() const;
     void Close();
@@ -90,6 +94,8 @@ private:
     // The RTP socket's address (port 0), and whether it is a dual-stack one.
     sockaddr_storage m_local{};
     bool m_dualStack = false;
+    // Whether Bind was given no address (the sockets take every interface).
+    bool m_everyInterface = false;
     bool m_hasDestination = false;
     sockaddr_storage m_rtpTo{};
     sockaddr_storage m_rtcpTo{};

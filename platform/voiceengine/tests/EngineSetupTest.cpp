@@ -1,12 +1,15 @@
 // The engine's set-up calls: Init twice, channels, local receivers and
 // their errors, the codec table and send codecs, interface references.
 #include "testing/PeerProcess.h"
+#include "testing/WaitUntil.h"
 #include "voiceengine/tests/EngineFixture.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 using namespace qvoe;
 using enginetest::Engine;
@@ -29,6 +32,40 @@ TEST(EngineSetupTest, InitTwiceSucceedsAndChannelsNeedAStartedEngine)
     EXPECT_EQ(base->Release(), 0);
     EXPECT_TRUE(VoiceEngine::Delete(engine));
     EXPECT_EQ(engine, nullptr);
+}
+
+// The sockets this process has open.
+size_t OpenSockets()
+{
+    size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string().rfind("socket:", 0) == 0)
+            ++count;
+    }
+    return count;
+}
+
+// A channel opens its sockets when they are needed: the receiver's pair with
+// the local receiver, the monitoring copies' socket with their first
+// destination (once), and deleting the channel closes them all.
+TEST(EngineSetupTest, AChannelOpensEachSocketWhenItIsNeeded)
+{
+    Engine e;
+    const size_t before = OpenSockets();
+    const int channel = e.base->CreateChannel();
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(OpenSockets(), before);
+    ASSERT_EQ(e.base->SetLocalReceiver(channel, 0, kVoEDefault, "127.0.0.1"), 0);
+    EXPECT_EQ(OpenSockets(), before + 2);
+    ASSERT_EQ(e.base->SetZelkSendDestination(channel, 5005, "127.0.0.1"), 0);
+    EXPECT_EQ(OpenSockets(), before + 3);
+    ASSERT_EQ(e.base->SetZelkSendDestination(channel, 5007, "127.0.0.1"), 0);
+    EXPECT_EQ(OpenSockets(), before + 3);
+    ASSERT_EQ(e.base->DeleteChannel(channel), 0);
+    // The engine's process thread may still hold the channel for a moment.
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return OpenSockets() == before; }));
 }
 
 TEST(EngineSetupTest, LocalReceiverErrorsTellABadAddressFromABusyPort)
@@ -63,6 +100,32 @@ TEST(EngineSetupTest, LocalReceiverErrorsTellABadAddressFromABusyPort)
     EXPECT_EQ(e.base->GetLocalReceiver(second, rtp, rtcp, nullptr), 0);
     EXPECT_EQ(rtp, freePair);
     EXPECT_EQ(rtcp, freePair + 1);
+}
+
+// A channel that listens on every interface keeps its RTP and RTCP ports
+// from other channels' receivers on every interface, but not from itself,
+// and gives them up when it rebinds or goes.
+TEST(EngineSetupTest, PortsHeldOnEveryInterfaceAreInUseUntilTheirChannelLetsGo)
+{
+    Engine e;
+    const int holder = e.base->CreateChannel();
+    const int other = e.base->CreateChannel();
+    const int pair = TestPeers::FreePortRun(4, 1, false);
+    ASSERT_GT(pair, 0);
+    ASSERT_EQ(e.base->SetLocalReceiver(holder, pair, kVoEDefault, nullptr), 0) << e.base->LastError();
+    for (const int port : {pair, pair - 1, pair + 1}) {
+        EXPECT_EQ(e.base->SetLocalReceiver(other, port, kVoEDefault, nullptr), -1) << port;
+        EXPECT_EQ(e.base->LastError(), VE_BINDING_SOCKET_TO_LOCAL_ADDRESS_FAILED) << port;
+    }
+    // The holder itself may bind them again; rebound elsewhere, it lets them
+    // go.
+    ASSERT_EQ(e.base->SetLocalReceiver(holder, pair, kVoEDefault, nullptr), 0) << e.base->LastError();
+    ASSERT_EQ(e.base->SetLocalReceiver(holder, pair + 2, kVoEDefault, nullptr), 0) << e.base->LastError();
+    EXPECT_EQ(e.base->SetLocalReceiver(other, pair, kVoEDefault, nullptr), 0) << e.base->LastError();
+    EXPECT_EQ(e.base->DeleteChannel(other), 0);
+    EXPECT_EQ(e.base->DeleteChannel(holder), 0);
+    const int again = e.base->CreateChannel();
+    EXPECT_EQ(e.base->SetLocalReceiver(again, pair + 2, kVoEDefault, nullptr), 0) << e.base->LastError();
 }
 
 TEST(EngineSetupTest, CodecTableEndsItsG729RowsWithTheTwentyMillisecondOne)

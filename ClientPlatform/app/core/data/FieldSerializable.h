@@ -272,36 +272,55 @@ private:
     bool m_matched = false;
 };
 
-// Collects the addresses of the listed fields, in order.
+// Collects the addresses of the listed fields, in order: those of the first
+// kInline fields in the object itself, so that comparing a record of up to
+// that many fields allocates nothing, the rest in a list.
 class CFieldAddresses {
 public:
     template <class T>
     void Field(const wchar_t*, T& value, bool = true)
     {
-        addresses.push_back(&value);
+        Add(&value);
     }
     template <class T>
     void Int0(const wchar_t*, T& value)
     {
-        addresses.push_back(&value);
+        Add(&value);
     }
     template <class T>
     void Enum(const wchar_t*, T& value, const CEnumTable&)
     {
-        addresses.push_back(&value);
+        Add(&value);
     }
     template <class T, class... Table>
     void List(const wchar_t*, const wchar_t*, T& list, const Table&...)
     {
-        addresses.push_back(&list);
+        Add(&list);
     }
     template <class T, class... Table>
     void Repeated(const wchar_t*, T& list, const Table&...)
     {
-        addresses.push_back(&list);
+        Add(&list);
     }
 
-    std::vector<const void*> addresses;
+    // The address of the field at the index, in the order listed.
+    const void* At(std::size_t index) const { return index < kInline ? m_inline[index] : m_more[index - kInline]; }
+
+private:
+    static constexpr std::size_t kInline = 32;
+
+    void Add(const void* address)
+    {
+        if (m_count < kInline)
+            m_inline[m_count] = address;
+        else
+            m_more.push_back(address);
+        ++m_count;
+    }
+
+    const void* m_inline[kInline]{};
+    std::vector<const void*> m_more;
+    std::size_t m_count = 0;
 };
 
 template <class T>
@@ -311,7 +330,7 @@ bool FieldValuesEqual(const T& a, const T& b);
 // whose field addresses were collected by CFieldAddresses.
 class CFieldComparer {
 public:
-    explicit CFieldComparer(const std::vector<const void*>& other) : m_other(other) {}
+    explicit CFieldComparer(const CFieldAddresses& other) : m_other(other) {}
 
     template <class T>
     void Field(const wchar_t*, T& value, bool = true)
@@ -345,11 +364,11 @@ private:
     template <class T>
     void Compare(const T& value)
     {
-        const T& other = *static_cast<const T*>(m_other[m_next++]);
+        const T& other = *static_cast<const T*>(m_other.At(m_next++));
         equal = equal && FieldValuesEqual(value, other);
     }
 
-    const std::vector<const void*>& m_other;
+    const CFieldAddresses& m_other;
     std::size_t m_next = 0;
 };
 
@@ -421,7 +440,7 @@ public:
             return false;
         CFieldAddresses addresses;
         const_cast<Derived&>(other).Fields(addresses);
-        CFieldComparer comparer(addresses.addresses);
+        CFieldComparer comparer(addresses);
         Self().Fields(comparer);
         return comparer.equal;
     }

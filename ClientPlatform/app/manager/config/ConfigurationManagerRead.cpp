@@ -62,13 +62,10 @@ int CConfigurationManager::GetParameter(int32_t number, int32_t& value, bool pre
         return CONFIG_NOT_INITIALIZED;
     if (IFeatureConfiguration* features = FeatureFor(number))
         return features->GetIntValue(number, value);
-    Utils::CStringW text;
-    if (!m_masterTable.GetParameterValueFromMasterTable(number, text, preferSaved))
+    bool numeric = false;
+    if (!m_masterTable.GetParameterIntFromMasterTable(number, value, preferSaved, numeric))
         return CONFIG_FAILED;
-    if (!text.IsNumeric())
-        return CONFIG_TYPE_MISMATCH;
-    value = text.ToInt();
-    return CONFIG_SUCCESS;
+    return numeric ? CONFIG_SUCCESS : CONFIG_TYPE_MISMATCH;
 }
 
 int CConfigurationManager::GetParameter(int32_t number, bool& value, bool preferSaved)

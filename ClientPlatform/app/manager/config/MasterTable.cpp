@@ -74,6 +74,19 @@ bool CMasterTable::GetParameterValueFromMasterTable(int32_t number, Utils::CStri
     return true;
 }
 
+bool CMasterTable::GetParameterIntFromMasterTable(int32_t number, int32_t& value, bool preferSaved, bool& numeric)
+{
+    ZH_LOCK_SCOPE(m_lock);
+    const CMasterTableEntry* found = EntryForLookup(number, Utils::LOG_ERROR);
+    if (!found)
+        return false;
+    const Utils::CStringW& text = preferSaved && found->savedValue ? *found->savedValue : found->currentValue;
+    numeric = text.IsNumeric();
+    if (numeric)
+        value = text.ToInt();
+    return true;
+}
+
 int CMasterTable::GetParameterMinFromMasterTable(int32_t number)
 {
     ZH_LOCK_SCOPE(m_lock);

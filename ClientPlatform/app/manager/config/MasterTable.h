@@ -79,6 +79,10 @@ public:
     // The saved value when preferSaved is set and one exists, else the value
     // in force; false (logged) for a number outside the table.
     bool GetParameterValueFromMasterTable(int32_t number, Utils::CStringW& value, bool preferSaved);
+    // The same value read as a number in place, without a copy of its text:
+    // false when there is no such parameter; numeric tells whether the text
+    // is a number, and only then is value set.
+    bool GetParameterIntFromMasterTable(int32_t number, int32_t& value, bool preferSaved, bool& numeric);
     // The minimum of an integer parameter (whether or not it has one); -1 for
     // a text parameter or a number outside the table.
     int GetParameterMinFromMasterTable(int32_t number);

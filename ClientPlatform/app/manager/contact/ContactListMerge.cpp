@@ -127,8 +127,11 @@ public:
         m_out.added.Reserve(incoming);
         m_out.updated.Reserve(incoming);
         m_slots.reserve(static_cast<size_t>(count) + incoming);
+        // Every URI placed is a downloaded one: an entry of the list stays
+        // only when the download has its URI, and a new entry takes a
+        // downloaded contact's. Ids of new entries are new keys besides.
         if (m_key == EMergeKey::Uri)
-            m_byUri.Reserve(m_slots.capacity());
+            m_byUri.Reserve(incoming);
         else
             m_byId.Reserve(m_slots.capacity());
         std::vector<int> gone;

@@ -68,6 +68,20 @@ public:
     }
 };
 
+// More fields than a comparison keeps addresses of in place.
+class CManyFields : public Data::CFieldSerializable<CManyFields> {
+public:
+    static constexpr int kCount = 40;
+    CManyFields() : CFieldSerializable(L"Many") {}
+    int32_t values[kCount] = {};
+    template <class F>
+    void Fields(F& f)
+    {
+        for (int32_t& value : values)
+            f.Field(L"value", value);
+    }
+};
+
 // A check that fails without reporting anything.
 class CSilentFailure : public Utils::CSerializable {
 public:
@@ -195,6 +209,20 @@ TEST(Serializable, UnsignedForms)
     CNumbers octet;
     ASSERT_TRUE(octet.Deserialize(Utils::CStringW(L"<n><octet>300</octet></n>")));
     EXPECT_EQ(octet.octet, 44);
+}
+
+// Equality covers every listed field, the first as well as those past the
+// ones a comparison keeps in place.
+TEST(Serializable, EqualityCoversEveryField)
+{
+    const CManyFields same;
+    EXPECT_TRUE(CManyFields().IsEqual(same));
+    for (const int changed : {0, 31, 32, CManyFields::kCount - 1}) {
+        CManyFields other;
+        other.values[changed] = 1;
+        EXPECT_FALSE(other.IsEqual(same)) << changed;
+        EXPECT_FALSE(same.IsEqual(other)) << changed;
+    }
 }
 
 TEST(Serializable, NestedRecordIsReadInPlace)
