@@ -86,7 +86,7 @@ function(qelto_library name)
 endfunction()
 
 function(qelto_tests name)
-  cmake_parse_arguments(Q "QT;XVFB" "FOLDER;LIBRARY;RUN_SECONDS" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(Q "QT;XVFB" "FOLDER;LIBRARY;RUN_SECONDS;SHARDS" "DEPS;LABELS" ${ARGN})
   if(NOT Q_FOLDER)
     set(Q_FOLDER tests)
   endif()
@@ -149,9 +149,13 @@ function(qelto_tests name)
     set(_display xvfb-run -a -s "-screen 0 1280x1024x24")
     set(_platform "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none")
   endif()
-  add_test(NAME ${name}_tests
-           COMMAND ${PROJECT_SOURCE_DIR}/cmake/own-network.sh ${_display} $<TARGET_FILE:${name}_tests> --gtest_brief=1
-           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # A long program (SHARDS n) runs as n CTest tests, "<program>_shard1" ...,
+  # each running every n-th of its tests (GoogleTest's sharding), so that
+  # its run is spread over the cores instead of running alone at the end.
+  set(_shards 1)
+  if(Q_SHARDS)
+    set(_shards ${Q_SHARDS})
+  endif()
   # A program's test files (or its RUN_SECONDS) stand in for its run time
   # until CTest has timed a run: the largest start first, so that none is
   # left running alone at the end of a first run in parallel (a fresh
@@ -160,13 +164,29 @@ function(qelto_tests name)
   if(Q_RUN_SECONDS)
     set(_cost ${Q_RUN_SECONDS})
   endif()
+  if(_shards GREATER 1)
+    math(EXPR _cost "(${_cost} + ${_shards} - 1) / ${_shards}")
+  endif()
   # Qt's tests draw their windows off screen unless under Xvfb. Under
   # ThreadSanitizer they leave out what Qt does inside itself (tsan-qt.supp).
-  set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600 COST ${_cost}
-    ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-qt.supp")
-  if(Q_LABELS)
-    set_tests_properties(${name}_tests PROPERTIES LABELS "${Q_LABELS}")
-  endif()
+  set(_environment "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-qt.supp")
+  foreach(_shard RANGE 1 ${_shards})
+    set(_test ${name}_tests)
+    set(_test_environment "${_environment}")
+    if(_shards GREATER 1)
+      set(_test ${name}_tests_shard${_shard})
+      math(EXPR _index "${_shard} - 1")
+      list(APPEND _test_environment "GTEST_TOTAL_SHARDS=${_shards}" "GTEST_SHARD_INDEX=${_index}")
+    endif()
+    add_test(NAME ${_test}
+             COMMAND ${PROJECT_SOURCE_DIR}/cmake/own-network.sh ${_display} $<TARGET_FILE:${name}_tests> --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${_test} PROPERTIES TIMEOUT 600 COST ${_cost}
+      ENVIRONMENT "${_test_environment}")
+    if(Q_LABELS)
+      set_tests_properties(${_test} PROPERTIES LABELS "${Q_LABELS}")
+    endif()
+  endforeach()
 endfunction()
 
 function(qelto_generate target)

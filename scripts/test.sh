@@ -10,13 +10,14 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1}
 
 # The test programs labelled "tsan" (those whose code runs threads of its
-# own; each program is named after its target) also run in a
+# own; each program is named after its target, a sharded one's tests
+# "<target>_shard<n>") also run in a
 # ThreadSanitizer build, where only they are built. Many tests spend their
 # time waiting on peers and timers, so that build (at a lower priority) and
 # then its tests run beside the sanitizer build's tests, filling the cores
 # those leave idle. Their output follows that of the sanitizer build's tests.
 mapfile -t tsan < <(cd "$root/build/test" && ctest -N -L tsan |
-  sed -n 's/^ *Test *#[0-9]*: *\([A-Za-z0-9_]*\)$/\1/p')
+  sed -n 's/^ *Test *#[0-9]*: *\([A-Za-z0-9_]*\)$/\1/p' | sed 's/_shard[0-9]*$//' | sort -u)
 tsan_log="$root/build/tsan-run.log"
 # In a process group of its own (job control), so that it can be stopped as
 # a whole when this script is.

@@ -58,14 +58,14 @@ QImage TakeScreenshot(QWidget& window, const QString& name)
     QScreen* screen = window.screen();
     if (exposed && screen && QGuiApplication::platformName() != "offscreen") {
         // The window's first paint reaches the display server a little
-        // after it is exposed: take it again (bounded) while the display
-        // still shows one colour only.
+        // after it is exposed, on a loaded machine seconds after: take it
+        // again (bounded) while the display still shows one colour only.
         const bool painted = QTest::qWaitFor(
             [&] {
                 image = screen->grabWindow(window.winId()).toImage();
                 return !image.isNull() && !SingleColour(image);
             },
-            3000);
+            10000);
         Q_UNUSED(painted); // a window of one colour is what CheckScreenshot reports
     }
     if (image.isNull())

@@ -6,11 +6,15 @@
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
+#include "agent/ui/callviews/DialPad.h"
 #include "testing/AppLogFolder.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -392,6 +396,48 @@ TEST(CallPanelContainer, ShortcutsActOnTheFirstMatchingPanel)
     KeyStrokes::instance()->keyEvent(&transfer);
     EXPECT_TRUE(c.panel(1)->findChild<QWidget*>("m_pTransferControlBox")->isVisibleTo(c.panel(1)));
     EXPECT_FALSE(c.panel(0)->findChild<QWidget*>("m_pTransferControlBox")->isVisibleTo(c.panel(0)));
+}
+
+// Ctrl+N in the main window: the first idle panel takes the focus and with
+// it the dial pad's keys, which build the number in its number box; Dial
+// calls it.
+TEST(CallPanelContainer, MakeCallShortcutHandsTheDialPadToTheIdlePanel)
+{
+    QWidget window;
+    window.setObjectName("MainWindow");
+    auto* layout = new QVBoxLayout(&window);
+    auto* container = new CallPanelContainer(nullptr);
+    layout->addWidget(container);
+    container->setupUIWidgets();
+    container->disableNewCallDialing(false, 3);
+    container->updateSession(Call(141, 1, kCallStateActive), nullptr, false, SOInfo());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    CallPanel* idle = container->getFreeCallPanel();
+    ASSERT_NE(idle, nullptr);
+    ASSERT_NE(idle->getCallerDetails().callId, 141);
+
+    // The owner's routing: the dial pad's keys go to the panel that grabbed them.
+    DialPad dialPad;
+    dialPad.disableNewCallDialing(false);
+    QObject* grabbedBy = nullptr;
+    QObject::connect(container, &CallPanelContainer::raiseGrabDialPadInput, [&](QObject* panel, bool grab) {
+        QObject::disconnect(&dialPad, &DialPad::buttonClickedOnDialpad, nullptr, nullptr);
+        grabbedBy = grab ? panel : nullptr;
+        if (auto* target = qobject_cast<CallPanel*>(grabbedBy))
+            QObject::connect(&dialPad, &DialPad::buttonClickedOnDialpad, target, &CallPanel::handleDialpadClick);
+    });
+    QSignalSpy requests(container, &CallPanelContainer::raisePerformTelephonyAction);
+
+    QKeyEvent makeCall(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+    KeyStrokes::instance()->keyEvent(&makeCall);
+    ASSERT_EQ(grabbedBy, idle);
+    for (const char* button : {"m_pBtn2", "m_pBtn0", "m_pBtn0", "m_pBtn0", "m_pBtnDial"})
+        dialPad.findChild<QToolButton*>(button)->click();
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests.last().at(2).value<TelephonyAction>(), TA_MAKE_CALL);
+    EXPECT_EQ(requests.last().at(3).toString(), "2000");
 }
 
 } // namespace

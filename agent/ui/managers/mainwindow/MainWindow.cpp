@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -399,6 +400,11 @@ void CWEQMainWindow::onActAgntLogoutClicked()
     const auto* action = qobject_cast<QAction*>(sender());
     const QString code = action ? action->data().toString() : QString();
     emit actAgentLogoutClicked(code.isEmpty() ? QString("-1") : code);
+}
+
+void CWEQMainWindow::keyPressEvent(QKeyEvent* event)
+{
+    KeyStrokes::instance()->keyEvent(event);
 }
 
 void CWEQMainWindow::closeEvent(QCloseEvent* event)

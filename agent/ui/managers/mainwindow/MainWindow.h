@@ -217,6 +217,8 @@ public slots:
     void setDockVisible(bool visible);
 
 protected:
+    // Key presses that no child widget takes reach the key-stroke commands.
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

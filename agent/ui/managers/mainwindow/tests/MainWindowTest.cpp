@@ -165,6 +165,28 @@ TEST_F(MainWindowTest, TwelveKeyStrokeCommandsWithTheirDefaultKeys)
     EXPECT_EQ(w.volume(), 95);
 }
 
+// A key press on the window, or one that a child widget leaves alone,
+// runs the key-stroke command of its key; the commands of other windows
+// are reached the same way.
+TEST_F(MainWindowTest, KeyPressesReachTheKeyStrokeCommands)
+{
+    CWEQMainWindow& w = Make();
+    QAction other;
+    QSignalSpy otherTriggered(&other, &QAction::triggered);
+    KeyStrokes::instance()->addCommand("MakeCall", "Make Call", Qt::CTRL + Qt::Key_N, &other);
+    QSignalSpy quit(&w, &CWEQMainWindow::actQuitClicked);
+    QSignalSpy mailbox(&w, &CWEQMainWindow::btnMWIClicked);
+    auto* child = w.findChild<QToolButton*>();
+    ASSERT_NE(child, nullptr);
+
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(child, Qt::Key_M, Qt::AltModifier);
+    QTest::keyClick(child, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(mailbox.count(), 1);
+    EXPECT_EQ(otherTriggered.count(), 1);
+}
+
 TEST(WindowPlacement, StartPositionTable)
 {
     const QList<QRect> oneScreen = {QRect(0, 0, 1280, 1000)};

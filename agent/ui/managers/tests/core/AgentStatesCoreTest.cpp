@@ -5,7 +5,7 @@
 // network namespace. The station registers, the agent signs in from the
 // main window, the state upon sign-in asks for aux work with the default
 // code, aux 5 is chosen from the window's menu, the window is saved as
-// "agent-states.png" under Xvfb.
+// "agent-states.png" under Xvfb, and the agent signs out from the menu.
 #include "agent/ui/managers/tests/TestProgram.h"
 
 #include "agent/bridge/ClientPlatformAdaptor.h"
@@ -51,6 +51,7 @@ constexpr int32_t kFnuButtonType = 3;
 constexpr int32_t kPubButtonType = 5;
 constexpr int kBoundMs = 30000;
 constexpr int kAgentReady = 1;
+constexpr int kSignOutCodes = 1;
 
 // The manager, with its sign-in window at hand.
 class AgentUIManager : public UIManager {
@@ -78,7 +79,7 @@ QString StateText(CWEQMainWindow& window)
     return menu ? menu->statusText()->text() : QString();
 }
 
-TEST(AgentStatesCore, SignInStateUponSignInAndAuxFromTheMainWindow)
+TEST(AgentStatesCore, SignInStateUponSignInAuxAndSignOutFromTheMainWindow)
 {
     const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
     TestPeers::CSippPeer sipp;
@@ -110,8 +111,6 @@ TEST(AgentStatesCore, SignInStateUponSignInAndAuxFromTheMainWindow)
         },
         &manager))
         << coreLog.Text();
-    ASSERT_EQ(WEQConfigurationModule::SetSettingString(kAgentLoginId, "4711"), 0);
-    ASSERT_EQ(WEQConfigurationModule::SetSetting(kAgentStateUponSignIn, 1), 0);
     Config::CConfigurationManager* config = Config::CConfigurationManager::GetInstance();
     const std::string server = "127.0.0.2:" + std::to_string(sipp.Port()) + ";transport=udp";
     ASSERT_EQ(config->SetParameter(Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()),
@@ -150,7 +149,10 @@ TEST(AgentStatesCore, SignInStateUponSignInAndAuxFromTheMainWindow)
     manager.updateReasonCodes();
 
     // The sign-in window's agent sign-in request. The agent's settings are
-    // written once the station signed in: its sign-in reloads the settings.
+    // written once the station signed in: the core's start-up sign-in kept
+    // the configured account ("sip:alice@127.0.0.2") as the previous user,
+    // the station signs in as "alice", and a sign-in as another user puts
+    // the user preferences, these two among them, back to their defaults.
     ASSERT_EQ(WEQConfigurationModule::SetSettingString(kAgentLoginId, "4711"), 0);
     ASSERT_EQ(WEQConfigurationModule::SetSetting(kAgentStateUponSignIn, 1), 0);
     const size_t before = AppLogFolder::Text().size();
@@ -197,6 +199,28 @@ TEST(AgentStatesCore, SignInStateUponSignInAndAuxFromTheMainWindow)
     const QImage shot = QeltoTest::TakeScreenshot(window, "agent-states");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(300, 100), true), QString());
     EXPECT_NE(QeltoTest::FindWidgetWithText(window, "Auxiliary: 5 - Lunch"), nullptr);
+
+    // Sign-out from the window's menu: with no call and no service
+    // observing, the confirmation asks nothing and sends it with the default
+    // sign-out code; the server's word that the agent is signed out (sipp
+    // sends it on the feature-status subscription) brings the window back
+    // to Offline and completes the sign-out.
+    const size_t beforeSignOut = AppLogFolder::Text().size();
+    emit stateMenu->aboutToShow();
+    auto* signOut = window.findChild<QAction*>("MainWindow_ActAgntLogout");
+    ASSERT_NE(signOut, nullptr);
+    ASSERT_TRUE(signOut->isVisible() && signOut->isEnabled());
+    signOut->trigger();
+    const QString signOutCode = layers.bridge->GetDefaultReasonCode(kSignOutCodes);
+    EXPECT_TRUE(until([&] {
+        return sipp.Messages().find(";qelto-zq-fnu=agent-logout;qelto-zq-agent-id=4711;qelto-zq-reason-code=" +
+                                    signOutCode.toStdString() + " ") != std::string::npos;
+    })) << sipp.Messages();
+    EXPECT_TRUE(until([&] { return StateText(window) == "Agent Offline"; }))
+        << StateText(window).toStdString() << sipp.Messages() << logs();
+    EXPECT_TRUE(until([&] {
+        return AppLogFolder::Text().find("Agent Logout success", beforeSignOut) != std::string::npos;
+    })) << logs();
 
     EXPECT_EQ(coreLog.Text().find(kAgentPassword), std::string::npos);
     EXPECT_EQ(AppLogFolder::Text().find(kAgentPassword), std::string::npos);
