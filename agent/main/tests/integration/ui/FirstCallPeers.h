@@ -54,6 +54,8 @@ constexpr int kPeerMs = 30000;
 constexpr int kToneRate = 16000;
 constexpr int kToneMs = 180000;
 constexpr int16_t kToneAmplitude = 8000;
+// The client's microphone plays this tone into its calls.
+constexpr double kClientToneHz = 900.0;
 // A tone counts as heard at this level (G.711 and concealment cost a few
 // dB of the -12 dBFS written).
 constexpr double kHeardDb = -40.0;

@@ -49,10 +49,9 @@
 namespace {
 
 using FirstCallTest::FirstCallAgent;
+using FirstCallTest::kClientToneHz;
 using FirstCallTest::kPeerMs;
 
-// The client's microphone plays this tone into its calls.
-constexpr double kClientToneHz = 900.0;
 // The client's loudspeaker: the data folder's device, then one device per
 // stretch of the call, so that each stretch's recording is complete (a
 // WAV device writes its file when its playout stops).
@@ -60,7 +59,7 @@ constexpr const char* kTalkDevice = "wav:qelto-agent";
 constexpr const char* kHeldDevice = "wav:first-call-held";
 constexpr const char* kResumedDevice = "wav:first-call-resumed";
 constexpr const char* kLaterDevice = "wav:first-call-later";
-constexpr int kHeardMs = 1000;
+constexpr int kStretchHeardMs = 1000;
 // What still plays from the jitter buffer once the hold took effect.
 constexpr int kHeldLeftMs = 300;
 constexpr int32_t kConsultTransferSetting = 738;
@@ -305,17 +304,17 @@ void FirstCallProcessTest::Scenario()
 
     // At the client: 2000's tone, none on hold, then again.
     const double toneOf2000 = callee.ToneHz();
-    EXPECT_GE(ClientHeardMs(kTalkDevice, toneOf2000), kHeardMs);
+    EXPECT_GE(ClientHeardMs(kTalkDevice, toneOf2000), kStretchHeardMs);
     EXPECT_LE(ClientHeardMs(kHeldDevice, toneOf2000), kHeldLeftMs);
-    EXPECT_GE(ClientHeardMs(kResumedDevice, toneOf2000), kHeardMs);
+    EXPECT_GE(ClientHeardMs(kResumedDevice, toneOf2000), kStretchHeardMs);
     // At 2000: the client's tone, none on hold, then again.
     const auto heardAt2000 = [&](int64_t from, int64_t to) {
         return FirstCallTest::HeardMsAt8k(FirstCallTest::ReceivedPcmu(capture, callee.RtpPorts(), from, to),
                                           kClientToneHz);
     };
-    EXPECT_GE(heardAt2000(talkFrom, talkTo), kHeardMs);
+    EXPECT_GE(heardAt2000(talkFrom, talkTo), kStretchHeardMs);
     EXPECT_LE(heardAt2000(heldFrom, heldTo), kHeldLeftMs);
-    EXPECT_GE(heardAt2000(resumedFrom, resumedTo), kHeardMs);
+    EXPECT_GE(heardAt2000(resumedFrom, resumedTo), kStretchHeardMs);
 
     // A consult transfer to 2001 from the panel: the consult call, then
     // Complete Transfer.
@@ -383,8 +382,8 @@ void FirstCallProcessTest::Scenario()
     EXPECT_TRUE(Until([&] { return talked(callee, calleeBefore) && talked(target, targetBefore); }));
     ASSERT_TRUE(callee.Control().Command("hangup", "", kPeerMs));
     ASSERT_GT(target.Control().AwaitEvent("CALL_CLOSED", 2, kPeerMs), 0) << target.Peer().Log();
-    EXPECT_GE(FirstCallAgent::HeardMs(callee.ReceivedFiles().back(), target.ToneHz()), kHeardMs);
-    EXPECT_GE(FirstCallAgent::HeardMs(target.ReceivedFiles().back(), callee.ToneHz()), kHeardMs);
+    EXPECT_GE(FirstCallAgent::HeardMs(callee.ReceivedFiles().back(), target.ToneHz()), kStretchHeardMs);
+    EXPECT_GE(FirstCallAgent::HeardMs(target.ReceivedFiles().back(), callee.ToneHz()), kStretchHeardMs);
 }
 
 TEST_F(FirstCallProcessTest, DialHoldResumeTransferAndHistoryFromTheWindows)
