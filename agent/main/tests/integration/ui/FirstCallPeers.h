@@ -16,7 +16,6 @@
 #include "testing/BaresipControl.h"
 #include "testing/BaresipPeer.h"
 #include "testing/KamailioPeer.h"
-#include "testing/LoopbackCapture.h"
 #include "testing/PeerProcess.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
@@ -25,7 +24,6 @@
 #include "testing/WaitUntil.h"
 #include "testing/qt/QtTestMain.h"
 #include "voiceengine/audio/AudioFile.h"
-#include "voiceengine/codecs/G711.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,7 +31,6 @@
 #include <filesystem>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -140,52 +137,12 @@ private:
     std::unique_ptr<TestPeers::CBaresipControl> m_control;
 };
 
-// The audio of the PCMU packets a capture holds to one of the ports,
-// between two wall-clock times (microseconds since 1970), decoded at
-// 8 kHz in arrival order: what reached a peer in a stretch of a call,
-// judged on the wire (baresip's recording of what it receives stops at
-// the first re-offer of a call).
-inline std::vector<int16_t> ReceivedPcmu(TestPeers::CLoopbackCapture& capture, const std::vector<int>& ports,
-                                         int64_t fromMicros, int64_t toMicros)
-{
-    constexpr int kPcmu = 0;
-    std::vector<int16_t> samples;
-    std::istringstream lines(
-        capture.ReadAs("rtp", {"-Y", "rtp.version == 2", "-T", "fields", "-E", "separator=/t", "-e", "frame.time_epoch",
-                               "-e", "udp.dstport", "-e", "rtp.p_type", "-e", "rtp.payload"}));
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        double epoch = 0;
-        int port = 0;
-        int type = -1;
-        std::string payload;
-        if (!(fields >> epoch >> port >> type >> payload) || type != kPcmu ||
-            std::find(ports.begin(), ports.end(), port) == ports.end())
-            continue;
-        const auto micros = static_cast<int64_t>(epoch * 1e6);
-        if (micros < fromMicros || micros > toMicros)
-            continue;
-        // "ff7e..." (older tshark: "ff:7e:...")
-        payload.erase(std::remove(payload.begin(), payload.end(), ':'), payload.end());
-        for (size_t at = 0; at + 1 < payload.size(); at += 2)
-            samples.push_back(qvoe::UlawToLinear(static_cast<uint8_t>(std::stoi(payload.substr(at, 2), nullptr, 16))));
-    }
-    return samples;
-}
-
 // How long the tone sounds in 8 kHz samples, in milliseconds.
 inline int HeardMsAt8k(const std::vector<int16_t>& samples, double frequency)
 {
     constexpr int kRate = 8000;
     const double durationMs = 1000.0 * static_cast<double>(samples.size()) / kRate;
     return static_cast<int>(TestAudio::ToneFraction(samples, kRate, frequency, kHeardDb) * durationMs);
-}
-
-// Now on the wall clock, as a capture stamps its packets.
-inline int64_t WallMicros()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 class FirstCallPeers {

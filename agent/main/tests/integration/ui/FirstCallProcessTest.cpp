@@ -23,8 +23,8 @@
 #include "core/base/TextConversion.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "testing/BusCapture.h"
-#include "testing/LoopbackCapture.h"
 #include "testing/RequirePeer.h"
+#include "testing/RtpCaptureCheck.h"
 #include "testing/ScopedEnv.h"
 #include "testing/SignalingAvailable.h"
 #include "testing/qt/ProcessWindows.h"
@@ -88,7 +88,8 @@ protected:
         for (const char* device : {kTalkDevice, kHeldDevice, kResumedDevice})
             qvoe::RegisterWavDevice(device, ClientTone(), Heard(device));
         qvoe::RegisterWavDevice(kLaterDevice, ClientTone(), "");
-        // What reaches 2000 is judged on the wire.
+        // What reaches 2000 is judged on the wire (baresip's recording of
+        // what it receives stops at the first re-offer of a call).
         if (!capture.Start(peers.agent2000.RtpPorts(), error))
             QELTO_PEER_MISSING() << error;
     }
@@ -202,7 +203,7 @@ protected:
     // tests run as root), and there is no GPU.
     ScopedEnv webEngine{"QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu"};
     TestBus::BusCapture bus;
-    TestPeers::CLoopbackCapture capture;
+    TestPeers::CRtpCaptureCheck capture;
     UIManager* manager = nullptr;
     std::vector<std::pair<int, SPanelFace>> seen;
 };
@@ -273,9 +274,9 @@ void FirstCallProcessTest::Scenario()
     EXPECT_NE(QeltoTest::FindWidgetWithText(*panel, "2000"), nullptr);
 
     // Each stretch of the call lasts kStretchSeconds of the panel's timer.
-    const int64_t talkFrom = FirstCallTest::WallMicros();
+    const int64_t talkFrom = TestPeers::CRtpCaptureCheck::NowMicros();
     ASSERT_TRUE(PanelSecondsPass(*panel, kStretchSeconds));
-    const int64_t talkTo = FirstCallTest::WallMicros();
+    const int64_t talkTo = TestPeers::CRtpCaptureCheck::NowMicros();
 
     // Hold: baresip gets the re-offer, and the call is quiet at both ends.
     const size_t offers = RemoteOffers(callee);
@@ -283,22 +284,22 @@ void FirstCallProcessTest::Scenario()
     ASSERT_TRUE(Until([&] { return StatusText(*panel) == "Held Call"; })) << Logs();
     EXPECT_GT(callee.Control().AwaitEvent("CALL_REMOTE_SDP", offers + 1, kPeerMs), 0) << callee.Peer().Log();
     ASSERT_TRUE(SwitchPlayback(kHeldDevice));
-    const int64_t heldFrom = FirstCallTest::WallMicros();
+    const int64_t heldFrom = TestPeers::CRtpCaptureCheck::NowMicros();
     const QImage held = QeltoTest::TakeScreenshot(window, "first-call-held");
     EXPECT_EQ(QeltoTest::CheckScreenshot(held, QSize(300, 150), true), QString());
     EXPECT_NE(QeltoTest::FindWidgetWithText(*panel, "Held Call"), nullptr);
     EXPECT_EQ(panel->property("name").toString(), "Orange");
     ASSERT_TRUE(PanelSecondsPass(*panel, kStretchSeconds));
-    const int64_t heldTo = FirstCallTest::WallMicros();
+    const int64_t heldTo = TestPeers::CRtpCaptureCheck::NowMicros();
 
     // Resume: the tones come back.
     ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_RetrieveCallBtn")));
     ASSERT_TRUE(Until([&] { return StatusText(*panel) == "Active Call"; })) << Logs();
     EXPECT_GT(callee.Control().AwaitEvent("CALL_REMOTE_SDP", offers + 2, kPeerMs), 0) << callee.Peer().Log();
     ASSERT_TRUE(SwitchPlayback(kResumedDevice));
-    const int64_t resumedFrom = FirstCallTest::WallMicros();
+    const int64_t resumedFrom = TestPeers::CRtpCaptureCheck::NowMicros();
     ASSERT_TRUE(PanelSecondsPass(*panel, kStretchSeconds));
-    const int64_t resumedTo = FirstCallTest::WallMicros();
+    const int64_t resumedTo = TestPeers::CRtpCaptureCheck::NowMicros();
     ASSERT_TRUE(SwitchPlayback(kLaterDevice));
     capture.Stop();
 
@@ -309,8 +310,7 @@ void FirstCallProcessTest::Scenario()
     EXPECT_GE(ClientHeardMs(kResumedDevice, toneOf2000), kStretchHeardMs);
     // At 2000: the client's tone, none on hold, then again.
     const auto heardAt2000 = [&](int64_t from, int64_t to) {
-        return FirstCallTest::HeardMsAt8k(FirstCallTest::ReceivedPcmu(capture, callee.RtpPorts(), from, to),
-                                          kClientToneHz);
+        return FirstCallTest::HeardMsAt8k(capture.PcmuAudio(callee.RtpPorts(), from, to), kClientToneHz);
     };
     EXPECT_GE(heardAt2000(talkFrom, talkTo), kStretchHeardMs);
     EXPECT_LE(heardAt2000(heldFrom, heldTo), kHeldLeftMs);
