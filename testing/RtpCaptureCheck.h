@@ -6,9 +6,15 @@
 // points, tshark's analysis of each stream (loss, jitter), and every frame that
 // tshark finds malformed or marks with an expert error. Give it RTP ports
 // only: a datagram of another protocol on them (RTCP, when it shares the
-// port) reads as a bad RTP packet.
+// port) reads as a bad RTP packet. It also gives the audio of the PCMU
+// packets that went to some ports in a stretch of time (PcmuAudio; its
+// user links voiceengine), for tones judged on the wire.
 #include "testing/LoopbackCapture.h"
+#include "voiceengine/codecs/G711.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -110,6 +116,45 @@ public:
         while (std::getline(versions, line))
             problems += "frame " + line + ": not RTP version 2\n";
         return problems;
+    }
+
+    // Now on the wall clock, in microseconds since 1970, as the capture
+    // stamps its packets.
+    static int64_t NowMicros()
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+
+    // The audio (8 kHz, in arrival order) of the PCMU packets that went to
+    // one of the ports between two times of NowMicros.
+    std::vector<int16_t> PcmuAudio(const std::vector<int>& ports, int64_t fromMicros, int64_t toMicros)
+    {
+        constexpr int kPcmu = 0;
+        std::vector<int16_t> samples;
+        std::istringstream lines(m_capture.ReadAs("rtp", {"-Y", "rtp.version == 2", "-T", "fields", "-E",
+                                                          "separator=/t", "-e", "frame.time_epoch", "-e", "udp.dstport",
+                                                          "-e", "rtp.p_type", "-e", "rtp.payload"}));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            double epoch = 0;
+            int port = 0;
+            int type = -1;
+            std::string payload;
+            if (!(fields >> epoch >> port >> type >> payload) || type != kPcmu ||
+                std::find(ports.begin(), ports.end(), port) == ports.end())
+                continue;
+            const auto micros = static_cast<int64_t>(epoch * 1e6);
+            if (micros < fromMicros || micros > toMicros)
+                continue;
+            // "ff7e..." (older tshark: "ff:7e:...")
+            payload.erase(std::remove(payload.begin(), payload.end(), ':'), payload.end());
+            for (size_t at = 0; at + 1 < payload.size(); at += 2)
+                samples.push_back(
+                    qvoe::UlawToLinear(static_cast<uint8_t>(std::strtoul(payload.substr(at, 2).c_str(), nullptr, 16))));
+        }
+        return samples;
     }
 
 private:

@@ -257,7 +257,8 @@ void UIManager::onDisplayDialPad()
     WEQ_TRACE() << "Enter";
     if (!m_pDialPad)
         return;
-    if (m_pDialPad->isHidden()) {
+    // Docked, the dial pad itself is never hidden: its closed dock widget is.
+    if (!m_pDialPad->isVisible()) {
         m_pDialPad->show();
         if (m_pDockManager)
             m_pDockManager->showDockWidgetByName(m_pDialPad->objectName());
@@ -272,7 +273,7 @@ void UIManager::onDisplayQuality()
     WEQ_TRACE() << "Enter";
     if (!m_pQualityWindow)
         return;
-    if (m_pQualityWindow->isHidden()) {
+    if (!m_pQualityWindow->isVisible()) {
         m_pQualityWindow->SetInputLevelTracing(isAudioAdaptorMuted());
         m_pQualityWindow->show();
         if (m_pDockManager)
@@ -420,8 +421,7 @@ void UIManager::onCallAppearancesCountUpdated(int count, bool needUpdate)
 {
     WEQ_TRACE() << "Enter, m_nCallAppearancesCount = " << m_callAppearancesCount << ", count = " << count
                 << ", needUpdate = " << needUpdate;
-    if (CWEQAdaptor::Instance()->GetControlLayerAgentFlag() == 1 &&
-        (needUpdate || count != m_callAppearancesCount)) {
+    if (CWEQAdaptor::Instance()->GetControlLayerAgentFlag() == 1 && (needUpdate || count != m_callAppearancesCount)) {
         m_callAppearancesCount = count;
         if (!(WEQConfigurationModule::GetLoginMode() == kCallsLoginModeDeskPhone && !isSCSessionActive()))
             onDisableNewCallDialing(count < 1, false);

@@ -7,6 +7,8 @@
 
 #include "agent/ui/callviews/DialPad.h"
 #include "agent/ui/callviews/WEQAMediaQualityAdaptor.h"
+#include "agent/ui/managers/docking/DockManager.h"
+#include "agent/ui/managers/docking/DockWidget.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
@@ -121,6 +123,37 @@ TEST_F(StationCallsTest, DialPadKeysGoToOneReceiverAtATime)
     EXPECT_EQ(Occurrences(AppLogFolder::Text().substr(logStart), "Enter, key = 2"), 1u);
 }
 
+// The main window's buttons of the docked dial pad and call details open
+// their closed dock widgets (the windows themselves are never hidden, only
+// their docks are); a second click leaves them open.
+TEST_F(StationCallsTest, DialPadAndCallDetailsButtonsOpenTheirClosedDockWidgets)
+{
+    auto& made = MakeRecording();
+    CWEQMainWindow* window = made.mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const struct {
+        const char* button;
+        const char* end;
+    } cases[] = {{"MainWindow_BtnDialPad", "dialPad"}, {"MainWindow_BtnMediaQuality", "qualityWindow"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto* shown = qobject_cast<QWidget*>(made.wiringEnd(c.end));
+        ASSERT_NE(shown, nullptr);
+        CDockWidget* dock = made.dockManager()->findDockWidget(shown->objectName());
+        ASSERT_NE(dock, nullptr);
+        ASSERT_TRUE(dock->isClosed());
+        auto* button = window->findChild<QToolButton*>(c.button);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_FALSE(dock->isClosed());
+        EXPECT_TRUE(shown->isVisible());
+        button->click();
+        EXPECT_FALSE(dock->isClosed());
+    }
+}
+
 TEST_F(StationCallsTest, ServiceObservingBlocksAnswerAndNewCallsAndEndsWithTheDroppedCall)
 {
     auto& made = MakeRecording();
@@ -139,7 +172,8 @@ TEST_F(StationCallsTest, ServiceObservingBlocksAnswerAndNewCallsAndEndsWithTheDr
               "Service Observing Error: Could not initiate second Service Observing session");
 
     made.onPerformTelephonyAction(5, -1, TA_END_CALL, QString(), false);
-    EXPECT_FALSE(CallsOf("DropCall").empty() && CallsOf("DisconnectCall").empty()) << testing::PrintToString(components.calls);
+    EXPECT_FALSE(CallsOf("DropCall").empty() && CallsOf("DisconnectCall").empty())
+        << testing::PrintToString(components.calls);
     EXPECT_FALSE(CallsOf("EndServiceObserving").empty()) << testing::PrintToString(components.calls);
 
     // The active call's path is not guarded.
@@ -213,8 +247,7 @@ TEST_F(StationCallsTest, GreetingMutesAndDisablesTheMicrophonePollsWhilePlayingA
         ASSERT_TRUE(QMetaObject::invokeMethod(made.greetingTimer(), "timeout"));
         EXPECT_TRUE(made.greetingTimer()->isActive());
         EXPECT_EQ(made.greetingTimer()->interval(), 200);
-        EXPECT_NE(AppLogFolder::Text().substr(logStart).find("Greeting is not finished is played"),
-                  std::string::npos);
+        EXPECT_NE(AppLogFolder::Text().substr(logStart).find("Greeting is not finished is played"), std::string::npos);
         EXPECT_FALSE(microphone->isEnabled());
 
         greeting.playing = false;

@@ -25,9 +25,9 @@
 namespace {
 
 using FirstCallTest::FirstCallAgent;
+using FirstCallTest::kClientToneHz;
 
-// What the client plays into its calls, and the least of each tone heard.
-constexpr double kClientToneHz = 900.0;
+// The least of each tone heard.
 constexpr int kHeardMs = 2000;
 // 2000 talks for this long before it hangs up (its recording grows as it
 // goes: 8 kHz at least, 16-bit).

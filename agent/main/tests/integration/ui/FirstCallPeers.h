@@ -26,6 +26,8 @@
 #include "voiceengine/audio/AudioFile.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -49,6 +51,8 @@ constexpr int kPeerMs = 30000;
 constexpr int kToneRate = 16000;
 constexpr int kToneMs = 180000;
 constexpr int16_t kToneAmplitude = 8000;
+// The client's microphone plays this tone into its calls.
+constexpr double kClientToneHz = 900.0;
 // A tone counts as heard at this level (G.711 and concealment cost a few
 // dB of the -12 dBFS written).
 constexpr double kHeardDb = -40.0;
@@ -85,6 +89,14 @@ public:
     double ToneHz() const { return m_toneHz; }
     TestPeers::CBaresipPeer& Peer() { return m_peer; }
     TestPeers::CBaresipControl& Control() { return *m_control; }
+    // The UDP ports its calls' RTP and RTCP may take: those of its
+    // configuration (see CBaresipPeer) and the two around them, as baresip
+    // puts RTP on an even port and RTCP on the one above.
+    std::vector<int> RtpPorts() const
+    {
+        const int first = m_peer.ControlPort();
+        return {first, first + 1, first + 2, first + 3, first + 4, first + 5};
+    }
     // Where baresip writes "dump-<time>-enc.wav" (what a call sends) and
     // "dump-<time>-dec.wav" (what it receives), one pair per call.
     std::string Records() const { return m_folder.Path() + "/records"; }
@@ -124,6 +136,14 @@ private:
     TestPeers::CBaresipPeer m_peer;
     std::unique_ptr<TestPeers::CBaresipControl> m_control;
 };
+
+// How long the tone sounds in 8 kHz samples, in milliseconds.
+inline int HeardMsAt8k(const std::vector<int16_t>& samples, double frequency)
+{
+    constexpr int kRate = 8000;
+    const double durationMs = 1000.0 * static_cast<double>(samples.size()) / kRate;
+    return static_cast<int>(TestAudio::ToneFraction(samples, kRate, frequency, kHeardDb) * durationMs);
+}
 
 class FirstCallPeers {
 public:
