@@ -103,9 +103,19 @@ TEST_F(RunScriptTest, AnEmptyDataFolderShowsTheFirstRunWizard)
         },
         90000))
         << script.readAll().right(3000).toStdString();
-    QTest::qWait(1500);
-    EXPECT_EQ(QeltoTest::RunTool("xdotool", {"getwindowname", window}).trimmed(), "Qelto Agent - Welcome");
-    const QImage shot = QeltoTest::TakeScreenshotOfWindow(window.toULong(), "run-first-window");
+    // The window gets its final title and first paint a little after it
+    // is mapped: taken again (bounded) until both are there.
+    QString title;
+    QImage shot;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            title = QeltoTest::RunTool("xdotool", {"getwindowname", window}).trimmed();
+            shot = QeltoTest::TakeScreenshotOfWindow(window.toULong(), "run-first-window");
+            return title == "Qelto Agent - Welcome" && QeltoTest::CheckScreenshot(shot, QSize(400, 300), true).isEmpty();
+        },
+        10000);
+    Q_UNUSED(shown); // the two checks below say which part was missing
+    EXPECT_EQ(title, "Qelto Agent - Welcome");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(400, 300), true), "");
 }
 
