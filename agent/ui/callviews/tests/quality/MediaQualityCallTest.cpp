@@ -232,14 +232,14 @@ TEST_F(MediaQualityCallTest, AnSrtpCallIsMonitoredAndItsLossSeen)
     EXPECT_EQ(badQuality, 0);
 
     // 15 % of the call's datagrams (to and from baresip's RTP and RTCP
-    // ports) lost: the loss shows red, the level
-    // drops to 2 at most.
+    // ports) lost: the loss shows red, the level drops to 2 at most once a
+    // report gives more than 10 % (a report of exactly 10 % is level 3).
     std::string error;
     ASSERT_TRUE(loss.Apply(15, clean.destinationPort, clean.destinationPort + 1, error)) << error;
     MediaQualityReport lossy;
     ASSERT_TRUE(Until([&] {
         lossy = monitor->report();
-        return lossy.packetLoss >= 10;
+        return lossy.packetLoss > 10;
     })) << Logs();
     EXPECT_LE(lossy.qualityLevel, 2);
     ASSERT_TRUE(Until([&] { return LossLabel()->palette().color(QPalette::WindowText) == QColor(Qt::red); }));
