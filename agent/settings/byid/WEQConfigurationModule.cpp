@@ -48,6 +48,13 @@ std::string Failure(int code)
     return " Error code: " + std::to_string(code) + " Error message: " + ResultText(code);
 }
 
+int ReadFailed(int32_t id, int code)
+{
+    WriteSettingsLog("WEQConfigurationModule::GetSetting", kLogError,
+                     "Error retrieving param from Client Platform, id: " + std::to_string(id) + Failure(code));
+    return code;
+}
+
 template <typename T>
 int Read(int32_t id, T& value, bool current)
 {
@@ -57,9 +64,24 @@ int Read(int32_t id, T& value, bool current)
         value = read;
         return code;
     }
-    WriteSettingsLog("WEQConfigurationModule::GetSetting", kLogError,
-                     "Error retrieving param from Client Platform, id: " + std::to_string(id) + Failure(code));
-    return code;
+    return ReadFailed(id, code);
+}
+
+// A number kept in a setting of text (e.g. the history window's period,
+// empty until first chosen) is read as one when its text is a number; a
+// text that is none leaves the caller's value and is no failure.
+int ReadNumber(int32_t id, int32_t& value, bool current)
+{
+    int32_t read = value;
+    const int code = ConfigManager().GetParameter(id, read, current);
+    if (code == Config::CONFIG_SUCCESS) {
+        value = read;
+        return code;
+    }
+    Utils::CStringW text;
+    if (code == Config::CONFIG_TYPE_MISMATCH && ConfigManager().GetParameter(id, text, current) == Config::CONFIG_SUCCESS)
+        return Config::CONFIG_SUCCESS;
+    return ReadFailed(id, code);
 }
 
 // Decimal, or hexadecimal behind "0x"; -1 for any other text.
@@ -93,7 +115,7 @@ int32_t ReadGuarded(const char* function, int32_t initial, F read)
 
 int GetSetting(int32_t id, int32_t& value, bool current)
 {
-    return Read(id, value, current);
+    return ReadNumber(id, value, current);
 }
 
 int GetSetting(int32_t id, bool& value, bool current)

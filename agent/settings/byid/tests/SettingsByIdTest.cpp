@@ -98,6 +98,31 @@ TEST_F(SettingsById, FailedReadKeepsTheCallersValueAndLogsTheCode)
         std::string::npos);
 }
 
+// A number kept in a setting of text (the history window's period, 812):
+// read as a number once written, the caller's value while it is empty or
+// not a number, and no error logged for either.
+TEST_F(SettingsById, NumberInATextSettingIsReadAsOne)
+{
+    constexpr int32_t kTextSetting = 812;
+    const size_t before = AppConfiguration::AppLogText().size();
+    const struct {
+        const wchar_t* text;
+        int32_t expected;
+    } cases[] = {{L"", -1}, {L"4", 4}, {L"-3", -3}, {L"x4", -1}, {L"4 ", -1}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(W::SetSetting(kTextSetting, Utils::CStringW(c.text)), 0);
+        int32_t value = -1;
+        EXPECT_EQ(W::GetSetting(kTextSetting, value), 0) << Utils::WideToUtf8(c.text).GetString();
+        EXPECT_EQ(value, c.expected) << Utils::WideToUtf8(c.text).GetString();
+    }
+    ASSERT_EQ(W::SetSetting(kTextSetting, int32_t(6)), 0);
+    int32_t period = -1;
+    EXPECT_EQ(W::GetSetting(kTextSetting, period), 0);
+    EXPECT_EQ(period, 6);
+    EXPECT_EQ(AppConfiguration::AppLogText().find("id: 812", before), std::string::npos)
+        << AppConfiguration::AppLogText().substr(before);
+}
+
 TEST_F(SettingsById, DefaultsRangesAndRestore)
 {
     int32_t minimum = 0, maximum = 0;
