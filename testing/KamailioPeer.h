@@ -28,11 +28,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -94,6 +96,29 @@ public:
         std::string expires;
         int authResult = 0;
     };
+
+    // Whether kamailio answered a REGISTER that `accepts` takes with 200
+    // (on the REGISTER's Call-ID).
+    template <typename Accepts>
+    bool RegisterAnswered(Accepts accepts) const
+    {
+        const auto trace = RegisterTrace();
+        std::set<std::string> calls;
+        for (const auto& entry : trace)
+            if (entry.what == "REGISTER" && accepts(entry))
+                calls.insert(entry.callId);
+        for (const auto& entry : trace)
+            if (entry.what == "200" && calls.count(entry.callId) != 0)
+                return true;
+        return false;
+    }
+    // The REGISTERs kamailio answered with 200 so far.
+    int RegistersAnswered() const
+    {
+        const auto trace = RegisterTrace();
+        return static_cast<int>(
+            std::count_if(trace.begin(), trace.end(), [](const auto& e) { return e.what == "200"; }));
+    }
 
     // The trace so far, in the order kamailio wrote it.
     std::vector<SRegisterTraceEntry> RegisterTrace() const

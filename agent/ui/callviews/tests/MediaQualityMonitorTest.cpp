@@ -8,14 +8,13 @@
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/callviews/WEQAMediaQualityAdaptor.h"
 #include "agent/ui/callviews/WEQAMediaQualityThread.h"
+#include "agent/ui/callviews/tests/AudioStatLog.h"
 #include "message/NetworkMessages.h"
 #include "testing/AppLogFolder.h"
 #include "testing/BusCapture.h"
 #include "testing/CoreDouble.h"
 #include "testing/TestFiles.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -271,19 +270,6 @@ TEST_F(MediaQualityMonitor, CryptoAndQoS)
     EXPECT_EQ(monitor->report().priority8021p, 5);
 }
 
-// The lines of the "AudioStat" log files under the log folder.
-std::string AudioStatText()
-{
-    std::string text;
-    QDirIterator files(QString::fromStdString(trc::LogPath()), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (path.contains("AudioStat"))
-            text += TestFiles::ReadFileText(path.toStdString());
-    }
-    return text;
-}
-
 TEST_F(MediaQualityMonitor, StartAndStop)
 {
     Watch();
@@ -311,7 +297,7 @@ TEST_F(MediaQualityMonitor, StartAndStop)
         updates.wait(200);
     EXPECT_EQ(monitor->report().qualityLevel, 3);
     EXPECT_EQ(monitor->report().destinationPort, 65535);
-    const std::string audioStat = AudioStatText();
+    const std::string audioStat = AudioStatLogText();
     EXPECT_NE(audioStat.find("Audio Metrics:"), std::string::npos) << audioStat;
     EXPECT_NE(audioStat.find("Destination IP:\t192.0.2.9\tPort:\t65535\t"), std::string::npos) << audioStat;
     EXPECT_NE(audioStat.find("Rx (packets):\t0\t"), std::string::npos) << audioStat;

@@ -88,7 +88,7 @@ protected:
             QELTO_PEER_MISSING() << error;
         ASSERT_TRUE(controlA.Connect());
         ASSERT_TRUE(controlB.Connect());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Registered() >= 2; }, kBoundMs)) << kamailio.Log();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kamailio.RegistersAnswered() >= 2; }, kBoundMs)) << kamailio.Log();
 
         station = std::make_unique<AppTestKit::AppStation>(kPassword);
 
@@ -144,12 +144,6 @@ protected:
                          [this](const SessionDetails& details) { removed.push_back(details.callId); });
         QObject::connect(hub, &Hub::ConferenceCreateCompleted, &receiver,
                          [this](ConferenceErrorReason reason) { conferenceResults.push_back(int(reason)); });
-    }
-    int Registered() const
-    {
-        const auto trace = kamailio.RegisterTrace();
-        return static_cast<int>(
-            std::count_if(trace.begin(), trace.end(), [](const auto& e) { return e.what == "200"; }));
     }
     bool Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kBoundMs); }
     bool CallState(int callId, int state)

@@ -30,7 +30,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -183,17 +182,10 @@ public:
     // (baresip's contact is "sip:<user>-<instance>@...").
     bool Registered(const std::string& extension) const
     {
-        std::set<std::string> calls;
-        bool answered = false;
-        for (const auto& entry : m_kamailio.RegisterTrace()) {
-            const bool ours = entry.contact.find("sip:" + extension + "@") != std::string::npos ||
-                              entry.contact.find("sip:" + extension + "-") != std::string::npos;
-            if (entry.what == "REGISTER" && ours)
-                calls.insert(entry.callId);
-            else if (entry.what == "200" && calls.count(entry.callId) != 0)
-                answered = true;
-        }
-        return answered;
+        return m_kamailio.RegisterAnswered([&](const auto& request) {
+            return request.contact.find("sip:" + extension + "@") != std::string::npos ||
+                   request.contact.find("sip:" + extension + "-") != std::string::npos;
+        });
     }
 
     FirstCallAgent agent2000{"2000", 700.0};

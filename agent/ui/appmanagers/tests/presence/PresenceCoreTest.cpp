@@ -34,13 +34,7 @@ testing::Environment* const g_presenceLog = testing::AddGlobalTestEnvironment(ne
 // kamailio has taken a registration that came over TLS: the station's.
 bool RegisteredOverTls(const TestPeers::CKamailioPeer& kamailio)
 {
-    const auto trace = kamailio.RegisterTrace();
-    for (const auto& request : trace)
-        if (request.what == "REGISTER" && request.protocol == "tls")
-            for (const auto& answer : trace)
-                if (answer.what == "200" && answer.callId == request.callId)
-                    return true;
-    return false;
+    return kamailio.RegisterAnswered([](const auto& request) { return request.protocol == "tls"; });
 }
 
 // The capability data of a presence environment: the user's identities and

@@ -75,7 +75,8 @@ protected:
         if (!agent.Start(error, "2001"))
             QELTO_PEER_MISSING() << error;
         ASSERT_TRUE(agentControl.Connect());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Registered() >= 1; }, kHistoryBoundMs)) << kamailio.Log();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kamailio.RegistersAnswered() >= 1; }, kHistoryBoundMs))
+            << kamailio.Log();
 
         station = std::make_unique<AppTestKit::AppStation>(kStationPassword);
         QeltoWidgets::InitResources();
@@ -148,12 +149,6 @@ protected:
         history->disableNewCallDialing(false);
     }
 
-    int Registered() const
-    {
-        const auto trace = kamailio.RegisterTrace();
-        return static_cast<int>(
-            std::count_if(trace.begin(), trace.end(), [](const auto& e) { return e.what == "200"; }));
-    }
     bool Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kHistoryBoundMs); }
     int AddedCall(size_t count)
     {

@@ -12,6 +12,7 @@
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/callviews/QualityWindow.h"
 #include "agent/ui/callviews/WEQAMediaQualityAdaptor.h"
+#include "agent/ui/callviews/tests/AudioStatLog.h"
 #include "agent/widgets/WidgetResources.h"
 #include "testing/AppLayers.h"
 #include "testing/AppLogFolder.h"
@@ -26,7 +27,6 @@
 #include "testing/TestFiles.h"
 #include "testing/qt/Screenshot.h"
 
-#include <QDirIterator>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -46,19 +46,6 @@ constexpr int kQualityBoundMs = 120000;
 constexpr int32_t kAudioStatSetting = 747;
 // The suite of the media-encryption list's "1".
 constexpr const char* kSuite = "SRTP_AES_CM_128_HMAC_SHA1_80";
-
-// The text of the "AudioStat" log files under the log folder.
-std::string AudioStatLogText()
-{
-    std::string text;
-    QDirIterator files(QString::fromStdString(trc::LogPath()), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (path.contains("AudioStat"))
-            text += TestFiles::ReadFileText(path.toStdString());
-    }
-    return text;
-}
 
 class MediaQualityCallTest : public ::testing::Test {
 protected:
@@ -144,13 +131,7 @@ protected:
     // kamailio has taken a registration that came over TLS: the station's.
     bool StationRegistered() const
     {
-        const auto trace = kamailio.RegisterTrace();
-        for (const auto& request : trace)
-            if (request.what == "REGISTER" && request.protocol == "tls")
-                for (const auto& answer : trace)
-                    if (answer.what == "200" && answer.callId == request.callId)
-                        return true;
-        return false;
+        return kamailio.RegisterAnswered([](const auto& request) { return request.protocol == "tls"; });
     }
     // baresip's RTP ports: its range, from whose ports it takes an even one.
     bool InBaresipRtpPorts(int port) const { return port >= agent.Port() + 2 && port <= agent.Port() + 6; }
