@@ -66,7 +66,11 @@ QImage TakeScreenshot(QWidget& window, const QString& name)
                 return !image.isNull() && !SingleColour(image);
             },
             10000);
-        Q_UNUSED(painted); // a window of one colour is what CheckScreenshot reports
+        // A popup menu on Xvfb now and then stays black on the display for
+        // good (on a loaded machine, about one run in ten): then what the
+        // window renders itself is saved instead.
+        if (!painted)
+            image = QImage();
     }
     if (image.isNull())
         image = window.grab().toImage();
