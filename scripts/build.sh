@@ -37,6 +37,9 @@ esac
 build="$root/build/$variant"
 # Let clones of the repository in other folders share the compiler cache.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+# On a miss the cache takes the headers from the compiler's dependency file
+# instead of running the preprocessor once more (about 3% of a compile).
+export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
 cmake -S "$root" -B "$build" -G Ninja "${opts[@]}" -DQELTO_TESTS="$tests" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
