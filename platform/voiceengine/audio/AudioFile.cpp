@@ -12,15 +12,27 @@ namespace {
 constexpr size_t kMaxEngineSamples = static_cast<size_t>(kEngineRate) * 60 * 60 * 2;
 constexpr uint32_t kCompressedFileRate = 8000;
 
-int16_t DecodeSample(const uint8_t* p, uint16_t tag)
+int16_t DecodePcm(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+int16_t DecodeUlaw(const uint8_t* p) { return UlawToLinear(*p); }
+int16_t DecodeAlaw(const uint8_t* p) { return AlawToLinear(*p); }
+
+// Decodes `frames` frames of `channels` samples into mono; stereo is mixed
+// down to the mean of both channels. One loop per sample format, so that a
+// tone file's 100,000 samples take a plain loop, not a choice and a
+// division each.
+template <int16_t (*Decode)(const uint8_t*)>
+void DecodeFrames(const uint8_t* p, size_t frames, uint16_t channels, size_t sampleBytes, int16_t* mono)
 {
-    switch (tag) {
-    case kWavTagUlaw:
-        return UlawToLinear(*p);
-    case kWavTagAlaw:
-        return AlawToLinear(*p);
-    default:
-        return static_cast<int16_t>(p[0] | (p[1] << 8));
+    if (channels == 1) {
+        for (size_t f = 0; f < frames; ++f, p += sampleBytes)
+            mono[f] = Decode(p);
+        return;
+    }
+    for (size_t f = 0; f < frames; ++f) {
+        int sum = 0;
+        for (uint16_t c = 0; c < channels; ++c, p += sampleBytes)
+            sum += Decode(p);
+        mono[f] = static_cast<int16_t>(sum / channels);
     }
 }
 
@@ -62,15 +74,23 @@ bool ReadAudioFile(const std::string& path, FileFormats format, std::vector<int1
     }
     std::vector<int16_t> mono(frames);
     const size_t sampleBytes = layout.bitsPerSample / 8;
-    const uint8_t* p = bytes.data() + layout.dataOffset;
-    for (size_t f = 0; f < frames; ++f) {
-        // Stereo is mixed down to the mean of both channels.
-        int sum = 0;
-        for (uint16_t c = 0; c < layout.channels; ++c, p += sampleBytes)
-            sum += DecodeSample(p, layout.formatTag);
-        mono[f] = static_cast<int16_t>(sum / layout.channels);
+    const uint8_t* data = bytes.data() + layout.dataOffset;
+    switch (layout.formatTag) {
+    case kWavTagUlaw:
+        DecodeFrames<DecodeUlaw>(data, frames, layout.channels, sampleBytes, mono.data());
+        break;
+    case kWavTagAlaw:
+        DecodeFrames<DecodeAlaw>(data, frames, layout.channels, sampleBytes, mono.data());
+        break;
+    default:
+        DecodeFrames<DecodePcm>(data, frames, layout.channels, sampleBytes, mono.data());
+        break;
     }
-    samples = ResampleToEngineRate(mono, layout.sampleRate);
+    // A file at the engine's rate is taken as it is, without a copy.
+    if (layout.sampleRate == static_cast<uint32_t>(kEngineRate))
+        samples = std::move(mono);
+    else
+        samples = ResampleToEngineRate(mono, layout.sampleRate);
     return true;
 }
 
