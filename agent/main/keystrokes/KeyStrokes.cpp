@@ -10,6 +10,12 @@ namespace {
 
 KeyStrokes* g_instance = nullptr;
 
+int CombinationOf(const QKeyEvent* event)
+{
+    return event->key() |
+           int(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 } // namespace
 
 KeyStrokes* KeyStrokes::instance()
@@ -84,8 +90,7 @@ void KeyStrokes::keyEvent(QKeyEvent* event)
     const int key = event->key();
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta || key == Qt::Key_Alt)
         return;
-    const int code =
-        key | int(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const int code = CombinationOf(event);
     const QString text = QKeySequence(code).toString(QKeySequence::PortableText);
     WEQ_TRACE() << "Key Sequence was pressed: " << text;
     Command* command = d->commandForKey(code);
@@ -99,6 +104,11 @@ void KeyStrokes::keyEvent(QKeyEvent* event)
     } else {
         WEQ_TRACE() << "Action " << command->name() << " will not be performed because it is not visible or disabled";
     }
+}
+
+bool KeyStrokes::hasCommandFor(const QKeyEvent* event) const
+{
+    return d->commandForKey(CombinationOf(event)) != nullptr;
 }
 
 void KeyStrokes::save()

@@ -40,6 +40,8 @@ public:
     QList<Command*> commands() const;
 
     void keyEvent(QKeyEvent* event);
+    // Whether a command has the press's key combination.
+    bool hasCommandFor(const QKeyEvent* event) const;
 
     // Stores every command's key and writes the store.
     void save();

@@ -1,6 +1,7 @@
 // The keyboard shortcuts: the user's keys read from key-strokes.json (or
 // refused whole), key presses on a real widget, replacing a command, and
 // saving with the names this run did not register.
+#include "agent/main/keystrokes/AltKeyFilter.h"
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/main/keystrokes/KeyStrokesFileStore.h"
 #include "testing/AppLogFolder.h"
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -124,6 +126,30 @@ TEST_F(KeyStrokesTest, KeyPressesOnAWindowTriggerTheFirstCommandWithTheKey)
                              "Key Sequence was pressed: Ctrl+B\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("Action Zoom"), std::string::npos) << log;
+}
+
+// A text field types Alt+letter as its letter (as X11 delivers it): in a
+// window with the filter the command of the combination runs instead and
+// the field stays as it was; a combination without a command, a plain
+// letter, and a field of another window keep their text.
+TEST_F(KeyStrokesTest, AltCommandsRunFromTheWindowsTextFields)
+{
+    ShortcutWindow window, other;
+    auto* field = new QLineEdit(&window);
+    auto* elsewhere = new QLineEdit(&other);
+    new AltKeyFilter(&window);
+    int placed = 0;
+    KeyStrokes::instance()->addCommand("PlaceCall", "Place Call", Qt::ALT | Qt::Key_P, [&placed] { ++placed; });
+
+    QTest::keyClick(field, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(field->text(), QString());
+    QTest::keyClick(field, Qt::Key_Z, Qt::AltModifier);
+    QTest::keyClick(field, Qt::Key_P);
+    EXPECT_EQ(field->text(), QString("zp"));
+    QTest::keyClick(elsewhere, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(placed, 1);
+    EXPECT_EQ(elsewhere->text(), QString("p"));
 }
 
 TEST_F(KeyStrokesTest, ReplacingACommandDeletesItsAction)

@@ -1,5 +1,6 @@
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 
+#include "agent/main/keystrokes/AltKeyFilter.h"
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/ui/base/LockManager.h"
@@ -180,6 +181,8 @@ void CWEQMainWindow::setupUIWidgets()
     }
     forwardControls();
     registerKeyStrokes();
+    // Alt combinations of commands run also while a text field has the focus.
+    new AltKeyFilter(this);
     setupAgentStateTimers();
     setAgentStationNumbers(QString(), QString());
     WEQ_TRACE() << "End";

@@ -139,8 +139,7 @@ TEST_F(FirstCallBinaryTest, KeysOnTheWindowsDial2000ThroughTheDialPad)
         FirstCallTest::kPeerMs));
     ASSERT_TRUE(QeltoTest::ActivateWindow(mainWindow));
     ASSERT_TRUE(KeyAndAwait("ctrl+n", "UIManager::onGrabDialPadInput:")) << "Ctrl+N gave no panel the dial pad";
-    // Off the number box (which takes Alt+P as a letter), then the dial pad.
-    QeltoTest::RunTool("xdotool", {"key", "Tab"});
+    // Alt+P from the number box, which has the focus, opens the dial pad.
     ASSERT_TRUE(KeyAndAwait("alt+p", "UIManager::onDisplayDialPad:"));
     // Each key is clicked on the dial pad and reaches the panel before the
     // next one is pressed.
