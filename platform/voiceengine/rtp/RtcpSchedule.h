@@ -2,8 +2,9 @@
 // When a channel sends its next regular RTCP report: 2,500 ms plus a
 // uniformly drawn 0 to 4,995 ms in 5 ms steps after each report, from a
 // random source seeded by the owner (a channel seeds it from the system's
-// random source; tests repeat a sequence). Used by one thread (the one that
-// sends the reports).
+// random source; tests repeat a sequence). A small generator does: the
+// intervals only spread the reports, and a channel is made while its call is
+// set up. Used by one thread (the one that sends the reports).
 #include <cstdint>
 #include <random>
 
@@ -26,7 +27,7 @@ public:
     int64_t NextReportMs() const { return m_nextMs; }
 
 private:
-    std::mt19937 m_random;
+    std::minstd_rand m_random;
     std::uniform_int_distribution<int> m_steps{0, kSteps - 1};
     bool m_scheduled = false;
     int64_t m_nextMs = 0;

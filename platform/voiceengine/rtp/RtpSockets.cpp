@@ -36,20 +36,16 @@ int BoundPort(int fd)
     return SourcePort(local);
 }
 
-bool ApplyDscp(int fd, int dscp)
+// The socket's family and whether it is a dual-stack one are known from
+// how it was opened, so a call's set-up asks the system nothing more.
+bool ApplyDscp(int fd, int family, bool dualStack, int dscp)
 {
     const int tos = dscp << 2;
-    int family = AF_INET;
-    socklen_t length = sizeof family;
-    if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &family, &length) != 0)
-        return false;
     if (family == AF_INET)
         return setsockopt(fd, IPPROTO_IP, IP_TOS, &tos, sizeof tos) == 0;
     bool ok = setsockopt(fd, IPPROTO_IPV6, IPV6_TCLASS, &tos, sizeof tos) == 0;
     // A dual-stack socket sends IPv4 with the IPv4 option.
-    int v6Only = 1;
-    length = sizeof v6Only;
-    if (getsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6Only, &length) == 0 && v6Only == 0)
+    if (dualStack)
         ok = setsockopt(fd, IPPROTO_IP, IP_TOS, &tos, sizeof tos) == 0 && ok;
     return ok;
 }
@@ -97,7 +93,7 @@ int RtpSockets::OpenSocket(const sockaddr_storage& local, bool dualStack, int& f
         setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6Only, sizeof v6Only);
     }
     if (m_dscp >= 0)
-        ApplyDscp(fd, m_dscp);
+        ApplyDscp(fd, local.ss_family, dualStack, m_dscp);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sockaddress::Length(local)) == 0)
         return kSocketOk;
     const int error = errno;
@@ -255,10 +251,12 @@ int RtpSockets::SetDestination(int port, const char* ip, int sourcePort, int rtc
         const bool bound = m_rtpFd >= 0;
         sockaddr_storage source = bound ? m_local : sockaddress::Any(rtpTo.ss_family, 0);
         sockaddress::SetPort(source, sourcePort);
-        const int result = OpenSocket(source, bound && m_dualStack, m_sourceFd);
+        const bool dualStack = bound && m_dualStack;
+        const int result = OpenSocket(source, dualStack, m_sourceFd);
         if (result != kSocketOk)
             return result;
         m_sourceFamily = source.ss_family;
+        m_sourceDualStack = dualStack;
     }
     m_rtpTo = rtpTo;
     m_rtcpTo = rtcpTo;
@@ -315,9 +313,11 @@ bool RtpSockets::SetDscp(int dscp)
     std::lock_guard<std::mutex> lock(m_lock);
     m_dscp = dscp;
     bool ok = true;
-    for (const int fd : {m_rtpFd, m_rtcpFd, m_sourceFd})
+    for (const int fd : {m_rtpFd, m_rtcpFd})
         if (fd >= 0)
-            ok = ApplyDscp(fd, dscp) && ok;
+            ok = ApplyDscp(fd, m_local.ss_family, m_dualStack, dscp) && ok;
+    if (m_sourceFd >= 0)
+        ok = ApplyDscp(m_sourceFd, m_sourceFamily, m_sourceDualStack, dscp) && ok;
     return ok;
 }
 

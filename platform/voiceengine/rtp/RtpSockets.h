@@ -103,6 +103,7 @@ private:
     // socket's was asked for (-1: none).
     int m_sourceFd = -1;
     int m_sourceFamily = AF_UNSPEC;
+    bool m_sourceDualStack = false;
     int m_dscp = -1; // -1: not set, the system's default
 };
 

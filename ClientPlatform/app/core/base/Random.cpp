@@ -78,21 +78,49 @@ void SetRandomSeed(uint32_t value)
         Source().Mix(value);
 }
 
-int GetRandomBytes(unsigned char* buffer, size_t length)
+namespace {
+
+// Reads from the kernel's generator; a read can return short or be
+// interrupted. False when it fails.
+bool ReadKernelRandom(unsigned char* buffer, size_t length)
 {
-    if (!buffer || length == 0 || length > static_cast<size_t>(INT_MAX))
-        return 1;
-    // The kernel's generator; a read can return short or be interrupted.
     size_t filled = 0;
     while (filled < length) {
         ssize_t got = getrandom(buffer + filled, length - filled, 0);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return 1;
+            return false;
         }
         filled += static_cast<size_t>(got);
     }
+    return true;
+}
+
+} // namespace
+
+int GetRandomBytes(unsigned char* buffer, size_t length)
+{
+    if (!buffer || length == 0 || length > static_cast<size_t>(INT_MAX))
+        return 1;
+    // Small draws (tags, branches, identifiers: several per SIP request) come
+    // from a per-thread batch of the kernel's bytes, one system call for many
+    // of them; each byte is handed out once and wiped from the batch.
+    constexpr size_t kBatch = 256;
+    constexpr size_t kLargestFromBatch = 32;
+    if (length > kLargestFromBatch)
+        return ReadKernelRandom(buffer, length) ? 0 : 1;
+    thread_local unsigned char batch[kBatch];
+    thread_local size_t left = 0;
+    if (left < length) {
+        if (!ReadKernelRandom(batch, kBatch))
+            return 1;
+        left = kBatch;
+    }
+    unsigned char* taken = batch + (left - length);
+    std::memcpy(buffer, taken, length);
+    std::memset(taken, 0, length);
+    left -= length;
     return 0;
 }
 

@@ -65,7 +65,7 @@ int CAudioManager::Initialize(IBaseMediaAdaptor* adaptor)
     uint16_t low = 0;
     uint16_t count = 0;
     if (!configuration.GetAudioRtpPortRange(low, count)) {
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR, L"CAudioManager::Initialize():  Audio Ports invalid!\n");
+        Log()->LogError(Utils::LOG_CAT_MEDIA, L"CAudioManager::Initialize():  Audio Ports invalid!\n");
         return 1;
     }
     m_pAdaptor = audio;
@@ -224,7 +224,7 @@ int CAudioManager::StartSession(Utils::CMediaSession* session)
     auto lock = Locked();
     if (!m_pAdaptor || !session)
         return 0;
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO, L"CAudioManager::StartSession()\n");
+    Log()->LogInfo(Utils::LOG_CAT_MEDIA, L"CAudioManager::StartSession()\n");
     return RunSession(*session, false);
 }
 
@@ -233,7 +233,7 @@ int CAudioManager::ModifySession(Utils::CMediaSession* session)
     auto lock = Locked();
     if (!m_pAdaptor || !session)
         return 0;
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO, L"CAudioManager::ModifySession()\n");
+    Log()->LogInfo(Utils::LOG_CAT_MEDIA, L"CAudioManager::ModifySession()\n");
     return RunSession(*session, true);
 }
 
@@ -366,8 +366,8 @@ int CAudioManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMe
     if (!previous || !session)
         return 0;
     const int32_t call = session->callSessionId;
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO, L"CALL[%d]: CAudioManager::UpdateMediaSession().\n", call);
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::UpdateMediaSession()\n");
+    Log()->LogInfo(Utils::LOG_CAT_MEDIA, L"CALL[%d]: CAudioManager::UpdateMediaSession().\n", call);
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::UpdateMediaSession()\n");
     Utils::CBaseMediaConnection* before = previous->GetAudioConnection();
     Utils::CBaseMediaConnection* after = session->GetAudioConnection();
     if (!before || !after)
@@ -387,7 +387,7 @@ int CAudioManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMe
                              before->remoteAddress != after->remoteAddress || srtpRefresh || session->mediaRestart;
         if (!restart)
             return 0;
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO,
+        Log()->LogInfo(Utils::LOG_CAT_MEDIA,
                    L"CALL[%d]: CAudioManager::UpdateMediaSession(). VoIP needs to be re-started. New codec= %ls, Old "
                    L"codec= %ls, new address= %ls, old address= %ls, bSRTPRefresh= %d.\n",
                    call, CodecTypeToText(newFormat->codecId).GetString(),
@@ -400,15 +400,15 @@ int CAudioManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMe
 
     if (session->mediaSessionId < 0) {
         if (CreateSession(session, false) != 0) {
-            Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR,
+            Log()->LogError(Utils::LOG_CAT_MEDIA,
                        L"CALL[%d]: CAudioManager::UpdateMediaSession(): Unable to reserve VoIP resources.\n", call);
             return Config::kResultVoipReserveFailed;
         }
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO,
+        Log()->LogInfo(Utils::LOG_CAT_MEDIA,
                    L"CALL[%d]: CAudioManager::UpdateMediaSession(): VoIP resource id= %d has been reserved.\n", call,
                    session->mediaSessionId);
     } else {
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO,
+        Log()->LogInfo(Utils::LOG_CAT_MEDIA,
                    L"CALL[%d]: CAudioManager::UpdateMediaSession(): VoIP resource id= %d has been previously been "
                    L"reserved\n",
                    call, session->mediaSessionId);
@@ -418,7 +418,7 @@ int CAudioManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMe
     const Utils::CMediaFormat* txDtmf = after->GetDTMFFormat(true);
     const Utils::CMediaFormat* rxDtmf = after->GetDTMFFormat(false);
     const bool dtmf = txDtmf && rxDtmf;
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO,
+    Log()->LogInfo(Utils::LOG_CAT_MEDIA,
                L"CALL[%d]: CAudioManager::UpdateMediaSession(): VoIP resource id= %d, codec= %ls, frame rate= %d, "
                L"DTMF payload (transmit= %d, receive= %d).\n",
                call, session->mediaSessionId, CodecTypeToText(newFormat->codecId).GetString(), newFormat->frameRate,
@@ -434,7 +434,7 @@ void CAudioManager::ResetOldFlows(const Utils::CBaseMediaConnection& previous, i
     const Utils::CHostAddress& local = previous.localAddress;
     Network::IBaseQoSAdaptor* qos = Network::CQoSManager::GetInstance().IsQoSEnabled(Network::QOS_KIND_AUDIO);
     if (!qos) {
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_WARNING,
+        Log()->LogWarning(Utils::LOG_CAT_MEDIA,
                    L"CALL[%d]: CAudioManager::UpdateMediaSession(). Unable to clear previous QoS session information "
                    L"for address = %ls:%d.\n",
                    call, remote.GetHost().GetString(), remote.GetPort());
@@ -444,7 +444,7 @@ void CAudioManager::ResetOldFlows(const Utils::CBaseMediaConnection& previous, i
     for (uint16_t offset = 0; offset < 2; ++offset) {
         const Utils::CHostAddress from(remote.GetHost(), static_cast<uint16_t>(remote.GetPort() + offset));
         const Utils::CHostAddress to(local.GetHost(), static_cast<uint16_t>(local.GetPort() + offset));
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO,
+        Log()->LogInfo(Utils::LOG_CAT_MEDIA,
                    L"CALL[%d]: CAudioManager::UpdateMediaSession(). ResetQOS(): %ls:%d --> %ls:%d\n", call,
                    from.GetHost().GetString(), from.GetPort(), to.GetHost().GetString(), to.GetPort());
         qos->ResetQOS(from, to, Network::QOS_TRANSPORT_UDP);
@@ -489,7 +489,7 @@ bool CAudioManager::IsAdaptorMuted()
 void CAudioManager::GenerateMutedEvent(bool scRemote, int32_t connectionId, int32_t sessionId)
 {
     auto lock = Locked();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO,
+    Log()->LogInfo(Utils::LOG_CAT_MEDIA,
                L"CAudioManager::GenerateMutedEvent(): Generating MutedEvent for Mute.\n");
     PostMuteStateEvent(true, scRemote, connectionId, sessionId);
 }
@@ -497,7 +497,7 @@ void CAudioManager::GenerateMutedEvent(bool scRemote, int32_t connectionId, int3
 void CAudioManager::GenerateUnmutedEvent(bool scRemote, int32_t connectionId, int32_t sessionId)
 {
     auto lock = Locked();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO,
+    Log()->LogInfo(Utils::LOG_CAT_MEDIA,
                L"CAudioManager::GenerateUnmutedEvent(): Generating MutedEvent for Unmute.\n");
     PostMuteStateEvent(false, scRemote, connectionId, sessionId);
 }
@@ -625,12 +625,12 @@ bool CAudioManager::GetCurrentSessionAudioMetrics(Utils::CStringA& metrics)
 {
     auto lock = Locked();
     if (!m_pAdaptor) {
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR,
+        Log()->LogError(Utils::LOG_CAT_MEDIA,
                    L"CAudioManager::GetCurrentSessionAudioMetrics(): Failed to retrieve audio metrics from Adaptor. No "
                    L"Adaptor present\n");
         return false;
     }
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG,
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA,
                L"CAudioManager::GetCurrentSessionAudioMetrics(): Retrieving audio metrics from Adaptor.\n");
     return m_pAdaptor->GetSessionAudioMetrics(metrics);
 }

@@ -45,7 +45,7 @@ void RenumberOrRemove(Utils::CMediaCapabilities& set, int32_t codecId, bool enab
         set.RemoveFormatAt(index);
         return;
     }
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, logText, payloadType);
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, logText, payloadType);
     set.GetFormatAt(index)->payloadType = payloadType;
 }
 
@@ -54,7 +54,7 @@ void RenumberOrRemove(Utils::CMediaCapabilities& set, int32_t codecId, bool enab
 Utils::CMediaCapabilities CAudioManager::GetSupportedMediaCapabilities(const Utils::CPayloadTypeCodecMapping& pairs)
 {
     auto lock = Locked();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::GetSupportedMediaCapabilities()\n");
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::GetSupportedMediaCapabilities()\n");
     Utils::CMediaCapabilities set;
     if (!m_pAdaptor)
         return set;
@@ -70,7 +70,7 @@ Utils::CMediaCapabilities CAudioManager::GetSupportedMediaCapabilities(const Uti
         const int32_t dtmfPayload = configuration.GetIntValue(Config::Param::DTMFPayloadType, 120) & 0xFF;
         const int index = set.FindFormat(Utils::ENGINE_CODEC_DTMF, -1);
         if (index < 0) {
-            Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG,
+            Log()->LogDebug(Utils::LOG_CAT_MEDIA,
                        L"GetSupportedMediaCapabilities: Adding DTMF payload capability. Payload type: %d\n",
                        dtmfPayload);
             const Utils::CAudioFormat dtmf(dtmfPayload, Utils::ENGINE_CODEC_DTMF, 8000, 1, 160, 1);
@@ -78,12 +78,12 @@ Utils::CMediaCapabilities CAudioManager::GetSupportedMediaCapabilities(const Uti
         } else {
             Utils::CMediaFormat* format = set.GetFormatAt(index);
             if (format->payloadType >= kFirstDynamicPayload && format->payloadType <= kLastDynamicPayload) {
-                Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG,
+                Log()->LogDebug(Utils::LOG_CAT_MEDIA,
                            L"GetSupportedMediaCapabilities: DTMF capability already exists. Payload type alerady set "
                            L"to: %d\n",
                            format->payloadType);
             } else {
-                Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG,
+                Log()->LogDebug(Utils::LOG_CAT_MEDIA,
                            L"GetSupportedMediaCapabilities: DTMF capability already exists. But payload is invalid. "
                            L"Setting DTMF payload Type: %d\n",
                            dtmfPayload);
@@ -107,7 +107,7 @@ Utils::CMediaCapabilities CAudioManager::GetSupportedMediaCapabilities(const Uti
         const int index = set.FindFormat(kCodecG726, -1);
         if (index >= 0) {
             const int32_t payload = configuration.GetIntValue(Config::Param::G726PayloadType, 110);
-            Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG,
+            Log()->LogDebug(Utils::LOG_CAT_MEDIA,
                        L"CAudioManager::GetMediaCapabilities: Setting G726 Config Payload Type: %d\n", payload);
             set.GetFormatAt(index)->payloadType = payload;
         }
@@ -137,7 +137,7 @@ void CAudioManager::GetDefaultMediaCapabilities(Utils::CMediaCapabilities& set)
 int CAudioManager::GetMediaCapabilities(Utils::CMediaSession* session, int32_t /*value*/)
 {
     auto lock = Locked();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::GetMediaCapabilities()\n");
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::GetMediaCapabilities()\n");
     Utils::CBaseMediaConnection* audio = session ? session->GetAudioConnection() : nullptr;
     if (!m_pAdaptor || !audio)
         return 1;
@@ -156,7 +156,7 @@ int CAudioManager::GetMediaCapabilities(Utils::CMediaSession* session, int32_t /
 int CAudioManager::ProcessMediaCapabilities(Utils::CMediaSession* session, bool negotiateSRTP, int32_t /*value*/)
 {
     auto lock = Locked();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::ProcessMediaCapabilities()\n");
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::ProcessMediaCapabilities()\n");
     const bool capNeg = ReadSdpCapNeg();
     if (!m_pAdaptor)
         return 0;
@@ -215,7 +215,7 @@ int CAudioManager::ProcessMediaCapabilities(Utils::CMediaSession* session, bool 
         }
     }
     if (audio->protocol == Utils::MEDIA_PROTOCOL_SRTP) {
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR,
+        Log()->LogError(Utils::LOG_CAT_MEDIA,
                    L"CAudioManager::ProcessMediaCapabilities(): Received RTP/SAVP but phone is not SRTP capabable \n");
         return 1;
     }

@@ -57,7 +57,7 @@ bool CAudioManager::GetCurrentDevice(Utils::CStringW& name, int32_t kind)
 bool CAudioManager::SelectDevice(const Utils::CStringW& name, int32_t kind)
 {
     auto lock = Locked();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::SelectDevice()\n");
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::SelectDevice()\n");
     if (!m_pAdaptor)
         return false;
     if (kind == AUDIO_DEVICE_MICROPHONE)
@@ -89,7 +89,7 @@ bool CAudioManager::ResetDevice(int32_t kind)
 int32_t CAudioManager::GetVolume(int32_t kind)
 {
     auto lock = Locked();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::GetVolume()\n");
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::GetVolume()\n");
     if (!m_pAdaptor)
         return 0;
     if (kind == AUDIO_DEVICE_MICROPHONE)
@@ -107,7 +107,7 @@ bool CAudioManager::SetVolume(int32_t volume, const Utils::CStringW& /*deviceNam
     // Volumes are 0..255 on every adaptor; another value is refused here
     // rather than reported as set.
     if (volume < 0 || volume > kMaximumVolume) {
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR, L"CAudioManager::SetVolume(): invalid volume %d\n", volume);
+        Log()->LogError(Utils::LOG_CAT_MEDIA, L"CAudioManager::SetVolume(): invalid volume %d\n", volume);
         return false;
     }
     if (kind == AUDIO_DEVICE_MICROPHONE)
@@ -121,7 +121,7 @@ bool CAudioManager::SetVolume(int32_t volume, const Utils::CStringW& /*deviceNam
 
 void CAudioManager::UpdateDeviceStructures()
 {
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::UpdateDeviceStructures(): Entering.\n");
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::UpdateDeviceStructures(): Entering.\n");
     if (!m_pAdaptor)
         return;
     FillDeviceList(m_playbackDevices, L"playback", false);
@@ -141,7 +141,7 @@ void CAudioManager::FillDeviceList(Utils::CArray<CDeviceStatus>& list, const wch
         microphone ? m_pAdaptor->GetPreferredMicrophoneDeviceName() : m_pAdaptor->GetPreferredPlaybackDeviceName();
     const int32_t volume = microphone ? m_pAdaptor->GetMicrophoneVolume() : m_pAdaptor->GetPlaybackVolume();
     list.DeleteAll();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG,
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA,
                microphone
                    ? L"CAudioManager::UpdateDeviceStructures(): Record Devices (Active='%s', Preferred='%s'):\n"
                    : L"CAudioManager::UpdateDeviceStructures(): Playback Devices (Active='%s', Preferred='%s'):\n",
@@ -155,7 +155,7 @@ void CAudioManager::FillDeviceList(Utils::CArray<CDeviceStatus>& list, const wch
             status.preferred = SameDevice(preferred, active);
             status.volume.Set(volume);
         }
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG,
+        Log()->LogDebug(Utils::LOG_CAT_MEDIA,
                    L"CAudioManager::UpdateDeviceStructures():\tDev:'%s', Active='%d', Preferred='%d', Volume='%d'):\n",
                    status.name.GetString(), status.active ? 1 : 0, status.preferred ? 1 : 0,
                    status.volume.IsSet() ? status.volume.Get() : -1);
@@ -171,7 +171,7 @@ void CAudioManager::GenerateAudioDeviceNameChangedEvent(const Utils::CStringW& n
     Msg::CAudioDeviceNameChangedEvent event;
     event.deviceType = kind;
     event.deviceName = name;
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO,
+    Log()->LogInfo(Utils::LOG_CAT_MEDIA,
                L"CAudioManager::GenerateAudioDeviceNameChangedEvent(): Generating AudioDeviceNameChangedEvent: %ls.\n",
                event.SerializeForLog().GetString());
     GetMessageManager()->SendMessage(&event, 0);
@@ -193,7 +193,7 @@ void CAudioManager::GenerateVolumeUpdatedEvent(const Utils::CStringW& kind, int3
         return;
     event.deviceType = kind;
     event.volume = volume;
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO,
+    Log()->LogInfo(Utils::LOG_CAT_MEDIA,
                L"CAudioManager::GenerateVolumeUpdatedEvent(): Generating VolumeUpdatedEvent: %ls.\n",
                event.SerializeForLog().GetString());
     GetMessageManager()->SendMessage(&event, 0);
@@ -285,7 +285,7 @@ void CAudioManager::OnSetAudioDevicesRequest(const Msg::CBaseMessage& message)
         rc = SelectDevice(request->ringerDevice.Get(), AUDIO_DEVICE_RINGER);
     if (request->enableSideTone.IsSet())
         rc = m_pAdaptor && m_pAdaptor->SetSideTone(request->enableSideTone.Get());
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::OnSetAudioDevicesRequest(): rc %d \n",
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::OnSetAudioDevicesRequest(): rc %d \n",
                rc ? 1 : 0);
     Msg::CSetAudioDevicesResponse response;
     GenerateResponse(*request, response, rc ? 0 : 1);

@@ -52,7 +52,7 @@ bool CAudioManager::ReadSdpCapNeg()
 {
     bool capNeg = false;
     if (Configuration().GetParameter(Config::Param::SdpCapNeg, capNeg, false) != 0) {
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR,
+        Log()->LogError(Utils::LOG_CAT_MEDIA,
                    L"CAudioManager::ProcessMediaCapabilities:  Unable to get SDPCAPNEG!\n");
         return false;
     }
@@ -68,7 +68,7 @@ const CAudioManager::CSRTPOffer* CAudioManager::OfferedSRTP(int32_t callSessionI
 int CAudioManager::AddSRTPCapabilities(Utils::CMediaCapabilities& set, int32_t callSessionId)
 {
     auto lock = Locked();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::AddSRTPCapabilities()\n");
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::AddSRTPCapabilities()\n");
     if (!m_pAdaptor)
         return 10;
     const bool capNeg = ReadSdpCapNeg();
@@ -104,7 +104,7 @@ int CAudioManager::AddSRTPCapabilities(Utils::CMediaCapabilities& set, int32_t c
             Utils::CKeyParam key;
             if (!WEQMedia::GenerateMasterKey(key, m_randomSource)) {
                 // No offer at all rather than one with predictable keys.
-                Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR,
+                Log()->LogError(Utils::LOG_CAT_MEDIA,
                            L"CAudioManager::AddSRTPCapabilities(): no random master key; no SRTP offered.\n");
                 set.RemoveAllCapabilityCfgs();
                 set.SetSRTPEnabled(false);
@@ -141,7 +141,7 @@ int CAudioManager::ProcessSRTPCapabilities(Utils::CMediaCapabilities& transmit, 
                                            int32_t callSessionId)
 {
     auto lock = Locked();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::ProcessSRTPCapabilities()\n");
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::ProcessSRTPCapabilities()\n");
     const bool plain = Configuration().IsUnencryptedMediaAllowed();
     // This station's side: what it offered for this call.
     Utils::CMediaCapabilities supported = GetSupportedMediaCapabilities(receive.GetPayloadMapping());
@@ -184,7 +184,7 @@ int CAudioManager::ProcessSRTPCapabilities(Utils::CMediaCapabilities& transmit, 
     if (!matched) {
         if (plain)
             return 9;
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR,
+        Log()->LogError(Utils::LOG_CAT_MEDIA,
                    L"CAudioManager::ProcessSRTPCapabilities(): Phone configured for SRTP only but no SRTP caps "
                    L"received.\n");
         return 1;
@@ -197,7 +197,7 @@ int CAudioManager::ProcessSRTPCapabilities(Utils::CMediaCapabilities& transmit, 
 
     if (matched->protocol == Utils::MEDIA_PROTOCOL_RTP) {
         if (!plain) {
-            Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR,
+            Log()->LogError(Utils::LOG_CAT_MEDIA,
                        L"CAudioManager::ProcessSRTPCapabilities(): Phone configured for SRTP only but matched "
                        L"transport is RTP/AVP.\n");
             return 1;
@@ -213,7 +213,7 @@ int CAudioManager::ProcessSRTPCapabilities(Utils::CMediaCapabilities& transmit, 
     // Each side's key must be there: the far end's to decrypt with, this
     // station's to encrypt with.
     if (!theirs || theirs->keyParams.GetCount() == 0 || ours.keyParams.GetCount() == 0) {
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR,
+        Log()->LogError(Utils::LOG_CAT_MEDIA,
                    L"CAudioManager::ProcessSRTPCapabilities(): the matched crypto entry carries no master key.\n");
         return 1;
     }

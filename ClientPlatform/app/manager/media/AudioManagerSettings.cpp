@@ -25,7 +25,7 @@ constexpr int32_t kDtmfInBand = 1;
 
 void LogUnreadable(const wchar_t* prefix, const wchar_t* what)
 {
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR, L"%ls%ls", prefix, what);
+    Log()->LogError(Utils::LOG_CAT_MEDIA, L"%ls%ls", prefix, what);
 }
 
 // The parameter's value; false (logged with the text) when it cannot be read.
@@ -60,7 +60,7 @@ double GainOr(int32_t number, const wchar_t* failure)
     double value = 0;
     const std::from_chars_result read = std::from_chars(begin, end, value);
     if (read.ec != std::errc() || read.ptr != end) {
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR, L"%lsgain '%ls' is not a number\n", kInterfacePrefix,
+        Log()->LogError(Utils::LOG_CAT_MEDIA, L"%lsgain '%ls' is not a number\n", kInterfacePrefix,
                    text.GetString());
         return kDefaultGain;
     }
@@ -72,9 +72,9 @@ double GainOr(int32_t number, const wchar_t* failure)
 void CAudioManager::ProcessAudioConfigurationUpdates()
 {
     auto lock = Locked();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::ProcessAudioConfigurationUpdates()\n");
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::ProcessAudioConfigurationUpdates()\n");
     if (!m_pAdaptor) {
-        Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR,
+        Log()->LogError(Utils::LOG_CAT_MEDIA,
                    L"CAudioManager::ProcessAudioConfigurationUpdates():  m_pAdaptor NULL!\n");
         return;
     }
@@ -136,7 +136,7 @@ void CAudioManager::ProcessAudioConfigurationUpdates()
     // In-band DTMF (1) turns telephone events off; the default sends digits
     // out of band.
     const bool inBand = configuration.GetIntValue(Config::Param::SendDtmfType, 2) == kDtmfInBand;
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG,
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA,
                inBand ? L"CAudioManager::ProcessConfigurationUpdatedEvent(): SEND_DTMF_TYPE=1"
                       : L"CAudioManager::ProcessConfigurationUpdatedEvent(): SEND_DTMF_TYPE=2 (default)");
     m_pAdaptor->SetTelephoneEventSupport(!inBand);
@@ -145,7 +145,7 @@ void CAudioManager::ProcessAudioConfigurationUpdates()
 void CAudioManager::ProcessNetworkConfigurationUpdates()
 {
     auto lock = Locked();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::ProcessNetworkConfigurationUpdates()\n");
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::ProcessNetworkConfigurationUpdates()\n");
     const int32_t vlanId = IntOr(Config::Param::VlanId, 0, kNetworkPrefix, L"Unable to get VLANID!\n");
     const int32_t priority =
         IntOr(Config::Param::Layer2PriorityForAudio, 0, kNetworkPrefix, L"Unable to get L2QAUD!\n");

@@ -164,7 +164,7 @@ void CIPCall::SetSDESParamValues(const Utils::CStringW& cname, const Utils::CStr
     m_cname = cname;
     m_phoneItem = phone;
     m_toolItem = tool;
-    Utils::Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO,
+    Utils::Log()->LogInfo(Utils::LOG_CAT_MEDIA,
                       L"SetSDESParamValues():\n CNAME: %ls \n Tool: %ls \n Phone: %ls \n", cname.GetString(),
                       tool.GetString(), phone.GetString());
 }
@@ -176,7 +176,7 @@ void CIPCall::SetRtcpMonitorParameters(const Utils::CStringW& host, int port)
         return;
     m_monitoringServer = host;
     m_monitoringPort = port;
-    Utils::Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"SetRtcpMonitorParameters: Zelk Server is %ls:%d\n",
+    Utils::Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"SetRtcpMonitorParameters: Zelk Server is %ls:%d\n",
                       host.GetString(), port);
 }
 

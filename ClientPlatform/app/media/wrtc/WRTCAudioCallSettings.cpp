@@ -57,7 +57,7 @@ void CWRTCAudioAdaptor::SetSDESParamValues(const Utils::CStringW& cname, const U
     m_sdesCname = cname;
     m_sdesPhone = phone;
     m_sdesTool = tool;
-    Utils::Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG,
+    Utils::Log()->LogDebug(Utils::LOG_CAT_MEDIA,
                       L"SetSDESParamValues():\n CNAME: %ls \n Tool: %ls \n Phone: %ls \n", cname.GetString(),
                       tool.GetString(), phone.GetString());
 }
@@ -82,7 +82,7 @@ void CWRTCAudioAdaptor::SetRtcpMonitorParameters(const Utils::CStringW& server, 
     m_monitoringEnabled = true;
     m_monitoringServer = Utils::NarrowToWide(addresses[0]);
     m_monitoringPort = port;
-    Utils::Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"SetRtcpMonitorParameters: Zelk Server is %ls:%d\n",
+    Utils::Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"SetRtcpMonitorParameters: Zelk Server is %ls:%d\n",
                       m_monitoringServer.GetString(), m_monitoringPort);
 }
 

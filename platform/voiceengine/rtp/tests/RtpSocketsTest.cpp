@@ -306,6 +306,13 @@ TEST(RtpSocketsDscp, MarksEverySocketNowAndLater)
     EXPECT_TRUE(six.SetDscp(34));
     EXPECT_EQ(tos(six.RtpFd(), IPPROTO_IPV6, IPV6_TCLASS), 34 << 2);
 
+    // A socket on every interface takes IPv4 too, so it carries both marks.
+    RtpSockets dual;
+    ASSERT_EQ(dual.Bind(0, -1, nullptr, nullptr), 0);
+    EXPECT_TRUE(dual.SetDscp(10));
+    EXPECT_EQ(tos(dual.RtpFd(), IPPROTO_IPV6, IPV6_TCLASS), 10 << 2);
+    EXPECT_EQ(tos(dual.RtcpFd(), IPPROTO_IP, IP_TOS), 10 << 2);
+
     EXPECT_FALSE(sockets.SetDscp(64));
     EXPECT_FALSE(sockets.SetDscp(-1));
     EXPECT_EQ(tos(sockets.RtpFd(), IPPROTO_IP, IP_TOS), 26 << 2);

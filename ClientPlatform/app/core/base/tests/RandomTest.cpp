@@ -5,6 +5,7 @@
 #include <climits>
 #include <cwctype>
 #include <set>
+#include <string>
 
 using Utils::CStringW;
 
@@ -42,6 +43,19 @@ TEST(Random, BytesRefuseNullOrEmptyBuffers)
     EXPECT_EQ(Utils::GetRandomBytes(a, sizeof a), 0);
     EXPECT_EQ(Utils::GetRandomBytes(b, sizeof b), 0);
     EXPECT_NE(memcmp(a, b, sizeof a), 0);
+}
+
+// Small draws come from a batch of the kernel's bytes: no byte is handed out
+// twice, also across the batch's refills, whatever the sizes in between.
+TEST(Random, SmallDrawsNeverRepeatAcrossBatches)
+{
+    std::set<std::string> seen;
+    for (int i = 0; i < 600; ++i) {
+        const size_t length = i % 3 == 0 ? 7 : (i % 3 == 1 ? 8 : 33);
+        unsigned char bytes[33] = {};
+        ASSERT_EQ(Utils::GetRandomBytes(bytes, length), 0);
+        EXPECT_TRUE(seen.insert(std::string(reinterpret_cast<char*>(bytes), length)).second) << i;
+    }
 }
 
 TEST(Random, InstanceUuidForms)

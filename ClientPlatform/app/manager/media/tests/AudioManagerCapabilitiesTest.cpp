@@ -2,6 +2,8 @@
 // configuration, and the intersection with the far end's codecs.
 #include "AudioManagerFixture.h"
 
+#include "testing/LogCapture.h"
+
 #include <string>
 
 namespace audiomanagertest {
@@ -100,6 +102,20 @@ TEST_F(AudioCapabilitiesTest, AgreedPayloadTypesAreKept)
     agreed.Add(Utils::CPayloadTypeCodecPair(101, kDtmf));
     const std::vector<std::string> formats = Formats(manager.GetSupportedMediaCapabilities(agreed));
     EXPECT_EQ(formats.back(), "23/101");
+}
+
+// The offer's debug lines are written only while the logger's level takes
+// debug lines: a station that logs errors only writes none of them on each
+// call.
+TEST_F(AudioCapabilitiesTest, TheOffersDebugLinesFollowTheLoggersLevel)
+{
+    const char* const line = "CAudioManager::GetSupportedMediaCapabilities()";
+    for (const int level : {Utils::LOG_ERROR, Utils::LOG_DEBUG}) {
+        LogCapture log;
+        Utils::CLogger::GetInstance()->SetLocalLogLevel(level);
+        Offer();
+        EXPECT_EQ(log.Contains(line), level == Utils::LOG_DEBUG) << "level " << level;
+    }
 }
 
 class CodecIntersectionTest : public AudioCapabilitiesTest {
