@@ -173,8 +173,9 @@ int RtpSockets::Bind(int port, int rtcpPort, const char* ip, const char* multica
         CloseLocked();
         return result;
     }
-    m_rtpPort = BoundPort(m_rtpFd);
-    m_rtcpPort = BoundPort(m_rtcpFd);
+    // Only a port the system picked needs asking for.
+    m_rtpPort = port != 0 ? port : BoundPort(m_rtpFd);
+    m_rtcpPort = rtcpPort != 0 ? rtcpPort : BoundPort(m_rtcpFd);
     return kSocketOk;
 }
 
