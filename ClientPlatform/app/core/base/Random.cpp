@@ -103,11 +103,12 @@ int GetRandomBytes(unsigned char* buffer, size_t length)
 {
     if (!buffer || length == 0 || length > static_cast<size_t>(INT_MAX))
         return 1;
-    // Small draws (tags, branches, identifiers: several per SIP request) come
-    // from a per-thread batch of the kernel's bytes, one system call for many
-    // of them; each byte is handed out once and wiped from the batch.
+    // Small draws (tags, branches, nonces, identifiers: several per SIP
+    // request) come from a per-thread batch of the kernel's bytes, one system
+    // call for many of them; each byte is handed out once and wiped from the
+    // batch. Longer draws, keys among them, read the kernel directly.
     constexpr size_t kBatch = 256;
-    constexpr size_t kLargestFromBatch = 32;
+    constexpr size_t kLargestFromBatch = 16;
     if (length > kLargestFromBatch)
         return ReadKernelRandom(buffer, length) ? 0 : 1;
     thread_local unsigned char batch[kBatch];

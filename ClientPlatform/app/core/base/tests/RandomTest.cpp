@@ -51,7 +51,7 @@ TEST(Random, SmallDrawsNeverRepeatAcrossBatches)
 {
     std::set<std::string> seen;
     for (int i = 0; i < 600; ++i) {
-        const size_t length = i % 3 == 0 ? 7 : (i % 3 == 1 ? 8 : 33);
+        const size_t length = i % 3 == 0 ? 7 : (i % 3 == 1 ? 16 : 33);
         unsigned char bytes[33] = {};
         ASSERT_EQ(Utils::GetRandomBytes(bytes, length), 0);
         EXPECT_TRUE(seen.insert(std::string(reinterpret_cast<char*>(bytes), length)).second) << i;
