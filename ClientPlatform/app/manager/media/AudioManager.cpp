@@ -387,12 +387,13 @@ int CAudioManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMe
                              before->remoteAddress != after->remoteAddress || srtpRefresh || session->mediaRestart;
         if (!restart)
             return 0;
-        Log()->LogInfo(Utils::LOG_CAT_MEDIA,
-                   L"CALL[%d]: CAudioManager::UpdateMediaSession(). VoIP needs to be re-started. New codec= %ls, Old "
-                   L"codec= %ls, new address= %ls, old address= %ls, bSRTPRefresh= %d.\n",
-                   call, CodecTypeToText(newFormat->codecId).GetString(),
-                   CodecTypeToText(oldFormat->codecId).GetString(), after->remoteAddress.ToString().GetString(),
-                   before->remoteAddress.ToString().GetString(), srtpRefresh ? 1 : 0);
+        Log()->LogInfo(
+            Utils::LOG_CAT_MEDIA,
+            L"CALL[%d]: CAudioManager::UpdateMediaSession(). VoIP needs to be re-started. New codec= %ls, Old "
+            L"codec= %ls, new address= %ls, old address= %ls, bSRTPRefresh= %d.\n",
+            call, CodecTypeToText(newFormat->codecId).GetString(), CodecTypeToText(oldFormat->codecId).GetString(),
+            after->remoteAddress.ToString().GetString(), before->remoteAddress.ToString().GetString(),
+            srtpRefresh ? 1 : 0);
         if (before->remoteAddress != after->remoteAddress || before->localAddress != after->localAddress)
             ResetOldFlows(*before, call);
     }
@@ -401,17 +402,18 @@ int CAudioManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMe
     if (session->mediaSessionId < 0) {
         if (CreateSession(session, false) != 0) {
             Log()->LogError(Utils::LOG_CAT_MEDIA,
-                       L"CALL[%d]: CAudioManager::UpdateMediaSession(): Unable to reserve VoIP resources.\n", call);
+                            L"CALL[%d]: CAudioManager::UpdateMediaSession(): Unable to reserve VoIP resources.\n",
+                            call);
             return Config::kResultVoipReserveFailed;
         }
         Log()->LogInfo(Utils::LOG_CAT_MEDIA,
-                   L"CALL[%d]: CAudioManager::UpdateMediaSession(): VoIP resource id= %d has been reserved.\n", call,
-                   session->mediaSessionId);
+                       L"CALL[%d]: CAudioManager::UpdateMediaSession(): VoIP resource id= %d has been reserved.\n",
+                       call, session->mediaSessionId);
     } else {
         Log()->LogInfo(Utils::LOG_CAT_MEDIA,
-                   L"CALL[%d]: CAudioManager::UpdateMediaSession(): VoIP resource id= %d has been previously been "
-                   L"reserved\n",
-                   call, session->mediaSessionId);
+                       L"CALL[%d]: CAudioManager::UpdateMediaSession(): VoIP resource id= %d has been previously been "
+                       L"reserved\n",
+                       call, session->mediaSessionId);
         if (Configuration().GetIntValue(Config::Param::LoginMode, 1) != kLoginModeReserveOnly)
             return ModifySession(session);
     }
@@ -419,10 +421,10 @@ int CAudioManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMe
     const Utils::CMediaFormat* rxDtmf = after->GetDTMFFormat(false);
     const bool dtmf = txDtmf && rxDtmf;
     Log()->LogInfo(Utils::LOG_CAT_MEDIA,
-               L"CALL[%d]: CAudioManager::UpdateMediaSession(): VoIP resource id= %d, codec= %ls, frame rate= %d, "
-               L"DTMF payload (transmit= %d, receive= %d).\n",
-               call, session->mediaSessionId, CodecTypeToText(newFormat->codecId).GetString(), newFormat->frameRate,
-               dtmf ? txDtmf->payloadType : 0, dtmf ? rxDtmf->payloadType : 0);
+                   L"CALL[%d]: CAudioManager::UpdateMediaSession(): VoIP resource id= %d, codec= %ls, frame rate= %d, "
+                   L"DTMF payload (transmit= %d, receive= %d).\n",
+                   call, session->mediaSessionId, CodecTypeToText(newFormat->codecId).GetString(), newFormat->frameRate,
+                   dtmf ? txDtmf->payloadType : 0, dtmf ? rxDtmf->payloadType : 0);
     if (Configuration().GetIntValue(Config::Param::LoginMode, 1) == kLoginModeReserveOnly)
         return 0;
     return StartSession(session);
@@ -434,10 +436,11 @@ void CAudioManager::ResetOldFlows(const Utils::CBaseMediaConnection& previous, i
     const Utils::CHostAddress& local = previous.localAddress;
     Network::IBaseQoSAdaptor* qos = Network::CQoSManager::GetInstance().IsQoSEnabled(Network::QOS_KIND_AUDIO);
     if (!qos) {
-        Log()->LogWarning(Utils::LOG_CAT_MEDIA,
-                   L"CALL[%d]: CAudioManager::UpdateMediaSession(). Unable to clear previous QoS session information "
-                   L"for address = %ls:%d.\n",
-                   call, remote.GetHost().GetString(), remote.GetPort());
+        Log()->LogWarning(
+            Utils::LOG_CAT_MEDIA,
+            L"CALL[%d]: CAudioManager::UpdateMediaSession(). Unable to clear previous QoS session information "
+            L"for address = %ls:%d.\n",
+            call, remote.GetHost().GetString(), remote.GetPort());
         return;
     }
     // The RTP flow, then the RTCP flow on the next ports.
@@ -445,8 +448,8 @@ void CAudioManager::ResetOldFlows(const Utils::CBaseMediaConnection& previous, i
         const Utils::CHostAddress from(remote.GetHost(), static_cast<uint16_t>(remote.GetPort() + offset));
         const Utils::CHostAddress to(local.GetHost(), static_cast<uint16_t>(local.GetPort() + offset));
         Log()->LogInfo(Utils::LOG_CAT_MEDIA,
-                   L"CALL[%d]: CAudioManager::UpdateMediaSession(). ResetQOS(): %ls:%d --> %ls:%d\n", call,
-                   from.GetHost().GetString(), from.GetPort(), to.GetHost().GetString(), to.GetPort());
+                       L"CALL[%d]: CAudioManager::UpdateMediaSession(). ResetQOS(): %ls:%d --> %ls:%d\n", call,
+                       from.GetHost().GetString(), from.GetPort(), to.GetHost().GetString(), to.GetPort());
         qos->ResetQOS(from, to, Network::QOS_TRANSPORT_UDP);
     }
 }
@@ -489,16 +492,14 @@ bool CAudioManager::IsAdaptorMuted()
 void CAudioManager::GenerateMutedEvent(bool scRemote, int32_t connectionId, int32_t sessionId)
 {
     auto lock = Locked();
-    Log()->LogInfo(Utils::LOG_CAT_MEDIA,
-               L"CAudioManager::GenerateMutedEvent(): Generating MutedEvent for Mute.\n");
+    Log()->LogInfo(Utils::LOG_CAT_MEDIA, L"CAudioManager::GenerateMutedEvent(): Generating MutedEvent for Mute.\n");
     PostMuteStateEvent(true, scRemote, connectionId, sessionId);
 }
 
 void CAudioManager::GenerateUnmutedEvent(bool scRemote, int32_t connectionId, int32_t sessionId)
 {
     auto lock = Locked();
-    Log()->LogInfo(Utils::LOG_CAT_MEDIA,
-               L"CAudioManager::GenerateUnmutedEvent(): Generating MutedEvent for Unmute.\n");
+    Log()->LogInfo(Utils::LOG_CAT_MEDIA, L"CAudioManager::GenerateUnmutedEvent(): Generating MutedEvent for Unmute.\n");
     PostMuteStateEvent(false, scRemote, connectionId, sessionId);
 }
 
@@ -625,13 +626,14 @@ bool CAudioManager::GetCurrentSessionAudioMetrics(Utils::CStringA& metrics)
 {
     auto lock = Locked();
     if (!m_pAdaptor) {
-        Log()->LogError(Utils::LOG_CAT_MEDIA,
-                   L"CAudioManager::GetCurrentSessionAudioMetrics(): Failed to retrieve audio metrics from Adaptor. No "
-                   L"Adaptor present\n");
+        Log()->LogError(
+            Utils::LOG_CAT_MEDIA,
+            L"CAudioManager::GetCurrentSessionAudioMetrics(): Failed to retrieve audio metrics from Adaptor. No "
+            L"Adaptor present\n");
         return false;
     }
     Log()->LogDebug(Utils::LOG_CAT_MEDIA,
-               L"CAudioManager::GetCurrentSessionAudioMetrics(): Retrieving audio metrics from Adaptor.\n");
+                    L"CAudioManager::GetCurrentSessionAudioMetrics(): Retrieving audio metrics from Adaptor.\n");
     return m_pAdaptor->GetSessionAudioMetrics(metrics);
 }
 

@@ -71,22 +71,24 @@ Utils::CMediaCapabilities CAudioManager::GetSupportedMediaCapabilities(const Uti
         const int index = set.FindFormat(Utils::ENGINE_CODEC_DTMF, -1);
         if (index < 0) {
             Log()->LogDebug(Utils::LOG_CAT_MEDIA,
-                       L"GetSupportedMediaCapabilities: Adding DTMF payload capability. Payload type: %d\n",
-                       dtmfPayload);
+                            L"GetSupportedMediaCapabilities: Adding DTMF payload capability. Payload type: %d\n",
+                            dtmfPayload);
             const Utils::CAudioFormat dtmf(dtmfPayload, Utils::ENGINE_CODEC_DTMF, 8000, 1, 160, 1);
             set.AddFormat(&dtmf);
         } else {
             Utils::CMediaFormat* format = set.GetFormatAt(index);
             if (format->payloadType >= kFirstDynamicPayload && format->payloadType <= kLastDynamicPayload) {
-                Log()->LogDebug(Utils::LOG_CAT_MEDIA,
-                           L"GetSupportedMediaCapabilities: DTMF capability already exists. Payload type alerady set "
-                           L"to: %d\n",
-                           format->payloadType);
+                Log()->LogDebug(
+                    Utils::LOG_CAT_MEDIA,
+                    L"GetSupportedMediaCapabilities: DTMF capability already exists. Payload type alerady set "
+                    L"to: %d\n",
+                    format->payloadType);
             } else {
-                Log()->LogDebug(Utils::LOG_CAT_MEDIA,
-                           L"GetSupportedMediaCapabilities: DTMF capability already exists. But payload is invalid. "
-                           L"Setting DTMF payload Type: %d\n",
-                           dtmfPayload);
+                Log()->LogDebug(
+                    Utils::LOG_CAT_MEDIA,
+                    L"GetSupportedMediaCapabilities: DTMF capability already exists. But payload is invalid. "
+                    L"Setting DTMF payload Type: %d\n",
+                    dtmfPayload);
                 format->payloadType = dtmfPayload;
             }
         }
@@ -108,7 +110,7 @@ Utils::CMediaCapabilities CAudioManager::GetSupportedMediaCapabilities(const Uti
         if (index >= 0) {
             const int32_t payload = configuration.GetIntValue(Config::Param::G726PayloadType, 110);
             Log()->LogDebug(Utils::LOG_CAT_MEDIA,
-                       L"CAudioManager::GetMediaCapabilities: Setting G726 Config Payload Type: %d\n", payload);
+                            L"CAudioManager::GetMediaCapabilities: Setting G726 Config Payload Type: %d\n", payload);
             set.GetFormatAt(index)->payloadType = payload;
         }
     } else {
@@ -215,8 +217,9 @@ int CAudioManager::ProcessMediaCapabilities(Utils::CMediaSession* session, bool 
         }
     }
     if (audio->protocol == Utils::MEDIA_PROTOCOL_SRTP) {
-        Log()->LogError(Utils::LOG_CAT_MEDIA,
-                   L"CAudioManager::ProcessMediaCapabilities(): Received RTP/SAVP but phone is not SRTP capabable \n");
+        Log()->LogError(
+            Utils::LOG_CAT_MEDIA,
+            L"CAudioManager::ProcessMediaCapabilities(): Received RTP/SAVP but phone is not SRTP capabable \n");
         return 1;
     }
     for (Utils::CMediaCapabilities* set : {&transmit, &receive}) {

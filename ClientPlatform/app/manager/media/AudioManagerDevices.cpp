@@ -142,10 +142,10 @@ void CAudioManager::FillDeviceList(Utils::CArray<CDeviceStatus>& list, const wch
     const int32_t volume = microphone ? m_pAdaptor->GetMicrophoneVolume() : m_pAdaptor->GetPlaybackVolume();
     list.DeleteAll();
     Log()->LogDebug(Utils::LOG_CAT_MEDIA,
-               microphone
-                   ? L"CAudioManager::UpdateDeviceStructures(): Record Devices (Active='%s', Preferred='%s'):\n"
-                   : L"CAudioManager::UpdateDeviceStructures(): Playback Devices (Active='%s', Preferred='%s'):\n",
-               active.GetString(), preferred.GetString());
+                    microphone
+                        ? L"CAudioManager::UpdateDeviceStructures(): Record Devices (Active='%s', Preferred='%s'):\n"
+                        : L"CAudioManager::UpdateDeviceStructures(): Playback Devices (Active='%s', Preferred='%s'):\n",
+                    active.GetString(), preferred.GetString());
     for (unsigned i = 0; i < devices.GetCount(); ++i) {
         CDeviceStatus status;
         status.type = type;
@@ -155,10 +155,11 @@ void CAudioManager::FillDeviceList(Utils::CArray<CDeviceStatus>& list, const wch
             status.preferred = SameDevice(preferred, active);
             status.volume.Set(volume);
         }
-        Log()->LogDebug(Utils::LOG_CAT_MEDIA,
-                   L"CAudioManager::UpdateDeviceStructures():\tDev:'%s', Active='%d', Preferred='%d', Volume='%d'):\n",
-                   status.name.GetString(), status.active ? 1 : 0, status.preferred ? 1 : 0,
-                   status.volume.IsSet() ? status.volume.Get() : -1);
+        Log()->LogDebug(
+            Utils::LOG_CAT_MEDIA,
+            L"CAudioManager::UpdateDeviceStructures():\tDev:'%s', Active='%d', Preferred='%d', Volume='%d'):\n",
+            status.name.GetString(), status.active ? 1 : 0, status.preferred ? 1 : 0,
+            status.volume.IsSet() ? status.volume.Get() : -1);
         list.Add(status);
     }
 }
@@ -171,9 +172,10 @@ void CAudioManager::GenerateAudioDeviceNameChangedEvent(const Utils::CStringW& n
     Msg::CAudioDeviceNameChangedEvent event;
     event.deviceType = kind;
     event.deviceName = name;
-    Log()->LogInfo(Utils::LOG_CAT_MEDIA,
-               L"CAudioManager::GenerateAudioDeviceNameChangedEvent(): Generating AudioDeviceNameChangedEvent: %ls.\n",
-               event.SerializeForLog().GetString());
+    Log()->LogInfo(
+        Utils::LOG_CAT_MEDIA,
+        L"CAudioManager::GenerateAudioDeviceNameChangedEvent(): Generating AudioDeviceNameChangedEvent: %ls.\n",
+        event.SerializeForLog().GetString());
     GetMessageManager()->SendMessage(&event, 0);
 }
 
@@ -194,8 +196,8 @@ void CAudioManager::GenerateVolumeUpdatedEvent(const Utils::CStringW& kind, int3
     event.deviceType = kind;
     event.volume = volume;
     Log()->LogInfo(Utils::LOG_CAT_MEDIA,
-               L"CAudioManager::GenerateVolumeUpdatedEvent(): Generating VolumeUpdatedEvent: %ls.\n",
-               event.SerializeForLog().GetString());
+                   L"CAudioManager::GenerateVolumeUpdatedEvent(): Generating VolumeUpdatedEvent: %ls.\n",
+                   event.SerializeForLog().GetString());
     GetMessageManager()->SendMessage(&event, 0);
 }
 
@@ -285,8 +287,7 @@ void CAudioManager::OnSetAudioDevicesRequest(const Msg::CBaseMessage& message)
         rc = SelectDevice(request->ringerDevice.Get(), AUDIO_DEVICE_RINGER);
     if (request->enableSideTone.IsSet())
         rc = m_pAdaptor && m_pAdaptor->SetSideTone(request->enableSideTone.Get());
-    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::OnSetAudioDevicesRequest(): rc %d \n",
-               rc ? 1 : 0);
+    Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::OnSetAudioDevicesRequest(): rc %d \n", rc ? 1 : 0);
     Msg::CSetAudioDevicesResponse response;
     GenerateResponse(*request, response, rc ? 0 : 1);
 }

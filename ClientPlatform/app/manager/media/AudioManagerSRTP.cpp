@@ -52,8 +52,7 @@ bool CAudioManager::ReadSdpCapNeg()
 {
     bool capNeg = false;
     if (Configuration().GetParameter(Config::Param::SdpCapNeg, capNeg, false) != 0) {
-        Log()->LogError(Utils::LOG_CAT_MEDIA,
-                   L"CAudioManager::ProcessMediaCapabilities:  Unable to get SDPCAPNEG!\n");
+        Log()->LogError(Utils::LOG_CAT_MEDIA, L"CAudioManager::ProcessMediaCapabilities:  Unable to get SDPCAPNEG!\n");
         return false;
     }
     return capNeg;
@@ -105,7 +104,7 @@ int CAudioManager::AddSRTPCapabilities(Utils::CMediaCapabilities& set, int32_t c
             if (!WEQMedia::GenerateMasterKey(key, m_randomSource)) {
                 // No offer at all rather than one with predictable keys.
                 Log()->LogError(Utils::LOG_CAT_MEDIA,
-                           L"CAudioManager::AddSRTPCapabilities(): no random master key; no SRTP offered.\n");
+                                L"CAudioManager::AddSRTPCapabilities(): no random master key; no SRTP offered.\n");
                 set.RemoveAllCapabilityCfgs();
                 set.SetSRTPEnabled(false);
                 return 1;
@@ -185,8 +184,8 @@ int CAudioManager::ProcessSRTPCapabilities(Utils::CMediaCapabilities& transmit, 
         if (plain)
             return 9;
         Log()->LogError(Utils::LOG_CAT_MEDIA,
-                   L"CAudioManager::ProcessSRTPCapabilities(): Phone configured for SRTP only but no SRTP caps "
-                   L"received.\n");
+                        L"CAudioManager::ProcessSRTPCapabilities(): Phone configured for SRTP only but no SRTP caps "
+                        L"received.\n");
         return 1;
     }
 
@@ -198,8 +197,8 @@ int CAudioManager::ProcessSRTPCapabilities(Utils::CMediaCapabilities& transmit, 
     if (matched->protocol == Utils::MEDIA_PROTOCOL_RTP) {
         if (!plain) {
             Log()->LogError(Utils::LOG_CAT_MEDIA,
-                       L"CAudioManager::ProcessSRTPCapabilities(): Phone configured for SRTP only but matched "
-                       L"transport is RTP/AVP.\n");
+                            L"CAudioManager::ProcessSRTPCapabilities(): Phone configured for SRTP only but matched "
+                            L"transport is RTP/AVP.\n");
             return 1;
         }
         receive.AddCapabilityCfg(chosen);
@@ -214,7 +213,7 @@ int CAudioManager::ProcessSRTPCapabilities(Utils::CMediaCapabilities& transmit, 
     // station's to encrypt with.
     if (!theirs || theirs->keyParams.GetCount() == 0 || ours.keyParams.GetCount() == 0) {
         Log()->LogError(Utils::LOG_CAT_MEDIA,
-                   L"CAudioManager::ProcessSRTPCapabilities(): the matched crypto entry carries no master key.\n");
+                        L"CAudioManager::ProcessSRTPCapabilities(): the matched crypto entry carries no master key.\n");
         return 1;
     }
     Utils::CCryptoParam received(theirs->suite, theirs->sessionParams, theirs->capabilityNumber, theirs->tag);

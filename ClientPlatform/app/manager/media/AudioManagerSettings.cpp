@@ -60,8 +60,7 @@ double GainOr(int32_t number, const wchar_t* failure)
     double value = 0;
     const std::from_chars_result read = std::from_chars(begin, end, value);
     if (read.ec != std::errc() || read.ptr != end) {
-        Log()->LogError(Utils::LOG_CAT_MEDIA, L"%lsgain '%ls' is not a number\n", kInterfacePrefix,
-                   text.GetString());
+        Log()->LogError(Utils::LOG_CAT_MEDIA, L"%lsgain '%ls' is not a number\n", kInterfacePrefix, text.GetString());
         return kDefaultGain;
     }
     return value;
@@ -75,7 +74,7 @@ void CAudioManager::ProcessAudioConfigurationUpdates()
     Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CAudioManager::ProcessAudioConfigurationUpdates()\n");
     if (!m_pAdaptor) {
         Log()->LogError(Utils::LOG_CAT_MEDIA,
-                   L"CAudioManager::ProcessAudioConfigurationUpdates():  m_pAdaptor NULL!\n");
+                        L"CAudioManager::ProcessAudioConfigurationUpdates():  m_pAdaptor NULL!\n");
         return;
     }
     Config::CConfigurationManager& configuration = Configuration();
@@ -137,8 +136,8 @@ void CAudioManager::ProcessAudioConfigurationUpdates()
     // out of band.
     const bool inBand = configuration.GetIntValue(Config::Param::SendDtmfType, 2) == kDtmfInBand;
     Log()->LogDebug(Utils::LOG_CAT_MEDIA,
-               inBand ? L"CAudioManager::ProcessConfigurationUpdatedEvent(): SEND_DTMF_TYPE=1"
-                      : L"CAudioManager::ProcessConfigurationUpdatedEvent(): SEND_DTMF_TYPE=2 (default)");
+                    inBand ? L"CAudioManager::ProcessConfigurationUpdatedEvent(): SEND_DTMF_TYPE=1"
+                           : L"CAudioManager::ProcessConfigurationUpdatedEvent(): SEND_DTMF_TYPE=2 (default)");
     m_pAdaptor->SetTelephoneEventSupport(!inBand);
 }
 

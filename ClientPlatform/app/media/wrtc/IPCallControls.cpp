@@ -164,9 +164,8 @@ void CIPCall::SetSDESParamValues(const Utils::CStringW& cname, const Utils::CStr
     m_cname = cname;
     m_phoneItem = phone;
     m_toolItem = tool;
-    Utils::Log()->LogInfo(Utils::LOG_CAT_MEDIA,
-                      L"SetSDESParamValues():\n CNAME: %ls \n Tool: %ls \n Phone: %ls \n", cname.GetString(),
-                      tool.GetString(), phone.GetString());
+    Utils::Log()->LogInfo(Utils::LOG_CAT_MEDIA, L"SetSDESParamValues():\n CNAME: %ls \n Tool: %ls \n Phone: %ls \n",
+                          cname.GetString(), tool.GetString(), phone.GetString());
 }
 
 void CIPCall::SetRtcpMonitorParameters(const Utils::CStringW& host, int port)
@@ -176,8 +175,8 @@ void CIPCall::SetRtcpMonitorParameters(const Utils::CStringW& host, int port)
         return;
     m_monitoringServer = host;
     m_monitoringPort = port;
-    Utils::Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"SetRtcpMonitorParameters: Zelk Server is %ls:%d\n",
-                      host.GetString(), port);
+    Utils::Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"SetRtcpMonitorParameters: Zelk Server is %ls:%d\n", host.GetString(),
+                           port);
 }
 
 Utils::CStringA CIPCall::GetCodecInfo(int direction)

@@ -57,9 +57,8 @@ void CWRTCAudioAdaptor::SetSDESParamValues(const Utils::CStringW& cname, const U
     m_sdesCname = cname;
     m_sdesPhone = phone;
     m_sdesTool = tool;
-    Utils::Log()->LogDebug(Utils::LOG_CAT_MEDIA,
-                      L"SetSDESParamValues():\n CNAME: %ls \n Tool: %ls \n Phone: %ls \n", cname.GetString(),
-                      tool.GetString(), phone.GetString());
+    Utils::Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"SetSDESParamValues():\n CNAME: %ls \n Tool: %ls \n Phone: %ls \n",
+                           cname.GetString(), tool.GetString(), phone.GetString());
 }
 
 void CWRTCAudioAdaptor::SetRtcpMonitorParameters(const Utils::CStringW& server, int32_t port)
@@ -83,7 +82,7 @@ void CWRTCAudioAdaptor::SetRtcpMonitorParameters(const Utils::CStringW& server, 
     m_monitoringServer = Utils::NarrowToWide(addresses[0]);
     m_monitoringPort = port;
     Utils::Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"SetRtcpMonitorParameters: Zelk Server is %ls:%d\n",
-                      m_monitoringServer.GetString(), m_monitoringPort);
+                           m_monitoringServer.GetString(), m_monitoringPort);
 }
 
 Utils::CStringA CWRTCAudioAdaptor::RtcpCname()
