@@ -1,25 +1,19 @@
 #include "voiceengine/EngineSupport.h"
 
-#include <sys/random.h>
+#include "core/base/Random.h"
 
 #include <chrono>
-#include <cstddef>
 #include <random>
 
 namespace qvoe {
 
 uint32_t RandomUint32()
 {
-    // A channel takes four values as its call is set up: they come from the
-    // kernel's generator a batch at a time, one system call for several
-    // channels.
-    constexpr size_t kBatch = 16;
-    thread_local uint32_t batch[kBatch];
-    thread_local size_t left = 0;
-    if (left == 0 && getrandom(batch, sizeof batch, 0) == static_cast<ssize_t>(sizeof batch))
-        left = kBatch;
-    if (left > 0)
-        return batch[--left];
+    // The core's small draws come from a per-thread batch of the kernel's
+    // bytes: a channel's four values cost no system call of their own.
+    uint32_t value = 0;
+    if (Utils::GetRandomBytes(reinterpret_cast<unsigned char*>(&value), sizeof value) == 0)
+        return value;
     // Only a kernel without the call gets here; the identity is then merely
     // unlikely to repeat.
     static std::random_device device;

@@ -55,16 +55,22 @@ int ReadFailed(int32_t id, int code)
     return code;
 }
 
+// The value read, or the caller's value untouched when the read fails.
 template <typename T>
-int Read(int32_t id, T& value, bool current)
+int TryRead(int32_t id, T& value, bool current)
 {
     T read = value;
     const int code = ConfigManager().GetParameter(id, read, current);
-    if (code == Config::CONFIG_SUCCESS) {
+    if (code == Config::CONFIG_SUCCESS)
         value = read;
-        return code;
-    }
-    return ReadFailed(id, code);
+    return code;
+}
+
+template <typename T>
+int Read(int32_t id, T& value, bool current)
+{
+    const int code = TryRead(id, value, current);
+    return code == Config::CONFIG_SUCCESS ? code : ReadFailed(id, code);
 }
 
 // A number kept in a setting of text (e.g. the history window's period,
@@ -72,12 +78,9 @@ int Read(int32_t id, T& value, bool current)
 // text that is none leaves the caller's value and is no failure.
 int ReadNumber(int32_t id, int32_t& value, bool current)
 {
-    int32_t read = value;
-    const int code = ConfigManager().GetParameter(id, read, current);
-    if (code == Config::CONFIG_SUCCESS) {
-        value = read;
+    const int code = TryRead(id, value, current);
+    if (code == Config::CONFIG_SUCCESS)
         return code;
-    }
     Utils::CStringW text;
     if (code == Config::CONFIG_TYPE_MISMATCH && ConfigManager().GetParameter(id, text, current) == Config::CONFIG_SUCCESS)
         return Config::CONFIG_SUCCESS;
