@@ -4,6 +4,8 @@
 #include "core/base/Logger.h"
 #include "media/AudioFormat.h"
 
+#include <utility>
+
 namespace Utils {
 
 CMediaCapabilities::CMediaCapabilities(const CMediaCapabilities& other)
@@ -16,13 +18,38 @@ CMediaCapabilities& CMediaCapabilities::operator=(const CMediaCapabilities& othe
     if (this == &other)
         return *this;
     RemoveAllFormats();
+    // The mapping is taken whole below, so the formats alone are copied.
+    m_pMediaFormats.Reserve(other.GetFormatCount());
     for (unsigned i = 0; i < other.GetFormatCount(); ++i)
-        AddFormat(other.GetFormatAt(static_cast<int>(i)));
+        AppendFormatCopy(other.GetFormatAt(static_cast<int>(i)));
     m_payloadMapping = other.m_payloadMapping;
     m_capabilityCfgs = other.m_capabilityCfgs;
     m_bSRTPEnabled = other.m_bSRTPEnabled;
     m_bCapabilityNegotiation = other.m_bCapabilityNegotiation;
     return *this;
+}
+
+CMediaCapabilities::CMediaCapabilities(CMediaCapabilities&& other) noexcept
+{
+    Swap(other);
+}
+
+CMediaCapabilities& CMediaCapabilities::operator=(CMediaCapabilities&& other) noexcept
+{
+    if (this != &other) {
+        CMediaCapabilities taken(std::move(other));
+        Swap(taken);
+    }
+    return *this;
+}
+
+void CMediaCapabilities::Swap(CMediaCapabilities& other) noexcept
+{
+    m_pMediaFormats.Swap(other.m_pMediaFormats);
+    m_capabilityCfgs.Swap(other.m_capabilityCfgs);
+    std::swap(m_bSRTPEnabled, other.m_bSRTPEnabled);
+    std::swap(m_bCapabilityNegotiation, other.m_bCapabilityNegotiation);
+    std::swap(m_payloadMapping, other.m_payloadMapping);
 }
 
 CMediaCapabilities::~CMediaCapabilities()
@@ -50,6 +77,15 @@ bool CMediaCapabilities::operator==(const CMediaCapabilities& other) const
 
 bool CMediaCapabilities::AddFormat(const CMediaFormat* format)
 {
+    if (!AppendFormatCopy(format))
+        return false;
+    if (m_payloadMapping.Find(format->payloadType, format->codecId) < 0)
+        m_payloadMapping.Add(CPayloadTypeCodecPair(format->payloadType, format->codecId));
+    return true;
+}
+
+bool CMediaCapabilities::AppendFormatCopy(const CMediaFormat* format)
+{
     if (!format)
         return false;
     int existing = FindFormat(format->codecId, format->payloadType);
@@ -61,8 +97,6 @@ bool CMediaCapabilities::AddFormat(const CMediaFormat* format)
             existing, format->codecName.GetString(), format->payloadType);
         return false;
     }
-    if (m_payloadMapping.Find(format->payloadType, format->codecId) < 0)
-        m_payloadMapping.Add(CPayloadTypeCodecPair(format->payloadType, format->codecId));
     m_pMediaFormats.Add(format->Clone());
     return true;
 }
@@ -105,7 +139,7 @@ void CMediaCapabilities::RefreshPayloadMapping()
         if (format && own.Find(format->payloadType, format->codecId) < 0)
             own.Add(CPayloadTypeCodecPair(format->payloadType, format->codecId));
     }
-    m_payloadMapping.InsertFront(own);
+    m_payloadMapping.InsertFront(std::move(own));
 }
 
 int CMediaCapabilities::FindFormat(int32_t codecId, int32_t payloadType) const

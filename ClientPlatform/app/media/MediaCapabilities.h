@@ -16,6 +16,10 @@ public:
     CMediaCapabilities() = default;
     CMediaCapabilities(const CMediaCapabilities& other);
     CMediaCapabilities& operator=(const CMediaCapabilities& other);
+    // Takes the source's formats, mapping and configurations without copies;
+    // the source is left empty.
+    CMediaCapabilities(CMediaCapabilities&& other) noexcept;
+    CMediaCapabilities& operator=(CMediaCapabilities&& other) noexcept;
     virtual ~CMediaCapabilities();
 
     // Same formats in the same order, same flags and equal configurations
@@ -81,6 +85,11 @@ public:
     void SetCapabilityNegotiation(bool enabled) { m_bCapabilityNegotiation = enabled; }
 
 private:
+    void Swap(CMediaCapabilities& other) noexcept;
+    // Appends a copy of the format unless one with its codec id and payload
+    // type is there (logged); the mapping is left as it is.
+    bool AppendFormatCopy(const CMediaFormat* format);
+
     CArray<CMediaFormat*> m_pMediaFormats;
     CArray<CCapabilityCfg> m_capabilityCfgs;
     bool m_bSRTPEnabled = false;

@@ -4,6 +4,8 @@
 #include "core/base/Logger.h"
 #include "media/MediaCapabilities.h"
 
+#include <utility>
+
 namespace Utils {
 
 namespace {
@@ -61,9 +63,9 @@ bool CPayloadTypeCodecMapping::operator==(const CPayloadTypeCodecMapping& other)
     return true;
 }
 
-void CPayloadTypeCodecMapping::InsertFront(const CPayloadTypeCodecMapping& front)
+void CPayloadTypeCodecMapping::InsertFront(CPayloadTypeCodecMapping front)
 {
-    CPayloadTypeCodecMapping merged = front;
+    CPayloadTypeCodecMapping merged = std::move(front);
     for (unsigned i = 0; i < m_pairs.GetCount(); ++i) {
         const CPayloadTypeCodecPair& pair = *m_pairs.GetAt(static_cast<int>(i));
         const int index = merged.Find(pair.payloadType, pair.codecId);
@@ -81,7 +83,7 @@ void CPayloadTypeCodecMapping::InsertFront(const CPayloadTypeCodecMapping& front
                                          taken.codecId, taken.payloadType, pair.codecId, pair.payloadType);
         taken.codecId = pair.codecId;
     }
-    *this = merged;
+    *this = std::move(merged);
 }
 
 void CPayloadTypeCodecMapping::ApplyMapping(CMediaCapabilities& set) const

@@ -34,7 +34,7 @@ public:
     // Puts the front pairs first, in their order; where this mapping already
     // gives a front pair's payload type another codec, this mapping's codec
     // stays (logged). This mapping's other pairs follow.
-    void InsertFront(const CPayloadTypeCodecMapping& front);
+    void InsertFront(CPayloadTypeCodecMapping front);
     // Gives the set's formats the payload types of this mapping: a format
     // whose codec has a pair takes its number (one format per pair); one
     // whose own number another codec holds moves to the lowest free number

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace Utils {
 
@@ -47,6 +48,32 @@ public:
 
     // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): CopyAssign handles it
     CArray& operator=(const CArray& other) { return CopyAssign(other); }
+
+    // Takes the source's table, elements and block as they are, so every
+    // element keeps its address; the source is left empty with its capacity
+    // and grow step.
+    CArray(CArray&& other) noexcept : CArray(other.m_capacity, other.m_growStep) { Swap(other); }
+    CArray& operator=(CArray&& other) noexcept
+    {
+        if (this != &other) {
+            CArray taken(std::move(other));
+            Swap(taken);
+        }
+        return *this;
+    }
+
+    // Exchanges the whole contents of the two lists, elements and settings.
+    void Swap(CArray& other) noexcept
+    {
+        std::swap(m_slots, other.m_slots);
+        std::swap(m_capacity, other.m_capacity);
+        std::swap(m_count, other.m_count);
+        std::swap(m_growStep, other.m_growStep);
+        std::swap(m_block, other.m_block);
+        std::swap(m_blockSize, other.m_blockSize);
+        std::swap(m_blockUsed, other.m_blockUsed);
+        std::swap(m_blockLive, other.m_blockLive);
+    }
 
     // Deletes this list's elements, takes the source's capacity and grow step
     // and copies every source element in order. Assigning a list to itself

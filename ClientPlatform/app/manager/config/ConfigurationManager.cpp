@@ -65,12 +65,8 @@ bool CConfigurationManager::IsInitialized()
 
 IFeatureConfiguration* CConfigurationManager::FeatureFor(int32_t number)
 {
-    if (!m_features)
-        return nullptr;
-    CMasterTableEntry entry;
-    if (number < 0 || number >= m_masterTable.GetCount() || !m_masterTable.GetParameterFromMasterTable(number, entry))
-        return nullptr;
-    return entry.featureControlled ? m_features : nullptr;
+    // Asked on every read: the flag alone, without a copy of the entry.
+    return m_features && m_masterTable.IsFeatureControlled(number) ? m_features : nullptr;
 }
 
 int CConfigurationManager::SetFeatureControlledParameters(const Utils::CArray<int32_t>& numbers, bool controlled)

@@ -122,6 +122,13 @@ int32_t CMasterTable::GetParameterIndex(const Utils::CStringW& text)
     return FindParameterIndex(text, index) ? index : -1;
 }
 
+bool CMasterTable::IsFeatureControlled(int32_t number)
+{
+    ZH_LOCK_SCOPE(m_lock);
+    const CMasterTableEntry* entry = m_entries.GetAt(number);
+    return entry && entry->featureControlled;
+}
+
 void CMasterTable::SetFeatureControlled(const Utils::CArray<int32_t>& numbers, bool controlled)
 {
     ZH_LOCK_SCOPE(m_lock);

@@ -91,6 +91,9 @@ public:
     bool FindParameterIndex(const Utils::CStringW& text, int32_t& index);
     // As FindParameterIndex; -1 when none.
     int32_t GetParameterIndex(const Utils::CStringW& text);
+    // Whether the parameter is feature-controlled; false, silently, for a
+    // number outside the table.
+    bool IsFeatureControlled(int32_t number);
     // Sets the feature-controlled flag of every listed number in the table.
     void SetFeatureControlled(const Utils::CArray<int32_t>& numbers, bool controlled);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -126,6 +127,43 @@ TEST(MediaCapabilities, AddFormatRefusesAPairAlreadyThere)
     EXPECT_EQ(set.FindFormat(2, 96), 1);
     EXPECT_EQ(set.FindFormat(4, -1), -1);
     EXPECT_EQ(set.GetFormatAt(2), nullptr);
+}
+
+// A copy takes the mapping as it stands (pairs beyond the formats' own
+// included); a move hands over the formats themselves and empties the source.
+TEST(MediaCapabilities, CopyTakesTheMappingWholeAndMoveEmptiesTheSource)
+{
+    Utils::CMediaCapabilities set;
+    const Utils::CAudioFormat pcma(8, 2, 8000, 2, 160, 1);
+    const Utils::CAudioFormat pcmu(0, 1, 8000, 2, 160, 1);
+    ASSERT_TRUE(set.AddFormat(&pcma));
+    ASSERT_TRUE(set.AddFormat(&pcmu));
+    set.GetPayloadMapping().Add(Utils::CPayloadTypeCodecPair(101, 99));
+    set.SetSRTPEnabled(true);
+
+    Utils::CMediaCapabilities copy;
+    ASSERT_TRUE(copy.AddFormat(&pcmu));
+    copy = set;
+    EXPECT_EQ(copy, set);
+    EXPECT_TRUE(copy.GetPayloadMapping() == set.GetPayloadMapping());
+    EXPECT_EQ(copy.GetPayloadMapping().GetCount(), 3u);
+    EXPECT_NE(copy.GetFormatAt(0), set.GetFormatAt(0));
+
+    const Utils::CMediaFormat* first = set.GetFormatAt(0);
+    Utils::CMediaCapabilities moved(std::move(set));
+    EXPECT_EQ(moved.GetFormatAt(0), first);
+    EXPECT_EQ(moved, copy);
+    EXPECT_EQ(moved.GetPayloadMapping().GetCount(), 3u);
+    EXPECT_TRUE(moved.IsSRTPEnabled());
+    // NOLINTBEGIN(bugprone-use-after-move): the moved-from state is the subject
+    EXPECT_EQ(set.GetFormatCount(), 0u);
+    EXPECT_EQ(set.GetPayloadMapping().GetCount(), 0u);
+    EXPECT_FALSE(set.IsSRTPEnabled());
+    // NOLINTEND(bugprone-use-after-move)
+
+    copy = std::move(moved);
+    EXPECT_EQ(copy.GetFormatAt(0), first);
+    EXPECT_EQ(moved.GetFormatCount(), 0u); // NOLINT(bugprone-use-after-move)
 }
 
 TEST(MediaConnection, CloneCopiesEverythingIntoNewObjects)

@@ -31,11 +31,15 @@ constexpr int32_t kDefaultRfc3262Support = 1;
 // The numbers of the registration line sets' names are below this.
 constexpr uint64_t kRegNameModulus = 13313;
 
-// A line-set name as the lookups compare it: as SIP addresses, or exactly
-// for a name that is not one.
-bool IsSameLineSetName(const char* name, const CStr& lineSetName)
+// A line-set name as the lookups compare it: exactly, or as SIP addresses
+// (`wanted` is the comparable form of the name looked for, when it is one;
+// the name itself is not blank).
+bool IsSameLineSetName(const char* name, const std::string* wanted, CLineSet& lineSet)
 {
-    return CompareUris(name, lineSetName.GetText()) || (!lineSetName.IsEmpty() && lineSetName.IsEqual(name));
+    if (lineSet.mLineSetName.IsEqual(name))
+        return true;
+    const std::string* form = wanted ? lineSet.ComparableName() : nullptr;
+    return form && *form == *wanted;
 }
 
 // The media-encryption option that lets a call fall back to plain RTP.
@@ -94,11 +98,14 @@ CLineSet* CLineManager::FindLineSet(const char* lineSetName, int32_t index)
 {
     if (IsBlank(lineSetName))
         return nullptr;
+    // The name is taken apart once for the whole search.
+    std::string wanted;
+    const std::string* wantedForm = ComparableSipUri(lineSetName, wanted) ? &wanted : nullptr;
     CLineSet* found = nullptr;
     for (auto* lineSet = static_cast<CLineSet*>(m_lineSets.GetFirst()); lineSet != nullptr;
          lineSet = static_cast<CLineSet*>(m_lineSets.GetNext())) {
         if ((index == kAnyLineSetIndex || lineSet->mIndex == index) &&
-            IsSameLineSetName(lineSetName, lineSet->mLineSetName)) {
+            IsSameLineSetName(lineSetName, wantedForm, *lineSet)) {
             found = lineSet;
             break;
         }

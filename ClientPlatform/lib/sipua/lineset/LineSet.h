@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace ZHSIP {
 
@@ -854,10 +855,18 @@ public:
     void AppendReferParties(CSipMessage* request, CStr& payload);
     // True when the message came from the line set's proxy, resolved.
     bool IsFromOwnProxy(CSipMessage* message);
+    // The name as the lookups compare it with SIP addresses (the form
+    // ComparableSipUri makes); null when the name is not one. Made again
+    // only when the name has changed since; called, like every lookup,
+    // under the line manager's processing token.
+    const std::string* ComparableName();
 
     // ---- members ----
 
     CStr mLineSetName;                // address of record; user and host of every Contact
+    std::string mComparableNameOf;    // the name mComparableName was made of
+    std::string mComparableName;      // valid when mNameIsSipUri
+    bool mNameIsSipUri = false;
     CLinkedList mAlternateNames;      // CStr elements: further names of the identity
     CStr mLocalAddress;               // Via sent-by host, SDP origin, suffix of Call-IDs and tags
     CStr mUserAgent;                  // User-Agent header value

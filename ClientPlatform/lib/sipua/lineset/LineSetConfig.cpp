@@ -29,6 +29,15 @@ uint32_t NextLineSetSeed()
 
 } // namespace
 
+const std::string* CLineSet::ComparableName()
+{
+    if (mComparableNameOf != mLineSetName.GetText()) {
+        mComparableNameOf = mLineSetName.GetText();
+        mNameIsSipUri = ComparableSipUri(mComparableNameOf.c_str(), mComparableName);
+    }
+    return mNameIsSipUri ? &mComparableName : nullptr;
+}
+
 uint32_t CLineSet::Initialize(const char* localAddress, const char* lineSetName, int32_t transport,
                               const char* userAgent, int32_t eventType, std::shared_ptr<ISIPServer> sipServer,
                               int32_t localPort, int32_t fastResponseTimeout, int32_t waitForInviteResponseTime)

@@ -28,9 +28,8 @@ const SOtherScheme kOtherSchemes[] = {
     {"vivad", kSchemeVivad}, {"mailto", kSchemeMailto},
 };
 
-// The comparable form of a SIP or SIPS URI: scheme, user and "@", the
-// lower-cased host and always a port. False for a blank text or another
-// scheme.
+} // namespace
+
 bool ComparableSipUri(const char* text, std::string& output)
 {
     CStr user;
@@ -49,8 +48,6 @@ bool ComparableSipUri(const char* text, std::string& output)
     output += std::to_string(port != 0 ? port : (scheme == kSchemeSips ? 5061 : 5060));
     return true;
 }
-
-} // namespace
 
 int32_t SplitUri(const char* text, CStr& user, CStr& host, int32_t& port, CStr& parameters)
 {

@@ -3,6 +3,7 @@
 // user dialled into a full URI, comparing two URIs, checking host texts and
 // reading the content id of a "list=cid:" parameter.
 #include <cstdint>
+#include <string>
 
 namespace ZHSIP {
 
@@ -49,6 +50,10 @@ int32_t CompleteUri(CStr& text, const char* defaultDomain, int32_t defaultPort, 
 // being 5060 for "sip" and 5061 for "sips". URI parameters are ignored; a
 // blank text or another scheme gives false.
 bool CompareUris(const char* first, const char* second);
+// The form CompareUris compares, for a text compared with many: scheme,
+// user and "@", the lower-cased host and always a port. False for a blank
+// text or another scheme.
+bool ComparableSipUri(const char* text, std::string& output);
 
 // True when the text up to its end or its first ":" (a port may follow) is
 // a dotted IPv4 address of four numbers from 0 to 255, as inet_pton reads

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using Utils::CArray;
@@ -142,6 +143,44 @@ TEST_F(ArrayTest, CopyKeepsCapacityAndStepAndSharesNothing)
     target.CopyAssign(target);
     EXPECT_EQ(Values(target), Values(source));
     EXPECT_EQ(Tracked::live, 18);
+}
+
+// A move hands over the elements themselves (their addresses stay) and
+// leaves the source empty; a list moved into gives up its own elements.
+TEST_F(ArrayTest, MoveHandsOverTheElementsWhereTheyAre)
+{
+    CArray<Tracked> source(4, 7);
+    source.Reserve(3);
+    for (int i = 0; i < 5; ++i)
+        source.Add(Tracked(i));
+    const Tracked* first = source.GetAt(0);
+    const Tracked* last = source.GetAt(4);
+
+    CArray<Tracked> moved(std::move(source));
+    EXPECT_EQ(moved.GetAt(0), first);
+    EXPECT_EQ(moved.GetAt(4), last);
+    EXPECT_EQ(moved.GetCapacity(), 11u);
+    EXPECT_EQ(moved.GetGrowStep(), 7u);
+    EXPECT_EQ(source.GetCount(), 0u); // NOLINT(bugprone-use-after-move): the moved-from state is the subject
+    EXPECT_EQ(Tracked::live, 5);
+
+    CArray<Tracked> target;
+    target.Add(Tracked(42));
+    target = std::move(moved);
+    EXPECT_EQ(Values(target), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(target.GetAt(0), first);
+    EXPECT_EQ(Tracked::live, 5);
+    CArray<Tracked>& alias = target;
+    target = std::move(alias);
+    EXPECT_EQ(Values(target), (std::vector<int>{0, 1, 2, 3, 4}));
+
+    // The source stays usable, and the block still frees once its last
+    // element leaves the new owner.
+    source.Add(Tracked(9));
+    EXPECT_EQ(Values(source), std::vector<int>{9});
+    target.RemoveAt(0);
+    target.DeleteAll();
+    EXPECT_EQ(Tracked::live, 1);
 }
 
 // A copy's elements and those added after a Reserve lie side by side in one

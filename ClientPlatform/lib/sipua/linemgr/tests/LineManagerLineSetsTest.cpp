@@ -66,6 +66,26 @@ TEST_F(LineManagerLineSetsTest, NamedLineSetIsUniqueByNameAndIndex)
     EXPECT_NE(manager.FindLineSet(kLineSetsAlice, kAnyLineSetIndex), nullptr);
 }
 
+// A lookup by another form of a line set's name follows the name the line
+// set holds now, also after one made with its earlier name.
+TEST_F(LineManagerLineSetsTest, LookupByAnotherFormFollowsARenamedLineSet)
+{
+    CObservedLineSet* bob = running.AddLineSet("sip:bob@example.com", 0);
+    CObservedLineSet* alice = running.AddLineSet(kLineSetsAlice, 0);
+    ASSERT_NE(alice, nullptr);
+    ASSERT_NE(bob, nullptr);
+    EXPECT_EQ(manager.FindLineSet("sip:alice@EXAMPLE.com:5060", kAnyLineSetIndex), alice);
+    EXPECT_EQ(manager.FindLineSet("sip:Alice@example.com", kAnyLineSetIndex), nullptr);
+    EXPECT_EQ(manager.FindLineSet("sip:bob@example.com;transport=udp", 0), bob);
+
+    alice->mLineSetName.Assign("sip:carol@example.com");
+    EXPECT_EQ(manager.FindLineSet("sip:alice@EXAMPLE.com:5060", kAnyLineSetIndex), nullptr);
+    EXPECT_EQ(manager.FindLineSet("sip:carol@Example.COM", kAnyLineSetIndex), alice);
+    alice->mLineSetName.Assign("carol");
+    EXPECT_EQ(manager.FindLineSet("sip:carol@Example.COM", kAnyLineSetIndex), nullptr);
+    EXPECT_EQ(manager.FindLineSet("carol", kAnyLineSetIndex), alice);
+}
+
 TEST_F(LineManagerLineSetsTest, BlankNameOrAddressOrNegativeIndexIsRefused)
 {
     struct SCase {
