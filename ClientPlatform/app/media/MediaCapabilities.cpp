@@ -134,6 +134,7 @@ CCryptoParam CMediaCapabilities::FindCryptoParam(int32_t protocol, int32_t suite
 void CMediaCapabilities::RefreshPayloadMapping()
 {
     CPayloadTypeCodecMapping own;
+    own.Reserve(GetFormatCount());
     for (unsigned i = 0; i < GetFormatCount(); ++i) {
         const CMediaFormat* format = GetFormatAt(static_cast<int>(i));
         if (format && own.Find(format->payloadType, format->codecId) < 0)

@@ -43,6 +43,8 @@ public:
     void ApplyMapping(CMediaCapabilities& set) const;
 
     void Add(const CPayloadTypeCodecPair& pair) { m_pairs.Add(pair); }
+    // Room for the next count pairs in one block, on an empty mapping.
+    void Reserve(unsigned count) { m_pairs.Reserve(count); }
     void RemoveAll() { m_pairs.DeleteAll(); }
     unsigned GetCount() const { return m_pairs.GetCount(); }
     // The pair at the index; null outside the list.

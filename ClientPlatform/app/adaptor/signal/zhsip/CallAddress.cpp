@@ -5,11 +5,32 @@
 
 namespace CallAddress {
 
+namespace {
+
+// ASCII letters in lower case, as the strings' MakeLower has them.
+wchar_t LowerAscii(wchar_t character)
+{
+    return character >= L'A' && character <= L'Z' ? static_cast<wchar_t>(character + (L'a' - L'A')) : character;
+}
+
+} // namespace
+
+bool BeginsWith(const Utils::CStringW& text, const wchar_t* prefix)
+{
+    // Compared in place: a call's address is checked against several
+    // schemes, and copies in lower case would cost a heap block each.
+    const wchar_t* rest = text.GetString();
+    const wchar_t* const end = rest + text.GetLength();
+    for (; *prefix != L'\0'; ++prefix, ++rest) {
+        if (rest == end || LowerAscii(*rest) != LowerAscii(*prefix))
+            return false;
+    }
+    return true;
+}
+
 bool BeginsWith(const Utils::CStringW& text, const Utils::CStringW& prefix)
 {
-    Utils::CStringW lowerText(text);
-    Utils::CStringW lowerPrefix(prefix);
-    return lowerText.MakeLower().StartsWith(lowerPrefix.MakeLower());
+    return BeginsWith(text, prefix.GetString());
 }
 
 Utils::CStringW WithAnyScheme(const Utils::CStringW& address, const Utils::CStringW& prefix)

@@ -8,6 +8,7 @@
 namespace CallAddress {
 
 // Whether the text begins with the prefix, both compared in lower case.
+bool BeginsWith(const Utils::CStringW& text, const wchar_t* prefix);
 bool BeginsWith(const Utils::CStringW& text, const Utils::CStringW& prefix);
 
 // The prefix ("sip:" or "sips:") in front unless the address begins with

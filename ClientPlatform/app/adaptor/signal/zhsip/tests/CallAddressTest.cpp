@@ -22,6 +22,11 @@ TEST(CallAddress, PrefixIsPutInFrontUnlessAlreadyThere)
         // A scheme of its own is kept, never prefixed with another one.
         {L"tel:+4930123", L"tel:+4930123"},
         {L"sips:alice@example.com", L"sips:alice@example.com"},
+        {L"TeL:+4930123", L"TeL:+4930123"},
+        // Shorter than a scheme, or a scheme's letters without its colon.
+        {L"si", L"sip:si"},
+        {L"sip", L"sip:sip"},
+        {L"", L"sip:"},
     };
     for (const SAddressRow& row : rows)
         EXPECT_EQ(CallAddress::WithAnyScheme(row.address, L"sip:"), CStringW(row.expected)) << row.address;
