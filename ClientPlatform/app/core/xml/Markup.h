@@ -155,7 +155,11 @@ private:
     // when it starts, the room kept ahead of the text, and the capacity from
     // which it gets room for kMaxDocLength characters at once. Texts and
     // indexes from kLargeText characters on are reserved with ReserveLarge.
-    static constexpr size_t kAppendReserve = 4096;
+    // The first room takes a document of up to 16K characters without
+    // moving its text: the move of a few thousand characters into the new
+    // block cost a 10 KB document up to a fifth of its writing time, as the
+    // two blocks happened to lie in the heap.
+    static constexpr size_t kAppendReserve = 16384;
     static constexpr size_t kAppendHeadroom = 512;
     static constexpr size_t kLargeText = 4u * 1024u * 1024u;
 
