@@ -8,6 +8,7 @@
 #include "manager/config/ConfigurationManager.h"
 #include "media/MediaSession.h"
 
+#include <array>
 #include <memory>
 
 namespace Media {
@@ -25,26 +26,38 @@ constexpr int32_t kCodecG726 = 22;
 constexpr int32_t kFirstDynamicPayload = 96;
 constexpr int32_t kLastDynamicPayload = 127;
 
-// Removes the first format of the codec, if any.
-void RemoveCodec(Utils::CMediaCapabilities& set, int32_t codecId)
-{
-    const int index = set.FindFormat(codecId, -1);
-    if (index >= 0)
-        set.RemoveFormatAt(index);
-}
+// The codecs whose first format the settings leave out of the offer.
+class CLeftOut {
+public:
+    void Add(int32_t codecId)
+    {
+        if (m_count < m_codecs.size())
+            m_codecs[m_count++] = codecId;
+    }
+    // True for the first format of a left-out codec, which is then taken off
+    // the list: a second format of the codec stays in the offer.
+    bool Takes(int32_t codecId)
+    {
+        for (size_t i = 0; i < m_count; ++i) {
+            if (m_codecs[i] == codecId) {
+                m_codecs[i] = m_codecs[--m_count];
+                return true;
+            }
+        }
+        return false;
+    }
 
-// Gives the first format of the codec the payload type when enabled (and the
-// payload type is not 0), else removes it.
-void RenumberOrRemove(Utils::CMediaCapabilities& set, int32_t codecId, bool enabled, int32_t payloadType,
-                      const wchar_t* logText)
+private:
+    std::array<int32_t, 8> m_codecs{};
+    size_t m_count = 0;
+};
+
+// Gives the first format of the codec the payload type.
+void Renumber(Utils::CMediaCapabilities& set, int32_t codecId, int32_t payloadType, const wchar_t* logText)
 {
     const int index = set.FindFormat(codecId, -1);
     if (index < 0)
         return;
-    if (!enabled || payloadType == 0) {
-        set.RemoveFormatAt(index);
-        return;
-    }
     Log()->LogDebug(Utils::LOG_CAT_MEDIA, logText, payloadType);
     set.GetFormatAt(index)->payloadType = payloadType;
 }
@@ -58,13 +71,45 @@ Utils::CMediaCapabilities CAudioManager::GetSupportedMediaCapabilities(const Uti
     Utils::CMediaCapabilities set;
     if (!m_pAdaptor)
         return set;
-    set = m_pAdaptor->GetSupportedMediaCapabilities();
-    // SRTP configurations belong to one call (see AddSRTPCapabilities); the
-    // adaptor's copy names none.
-    set.RemoveAllCapabilityCfgs();
-    set.SetSRTPEnabled(false);
-    set.SetCapabilityNegotiation(false);
     Config::CConfigurationManager& configuration = Configuration();
+
+    // A codec switched off leaves out its first format, and AMR-WB and iLBC
+    // also do so when their payload type is 0; G.726 is renumbered whenever
+    // enabled, even to payload type 0.
+    CLeftOut leftOut;
+    if (!configuration.GetBoolValue(Config::Param::EnableG722, true))
+        leftOut.Add(kCodecG722);
+    if (!configuration.GetBoolValue(Config::Param::EnableG711Alaw, true))
+        leftOut.Add(kCodecG711Alaw);
+    if (!configuration.GetBoolValue(Config::Param::EnableG711mulaw, true))
+        leftOut.Add(kCodecG711Ulaw);
+    if (configuration.GetIntValue(Config::Param::EnableG729, 2) == 0) {
+        leftOut.Add(kCodecG729A);
+        leftOut.Add(kCodecG729B);
+    }
+    const bool g726 = configuration.GetBoolValue(Config::Param::EnableG726, true);
+    if (!g726)
+        leftOut.Add(kCodecG726);
+    const int32_t amrPayload = configuration.GetBoolValue(Config::Param::EnableG722dot2, false)
+                                   ? configuration.GetIntValue(Config::Param::G722dot2PayloadType, 115)
+                                   : 0;
+    if (amrPayload == 0)
+        leftOut.Add(Utils::ENGINE_CODEC_AMR_WB);
+    const int32_t ilbcPayload = configuration.GetBoolValue(Config::Param::EnableILBC, false)
+                                    ? configuration.GetIntValue(Config::Param::ILBCPayloadType, 97)
+                                    : 0;
+    if (ilbcPayload == 0)
+        leftOut.Add(Utils::ENGINE_CODEC_ILBC);
+
+    // Only the adaptor's formats are taken: its SRTP configurations belong to
+    // one call (see AddSRTPCapabilities), its flags are off in an offer, and
+    // the mapping is made again below.
+    const Utils::CMediaCapabilities& supported = m_pAdaptor->GetSupportedMediaCapabilities();
+    for (unsigned i = 0; i < supported.GetFormatCount(); ++i) {
+        const Utils::CMediaFormat* format = supported.GetFormatAt(static_cast<int>(i));
+        if (format && !leftOut.Takes(format->codecId))
+            set.AddFormat(format);
+    }
 
     if (m_pAdaptor->IsTelephoneEventSupported()) {
         const int32_t dtmfPayload = configuration.GetIntValue(Config::Param::DTMFPayloadType, 120) & 0xFF;
@@ -94,18 +139,7 @@ Utils::CMediaCapabilities CAudioManager::GetSupportedMediaCapabilities(const Uti
         }
     }
 
-    if (!configuration.GetBoolValue(Config::Param::EnableG722, true))
-        RemoveCodec(set, kCodecG722);
-    if (!configuration.GetBoolValue(Config::Param::EnableG711Alaw, true))
-        RemoveCodec(set, kCodecG711Alaw);
-    if (!configuration.GetBoolValue(Config::Param::EnableG711mulaw, true))
-        RemoveCodec(set, kCodecG711Ulaw);
-    if (configuration.GetIntValue(Config::Param::EnableG729, 2) == 0) {
-        RemoveCodec(set, kCodecG729A);
-        RemoveCodec(set, kCodecG729B);
-    }
-    // G.726 is renumbered whenever enabled, even to payload type 0.
-    if (configuration.GetBoolValue(Config::Param::EnableG726, true)) {
+    if (g726) {
         const int index = set.FindFormat(kCodecG726, -1);
         if (index >= 0) {
             const int32_t payload = configuration.GetIntValue(Config::Param::G726PayloadType, 110);
@@ -113,15 +147,13 @@ Utils::CMediaCapabilities CAudioManager::GetSupportedMediaCapabilities(const Uti
                             L"CAudioManager::GetMediaCapabilities: Setting G726 Config Payload Type: %d\n", payload);
             set.GetFormatAt(index)->payloadType = payload;
         }
-    } else {
-        RemoveCodec(set, kCodecG726);
     }
-    RenumberOrRemove(set, Utils::ENGINE_CODEC_AMR_WB, configuration.GetBoolValue(Config::Param::EnableG722dot2, false),
-                     configuration.GetIntValue(Config::Param::G722dot2PayloadType, 115),
-                     L"CAudioManager::GetMediaCapabilities: Setting AMRWB Config Payload Type: %d\n");
-    RenumberOrRemove(set, Utils::ENGINE_CODEC_ILBC, configuration.GetBoolValue(Config::Param::EnableILBC, false),
-                     configuration.GetIntValue(Config::Param::ILBCPayloadType, 97),
-                     L"CAudioManager::GetMediaCapabilities: Setting iLBC Config Payload Type: %d\n");
+    if (amrPayload != 0)
+        Renumber(set, Utils::ENGINE_CODEC_AMR_WB, amrPayload,
+                 L"CAudioManager::GetMediaCapabilities: Setting AMRWB Config Payload Type: %d\n");
+    if (ilbcPayload != 0)
+        Renumber(set, Utils::ENGINE_CODEC_ILBC, ilbcPayload,
+                 L"CAudioManager::GetMediaCapabilities: Setting iLBC Config Payload Type: %d\n");
 
     // The mapping names the formats as they now stand, then takes the
     // payload types already agreed for the call.
