@@ -7,11 +7,16 @@
 
 namespace WEQMedia {
 
+bool MediaTraceEnabled(int level)
+{
+    return Utils::CLogger::GetInstance()->IsLogEnabled(Utils::LOG_CAT_MEDIA, level);
+}
+
 void VMediaTrace(int level, const char* method, const char* format, va_list args)
 {
-    Utils::CLogger* log = Utils::CLogger::GetInstance();
-    if (!log->IsLogEnabled(Utils::LOG_CAT_MEDIA, level))
+    if (!MediaTraceEnabled(level))
         return;
+    Utils::CLogger* log = Utils::CLogger::GetInstance();
     const std::string line = std::string(method) + ": " + format;
     log->VLog(Utils::LOG_CAT_MEDIA, level, true, line.c_str(), args);
 }

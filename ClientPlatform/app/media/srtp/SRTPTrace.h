@@ -10,4 +10,8 @@ void SRTPTrace(int level, const char* method, const char* format, ...) __attribu
 // The same line from a va_list, for the other media layers' trace helpers.
 void VMediaTrace(int level, const char* method, const char* format, va_list args);
 
+// Whether a media line of the level is written, for a caller whose line
+// costs work to make.
+bool MediaTraceEnabled(int level);
+
 } // namespace WEQMedia

@@ -3,6 +3,7 @@
 
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
+#include "media/srtp/SRTPTrace.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCTrace.h"
 
@@ -83,9 +84,14 @@ void CIPCall::AllocateLocalResources(const Utils::CHostAddress& localAddress, ui
             WRTCTrace(Utils::LOG_INFO, kMethod, "Resources allocated");
             return;
         }
-        const std::string failure =
-            "SetLocalReceiver failed to allocate port # " + std::to_string(port) + " with error ";
-        const int code = WRTCEngineFailure(Utils::LOG_WARNING, kMethod, *m_base, failure.c_str());
+        // A port that a call just ended still holds is tried on the way to
+        // the next: its line is made only when it is written.
+        int code = m_base->LastError();
+        if (MediaTraceEnabled(Utils::LOG_WARNING)) {
+            const std::string failure =
+                "SetLocalReceiver failed to allocate port # " + std::to_string(port) + " with error ";
+            code = WRTCEngineFailure(Utils::LOG_WARNING, kMethod, *m_base, failure.c_str());
+        }
         if (code == qvoe::VE_INVALID_IP_ADDRESS) {
             WRTCTrace(Utils::LOG_ERROR, kMethod,
                       "SetLocalReceiver failed because IP Address is invalid. Stopped searching.");

@@ -19,7 +19,9 @@ void WRTCTrace(int level, const char* method, const char* format, ...)
 int WRTCEngineFailure(int level, const char* method, qvoe::VoEBase& base, const char* text)
 {
     const int code = base.LastError();
-    WRTCTrace(level, method, "%s%d. Error message: %s", text, code, VoEError::ConvertErrorCode(code).c_str());
+    // The code's name is looked up only for a line that is written.
+    if (MediaTraceEnabled(level))
+        WRTCTrace(level, method, "%s%d. Error message: %s", text, code, VoEError::ConvertErrorCode(code).c_str());
     return code;
 }
 
