@@ -31,16 +31,31 @@ constexpr int32_t kDefaultRfc3262Support = 1;
 // The numbers of the registration line sets' names are below this.
 constexpr uint64_t kRegNameModulus = 13313;
 
-// A line-set name as the lookups compare it: exactly, or as SIP addresses
-// (`wanted` is the comparable form of the name looked for, when it is one;
-// the name itself is not blank).
-bool IsSameLineSetName(const char* name, const std::string* wanted, CLineSet& lineSet)
-{
-    if (lineSet.mLineSetName.IsEqual(name))
-        return true;
-    const std::string* form = wanted ? lineSet.ComparableName() : nullptr;
-    return form && *form == *wanted;
-}
+// The name looked for, as the lookups compare it with a line set's name:
+// exactly, or as SIP addresses. The name is taken apart once per search, and
+// only when a line set's name is not the same text.
+class CWantedLineSetName {
+public:
+    explicit CWantedLineSetName(const char* name) : m_name(name) {}
+
+    bool Matches(CLineSet& lineSet)
+    {
+        if (lineSet.mLineSetName.IsEqual(m_name))
+            return true;
+        if (!m_taken) {
+            m_isSipUri = ComparableSipUri(m_name, m_form);
+            m_taken = true;
+        }
+        const std::string* form = m_isSipUri ? lineSet.ComparableName() : nullptr;
+        return form && *form == m_form;
+    }
+
+private:
+    const char* m_name;
+    std::string m_form;
+    bool m_taken = false;
+    bool m_isSipUri = false;
+};
 
 // The media-encryption option that lets a call fall back to plain RTP.
 constexpr char kPlainRtpOption[] = "9";
@@ -98,14 +113,11 @@ CLineSet* CLineManager::FindLineSet(const char* lineSetName, int32_t index)
 {
     if (IsBlank(lineSetName))
         return nullptr;
-    // The name is taken apart once for the whole search.
-    std::string wanted;
-    const std::string* wantedForm = ComparableSipUri(lineSetName, wanted) ? &wanted : nullptr;
+    CWantedLineSetName wanted(lineSetName);
     CLineSet* found = nullptr;
     for (auto* lineSet = static_cast<CLineSet*>(m_lineSets.GetFirst()); lineSet != nullptr;
          lineSet = static_cast<CLineSet*>(m_lineSets.GetNext())) {
-        if ((index == kAnyLineSetIndex || lineSet->mIndex == index) &&
-            IsSameLineSetName(lineSetName, wantedForm, *lineSet)) {
+        if ((index == kAnyLineSetIndex || lineSet->mIndex == index) && wanted.Matches(*lineSet)) {
             found = lineSet;
             break;
         }

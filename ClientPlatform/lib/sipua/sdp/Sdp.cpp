@@ -25,9 +25,12 @@ void CSdp::Clear()
     m_originAddress.Assign(nullptr);
     m_sessionName.Assign(nullptr);
     m_connectionAddress.Assign(nullptr);
-    m_networkType.Assign("IN");
+    // A text that already holds its default keeps its array.
+    if (!m_networkType.IsEqual("IN"))
+        m_networkType.Assign("IN");
     m_addressType = kAddressTypeNone;
-    m_sessionId.Assign("1");
+    if (!m_sessionId.IsEqual("1"))
+        m_sessionId.Assign("1");
     m_version = 1;
     m_media.DeleteAll();
     m_bandwidths.DeleteAll();

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace ZHSIP {
 
@@ -27,6 +28,29 @@ const SOtherScheme kOtherSchemes[] = {
     {"http", kSchemeHttp},   {"https", kSchemeHttps},   {"tel", kSchemeTel},
     {"vivad", kSchemeVivad}, {"mailto", kSchemeMailto},
 };
+
+// Whether the text is the lower-case word, ignoring the case of ASCII
+// letters.
+bool IsWord(std::string_view text, const char* word)
+{
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const char lowered = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (word[i] == '\0' || lowered != word[i])
+            return false;
+    }
+    return word[i] == '\0';
+}
+
+// A part of a text as a string's whole text; an empty part empties it, as
+// the assignment of an empty text does.
+void AssignPart(CStr& target, std::string_view part)
+{
+    if (part.empty())
+        target.Assign(nullptr);
+    else
+        target.AssignN(part.data(), static_cast<int32_t>(part.size()));
+}
 
 } // namespace
 
@@ -58,40 +82,40 @@ int32_t SplitUri(const char* text, CStr& user, CStr& host, int32_t& port, CStr& 
     if (IsBlank(text))
         return kSchemeNone;
 
-    std::string rest(text);
+    // The parts are cut out of the text in place.
+    std::string_view rest(text);
     int32_t scheme = kSchemeSip;
     const size_t colon = rest.find(':');
-    if (colon != std::string::npos) {
-        const std::string word = Lowered(rest.substr(0, colon));
-        if (word == "sip" || word == "sips") {
-            scheme = word == "sip" ? kSchemeSip : kSchemeSips;
-            rest.erase(0, colon + 1);
+    if (colon != std::string_view::npos) {
+        const std::string_view word = rest.substr(0, colon);
+        if (IsWord(word, "sip") || IsWord(word, "sips")) {
+            scheme = IsWord(word, "sip") ? kSchemeSip : kSchemeSips;
+            rest.remove_prefix(colon + 1);
         } else {
             for (const SOtherScheme& other : kOtherSchemes)
-                if (word == other.word)
+                if (IsWord(word, other.word))
                     return other.code;
         }
     }
 
     const size_t at = rest.find('@');
-    if (at != std::string::npos) {
-        user.Assign(rest.substr(0, at).c_str());
-        rest.erase(0, at + 1);
+    if (at != std::string_view::npos) {
+        AssignPart(user, rest.substr(0, at));
+        rest.remove_prefix(at + 1);
     }
     const size_t semicolon = rest.find(';');
-    if (semicolon != std::string::npos) {
-        parameters.Assign(rest.c_str() + semicolon + 1);
-        rest.resize(semicolon);
+    if (semicolon != std::string_view::npos) {
+        AssignPart(parameters, rest.substr(semicolon + 1));
+        rest = rest.substr(0, semicolon);
     }
-    const size_t blank = rest.find(' ');
-    if (blank != std::string::npos)
-        rest.resize(blank);
+    rest = rest.substr(0, rest.find(' '));
     const size_t portColon = rest.find(':');
-    if (portColon != std::string::npos) {
-        port = TextToInt(rest.c_str() + portColon + 1);
-        rest.resize(portColon);
+    if (portColon != std::string_view::npos) {
+        // The port's own text alone: what follows the part is not read.
+        port = TextToInt(std::string(rest.substr(portColon + 1)).c_str());
+        rest = rest.substr(0, portColon);
     }
-    host.Assign(rest.c_str());
+    AssignPart(host, rest);
     return scheme;
 }
 

@@ -34,6 +34,9 @@ TEST(ZhsipUriText, SplitUri)
         // The parameters are cut off before the blank is looked for.
         {"sip:a@h x;y=1 z", kSchemeSip, "a", "h", 0, "y=1 z"},
         {"sip:h:abc", kSchemeSip, "", "h", 0, ""},
+        // The port is read from its own text: digits behind the blank are not.
+        {"sip:h: 5060", kSchemeSip, "", "h", 0, ""},
+        {"sip:@h;", kSchemeSip, "", "h", 0, ""},
         {"tel:+123", kSchemeTel, "", "", 0, ""},
         {"http://x/y", kSchemeHttp, "", "", 0, ""},
         {"HTTPS://x", kSchemeHttps, "", "", 0, ""},
@@ -52,6 +55,9 @@ TEST(ZhsipUriText, SplitUri)
         EXPECT_STREQ(host.GetText(), row.host) << Shown(row.text);
         EXPECT_EQ(port, row.port) << Shown(row.text);
         EXPECT_STREQ(parameters.GetText(), row.parameters) << Shown(row.text);
+        // An empty part holds no array, as after the assignment of an empty text.
+        EXPECT_EQ(user.GetCapacity() == 0, *row.user == '\0') << Shown(row.text);
+        EXPECT_EQ(parameters.GetCapacity() == 0, *row.parameters == '\0') << Shown(row.text);
     }
 }
 
