@@ -4,6 +4,7 @@
 
 #include "voiceengine/EngineSupport.h"
 #include "voiceengine/EngineTrace.h"
+#include "voiceengine/rtp/SpareSockets.h"
 
 #include <cstdio>
 #include <cstring>
@@ -175,6 +176,8 @@ int VoiceEngineImpl::Init(AudioDeviceModule* external_adm, AudioProcessing*)
     }
     m_receiver = std::move(receiver);
     m_moduleProcess.Start("VoE process", [this] { ProcessChannels(); });
+    // The first call's sockets, made before anyone calls.
+    sparesockets::Refill();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "voiceengine/rtp/RtpSockets.h"
 
 #include "voiceengine/rtp/SocketAddress.h"
+#include "voiceengine/rtp/SpareSockets.h"
 
 #include <unistd.h>
 
@@ -57,41 +58,32 @@ void CloseFd(int& fd)
     fd = -1;
 }
 
-// Whether this host makes IPv6 sockets, asked once per process: a call's
-// sockets are bound while it is set up, and the probe's socket (its close
-// above all) cost as much as a bound socket.
-bool HostHasIpv6()
-{
-    static const bool has = [] {
-        const int probe = socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-        if (probe < 0)
-            return false;
-        close(probe);
-        return true;
-    }();
-    return has;
-}
-
 } // namespace
 
 RtpSockets::RtpSockets() = default;
 
 RtpSockets::~RtpSockets()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    CloseLocked();
-    CloseFd(m_sourceFd);
+    bool closedBound = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        closedBound = m_rtpFd >= 0 || m_rtcpFd >= 0;
+        CloseLocked();
+        CloseFd(m_sourceFd);
+    }
+    // A channel is let go after its call ended: the sockets of a next call
+    // are made here rather than while it is set up.
+    if (closedBound)
+        sparesockets::Refill();
 }
 
 int RtpSockets::OpenSocket(const sockaddr_storage& local, bool dualStack, int& fd) const
 {
-    fd = socket(local.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_UDP);
+    fd = sparesockets::Take(local.ss_family, dualStack);
+    if (fd < 0)
+        fd = sparesockets::Open(local.ss_family, dualStack);
     if (fd < 0)
         return kSocketFailure;
-    if (local.ss_family == AF_INET6) {
-        const int v6Only = dualStack ? 0 : 1;
-        setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6Only, sizeof v6Only);
-    }
     if (m_dscp >= 0)
         ApplyDscp(fd, local.ss_family, dualStack, m_dscp);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sockaddress::Length(local)) == 0)
@@ -150,7 +142,7 @@ int RtpSockets::Bind(int port, int rtcpPort, const char* ip, const char* multica
     bool dualStack = false;
     if (anyAddress) {
         int family = joinGroup ? group.ss_family : AF_INET6;
-        if (family == AF_INET6 && !HostHasIpv6())
+        if (family == AF_INET6 && !sparesockets::HostHasIpv6())
             family = AF_INET;
         local = sockaddress::Any(family, 0);
         dualStack = family == AF_INET6 && !joinGroup;
@@ -183,7 +175,7 @@ int RtpSockets::OpenRtcpSender()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     CloseLocked();
-    const int family = HostHasIpv6() ? AF_INET6 : AF_INET;
+    const int family = sparesockets::HostHasIpv6() ? AF_INET6 : AF_INET;
     m_local = sockaddress::Any(family, 0);
     m_dualStack = family == AF_INET6;
     if (OpenSocket(m_local, m_dualStack, m_rtcpFd) != kSocketOk)

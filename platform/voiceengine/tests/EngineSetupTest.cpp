@@ -2,6 +2,7 @@
 // their errors, the codec table and send codecs, interface references.
 #include "testing/PeerProcess.h"
 #include "testing/WaitUntil.h"
+#include "voiceengine/rtp/SpareSockets.h"
 #include "voiceengine/tests/EngineFixture.h"
 
 #include <arpa/inet.h>
@@ -34,7 +35,7 @@ TEST(EngineSetupTest, InitTwiceSucceedsAndChannelsNeedAStartedEngine)
     EXPECT_EQ(engine, nullptr);
 }
 
-// The sockets this process has open.
+// The sockets this process has open, but for the stock of spare ones.
 size_t OpenSockets()
 {
     size_t count = 0;
@@ -44,7 +45,7 @@ size_t OpenSockets()
         if (!error && target.string().rfind("socket:", 0) == 0)
             ++count;
     }
-    return count;
+    return count - qvoe::sparesockets::Count();
 }
 
 // A channel opens its sockets when they are needed: the receiver's pair with

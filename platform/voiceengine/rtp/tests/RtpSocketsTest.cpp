@@ -1,4 +1,5 @@
 #include "voiceengine/rtp/RtpSockets.h"
+#include "voiceengine/rtp/SpareSockets.h"
 
 #include "testing/UdpReceiver.h"
 #include "testing/WaitUntil.h"
@@ -283,6 +284,39 @@ TEST(RtpSocketsFamilies, EveryInterfaceTakesIPv4AndIPv6)
         ASSERT_TRUE(Send(any, "back"));
         EXPECT_EQ(ReceiveOn(peer.RtpFd()), "back");
     }
+}
+
+TEST(RtpSocketsSpares, ABindOnEveryInterfaceTakesStockedSocketsAndItsCloseRestocks)
+{
+    using namespace qvoe::sparesockets;
+    Refill();
+    ASSERT_EQ(Count(), kStock);
+    {
+        RtpSockets any;
+        ASSERT_EQ(any.Bind(0, -1, nullptr, nullptr), 0);
+        EXPECT_EQ(Count(), kStock - 2);
+        // A bind to one address makes sockets of its own kind.
+        RtpSockets four;
+        ASSERT_EQ(four.Bind(0, -1, "127.0.0.1", nullptr), 0);
+        EXPECT_EQ(Count(), kStock - 2);
+        // The stocked sockets are of the every-interface kind: IPv4 reaches
+        // them, and IPv6 too where the host has it.
+        std::vector<const char*> ips{"127.0.0.1"};
+        if (HostHasIpv6())
+            ips.push_back("::1");
+        for (const char* ip : ips) {
+            SCOPED_TRACE(ip);
+            RtpSockets peer;
+            ASSERT_EQ(peer.Bind(0, -1, ip, nullptr), 0);
+            ASSERT_EQ(peer.SetDestination(any.LocalRtpPort(), ip, -1, any.LocalRtcpPort()), 0);
+            ASSERT_TRUE(Send(peer, "rtp"));
+            ASSERT_TRUE(Send(peer, "rtcp", true));
+            EXPECT_EQ(ReceiveOn(any.RtpFd()), "rtp");
+            EXPECT_EQ(ReceiveOn(any.RtcpFd()), "rtcp");
+        }
+    }
+    // Closing bound pairs makes the next call's sockets.
+    EXPECT_EQ(Count(), kStock);
 }
 
 TEST(RtpSocketsDscp, MarksEverySocketNowAndLater)
