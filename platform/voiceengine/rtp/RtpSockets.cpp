@@ -37,18 +37,16 @@ int BoundPort(int fd)
     return SourcePort(local);
 }
 
-// The socket's family and whether it is a dual-stack one are known from
-// how it was opened, so a call's set-up asks the system nothing more.
-bool ApplyDscp(int fd, int family, bool dualStack, int dscp)
+// Marks the socket with the code point unless it carries it already; false
+// when the socket refuses.
+bool Remark(int fd, int& mark, int family, bool dualStack, int dscp)
 {
-    const int tos = dscp << 2;
-    if (family == AF_INET)
-        return setsockopt(fd, IPPROTO_IP, IP_TOS, &tos, sizeof tos) == 0;
-    bool ok = setsockopt(fd, IPPROTO_IPV6, IPV6_TCLASS, &tos, sizeof tos) == 0;
-    // A dual-stack socket sends IPv4 with the IPv4 option.
-    if (dualStack)
-        ok = setsockopt(fd, IPPROTO_IP, IP_TOS, &tos, sizeof tos) == 0 && ok;
-    return ok;
+    if (fd < 0 || mark == dscp)
+        return true;
+    if (!sparesockets::Mark(fd, family, dualStack, dscp))
+        return false;
+    mark = dscp;
+    return true;
 }
 
 void CloseFd(int& fd)
@@ -77,15 +75,17 @@ RtpSockets::~RtpSockets()
         sparesockets::Refill();
 }
 
-int RtpSockets::OpenSocket(const sockaddr_storage& local, bool dualStack, int& fd) const
+int RtpSockets::OpenSocket(const sockaddr_storage& local, bool dualStack, int& fd, int& mark) const
 {
-    fd = sparesockets::Take(local.ss_family, dualStack);
-    if (fd < 0)
+    fd = sparesockets::Take(local.ss_family, dualStack, mark);
+    if (fd < 0) {
         fd = sparesockets::Open(local.ss_family, dualStack);
+        mark = -1;
+    }
     if (fd < 0)
         return kSocketFailure;
     if (m_dscp >= 0)
-        ApplyDscp(fd, local.ss_family, dualStack, m_dscp);
+        Remark(fd, mark, local.ss_family, dualStack, m_dscp);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sockaddress::Length(local)) == 0)
         return kSocketOk;
     const int error = errno;
@@ -153,11 +153,11 @@ int RtpSockets::Bind(int port, int rtcpPort, const char* ip, const char* multica
 
     sockaddr_storage rtpAddress = joinGroup ? sockaddress::Any(local.ss_family, port) : local;
     sockaddress::SetPort(rtpAddress, port);
-    int result = OpenSocket(rtpAddress, dualStack, m_rtpFd);
+    int result = OpenSocket(rtpAddress, dualStack, m_rtpFd, m_rtpMark);
     if (result == kSocketOk) {
         sockaddr_storage rtcpAddress = local;
         sockaddress::SetPort(rtcpAddress, rtcpPort);
-        result = OpenSocket(rtcpAddress, dualStack, m_rtcpFd);
+        result = OpenSocket(rtcpAddress, dualStack, m_rtcpFd, m_rtcpMark);
     }
     if (result == kSocketOk && joinGroup)
         result = JoinGroup(group);
@@ -178,7 +178,7 @@ int RtpSockets::OpenRtcpSender()
     const int family = sparesockets::HostHasIpv6() ? AF_INET6 : AF_INET;
     m_local = sockaddress::Any(family, 0);
     m_dualStack = family == AF_INET6;
-    if (OpenSocket(m_local, m_dualStack, m_rtcpFd) != kSocketOk)
+    if (OpenSocket(m_local, m_dualStack, m_rtcpFd, m_rtcpMark) != kSocketOk)
         return kSocketFailure;
     m_rtcpPort = BoundPort(m_rtcpFd);
     return kSocketOk;
@@ -245,7 +245,7 @@ int RtpSockets::SetDestination(int port, const char* ip, int sourcePort, int rtc
         sockaddr_storage source = bound ? m_local : sockaddress::Any(rtpTo.ss_family, 0);
         sockaddress::SetPort(source, sourcePort);
         const bool dualStack = bound && m_dualStack;
-        const int result = OpenSocket(source, dualStack, m_sourceFd);
+        const int result = OpenSocket(source, dualStack, m_sourceFd, m_sourceMark);
         if (result != kSocketOk)
             return result;
         m_sourceFamily = source.ss_family;
@@ -273,17 +273,27 @@ bool RtpSockets::SendTo(int fd, int family, const sockaddr_storage& to, const ui
     return sent >= 0 && static_cast<size_t>(sent) == size;
 }
 
+void RtpSockets::UnmarkLocked(int fd, int& mark, int family, bool dualStack)
+{
+    if (m_dscp < 0 && mark > 0 && fd >= 0 && sparesockets::Mark(fd, family, dualStack, 0))
+        mark = 0;
+}
+
 bool RtpSockets::SendRtp(const uint8_t* data, size_t size)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_sourceFd >= 0)
+    if (m_sourceFd >= 0) {
+        UnmarkLocked(m_sourceFd, m_sourceMark, m_sourceFamily, m_sourceDualStack);
         return SendTo(m_sourceFd, m_sourceFamily, m_rtpTo, data, size);
+    }
+    UnmarkLocked(m_rtpFd, m_rtpMark, m_local.ss_family, m_dualStack);
     return SendTo(m_rtpFd, m_local.ss_family, m_rtpTo, data, size);
 }
 
 bool RtpSockets::SendRtcp(const uint8_t* data, size_t size)
 {
     std::lock_guard<std::mutex> lock(m_lock);
+    UnmarkLocked(m_rtcpFd, m_rtcpMark, m_local.ss_family, m_dualStack);
     return SendTo(m_rtcpFd, m_local.ss_family, m_rtcpTo, data, size);
 }
 
@@ -303,15 +313,13 @@ bool RtpSockets::SetDscp(int dscp)
 {
     if (dscp < 0 || dscp > kMaxDscp)
         return false;
+    // The stock's next sockets come with it.
+    sparesockets::NoteDscp(dscp);
     std::lock_guard<std::mutex> lock(m_lock);
     m_dscp = dscp;
-    bool ok = true;
-    for (const int fd : {m_rtpFd, m_rtcpFd})
-        if (fd >= 0)
-            ok = ApplyDscp(fd, m_local.ss_family, m_dualStack, dscp) && ok;
-    if (m_sourceFd >= 0)
-        ok = ApplyDscp(m_sourceFd, m_sourceFamily, m_sourceDualStack, dscp) && ok;
-    return ok;
+    bool ok = Remark(m_rtpFd, m_rtpMark, m_local.ss_family, m_dualStack, dscp);
+    ok = Remark(m_rtcpFd, m_rtcpMark, m_local.ss_family, m_dualStack, dscp) && ok;
+    return Remark(m_sourceFd, m_sourceMark, m_sourceFamily, m_sourceDualStack, dscp) && ok;
 }
 
 } // namespace qvoe

@@ -81,9 +81,16 @@ public:
     bool SetDscp(int dscp);
 
 private:
-    int OpenSocket(const sockaddr_storage& local, bool dualStack, int& fd) const;
+    // Takes a socket from the stock or makes one, marks it with the code
+    // point set, binds it; `mark` is the code point it carries (-1: the
+    // system's default).
+    int OpenSocket(const sockaddr_storage& local, bool dualStack, int& fd, int& mark) const;
     int JoinGroup(const sockaddr_storage& group) const;
     bool SendTo(int fd, int family, const sockaddr_storage& to, const uint8_t* data, size_t size) const;
+    // A socket from the stock may carry the code point another channel set:
+    // before a datagram leaves it while this channel set none, it gets the
+    // system's default back.
+    void UnmarkLocked(int fd, int& mark, int family, bool dualStack);
     void CloseLocked();
 
     mutable std::mutex m_lock;
@@ -105,6 +112,10 @@ private:
     int m_sourceFamily = AF_UNSPEC;
     bool m_sourceDualStack = false;
     int m_dscp = -1; // -1: not set, the system's default
+    // The code point each socket carries (-1: the system's default).
+    int m_rtpMark = -1;
+    int m_rtcpMark = -1;
+    int m_sourceMark = -1;
 };
 
 // Receives on any number of socket pairs with one thread and calls each

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -13,8 +14,13 @@ namespace sparesockets {
 namespace {
 
 struct Stock {
+    struct Spare {
+        int fd;
+        int mark;
+    };
     std::mutex lock;
-    std::vector<int> fds;
+    std::vector<Spare> spares;
+    std::atomic<int> dscp{-1};
 };
 
 // Never destroyed, so that a channel closed while the process exits finds
@@ -57,18 +63,36 @@ int Open(int family, bool dualStack)
     return fd;
 }
 
-int Take(int family, bool dualStack)
+bool Mark(int fd, int family, bool dualStack, int dscp)
 {
+    const int tos = dscp << 2;
+    if (family == AF_INET)
+        return setsockopt(fd, IPPROTO_IP, IP_TOS, &tos, sizeof tos) == 0;
+    bool ok = setsockopt(fd, IPPROTO_IPV6, IPV6_TCLASS, &tos, sizeof tos) == 0;
+    if (dualStack)
+        ok = setsockopt(fd, IPPROTO_IP, IP_TOS, &tos, sizeof tos) == 0 && ok;
+    return ok;
+}
+
+int Take(int family, bool dualStack, int& mark)
+{
+    mark = -1;
     const int stocked = StockFamily();
     if (family != stocked || dualStack != (stocked == AF_INET6))
         return -1;
     Stock& stock = TheStock();
     std::lock_guard<std::mutex> hold(stock.lock);
-    if (stock.fds.empty())
+    if (stock.spares.empty())
         return -1;
-    const int fd = stock.fds.back();
-    stock.fds.pop_back();
-    return fd;
+    const Stock::Spare spare = stock.spares.back();
+    stock.spares.pop_back();
+    mark = spare.mark;
+    return spare.fd;
+}
+
+void NoteDscp(int dscp)
+{
+    TheStock().dscp.store(dscp, std::memory_order_relaxed);
 }
 
 void Refill()
@@ -78,19 +102,23 @@ void Refill()
     for (;;) {
         {
             std::lock_guard<std::mutex> hold(stock.lock);
-            if (stock.fds.size() >= kStock)
+            if (stock.spares.size() >= kStock)
                 return;
         }
         // Made outside the lock: a Take meanwhile does not wait for it.
-        const int fd = Open(family, family == AF_INET6);
+        const bool dualStack = family == AF_INET6;
+        const int fd = Open(family, dualStack);
         if (fd < 0)
             return;
+        int mark = stock.dscp.load(std::memory_order_relaxed);
+        if (mark >= 0 && !Mark(fd, family, dualStack, mark))
+            mark = -1;
         std::lock_guard<std::mutex> hold(stock.lock);
-        if (stock.fds.size() >= kStock) {
+        if (stock.spares.size() >= kStock) {
             close(fd);
             return;
         }
-        stock.fds.push_back(fd);
+        stock.spares.push_back({fd, mark});
     }
 }
 
@@ -98,7 +126,7 @@ size_t Count()
 {
     Stock& stock = TheStock();
     std::lock_guard<std::mutex> hold(stock.lock);
-    return stock.fds.size();
+    return stock.spares.size();
 }
 
 } // namespace sparesockets

@@ -22,9 +22,19 @@ bool HostHasIpv6();
 // system refuses.
 int Open(int family, bool dualStack);
 
+// Sets the DiffServ code point (0..63) on the socket: IP_TOS or
+// IPV6_TCLASS, both on a dual-stack socket (which sends IPv4 with the IPv4
+// option); false when the socket refuses.
+bool Mark(int fd, int family, bool dualStack, int dscp);
+
 // A socket from the stock when it holds one of this kind, else -1; the
-// caller owns it.
-int Take(int family, bool dualStack);
+// caller owns it. `mark` is the code point it carries (-1: the system's
+// default).
+int Take(int family, bool dualStack, int& mark);
+
+// The code point the channels set last: the stock's sockets made from now
+// on carry it, so that a call whose sockets come from the stock marks none.
+void NoteDscp(int dscp);
 
 // Opens sockets until the stock holds kStock.
 void Refill();

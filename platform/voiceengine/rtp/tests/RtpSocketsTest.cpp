@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -317,6 +318,66 @@ TEST(RtpSocketsSpares, ABindOnEveryInterfaceTakesStockedSocketsAndItsCloseRestoc
     }
     // Closing bound pairs makes the next call's sockets.
     EXPECT_EQ(Count(), kStock);
+}
+
+// The stock emptied and made again, its sockets carrying `dscp` (-1: none).
+void Restock(int dscp)
+{
+    using namespace qvoe::sparesockets;
+    const int family = HostHasIpv6() ? AF_INET6 : AF_INET;
+    int mark = -1;
+    for (int fd = Take(family, family == AF_INET6, mark); fd >= 0; fd = Take(family, family == AF_INET6, mark))
+        close(fd);
+    NoteDscp(dscp);
+    Refill();
+}
+
+// The code point a socket on every interface sends with, from either family.
+std::vector<int> EveryInterfaceMarks(int fd)
+{
+    auto option = [fd](int level, int name) {
+        int value = -1;
+        socklen_t length = sizeof value;
+        getsockopt(fd, level, name, &value, &length);
+        return value;
+    };
+    if (!qvoe::sparesockets::HostHasIpv6())
+        return {option(IPPROTO_IP, IP_TOS)};
+    return {option(IPPROTO_IPV6, IPV6_TCLASS), option(IPPROTO_IP, IP_TOS)};
+}
+
+TEST(RtpSocketsSpares, StockedSocketsCarryTheLastCodePointAndDropItWhereNoneIsSet)
+{
+    const size_t families = qvoe::sparesockets::HostHasIpv6() ? 2 : 1;
+    Restock(-1);
+    RtpSockets first;
+    ASSERT_EQ(first.Bind(0, -1, nullptr, nullptr), 0);
+    EXPECT_EQ(EveryInterfaceMarks(first.RtpFd()), std::vector<int>(families, 0));
+    ASSERT_TRUE(first.SetDscp(18));
+
+    // Sockets made after it carry its code point before anyone sets one.
+    Restock(18);
+    RtpSockets marked;
+    ASSERT_EQ(marked.Bind(0, -1, nullptr, nullptr), 0);
+    EXPECT_EQ(EveryInterfaceMarks(marked.RtpFd()), std::vector<int>(families, 18 << 2));
+    EXPECT_EQ(EveryInterfaceMarks(marked.RtcpFd()), std::vector<int>(families, 18 << 2));
+    ASSERT_TRUE(marked.SetDscp(20));
+    EXPECT_EQ(EveryInterfaceMarks(marked.RtpFd()), std::vector<int>(families, 20 << 2));
+
+    // A channel that sets none sends with the system's default.
+    Restock(18);
+    RtpSockets plain;
+    ASSERT_EQ(plain.Bind(0, -1, nullptr, nullptr), 0);
+    RtpSockets peer;
+    ASSERT_EQ(peer.Bind(0, -1, "127.0.0.1", nullptr), 0);
+    ASSERT_EQ(plain.SetDestination(peer.LocalRtpPort(), "127.0.0.1", -1, peer.LocalRtcpPort()), 0);
+    ASSERT_TRUE(Send(plain, "rtp"));
+    ASSERT_TRUE(Send(plain, "rtcp", true));
+    EXPECT_EQ(ReceiveOn(peer.RtpFd()), "rtp");
+    EXPECT_EQ(ReceiveOn(peer.RtcpFd()), "rtcp");
+    EXPECT_EQ(EveryInterfaceMarks(plain.RtpFd()), std::vector<int>(families, 0));
+    EXPECT_EQ(EveryInterfaceMarks(plain.RtcpFd()), std::vector<int>(families, 0));
+    Restock(-1);
 }
 
 TEST(RtpSocketsDscp, MarksEverySocketNowAndLater)
