@@ -32,8 +32,10 @@ constexpr int32_t kDefaultRfc3262Support = 1;
 constexpr uint64_t kRegNameModulus = 13313;
 
 // The name looked for, as the lookups compare it with a line set's name:
-// exactly, or as SIP addresses. The name is taken apart once per search, and
-// only when a line set's name is not the same text.
+// exactly, or as SIP addresses. The name is taken apart only when a line
+// set's name is not the same text, and a thread takes apart the same name
+// once for all its lookups in a row (a call looks up its line set several
+// times).
 class CWantedLineSetName {
 public:
     explicit CWantedLineSetName(const char* name) : m_name(name) {}
@@ -42,19 +44,31 @@ public:
     {
         if (lineSet.mLineSetName.IsEqual(m_name))
             return true;
-        if (!m_taken) {
-            m_isSipUri = ComparableSipUri(m_name, m_form);
-            m_taken = true;
-        }
-        const std::string* form = m_isSipUri ? lineSet.ComparableName() : nullptr;
-        return form && *form == m_form;
+        const SForm& wanted = Form();
+        const std::string* form = wanted.isSipUri ? lineSet.ComparableName() : nullptr;
+        return form && *form == wanted.form;
     }
 
 private:
+    struct SForm {
+        bool made = false;
+        std::string name;
+        std::string form;
+        bool isSipUri = false;
+    };
+
+    const SForm& Form() const
+    {
+        thread_local SForm last;
+        if (!last.made || last.name != m_name) {
+            last.made = true;
+            last.name = m_name;
+            last.isSipUri = ComparableSipUri(m_name, last.form);
+        }
+        return last;
+    }
+
     const char* m_name;
-    std::string m_form;
-    bool m_taken = false;
-    bool m_isSipUri = false;
 };
 
 // The media-encryption option that lets a call fall back to plain RTP.
