@@ -64,14 +64,21 @@ int CUAMediaConnectionHelper::GetUAFormats(const Utils::CArray<Utils::CBaseMedia
     const int32_t total = static_cast<int32_t>(connections.GetCount());
     if (total == 0)
         return 1;
+    // Each record is filled in place: the same record as GetUAFormat's,
+    // without making it first and copying it.
+    m_connection.reset();
+    m_record.reset();
+    const bool quadZeroesForHold = m_quadZeroesForHold && m_quadZeroesForHold();
     auto* made = new ZHSIP::sLMMediaConnection[total];
     for (int32_t i = 0; i < total; ++i) {
-        int result = CopyUAMediaConnection(&made[i], GetUAFormat(*connections.GetAt(i)));
-        m_record.reset();
-        if (result != 0) {
+        const Utils::CBaseMediaConnection* connection = *connections.GetAt(i);
+        if (connection == nullptr) {
+            Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_SIGADAP,
+                                                    "CUAMediaConnectionHelper::GetUAFormat: no media connection\n");
             FreeUAFormats(made, total);
-            return result;
+            return 1;
         }
+        UAMedia::FillRecord(*connection, quadZeroesForHold, made[i]);
     }
     records = made;
     count = total;
