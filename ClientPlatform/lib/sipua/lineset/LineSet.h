@@ -860,13 +860,19 @@ public:
     // only when the name has changed since; called, like every lookup,
     // under the line manager's processing token.
     const std::string* ComparableName();
+    // The name's user and host as SplitUri cuts them (the Contact's and the
+    // SDP origin's), kept and made again like ComparableName.
+    const std::string& NameUser();
+    const std::string& NameHost();
 
     // ---- members ----
 
     CStr mLineSetName;                // address of record; user and host of every Contact
-    std::string mComparableNameOf;    // the name mComparableName was made of
+    std::string mComparableNameOf;    // the name the next three were made of
     std::string mComparableName;      // valid when mNameIsSipUri
     bool mNameIsSipUri = false;
+    std::string mNameUser;
+    std::string mNameHost;
     CLinkedList mAlternateNames;      // CStr elements: further names of the identity
     CStr mLocalAddress;               // Via sent-by host, SDP origin, suffix of Call-IDs and tags
     CStr mUserAgent;                  // User-Agent header value

@@ -70,10 +70,7 @@ void CLineSet::EnsureLocalToTag(SessionCtxt& line)
 void CLineSet::FillSdp(SessionCtxt& line, CSdp& sdp, const sLMMediaConnection* media, int32_t mediaCount,
                        int32_t version)
 {
-    CStr user;
-    CStr host;
-    SplitUri(mLineSetName.GetText(), user, host);
-    sdp.Init(user.GetText(), mLocalAddress.GetText(), kSessionName, nullptr);
+    sdp.Init(NameUser().c_str(), mLocalAddress.GetText(), kSessionName, nullptr);
     sdp.m_version = version;
     sdp.m_enableG729 = mG729Enabled ? mG729Enabled() : 0;
     sdp.SetBandwidths(line.mBandwidthAttributes);

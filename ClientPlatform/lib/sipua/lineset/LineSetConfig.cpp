@@ -29,13 +29,41 @@ uint32_t NextLineSetSeed()
 
 } // namespace
 
+namespace {
+
+// Makes the kept forms of the line set's name again when its text changed.
+void RefreshNameForms(const CStr& name, std::string& madeOf, std::string& comparable, bool& isSipUri,
+                      std::string& user, std::string& host)
+{
+    if (madeOf == name.GetText())
+        return;
+    madeOf = name.GetText();
+    isSipUri = ComparableSipUri(madeOf.c_str(), comparable);
+    CStr userPart;
+    CStr hostPart;
+    SplitUri(madeOf.c_str(), userPart, hostPart);
+    user = userPart.GetText();
+    host = hostPart.GetText();
+}
+
+} // namespace
+
 const std::string* CLineSet::ComparableName()
 {
-    if (mComparableNameOf != mLineSetName.GetText()) {
-        mComparableNameOf = mLineSetName.GetText();
-        mNameIsSipUri = ComparableSipUri(mComparableNameOf.c_str(), mComparableName);
-    }
+    RefreshNameForms(mLineSetName, mComparableNameOf, mComparableName, mNameIsSipUri, mNameUser, mNameHost);
     return mNameIsSipUri ? &mComparableName : nullptr;
+}
+
+const std::string& CLineSet::NameUser()
+{
+    RefreshNameForms(mLineSetName, mComparableNameOf, mComparableName, mNameIsSipUri, mNameUser, mNameHost);
+    return mNameUser;
+}
+
+const std::string& CLineSet::NameHost()
+{
+    RefreshNameForms(mLineSetName, mComparableNameOf, mComparableName, mNameIsSipUri, mNameUser, mNameHost);
+    return mNameHost;
 }
 
 uint32_t CLineSet::Initialize(const char* localAddress, const char* lineSetName, int32_t transport,

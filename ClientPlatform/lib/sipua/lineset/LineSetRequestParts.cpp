@@ -9,7 +9,6 @@
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/Buffer.h"
-#include "sipua/support/UriText.h"
 
 #include <memory>
 
@@ -108,13 +107,10 @@ void CLineSet::SetNewFromTag(SessionCtxt& line, CSipMessage& request)
 
 void CLineSet::SetOwnContact(CSipMessage& message, int32_t transport, bool secure)
 {
-    CStr user;
-    CStr host;
-    SplitUri(mLineSetName.GetText(), user, host);
     CStr contact(secure ? "sips:" : "sip:");
-    contact.Append(user.GetText());
+    contact.Append(NameUser().c_str());
     contact.AppendChar('@');
-    contact.Append(host.GetText());
+    contact.Append(NameHost().c_str());
     message.SetContactInfo(0, contact.GetText(), mLocalPort, transport, nullptr, 0);
 }
 

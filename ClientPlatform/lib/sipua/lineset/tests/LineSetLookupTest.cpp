@@ -120,6 +120,25 @@ TEST(LineSetLookupTest, OwnAddressIsTheNameOrBeginsWithAnAlternateName)
         EXPECT_EQ(lineSet.IsOwnAddress(c.address), c.own) << (c.address ? c.address : "(null)");
 }
 
+// The name's user and host (the Contact's and the SDP origin's) follow a
+// renamed line set, as its compared form does.
+TEST(LineSetLookupTest, NamePartsFollowARename)
+{
+    CLineSet lineSet(0);
+    lineSet.mLineSetName.Assign("sip:agent@example.com:5070");
+    EXPECT_EQ(lineSet.NameUser(), "agent");
+    EXPECT_EQ(lineSet.NameHost(), "example.com");
+    ASSERT_NE(lineSet.ComparableName(), nullptr);
+    lineSet.mLineSetName.Assign("sips:Boss@Other.org");
+    EXPECT_EQ(lineSet.NameUser(), "Boss");
+    EXPECT_EQ(lineSet.NameHost(), "Other.org");
+    EXPECT_EQ(*lineSet.ComparableName(), "sips:Boss@other.org:5061");
+    lineSet.mLineSetName.Assign("tel:+4930123");
+    EXPECT_EQ(lineSet.NameUser(), "");
+    EXPECT_EQ(lineSet.NameHost(), "");
+    EXPECT_EQ(lineSet.ComparableName(), nullptr);
+}
+
 TEST(LineSetLookupTest, ActiveRegistrationMatchesRegistrarHostAndPort)
 {
     CLineSet lineSet(0);
