@@ -13,6 +13,7 @@
 #include "sipua/support/UrlEscape.h"
 
 #include <memory>
+#include <string>
 
 namespace ZHSIP {
 
@@ -23,6 +24,19 @@ namespace {
 // the default domain.
 void MakeLocalUri(const char* uri, const char* defaultDomain, CStr& output)
 {
+    // A station reserves its lines with the same URI: the thread keeps the
+    // last one it made.
+    thread_local struct {
+        bool made = false;
+        std::string uri;
+        std::string domain;
+        std::string local;
+    } last;
+    const char* domain = defaultDomain != nullptr ? defaultDomain : "";
+    if (last.made && last.uri == uri && last.domain == domain) {
+        output.Assign(last.local.c_str());
+        return;
+    }
     CSipAddress address;
     address.SetAddress(uri);
     if (address.GetUser().IsEmpty() && !IsBlank(defaultDomain)) {
@@ -34,6 +48,10 @@ void MakeLocalUri(const char* uri, const char* defaultDomain, CStr& output)
     EscapeUserPart(user);
     address.SetUser(user.GetText());
     address.Format(output, 2);
+    last.made = true;
+    last.uri = uri;
+    last.domain = domain;
+    last.local = output.GetText();
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <memory>
 
 namespace ZHSIP {
@@ -69,6 +71,14 @@ TEST_F(LineSetLines, ReserveWritesTheLocalUriWithItsUserEncoded)
         int32_t id = 0;
         ASSERT_EQ(lineSet.Reserve(&id, row.uri, nullptr), kSuccessCode) << row.uri;
         EXPECT_STREQ(lineSet.FindLine(id)->mLocalUri.GetText(), row.localUri) << row.uri;
+    }
+    // A URI reserved again, then at another default domain.
+    server->names["other.test"] = {"10.9.9.8", 5070};
+    for (const char* domain : {"proxy.test", "proxy.test", "other.test"}) {
+        lineSet.SetDefaultProxy("example.test", domain);
+        int32_t id = 0;
+        ASSERT_EQ(lineSet.Reserve(&id, "1234", nullptr), kSuccessCode) << domain;
+        EXPECT_EQ(std::string(lineSet.FindLine(id)->mLocalUri.GetText()), std::string("sip:1234@") + domain);
     }
 }
 
