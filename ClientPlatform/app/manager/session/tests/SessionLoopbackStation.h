@@ -322,9 +322,10 @@ public:
     }
 
     // A request from the user interface to alice's manager; true once the
-    // bus took it.
+    // bus took it. The request itself is sent (addressed to the manager), not
+    // a copy of it: a timed request starts on the bus at once.
     template <class Request>
-    bool Send(Request request)
+    bool Send(Request&& request)
     {
         request.targetId = kLoopManagerId;
         return m_bus.SendRequest(&request);
