@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """A SCEP responder for the enrolment client's tests.
 
-It listens on 127.0.0.1 and answers GetCACert, GetCACaps and PKIOperation
-(GET, and POST with the message as body) over HTTP/1.0. It makes a CA and an
+It runs on the kit's HTTP server (http_peer.py: 127.0.0.1, --port) and
+answers GetCACert, GetCACaps and PKIOperation (GET, and POST with the
+message as body) over HTTP/1.0. It makes a CA and an
 RA certificate at start and writes them as PEM files. The first segment of
 the request path chooses the behaviour:
 
@@ -36,7 +37,6 @@ import hashlib
 import os
 import sys
 import threading
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
 try:
@@ -50,6 +50,8 @@ try:
 except ImportError as error:
     print("scep_responder: missing Python package: %s" % error.name, flush=True)
     sys.exit(3)
+
+import http_peer
 
 SCEP_OIDS = {
     "2.16.840.1.113733.1.9.2": "message_type_scep",
@@ -224,7 +226,7 @@ class PkiRequest:
         return unpad(decryptor.update(info["encrypted_content"].native) + decryptor.finalize())
 
 
-class Handler(BaseHTTPRequestHandler):
+class Handler(http_peer.Handler):
     protocol_version = "HTTP/1.0"
     authority = None
 
@@ -232,11 +234,7 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def reply(self, code, content_type, body):
-        self.send_response(code)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
+        self.send(code, body, [("Content-Type", content_type)])
 
     def do_GET(self):
         self.handle_request(None)
@@ -391,7 +389,7 @@ class Handler(BaseHTTPRequestHandler):
 
 def main():
     parser = argparse.ArgumentParser(description="SCEP responder for tests")
-    parser.add_argument("--port", type=int, required=True)
+    http_peer.listen_arguments(parser)
     parser.add_argument("--ca-out", required=True, help="where the CA certificate is written (PEM)")
     parser.add_argument("--ra-out", required=True, help="where the RA certificate is written (PEM)")
     args = parser.parse_args()
@@ -401,10 +399,7 @@ def main():
             out.write(cert.public_bytes(serialization.Encoding.PEM))
         os.rename(path + ".tmp", path)
     Handler.authority = authority
-    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    print("listening on 127.0.0.1:%d" % args.port, flush=True)
-    server.serve_forever()
-
+    http_peer.serve(parser, Handler)
 
 if __name__ == "__main__":
     main()
