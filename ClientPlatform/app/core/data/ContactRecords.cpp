@@ -20,3 +20,5 @@ bool CContactCache::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSeria
 }
 
 QELTO_CONTACT_RECORDS(QELTO_RECORD_CODE)
+CContact::CContact(CContact&&) = default;
+CContact& CContact::operator=(CContact&&) = default;

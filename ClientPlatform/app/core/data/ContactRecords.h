@@ -62,6 +62,10 @@ class CContact : public Data::CFieldSerializable<CContact> {
 public:
     CContact() : CFieldSerializable(L"Contact") {}
     QELTO_RECORD_COPY_MEMBERS(CContact)
+    // A moved contact leaves its texts and lists behind empty and its plain
+    // values (the id, the flags, the data source kind) as they were.
+    CContact(CContact&&);
+    CContact& operator=(CContact&&);
 
     bool operator==(const CContact& other) const { return IsEqual(other) && imAddress == other.imAddress; }
     bool operator!=(const CContact& other) const { return !(*this == other); }

@@ -77,6 +77,7 @@ void LogDeleting(const CContactContainer& entry)
 // list's data source kind.
 struct CIncoming {
     const CContact* given = nullptr;
+    unsigned position = 0;
     const CContact* looks = nullptr;
     bool setKind = false;
 };
@@ -168,6 +169,7 @@ public:
         const int index = m_key == EMergeKey::Uri ? m_byUri.Find(View(given.URI), hash) : FindById(given.id, hash);
         CIncoming incoming;
         incoming.given = &given;
+        incoming.position = position;
         if (index < 0) {
             Utils::Log()->LogInfo(kContactLog, L"Adding contact: %ls.", given.URI.GetString());
             incoming.setKind = true;
@@ -188,12 +190,15 @@ public:
         m_out.updated.Add(slot.id);
     }
 
-    void Finish()
+    // Builds the merged cache; a downloaded contact that an entry takes is
+    // moved into it.
+    void Finish(Utils::CArray<CContact>& downloaded)
     {
         m_out.cache = std::make_shared<CContactCacheList>(static_cast<unsigned>(m_slots.size()));
         CContactCacheList& cache = *m_out.cache;
         // The entries side by side, in cache order.
         cache.Reserve(static_cast<unsigned>(m_slots.size()));
+        m_out.taken.reserve(m_out.added.GetCount() + m_out.updated.GetCount());
         // An entry that a downloaded contact took starts as a copy of an
         // empty one and is filled in place.
         CContactContainer empty;
@@ -203,18 +208,33 @@ public:
                 cache.Add(*slot.kept);
                 continue;
             }
-            CContactContainer& entry = *cache.Add(empty);
+            int index = 0;
+            CContactContainer& entry = *cache.Add(empty, &index);
             entry.id = slot.id;
-            Fill(slot, entry.contact);
+            const CIncoming& incoming = slot.incoming;
+            CContact& given = *downloaded.GetAt(static_cast<int>(incoming.position));
+            entry.contact = std::move(given);
+            entry.contact.id = slot.id;
+            if (incoming.looks) {
+                // The contact's own stay with the download.
+                std::swap(entry.contact.ringToneFilePath, given.ringToneFilePath);
+                std::swap(entry.contact.imageFilePath, given.imageFilePath);
+                entry.contact.ringToneFilePath = incoming.looks->ringToneFilePath;
+                entry.contact.imageFilePath = incoming.looks->imageFilePath;
+            }
+            if (incoming.setKind)
+                entry.contact.dataSource.Set(m_kind);
+            m_out.taken.push_back({incoming.position, static_cast<unsigned>(index), incoming.looks != nullptr});
         }
     }
 
 private:
-    // The contact of an entry that a downloaded contact took.
-    void Fill(const CSlot& slot, CContact& contact) const
+    // The contact of an entry that a downloaded contact took, as Finish
+    // makes it; only for a contact that the same download already changed.
+    CContact Contact(const CSlot& slot) const
     {
         const CIncoming& incoming = slot.incoming;
-        contact = *incoming.given;
+        CContact contact = *incoming.given;
         contact.id = slot.id;
         if (incoming.looks) {
             contact.ringToneFilePath = incoming.looks->ringToneFilePath;
@@ -222,12 +242,6 @@ private:
         }
         if (incoming.setKind)
             contact.dataSource.Set(m_kind);
-    }
-    // Only for a contact that the same download already changed.
-    CContact Contact(const CSlot& slot) const
-    {
-        CContact contact;
-        Fill(slot, contact);
         return contact;
     }
     // A new slot; one of the list is found by its key (hashed as `hash`)
@@ -265,7 +279,7 @@ private:
 } // namespace
 
 CListMerge MergeContactList(const CContactCacheList& cache, const Utils::CStringW& source, EMergeKey key,
-                            int32_t dataSource, const Utils::CArray<CContact>& downloaded, int32_t nextId)
+                            int32_t dataSource, Utils::CArray<CContact>& downloaded, int32_t nextId)
 {
     CListMerge out;
     out.nextId = nextId;
@@ -274,8 +288,28 @@ CListMerge MergeContactList(const CContactCacheList& cache, const Utils::CString
     for (unsigned d = 0; d < downloaded.GetCount(); ++d)
         merger.Merge(*downloaded.GetAt(static_cast<int>(d)), d);
     if (out.Changed())
-        merger.Finish();
+        merger.Finish(downloaded);
     return out;
+}
+
+void GiveBack(CListMerge& merge, Utils::CArray<CContact>& downloaded)
+{
+    for (const CListMerge::CTaken& taken : merge.taken) {
+        CContact& entry = merge.cache->GetAt(static_cast<int>(taken.entry))->contact;
+        CContact& given = *downloaded.GetAt(static_cast<int>(taken.position));
+        // The move left the id and the data source kind in the download.
+        const int32_t id = given.id;
+        const Utils::COptional<int32_t> kind = given.dataSource;
+        if (taken.otherLooks) {
+            std::swap(entry.ringToneFilePath, given.ringToneFilePath);
+            std::swap(entry.imageFilePath, given.imageFilePath);
+        }
+        given = std::move(entry);
+        given.id = id;
+        given.dataSource = kind;
+    }
+    merge.taken.clear();
+    merge.cache.reset();
 }
 
 } // namespace Contacts

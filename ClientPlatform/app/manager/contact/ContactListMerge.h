@@ -11,10 +11,15 @@
 // the entry keeps its id, ring tone and picture, the rest is the download's)
 // or is appended as a new entry with the next cache id and the list's data
 // source kind. Every other entry keeps its place.
+//
+// The merged cache takes the contents of the downloaded contacts it holds
+// by move; until the cache is dropped, GiveBack puts them back into the
+// download as they came, for a merge of the same download again.
 #include "manager/contact/ContactMatching.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Contacts {
 
@@ -27,8 +32,20 @@ enum class EMergeKey {
 };
 
 struct CListMerge {
+    // A downloaded contact that the merged cache took: its position in the
+    // download, its entry's index in the cache, and whether the entry's ring
+    // tone and picture are another's (the contact's own then stayed in the
+    // download).
+    struct CTaken {
+        unsigned position = 0;
+        unsigned entry = 0;
+        bool otherLooks = false;
+    };
+
     // The merged cache; null when the merge changes nothing.
     std::shared_ptr<CContactCacheList> cache;
+    // In cache order.
+    std::vector<CTaken> taken;
     // Cache ids, in cache order (removed) and in download order.
     Utils::CArray<int> removed, added, updated;
     // The cache id the next new entry takes.
@@ -40,6 +57,10 @@ struct CListMerge {
 // Merges `downloaded` into the entries of `source`; a new contact gets the
 // data source kind `dataSource`.
 CListMerge MergeContactList(const CContactCacheList& cache, const Utils::CStringW& source, EMergeKey key,
-                            int32_t dataSource, const Utils::CArray<CContact>& downloaded, int32_t nextId);
+                            int32_t dataSource, Utils::CArray<CContact>& downloaded, int32_t nextId);
+
+// Puts the contacts that the merge's cache took back into `downloaded` (the
+// download it merged) and drops the cache.
+void GiveBack(CListMerge& merge, Utils::CArray<CContact>& downloaded);
 
 } // namespace Contacts

@@ -201,8 +201,9 @@ private:
 
     // ContactMerges.cpp: merges a downloaded list (eList) into a new cache
     // without the lock and swaps it in under the lock (merging again under
-    // it when the cache changed meanwhile); announces the changes.
-    void MergeDownload(int list, const Utils::CArray<CContact>& downloaded);
+    // it when the cache changed meanwhile); announces the changes. The
+    // cache takes the download's contacts: `downloaded` is left emptied.
+    void MergeDownload(int list, Utils::CArray<CContact>& downloaded);
 
     // The cache, under the lock. Read in place; a change goes through
     // WritableCache, which first copies the cache while a merge still reads

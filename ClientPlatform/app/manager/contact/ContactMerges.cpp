@@ -10,7 +10,7 @@
 
 namespace Contacts {
 
-void CContactManager::MergeDownload(int list, const Utils::CArray<CContact>& downloaded)
+void CContactManager::MergeDownload(int list, Utils::CArray<CContact>& downloaded)
 {
     const EMergeKey key = list == LIST_PRIMARY ? EMergeKey::Uri : EMergeKey::SourceId;
     const int32_t dataSource = list == LIST_PRIMARY ? kDataSourcePrimary : kDataSourceExchange;
@@ -36,6 +36,7 @@ void CContactManager::MergeDownload(int list, const Utils::CArray<CContact>& dow
     ZH_LOCK_SCOPE(m_lock);
     if (base != m_contactCache || nextId != m_nextContactId || name != SourceNameOf(list)) {
         Utils::Log()->LogInfo(kContactLog, L"The contact cache changed during the merge; merging again.");
+        GiveBack(merged, downloaded);
         merged = MergeContactList(Cache(), SourceNameOf(list), key, dataSource, downloaded, m_nextContactId);
         event = announce();
     }

@@ -182,6 +182,36 @@ TEST_F(ContactMerges, ChangeDuringTheMergeIsKept)
     EXPECT_EQ("d a2 u s1; d a3 u1 s0", ListEvents());
 }
 
+// The merged cache takes the downloaded contacts; a merge done again takes
+// them as they came: here the primary entries go while Ann, updated with the
+// entry's ring tone and picture, and the new Late were merged, so both are
+// added again, each with its own.
+TEST_F(ContactMerges, MergedAgainWithTheDownloadAsItCame)
+{
+    CContact ann = Contact(L"Ann", L"Lee", L"ann@pbx", {L"201"});
+    ann.ringToneFilePath = L"bell.wav";
+    ann.imageFilePath = L"ann.png";
+    Download({ann});
+    ann.firstName = L"Anne";
+    ann.ringToneFilePath = L"own.wav";
+    ann.imageFilePath = L"";
+    CContact late = Contact(L"Late", L"", L"late@pbx", {L"202", L"203"});
+    late.ringToneFilePath = L"late.wav";
+    m_bus.Clear();
+    m_whenMerged = [this] { m_manager->ClearCache(CContactManager::LIST_PRIMARY); };
+    Download({ann, late});
+    EXPECT_EQ("2:ann@pbx 3:late@pbx", Cache());
+    const Utils::CArray<Contacts::CContactContainer> cache = m_manager->GetCacheCopy();
+    ASSERT_EQ(2u, cache.GetCount());
+    const auto looks = [](const CContact& c) {
+        return Narrow(c.firstName) + " " + Narrow(c.ringToneFilePath) + " " + Narrow(c.imageFilePath) + " " +
+               std::to_string(c.numberList.GetCount()) + " " + std::to_string(c.dataSource.Get());
+    };
+    const std::string primary = std::to_string(CContactManager::kDataSourcePrimary);
+    EXPECT_EQ("Anne own.wav  1 " + primary, looks(cache.GetAt(0)->contact));
+    EXPECT_EQ("Late late.wav  2 " + primary, looks(cache.GetAt(1)->contact));
+}
+
 TEST_F(ContactMerges, RulesAnnouncedOnlyWhenTheyChange)
 {
     m_primary.rules.maxContacts = 200;
