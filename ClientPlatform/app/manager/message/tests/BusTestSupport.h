@@ -18,6 +18,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace bustest {
@@ -84,8 +87,10 @@ public:
     }
     // The `count`th message (1 the first) of the type taken so far, waited
     // for up to `limit`; null when it did not come. The wait sleeps until a
-    // post of the type arrives and looks only at the posts it has not seen,
-    // so a waiting test takes no processor time from the threads it waits for.
+    // post of the type arrives and looks only at the posts that no wait for
+    // the type has seen, so a waiting test takes no processor time from the
+    // threads it waits for, nor holds up their posts by reading the record
+    // from its start.
     template <class Message>
     std::shared_ptr<Message> Await(size_t count, std::chrono::milliseconds limit) const
     {
@@ -100,17 +105,15 @@ public:
             Awaited mine;
             ~SDone() { awaited.erase(std::find(awaited.begin(), awaited.end(), mine)); }
         } done{m_awaited, isAwaited};
-        size_t scanned = 0;
-        size_t seen = 0;
+        SScan& scan = m_scans[std::type_index(typeid(Message))];
         for (;;) {
-            if (scanned > m_messages.size())
-                scanned = seen = 0; // cleared meanwhile
-            for (; scanned < m_messages.size(); ++scanned) {
-                auto typed = std::dynamic_pointer_cast<Message>(m_messages[scanned]);
-                if (typed && ++seen == count)
-                    return typed;
+            for (; scan.scanned < m_messages.size(); ++scan.scanned) {
+                if (isAwaited(*m_messages[scan.scanned]))
+                    scan.found.push_back(scan.scanned);
             }
-            if (m_arrived.wait_until(lock, deadline) == std::cv_status::timeout && scanned == m_messages.size())
+            if (count > 0 && scan.found.size() >= count)
+                return std::dynamic_pointer_cast<Message>(m_messages[scan.found[count - 1]]);
+            if (m_arrived.wait_until(lock, deadline) == std::cv_status::timeout && scan.scanned == m_messages.size())
                 return nullptr;
         }
     }
@@ -135,6 +138,9 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_messages.clear();
         m_arrivals.clear();
+        // Kept, not erased: a waiting Await holds its entry.
+        for (auto& typeScan : m_scans)
+            typeScan.second = SScan();
     }
 
 private:
@@ -145,6 +151,13 @@ private:
     std::vector<int64_t> m_arrivals;
     // The types that waiting Await calls look for, one entry per call.
     mutable std::vector<Awaited> m_awaited;
+    // Per type that Await looked for: how many posts it has looked at, and
+    // the indexes of those of the type among them.
+    struct SScan {
+        size_t scanned = 0;
+        std::vector<size_t> found;
+    };
+    mutable std::unordered_map<std::type_index, SScan> m_scans;
 };
 
 // The messages of the type the listener took so far, in order.
