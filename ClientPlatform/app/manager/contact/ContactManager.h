@@ -202,7 +202,7 @@ private:
     // ContactMerges.cpp: merges a downloaded list (eList) into a new cache
     // without the lock and swaps it in under the lock (merging again under
     // it when the cache changed meanwhile); announces the changes. The
-    // cache takes the download's contacts: `downloaded` is left emptied.
+    // contacts that the new cache holds are moved out of `downloaded`.
     void MergeDownload(int list, Utils::CArray<CContact>& downloaded);
 
     // The cache, under the lock. Read in place; a change goes through
