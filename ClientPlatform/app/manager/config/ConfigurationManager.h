@@ -387,6 +387,9 @@ protected:
     // The feature configuration when it serves the parameter, else null.
     // Called under the main lock.
     IFeatureConfiguration* FeatureFor(int32_t number);
+    // The master table's integer form of the parameter; called under the
+    // main lock for a parameter that the feature configuration does not serve.
+    int ReadTableInt(int32_t number, int32_t& value, bool preferSaved);
     // The SIP server list of the parameter from every source, highest rank
     // first; with skipUnusable, servers without a usable address are left out.
     int CollectSipServers(int32_t number, bool skipUnusable, Utils::CArray<CSipConfigParameter>& servers);

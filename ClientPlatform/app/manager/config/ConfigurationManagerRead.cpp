@@ -55,6 +55,14 @@ int CConfigurationManager::GetParameter(int32_t number, Utils::CStringW& value, 
                                                                                         : CONFIG_FAILED;
 }
 
+int CConfigurationManager::ReadTableInt(int32_t number, int32_t& value, bool preferSaved)
+{
+    bool numeric = false;
+    if (!m_masterTable.GetParameterIntFromMasterTable(number, value, preferSaved, numeric))
+        return CONFIG_FAILED;
+    return numeric ? CONFIG_SUCCESS : CONFIG_TYPE_MISMATCH;
+}
+
 int CConfigurationManager::GetParameter(int32_t number, int32_t& value, bool preferSaved)
 {
     ZH_LOCK_SCOPE(m_lock);
@@ -62,10 +70,7 @@ int CConfigurationManager::GetParameter(int32_t number, int32_t& value, bool pre
         return CONFIG_NOT_INITIALIZED;
     if (IFeatureConfiguration* features = FeatureFor(number))
         return features->GetIntValue(number, value);
-    bool numeric = false;
-    if (!m_masterTable.GetParameterIntFromMasterTable(number, value, preferSaved, numeric))
-        return CONFIG_FAILED;
-    return numeric ? CONFIG_SUCCESS : CONFIG_TYPE_MISMATCH;
+    return ReadTableInt(number, value, preferSaved);
 }
 
 int CConfigurationManager::GetParameter(int32_t number, bool& value, bool preferSaved)
@@ -76,7 +81,7 @@ int CConfigurationManager::GetParameter(int32_t number, bool& value, bool prefer
     if (IFeatureConfiguration* features = FeatureFor(number))
         return features->GetBoolValue(number, value);
     int32_t integer = 0;
-    const int result = GetParameter(number, integer, preferSaved);
+    const int result = ReadTableInt(number, integer, preferSaved);
     if (result == CONFIG_SUCCESS)
         value = integer != 0;
     return result;
