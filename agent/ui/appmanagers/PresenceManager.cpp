@@ -51,9 +51,12 @@ PresenceManager::PresenceManager(BasePresenceMediator* mediator) : m_mediator(me
 
 // The mediator goes first and without the lock: its removal from the core
 // adaptor's observers waits for an event being dispatched to this manager.
+// The pointer is cleared only once it is gone, so that such an event reads
+// it unchanged.
 PresenceManager::~PresenceManager()
 {
-    m_mediator.reset();
+    delete m_mediator.get();
+    (void)m_mediator.release();
 }
 
 bool PresenceManager::deskPhoneMode()
