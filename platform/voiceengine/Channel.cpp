@@ -85,6 +85,7 @@ void Channel::Close()
 {
     StopSend();
     m_rtcp.Close();
+    m_sockets.CloseAll();
 }
 
 void Channel::ProcessRtcp(int64_t nowMs)

@@ -40,8 +40,9 @@ public:
     RtpSockets& Sockets() { return m_sockets; }
     ChannelEncryption& Encryption() { return m_encryption; }
     ChannelRtcp& Rtcp() { return m_rtcp; }
-    // Before the channel goes: it stops sending (with its BYE) and sends
-    // nothing after.
+    // Before the channel goes: it stops sending (with its BYE), sends
+    // nothing after and closes its sockets, so that its ports are free
+    // while another thread may still hold the channel.
     void Close();
     // The module process thread: RTCP reports and sampling when due.
     void ProcessRtcp(int64_t nowMs);

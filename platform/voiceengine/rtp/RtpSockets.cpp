@@ -62,6 +62,11 @@ RtpSockets::RtpSockets() = default;
 
 RtpSockets::~RtpSockets()
 {
+    CloseAll();
+}
+
+void RtpSockets::CloseAll()
+{
     bool closedBound = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);

@@ -51,7 +51,12 @@ public:
     bool HoldsPortOnEveryInterface(int port) const;
     int LocalRtpPort() const;
     int LocalRtcpPort() const;
+    // The pair's sockets (a rebind makes new ones).
     void Close();
+    // Every socket, the source socket too, for a channel that is let go:
+    // its ports are free once this returns, whoever still holds the channel.
+    // Tops the stock of spare sockets up when bound ones closed.
+    void CloseAll();
 
     // Sets where RTP and RTCP go (rtcpPort -1: port + 1). sourcePort other
     // than -1 sends RTP from that local port: from the RTP socket when it is
