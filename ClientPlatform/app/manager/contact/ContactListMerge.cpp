@@ -35,12 +35,13 @@ public:
             ++m_bits;
         m_table.assign(size_t{1} << m_bits, CCell{});
     }
-    // Keeps the position unless the key has one.
-    void Add(Key key, size_t hash, int position)
+    // Keeps the position unless the key has one; the key's first position.
+    int Add(Key key, size_t hash, int position)
     {
         CCell& cell = m_table[At(key, hash)];
         if (cell.position < 0)
             cell = {key, position};
+        return cell.position;
     }
     // -1 when the key has none.
     int Find(Key key, size_t hash) const { return m_table.empty() ? -1 : m_table[At(key, hash)].position; }
@@ -109,18 +110,17 @@ public:
         CFirstPositions<int32_t> ids;
         if (m_key == EMergeKey::Uri) {
             uris.Reserve(incoming);
-            m_uriHashes.reserve(incoming);
+            m_firstWithUri.reserve(incoming);
+            m_slotOfUri.assign(incoming, -1);
         } else {
             ids.Reserve(incoming);
         }
         for (unsigned d = 0; d < incoming; ++d) {
             const CContact& contact = *downloaded.GetAt(static_cast<int>(d));
-            if (m_key == EMergeKey::Uri) {
-                m_uriHashes.push_back(KeyHash(View(contact.URI)));
-                uris.Add(View(contact.URI), m_uriHashes.back(), static_cast<int>(d));
-            } else {
+            if (m_key == EMergeKey::Uri)
+                m_firstWithUri.push_back(uris.Add(View(contact.URI), KeyHash(View(contact.URI)), static_cast<int>(d)));
+            else
                 ids.Add(contact.id, KeyHash(contact.id), static_cast<int>(d));
-            }
         }
         const int count = static_cast<int>(cache.GetCount());
         // The id lists in a block each, at most as long as the cache or the download.
@@ -128,31 +128,38 @@ public:
         m_out.added.Reserve(incoming);
         m_out.updated.Reserve(incoming);
         m_slots.reserve(static_cast<size_t>(count) + incoming);
-        // Every URI placed is a downloaded one: an entry of the list stays
-        // only when the download has its URI, and a new entry takes a
-        // downloaded contact's. Ids of new entries are new keys besides.
-        if (m_key == EMergeKey::Uri)
-            m_byUri.Reserve(incoming);
-        else
+        // Ids of new entries are new keys besides the kept entries' ids.
+        if (m_key == EMergeKey::SourceId)
             m_byId.Reserve(m_slots.capacity());
         std::vector<int> gone;
         for (int i = 0; i < count; ++i) {
             const CContactContainer& entry = *cache.GetAt(i);
-            const bool ofList = entry.source == m_source;
-            // Only an entry of the list is looked up and placed by its key.
-            const size_t hash = !ofList                   ? 0
-                                : m_key == EMergeKey::Uri ? KeyHash(View(entry.contact.URI))
-                                                          : KeyHash(entry.contact.id);
-            if (ofList && (m_key == EMergeKey::Uri ? uris.Find(View(entry.contact.URI), hash)
-                                                   : ids.Find(entry.contact.id, hash)) < 0) {
-                gone.push_back(i);
-                m_out.removed.Add(entry.id);
-                continue;
-            }
             CSlot slot;
             slot.kept = &entry;
             slot.id = entry.id;
-            Place(slot, ofList, entry.contact.URI, entry.contact.id, hash);
+            if (entry.source != m_source) {
+                m_slots.push_back(slot);
+                continue;
+            }
+            // Only an entry of the list is looked up and placed by its key:
+            // by URI, the entry goes to the first downloaded contact with its
+            // URI, which the first such entry is linked to.
+            if (m_key == EMergeKey::Uri) {
+                const std::wstring_view uri = View(entry.contact.URI);
+                const int first = uris.Find(uri, KeyHash(uri));
+                if (first >= 0) {
+                    Link(m_slotOfUri[static_cast<size_t>(first)], slot);
+                    continue;
+                }
+            } else {
+                const size_t hash = KeyHash(entry.contact.id);
+                if (ids.Find(entry.contact.id, hash) >= 0) {
+                    m_byId.Add(entry.contact.id, hash, Place(slot));
+                    continue;
+                }
+            }
+            gone.push_back(i);
+            m_out.removed.Add(entry.id);
         }
         // Told from the end of the cache to its start.
         for (auto at = gone.rbegin(); at != gone.rend(); ++at) {
@@ -165,8 +172,8 @@ public:
     // The downloaded contact at the position.
     void Merge(const CContact& given, unsigned position)
     {
-        const size_t hash = m_key == EMergeKey::Uri ? m_uriHashes[position] : KeyHash(given.id);
-        const int index = m_key == EMergeKey::Uri ? m_byUri.Find(View(given.URI), hash) : FindById(given.id, hash);
+        int* uriSlot = m_key == EMergeKey::Uri ? &m_slotOfUri[static_cast<size_t>(m_firstWithUri[position])] : nullptr;
+        const int index = uriSlot ? *uriSlot : FindById(given.id, KeyHash(given.id));
         CIncoming incoming;
         incoming.given = &given;
         incoming.position = position;
@@ -176,7 +183,10 @@ public:
             CSlot slot;
             slot.id = m_out.nextId++;
             slot.incoming = incoming;
-            Place(slot, true, given.URI, slot.id, m_key == EMergeKey::Uri ? hash : KeyHash(slot.id));
+            if (uriSlot)
+                Link(*uriSlot, slot);
+            else
+                m_byId.Add(slot.id, KeyHash(slot.id), Place(slot));
             m_out.added.Add(slot.id);
             return;
         }
@@ -244,18 +254,19 @@ private:
             contact.dataSource.Set(m_kind);
         return contact;
     }
-    // A new slot; one of the list is found by its key (hashed as `hash`)
-    // unless an earlier one has it.
-    void Place(const CSlot& slot, bool ofList, const Utils::CStringW& uri, int32_t id, size_t hash)
+    // A new slot, by its index.
+    int Place(const CSlot& slot)
     {
-        const int index = static_cast<int>(m_slots.size());
         m_slots.push_back(slot);
-        if (!ofList)
-            return;
-        if (m_key == EMergeKey::Uri)
-            m_byUri.Add(View(uri), hash, index);
-        else
-            m_byId.Add(id, hash, index);
+        return static_cast<int>(m_slots.size()) - 1;
+    }
+    // A new slot of the list by URI; the URI's first downloaded contact
+    // finds it unless an earlier slot has that URI.
+    void Link(int& slotOfUri, const CSlot& slot)
+    {
+        const int index = Place(slot);
+        if (slotOfUri < 0)
+            slotOfUri = index;
     }
     int FindById(int32_t id, size_t hash) const
     {
@@ -269,11 +280,12 @@ private:
     const int32_t m_kind;
     CListMerge& m_out;
     std::vector<CSlot> m_slots;
-    // The first slot of the list with a key (one map, by the key in use).
-    CFirstPositions<std::wstring_view> m_byUri;
+    // By URI: for each downloaded contact, the position of the first with
+    // its URI, and for that first one, the first slot with the URI (-1: none
+    // yet). By id: the first slot of the list with an id.
+    std::vector<int> m_firstWithUri;
+    std::vector<int> m_slotOfUri;
     CFirstPositions<int32_t> m_byId;
-    // The hash of each downloaded URI, by position.
-    std::vector<size_t> m_uriHashes;
 };
 
 } // namespace
