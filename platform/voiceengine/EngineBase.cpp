@@ -277,16 +277,7 @@ int VoiceEngineImpl::SetLocalReceiver(int channel, int port, int RTCPport, const
         return Fail(VE_BINDING_SOCKET_TO_LOCAL_ADDRESS_FAILED);
     }
     const int result = found->Sockets().Bind(port, RTCPport, ipAddr, multiCastAddr);
-    if (result != 0)
-        return Fail(result);
-    std::weak_ptr<Channel> weak = found;
-    const bool added =
-        m_receiver->Add(channel, found->Sockets().RtpFd(), found->Sockets().RtcpFd(),
-                        [weak](bool rtcp, const uint8_t* data, size_t size, const sockaddr_storage& from) {
-                            if (std::shared_ptr<Channel> target = weak.lock())
-                                target->OnDatagram(rtcp, data, size, from);
-                        });
-    return added ? 0 : Fail(VE_SOCKET_ERROR);
+    return result == 0 ? 0 : Fail(result);
 }
 
 bool VoiceEngineImpl::EveryInterfacePortHeld(int channel, int port, int RTCPport, const char* ipAddr,
@@ -334,6 +325,24 @@ int VoiceEngineImpl::StartReceive(int channel)
         return -1;
     if (!found->Sockets().Bound())
         return Fail(VE_SOCKETS_NOT_INITED);
+    {
+        // The receive thread reads a bound pair from its first start on, so
+        // that setting a call up spends nothing on it; what came before is
+        // dropped, as while not receiving.
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_receiver->Has(channel)) {
+            found->Sockets().DropQueued();
+            std::weak_ptr<Channel> weak = found;
+            const bool added =
+                m_receiver->Add(channel, found->Sockets().RtpFd(), found->Sockets().RtcpFd(),
+                                [weak](bool rtcp, const uint8_t* data, size_t size, const sockaddr_storage& from) {
+                                    if (std::shared_ptr<Channel> target = weak.lock())
+                                        target->OnDatagram(rtcp, data, size, from);
+                                });
+            if (!added)
+                return Fail(VE_SOCKET_ERROR);
+        }
+    }
     found->Receiver().Start();
     return 0;
 }

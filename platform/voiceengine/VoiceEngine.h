@@ -186,6 +186,10 @@ public:
     virtual int SetSendDestination(int channel, int port, const char ipAddr[64], int sourcePort = kVoEDefault,
                                    int RTCPport = kVoEDefault) = 0;
 
+    // Datagrams that came in before the first start after a bind are
+    // dropped, as are those that come in while stopped. Fails with
+    // VE_SOCKETS_NOT_INITED without a bound receiver and VE_SOCKET_ERROR
+    // when its sockets cannot be watched.
     virtual int StartReceive(int channel) = 0;
     virtual int StopReceive(int channel) = 0;
     virtual int StartPlayout(int channel) = 0;

@@ -176,6 +176,12 @@ bool PacketReceiver::Add(int key, int rtpFd, int rtcpFd, Handler handler)
     return true;
 }
 
+bool PacketReceiver::Has(int key) const
+{
+    std::lock_guard<std::mutex> lock(m_state->lock);
+    return m_state->idByKey.count(key) != 0;
+}
+
 void PacketReceiver::Remove(int key)
 {
     // Declared before the lock, so that the handler (and what it holds) is

@@ -314,6 +314,17 @@ int RtpSockets::RtcpFd() const
     return m_rtcpFd;
 }
 
+void RtpSockets::DropQueued()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (const int fd : {m_rtpFd, m_rtcpFd}) {
+        uint8_t byte = 0;
+        // MSG_TRUNC takes the whole datagram whatever its size.
+        while (fd >= 0 && recv(fd, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC) >= 0) {
+        }
+    }
+}
+
 bool RtpSockets::SetDscp(int dscp)
 {
     if (dscp < 0 || dscp > kMaxDscp)

@@ -79,6 +79,8 @@ public:
     // Descriptors for the receive loop (-1 when unbound).
     int RtpFd() const;
     int RtcpFd() const;
+    // Reads and drops every datagram waiting on the pair.
+    void DropQueued();
 
     // Sets the DiffServ code point (0..63) on every socket (IP_TOS /
     // IPV6_TCLASS, both on a dual-stack socket), now and on those made later;
@@ -148,6 +150,8 @@ public:
     // (nothing is registered then).
     bool Add(int key, int rtpFd, int rtcpFd, Handler handler);
     void Remove(int key);
+    // Whether a pair is registered under `key`.
+    bool Has(int key) const;
 
 private:
     struct State;

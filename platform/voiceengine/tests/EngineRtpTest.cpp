@@ -7,6 +7,8 @@
 #include "voiceengine/rtp/TelephoneEvent.h"
 #include "voiceengine/tests/EngineFixture.h"
 
+#include <sys/ioctl.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -134,6 +136,32 @@ TEST(EngineRtpTest, SourceFilterTakesOnlyThePeersPort)
     EXPECT_EQ(receiving->Receiver().Stats().packetsReceived, 1u);
     EXPECT_EQ(e.network->SetSourceFilter(channel, peer.Port(), 0, "not-an-ip"), -1);
     EXPECT_EQ(e.base->LastError(), VE_INVALID_IP_ADDRESS);
+}
+
+// The receive thread reads a channel's sockets from its first start on:
+// what waited on them before is dropped there, and what comes afterwards is
+// taken.
+TEST(EngineRtpTest, DatagramsFromBeforeTheFirstStartAreDropped)
+{
+    Engine e;
+    const int channel = e.Channel();
+    std::shared_ptr<Channel> receiving = e.Impl().Find(channel);
+    UdpReceiver peer;
+    for (uint16_t sequence = 1; sequence <= 5; ++sequence)
+        SendSilence(peer, e.LocalPort(channel), sequence);
+    ASSERT_TRUE(WaitUntil([&] {
+        int waiting = 0;
+        return ioctl(receiving->Sockets().RtpFd(), FIONREAD, &waiting) == 0 && waiting > 0;
+    }));
+    ASSERT_EQ(e.base->StartReceive(channel), 0);
+    SendSilence(peer, e.LocalPort(channel), 6);
+    ASSERT_TRUE(WaitUntil([&] { return receiving->Receiver().Stats().packetsReceived >= 1; }));
+    EXPECT_EQ(receiving->Receiver().Stats().packetsReceived, 1u);
+    // Stopped and started again, the channel keeps its sockets watched.
+    ASSERT_EQ(e.base->StopReceive(channel), 0);
+    ASSERT_EQ(e.base->StartReceive(channel), 0);
+    SendSilence(peer, e.LocalPort(channel), 7);
+    ASSERT_TRUE(WaitUntil([&] { return receiving->Receiver().Stats().packetsReceived >= 2; }));
 }
 
 namespace {
