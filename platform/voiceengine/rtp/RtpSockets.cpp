@@ -316,12 +316,16 @@ int RtpSockets::RtcpFd() const
 
 void RtpSockets::DropQueued()
 {
+    // A bound on the datagrams read, so that a sender that never stops
+    // cannot hold the caller here; what it leaves is taken as received.
+    constexpr int kMostDropped = 4096;
     std::lock_guard<std::mutex> lock(m_lock);
     for (const int fd : {m_rtpFd, m_rtcpFd}) {
         uint8_t byte = 0;
         // MSG_TRUNC takes the whole datagram whatever its size.
-        while (fd >= 0 && recv(fd, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC) >= 0) {
-        }
+        for (int dropped = 0; fd >= 0 && dropped < kMostDropped; ++dropped)
+            if (recv(fd, &byte, sizeof byte, MSG_DONTWAIT | MSG_TRUNC) < 0)
+                break;
     }
 }
 

@@ -79,7 +79,8 @@ public:
     // Descriptors for the receive loop (-1 when unbound).
     int RtpFd() const;
     int RtcpFd() const;
-    // Reads and drops every datagram waiting on the pair.
+    // Reads and drops the datagrams waiting on the pair (up to a few
+    // thousand each).
     void DropQueued();
 
     // Sets the DiffServ code point (0..63) on every socket (IP_TOS /
