@@ -48,14 +48,64 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(QELTO_UNITY_OPTIONS -Wno-subobject-linkage)
 endif()
 
-# Compiles the target as unity units of at most `most` of its `count`
-# files, spread evenly over as few units as that takes (31 files at most 24
-# a unit make units of 16 and 15, not 24 and 7), so that no unit stands
-# out as the one the build waits for.
-function(qelto_unity target count most)
-  math(EXPR _units "(${count} + ${most} - 1) / ${most}")
-  math(EXPR _batch "(${count} + ${_units} - 1) / ${_units}")
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${_batch})
+# Compiles the target as unity units of at most `most` of its files, spread
+# evenly over as few units as that takes (31 files at most 24 a unit make
+# units of 16 and 15, not 24 and 7), so that no unit stands out as the one
+# the build waits for. The units are written here rather than by CMake's
+# UNITY_BUILD, whose units include each file by its absolute path: ours
+# include it by its path relative to the unit, so that the units of a clone
+# in another folder are the same text and hit the compiler cache. The units
+# are laid out once the folder's CMakeLists.txt has run, so that sources
+# added and marked SKIP_UNITY_BUILD_INCLUSION after the target's creation
+# count; generated sources, and those marked so, compile alone.
+function(qelto_unity target most)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _qelto_unity_units [[${target}]] [[${most}]])")
+endfunction()
+
+function(_qelto_unity_units target most)
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  set(_files)
+  foreach(_src IN LISTS _sources)
+    if(NOT _src MATCHES "\\.(cpp|cxx|cc)$")
+      continue()
+    endif()
+    get_filename_component(_path ${_src} ABSOLUTE BASE_DIR ${_source_dir})
+    get_source_file_property(_skip ${_path} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(_generated ${_path} GENERATED)
+    if(NOT _skip AND NOT _generated)
+      list(APPEND _files ${_path})
+    endif()
+  endforeach()
+  list(LENGTH _files _count)
+  if(_count LESS 2)
+    return()
+  endif()
+  math(EXPR _units "(${_count} + ${most} - 1) / ${most}")
+  math(EXPR _batch "(${_count} + ${_units} - 1) / ${_units}")
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(_unit 0)
+  set(_in_unit 0)
+  set(_text)
+  set(_units)
+  foreach(_path IN LISTS _files)
+    file(RELATIVE_PATH _relative ${_dir} ${_path})
+    string(APPEND _text "#include \"${_relative}\"\n")
+    math(EXPR _in_unit "${_in_unit} + 1")
+    if(_in_unit EQUAL _batch)
+      file(CONFIGURE OUTPUT ${_dir}/unity_${_unit}.cxx CONTENT "${_text}" @ONLY)
+      list(APPEND _units ${_dir}/unity_${_unit}.cxx)
+      math(EXPR _unit "${_unit} + 1")
+      set(_in_unit 0)
+      set(_text)
+    endif()
+  endforeach()
+  if(_in_unit GREATER 0)
+    file(CONFIGURE OUTPUT ${_dir}/unity_${_unit}.cxx CONTENT "${_text}" @ONLY)
+    list(APPEND _units ${_dir}/unity_${_unit}.cxx)
+  endif()
+  set_source_files_properties(${_files} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${_units})
   target_compile_options(${target} PRIVATE ${QELTO_UNITY_OPTIONS})
 endfunction()
 
@@ -79,9 +129,7 @@ function(qelto_library name)
   # time than 8). File-local names must therefore be distinct within a
   # library (a shared helper goes in a header of its own).
   if(NOT Q_NO_UNITY)
-    list(FILTER _src INCLUDE REGEX "\\.cpp$")
-    list(LENGTH _src _files)
-    qelto_unity(${name} ${_files} 16)
+    qelto_unity(${name} 16)
   endif()
 endfunction()
 
@@ -121,7 +169,7 @@ function(qelto_tests name)
   # no more. Test files of one program therefore keep their local names
   # distinct. (Fixtures in a file's anonymous namespace are fine; inside a
   # unity unit gcc would take them for a header's: QELTO_UNITY_OPTIONS.)
-  qelto_unity(${name}_tests ${_files} 24)
+  qelto_unity(${name}_tests 24)
   # In the sanitizer build the code under test (the libraries) keeps both
   # sanitizers; a test program's own units keep AddressSanitizer but leave
   # out the undefined-behaviour checks and the line tables, which cost a

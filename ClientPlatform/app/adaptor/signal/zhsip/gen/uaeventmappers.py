@@ -242,6 +242,7 @@ def mappings_source(mappings):
     out = [BANNER, '#include "adaptor/signal/zhsip/UAEventHandler.h"', "",
            '#include "adaptor/signal/zhsip/SipAddressText.h"',
            '#include "adaptor/signal/zhsip/UAEventCallParts.h"',
+           '#include "core/base/LogCategories.h"',
            '#include "core/base/Logger.h"',
            '#include "message/SignalEvents.h"',
            '#include "sipua/events/LMEvents.h"', "",
