@@ -21,9 +21,11 @@ bool IsSafeWorkspaceName(const QString& name)
     return false;
 }
 
+const QLatin1String kSuffix(".xml");
+
 QString UserWorkspaceFile(const QString& name)
 {
-    return WorkspacesFolder() + QLatin1Char('/') + name + QStringLiteral(".xml");
+    return WorkspacesFolder() + QLatin1Char('/') + name + kSuffix;
 }
 
 } // namespace
@@ -40,7 +42,7 @@ QStringList GetWorkspaceList()
         QDir(WorkspacesFolder())
             .entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString& file : files)
-        names.append(file.section(QLatin1Char('.'), 0, 0));
+        names.append(file.chopped(kSuffix.size()));
     return names;
 }
 
@@ -98,11 +100,14 @@ bool RemoveWorkspace(const QString& name)
     if (!IsSafeWorkspaceName(name))
         return false;
     QFile file(UserWorkspaceFile(name));
-    if (file.exists() && !file.remove()) {
+    if (!file.exists()) {
+        WriteLog("WEQConfigurationModule::RemoveWorkspace", kLogDebug, "File does not exsist");
+        return true;
+    }
+    if (!file.remove()) {
         WriteLog("WEQConfigurationModule::RemoveWorkspace", kLogError, "Unable to remove file " + file.fileName());
         return false;
     }
-    WriteLog("WEQConfigurationModule::RemoveWorkspace", kLogDebug, "File does not exsist");
     return true;
 }
 

@@ -11,7 +11,7 @@
 namespace WEQConfigurationModule {
 
 QStringList GetBuiltInWorkspaces(); // "Basic", "Extended", "Shared Control"
-// The user's workspaces: each file's name up to its first dot.
+// The user's workspaces: each file's name without ".xml" (dots kept).
 QStringList GetWorkspaceList();
 // A built-in name reads the built-in layout, whatever the user saved.
 // Empty when the source cannot be read (logged).

@@ -44,15 +44,22 @@ TEST_F(Workspaces, SaveListRenameRemove)
     EXPECT_TRUE(W::GetWorkspace("Renamed").isEmpty());
 }
 
-TEST_F(Workspaces, BuiltInNameWinsAndSecondDotListsTheFirstPart)
+TEST_F(Workspaces, BuiltInNameWinsAndADottedNameIsListedWhole)
 {
     EXPECT_EQ(W::GetBuiltInWorkspaces(), (QStringList{"Basic", "Extended", "Shared Control"}));
     EXPECT_TRUE(W::SaveWorkspace("Basic", "user bytes"));
     EXPECT_NE(W::GetWorkspace("Basic"), "user bytes");
 
-    TestFiles::WriteFileText(Str(W::WorkspacesFolder()) + "/team.v2.xml", "dotted");
-    EXPECT_TRUE(W::GetWorkspaceList().contains("team"));
-    EXPECT_TRUE(W::GetWorkspace("team").isEmpty());
+    ASSERT_TRUE(W::SaveWorkspace("Team 2.0", "dotted"));
+    TestFiles::WriteFileText(Str(W::WorkspacesFolder()) + "/team.v2.xml", "twice dotted");
+    const QStringList names = W::GetWorkspaceList();
+    EXPECT_TRUE(names.contains("Team 2.0")) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains("team.v2")) << names.join(", ").toStdString();
+    EXPECT_FALSE(names.contains("Team 2"));
+    EXPECT_EQ(W::GetWorkspace("Team 2.0"), "dotted");
+    EXPECT_EQ(W::GetWorkspace("team.v2"), "twice dotted");
+    EXPECT_TRUE(W::RenameWorkspace("Team 2.0", "Team 2.1"));
+    EXPECT_EQ(W::GetWorkspace("Team 2.1"), "dotted");
 }
 
 TEST_F(Workspaces, NamesThatLeaveTheFolderAreRefused)
