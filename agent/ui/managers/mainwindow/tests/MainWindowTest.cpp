@@ -260,14 +260,13 @@ TEST_F(MainWindowTest, CloseActions)
         bool hidden;
         bool quit;
     } rows[] = {
-        {-1, true, false, false},
+        {-1, false, false, false},
         {0, true, false, false},
         {1, !tray, tray, false},
         {2, false, false, true},
     };
     for (const auto& row : rows) {
-        // The settings hold 0 to 2 with 0 as the default: unset (-1 here)
-        // minimises as 0 does.
+        // The installed default (-1) leaves the window as it is.
         if (row.action != -1)
             Set(834, row.action);
         CWEQMainWindow& w = Make();
