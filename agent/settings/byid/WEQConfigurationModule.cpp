@@ -73,10 +73,12 @@ int Read(int32_t id, T& value, bool current)
     return code == Config::CONFIG_SUCCESS ? code : ReadFailed(id, code);
 }
 
-// A number kept in a setting of text (e.g. the history window's period,
-// empty until first chosen) is read as one when its text is a number; a
-// text that is none leaves the caller's value and is no failure.
-int ReadNumber(int32_t id, int32_t& value, bool current)
+// A number or a flag kept in a setting of text (e.g. the history window's
+// period or the agent's automatic sign-in, empty until first chosen) is read
+// as one when its text is a number; a text that is none leaves the caller's
+// value and is no failure.
+template <typename T>
+int ReadNumber(int32_t id, T& value, bool current)
 {
     const int code = TryRead(id, value, current);
     if (code == Config::CONFIG_SUCCESS)
@@ -123,7 +125,7 @@ int GetSetting(int32_t id, int32_t& value, bool current)
 
 int GetSetting(int32_t id, bool& value, bool current)
 {
-    return Read(id, value, current);
+    return ReadNumber(id, value, current);
 }
 
 int GetSetting(int32_t id, Utils::CStringW& value, bool current)
@@ -204,7 +206,8 @@ bool GetDefaultValue(int32_t id, Utils::CStringW& value)
 void GetRange(int32_t id, int32_t& minimum, int32_t& maximum)
 {
     const int code = ConfigManager().GetParameterRange(id, minimum, maximum);
-    if (code != Config::CONFIG_SUCCESS)
+    // A setting of text has no bounds: that is no failure.
+    if (code != Config::CONFIG_SUCCESS && code != Config::CONFIG_TYPE_MISMATCH)
         WriteSettingsLog("WEQConfigurationModule::GetRange", kLogError,
                          "Failed to retrieve parameter range (id: " + std::to_string(id) + ") from Client Platform." +
                              Failure(code));

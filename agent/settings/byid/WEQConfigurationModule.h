@@ -23,6 +23,8 @@ namespace WEQConfigurationModule {
 // `current` true reads the value in effect (the one kept while a change
 // waits for a log-off or restart); false the newest stored value. 0 on
 // success, else the manager's result code with the value left as it was.
+// A number or flag read from a setting of text whose text is no number
+// (empty until first set) succeeds and leaves the value as it was.
 int GetSetting(int32_t id, int32_t& value, bool current = true);
 int GetSetting(int32_t id, bool& value, bool current = true);
 int GetSetting(int32_t id, Utils::CStringW& value, bool current = true);
@@ -50,7 +52,8 @@ bool IsHiddenValue(int32_t id);
 Utils::CStringW GetDefaultValue(int32_t id);
 // The same; false, with the value left as it was, for an unknown id.
 bool GetDefaultValue(int32_t id, Utils::CStringW& value);
-// The bounds of an integer setting; -1 for a bound the manager cannot give.
+// The bounds of an integer setting; -1 for a bound the manager cannot give
+// (a setting of text has none, and that is not logged).
 void GetRange(int32_t id, int32_t& minimum, int32_t& maximum);
 void RestoreDefaultValue(int32_t id);
 // After the agent leaves the contact-centre control manager: the defaults

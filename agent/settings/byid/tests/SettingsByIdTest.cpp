@@ -123,6 +123,34 @@ TEST_F(SettingsById, NumberInATextSettingIsReadAsOne)
         << AppConfiguration::AppLogText().substr(before);
 }
 
+// A flag kept in a setting of text (the agent's automatic sign-in, 733,
+// empty until first chosen) reads as the caller's value while empty, and a
+// setting of text has no range: neither is an error in the log.
+TEST_F(SettingsById, FlagsAndRangesOfTextSettingsAreNoErrors)
+{
+    constexpr int32_t kAutoAgentSignIn = 733;
+    constexpr int32_t kVolume = 728;
+    const size_t before = AppConfiguration::AppLogText().size();
+    const struct {
+        const wchar_t* text;
+        bool preset;
+        bool expected;
+    } cases[] = {{L"", false, false}, {L"", true, true}, {L"1", false, true}, {L"0", true, false}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(W::SetSetting(kAutoAgentSignIn, Utils::CStringW(c.text)), 0);
+        bool value = c.preset;
+        EXPECT_EQ(W::GetSetting(kAutoAgentSignIn, value), 0) << Utils::WideToUtf8(c.text).GetString();
+        EXPECT_EQ(value, c.expected) << Utils::WideToUtf8(c.text).GetString() << " " << c.preset;
+    }
+    int32_t minimum = 0, maximum = 0;
+    W::GetRange(kVolume, minimum, maximum);
+    EXPECT_EQ(minimum, -1);
+    EXPECT_EQ(maximum, -1);
+    const std::string log = AppConfiguration::AppLogText().substr(before);
+    EXPECT_EQ(log.find("id: 733"), std::string::npos) << log;
+    EXPECT_EQ(log.find("id: 728"), std::string::npos) << log;
+}
+
 TEST_F(SettingsById, DefaultsRangesAndRestore)
 {
     int32_t minimum = 0, maximum = 0;
@@ -159,6 +187,14 @@ TEST_F(SettingsById, HiddenValuesNeverReachTheLogs)
     }
     W::SetSetting(W::kAgentPassword, Utils::CStringW(std::wstring(5000, L'S').c_str()) + L"Pa55-word-secret");
     EXPECT_FALSE(W::IsHiddenValue(P::SipDomain));
+    // The manager's own secrets (a password by its name) are hidden too; an
+    // unknown id is not.
+    const struct {
+        int32_t id;
+        bool hidden;
+    } managers[] = {{P::AdminUserPassword, true}, {P::Dot1xPassword, true}, {P::SipDomain, false}, {5000, false}};
+    for (const auto& c : managers)
+        EXPECT_EQ(W::IsHiddenValue(c.id), c.hidden) << c.id;
     EXPECT_EQ(core.Text().find("Pa55-word-secret"), std::string::npos);
     EXPECT_EQ(AppConfiguration::AppLogText().find("Pa55-word-secret"), std::string::npos);
 }
