@@ -13,8 +13,11 @@ constexpr int kH323Signaling = 1;
 
 int ProductionScreenPopEnvironment::numberSetting(int id, int fallback)
 {
-    int32_t value = 0;
-    return WEQConfigurationModule::GetSetting(id, value) == 0 ? value : fallback;
+    // The settings are texts, empty until set: an empty or unreadable one
+    // leaves the fallback.
+    int32_t value = fallback;
+    WEQConfigurationModule::GetSetting(id, value);
+    return value;
 }
 
 QString ProductionScreenPopEnvironment::textSetting(int id)
