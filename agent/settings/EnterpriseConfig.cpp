@@ -107,8 +107,8 @@ bool ApplyEnterpriseConfig(bool freshInstall, int downloadTimeoutMs)
     const char* const function = "WEQConfigurationModule::ApplyEnterpriseConfig";
     QString location = ConfigurationUrl();
     if (location.isEmpty()) {
-        ConfigLog(function, SettingsLog::INF, "ConfigurationURL is empty, using INSTALL_DIR//share directory");
         location = GetInstallDirectory() + "/share";
+        ConfigLog(function, SettingsLog::INF, "ConfigurationURL is empty, using " + location + " directory");
     }
     const QUrl url(location, QUrl::StrictMode);
     const QDir folder(location);

@@ -31,8 +31,10 @@ LogEntryPtr MakeLogEntry(const char* function, int level, const char* text);
 // 8, "Undefined" for any other value.
 const char* LevelName(int level);
 
-// A full signature reduced to the qualified name: cut before the last "(",
-// then keep what follows the last space. A name without "(" stays as it is.
+// A full signature reduced to the qualified name of the function: cut
+// before the "(" of its own parameters (inside a lambda or a local class,
+// the enclosing function's), then keep what follows the last space outside
+// brackets. A name without "(" stays as it is.
 std::string ShortFunctionName(const std::string& name);
 
 } // namespace trc

@@ -41,6 +41,9 @@ std::string Default(const LogEntry& entry)
     if (!entry.function.empty()) {
         const std::string name = ShortFunctionName(entry.function);
         line += name.empty() ? "Line" : name;
+        // A trace line starts with ":<line> | "; any other text is set off.
+        if (!entry.text.empty() && entry.text[0] != ':')
+            line += " | ";
     }
     return line + entry.text;
 }

@@ -137,7 +137,7 @@ TEST_F(EnterpriseConfigTest, LocationsThatAreNoUsableFolderApplyNothing)
         {"relative folder", "cfg", {"Invalid ConfigurationURL, skipping centralized enterprise configuration"}},
         {"empty, no share folder",
          "",
-         {"ConfigurationURL is empty, using INSTALL_DIR//share directory",
+         {"ConfigurationURL is empty, using " + GetInstallDirectory().toStdString() + "/share directory",
           "Invalid ConfigurationURL, skipping centralized enterprise configuration"}},
     };
     for (const Case& c : cases) {
@@ -152,6 +152,7 @@ TEST_F(EnterpriseConfigTest, LocationsThatAreNoUsableFolderApplyNothing)
         const std::string log = StartUpLogText().substr(before);
         for (const std::string& line : c.lines)
             EXPECT_NE(log.find(line), std::string::npos) << line;
+        EXPECT_EQ(log.find("INSTALL_DIR"), std::string::npos) << log;
     }
 }
 

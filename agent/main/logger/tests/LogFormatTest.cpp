@@ -48,9 +48,19 @@ TEST(LogFormatTest, ShortFunctionNames)
     } cases[] = {
         {"void __cdecl KeyStrokes::keyEvent(int, bool)", "KeyStrokes::keyEvent"},
         {"KeyStrokes::keyEvent", "KeyStrokes::keyEvent"},
-        {"f(a(b))", "f(a"},
+        {"f(a(b))", "f"},
         {"(int)", ""},
         {"", ""},
+        // Lambdas (gcc's and clang's forms) and local classes name the
+        // enclosing function.
+        {"CWEQAdaptor::onCall(const QString&)::<lambda()>", "CWEQAdaptor::onCall"},
+        {"auto CWEQAdaptor::onCall(const QString &)::(anonymous class)::operator()() const", "CWEQAdaptor::onCall"},
+        {"auto A::b(int)::(lambda at A.cpp:12:5)::operator()(const QString &) const", "A::b"},
+        {"void (anonymous namespace)::Step(int)", "(anonymous namespace)::Step"},
+        {"std::map<int, int> A<B, C>::get(std::function<void (int)>)", "A<B, C>::get"},
+        {"bool A::operator()(int) const", "A::operator()"},
+        {"bool A::operator<(const A &) const", "A::operator<"},
+        {"void A::operatorName(int)", "A::operatorName"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShortFunctionName(c.full), c.shortName) << c.full;
@@ -79,6 +89,11 @@ TEST(LogFormatTest, LineFormats)
         {4, "(int)", 7, "12345", "2026-03-04 05:06:07.089 DBG [12345] Line:12 | hello"},
         {4, "", 7, "12345", "2026-03-04 05:06:07.089 DBG [12345] :12 | hello"},
     };
+    // A text that is no trace line's is set off from the function's name.
+    trc::LogEntry plain = FixedEntry("WEQConfigurationModule::GetSetting", 3, "123");
+    plain.text = "Error retrieving param";
+    EXPECT_EQ(FormatEntry(4, &plain),
+              "2026-03-04 05:06:07.089 ERR [123]   WEQConfigurationModule::GetSetting | Error retrieving param");
     for (const auto& c : cases) {
         const trc::LogEntry entry = FixedEntry(c.function, c.level, c.thread);
         EXPECT_EQ(FormatEntry(c.format, &entry), c.line) << c.format << " " << c.function;
