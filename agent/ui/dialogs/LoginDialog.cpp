@@ -229,7 +229,11 @@ void LoginDialog::updateAgentControls()
     m_pAgentLoginEdit->setEnabled(inputs);
     m_pAgentPasswordEdit->setEnabled(inputs);
     m_pSaveAgentPasswordCheckBox->setEnabled(A == 0 && korpReady());
-    m_pAgentLoginCheckBox->setEnabled(A == 0 && korpReady() && (m_stationLoginState != 1 || hasId));
+    // The locked-down interface has no agent sign-in of the agent's own
+    // (the one place that enables the box: every set-up of the widgets
+    // ends here).
+    m_pAgentLoginCheckBox->setEnabled(!ReadBool(kLockedDownUI, false) && A == 0 && korpReady() &&
+                                      (m_stationLoginState != 1 || hasId));
     Set(m_pBtnAgent_SignIn, m_stationLoginState == 1 && A == 0 && m_agentRegisterType == 1 && hasId && korpReady(),
         A == 0);
     Set(m_pBtnAgent_SignOut, A != 0 && A != 2 && korpReady(), A != 0);

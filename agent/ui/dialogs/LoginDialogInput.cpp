@@ -98,7 +98,6 @@ void LoginDialog::setupUIWidgets(bool reload)
         m_pAgentLoginEdit->setText(ReadText(kAgentId, "setupUIWidgets"));
         m_pAgentPasswordEdit->setText(readPassword(SecurityStorageModule::Agent));
     }
-    m_pAgentLoginCheckBox->setEnabled(!ReadBool(kLockedDownUI, false) && m_stationLoginState == 0 && m_windowType != 0);
     resetSavePasswords();
     loadLoginMode();
     applyLocks();

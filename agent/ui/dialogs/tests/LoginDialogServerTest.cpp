@@ -362,6 +362,33 @@ TEST_F(LoginDialogServerTest, PreferredBearerIsCutOffForTheBasicSignInAndAForced
     EXPECT_EQ(Widget(*dialog, "m_pKORPLoginStatusLabel")->styleSheet(), "QLabel{color: #1473E6;}");
 }
 
+// The device-services password is kept only for a basic sign-in: an address
+// that asks for the bearer (single sign-on) has none to keep.
+TEST_F(LoginDialogServerTest, SavedInputKeepsTheDeviceServicesPasswordOnlyWithoutBearer)
+{
+    const struct {
+        int preferredSso;
+        const char* url;
+        const char* kept;
+    } cases[] = {
+        {1, "https://korp.example.com/c?preferredAuth=bearer", ""},
+        {0, "https://korp.example.com/c", "korp pw"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        store.get()->writePassword(SecurityStorageModule::Korp, QString());
+        WEQConfigurationModule::SetSetting(kPreferredSso, static_cast<int32_t>(c.preferredSso));
+        auto dialog = Open(4);
+        Email(*dialog)->setText("https://korp.example.com/c");
+        Widget<QPushButton>(*dialog, "m_pBtnKORP_Next")->click();
+        ASSERT_EQ(Stored(kKORPUrl), c.url);
+        dialog->setLoginWindowType(4);
+        Widget<QLineEdit>(*dialog, "LoginDialog_KORPPasswordLineEdit")->setText(" korp pw ");
+        dialog->saveInput();
+        EXPECT_EQ(store.Password(SecurityStorageModule::Korp), c.kept);
+    }
+}
+
 TEST_F(LoginDialogServerTest, ProfilesFewerThanTwoAreTakenAtOnce)
 {
     struct Case {

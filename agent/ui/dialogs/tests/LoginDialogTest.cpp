@@ -450,6 +450,21 @@ TEST_F(LoginDialogTest, TheBoxesReadAndWriteTheirSettings)
     EXPECT_EQ(StatusText(*dialog, "m_pAgentLoginStatusLabel"), "Offline");
 }
 
+// The locked-down interface (696) takes the agent's sign-in away: its
+// automatic sign-in box is hidden and never enabled.
+TEST_F(LoginDialogTest, TheLockedDownInterfaceDisablesTheAgentAutomaticSignIn)
+{
+    for (const bool lockedDown : {false, true}) {
+        SCOPED_TRACE(lockedDown);
+        TestConfig::ScopedParameter locked(696, Utils::CStringW(lockedDown ? L"1" : L"0"));
+        auto dialog = Open(3);
+        dialog->setLoginWindowType(2);
+        auto* box = Find<QCheckBox>(*dialog, Name("_AgentAutoLoginCheckBox"));
+        EXPECT_EQ(box->isEnabled(), !lockedDown);
+        EXPECT_EQ(box->isHidden(), lockedDown);
+    }
+}
+
 TEST_F(LoginDialogTest, SingleSignOnFillsTheIdsAndPasswordsWithoutLoggingThem)
 {
     const char* const secret = "sso-agent-secret";
