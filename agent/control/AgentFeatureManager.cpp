@@ -358,8 +358,7 @@ void CAgentFeatureManager::clearFeatureList()
     WorkCodeFeatureIndex = -1;
     NoHoldConferenceFeatureIndex = -1;
     emit updateButtonList(m_featureModelList);
-    m_specifiedAuxReasonCode = QStringLiteral("-1");
-    WEQ_TRACE() << " code = " << m_specifiedAuxReasonCode;
+    setSpecifiedAuxReasonCode(QStringLiteral("-1"));
 }
 
 void CAgentFeatureManager::reset(bool resetLoginState)

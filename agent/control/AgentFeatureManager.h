@@ -140,8 +140,11 @@ public:
     const CFeature* getAuxFeatureByReasonCode(const QString& reasonCode);
     const CFeature* getAuxFeatureWithSpecifiedReasonCode(const QString& reasonCode);
     const CFeature* getDefaultAuxFeature();
+    // The aux reason code the agent chose: written on the GUI thread (a
+    // feature button, an aux request) and on "tCWEQAgent" (a feature list),
+    // so kept under a lock of its own.
     void setSpecifiedAuxReasonCode(const QString& code);
-    QString getSpecifiedAuxReasonCode() const { return m_specifiedAuxReasonCode; }
+    QString getSpecifiedAuxReasonCode() const;
     QString getActiveAuxReasonCode();
 
     // --- the buttons by agent state ---
@@ -212,6 +215,7 @@ private:
     std::atomic<bool> m_agentMWIEnabled{false};
     std::atomic<bool> m_stationReady{false};
     std::atomic<int> m_agentLoginState{-1};
+    mutable std::mutex m_auxReasonMutex;
     QString m_specifiedAuxReasonCode = QStringLiteral("-1");
 
     IObservingFeatureLamps* m_observingLamps = nullptr;

@@ -155,7 +155,14 @@ void CAgentFeatureManager::setSpecifiedAuxReasonCode(const QString& code)
 {
     const QString stored = code == QLatin1String("-1") ? code : Digits(code);
     WEQ_TRACE() << " code = " << stored;
+    std::lock_guard<std::mutex> lock(m_auxReasonMutex);
     m_specifiedAuxReasonCode = stored;
+}
+
+QString CAgentFeatureManager::getSpecifiedAuxReasonCode() const
+{
+    std::lock_guard<std::mutex> lock(m_auxReasonMutex);
+    return m_specifiedAuxReasonCode;
 }
 
 QString CAgentFeatureManager::getActiveAuxReasonCode()

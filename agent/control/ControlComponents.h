@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace Config {
 class IFeatureConfiguration;
@@ -215,6 +216,10 @@ public:
     // Sets the field a view column shows of one rule.
     virtual void updateScreenPopListItem(int row, int column, const QVariant& value) = 0;
     virtual void setScreenPopListModelMapping(const QMap<int, int>& mapping) = 0;
+    // The lock that every use of the rules takes (the control layer's);
+    // processSession reads the rules under it and starts the screen pops
+    // after it is released.
+    virtual void setRulesLock(std::mutex& lock) = 0;
     // Starts the screen pop that matches the call.
     virtual void processSession(const SessionDetails& details) = 0;
     // Drops every pending screen pop (its parameter converter).

@@ -249,7 +249,21 @@ bool ScreenPopController::isThirdPartyCompletionRequired(const SessionDetails& d
 
 void ScreenPopController::processSession(const SessionDetails& details)
 {
+    std::vector<ScreenPopParameterConverter*> starting;
+    {
+        std::unique_lock<std::mutex> rules;
+        if (m_rulesLock)
+            rules = std::unique_lock<std::mutex>(*m_rulesLock);
+        starting = matchSession(details);
+    }
+    for (ScreenPopParameterConverter* converter : starting)
+        converter->startProcess();
+}
+
+std::vector<ScreenPopParameterConverter*> ScreenPopController::matchSession(const SessionDetails& details)
+{
     bool handled = false;
+    std::vector<ScreenPopParameterConverter*> starting;
     for (const auto& converter : m_converters) {
         if (converter->m_sessionDetails.callId != details.callId || !matchesTrigger(converter->m_rule, details))
             continue;
@@ -273,7 +287,7 @@ void ScreenPopController::processSession(const SessionDetails& details)
             if (rule == converter->m_rule && isThirdPartyCompleteRequired(rule) && !details.consultCompleted) {
                 converter->m_sessionDetails = details;
                 converter->m_state = Waiting;
-                converter->startProcess();
+                starting.push_back(converter.get());
             }
             break;
         }
@@ -282,15 +296,16 @@ void ScreenPopController::processSession(const SessionDetails& details)
         }
     }
     if (handled)
-        return;
+        return starting;
     const MappedRecord rule = findScreenPopForSession(details);
     if (rule.isEmpty())
-        return;
+        return starting;
     m_converters.push_back(std::make_unique<ScreenPopParameterConverter>(rule, details, *m_environment));
     ScreenPopParameterConverter* converter = m_converters.back().get();
     connect(converter, &ScreenPopParameterConverter::processParameterFinished, this,
             &ScreenPopController::onProcessParameterFinished);
-    converter->startProcess();
+    starting.push_back(converter);
+    return starting;
 }
 
 void ScreenPopController::clearParameterConverters()

@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <memory>
+#include <mutex>
 
 class ScreenPopController : public QObject, public IScreenPopController {
     Q_OBJECT
@@ -48,8 +49,10 @@ public:
     // is logged ("incorrect row or column").
     void updateScreenPopListItem(int row, int column, const QVariant& value) override;
     void setScreenPopListModelMapping(const QMap<int, int>& mapping) override;
+    void setRulesLock(std::mutex& lock) override { m_rulesLock = &lock; }
     // Hands the update to the call's waiting screen pops, or starts the
-    // rule that applies.
+    // rule that applies: the rules are matched under the rules lock, the
+    // screen pops (which may invoke call-data features) start after it.
     void processSession(const SessionDetails& details) override;
     void clearParameterConverters() override;
     const std::vector<std::unique_ptr<ScreenPopParameterConverter>>& converters() const { return m_converters; }
@@ -95,8 +98,12 @@ private:
     // Stored, of the call's KXZ when limited to one, matching the trigger.
     static bool isRuleForSession(const MappedRecord& rule, const SessionDetails& details);
     bool isDone(const MappedRecord& rule, const SessionDetails& details) const;
+    // The matching of processSession: updates the converters of the call
+    // and returns those to start (a new one, or one an operation restarts).
+    std::vector<ScreenPopParameterConverter*> matchSession(const SessionDetails& details);
 
     std::unique_ptr<IScreenPopEnvironment> m_environment;
     ScreenPopTableViewModel m_model;
     std::vector<std::unique_ptr<ScreenPopParameterConverter>> m_converters;
+    std::mutex* m_rulesLock = nullptr;
 };

@@ -113,8 +113,10 @@ int WEQAControlLayer::init(WEQAUserInterfaceController* uiController)
     WEQConfigurationModule::GetSetting(kScreenPopEnabled, screenPops);
     if (screenPops && g_components) {
         m_pScreenPopController = g_components->createScreenPopController();
-        if (m_pScreenPopController)
+        if (m_pScreenPopController) {
+            m_pScreenPopController->setRulesLock(m_screenPopsMutex);
             m_pScreenPopController->init();
+        }
     }
     if (g_components) {
         m_pStationStateMachine = g_components->createStationStateMachine();

@@ -90,6 +90,8 @@ void WEQAControlLayer::releaseScreenPopConverters()
 
 void WEQAControlLayer::processScreenPop(const SessionDetails& details)
 {
+    // The controller matches the rules under m_screenPopsMutex (given at
+    // init) and starts the screen pops after releasing it.
     if (m_pScreenPopController)
         m_pScreenPopController->processSession(details);
 }

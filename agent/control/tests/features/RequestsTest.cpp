@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+#include <thread>
+
 namespace FeatureTest {
 namespace {
 
@@ -156,6 +158,24 @@ TEST_F(FeatureManagerTest, TheSpecifiedReasonCodeKeepsOnlyItsDigits)
     // A cleared list forgets it.
     Update({});
     EXPECT_EQ(manager->getSpecifiedAuxReasonCode(), "-1");
+}
+
+// The code is written on the GUI thread (a button, an aux request) while
+// the listener thread reads it for an agent-state record (and writes it
+// for a feature list); under ThreadSanitizer an unguarded code is a
+// reported race.
+TEST_F(FeatureManagerTest, SpecifiedAuxReasonCodeIsWrittenAndReadOnTwoThreads)
+{
+    std::thread listener([this] {
+        for (int i = 0; i < 2000; ++i) {
+            const QString code = manager->getSpecifiedAuxReasonCode();
+            EXPECT_TRUE(code == "12" || code == "-1") << code.toStdString();
+        }
+        manager->setSpecifiedAuxReasonCode(QStringLiteral("-1"));
+    });
+    for (int i = 0; i < 200; ++i)
+        manager->setSpecifiedAuxReasonCode(QStringLiteral("Code 12"));
+    listener.join();
 }
 
 } // namespace

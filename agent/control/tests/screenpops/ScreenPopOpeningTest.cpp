@@ -10,6 +10,10 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace {
 
 MappedRecord OpeningRule(int id, int trigger, const QString& url, const QString& params, int type = 2)
@@ -71,6 +75,64 @@ TEST_F(ScreenPopOpeningTest, OpensOncePerSessionWithTheLatestData)
     controller->processSession(Answered(6)); // another call
     EndWaits();
     EXPECT_EQ(opened.count(), 2);
+}
+
+// Whether another thread finds the lock taken.
+bool Taken(std::mutex& lock)
+{
+    bool taken = true;
+    std::thread other([&] {
+        if (lock.try_lock()) {
+            taken = false;
+            lock.unlock();
+        }
+    });
+    other.join();
+    return taken;
+}
+
+// Notes, at each read of a setting and each feature invoked, whether the
+// rules lock was taken.
+class LockWatchingEnvironment : public FakeScreenPopEnvironment {
+public:
+    explicit LockWatchingEnvironment(std::mutex& lock) : m_lock(lock) {}
+    int numberSetting(int id, int fallback) override
+    {
+        takenAtSettings.push_back(Taken(m_lock));
+        return FakeScreenPopEnvironment::numberSetting(id, fallback);
+    }
+    void invokeFeature(int featureIndex) override
+    {
+        takenAtInvoke.push_back(Taken(m_lock));
+        FakeScreenPopEnvironment::invokeFeature(featureIndex);
+    }
+    std::vector<bool> takenAtSettings;
+    std::vector<bool> takenAtInvoke;
+
+private:
+    std::mutex& m_lock;
+};
+
+// The rules are matched (and the new screen pop made) under the control
+// layer's rules lock, which the completion check on "tCWEQAgent" takes; the
+// call-data feature is asked for after it is released.
+TEST(ScreenPopRulesLockTest, RulesAreMatchedUnderTheLockAndFeaturesInvokedWithoutIt)
+{
+    std::mutex rules;
+    auto watching = std::make_unique<LockWatchingEnvironment>(rules);
+    LockWatchingEnvironment* environment = watching.get();
+    environment->h323 = true;
+    environment->buttons = {{"callr-info", 4}};
+    ScreenPopController controller(std::move(watching));
+    controller.setRulesLock(rules);
+    controller.getModel()->setRecords({OpeningRule(1, 2, "http://crm/find", "digits=<p>")});
+    controller.processSession(Answered(5));
+    ASSERT_EQ(controller.converters().size(), 1u);
+    EXPECT_EQ(environment->invoked, QList<int>{4});
+    ASSERT_FALSE(environment->takenAtSettings.empty());
+    EXPECT_TRUE(environment->takenAtSettings.front()) << "the new screen pop is made under the lock";
+    EXPECT_EQ(environment->takenAtInvoke, std::vector<bool>{false});
+    EXPECT_FALSE(Taken(rules));
 }
 
 TEST_F(ScreenPopOpeningTest, JoiningOfTheParameters)
