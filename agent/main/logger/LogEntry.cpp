@@ -76,8 +76,9 @@ size_t ParameterList(const std::string& name)
     return std::string::npos;
 }
 
-// The start of the qualified name in a head ("void ns::A<int, 2>::f"):
-// past the last space outside brackets.
+// The start of the qualified name in a head ("void ns::A<int, 2>::f",
+// "A *B::f"): past the last space outside brackets and the return type's
+// "*" and "&".
 size_t QualifiedNameStart(const std::string& head)
 {
     int depth = 0;
@@ -97,6 +98,8 @@ size_t QualifiedNameStart(const std::string& head)
             start = i + 1;
         ++i;
     }
+    while (start < head.size() && (head[start] == '*' || head[start] == '&'))
+        ++start;
     return start;
 }
 

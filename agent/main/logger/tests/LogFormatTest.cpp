@@ -61,6 +61,8 @@ TEST(LogFormatTest, ShortFunctionNames)
         {"bool A::operator()(int) const", "A::operator()"},
         {"bool A::operator<(const A &) const", "A::operator<"},
         {"void A::operatorName(int)", "A::operatorName"},
+        {"CBaseStationState *CBaseStationState::OnRegistered(int)", "CBaseStationState::OnRegistered"},
+        {"const QString &A::name() const", "A::name"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShortFunctionName(c.full), c.shortName) << c.full;
