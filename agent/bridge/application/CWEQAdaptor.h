@@ -332,6 +332,8 @@ public:
     void AddNewScreenPop();
     void ClearScreenPopList();
     void ReleaseScreenPopConverters();
+    // Closes the screen pops started for calls (at the station's sign-out).
+    void ClearScreenPops();
     AbstractMappedTableModel* GetScreenPopListModel();
     // The agent controller's telecommuter call id; -1 for none.
     int GetTCCallId();

@@ -421,6 +421,11 @@ void CWEQAdaptor::ReleaseScreenPopConverters()
         m_controlLayer->releaseScreenPopConverters();
 }
 
+void CWEQAdaptor::ClearScreenPops()
+{
+    ReleaseScreenPopConverters();
+}
+
 AbstractMappedTableModel* CWEQAdaptor::GetScreenPopListModel()
 {
     return IsControlInitialized() ? m_controlLayer->getScreenPopListModel() : nullptr;

@@ -196,7 +196,7 @@ void HeadlessManager::onStationLogoutCompleted(bool bSuccess)
         m_pLoginDialog->completeStationLogout(bSuccess);
     resetProgress();
     setTrayState(0);
-    WEQ_TRACE_NOT_AVAILABLE("clearing the screen pops at station sign-out");
+    bridge->ClearScreenPops();
 
     if (m_bQuitAfterSignOut) {
         if (bSuccess)

@@ -245,7 +245,7 @@ void UIManager::onStationLogoutCompleted(bool bSuccess)
     resetProgress();
     if (m_pMainWindow)
         m_pMainWindow->setTrayState(0);
-    WEQ_TRACE_NOT_AVAILABLE("clearing the screen pops at station sign-out");
+    bridge->ClearScreenPops();
 
     if (m_pMainWindow && m_pMainWindow->isQuitRequested()) {
         if (bSuccess)

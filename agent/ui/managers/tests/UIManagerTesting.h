@@ -7,7 +7,9 @@
 //
 //   UIManagerTest      the stack up to the bridge; Make() builds the manager
 //                      and connects the hub to it, Initialize() also runs
-//                      its Initialize. Settings are written before either.
+//                      its Initialize. Settings are written before either;
+//                      BeforeBridge() sets what the bridge reads as it
+//                      starts.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/bridge/application/tests/AdaptorTesting.h"
@@ -39,6 +41,7 @@ protected:
         while (stored.hasNext())
             QFile::remove(stored.next());
         AdaptorTest::SetUp();
+        BeforeBridge();
         QeltoWidgets::InitResources();
         bridge = Initialised();
         // The program's command line: no options unless a test gives some.
@@ -52,6 +55,10 @@ protected:
         KeyStrokes::destroyInstance();
         AdaptorTest::TearDown();
     }
+
+    // What a fixture sets before the bridge is initialised (the settings
+    // and factories its initialisation reads).
+    virtual void BeforeBridge() {}
 
     // The manager, connected to the hub in place of the test's stand-in.
     UIManager& Make()
