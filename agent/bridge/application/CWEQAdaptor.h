@@ -109,6 +109,9 @@ public:
     void DropTramelFeaturesForSession(int sessionId);
     // The contact's presence while presence is connected, else a default.
     PresenceInfo GetContactPresence(const QString& userName);
+    // The user's own presence, as the presence server last reported it,
+    // under the same condition (state -1 otherwise).
+    PresenceInfo getSelfPresenceInfo();
 
     // Call operations (CWEQAdaptorTelephony.cpp): the action codes of
     // TelephonyAction on the control layer; false without it, for action 4

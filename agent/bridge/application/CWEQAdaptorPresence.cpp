@@ -10,36 +10,6 @@ namespace {
 
 IAppManagerFactory* g_appManagerFactory = nullptr;
 
-// The contact list's text for a presence state.
-QString PresenceStateText(int availability)
-{
-    switch (availability) {
-    case 0:
-        return QStringLiteral("Online");
-    case 1:
-        return QStringLiteral("Offline");
-    case 2:
-    case 3:
-        return QStringLiteral("Away");
-    case 4:
-        return QStringLiteral("On a phone call");
-    case 5:
-        return QStringLiteral("On a conference call");
-    case 6:
-    case 7:
-    case 8:
-        return QStringLiteral("Busy");
-    case 9:
-    case 12:
-        return QStringLiteral("Do not disturb");
-    case 11:
-    case 13:
-        return QStringLiteral("Out of office");
-    default:
-        return QStringLiteral("Unknown");
-    }
-}
-
 } // namespace
 
 void CWEQAdaptor::SetAppManagerFactory(IAppManagerFactory* factory)
@@ -78,6 +48,11 @@ PresenceInfo CWEQAdaptor::GetContactPresence(const QString& userName)
     return m_presenceManager && m_presenceConnected ? m_presenceManager->getContactPresence(userName) : PresenceInfo();
 }
 
+PresenceInfo CWEQAdaptor::getSelfPresenceInfo()
+{
+    return m_presenceManager && m_presenceConnected ? m_presenceManager->getSelfPresence() : PresenceInfo();
+}
+
 void CWEQAdaptor::onSelfPresenceChanged(const PresenceInfo& info)
 {
     if (m_uiController)
@@ -95,7 +70,7 @@ void CWEQAdaptor::onPresenceSubscriptionCompleted()
 void CWEQAdaptor::onContactPresenceChanged(const PresenceInfo& info)
 {
     if (m_controlLayer)
-        m_controlLayer->onPresenceChanged(info.userName, PresenceStateText(info.availability), info.note);
+        m_controlLayer->onPresenceChanged(info.userName, presenceStateToText(info.availability), info.note);
     if (m_uiController)
         m_uiController->raiseUpdatePresenceInfo(info);
 }

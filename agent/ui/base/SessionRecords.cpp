@@ -10,6 +10,35 @@ bool PresenceInfo::operator==(const PresenceInfo& other) const
            extraFlag2 == other.extraFlag2;
 }
 
+QString presenceStateToText(int availability)
+{
+    switch (availability) {
+    case 0:
+        return QStringLiteral("Online");
+    case 1:
+        return QStringLiteral("Offline");
+    case 2:
+    case 3:
+        return QStringLiteral("Away");
+    case 4:
+        return QStringLiteral("On a phone call");
+    case 5:
+        return QStringLiteral("On a conference call");
+    case 6:
+    case 7:
+    case 8:
+        return QStringLiteral("Busy");
+    case 9:
+    case 12:
+        return QStringLiteral("Do not disturb");
+    case 11:
+    case 13:
+        return QStringLiteral("Out of office");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
 bool SessionDetails::isConferenceCall() const
 {
     return !conferenceName.isEmpty() || remoteName.contains(QLatin1String("CONFERENCE"), Qt::CaseSensitive);

@@ -30,6 +30,10 @@ struct PresenceInfo {
     bool operator!=(const PresenceInfo& other) const { return !(*this == other); }
 };
 
+// The text of a presence state as the contact list and the main window show
+// it ("Online", "Away", ...; "Unknown" for a state without one).
+QString presenceStateToText(int availability);
+
 // The state of a call as the windows show it (SessionDetails::callState).
 enum CallState : int {
     kCallStateAlerting = 1, // a shared-control session in another state

@@ -1,6 +1,7 @@
 // The managers the bridge makes through the program's factory and owns,
 // and its presence and application-platform feature operations.
 #include "AdaptorTesting.h"
+#include "RecordingAppManagers.h"
 
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/control/SessionServices.h"
@@ -13,95 +14,6 @@ namespace {
 using namespace AdaptorTesting;
 
 constexpr int32_t kControlHeadsetName = 789;
-
-class HeadsetRecorder : public IHeadsetManager {
-public:
-    explicit HeadsetRecorder(QStringList& lines) : m_lines(lines) {}
-    bool hasControlDevice() override { return false; }
-    void setHookState(int, int) override {}
-    void setSoftphoneReady(bool) override {}
-    QStringList getDeviceNameList() override { return {}; }
-    QString getDeviceName() override { return {}; }
-    bool setDevice(const QString& name) override
-    {
-        m_lines << "headset " + name;
-        return true;
-    }
-    void setEnableHeadsetIntegration(bool enable) override { m_lines << QString("integration %1").arg(enable); }
-    void restoreHookState(int) override {}
-    void setMute(bool) override {}
-    void setControlDeviceAvailability(bool) override {}
-
-private:
-    QStringList& m_lines;
-};
-
-class PresenceRecorder : public IPresenceManager {
-public:
-    explicit PresenceRecorder(QStringList& lines) : m_lines(lines) {}
-    void updateSelfPresenceFromAgentState(int state, bool logout, const QString& reason) override
-    {
-        m_lines << QString("agent %1 %2 %3").arg(state).arg(logout).arg(reason);
-    }
-    void updateSelfPresenceFromStationState(int state, bool update) override
-    {
-        m_lines << QString("station %1 %2").arg(state).arg(update);
-    }
-    void updateSelfPresenceFromSession(const SessionDetails& session) override
-    {
-        m_lines << QString("session %1 %2").arg(session.callId).arg(session.callState);
-    }
-    void requestPresenceForContacts(const QList<QHash<QString, QVariant>>& contacts) override
-    {
-        m_lines << QString("contacts %1").arg(contacts.size());
-    }
-    void onContactAdded(const QHash<QString, QVariant>&) override {}
-    void onContactUpdated(const QHash<QString, QVariant>&) override {}
-    PresenceInfo getContactPresence(const QString& userName) override
-    {
-        PresenceInfo info;
-        info.userName = userName;
-        info.availability = 2;
-        return info;
-    }
-    PresenceInfo getSelfPresence() override { return {}; }
-
-private:
-    QStringList& m_lines;
-};
-
-class TramelRecorder : public ITramelFeatures {
-public:
-    void addTramelFeatureForSession(int session, CQeltoTramelFeature& feature) override
-    {
-        lines << QString("add %1 %2").arg(session).arg(ToQString(feature.featureId));
-    }
-    QList<CQeltoTramelFeature> getTramelActionsForSession(int) override { return {CQeltoTramelFeature()}; }
-    QStringList getTramelLabelsForSession(int session) override { return {QString("label %1").arg(session)}; }
-    void handleTramelButtonClicked(int session, const QString& id) override
-    {
-        lines << QString("click %1 %2").arg(session).arg(id);
-    }
-    void dropTramelFeaturesForSession(int session) override { lines << QString("drop %1").arg(session); }
-
-    QStringList lines;
-};
-
-class RecordingAppManagerFactory : public IAppManagerFactory {
-public:
-    std::unique_ptr<IHeadsetManager> createHeadsetManager(CWEQAdaptor&) override
-    {
-        return std::make_unique<HeadsetRecorder>(lines);
-    }
-    std::unique_ptr<IPresenceManager> createPresenceManager(CWEQAdaptor&) override
-    {
-        return std::make_unique<PresenceRecorder>(lines);
-    }
-    ITramelFeatures* tramelFeatures() override { return &tramel; }
-
-    QStringList lines;
-    TramelRecorder tramel;
-};
 
 class PresenceBridgeTest : public AdaptorTest {
 protected:
@@ -148,12 +60,17 @@ TEST_F(PresenceBridgeTest, PresenceSlotsReachTheHubAndTheConnectionGate)
     EXPECT_EQ(info, contacts.at(0).at(0).value<PresenceInfo>());
     EXPECT_EQ(1, self.count());
 
-    // Contacts' presence only while presence is connected.
+    // Contacts' and the own presence only while presence is connected.
+    ASSERT_NE(factory.presence, nullptr);
+    factory.presence->self.availability = 4;
+    factory.presence->self.note = "Station: On a call, Agent: Offline";
     EXPECT_FALSE(bridge->IsPresenceConnected());
     EXPECT_EQ(-1, SessionServices().GetPresenceInfo("2002").availability);
+    EXPECT_EQ(PresenceInfo(), bridge->getSelfPresenceInfo());
     bridge->onPresenceConnectionStatusChanged(true);
     EXPECT_TRUE(bridge->IsPresenceConnected());
     EXPECT_EQ(2, SessionServices().GetPresenceInfo("2002").availability);
+    EXPECT_EQ(factory.presence->self, bridge->getSelfPresenceInfo());
 }
 
 TEST_F(PresenceBridgeTest, CallRecordChangesReachThePresenceOnlyWhileItIsConnected)

@@ -70,6 +70,34 @@ QString PendingTarget(int state)
     }
 }
 
+// The header icon and tray pair of the user's own presence state.
+struct PresenceLook {
+    const char* icon;
+    const char* tray;
+};
+
+PresenceLook LookOfPresence(int availability)
+{
+    switch (availability) {
+    case 0:
+        return {"AgentOnlineIcon", "ready"};
+    case 1:
+    case 13:
+        return {"AgentOfflineIcon", "offline"};
+    case 2:
+        return {"AgentAwayIcon", "aux"};
+    case 4:
+    case 5:
+        return {"AgentOnPhoneIcon", "busy"};
+    case 6:
+        return {"AgentBusyIcon", "busy"};
+    case 9:
+        return {"AgentDNDIcon", "busy"};
+    default:
+        return {"AgentUnknownIcon", "offline"};
+    }
+}
+
 QTimer* NamedTimer(QObject* window, const char* suffix)
 {
     auto* timer = new QTimer(window);
@@ -443,10 +471,20 @@ void CWEQMainWindow::showOfflineStationPresence()
         setTrayIconPair("offline");
         setTrayState(3);
         break;
+    case kUIStationActive:
+    case kUIStationIdle: {
+        CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+        const PresenceInfo self = bridge->getSelfPresenceInfo();
+        QString text = presenceStateToText(self.availability);
+        if (!self.note.isEmpty())
+            text = QString("%1 (%2)").arg(text, self.note);
+        const PresenceLook look = LookOfPresence(self.availability);
+        setAgentHeader(look.icon, tr("Station State: %1, Agent State: Offline").arg(text));
+        setTrayIconPair(look.tray);
+        setTrayState(bridge->IsAllSessionsIdle() ? 0 : 2);
+        break;
+    }
     default:
-        // The agent's own presence is not offered by the bridge yet: the
-        // header stays as it is.
-        WEQ_TRACE() << "No self presence to show for station state " << m_stationState;
         break;
     }
     repolishAgentStateIcon();
@@ -659,8 +697,14 @@ void CWEQMainWindow::setStationState(UIStationState state, bool deskPhoneMode, b
     }
     repolishAgentStateIcon();
     m_stationState = state;
-    if (signaling == MainWindowSettings::kSignalingSip && presence == kPresenceStationAndAgent && agentOffline)
-        showOfflineStationPresence();
+    if (signaling == MainWindowSettings::kSignalingSip) {
+        // The presence manager keeps the station's state and, while the agent
+        // is signed out (station presence), publishes it as the own presence.
+        const bool stationPresence = presence == kPresenceStationAndAgent && agentOffline;
+        if (stationPresence)
+            showOfflineStationPresence();
+        CWEQAdaptor::Instance()->UpdatePresenceFromStationState(state, stationPresence);
+    }
     if (m_pLockManager)
         m_pLockManager->applyToWidgetTree(ui->m_pAgentStateButtonMenu);
 }

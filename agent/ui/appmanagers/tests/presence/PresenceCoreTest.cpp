@@ -7,11 +7,9 @@
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/ui/appmanagers/AppManagerFactory.h"
-#include "core/params/ParameterNumbers.h"
-#include "manager/config/ConfigurationManager.h"
-#include "message/SettingsMessages.h"
 #include "testing/AppLayers.h"
 #include "testing/AppLogFolder.h"
+#include "testing/AppPresence.h"
 #include "testing/AppTlsTrust.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
@@ -35,38 +33,6 @@ testing::Environment* const g_presenceLog = testing::AddGlobalTestEnvironment(ne
 bool RegisteredOverTls(const TestPeers::CKamailioPeer& kamailio)
 {
     return kamailio.RegisterAnswered([](const auto& request) { return request.protocol == "tls"; });
-}
-
-// The capability data of a presence environment: the user's identities and
-// the presence server, as the profile adaptor reports them.
-Msg::CCapabilitiesUpdatedEvent PresenceCapabilities(const std::string& address)
-{
-    Msg::CCapabilitiesUpdatedEvent capabilities;
-    capabilities.targetId = Msg::MSG_TARGET_ACTIVE_SIGNALING_MANAGER;
-    capabilities.InstantMsgUserID.Set(Utils::MultiByteToWideString(("alice@" + address).c_str()));
-    capabilities.shortFormUserID.Set(L"alice");
-    CProxyServer presence;
-    presence.serviceURI = Utils::MultiByteToWideString(("sip:" + address).c_str());
-    capabilities.presenceServices.Add(presence);
-    CProxyServer proxy;
-    proxy.serviceVersion = L"qelto-vzr-7";
-    capabilities.proxyServices.Add(proxy);
-    return capabilities;
-}
-
-bool AnyBodyHas(const TestPeers::CKamailioPeer& kamailio, const std::string& text)
-{
-    const auto bodies = kamailio.PublishedBodies();
-    return std::any_of(bodies.begin(), bodies.end(),
-                       [&](const std::string& body) { return body.find(text) != std::string::npos; });
-}
-
-std::string AllBodies(const TestPeers::CKamailioPeer& kamailio)
-{
-    std::string text;
-    for (const std::string& body : kamailio.PublishedBodies())
-        text += body + "\n";
-    return text;
 }
 
 TEST(PresenceCore, AReadyAgentIsPublished)
@@ -93,16 +59,7 @@ TEST(PresenceCore, AReadyAgentIsPublished)
         ASSERT_TRUE(trust.Ok()) << coreLog.Text();
         ASSERT_TRUE(AppTestKit::PointStationAt(kamailio, "alice", true));
         // Presence from the agent's state, published to the presence server.
-        namespace P = Config::Param;
-        Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
-        ASSERT_EQ(config.SetParameter(P::EnablePresence, Utils::CStringW(L"1"), false, true), 0);
-        ASSERT_EQ(config.SetParameter(P::PrimaryProxyEnvironment, Utils::CStringW(L"2"), false, true), 0);
-        ASSERT_EQ(config.SetParameter(P::InstantMsgEnabled, Utils::CStringW(L"1"), false, true), 0);
-        const Utils::CStringW server = Utils::MultiByteToWideString(kamailio.Address().c_str());
-        // The account the presence is published for: alice at the domain.
-        ASSERT_EQ(config.SetParameter(P::SipDomain, server, false, true), 0);
-        ASSERT_EQ(config.SetParameter(P::PresenceServerList, server, false, true), 0);
-        ASSERT_EQ(config.SetParameter(P::PresenceServerInUse, server, false, true), 0);
+        ASSERT_TRUE(AppTestKit::SetUpAppPresence(kamailio, 1));
 
         int stationState = -1;
         QObject receiver;
@@ -114,13 +71,13 @@ TEST(PresenceCore, AReadyAgentIsPublished)
         // Signed in: the station is idle.
         ASSERT_TRUE(QTest::qWaitFor([&] { return stationState == kUIStationIdle; }, kPresenceBoundMs))
             << coreLog.Text();
-        Msg::CCapabilitiesUpdatedEvent capabilities = PresenceCapabilities(kamailio.Address());
+        Msg::CCapabilitiesUpdatedEvent capabilities = AppTestKit::PresenceCapabilities(kamailio.Address());
         CClientPlatformAdaptor::GetInstance()->SendEvent(&capabilities);
 
         // The agent becomes ready, as the agent state machine reports it.
         layers.bridge->UpdateAgentState(kAgentReady, QString());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return AnyBodyHas(kamailio, "Agent: Ready"); }, kPresenceBoundMs))
-            << AllBodies(kamailio) << coreLog.Text() << kamailio.Log();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return AppTestKit::Published(kamailio, "Agent: Ready"); }, kPresenceBoundMs))
+            << AppTestKit::PublishedText(kamailio) << coreLog.Text() << kamailio.Log();
         const auto traces = kamailio.PublishTraces();
         const auto ready = std::find_if(traces.begin(), traces.end(), [](const auto& trace) {
             return trace.body.find("Agent: Ready") != std::string::npos;
