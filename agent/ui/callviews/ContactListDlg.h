@@ -61,6 +61,10 @@ public:
     void disableNewCallDialing(bool disabled) { m_dialingDisabled = disabled; }
     // Opens the editor on a local contact's record.
     void showUpdateContactDialog(const HashMapData& record);
+    // Whether directory rows may be deleted and have their marks flipped
+    // (initially yes); editing them is never offered.
+    void setRemoteContactsEditable(bool editable) { m_remoteContactsEditable = editable; }
+    bool remoteContactsEditable() const { return m_remoteContactsEditable; }
     void adjustWindowSize();
     // With a selection: the current row's work number becomes the dial
     // number and the slot runs; nothing without one.
@@ -195,6 +199,7 @@ private:
     QString m_dialNumber;
     bool m_dialingDisabled = true;
     bool m_menuByKeyboard = false;
+    bool m_remoteContactsEditable = true;
     int m_editMode = 0;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

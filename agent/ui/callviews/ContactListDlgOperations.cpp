@@ -99,8 +99,7 @@ void ContactListDlg::prepareCallMenu(bool canCall, bool soVisible, bool soEnable
         m_pActContactFavorite->setData(QVariant::fromValue(QPersistentModelIndex(current)));
         m_pActContactSpeedDial->setData(QVariant::fromValue(QPersistentModelIndex(current)));
         m_pActContactEdit->setEnabled(!locked(kEditLock) && !remote);
-        // A directory row is no local contact: it is neither deleted nor flipped.
-        const bool marksEditable = !remote;
+        const bool marksEditable = m_remoteContactsEditable || !remote;
         m_pActContactDelete->setEnabled(marksEditable && !locked(kDeleteLock));
         for (auto mark : {std::make_pair(m_pActContactFavorite, info.favorite),
                           std::make_pair(m_pActContactSpeedDial, info.speedDial)}) {
@@ -155,7 +154,7 @@ void ContactListDlg::showEditMenu()
     const bool remote = remoteContactSelected();
     if (m_pTableView->currentIndex().isValid()) {
         m_pActEdit->setEnabled(!locked(kEditLock) && !remote);
-        m_pActDelete->setEnabled(!remote && !locked(kDeleteLock));
+        m_pActDelete->setEnabled((m_remoteContactsEditable || !remote) && !locked(kDeleteLock));
         m_pActCopy->setEnabled(true);
     } else {
         for (QAction* action : {m_pActCopy, m_pActEdit, m_pActDelete})
@@ -234,8 +233,7 @@ void ContactListDlg::onConferenceActionTriggered()
 void ContactListDlg::handlePressOnIcon(const QModelIndex& index, ContactListButtons button)
 {
     m_currentRow = m_pProxyModel->mapToSource(index).row();
-    // A directory row is never flipped: its row is no local contact's.
-    const bool flippable = !isRemote(index);
+    const bool flippable = m_remoteContactsEditable || (!isRemote(index) && !remoteContactSelected());
     switch (button) {
     case FavoriteButton:
         if (flippable)
@@ -254,7 +252,7 @@ void ContactListDlg::handlePressOnIcon(const QModelIndex& index, ContactListButt
 void ContactListDlg::onFavoriteActionToogled(bool)
 {
     const QModelIndex index = m_pActContactFavorite->data().value<QPersistentModelIndex>();
-    if (!index.isValid() || isRemote(index))
+    if (!index.isValid() || (isRemote(index) && !m_remoteContactsEditable))
         return;
     m_currentRow = m_pProxyModel->mapToSource(index).row();
     emit raiseUpdateContactFavoritism(m_currentRow, fieldTypeOf(index));
@@ -263,7 +261,7 @@ void ContactListDlg::onFavoriteActionToogled(bool)
 void ContactListDlg::onSpeedDialActionToogled(bool)
 {
     const QModelIndex index = m_pActContactSpeedDial->data().value<QPersistentModelIndex>();
-    if (!index.isValid() || isRemote(index))
+    if (!index.isValid() || (isRemote(index) && !m_remoteContactsEditable))
         return;
     m_currentRow = m_pProxyModel->mapToSource(index).row();
     emit raiseUpdateContactSpeedDial(m_currentRow, fieldTypeOf(index));
@@ -385,8 +383,7 @@ void ContactListDlg::onDeleteConfirmClosed(int result)
         return;
     QList<int> rows;
     for (const QModelIndex& row : m_pTableView->selectionModel()->selectedRows(0)) {
-        // Directory rows are no local contacts: they are never removed.
-        if (isRemote(row))
+        if (isRemote(row) && !m_remoteContactsEditable)
             continue;
         rows << m_pProxyModel->mapToSource(row).row();
     }

@@ -410,6 +410,9 @@ protected:
     void updateCallWorkCodes();
     // The call panels' speed dials from the contact list.
     void updateCallPanelSpeedDials();
+    // Whether the contact list lets directory rows be deleted and flipped:
+    // not while a configuration server's sign-in holds the contacts.
+    void setRemoteContactsEditable(bool editable);
     // Rejects the open session-expired question (message type 9) among
     // the main window's children.
     void closeExpiredSessionQuestion();

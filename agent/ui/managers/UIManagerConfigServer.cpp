@@ -78,6 +78,7 @@ void UIManager::onKORPLoginCompleted(int error)
         m_pLoginDialog->completeKORPLogin(error);
     if (error == kKorpSuccess) {
         WEQ_TRACE().SetLevel(kInfo) << "KORP Log-in success";
+        setRemoteContactsEditable(false);
         askRestartOrContinue();
         if (m_pStatsConsole)
             m_pStatsConsole->readRefreshSetting();
@@ -319,6 +320,7 @@ void UIManager::onBREXNLoginCompleted(int error)
         m_pLoginDialog->completePRVLogin(error);
     if (error == kBrexnSuccess) {
         WEQ_TRACE().SetLevel(kInfo) << "BREXN Log-in success";
+        setRemoteContactsEditable(false);
         updateReasonCodes();
         updateCallWorkCodes();
         updateCallPanelSpeedDials();
@@ -462,6 +464,7 @@ void UIManager::onDoPRVLogout()
         m_pLoginDialog->setPRVSignOutAvailable(false);
     if (m_pMainWindow)
         m_pMainWindow->setPrvKorpLogoutVisible(false);
+    setRemoteContactsEditable(true);
     bridge->BREXNLogout();
     onAlwaysOnTop(MainWindowSettings::ReadBool(SettingId::AlwaysOnTop, false));
     onOpenLoginDialog(false);

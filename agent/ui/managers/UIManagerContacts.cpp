@@ -69,6 +69,12 @@ void UIManager::flipContactFlag(int sourceRow, int fieldType, const char* workKe
     bridge->UpdateContactListItem(record, sourceRow, ContactListContacts);
 }
 
+void UIManager::setRemoteContactsEditable(bool editable)
+{
+    if (m_pContactListDialog)
+        m_pContactListDialog->setRemoteContactsEditable(editable);
+}
+
 void UIManager::onUpdateContactFavoritism(int sourceRow, int fieldType)
 {
     WEQ_TRACE() << "Enter";

@@ -269,7 +269,7 @@ void UIManager::onStationLogoutCompleted(bool bSuccess)
     if (!m_bWaitingForLogout) {
         if (m_bControlManagerSignOutPending) {
             bridge->BREXNLogout();
-            WEQ_TRACE_NOT_AVAILABLE("server contacts made editable again");
+            setRemoteContactsEditable(true);
             if (m_pLoginDialog)
                 m_pLoginDialog->setPRVSignOutAvailable(false);
             if (m_pMainWindow)

@@ -317,36 +317,53 @@ TEST_F(ContactOperations, ShortcutsActOnTheCurrentContactsWorkNumber)
     EXPECT_NE(m_window->updateContactDialog(), nullptr);
 }
 
-TEST_F(ContactOperations, DirectoryRowsAreNeverChanged)
+// Directory rows are never edited; they are deleted and have their marks
+// flipped only while remote contacts are editable (the start state).
+TEST_F(ContactOperations, DirectoryRowsChangeOnlyWhileRemoteContactsAreEditable)
 {
-    m_local = {Person("Ann", "Lee", "100", "")};
-    m_remote = {Person("Dir", "Ectory", "900", "901", true)};
-    Refresh();
-    ASSERT_EQ(Table()->model()->rowCount(), 2);
-    EXPECT_EQ(Cell(1, 0).data(ContactField::kRemoteRole), QVariant(1));
-    EXPECT_EQ(Cell(0, 0).data(ContactField::kRemoteRole), QVariant(0));
-    Select(1, 1);
-    m_window->handlePressOnIcon(Cell(1, 1), FavoriteButton);
-    m_window->handlePressOnIcon(Cell(1, 2), SpeedDialButton);
-    m_window->handleDoubleClick(Cell(1, 0));
-    m_window->editContact();
-    m_window->handlePressOnNumber(Cell(1, 1));
-    m_window->prepareCallMenu(true, false, false, -1, true);
-    EXPECT_FALSE(Action(*m_window, "m_pActContactDelete")->isEnabled());
-    EXPECT_FALSE(Action(*m_window, "m_pActContactFavorite")->isEnabled());
-    EXPECT_FALSE(Action(*m_window, "m_pActContactEdit")->isEnabled());
-    Action(*m_window, "m_pActContactFavorite")->toggle();
-    m_window->callMenu()->hide();
-    m_window->deleteContact();
-    m_window->onDeleteConfirmClosed(1);
-    EXPECT_TRUE(SentNamed("raiseUpdateContactFavoritism").empty());
-    EXPECT_TRUE(SentNamed("raiseUpdateContactSpeedDial").empty());
-    EXPECT_TRUE(SentNamed("raiseDisplayUpdateContactDialog").empty());
-    EXPECT_TRUE(SentNamed("raiseRemoveContactListItem").empty());
-    // A local row still flips.
-    m_window->handlePressOnIcon(Cell(0, 1), FavoriteButton);
-    ASSERT_EQ(SentNamed("raiseUpdateContactFavoritism").size(), 1u);
-    EXPECT_EQ(SentNamed("raiseUpdateContactFavoritism")[0].args, QVariantList({0, 2}));
+    for (const bool editable : {true, false}) {
+        SCOPED_TRACE(editable ? "editable" : "not editable");
+        m_sent.clear();
+        m_window->setRemoteContactsEditable(editable);
+        m_local = {Person("Ann", "Lee", "100", "")};
+        m_remote = {Person("Dir", "Ectory", "900", "901", true)};
+        Refresh();
+        ASSERT_EQ(Table()->model()->rowCount(), 2);
+        EXPECT_EQ(Cell(1, 0).data(ContactField::kRemoteRole), QVariant(1));
+        EXPECT_EQ(Cell(0, 0).data(ContactField::kRemoteRole), QVariant(0));
+        Select(1, 1);
+        m_window->handlePressOnIcon(Cell(1, 1), FavoriteButton);
+        m_window->handlePressOnIcon(Cell(1, 2), SpeedDialButton);
+        m_window->handleDoubleClick(Cell(1, 0));
+        m_window->editContact();
+        m_window->handlePressOnNumber(Cell(1, 1));
+        m_window->prepareCallMenu(true, false, false, -1, true);
+        EXPECT_EQ(Action(*m_window, "m_pActContactDelete")->isEnabled(), editable);
+        EXPECT_EQ(Action(*m_window, "m_pActContactFavorite")->isEnabled(), editable);
+        EXPECT_FALSE(Action(*m_window, "m_pActContactEdit")->isEnabled());
+        Action(*m_window, "m_pActContactFavorite")->toggle();
+        m_window->callMenu()->hide();
+        m_window->showEditMenu();
+        EXPECT_EQ(Action(*m_window, "ContactListDialog_ActDelete")->isEnabled(), editable);
+        EXPECT_FALSE(Action(*m_window, "ContactListDialog_ActEdit")->isEnabled());
+        m_window->editMenu()->hide();
+        m_window->deleteContact();
+        m_window->onDeleteConfirmClosed(1);
+        const size_t flips = editable ? 2u : 0u;
+        EXPECT_EQ(SentNamed("raiseUpdateContactFavoritism").size(), flips) << "the icon and the menu's action";
+        EXPECT_EQ(SentNamed("raiseUpdateContactSpeedDial").size(), editable ? 1u : 0u);
+        EXPECT_TRUE(SentNamed("raiseDisplayUpdateContactDialog").empty());
+        if (editable) {
+            ASSERT_EQ(SentNamed("raiseRemoveContactListItem").size(), 1u);
+            EXPECT_EQ(SentNamed("raiseRemoveContactListItem")[0].args, QVariantList({1}));
+        } else {
+            EXPECT_TRUE(SentNamed("raiseRemoveContactListItem").empty());
+        }
+        // A local row flips either way.
+        m_window->handlePressOnIcon(Cell(0, 1), FavoriteButton);
+        ASSERT_EQ(SentNamed("raiseUpdateContactFavoritism").size(), flips + 1);
+        EXPECT_EQ(SentNamed("raiseUpdateContactFavoritism").back().args, QVariantList({0, 2}));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // driven by the hub's signals carrying the clients' result codes.
 #include "agent/ui/managers/tests/RecordingManagerTesting.h"
 
+#include "agent/ui/callviews/ContactListDlg.h"
 #include "agent/widgets/MessageBoxKinds.h"
 
 #include <QSignalSpy>
@@ -395,6 +396,17 @@ TEST_F(ConfigServerTest, SignInWithAChangedRestartSettingAsksToRestart)
             std::_Exit(asked ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// A successful control-manager sign-in keeps directory rows from change.
+TEST_F(ConfigServerTest, AControlManagerSignInKeepsDirectoryRowsFromChange)
+{
+    MakeRecording(2);
+    auto* contacts = Find<ContactListDlg>("ContactListDialog");
+    ASSERT_NE(contacts, nullptr);
+    ASSERT_TRUE(contacts->remoteContactsEditable());
+    hub->raiseBREXNLoginCompleted(0);
+    EXPECT_FALSE(contacts->remoteContactsEditable());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The contacts window over the program's control layer and the real core,
 // whose LDAP adaptor searches a slapd of the test's own. The test carries
 // the window's requests to the control layer as the UI manager does. Typing
-// "ab" sends one search after the pause; its matches are directory rows that
-// cannot be deleted; clearing the text removes them; a text with LDAP
-// filter characters reaches slapd escaped; a contact saved in the editor is
-// in the settings database when the controller starts again.
+// "ab" sends one search after the pause; its matches are directory rows
+// whose deletion takes no local contact; clearing the text removes them; a
+// text with LDAP filter characters reaches slapd escaped; a contact saved in
+// the editor is in the settings database when the controller starts again.
 #include "adaptor/directorydata/ldapadaptor/WinLDAPAdaptor.h"
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/bridge/WEQAUserInterfaceController.h"
@@ -171,15 +171,22 @@ TEST(ContactsDirectoryCore, TheWindowSearchesTheDirectoryAndKeepsItsRowsApart)
         names.sort();
         EXPECT_EQ(names, QStringList({"Abby Stone", "Gabe Abrams"}));
 
-        // Deleting directory rows removes nothing.
+        // Deleting directory rows (editable by default) takes no local
+        // contact with them.
         table->selectAll();
         int removals = 0;
         QObject::connect(&window, &ContactListDlg::raiseRemoveContactListItem, [&] { ++removals; });
         window.deleteContact();
         window.onDeleteConfirmClosed(1);
-        EXPECT_EQ(removals, 0);
+        EXPECT_EQ(removals, 1);
         EXPECT_EQ(table->model()->rowCount(), 2);
         EXPECT_EQ(control.getContactListModel()->size(), 1);
+        // Not editable: the window asks nothing.
+        window.setRemoteContactsEditable(false);
+        table->selectAll();
+        window.deleteContact();
+        window.onDeleteConfirmClosed(1);
+        EXPECT_EQ(removals, 1);
 
         // Clearing the text drops the directory rows.
         window.searchBox()->clearText();
