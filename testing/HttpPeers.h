@@ -39,6 +39,9 @@ public:
     }
 
     int Port() const { return m_port; }
+    // Listens on `port` instead of a free one; before the start. A port
+    // below 1024 needs root (the test's own network namespace).
+    void UsePort(int port) { m_port = port; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
 
 protected:

@@ -9,11 +9,13 @@
 #include "manager/dialingrules/DialingRulesMgr.h"
 #include "manager/presence/MWIManager.h"
 #include "manager/presence/PresenceManager.h"
+#include "manager/qprdata/QPRDataManager.h"
 #include "manager/session/RemoteSessionManager.h"
 #include "manager/session/SessionManager.h"
 #include "manager/sharedcntrl/SharedControlManager.h"
 #include "manager/sharedcntrl/SharedControlSignaling.h"
 #include "manager/signal/ISignalInterface.h"
+#include "manager/signal/MasterQPRDataPort.h"
 #include "manager/signal/MasterSignalingManager.h"
 #include "manager/signal/SignalingManager.h"
 #include "manager/ztl/FeatureManager.h"
@@ -62,11 +64,13 @@ void CSignalingAssembly::Wire(Control::CMasterSignalingManager& master, Media::I
     m_sharedControlSignaling = std::make_unique<Control::CMasterSCSignaling>(master);
     m_sharedControl = std::make_unique<Control::CSharedControlManager>(
         Control::MakeSharedControlSetup(*Config::CConfigurationManager::GetInstance(), *m_sharedControlSignaling));
+    m_dataManager = std::make_unique<Control::CMasterQPRDataPort>(Control::CQPRDataManager::GetInstance());
     Control::CMasterSignalingManager::CPorts ports;
     ports.signalingManagerFactory = [&master, media, extensions](int id) {
         return BuildSignalingManager(id, master, media, extensions);
     };
     ports.sharedControl = m_sharedControl.get();
+    ports.dataManager = m_dataManager.get();
     ports.dialingRules = Control::CDialingRulesMgr::GetInstance();
     ports.sessions = &m_sessions;
     ports.preservedSessions = &m_preservedSessions;

@@ -2,7 +2,8 @@
 // CSignalingAssembly: what the SIP master signaling manager drives, put
 // together by the endpoint before the master initialises: the session
 // lists every per-server manager shares, the shared-control manager over
-// the master, the dialing rules, and the factory of the per-server
+// the master, the dialing rules, the profile-manager data manager (which
+// downloads the profile at sign-in), and the factory of the per-server
 // managers, each with its session, feature, presence, message-waiting,
 // profile and remote-session managers over the endpoint's media manager.
 #include "endpoint/EndpointExtensions.h"
@@ -16,6 +17,7 @@ class IMediaManager;
 }
 
 namespace Control {
+class CMasterQPRDataPort;
 class CMasterSCSignaling;
 class CMasterSignalingManager;
 class CSharedControlManager;
@@ -40,4 +42,5 @@ private:
     Control::CPreservedSessionList m_preservedSessions;
     std::unique_ptr<Control::CMasterSCSignaling> m_sharedControlSignaling;
     std::unique_ptr<Control::CSharedControlManager> m_sharedControl;
+    std::unique_ptr<Control::CMasterQPRDataPort> m_dataManager;
 };

@@ -70,6 +70,9 @@ public:
     virtual bool IsRequestInProgress() = 0;
     // Cancels the SOAP call in progress.
     virtual void CloseHttpConnection() = 0;
+    // Ends every download in progress or waiting (at log-off); the next
+    // Initialize lifts the stop.
+    virtual void StopQPRDownloads() = 0;
 };
 
 } // namespace QPR

@@ -198,7 +198,7 @@ public:
 
     // Ends every download and wait within a second; Initialize or
     // SetQPRDownloadStopped(false) lifts it.
-    void StopQPRDownloads();
+    void StopQPRDownloads() override;
     void SetQPRDownloadStopped(bool stopped);
     // Atomic exchanges of the thread's switches; the previous value.
     bool SetForceServerDownload(bool force);

@@ -9,6 +9,7 @@
 #include "adaptor/data/qprdata/tests/QPRServiceFixture.h"
 #include "manager/adaptor/AdaptorManager.h"
 #include "manager/qprdata/QPRDataManager.h"
+#include "manager/signal/MasterQPRDataPort.h"
 #include "manager/signal/tests/MasterTestAccess.h"
 
 namespace {
@@ -16,35 +17,10 @@ namespace {
 using TestThreads::WaitUntil;
 namespace Param = Config::Param;
 
-// The master's data-manager port over the profile-manager data manager,
-// handed the adaptor the master is initialised with.
-class DataManagerPort : public Control::IQPRDataManager {
-public:
-    explicit DataManagerPort(Config::IConfigurationManager& config)
-        : m_manager(config, [] {
-              return Control::CQPRClientTexts{L"Agent 1.0", L"Qelto", L"Agent", {}, L"Desk"};
-          })
-    {
-    }
-    bool Initialize(void* dataAdaptor, int listenerId) override
-    {
-        auto* port = dynamic_cast<QPR::IQPRDataAdaptorPort*>(static_cast<IBaseAdaptor*>(dataAdaptor));
-        m_manager.Initialize(port, listenerId);
-        return port != nullptr;
-    }
-    void OnMessageReceived(const Msg::CBaseMessage& message) override { m_manager.OnHomeServerEvent(message); }
-    void StartDownload(const Utils::CStringW&) override {}
-    void StartDownload(const Utils::CStringW& address, int port, bool login) override
-    {
-        m_manager.StartQPRDataDownload(address, port, login);
-    }
-    void StopDownloads() override {}
-    void SetDownloadFlags(bool, bool) override {}
-    void Terminate() override { m_manager.Shutdown(); }
-
-private:
-    Control::CQPRDataManager m_manager;
-};
+Control::CQPRClientTexts ClientTexts()
+{
+    return Control::CQPRClientTexts{L"Agent 1.0", L"Qelto", L"Agent", {}, L"Desk"};
+}
 
 class MasterProfileServiceTest : public MasterFixture {
 protected:
@@ -96,7 +72,8 @@ protected:
     ScopedEnv m_homeVariable{"QELTO_AGENT_HOME", m_home.Path().c_str()};
     std::unique_ptr<TestPeers::CSoapService> m_service;
     Control::CAdaptorManager m_adaptors;
-    DataManagerPort m_dataManager{m_configuration};
+    Control::CQPRDataManager m_qprData{m_configuration, ClientTexts};
+    Control::CMasterQPRDataPort m_dataManager{m_qprData};
     TestBus::BusCapture m_bus;
     bool m_started = false;
 };

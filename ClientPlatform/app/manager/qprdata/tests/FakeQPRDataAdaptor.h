@@ -43,6 +43,7 @@ public:
     void SetContactsHistoryCleared(bool cleared) override { Note("SetContactsHistoryCleared", cleared); }
     bool IsRequestInProgress() override { return requestInProgress; }
     void CloseHttpConnection() override { Note("CloseHttpConnection"); }
+    void StopQPRDownloads() override { Note("StopQPRDownloads"); }
 
     // The calls so far, each "Name" or "Name(true)"/"Name(false)".
     std::vector<std::string> Calls() const
