@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaMethod>
 #include <QScreen>
 #include <QTimer>
@@ -393,6 +394,16 @@ void LoginDialog::closeEvent(QCloseEvent* event)
             setKORPLoginStep(1);
         }
     }
+    event->accept();
+}
+
+void LoginDialog::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_pTrayMenu) {
+        QDialog::contextMenuEvent(event);
+        return;
+    }
+    m_pTrayMenu->popup(event->globalPos());
     event->accept();
 }
 

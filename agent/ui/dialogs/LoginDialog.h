@@ -21,6 +21,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class SecurityStorageModule;
 class SingleSignOnWindow;
 
@@ -46,6 +47,10 @@ public:
     // The single-sign-on window the owner created (not owned); none: the
     // device-services single sign-on shows no page.
     void setSingleSignOnWindow(SingleSignOnWindow* window) { m_pSSOWindow = window; }
+    // The tray icon's context menu of the tray-only program (not owned),
+    // which then also opens on a right-click in the dialog; none: the
+    // dialog has no context menu.
+    void setTrayMenu(QMenu* menu) { m_pTrayMenu = menu; }
 
     void setLoginWindowType(int type);
     int windowType() const { return m_windowType; }
@@ -174,6 +179,7 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // The tests set the control-manager and device-services states, whose
@@ -233,6 +239,7 @@ private:
     SecurityStorageModule* m_store;
     ConfigurationSources m_sources;
     SingleSignOnWindow* m_pSSOWindow = nullptr;
+    QMenu* m_pTrayMenu = nullptr;
 
     CCustomScrollArea* m_pScrollArea = nullptr;
     QWidget* m_pScrollContent = nullptr;

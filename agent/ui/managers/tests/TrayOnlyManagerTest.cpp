@@ -1,10 +1,12 @@
 // The tray-only manager: its tray icon before Initialize, the tray menu's
 // entries and start states, the tool tip by sign-in state, the double-click
-// balloon, and the login mode on the menu and the floating tool bar.
+// balloon, the login mode on the menu and the floating tool bar, and the
+// tray menu over the sign-in dialog.
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "agent/ui/managers/tests/TrayOnlyTesting.h"
 
+#include <QContextMenuEvent>
 #include <QKeySequence>
 #include <QToolButton>
 
@@ -120,6 +122,19 @@ TEST_F(TrayOnlyTest, InitializeShowsTheToolBarWithTheTrayMenuAndStartsTheSignIn)
     // made on first use, is open.
     ASSERT_NE(made.loginDialog(), nullptr);
     EXPECT_TRUE(made.loginDialog()->isVisible());
+}
+
+TEST_F(TrayOnlyTest, ARightClickInTheSignInDialogOpensTheTrayMenu)
+{
+    HeadlessManager& made = Initialize();
+    LoginDialog* dialog = made.loginDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(TrayMenu()->isVisible());
+    const QPoint inside(10, 10);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, inside, dialog->mapToGlobal(inside));
+    QCoreApplication::sendEvent(dialog, &click);
+    EXPECT_TRUE(TrayMenu()->isVisible());
+    TrayMenu()->hide();
 }
 
 TEST_F(TrayOnlyTest, OtherPhoneTurnsTheAudioControlsOff)
