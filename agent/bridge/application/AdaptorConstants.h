@@ -16,7 +16,9 @@ inline constexpr int kWarning = 4;
 inline constexpr int kInfo = 6;
 // The message type of the hub's error dialogs shown by the bridge.
 inline constexpr int kErrorDialog = 4;
-// The close state once the application was asked to close.
+// The close state: 0 running, 1 once the quit's teardown began, 2 once the
+// application was asked to close.
+inline constexpr int kQuitRequested = 1;
 inline constexpr int kClosing = 2;
 // The settings-synchronisation login type: 0 to 2 control-manager sign-ins,
 // 3 local configuration only, 4 device services.

@@ -91,6 +91,8 @@ public:
     void ShowSOErrorMessage(const QString& errorMessage);
 
     int closeState() const { return m_closeState; }
+    // The quit's teardown marks its start (AdaptorConstants::kQuitRequested).
+    void setCloseState(int state) { m_closeState = state; }
 
     // The managers calls and sign-ins are handed to (not owned).
     void SetManagers(const AdaptorManagers& managers) { m_managers = managers; }

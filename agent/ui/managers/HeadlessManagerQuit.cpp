@@ -77,6 +77,7 @@ void HeadlessManager::onQuit(bool direct)
         return;
     }
     QuitSteps::EndControlManagerSession();
+    QuitSteps::MarkQuitRequested();
     if (m_pGreetingTimer)
         m_pGreetingTimer->stop();
     if (m_pCallStateTimer)

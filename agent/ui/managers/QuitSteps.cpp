@@ -1,5 +1,6 @@
 #include "agent/ui/managers/QuitSteps.h"
 
+#include "agent/bridge/application/AdaptorConstants.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/main/options/CommandLineOptions.h"
@@ -26,6 +27,13 @@ void EndControlManagerSession()
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();
     if (bridge->IsBREXNLoggedIn())
         bridge->BREXNLocalLogout();
+}
+
+void MarkQuitRequested()
+{
+    CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+    if (bridge->closeState() == 0)
+        bridge->setCloseState(AdaptorConstants::kQuitRequested);
 }
 
 void ForgetDirectoryPassword()

@@ -9,6 +9,10 @@ namespace QuitSteps {
 // dropped; the upload is the bridge's shutdown's).
 void EndControlManagerSession();
 
+// A running bridge's close state becomes "quit requested"; a closing one
+// keeps its state.
+void MarkQuitRequested();
+
 // The directory password: setting 761 goes back to its default when the
 // storage mode came from the command line or is "Security Storage only"
 // (786 = 0); the stored password is deleted unless 795 saves it.

@@ -117,6 +117,7 @@ void UIManager::onQuit(bool direct)
 void UIManager::tearDown(bool direct)
 {
     QuitSteps::EndControlManagerSession();
+    QuitSteps::MarkQuitRequested();
     if (m_pGreetingTimer)
         m_pGreetingTimer->stop();
     Hide(m_pLoginDialog);

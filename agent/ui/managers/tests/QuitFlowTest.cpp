@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QPointer>
 
+#include <vector>
+
 namespace {
 
 class QuitFlowTest : public UIManagerTesting::UIManagerTest {
@@ -53,14 +55,17 @@ TEST_F(QuitFlowTest, ASignedInStationIsSignedOutBeforeTheApplicationCloses)
 }
 
 // Records the order in which the views' dock widgets close and the
-// progress dialog hides.
+// progress dialog hides, and the bridge's close state meanwhile.
 class CloseOrder : public QObject {
 public:
     QStringList order;
+    std::vector<int> closeStates;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Hide) {
             order << watched->objectName();
+            closeStates.push_back(CWEQAdaptor::Instance()->closeState());
+        }
         return false;
     }
 };
@@ -88,9 +93,14 @@ TEST_F(QuitFlowTest, TheTeardownClosesTheViewsInItsOrder)
     progress->show();
     progress->installEventFilter(&closed);
     SignIn(false);
+    ASSERT_EQ(bridge->closeState(), 0);
     made.onQuit();
     EXPECT_EQ(closed.order, (QStringList{"QualityWindow", "ContactListDialog", "HistoryDialog", "progress",
                                          "StatsConsole", "DialPadDialog", "FeatureButtonsDialog"}));
+    // The teardown runs with the quit requested; the bridge's shutdown
+    // then closes.
+    EXPECT_EQ(closed.closeStates, std::vector<int>{AdaptorConstants::kQuitRequested});
+    EXPECT_TRUE(Closing());
 }
 
 TEST_F(QuitFlowTest, TheDirectoryPasswordSettingGoesBackToItsDefaultInVaultOnlyMode)

@@ -8,9 +8,26 @@
 
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 using TrayOnlyTesting::TrayOnlyTest;
+
+// Runs `onHide` when the watched window hides.
+class HideWatch : public QObject {
+public:
+    explicit HideWatch(std::function<void()> onHide) : m_onHide(std::move(onHide)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_onHide();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onHide;
+};
 
 QStringList ButtonTexts(QWidget* box)
 {
@@ -45,8 +62,15 @@ TEST_F(TrayOnlyTest, QuitWithTheStationSignedInWaitsAndTheNextQuestionCountsDown
     EXPECT_TRUE(ButtonTexts(question).contains("Yes")) << ButtonTexts(question).join(", ").toStdString();
     question->done(0);
 
+    // The teardown hides the sign-in dialog with the quit requested.
+    made.onOpenLoginDialog(false);
+    ASSERT_TRUE(made.loginDialog()->isVisible());
+    int stateAtHide = -1;
+    HideWatch watch([&] { stateAtHide = bridge->closeState(); });
+    made.loginDialog()->installEventFilter(&watch);
     SignIn(false, 0);
     made.onQuit();
+    EXPECT_EQ(stateAtHide, AdaptorConstants::kQuitRequested);
     EXPECT_EQ(bridge->closeState(), AdaptorConstants::kClosing);
 }
 
