@@ -15,16 +15,17 @@ namespace ZHSIP {
 
 namespace {
 
-// The line a Replaces header names: its line ID, -1 when the INVITE has no
-// Replaces, 0 when it names no line of the line set.
-int32_t ReplacedLineId(CLineSet& lineSet, CSipMessage& invite)
+// The line a Replaces or Join header names: its line ID, -1 when the
+// INVITE has no such header, 0 when it names no line of the line set.
+using DialogHeaderReader = int32_t (CSipMessage::*)(CStr& callId, CStr& toTag, CStr& fromTag);
+int32_t NamedLineId(CLineSet& lineSet, CSipMessage& invite, DialogHeaderReader read)
 {
     CStr callId;
     CStr toTag;
     CStr fromTag;
-    if (invite.GetReplacesInfo(callId, toTag, fromTag) != 1)
+    if ((invite.*read)(callId, toTag, fromTag) != 1)
         return -1;
-    // Our tag is the replaced dialog's To tag as the peer sees it.
+    // Our tag is the named dialog's To tag as the peer sees it.
     const int32_t lineId = lineSet.FindLineByDialog(callId.GetText(), toTag.GetText(), fromTag.GetText());
     return lineId > 0 ? lineId : 0;
 }
@@ -119,9 +120,14 @@ void CLineSet::RequestNewInvite(const char* callId, CSipMessage* request)
         line->mMediaVersion = line->mOfferSdp.m_version;
     }
 
-    const int32_t replacedLineId = ReplacedLineId(*this, *request);
-    if (replacedLineId == 0) {
-        LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestNewInvite-> do dialog match for replaces data\n");
+    const int32_t replacedLineId = NamedLineId(*this, *request, &CSipMessage::GetReplacesInfo);
+    // A call that joins one of ours must name a dialog of the line set too;
+    // it is offered like any new call.
+    const int32_t joinedLineId = NamedLineId(*this, *request, &CSipMessage::GetJoinInfo);
+    if (replacedLineId == 0 || joinedLineId == 0) {
+        LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                            replacedLineId == 0 ? "CLineSet::RequestNewInvite-> do dialog match for replaces data\n"
+                                                : "CLineSet::RequestNewInvite-> do dialog match for join data\n");
         GenerateResponse(nullptr, line, request, 481, "Call/Transaction Does Not Exist", tag.GetText(), nullptr, -1,
                          false);
         ResetLine(line);

@@ -316,6 +316,8 @@ public:
 
     int32_t SetReplacesInfo(const char* callId, const char* toTag, const char* fromTag);
     int32_t GetReplacesInfo(CStr& callId, CStr& toTag, CStr& fromTag);
+    // The dialog the first Join header names: 1, or 0 without one.
+    int32_t GetJoinInfo(CStr& callId, CStr& toTag, CStr& fromTag);
     int32_t SetJoinInfo(const char* callId, const char* toTag, const char* fromTag);
     int32_t SetReferToInfo(const char* uri);
     int32_t SetReferToJoinInfo(const char* uri, const char* join);

@@ -56,6 +56,23 @@ void AssignText(CStr& output, const com::qelto::sip::string8& text)
     output.Assign(text.getText());
 }
 
+// The dialog a Replaces or Join header of the message names: 1, or 0 (all
+// three texts empty) without one.
+template <class DialogHeader>
+int32_t ReadDialogId(com::qelto::sip::_Message* message, Header::Type type, CStr& callId, CStr& toTag, CStr& fromTag)
+{
+    callId.Assign(nullptr);
+    toTag.Assign(nullptr);
+    fromTag.Assign(nullptr);
+    const auto* header = message == nullptr ? nullptr : HeaderAt<DialogHeader>(*message, type);
+    if (header == nullptr)
+        return 0;
+    AssignText(callId, header->getCallId());
+    AssignText(toTag, header->getToTag());
+    AssignText(fromTag, header->getFromTag());
+    return 1;
+}
+
 // Writes the URI with the header string added to it into the Refer-To.
 int32_t SetReferTo(CSipMessage& message, const char* uri, const char* header)
 {
@@ -156,18 +173,12 @@ int32_t CSipMessage::SetReplacesInfo(const char* callId, const char* toTag, cons
 
 int32_t CSipMessage::GetReplacesInfo(CStr& callId, CStr& toTag, CStr& fromTag)
 {
-    callId.Assign(nullptr);
-    toTag.Assign(nullptr);
-    fromTag.Assign(nullptr);
-    _Message* message = GetSipMessage();
-    const auto* replaces =
-        message == nullptr ? nullptr : HeaderAt<com::qelto::sip::ReplacesHeader>(*message, Header::REPLACES);
-    if (replaces == nullptr)
-        return 0;
-    AssignText(callId, replaces->getCallId());
-    AssignText(toTag, replaces->getToTag());
-    AssignText(fromTag, replaces->getFromTag());
-    return 1;
+    return ReadDialogId<com::qelto::sip::ReplacesHeader>(GetSipMessage(), Header::REPLACES, callId, toTag, fromTag);
+}
+
+int32_t CSipMessage::GetJoinInfo(CStr& callId, CStr& toTag, CStr& fromTag)
+{
+    return ReadDialogId<com::qelto::sip::JoinHeader>(GetSipMessage(), Header::JOIN, callId, toTag, fromTag);
 }
 
 int32_t CSipMessage::SetJoinInfo(const char* callId, const char* toTag, const char* fromTag)

@@ -97,6 +97,15 @@ protected:
         return events[0].substr(prefix.size());
     }
 
+    // A connected call of ours with the tags "ours" and "theirs".
+    void AddCall(int32_t id, const char* callId)
+    {
+        SessionCtxt* call = AddLine(id, LINESTATE_CONNECTED);
+        call->mCallID.Assign(callId);
+        call->mLocalTag.Assign("ours");
+        call->mRemoteTag.Assign("theirs");
+    }
+
     // The only line of the line set, or null.
     SessionCtxt* OnlyLine()
     {
@@ -127,6 +136,10 @@ TEST_F(LineSetIncomingInviteTest, RefusalsAnswerAndReleaseTheLine)
          "SIP/2.0 488 Not Acceptable Here (IPv6 is not supported)"},
         {"Replaces naming no line",
          Invite("Replaces: gone@example.com;to-tag=a;from-tag=b\n"),
+         {"100", "481"},
+         "SIP/2.0 481 Call/Transaction Does Not Exist"},
+        {"Join naming no line",
+         Invite("Join: gone@example.com;to-tag=a;from-tag=b\n"),
          {"100", "481"},
          "SIP/2.0 481 Call/Transaction Does Not Exist"},
         {"no Contact", Invite("", "", ""), {"400"}, "SIP/2.0 400 Bad Request (No contact or route info)"},
@@ -259,14 +272,24 @@ TEST_F(LineSetIncomingInviteTest, AnswerModeValues)
 // number.
 TEST_F(LineSetIncomingInviteTest, ReplacesNamesTheLine)
 {
-    SessionCtxt* call = AddLine(55, LINESTATE_CONNECTED);
-    call->mCallID.Assign("old@example.com");
-    call->mLocalTag.Assign("ours");
-    call->mRemoteTag.Assign("theirs");
+    AddCall(55, "old@example.com");
     Receive(Invite("Replaces: old@example.com;to-tag=ours;from-tag=theirs\n"));
     CIncomingCallEvent event;
     event.Parse(IncomingCallPayload().c_str());
     EXPECT_EQ(event.replacesLineID, 55);
+}
+
+// A Join naming a line of ours is offered as a new call that replaces
+// nothing.
+TEST_F(LineSetIncomingInviteTest, JoinOfALineOfOursIsOfferedAsANewCall)
+{
+    AddCall(56, "conf@example.com");
+    Receive(Invite("Join: conf@example.com;to-tag=ours;from-tag=theirs\n"));
+    EXPECT_EQ(SentStatus(), std::vector<std::string>{"100"});
+    CIncomingCallEvent event;
+    event.Parse(IncomingCallPayload().c_str());
+    EXPECT_EQ(event.replacesLineID, -1);
+    EXPECT_EQ(mLineSet.mLines.GetCount(), 2);
 }
 
 // Without a Contact the INVITE is refused before any payload; the writer
