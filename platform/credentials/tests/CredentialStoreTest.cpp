@@ -2,6 +2,9 @@
 // folder and the Secret Service of gnome-keyring-daemon on a bus of the
 // test's own.
 #include "credentials/CredentialStore.h"
+#include "credentials/KeyFile.h"
+
+#include "core/base/TextConversion.h"
 
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
@@ -168,6 +171,73 @@ TEST(FileCredentialStore, AChangedFileIsAFailureNotAValue)
     std::string read;
     EXPECT_EQ(store->Read("name", read), CREDENTIAL_FAILED);
     EXPECT_EQ(read, "");
+}
+
+// A folder or key file that the group or others may read or write is
+// refused: each of those bits alone.
+constexpr mode_t kOpenBits[] = {040, 020, 010, 004, 002, 001};
+
+TEST(FileCredentialStore, AFolderOpenToOthersIsRefused)
+{
+    for (const mode_t bit : kOpenBits) {
+        SCOPED_TRACE(bit);
+        TempDir dir;
+        const std::string folder = dir.Path() + "/credentials";
+        auto store = MakeFileStore(folder, dir.Path() + "/keys/credentials.key");
+        ASSERT_EQ(store->Write("name", "value"), CREDENTIAL_OK);
+        ASSERT_EQ(chmod(folder.c_str(), 0700 | bit), 0);
+        LogCapture log;
+        EXPECT_EQ(store->Write("name", "other"), CREDENTIAL_FAILED);
+        EXPECT_TRUE(log.Contains("not a folder of this user alone")) << log.Text();
+        ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+        std::string read;
+        EXPECT_EQ(store->Read("name", read), CREDENTIAL_OK);
+        EXPECT_EQ(read, "value");
+    }
+}
+
+TEST(KeyFile, AKeyFileOpenToOthersIsRefused)
+{
+    TempDir dir;
+    const std::string path = dir.Path() + "/k.key";
+    uint8_t key[16] = {};
+    ASSERT_TRUE(ReadOrCreateKeyFile(Utils::MultiByteToWideString(path.c_str()), key, sizeof key));
+    EXPECT_EQ(ModeOf(path), 0600);
+    EXPECT_EQ(ReadKeyFile(Utils::MultiByteToWideString(path.c_str()), key, sizeof key), KEY_FILE_OK);
+    for (const mode_t bit : kOpenBits) {
+        SCOPED_TRACE(bit);
+        ASSERT_EQ(chmod(path.c_str(), 0600 | bit), 0);
+        EXPECT_EQ(ReadKeyFile(Utils::MultiByteToWideString(path.c_str()), key, sizeof key), KEY_FILE_UNSAFE);
+        // Nor is a new key made over it.
+        EXPECT_FALSE(ReadOrCreateKeyFile(Utils::MultiByteToWideString(path.c_str()), key, sizeof key));
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(ReadKeyFile(Utils::MultiByteToWideString(path.c_str()), key, sizeof key), KEY_FILE_OK);
+
+    // The file store does not seal under such a key.
+    auto store = MakeFileStore(dir.Path() + "/credentials", path);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    EXPECT_EQ(store->Write("name", "value"), CREDENTIAL_FAILED);
+}
+
+TEST(KeyFile, AKeyFileOfAnotherLengthIsRefused)
+{
+    TempDir dir;
+    const std::string path = dir.Path() + "/k.key";
+    const auto wide = Utils::MultiByteToWideString(path.c_str());
+    uint8_t key[16] = {};
+    for (const size_t length : {size_t(0), size_t(15), size_t(17), size_t(32)}) {
+        SCOPED_TRACE(length);
+        TestFiles::WriteFileText(path, std::string(length, 'k'));
+        ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+        EXPECT_EQ(ReadKeyFile(wide, key, sizeof key), KEY_FILE_INVALID);
+        EXPECT_FALSE(ReadOrCreateKeyFile(wide, key, sizeof key));
+        EXPECT_EQ(TestFiles::ReadFileText(path), std::string(length, 'k')) << "kept as it was";
+    }
+    // Exactly the key: its bytes.
+    TestFiles::WriteFileText(path, std::string(16, 'k'));
+    EXPECT_EQ(ReadKeyFile(wide, key, sizeof key), KEY_FILE_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(key), sizeof key), std::string(16, 'k'));
 }
 
 TEST(SealedText, OpensUnderTheUsersKeyOnlyUnchanged)
