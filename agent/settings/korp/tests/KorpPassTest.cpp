@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -249,6 +250,47 @@ TEST_F(KorpPass, SecretsFollowThePasswordStorageMode)
     ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 0), 0);
     W::RestoreKORPLocalSettings(local);
     EXPECT_EQ(Text(712), L"") << "mode 0 writes an empty secret back";
+}
+
+// The credential store as the local values see it.
+class FakePasswords : public W::IKorpPasswords {
+public:
+    Utils::CStringW ReadPassword(int type) override { return passwords[type]; }
+    void WritePassword(int type, const Utils::CStringW& password) override { passwords[type] = password; }
+    bool HasLoadError() override { return loadError; }
+
+    std::map<int, Utils::CStringW> passwords;
+    bool loadError = false;
+};
+
+// Mode 1 keeps secrets in the credential store: out of the local values
+// while the store works, recorded sealed (never in clear) when it failed to
+// load, so that they are not lost.
+TEST_F(KorpPass, SecretsAreKeptLocallyOnlyWhenTheCredentialStoreFailed)
+{
+    FakePasswords passwords;
+    W::SetKorpPasswords(&passwords);
+    W::LocalSettingsMap local;
+    W::SetKorpLocalSettingsMap(&local);
+    ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 1), 0);
+
+    W::SaveKORPLocalSettings(712, L"Ha1-secret-value");
+    EXPECT_EQ(local.at(712), L"") << "the working store keeps it";
+    ASSERT_EQ(W::SetSetting(712, L"other"), 0);
+    W::RestoreKORPLocalSettings(local);
+    EXPECT_EQ(Text(712), L"");
+
+    passwords.loadError = true;
+    W::SaveKORPLocalSettings(712, L"Ha1-secret-value");
+    const std::string sealed = Utils::WideToUtf8(local.at(712)).GetString();
+    EXPECT_FALSE(sealed.empty()) << "the failed store cannot keep it";
+    EXPECT_EQ(sealed.find("Ha1-secret-value"), std::string::npos) << "sealed, never in clear";
+    ASSERT_EQ(W::SetSetting(712, L"other"), 0);
+    W::RestoreKORPLocalSettings(local);
+    EXPECT_EQ(Text(712), L"Ha1-secret-value");
+
+    W::SetKorpPasswords(nullptr);
+    ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 0), 0);
 }
 
 TEST_F(KorpPass, NoSecretReachesTheLog)
