@@ -109,6 +109,8 @@ int WEQAControlLayer::init(WEQAUserInterfaceController* uiController)
     if (m_pContactController) {
         m_pContactController->Init();
     }
+    // The database loaded: only now does it replace its backup.
+    WEQConfigurationModule::BackUpDbFile();
     bool screenPops = false;
     WEQConfigurationModule::GetSetting(kScreenPopEnabled, screenPops);
     if (screenPops && g_components) {

@@ -22,6 +22,7 @@
 #include "agent/servers/ClickToDialSettingsServer.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/EnterpriseConfig.h"
+#include "agent/settings/FileSafety.h"
 #include "agent/settings/Language.h"
 #include "agent/settings/StartMode.h"
 #include "agent/settings/StartupFile.h"
@@ -80,7 +81,7 @@ void InstallCoreSettingsDefinitions()
 {
     const QDir data(WEQConfigurationModule::DataFolder());
     const QString customer = data.filePath("Qelto/Qelto Agent");
-    QDir().mkpath(customer);
+    WEQConfigurationModule::MakePrivateFolder(customer);
     const QString target = customer + "/config-spec.xml";
     const QString staged = target + ".new";
     QFile::remove(staged);

@@ -1,6 +1,7 @@
 #include "agent/main/DiskSpace.h"
 
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/settings/FileSafety.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,7 +69,7 @@ int removeLogFiles(const QString& folder)
 
 bool isAvailableDiskSpace(const QString& dataFolder, const QString& logFolder, const DiskSpaceChecks& checks)
 {
-    QDir().mkpath(dataFolder);
+    WEQConfigurationModule::MakePrivateFolder(dataFolder);
     int64_t available = 0;
     if (EnoughSpace(dataFolder, checks, available))
         return true;

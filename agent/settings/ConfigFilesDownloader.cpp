@@ -83,7 +83,7 @@ void ConfigFilesDownloader::saveToDisk(const QString& fileName, QIODevice* reply
 {
     const QString path = m_destinationFolder + "/" + fileName;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         DownloadLog("Could not open file for writing: " + path + " error: " + file.errorString());
         return;
     }

@@ -28,7 +28,7 @@ QString InData(const char* name)
 // Copies what the target lacks; false when a copy failed.
 bool CopyMissing(const QString& from, const QString& to)
 {
-    bool copied = QDir().mkpath(to);
+    bool copied = MakePrivateFolder(to);
     const QDir source(from);
     const auto entries = source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
@@ -36,7 +36,7 @@ bool CopyMissing(const QString& from, const QString& to)
         if (entry.isDir())
             copied = CopyMissing(entry.filePath(), target) && copied;
         else if (!QFileInfo::exists(target))
-            copied = QFile::copy(entry.filePath(), target) && copied;
+            copied = QFile::copy(entry.filePath(), target) && RestrictToOwner(target) && copied;
     }
     return copied;
 }
@@ -181,11 +181,14 @@ void Init(const QString& installFolder)
     g_messagesFolder = g_installFolder + QStringLiteral("/messages");
     MigrateOldDataFolder();
     UpdateValuesFromRegistry();
-    CreateFolder(DataFolder());
-    QFile::setPermissions(DataFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const QString& folder :
-         {InData("db"), CacheFolder(), GreetingsFolder(), CertsFolder(), FaviconsFolder(), WorkspacesFolder()})
+    // The program's folders are the user's alone, also those an earlier
+    // version made open to others.
+    for (const QString& folder : {DataFolder(), InData("db"), CacheFolder(), GreetingsFolder(), CertsFolder(),
+                                  FaviconsFolder(), WorkspacesFolder(), GlobalFolder()}) {
         CreateFolder(folder);
+        if (!RestrictToOwner(folder))
+            WriteLog("WEQConfigurationModule::Init", kLogWarning, "Cannot make " + folder + " the user's alone");
+    }
     InstallSpecification();
 }
 
@@ -197,7 +200,7 @@ void CreateFolder(const QString& path)
             QStringLiteral("Directory %1 exists and cannot be read. Please contact system administrator.")
                 .arg(path)
                 .toStdString());
-    if (!QDir().mkpath(path))
+    if (!MakePrivateFolder(path))
         throw config_error(QStringLiteral("Can not create directory %1. Please contact system administrator.")
                                .arg(path)
                                .toStdString());

@@ -40,8 +40,8 @@ QString MessagesFolder();
 void Init();
 void Init(const QString& installFolder);
 
-// Creates the folder with its parents; throws config_error when that fails
-// or when it exists and cannot be read.
+// Creates the folder with its parents (those it makes 0700); throws
+// config_error when that fails or when it exists and cannot be read.
 void CreateFolder(const QString& path);
 // Removes the folder with everything in it; a missing folder is only logged.
 void RemoveFolder(const QString& folder);

@@ -2,6 +2,7 @@
 
 #include "agent/settings/ConfigFilesDownloader.h"
 #include "agent/settings/DataFolder.h"
+#include "agent/settings/FileSafety.h"
 #include "agent/settings/SettingsLog.h"
 #include "agent/settings/StartupFile.h"
 #include "core/base/FileReplace.h"
@@ -113,7 +114,7 @@ bool ApplyEnterpriseConfig(bool freshInstall, int downloadTimeoutMs)
     const QUrl url(location, QUrl::StrictMode);
     const QDir folder(location);
 
-    QDir().mkpath(GlobalFolder());
+    MakePrivateFolder(GlobalFolder());
     const FolderLock lock(GlobalFolder());
     EmptyGlobalFolder();
 
@@ -144,7 +145,7 @@ void CopyConfigFiles(const QDir& sourceFolder)
     for (const QString& name : EnterpriseConfigFiles()) {
         const QString source = sourceFolder.path() + "/" + name;
         const QString staged = GlobalFolder() + "/" + name;
-        if (!QFile::copy(source, staged))
+        if (!QFile::copy(source, staged) || !RestrictToOwner(staged))
             ConfigLog("WEQConfigurationModule::CopyConfigFiles", SettingsLog::DBG,
                       "Cannot copy remote file " + source + " to " + staged);
     }
@@ -195,7 +196,7 @@ void ValidateAndApplyNewConfig(bool applyAll, const QDateTime& directiveTime)
             directiveTime.isValid() && (!installedInfo.exists() || installedInfo.lastModified() < directiveTime);
         if (!applyAll && !newer)
             continue;
-        QDir().mkpath(CertsFolder());
+        MakePrivateFolder(CertsFolder());
         if (!InstallFile(staged, installed)) {
             ConfigLog(function, SettingsLog::DBG, "Cannot copy file " + staged + " to " + installed);
             continue;
@@ -217,9 +218,10 @@ void CopyPathRecursively(const QString& sourcePath, const QString& destinationPa
     const QFileInfo source(sourcePath);
     if (!source.isDir()) {
         QFile::copy(sourcePath, destinationPath);
+        RestrictToOwner(destinationPath);
         return;
     }
-    QDir().mkdir(destinationPath);
+    MakePrivateFolder(destinationPath);
     const QStringList entries =
         QDir(sourcePath).entryList(QDir::Files | QDir::AllDirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries)

@@ -5,7 +5,9 @@
 //
 // Recovery keeps what it cannot repair: a damaged store without a sound
 // backup is renamed to "<file>.damaged-<UTC time>" (an empty one removed)
-// and started afresh, with a log line naming what was kept.
+// and started afresh, with a log line naming what was kept. A missing or
+// empty store is no damage (a first start logs no fault). The files are
+// the user's alone (0600).
 #include <QSettings>
 #include <QString>
 
@@ -21,10 +23,18 @@ QSettings& StartupSettings();
 
 // The start-up file from its backup, or the backup from it.
 void RecoverIniFile();
-// RecoverIniFile, then the settings database from its backup or the backup
-// from it.
+// RecoverIniFile, then the settings database: kept when sound, else
+// restored from a sound backup, else kept aside and started afresh. The
+// database is judged as SQLite opens it (a hot journal, left by a write cut
+// short, is rolled back first). The backup is left as it is: it is replaced
+// only by a database that loaded (BackUpDbFile).
 void RecoverDbFile();
-// True when the file is an SQLite database whose integrity check says "ok".
+// Once the program loaded the settings database: the backup replaced by a
+// copy of it. False (logged) when a write is under way or the copy failed;
+// the backup is then as it was.
+bool BackUpDbFile();
+// True when the file is an SQLite database whose integrity check says "ok",
+// opened read-write as the program opens it (a hot journal is rolled back).
 bool CheckDbFile(const QString& path);
 
 bool IsFirstLaunch();

@@ -1,6 +1,7 @@
 #include "agent/settings/Workspaces.h"
 
 #include "agent/settings/DataFolder.h"
+#include "agent/settings/FileSafety.h"
 #include "agent/settings/SettingsLogText.h"
 #include "agent/settings/WEQUtils.h"
 #include "core/base/Paths.h"
@@ -68,7 +69,8 @@ bool SaveWorkspace(const QString& name, const QByteArray& bytes)
     if (!IsSafeWorkspaceName(name))
         return false;
     QFile file(UserWorkspaceFile(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Created the user's alone: QFile would follow the umask.
+    if (!MakePrivateFile(file.fileName()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         WriteLog("WEQConfigurationModule::SaveWorkspace", kLogError, "Error writing to file " + file.fileName());
         return false;
     }

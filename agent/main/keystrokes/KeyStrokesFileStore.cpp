@@ -84,5 +84,7 @@ void KeyStrokesFileStore::save()
                                 << int(file.error());
         return;
     }
+    // The user's alone, whatever the umask gave a new file.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }

@@ -16,6 +16,10 @@
 #include <regex>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace WEQConfigurationModule {
 
 namespace {
@@ -43,6 +47,16 @@ std::string Utf8(const Utils::CStringW& text)
 void Log(const char* function, int level, const std::string& text)
 {
     WriteSettingsLog(function, level, text);
+}
+
+// The file, made when missing, is the user's alone (0600).
+void MakeOwnerOnly(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        fchmod(fd, 0600);
+        close(fd);
+    }
 }
 
 // The newest stored values: many of these settings wait for a restart, and
@@ -121,6 +135,9 @@ bool ReadWhole(const std::string& path, std::string& bytes)
 void CertsReplace(const std::vector<std::string>& names, const std::vector<std::string>& certificates,
                   const std::vector<std::pair<std::string, std::string>>& records)
 {
+    // Both files are the user's alone before they are opened for writing.
+    for (const char* name : {kNamesFile, kCertsFile})
+        MakeOwnerOnly(g_certsFolder + "/" + name);
     std::ofstream namesOut(g_certsFolder + "/" + kNamesFile, std::ios::binary | std::ios::trunc);
     if (!namesOut) {
         Log("WEQConfigurationModule::certsReplace", kLogError,
