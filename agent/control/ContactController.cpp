@@ -3,6 +3,7 @@
 #include "agent/control/ContactController.h"
 
 #include "agent/control/ContactControllerSql.h"
+#include "agent/control/ControlLayerDatabase.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/SecurityStorageModule.h"
@@ -29,6 +30,15 @@ const QStringList kContactColumns{"lastName",   "firstName",  "PRVId", "speedDia
                                   "favorite_w", "favorite_m", "work",  "mobile"};
 const QStringList kUpdateColumns{"lastName",   "firstName",  "PRVId",       "mobile",     "work",
                                  "favorite_w", "favorite_m", "speedDial_w", "speedDial_m"};
+
+QString ContactTableStatement()
+{
+    return QString("CREATE TABLE IF NOT EXISTS CONTACTLIST (oid INTEGER PRIMARY KEY, %1 TEXT, %2 TEXT, "
+                   "%3 INTEGER, %4 BOOLEAN, %5 BOOLEAN, %6 BOOLEAN, %7 BOOLEAN, %8 TEXT, %9 TEXT);")
+        .arg(kContactColumns.at(0), kContactColumns.at(1), kContactColumns.at(2), kContactColumns.at(3),
+             kContactColumns.at(4), kContactColumns.at(5), kContactColumns.at(6), kContactColumns.at(7),
+             kContactColumns.at(8));
+}
 
 QString Icon(const QString& status)
 {
@@ -100,6 +110,8 @@ void ContactController::Init()
         WEQ_TRACE().SetLevel(Sql::kInfo) << "Database was not opened, " << db.lastError().text();
         return;
     }
+    Sql::KeepContactTableReadable(db);
+    Sql::KeepHistoryTablesReadable(db);
     LoadContactList();
     CleanOldHistoryItemDB();
     if (!m_lockedDownUI)
@@ -149,12 +161,7 @@ void ContactController::SaveContactListItemDB(HashMapData& item)
         return;
     }
     QSqlQuery create(db);
-    const QString table = QString("CREATE TABLE IF NOT EXISTS CONTACTLIST (oid INTEGER PRIMARY KEY, %1 TEXT, %2 TEXT, "
-                                  "%3 INTEGER, %4 BOOLEAN, %5 BOOLEAN, %6 BOOLEAN, %7 BOOLEAN, %8 TEXT, %9 TEXT);")
-                              .arg(kContactColumns.at(0), kContactColumns.at(1), kContactColumns.at(2),
-                                   kContactColumns.at(3), kContactColumns.at(4), kContactColumns.at(5),
-                                   kContactColumns.at(6), kContactColumns.at(7), kContactColumns.at(8));
-    if (!create.exec(table)) {
+    if (!create.exec(ContactTableStatement())) {
         WEQ_TRACE().SetLevel(Sql::kDebug) << "Table CONTACTLIST has not been created: " << create.lastError().text();
         db.close();
         return;
@@ -384,4 +391,11 @@ void ContactController::SetModelDataMapping(const QMap<int, int>& mapping, int m
 {
     WEQ_TRACE() << "Set model mapping, mode " << mode;
     model(mode).setModelDataMapping(mapping);
+}
+
+void ContactControllerSql::KeepContactTableReadable(QSqlDatabase& db)
+{
+    if (db.tables().contains("CONTACTLIST"))
+        ControlLayerDatabase::ensureReadableTable(db, "CONTACTLIST", ContactTableStatement(),
+                                                  QStringList{"oid"} + kContactColumns);
 }

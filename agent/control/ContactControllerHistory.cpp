@@ -3,6 +3,7 @@
 #include "agent/control/ContactController.h"
 
 #include "agent/control/ContactControllerSql.h"
+#include "agent/control/ControlLayerDatabase.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 
@@ -20,6 +21,20 @@ const QStringList kHistoryColumns{"callHistoryId", "remoteUsers", "startTime",  
                                   "incoming",      "missed",      "lineAppearanceOwner", "callWorkCodes"};
 const QStringList kRemoteUserColumns{"name", "farEndAddress", "contactId"};
 const QString kExists = "exists";
+
+QString HistoryTableStatement()
+{
+    QString history = "CREATE TABLE IF NOT EXISTS CALLHISTORYLIST (oid INTEGER PRIMARY KEY, ";
+    for (int column = 0; column < kHistoryColumns.size(); ++column)
+        history += kHistoryColumns.at(column) + (column + 1 < kHistoryColumns.size() ? " TEXT, " : " TEXT);");
+    return history;
+}
+
+QString RemoteUserTableStatement()
+{
+    return QString("CREATE TABLE IF NOT EXISTS REMOTEUSERLIST (oid INTEGER PRIMARY KEY, ") + "fromCallList" +
+           " INTEGER, " + "name" + " TEXT, " + "farEndAddress" + " TEXT, " + "contactId" + " TEXT);";
+}
 
 bool HasHistoryTables(const QSqlDatabase& db)
 {
@@ -46,20 +61,14 @@ void ContactController::SaveCallHistoryItemDB(HashMapData& item)
         WEQ_TRACE().SetLevel(Sql::kError) << "Failed to open database";
         return;
     }
-    QString history = "CREATE TABLE IF NOT EXISTS CALLHISTORYLIST (oid INTEGER PRIMARY KEY, ";
-    for (int column = 0; column < kHistoryColumns.size(); ++column)
-        history += kHistoryColumns.at(column) + (column + 1 < kHistoryColumns.size() ? " TEXT, " : " TEXT);");
     QSqlQuery create(db);
-    if (!create.exec(history)) {
+    if (!create.exec(HistoryTableStatement())) {
         WEQ_TRACE().SetLevel(Sql::kDebug)
             << "Table CALLHISTORYLIST has not been created: " << create.lastError().text();
         db.close();
         return;
     }
-    const QString users = QString("CREATE TABLE IF NOT EXISTS REMOTEUSERLIST (oid INTEGER PRIMARY KEY, ") +
-                          "fromCallList" + " INTEGER, " + "name" + " TEXT, " + "farEndAddress" + " TEXT, " +
-                          "contactId" + " TEXT);";
-    if (!create.exec(users)) {
+    if (!create.exec(RemoteUserTableStatement())) {
         WEQ_TRACE().SetLevel(Sql::kDebug) << "Table REMOTEUSERLIST has not been created: " << create.lastError().text();
         db.close();
         return;
@@ -201,4 +210,15 @@ void ContactController::CleanOldHistoryItemDB()
               " FROM CALLHISTORYLIST);");
     WEQ_TRACE() << "Removing successful";
     db.close();
+}
+
+void ContactControllerSql::KeepHistoryTablesReadable(QSqlDatabase& db)
+{
+    const QStringList tables = db.tables();
+    if (tables.contains("CALLHISTORYLIST"))
+        ControlLayerDatabase::ensureReadableTable(db, "CALLHISTORYLIST", HistoryTableStatement(),
+                                                  QStringList{"oid"} + kHistoryColumns);
+    if (tables.contains("REMOTEUSERLIST"))
+        ControlLayerDatabase::ensureReadableTable(db, "REMOTEUSERLIST", RemoteUserTableStatement(),
+                                                  QStringList{"oid", "fromCallList"} + kRemoteUserColumns);
 }

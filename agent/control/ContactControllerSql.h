@@ -33,4 +33,10 @@ inline QStringList Placeholders(const QStringList& names)
     return placeholders;
 }
 
+// The tables that exist made readable (ControlLayerDatabase's
+// ensureReadableTable): CONTACTLIST, and CALLHISTORYLIST with REMOTEUSERLIST.
+// A missing table is left to its first save.
+void KeepContactTableReadable(QSqlDatabase& db);
+void KeepHistoryTablesReadable(QSqlDatabase& db);
+
 } // namespace ContactControllerSql

@@ -4,7 +4,10 @@
 #include "agent/settings/DataFolder.h"
 #include "core/base/Errors.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QSqlError>
+#include <QVector>
 
 namespace ControlLayerDatabase {
 namespace {
@@ -28,7 +31,118 @@ bool Execute(QSqlDatabase& db, const QString& statement)
     return false;
 }
 
+constexpr int kWarning = 4;
+constexpr const char* kBackupConnection = "ControlLayerBackupConnection";
+
+// Selects the columns from the table; the driver's text when that fails.
+bool Selectable(QSqlDatabase& db, const QString& table, const QStringList& columns, QString& error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (query.exec(QString("SELECT %1 FROM %2 LIMIT 0;").arg(columns.join(", "), table)))
+        return true;
+    error = query.lastError().text();
+    return false;
+}
+
+// The columns' rows of the table in the settings database's backup (read
+// only); false when the backup or its table does not read.
+bool BackupRows(const QString& table, const QStringList& columns, QVector<QVariantList>& rows)
+{
+    const QString path = WEQConfigurationModule::DbBackupFile();
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
+        return false;
+    bool read = false;
+    {
+        QSqlDatabase backup = QSqlDatabase::addDatabase("QSQLITE", kBackupConnection);
+        backup.setDatabaseName(path);
+        backup.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (backup.open()) {
+            QSqlQuery query(backup);
+            query.setForwardOnly(true);
+            read = query.exec(QString("SELECT %1 FROM %2;").arg(columns.join(", "), table));
+            while (read && query.next()) {
+                QVariantList row;
+                for (int column = 0; column < columns.size(); ++column)
+                    row << query.value(column);
+                rows << row;
+            }
+            read = read && query.lastError().type() == QSqlError::NoError;
+            query.finish();
+            backup.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(kBackupConnection);
+    if (!read)
+        rows.clear();
+    return read;
+}
+
+// In one transaction: the table renamed to `aside`, made again by the
+// statement and filled with the rows.
+bool Remake(QSqlDatabase& db, const QString& table, const QString& create, const QStringList& columns,
+            const QString& aside, const QVector<QVariantList>& rows, QString& error)
+{
+    if (!db.transaction()) {
+        error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery query(db);
+    bool done = query.exec(QString("ALTER TABLE %1 RENAME TO %2;").arg(table, aside)) && query.exec(create);
+    if (done && !rows.isEmpty()) {
+        QStringList marks;
+        for (int column = 0; column < columns.size(); ++column)
+            marks << "?";
+        done = query.prepare(QString("INSERT INTO %1 (%2) VALUES (%3);").arg(table, columns.join(", "), marks.join(", ")));
+        for (int row = 0; done && row < rows.size(); ++row) {
+            for (int column = 0; column < columns.size(); ++column)
+                query.bindValue(column, rows.at(row).value(column));
+            done = query.exec();
+        }
+    }
+    if (!done)
+        error = query.lastError().text();
+    query.finish();
+    if (done && db.commit())
+        return true;
+    if (done)
+        error = db.lastError().text();
+    db.rollback();
+    return false;
+}
+
 } // namespace
+
+bool ensureReadableTable(QSqlDatabase& db, const QString& tableName, const QString& create,
+                         const QStringList& columns)
+{
+    QSqlQuery query(db);
+    if (!query.exec(create))
+        WEQ_TRACE().SetLevel(kWarning) << "Creating table " << tableName << " failed: " << query.lastError().text();
+    query.finish();
+    QString unreadable;
+    if (Selectable(db, tableName, columns, unreadable))
+        return true;
+    const QString aside =
+        tableName + "_damaged_" + QDateTime::currentDateTimeUtc().toString("yyyyMMddThhmmsszzzZ");
+    QVector<QVariantList> rows;
+    const bool fromBackup = BackupRows(tableName, columns, rows);
+    QString error;
+    if (!Remake(db, tableName, create, columns, aside, rows, error)) {
+        WEQ_TRACE().SetLevel(kError) << "The table " << tableName << " cannot be read (" << unreadable
+                                     << ") and cannot be made again: " << error;
+        return false;
+    }
+    WEQ_TRACE().SetLevel(kWarning) << "The table " << tableName << " cannot be read (" << unreadable
+                                   << "): made again "
+                                   << (fromBackup ? QString("with its %1 rows from the backup %2")
+                                                        .arg(rows.size())
+                                                        .arg(QFileInfo(WEQConfigurationModule::DbBackupFile())
+                                                                 .fileName())
+                                                  : QString("empty (the backup has no table that reads)"))
+                                   << "; the unreadable table is kept as " << aside;
+    return true;
+}
 
 void openDB()
 {

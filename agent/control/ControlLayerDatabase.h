@@ -38,6 +38,16 @@ void clearPRVContactsInDB();
 // the record has no such field.
 void bindValues(const QStringList& columns, const QHash<QString, QVariant>& record, QSqlQuery& query);
 
+// The table as the program reads it: created by `create` (a "CREATE TABLE
+// IF NOT EXISTS" statement) when missing; when the columns cannot be
+// selected from it, it is made again, with its rows from the same table of
+// the settings database's backup when that one reads, and the unreadable
+// table is kept as "<table>_damaged_<UTC time>", with one log line. The
+// other tables are not touched. False (logged) when the table still cannot
+// be read.
+bool ensureReadableTable(QSqlDatabase& db, const QString& tableName, const QString& create,
+                         const QStringList& columns);
+
 // The save of an editable list: empties the table and inserts the records'
 // columns, from the last record to the first, in one transaction. Any
 // failure rolls the whole of it back and throws control_error: the

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kGreetingError = 3;
-constexpr int kGreetingWarning = 4;
 constexpr int kGreetingInfo = 6;
 constexpr const char* kGreetingTable = "Greetings";
 
@@ -38,15 +37,18 @@ QList<MappedRecord> WEQAControlLayer::greetingRules()
 void WEQAControlLayer::loadGreetings()
 {
     WEQ_TRACE().SetLevel(kGreetingInfo) << "Load Greetings started";
-    QSqlQuery query(ControlLayerDatabase::getDBConnection());
-    query.setForwardOnly(true);
+    QSqlDatabase db = ControlLayerDatabase::getDBConnection();
     const QString create =
         QString("CREATE TABLE IF NOT EXISTS %1 (%2 INTEGER PRIMARY KEY AUTOINCREMENT, %3 TEXT, "
                 "%4 TEXT, %5 INTEGER, %6 TEXT, %7 INTEGER, %8 INTEGER);")
             .arg(kGreetingTable, "id", "description", "kxz", "autoPlay", "filePath", "duration", "orderId");
-    if (!query.exec(create))
-        WEQ_TRACE().SetLevel(kGreetingWarning) << "Creating table " << kGreetingTable << " failed";
-    if (!query.exec(QString("SELECT * FROM %1 ORDER BY %2 ASC;").arg(kGreetingTable, "orderId"))) {
+    // A table without the columns is made again (or restored from the
+    // backup) instead of stopping the start.
+    ControlLayerDatabase::ensureReadableTable(db, kGreetingTable, create, kGreetingColumns);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(
+            QString("SELECT %1 FROM %2 ORDER BY %3 ASC;").arg(kGreetingColumns.join(", "), kGreetingTable, "orderId"))) {
         const QString text = query.lastError().text();
         WEQ_TRACE().SetLevel(kGreetingError) << "Select failed on Greetings: " << text;
         throw control_error(text.toStdString());

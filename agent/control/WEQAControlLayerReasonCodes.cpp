@@ -50,12 +50,14 @@ void WEQAControlLayer::loadReasonCodes()
     const QString create = QString("CREATE TABLE IF NOT EXISTS %1 (%2 INTEGER PRIMARY KEY AUTOINCREMENT, %3 "
                                    "INTEGER, %4 TEXT, %5 TEXT, %6 INTEGER);")
                                .arg(kReasonTable, "id", "type", "value", "description", "readOnly");
-    if (!query.exec(create))
-        WEQ_TRACE().SetLevel(kReasonWarning) << "Creating table " << kReasonTable << " failed";
+    // A table without the columns is made again (or restored from the
+    // backup) instead of stopping the start.
+    const QStringList columns = QStringList{"id"} + kReasonColumns;
+    ControlLayerDatabase::ensureReadableTable(db, kReasonTable, create, columns);
     for (int type = 0; type < 3; ++type)
         checkDefaultReasonCode(db, type);
 
-    if (!query.exec(QString("SELECT * FROM %1 ORDER BY %2 ASC;").arg(kReasonTable, "id"))) {
+    if (!query.exec(QString("SELECT %1 FROM %2 ORDER BY %3 ASC;").arg(columns.join(", "), kReasonTable, "id"))) {
         const QString text = query.lastError().text();
         WEQ_TRACE().SetLevel(kReasonError) << "Select failed on Reason Codes: " << text;
         throw control_error(text.toStdString());

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -104,6 +105,56 @@ TEST_F(ControlLayerDatabaseTest, LockedDatabaseKeepsTableAndCache)
     EXPECT_EQ(Rows("Certs_cached"), "n,c");
     restoreTableFromCacheInDB("Certs"); // unlocked: the restore goes through
     EXPECT_EQ(Rows("Certs"), "n,c");
+}
+
+// Issue 162, fault 2: a table without the columns the program selects is
+// made again from the backup's table, or empty; the other tables stay, and
+// the unreadable one is kept aside.
+TEST_F(ControlLayerDatabaseTest, AnUnreadableTableIsMadeAgainAndTheOthersKept)
+{
+    const QString create = "CREATE TABLE IF NOT EXISTS Rules (id INTEGER PRIMARY KEY, name TEXT, rank INTEGER)";
+    const QStringList columns = {"id", "name", "rank"};
+    QSqlDatabase db = getDBConnection();
+
+    // Missing: made; readable: left as it is.
+    ASSERT_TRUE(ensureReadableTable(db, "Rules", create, columns));
+    Exec("INSERT INTO Rules VALUES (1, 'kept', 5)");
+    ASSERT_TRUE(ensureReadableTable(db, "Rules", create, columns));
+    EXPECT_EQ(Rows("Rules"), "1,kept,5");
+
+    // Without a backup: made again empty.
+    Exec("CREATE TABLE History (oid INTEGER PRIMARY KEY, number TEXT)");
+    Exec("INSERT INTO History VALUES (7, '2000')");
+    Exec("DROP TABLE Rules");
+    Exec("CREATE TABLE Rules (id INTEGER PRIMARY KEY, name TEXT)");
+    Exec("INSERT INTO Rules VALUES (1, 'unreadable')");
+    ASSERT_TRUE(ensureReadableTable(db, "Rules", create, columns));
+    EXPECT_EQ(Rows("Rules"), "");
+    EXPECT_EQ(Rows("History"), "7,2000");
+    QStringList aside = db.tables().filter(QRegularExpression("^Rules_damaged_"));
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(Rows(aside.first()), "1,unreadable");
+
+    // With a backup whose table reads: its rows.
+    {
+        QSqlDatabase backup = QSqlDatabase::addDatabase("QSQLITE", "backup");
+        backup.setDatabaseName(QString::fromStdString(home.Path()) + "/db/agent_bak.db");
+        ASSERT_TRUE(backup.open());
+        QSqlQuery query(backup);
+        ASSERT_TRUE(query.exec(create));
+        ASSERT_TRUE(query.exec("INSERT INTO Rules VALUES (3, 'from backup', 1), (4, 'too', 2)"));
+        backup.close();
+    }
+    QSqlDatabase::removeDatabase("backup");
+    Exec("DROP TABLE Rules");
+    Exec("CREATE TABLE Rules (rank INTEGER)");
+    ASSERT_TRUE(ensureReadableTable(db, "Rules", create, columns));
+    EXPECT_EQ(Rows("Rules"), "3,from backup,1;4,too,2");
+    EXPECT_EQ(Rows("History"), "7,2000");
+    EXPECT_EQ(db.tables().filter(QRegularExpression("^Rules_damaged_")).size(), 2);
+    // The new table is the statement's: a row inserts by its columns.
+    Exec("INSERT INTO Rules (name, rank) VALUES ('new', 3)");
+    EXPECT_EQ(Rows("Rules"), "3,from backup,1;4,too,2;5,new,3");
 }
 
 TEST_F(ControlLayerDatabaseTest, ClearDropAndProfileContacts)
