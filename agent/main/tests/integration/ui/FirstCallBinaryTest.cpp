@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -58,7 +59,7 @@ protected:
     std::string ClientTone() const { return scratch.Path() + "/client-tone.wav"; }
     std::string Heard() const { return scratch.Path() + "/client-heard.wav"; }
 
-    void StartClient()
+    QProcessEnvironment Environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QELTO_AGENT_HOME", QString::fromStdString(home.Path()));
@@ -71,10 +72,15 @@ protected:
         // The embedded browser's engine refuses to run as root with its sandbox.
         if (geteuid() == 0)
             env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+        return env;
+    }
+
+    void StartClient()
+    {
         QStringList arguments;
         for (const std::string& argument : peers.StationArguments())
             arguments << QString::fromStdString(argument);
-        client.setProcessEnvironment(env);
+        client.setProcessEnvironment(Environment());
         client.setProcessChannelMode(QProcess::MergedChannels);
         client.start(QELTO_AGENT_PROGRAM, arguments);
         ASSERT_TRUE(client.waitForStarted(10000));
@@ -113,6 +119,61 @@ protected:
             .toStdString();
     }
 
+    // The client started and its station signed in.
+    void StartSignedIn()
+    {
+        const size_t before = LogCount("Extension Log-in success");
+        StartClient();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return LogCount("Extension Log-in success") > before; }, 90000))
+            << client.readAll().right(3000).toStdString();
+    }
+    // Keys on the main window dial 2000.
+    void DialThroughTheKeys()
+    {
+        // The sign-in dialog stays open after the station's sign-in; the
+        // keys go to the main window.
+        QString mainWindow;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QStringList windows = QeltoTest::VisibleWindows(client.processId(), "^Qelto Wendal$");
+                mainWindow = windows.isEmpty() ? QString() : windows.first().trimmed();
+                return !mainWindow.isEmpty();
+            },
+            FirstCallTest::kPeerMs));
+        ASSERT_TRUE(QeltoTest::ActivateWindow(mainWindow));
+        ASSERT_TRUE(KeyAndAwait("ctrl+n", "UIManager::onGrabDialPadInput:")) << "Ctrl+N gave no panel the dial pad";
+        // Alt+P from the number box, which has the focus, opens the dial pad.
+        ASSERT_TRUE(KeyAndAwait("alt+p", "UIManager::onDisplayDialPad:"));
+        // Each key is clicked on the dial pad and reaches the panel before
+        // the next one is pressed.
+        for (const char* key : {"2", "0", "0", "0", "Return"})
+            ASSERT_TRUE(KeyAndAwait(key, "CallPanel::handleDialpadClick:")) << key;
+    }
+    // A call link dials 2000: a second instance hands it to the client.
+    void DialThroughALink()
+    {
+        QProcess link;
+        link.setProcessEnvironment(Environment());
+        link.start(QELTO_AGENT_PROGRAM, {"qelto-agent-call://call?to=2000"});
+        ASSERT_TRUE(link.waitForFinished(FirstCallTest::kPeerMs));
+        ASSERT_EQ(link.exitCode(), 0);
+    }
+    // 2000 answers its `calls`-th call, talks and hangs up.
+    void AnswerTalkAndHangUp(size_t calls)
+    {
+        FirstCallAgent& callee = peers.agent2000;
+        ASSERT_GT(callee.Control().AwaitEvent("CALL_ESTABLISHED", calls, FirstCallTest::kPeerMs), 0)
+            << callee.Peer().Log();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto files = callee.ReceivedFiles();
+                return files.size() >= calls && std::filesystem::file_size(files.back()) >= kTalkBytes;
+            },
+            FirstCallTest::kPeerMs));
+        ASSERT_TRUE(callee.Control().Command("hangup", "", FirstCallTest::kPeerMs));
+        ASSERT_GT(callee.Control().AwaitEvent("CALL_CLOSED", calls, FirstCallTest::kPeerMs), 0);
+    }
+
     const QeltoTest::TestApplication application;
     FirstCallTest::FirstCallPeers peers;
     QeltoTest::WindowManager windowManager;
@@ -123,39 +184,10 @@ protected:
 
 TEST_F(FirstCallBinaryTest, KeysOnTheWindowsDial2000ThroughTheDialPad)
 {
-    StartClient();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LogCount("Extension Log-in success") > 0; }, 90000))
-        << client.readAll().right(3000).toStdString();
-
-    // The sign-in dialog stays open after the station's sign-in; the keys go
-    // to the main window.
-    QString mainWindow;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QStringList windows = QeltoTest::VisibleWindows(client.processId(), "^Qelto Wendal$");
-            mainWindow = windows.isEmpty() ? QString() : windows.first().trimmed();
-            return !mainWindow.isEmpty();
-        },
-        FirstCallTest::kPeerMs));
-    ASSERT_TRUE(QeltoTest::ActivateWindow(mainWindow));
-    ASSERT_TRUE(KeyAndAwait("ctrl+n", "UIManager::onGrabDialPadInput:")) << "Ctrl+N gave no panel the dial pad";
-    // Alt+P from the number box, which has the focus, opens the dial pad.
-    ASSERT_TRUE(KeyAndAwait("alt+p", "UIManager::onDisplayDialPad:"));
-    // Each key is clicked on the dial pad and reaches the panel before the
-    // next one is pressed.
-    for (const char* key : {"2", "0", "0", "0", "Return"})
-        ASSERT_TRUE(KeyAndAwait(key, "CallPanel::handleDialpadClick:")) << key;
-
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+    ASSERT_NO_FATAL_FAILURE(DialThroughTheKeys());
+    ASSERT_NO_FATAL_FAILURE(AnswerTalkAndHangUp(1));
     FirstCallAgent& callee = peers.agent2000;
-    ASSERT_GT(callee.Control().AwaitEvent("CALL_ESTABLISHED", 1, FirstCallTest::kPeerMs), 0) << callee.Peer().Log();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const auto files = callee.ReceivedFiles();
-            return !files.empty() && std::filesystem::file_size(files.back()) >= kTalkBytes;
-        },
-        FirstCallTest::kPeerMs));
-    ASSERT_TRUE(callee.Control().Command("hangup", "", FirstCallTest::kPeerMs));
-    ASSERT_GT(callee.Control().AwaitEvent("CALL_CLOSED", 1, FirstCallTest::kPeerMs), 0);
 
     // The history of the data folder holds the outgoing call to 2000.
     const std::string query = "select r.farEndAddress, h.incoming from CALLHISTORYLIST h join REMOTEUSERLIST r "
@@ -186,6 +218,63 @@ TEST_F(FirstCallBinaryTest, KeysOnTheWindowsDial2000ThroughTheDialPad)
     ASSERT_EQ(callee.ReceivedFiles().size(), 1u);
     EXPECT_GE(FirstCallAgent::HeardMs(callee.ReceivedFiles().front(), kClientToneHz), kHeardMs);
     EXPECT_LT(FirstCallAgent::HeardMs(Heard(), kClientToneHz), kHeardMs / 4) << "no echo of its own tone";
+}
+
+// The first bytes of a rollback journal whose pages are synced: a crash
+// from here on leaves a hot journal that the next open must roll back.
+const std::string kJournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+
+std::string FirstBytes(const std::string& path, size_t count)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(count, '\0');
+    in.read(&bytes[0], static_cast<std::streamsize>(count));
+    return in.gcount() == static_cast<std::streamsize>(count) ? bytes : std::string();
+}
+
+// kill -9 of the real program in the middle of a write to agent.db, after
+// a call it had written, and a restart: the history is whole. (A trigger
+// the test adds makes the program's own write of the second call's remote
+// user long enough, 100 MB updated in one transaction, for the kill to land
+// inside it, once its journal is hot.)
+TEST_F(FirstCallBinaryTest, AKillDuringAWriteLosesNoCallOfTheHistory)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+    ASSERT_NO_FATAL_FAILURE(DialThroughTheKeys());
+    ASSERT_NO_FATAL_FAILURE(AnswerTalkAndHangUp(1));
+    const std::string joined = "select r.farEndAddress || '|' || h.incoming from CALLHISTORYLIST h join "
+                               "REMOTEUSERLIST r on r.fromCallList = h.callHistoryId";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return History(joined) == "2000|O"; }, FirstCallTest::kPeerMs));
+    ASSERT_EQ(History("create table Ballast (x blob); insert into Ballast select randomblob(1000) from (with "
+                      "recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) select i from n); "
+                      "create trigger ballast after insert on REMOTEUSERLIST begin update Ballast set x = "
+                      "randomblob(1000); end; select count(*) from Ballast;"),
+              "100000");
+
+    const std::string db = home.Path() + "/db/agent.db";
+    ASSERT_NO_FATAL_FAILURE(DialThroughALink());
+    ASSERT_NO_FATAL_FAILURE(AnswerTalkAndHangUp(2));
+    bool killed = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            killed = FirstBytes(db + "-journal", 8) == kJournalMagic && kill(pid_t(client.processId()), SIGKILL) == 0;
+            return killed;
+        },
+        FirstCallTest::kPeerMs))
+        << "no write with a hot journal";
+    ASSERT_TRUE(client.waitForFinished(FirstCallTest::kPeerMs));
+    ASSERT_EQ(FirstBytes(db + "-journal", 8), kJournalMagic) << "the kill left no hot journal";
+
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+    // The first call whole, the second one's own row too (written before
+    // the write that was cut short), and nothing set aside as damaged.
+    EXPECT_EQ(History(joined), "2000|O");
+    EXPECT_EQ(History("select count(*) from CALLHISTORYLIST"), "2");
+    EXPECT_FALSE(std::filesystem::exists(db + "-journal"));
+    for (const auto& entry : std::filesystem::directory_iterator(home.Path() + "/db"))
+        EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
+    const std::string startLog = TestFiles::ReadFileText(home.Path() + "/logs/InitLogs.txt");
+    EXPECT_EQ(startLog.find("corrupted"), std::string::npos) << startLog.substr(0, 4000);
 }
 
 } // namespace
