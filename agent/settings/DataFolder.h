@@ -32,7 +32,7 @@ QString InstallFolder();
 QString MessagesFolder();
 
 // Start-up: the installation folder, the old edition's data, the registry
-// values, the folders (the data folder owner-only) and the installed
+// values, the folders (each the user's alone, 0700) and the installed
 // settings definitions (config/config-spec.xml of the installation,
 // copied over the data folder's; a failed copy keeps the previous one).
 // Throws config_error when a folder cannot be made or the installation has
