@@ -266,6 +266,26 @@ TEST_F(ContactStoreTest, ADatabaseMadeBySqliteLoadsAndTheSavedSchemaIsExact)
         EXPECT_TRUE(schema.contains(table)) << schema.toStdString();
 }
 
+// A history table without the columns the controller selects is made
+// again (here without a backup: empty) instead of every later call's
+// history failing to be written; the contacts and the calls stay.
+TEST_F(ContactStoreTest, AnUnreadableRemoteUserTableIsMadeAgainAndTheHistoryKept)
+{
+    Sqlite(QString(kContactTable) + kHistoryTable +
+           "CREATE TABLE REMOTEUSERLIST (oid INTEGER PRIMARY KEY, fromCallList INTEGER);"
+           "INSERT INTO CONTACTLIST VALUES (7, 'Lee', 'Ann', 3, 1, 0, 0, 1, '100', '555');"
+           "INSERT INTO CALLHISTORYLIST VALUES (4, 'h', '', '1700000001', '125', 't', '1', '0', 'o', 'w');"
+           "INSERT INTO REMOTEUSERLIST VALUES (1, 4);");
+    ContactController& contacts = Make();
+    EXPECT_EQ(contacts.GetContactList().size(), 1);
+    EXPECT_EQ(contacts.GetModel(1)->rowCount(), 1);
+    EXPECT_NE(Log().find("The table REMOTEUSERLIST cannot be read"), std::string::npos) << Log();
+    MappedRecord history = History(1700000002, {User("Cy", "300", "c")});
+    contacts.AddContactListItem(history, 1);
+    EXPECT_EQ(Sqlite("SELECT name FROM REMOTEUSERLIST;").trimmed(), "Cy");
+    EXPECT_EQ(Sqlite("SELECT COUNT(*) FROM CALLHISTORYLIST;").trimmed(), "2");
+}
+
 TEST_F(ContactStoreTest, PresenceIcons)
 {
     const struct {
