@@ -10,7 +10,9 @@
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
+#include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,42 @@ TEST_F(InstancesTest, TheLockAndSocketOfAKilledInstanceAreTakenOver)
     AgentProcess second(user, {"qelto-agent-call://call?to=2001"});
     EXPECT_EQ(second.WaitForExit(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return user.Count("WEQAControlLayer::makeCall") > calls; }, 20000));
+}
+
+// Runs sqlite3 on the database with the statements; its output.
+std::string Sqlite(const QString& db, const QString& statements)
+{
+    QProcess sqlite;
+    sqlite.start("sqlite3", {db, statements});
+    sqlite.waitForFinished(15000);
+    return sqlite.readAllStandardOutput().trimmed().toStdString();
+}
+
+// A Greetings table without the columns the program selects stopped every
+// start ("Initialization failed.", exit 1): the table is made again from
+// the backup's, the history is kept, and the program runs.
+TEST_F(InstancesTest, AnUnreadableTableIsMadeAgainAndTheProgramStarts)
+{
+    user.KnownUser();
+    QDir().mkpath(user.Home() + "/db");
+    const QString db = user.Home() + "/db/agent.db";
+    Sqlite(db, "CREATE TABLE Versions (id INTEGER PRIMARY KEY AUTOINCREMENT, db_version INTEGER, app_version TEXT);"
+               "INSERT INTO Versions (db_version) VALUES (10); CREATE TABLE CERTIFICATES (name TEXT, cert TEXT);"
+               "CREATE TABLE Greetings (id INTEGER PRIMARY KEY, description TEXT);"
+               "CREATE TABLE CALLHISTORYLIST (oid INTEGER PRIMARY KEY, callHistoryId TEXT, remoteUsers TEXT, "
+               "startTime TEXT, duration TEXT, type TEXT, incoming TEXT, missed TEXT, lineAppearanceOwner TEXT, "
+               "callWorkCodes TEXT); INSERT INTO CALLHISTORYLIST (callHistoryId, startTime) VALUES ('kept', '1');");
+    Sqlite(user.Home() + "/db/agent_bak.db",
+           "CREATE TABLE Greetings (id INTEGER PRIMARY KEY AUTOINCREMENT, description TEXT, kxz TEXT, autoPlay "
+           "INTEGER, filePath TEXT, duration INTEGER, orderId INTEGER); INSERT INTO Greetings (description, filePath, "
+           "orderId) VALUES ('saved', 'hello.lbc', 1);");
+    std::unique_ptr<AgentProcess> first;
+    ASSERT_TRUE(StartFirst(first));
+    EXPECT_EQ(user.Count("Initialization failed"), 0u);
+    EXPECT_EQ(user.Count("The table Greetings cannot be read"), 1u);
+    EXPECT_EQ(Sqlite(db, "SELECT filePath FROM Greetings;"), "hello.lbc");
+    EXPECT_EQ(Sqlite(db, "SELECT callHistoryId FROM CALLHISTORYLIST;"), "kept");
+    EXPECT_TRUE(first->Running());
 }
 
 // The socket's folder is the user's alone: uid 65534 cannot connect, and no
