@@ -6,6 +6,7 @@
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/ApplicationEventFilter.h"
 #include "agent/main/AudioFileDevice.h"
+#include "agent/main/ClickToDialServer.h"
 #include "agent/main/FirstRun.h"
 #include "agent/main/MetaTypes.h"
 #include "agent/main/ProgramSchemeSupport.h"
@@ -58,9 +59,16 @@ QString TrMain(const char* text)
     return QCoreApplication::translate("main", text);
 }
 
+AppManagerFactory g_appManagers;
+ProgramSchemeSupport g_schemeSupport;
+
 // What the first instance builds, in the order of building; the teardown
 // goes the fixed way of tearDown.
 struct Running {
+    ~Running() { g_schemeSupport.setCommandServer(nullptr); }
+
+    // From the single-instance decision on; the bridge takes its commands.
+    std::unique_ptr<ClickToDialServer> commandServer;
     std::unique_ptr<QTranslator> translator = std::make_unique<QTranslator>();
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio;
     std::unique_ptr<BaseUIManager> ui;
@@ -94,16 +102,41 @@ void InstallCoreSettingsDefinitions()
         QFile::remove(staged);
 }
 
-AppManagerFactory g_appManagers;
-ProgramSchemeSupport g_schemeSupport;
+// The first instance serves the commands of second instances from now on,
+// before its start-up touches the data folder; until the bridge takes
+// them they are dropped as the command line's is.
+void ServeCommands(Running& run)
+{
+    run.commandServer = std::make_unique<ClickToDialServer>();
+    QObject::connect(run.commandServer.get(), &ClickToDialServer::command, &dropCommandBeforeStart);
+    g_schemeSupport.setCommandServer(run.commandServer.get());
+}
 
-// The steps of the first instance from the single-instance decision on,
-// inside the guard; the exit code.
+// The start-up of the first instance: the enterprise configuration, the
+// settings recovery and installation; false when the configuration
+// download was aborted.
+bool PrepareDataFolder(const StartupSeams& seams, bool firstLaunch)
+{
+    if (!WEQConfigurationModule::ApplyEnterpriseConfig(firstLaunch)) {
+        WEQ_TRACE().SetLevel(2) << "Configuration download aborted by user, exiting";
+        return false;
+    }
+    WEQConfigurationModule::RecoverDbFile();
+    if (seams.installFolder.isEmpty())
+        WEQConfigurationModule::Init();
+    else
+        WEQConfigurationModule::Init(seams.installFolder);
+    InstallCoreSettingsDefinitions();
+    trc::SetLogSettings(std::make_shared<WEQConfigurationModule::LogSettingsSource>());
+    return true;
+}
+
+// The steps of the first instance after its data folder is ready, inside
+// the guard; the exit code.
 int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLaunch,
                      SchemeCommands::ISchemeCommandRef& command, Running& run)
 {
-    if (command && command->kind() == 0)
-        WEQ_TRACE() << "Browser call - Agent is not logged in yet";
+    dropCommandBeforeStart(command);
     command.reset();
     app.setWindowIcon(QIcon(":/Icons/Resources/skins/default/icons/logo/tumk-logo.svg"));
 
@@ -235,25 +268,17 @@ int agent_main(int argc, char** argv, const StartupSeams& seams)
     if (delayGiven && delay > 0)
         seams.sleep(delay);
 
-    std::unique_ptr<QLockFile> lock;
+    // A second instance reads and writes nothing of the first's files: the
+    // lock decides before the start-up's first look at the data folder.
+    const std::unique_ptr<QLockFile> lock = takeSingleInstanceLock();
+    if (!lock)
+        return handOverToFirstInstance(command, seams);
     Running run;
     try {
+        ServeCommands(run);
         const bool firstLaunch = WEQConfigurationModule::IsFirstLaunch();
-        if (!WEQConfigurationModule::ApplyEnterpriseConfig(firstLaunch)) {
-            WEQ_TRACE().SetLevel(2) << "Configuration download aborted by user, exiting";
+        if (!PrepareDataFolder(seams, firstLaunch))
             return 0;
-        }
-        WEQConfigurationModule::RecoverDbFile();
-        if (seams.installFolder.isEmpty())
-            WEQConfigurationModule::Init();
-        else
-            WEQConfigurationModule::Init(seams.installFolder);
-        InstallCoreSettingsDefinitions();
-        trc::SetLogSettings(std::make_shared<WEQConfigurationModule::LogSettingsSource>());
-
-        lock = std::make_unique<QLockFile>(singleInstanceLockPath());
-        if (!lock->tryLock(0))
-            return handOverToFirstInstance(command, seams);
         return RunFirstInstance(*app, seams, firstLaunch, command, run);
     } catch (const upgrade_error& error) {
         seams.warning(kMainTitle, QString::fromUtf8(error.what()));

@@ -7,6 +7,24 @@
 
 #include <QLocalServer>
 
+namespace {
+
+// How long a probe of the name waits for the process that may serve it.
+constexpr int kProbeMs = 1000;
+
+// A live process accepts a connection at the name (the probe carries no
+// text, so it is no command there).
+bool ServedByAnotherProcess(const QString& path)
+{
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    const bool served = probe.waitForConnected(kProbeMs);
+    probe.abort();
+    return served;
+}
+
+} // namespace
+
 QString ClickToDialServer::SocketPath()
 {
     return QString::fromUtf8(Utils::CIPCSocket::GetSocketPath(L"tumk-call-server").GetString());
@@ -14,18 +32,23 @@ QString ClickToDialServer::SocketPath()
 
 ClickToDialServer::ClickToDialServer(const QString& path) : m_path(path), m_server(new QLocalServer(this))
 {
-    // The name stays only while no process serves it: the lock file that
-    // makes this the first instance is held before the server starts.
-    if (!m_path.isEmpty())
+    // What a crashed instance left is removed; a name another process
+    // serves is never taken from it.
+    if (!m_path.isEmpty() && ServedByAnotherProcess(m_path)) {
+        m_lastError =
+            tr("Unable to start local call server: %1").arg(QStringLiteral("another process serves ") + m_path);
+        WEQ_TRACE().SetLevel(3) << m_lastError;
+    } else if (!m_path.isEmpty()) {
         QLocalServer::removeServer(m_path);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_path.isEmpty() && m_server->listen(m_path)) {
-        connect(m_server, &QLocalServer::newConnection, this, &ClickToDialServer::onClientConnected);
-        return;
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        if (m_server->listen(m_path)) {
+            connect(m_server, &QLocalServer::newConnection, this, &ClickToDialServer::onClientConnected);
+            return;
+        }
+        m_lastError = tr("Unable to start local call server: %1").arg(m_server->errorString());
+    } else {
+        m_lastError = tr("Unable to start local call server: %1").arg("no private folder for the socket");
     }
-    m_lastError = tr("Unable to start local call server: %1")
-                      .arg(m_path.isEmpty() ? QStringLiteral("no private folder for the socket")
-                                            : m_server->errorString());
     delete m_server;
     m_server = nullptr;
 }

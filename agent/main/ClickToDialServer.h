@@ -20,8 +20,9 @@ public:
     static QString SocketPath();
 
     // Listens at once, at SocketPath() unless given, after removing what a
-    // crashed instance left there; when it cannot, lastError says why and
-    // the object does nothing.
+    // crashed instance left there. A name that another live process serves
+    // (it accepts a connection within 1 s) is left to it: one ERR line.
+    // When it cannot listen, lastError says why and the object does nothing.
     explicit ClickToDialServer(const QString& path = SocketPath());
     ~ClickToDialServer() override;
 

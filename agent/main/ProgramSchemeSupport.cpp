@@ -6,9 +6,15 @@
 
 std::unique_ptr<QObject> ProgramSchemeSupport::createCommandServer(CWEQAdaptor& bridge)
 {
-    auto server = std::make_unique<ClickToDialServer>();
-    QObject::connect(server.get(), &ClickToDialServer::command, &bridge, &CWEQAdaptor::onCommandReceived);
-    return server;
+    auto link = std::make_unique<QObject>();
+    link->setObjectName("command server link");
+    if (m_server) {
+        // What received the commands during the start-up no longer does.
+        QObject::disconnect(m_server, &ClickToDialServer::command, nullptr, nullptr);
+        QObject::connect(m_server, &ClickToDialServer::command, link.get(),
+                         [&bridge](SchemeCommands::ISchemeCommandRef command) { bridge.onCommandReceived(command); });
+    }
+    return link;
 }
 
 SchemeCommands::ISchemeCommandRef ProgramSchemeSupport::createClickToDialCommand(const QString& number)

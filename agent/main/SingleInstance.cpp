@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 
 namespace {
 const char* const kInstanceTitle = "Qelto Agent";
@@ -17,7 +18,16 @@ QString singleInstanceLockPath()
     return QDir(WEQConfigurationModule::DataFolder()).filePath("qelto-agent.lock");
 }
 
-int handOverToFirstInstance(const SchemeCommands::ISchemeCommandRef& command, const StartupSeams& seams)
+std::unique_ptr<QLockFile> takeSingleInstanceLock()
+{
+    auto lock = std::make_unique<QLockFile>(singleInstanceLockPath());
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+int handOverToFirstInstance(const SchemeCommands::ISchemeCommandRef& command, const StartupSeams& seams,
+                            const QString& socketPath)
 {
     if (!command) {
         WEQ_TRACE().SetLevel(2) << "Another instance of Qelto Agent is already running!";
@@ -25,7 +35,7 @@ int handOverToFirstInstance(const SchemeCommands::ISchemeCommandRef& command, co
                           QCoreApplication::translate("main", "Another instance of Qelto Agent is already running.\n"));
         return 1;
     }
-    ClickToDialClient client;
+    ClickToDialClient client(socketPath);
     if (client.send(command))
         return 0;
     if (command->kind() != 0) {
@@ -39,4 +49,10 @@ int handOverToFirstInstance(const SchemeCommands::ISchemeCommandRef& command, co
     WEQ_TRACE().SetLevel(2) << text;
     seams.information(kInstanceTitle, text);
     return 0;
+}
+
+void dropCommandBeforeStart(const SchemeCommands::ISchemeCommandRef& command)
+{
+    if (command && command->kind() == 0)
+        WEQ_TRACE() << "Browser call - Agent is not logged in yet";
 }

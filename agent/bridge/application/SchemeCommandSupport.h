@@ -16,8 +16,9 @@ class CWEQAdaptor;
 class ISchemeCommandSupport {
 public:
     virtual ~ISchemeCommandSupport() = default;
-    // The server, with its commands connected to the bridge's
-    // onCommandReceived; owned by the bridge until it is destroyed.
+    // The command server, or its link to the bridge: while it lives, the
+    // commands of other processes reach the bridge's onCommandReceived;
+    // owned by the bridge until it is destroyed.
     virtual std::unique_ptr<QObject> createCommandServer(CWEQAdaptor& bridge) = 0;
     virtual SchemeCommands::ISchemeCommandRef createClickToDialCommand(const QString& number) = 0;
 };

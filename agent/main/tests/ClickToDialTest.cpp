@@ -1,9 +1,11 @@
 // The hand-over between two instances over the local socket: the client's
 // XML text becomes the server's command; texts that are no command, a
 // socket a crashed instance left, and a connection of another user.
+#include "agent/main/AgentMain.h"
 #include "agent/main/ClickToDialClient.h"
 #include "agent/main/ClickToDialServer.h"
 #include "agent/main/SchemeCommands.h"
+#include "agent/main/SingleInstance.h"
 #include "testing/AppLogFolder.h"
 #include "testing/TempDir.h"
 
@@ -171,6 +173,75 @@ TEST(ClickToDialTest, AConnectionOfAnotherUserIsRefused)
     EXPECT_EQ(received.count(), 0);
     const std::string written = AppLogFolder::Text().substr(before);
     EXPECT_NE(written.find("Refused a command connection of user 65534"), std::string::npos) << written;
+}
+
+// A second server at the name of a live one is refused with one ERR line;
+// the live one keeps receiving the commands.
+TEST(ClickToDialTest, TheNameOfALiveServerIsNotTaken)
+{
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.Path()) + "/call-server";
+    ClickToDialServer live(path);
+    ASSERT_TRUE(live.isListening()) << live.lastError().toStdString();
+    QSignalSpy received(&live, &ClickToDialServer::command);
+    const size_t before = AppLogFolder::Text().size();
+    {
+        ClickToDialServer intruder(path);
+        EXPECT_FALSE(intruder.isListening());
+        EXPECT_NE(intruder.lastError().indexOf("another process serves " + path), -1)
+            << intruder.lastError().toStdString();
+    }
+    const std::string written = AppLogFolder::Text().substr(before);
+    EXPECT_NE(written.find(" ERR "), std::string::npos) << written;
+    EXPECT_NE(written.find("Unable to start local call server: another process serves"), std::string::npos) << written;
+    // The refused server's end leaves the name alone.
+    ASSERT_TRUE(QFile::exists(path));
+    auto call = SchemeCommands::createCommandFromUrl("qelto-agent-call://call?to=2000");
+    EXPECT_TRUE(SendWhileServing([&] { return ClickToDialClient(path).send(call); }));
+    // The probe's empty connection carried no text: the call is the one
+    // command.
+    ASSERT_TRUE(received.count() == 1 || received.wait(5000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_TRUE(received.at(0).at(0).value<ISchemeCommandRef>());
+}
+
+// A hand-over nobody takes: only a call is shown to the user (with the
+// socket's error), other kinds are logged with their number; both end with
+// 0. Without a command the "another instance" box and 1.
+TEST(ClickToDialTest, AFailedHandOverShowsOnlyACall)
+{
+    TempDir dir;
+    const QString nobody = QString::fromStdString(dir.Path()) + "/nobody";
+    struct Case {
+        ISchemeCommandRef command;
+        int exitCode;
+        const char* shown;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {SchemeCommands::createCommandByKind(0), 0, "Couldn't send call message to another instance of Qelto Agent",
+         "Couldn't send call message to another instance of Qelto Agent"},
+        {SchemeCommands::createCommandByKind(3), 0, nullptr,
+         "Couldn't send scheme command message to another instance of Qelto Agent: Command ID = 3"},
+        {nullptr, 1, "Another instance of Qelto Agent is already running.\n",
+         "Another instance of Qelto Agent is already running!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        QStringList shown;
+        StartupSeams seams;
+        seams.information = [&shown](const QString& title, const QString& text) { shown << title + ": " + text; };
+        const size_t before = AppLogFolder::Text().size();
+        EXPECT_EQ(handOverToFirstInstance(c.command, seams, nobody), c.exitCode);
+        if (c.shown) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown.first().startsWith(QString("Qelto Agent: ") + c.shown)) << shown.first().toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join("|").toStdString();
+        }
+        EXPECT_NE(AppLogFolder::Text().substr(before).find(c.logged), std::string::npos);
+    }
 }
 
 } // namespace

@@ -10,13 +10,22 @@
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QMetaObject>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -184,6 +193,65 @@ TEST_F(EntryExitTest, TheStartModeChoosesTheUserInterface)
     QFile::remove(QString::fromStdString(events));
     EXPECT_EQ(Run(Recording()), 1);
     EXPECT_EQ(Events().substr(0, Events().find("warning")), "ui HeadlessManager\ninit\n");
+}
+
+// Every file of a folder below it with its bytes, the logs left out.
+std::map<QString, QByteArray> Files(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (name.startsWith("logs/"))
+            continue;
+        QFile file(path);
+        files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+    }
+    return files;
+}
+
+// With the lock held by another process, a call link's instance hands its
+// command over and ends: it neither reads nor writes the first instance's
+// files (no recovery, no installation, no enterprise configuration).
+TEST_F(EntryExitTest, ASecondInstanceHandsOverBeforeItTouchesTheDataFolder)
+{
+    KnownUser(1);
+    const QString data = QString::fromStdString(home.Path());
+    QDir().mkpath(data + "/db");
+    for (const char* name : {"db/agent.db", "db/agent_bak.db", "startupconfig_bak.ini"}) {
+        QFile file(data + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("the first instance's ") + name);
+    }
+    QLockFile first(data + "/qelto-agent.lock");
+    ASSERT_TRUE(first.tryLock(0));
+    const std::map<QString, QByteArray> before = Files(data);
+
+    // The first instance's command socket (the kernel takes the
+    // connection; it is read after the second instance ended).
+    const std::string runtime = scratch.Path() + "/run";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.c_str());
+    ASSERT_EQ(mkdir((runtime + "/qelto-agent").c_str(), 0700), 0);
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    strncpy(address.sun_path, (runtime + "/qelto-agent/tumk-call-server").c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+
+    EXPECT_EQ(Run(Recording(), {"qelto-agent-call://call?to=2000"}), 0);
+    EXPECT_EQ(Events(), "");
+    EXPECT_EQ(Files(data), before);
+    pollfd waiting{server, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 5000), 1) << "no command came";
+    const int connection = accept(server, nullptr, nullptr);
+    ASSERT_GE(connection, 0);
+    char text[512] = {};
+    EXPECT_GT(read(connection, text, sizeof text - 1), 0);
+    EXPECT_NE(std::string(text).find("<number>2000</number>"), std::string::npos) << text;
+    close(connection);
+    close(server);
 }
 
 } // namespace

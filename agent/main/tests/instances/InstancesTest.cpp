@@ -10,10 +10,17 @@
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +101,83 @@ TEST_F(InstancesTest, ACallUrlIsHandedOverAndPlacedByTheFirstInstance)
         << user.Logs().substr(user.Logs().size() > 4000 ? user.Logs().size() - 4000 : 0);
     EXPECT_EQ(user.Count("Command pointer is NULL!"), 0u);
     EXPECT_TRUE(first->Running());
+}
+
+// The first instance's files as a second instance could change them: the
+// start-up files, the database and its backup, each with its modification
+// time and bytes; and the names in the data folder and db/.
+std::map<std::string, std::string> FirstInstanceFiles(const AgentUser& user)
+{
+    std::map<std::string, std::string> files;
+    for (const char* name : {"startupconfig.ini", "startupconfig_bak.ini", "db/agent.db", "db/agent_bak.db"}) {
+        QFile file(user.Home() + "/" + name);
+        const QString modified = QFileInfo(file).lastModified().toString(Qt::ISODateWithMs);
+        files[name] = file.open(QIODevice::ReadOnly)
+                          ? (modified + " " + QString::number(file.size()) + " bytes, md5 " +
+                             QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex())
+                                .toStdString()
+                          : "missing";
+    }
+    for (const char* folder : {"", "db"})
+        files[std::string("names in ") + folder] = QDir(user.Home() + "/" + folder)
+                                                       .entryList(QDir::AllEntries | QDir::Hidden)
+                                                       .filter(QRegularExpression("^(?!console-)"))
+                                                       .join(" ")
+                                                       .toStdString();
+    return files;
+}
+
+// A call link's instance hands its call over within a second and leaves the
+// first instance's files alone, also when the enterprise configuration's
+// server never answers. The first instance is stopped meanwhile, so that
+// only the second could change a file; the kernel keeps the handed-over
+// command for it.
+TEST_F(InstancesTest, ACallLinksInstanceHandsOverWithinASecondAndChangesNoFile)
+{
+    user.KnownUser();
+    std::unique_ptr<AgentProcess> first;
+    ASSERT_TRUE(StartFirst(first));
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    std::ofstream(user.Home().toStdString() + "/HKEY_LOCAL_MACHINE.ini")
+        << "[SOFTWARE\\Qelto\\Qelto Agent]\n\"ConfigurationURL\"=\"http://127.0.0.1:" << silent.serverPort()
+        << "/config/\"\n";
+    const size_t received = user.Count("CWEQAdaptor::onCommandReceived");
+    ASSERT_EQ(kill(pid_t(first->Pid()), SIGSTOP), 0);
+    const std::map<std::string, std::string> before = FirstInstanceFiles(user);
+    QElapsedTimer clock;
+    clock.start();
+    AgentProcess second(user, {"qelto-agent-call://call?to=2000"});
+    const int exitCode = second.WaitForExit(90000);
+    const qint64 elapsed = clock.elapsed();
+    const std::map<std::string, std::string> after = FirstInstanceFiles(user);
+    ASSERT_EQ(kill(pid_t(first->Pid()), SIGCONT), 0);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_LT(elapsed, 1000);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return user.Count("CWEQAdaptor::onCommandReceived") > received; }, 20000));
+    EXPECT_TRUE(first->Running());
+}
+
+// Two instances started at once: one does the start-up and serves, the
+// other hands its call over and ends with 0.
+TEST_F(InstancesTest, OfTwoInstancesStartedAtOnceOneStartsAndTheOtherHandsOver)
+{
+    user.KnownUser();
+    auto one = std::make_unique<AgentProcess>(user, QStringList{"qelto-agent-call://call?to=2000"});
+    auto other = std::make_unique<AgentProcess>(user, QStringList{"qelto-agent-call://call?to=2001"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !one->Running() || !other->Running(); }, 30000))
+        << user.Logs().substr(0, 4000);
+    AgentProcess& ended = one->Running() ? *other : *one;
+    AgentProcess& running = one->Running() ? *one : *other;
+    EXPECT_EQ(ended.WaitForExit(), 0);
+    ASSERT_TRUE(user.WaitUntilServing());
+    ASSERT_TRUE(user.WaitForLog(kReady));
+    EXPECT_TRUE(running.Running());
+    // One start-up: one first-launch check, one settings installation.
+    EXPECT_EQ(user.Count("First launch detected"), 1u);
+    EXPECT_EQ(user.Count("Successfully copied config-spec.xml"), 1u);
+    EXPECT_EQ(user.Count("Couldn't send"), 0u);
 }
 
 // kill -9 leaves the lock file and the socket; the next instance is the
