@@ -55,6 +55,14 @@ ISchemeCommandTarget& CommandTarget()
 
 void CClickToDialCommand::Execute()
 {
+    // The bound of a dial string in the program's number fields: an
+    // optional "+" and 25 characters.
+    const int length = m_number.size() - (m_number.startsWith('+') ? 1 : 0);
+    if (length > kMaxDialLength) {
+        WEQ_TRACE().SetLevel(3) << "Unable to initiate a new call: the number has " << length
+                                << " characters, more than " << kMaxDialLength;
+        return;
+    }
     ISchemeCommandTarget& target = CommandTarget();
     if (!target.CanMakeNewCall()) {
         WEQ_TRACE().SetLevel(6)

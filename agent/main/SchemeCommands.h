@@ -38,8 +38,12 @@ private:
     const int m_kind;
 };
 
+// Executed, it places a call to the number; a number of more than
+// kMaxDialLength characters after an optional leading "+" is refused (one
+// ERR line, no call).
 class CClickToDialCommand : public CBaseSchemeCommand {
 public:
+    static constexpr int kMaxDialLength = 25;
     CClickToDialCommand() : CBaseSchemeCommand(0) {}
     explicit CClickToDialCommand(const QString& number) : CBaseSchemeCommand(0), m_number(number) {}
     void Execute() override;

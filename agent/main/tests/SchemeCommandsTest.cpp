@@ -4,6 +4,8 @@
 #include "agent/main/SchemeCommands.h"
 #include "testing/AppLogFolder.h"
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,6 +142,31 @@ TEST(SchemeCommandsTest, ACallDuringServiceObservingIsLoggedAndNotPlaced)
     EXPECT_NE(written.find("Unable to initiate a new call at the current moment due to a service observing session."),
               std::string::npos)
         << written;
+}
+
+// A call link's number is bounded as a dial string is (an optional "+"
+// and 25 characters): a longer one places no call and says why.
+TEST(SchemeCommandsTest, ANumberOverTheDialBoundIsRefused)
+{
+    struct Case {
+        QString number;
+        bool placed;
+    };
+    const QString digits25(25, '7');
+    const Case cases[] = {
+        {digits25, true},         {"+" + digits25, true},        {digits25 + "7", false},
+        {"++" + digits25, false}, {QString(120000, '1'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number.size());
+        const size_t before = AppLogFolder::Text().size();
+        const QString executed =
+            Executed(createCommandFromUrl("qelto-agent-call://call?to=" + QUrl::toPercentEncoding(c.number)));
+        EXPECT_EQ(executed, c.placed ? "raise main, call " + c.number : QString());
+        const std::string written = AppLogFolder::Text().substr(before);
+        EXPECT_EQ(written.find("Unable to initiate a new call: the number has") != std::string::npos, !c.placed)
+            << written.substr(0, 500);
+    }
 }
 
 } // namespace
