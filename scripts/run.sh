@@ -11,7 +11,9 @@
 # server and extension 1000 and signs the station in at the start; what the
 # client plays is written to demo/client-heard.wav when the call ends. Dial
 # 2000.
-# The peers are stopped with the client, by their process ids.
+# The peers are stopped with the client, by their process ids. Ctrl+C (or
+# SIGINT to the script) quits the client at once, SIGTERM and SIGHUP ask
+# its user; the script ends with the client and then stops the peers.
 #
 # --build-dir uses the program already built there instead of building the
 # release (e.g. build/test).
@@ -42,6 +44,9 @@ if (( ! demo )); then
 fi
 
 demo_dir="${QELTO_DEMO_DIR:-$build_dir/demo}"
+# Each background process in a process group of its own: Ctrl+C at the
+# terminal reaches this script alone, which hands it to the client.
+set -m
 rm -rf "$demo_dir/peers"
 mkdir -p "$demo_dir/peers"
 home="${QELTO_AGENT_HOME:-$demo_dir/home}"
@@ -66,7 +71,9 @@ echo "Demo: kamailio at 127.0.0.2:$port, extension 2000 answers with a tone; the
 QELTO_AGENT_HOME="$home" "$program" --ZqPrimaryAddress "127.0.0.2:$port;transport=udp" "$@" &
 client=$!
 echo "client pid $client"
-# A stop request goes to the client, which asks the user.
+# A stop request goes to the client: an interrupt quits it, the others ask
+# the user.
+trap 'kill -INT "$client" 2>/dev/null || true' INT
 trap 'kill -TERM "$client" 2>/dev/null || true' TERM HUP
 status=0
 while kill -0 "$client" 2>/dev/null; do

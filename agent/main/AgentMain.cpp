@@ -191,6 +191,12 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     run.sessionEnd = std::make_unique<platform::SessionEndNotifier>();
     run.sessionFilter = std::make_unique<WinEventFilter>(run.sessionEnd.get());
     app.installNativeEventFilter(run.sessionFilter.get());
+    // Ctrl+C at the terminal quits as the user's quit does, without asking.
+    BaseUIManager* ui = run.ui.get();
+    QObject::connect(run.sessionEnd.get(), &platform::SessionEndNotifier::quitRequested, ui, [ui] {
+        WEQ_TRACE() << "SIGINT: quitting";
+        ui->onQuit(false);
+    });
 
     CommandLineSettings settings;
     SetCommandLineOptions(settings);

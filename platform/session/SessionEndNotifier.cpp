@@ -12,13 +12,14 @@ namespace platform {
 
 namespace {
 
-// The signal handler's only work: one byte into the pipe.
+// The signal handler's only work: the signal's number as one byte into the
+// pipe.
 int g_pipe[2] = {-1, -1};
 
-void OnSignal(int)
+void OnSignal(int signal)
 {
     const int saved = errno;
-    const char byte = 1;
+    const char byte = char(signal);
     [[maybe_unused]] const ssize_t written = write(g_pipe[1], &byte, 1);
     errno = saved;
 }
@@ -42,6 +43,9 @@ SessionEndNotifier::SessionEndNotifier()
     connect(m_notifier, &QSocketNotifier::activated, this, &SessionEndNotifier::onSignalPipeReadable);
     SetHandler(SIGTERM, OnSignal);
     SetHandler(SIGHUP, OnSignal);
+    // Also when the process was started with SIGINT ignored (a background
+    // job of a shell script).
+    SetHandler(SIGINT, OnSignal);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         app->setFallbackSessionManagementEnabled(false);
         connect(app, &QGuiApplication::commitDataRequest, this, &SessionEndNotifier::onCommitDataRequest,
@@ -55,19 +59,27 @@ SessionEndNotifier::~SessionEndNotifier()
         return;
     SetHandler(SIGTERM, SIG_DFL);
     SetHandler(SIGHUP, SIG_DFL);
+    SetHandler(SIGINT, SIG_DFL);
     delete m_notifier;
     close(g_pipe[0]);
     close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
 }
 
-// Signals that came close together were one request.
+// Signals of one kind that came close together were one request.
 void SessionEndNotifier::onSignalPipeReadable()
 {
+    bool interrupted = false;
+    bool queried = false;
     char buffer[64];
-    while (read(g_pipe[0], buffer, sizeof buffer) > 0) {
+    for (ssize_t count; (count = read(g_pipe[0], buffer, sizeof buffer)) > 0;) {
+        for (ssize_t i = 0; i < count; ++i)
+            (buffer[i] == SIGINT ? interrupted : queried) = true;
     }
-    emit endOfSessionQueried();
+    if (queried)
+        emit endOfSessionQueried();
+    if (interrupted)
+        emit quitRequested();
 }
 
 void SessionEndNotifier::onCommitDataRequest(QSessionManager& manager)

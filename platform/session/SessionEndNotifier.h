@@ -4,7 +4,9 @@
 // the session manager's request to save before it ends (which is cancelled,
 // so that the session does not end at once). Each announcement is one
 // endOfSessionQueried on the GUI thread; the program asks the user whether
-// to quit. Only one notifier lives per process. GUI thread.
+// to quit. SIGINT (Ctrl+C at the terminal) is one quitRequested: the
+// program quits without asking. Only one notifier lives per process. GUI
+// thread.
 #include <QObject>
 
 class QSessionManager;
@@ -15,9 +17,10 @@ namespace platform {
 class SessionEndNotifier : public QObject {
     Q_OBJECT
 public:
-    // From now on the two signals no longer end the process.
+    // From now on the three signals no longer end the process, SIGINT also
+    // when it was ignored before.
     SessionEndNotifier();
-    // The signals end the process again.
+    // The signals end the process again (their default action).
     ~SessionEndNotifier() override;
     SessionEndNotifier(const SessionEndNotifier&) = delete;
     SessionEndNotifier& operator=(const SessionEndNotifier&) = delete;
@@ -26,6 +29,7 @@ public:
 
 signals:
     void endOfSessionQueried();
+    void quitRequested();
 
 private slots:
     void onSignalPipeReadable();

@@ -26,6 +26,21 @@ TEST(SessionEndNotifierTest, EachStopSignalIsOneQuery)
     }
 }
 
+// SIGINT asks for the quit itself, also when the process was started with
+// it ignored (a background job of a script); it is no end-of-session query.
+TEST(SessionEndNotifierTest, AnInterruptIsOneQuitRequest)
+{
+    signal(SIGINT, SIG_IGN);
+    platform::SessionEndNotifier notifier;
+    ASSERT_TRUE(notifier.isActive());
+    QSignalSpy quit(&notifier, &platform::SessionEndNotifier::quitRequested);
+    QSignalSpy queried(&notifier, &platform::SessionEndNotifier::endOfSessionQueried);
+    ASSERT_EQ(kill(getpid(), SIGINT), 0);
+    ASSERT_TRUE(quit.wait(5000));
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(queried.count(), 0);
+}
+
 // Afterwards SIGTERM ends a process again (seen in a child of the test).
 TEST(SessionEndNotifierTest, TheDefaultActionComesBackWithTheNotifier)
 {

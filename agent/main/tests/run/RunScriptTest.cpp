@@ -3,7 +3,8 @@
 // (photographed and checked), and --demo signs extension 1000 in at the
 // demo's kamailio, a call to 2000 (handed over by a second instance) is
 // answered by the demo's baresip, and nothing of the demo is left once the
-// client has ended by a clean quit, and the client played the tone of 2000.
+// client has ended by a clean quit, and the client played the tone of 2000;
+// Ctrl+C quits the client, and the script then stops the demo's peers.
 #include "testing/TempDir.h"
 #include "testing/RequirePeer.h"
 #include "testing/TestFiles.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string>
 
@@ -65,12 +67,43 @@ protected:
         env.insert("QELTO_DEMO_DIR", DemoFolder());
         return env;
     }
-    void Start(const QStringList& options)
+    // The script; as a terminal's job (`asJob`), in a session and process
+    // group of its own, which Ctrl+C signals as a whole.
+    void Start(const QStringList& options, bool asJob = false)
     {
         script.setProcessEnvironment(Environment());
         script.setProcessChannelMode(QProcess::MergedChannels);
-        script.start(QELTO_RUN_SCRIPT, options + QStringList{"--build-dir", QELTO_BUILD_DIR});
+        const QStringList arguments = options + QStringList{"--build-dir", QELTO_BUILD_DIR};
+        if (asJob)
+            script.start("setsid", QStringList{QELTO_RUN_SCRIPT} + arguments);
+        else
+            script.start(QELTO_RUN_SCRIPT, arguments);
         ASSERT_TRUE(script.waitForStarted(10000));
+    }
+    // The client's process id as the script printed it; 0 before.
+    pid_t ClientPid(const std::string& output) const
+    {
+        const size_t at = output.find("client pid ");
+        return at == std::string::npos ? 0 : pid_t(std::stol(output.substr(at + 11)));
+    }
+    // The processes that run from the demo's folders.
+    QStringList DemoProcesses() const
+    {
+        QStringList left;
+        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+            QFile cmdline("/proc/" + pid + "/cmdline");
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(DemoFolder().toUtf8()))
+                left << pid;
+        }
+        return left;
+    }
+    bool HasDemoPeers() const
+    {
+        for (const char* peer : {"kamailio", "baresip"}) {
+            if (QStandardPaths::findExecutable(peer, {"/usr/sbin", "/usr/bin"}).isEmpty())
+                return false;
+        }
+        return true;
     }
     // Bounded wait on a file's text.
     static bool FileHolds(const QString& path, const std::string& part, int ms)
@@ -121,10 +154,8 @@ TEST_F(RunScriptTest, AnEmptyDataFolderShowsTheFirstRunWizard)
 
 TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
 {
-    for (const char* peer : {"kamailio", "baresip"}) {
-        if (QStandardPaths::findExecutable(peer, {"/usr/sbin", "/usr/bin"}).isEmpty())
-            QELTO_PEER_MISSING() << peer;
-    }
+    if (!HasDemoPeers())
+        QELTO_PEER_MISSING() << "kamailio and baresip";
     Start({"--demo"});
     ASSERT_TRUE(script.waitForReadyRead(60000));
     const QString kamailioLog = DemoFolder() + "/peers/kamailio.log";
@@ -157,9 +188,8 @@ TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
     // A stop request asks the user; Yes ends the client by itself, and the
     // script stops the peers and ends with the client's 0.
     const std::string output = script.readAll().toStdString();
-    const size_t at = output.find("client pid ");
-    ASSERT_NE(at, std::string::npos) << output;
-    client = pid_t(std::stol(output.substr(at + 11)));
+    client = ClientPid(output);
+    ASSERT_NE(client, 0) << output;
     const QString title = "^Qelto Agent$";
     const QStringList before = QeltoTest::VisibleWindows(client, title);
     ASSERT_EQ(kill(client, SIGTERM), 0);
@@ -183,13 +213,26 @@ TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
     EXPECT_GE(TestAudio::ToneFraction(heard, qvoe::kEngineRate, 1000.0, -40.0) * heard.size() / qvoe::kEngineRate, 3.0)
         << "of " << heard.size() / qvoe::kEngineRate << " s";
     // No process runs from the demo's folders.
-    QStringList left;
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-        QFile cmdline("/proc/" + pid + "/cmdline");
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(DemoFolder().toUtf8()))
-            left << pid;
-    }
-    EXPECT_TRUE(left.isEmpty()) << left.join(" ").toStdString();
+    EXPECT_TRUE(DemoProcesses().isEmpty()) << DemoProcesses().join(" ").toStdString();
+}
+
+// Ctrl+C at the terminal (SIGINT to the script's process group) quits the
+// client the orderly way, and the script ends with it and stops the peers.
+TEST_F(RunScriptTest, CtrlCQuitsTheClientAndTheScriptStopsThePeers)
+{
+    if (!HasDemoPeers())
+        QELTO_PEER_MISSING() << "kamailio and baresip";
+    Start({"--demo"}, true);
+    const QString clientLog = Home() + "/logs/qelto-agent0.txt";
+    ASSERT_TRUE(FileHolds(clientLog, "UIManager::Initialize", 90000)) << script.readAll().right(3000).toStdString();
+    ASSERT_TRUE(FileHolds(DemoFolder() + "/peers/kamailio.log", "|200|", 60000));
+    client = ClientPid(script.readAll().toStdString());
+    ASSERT_NE(client, 0);
+    ASSERT_EQ(kill(-pid_t(script.processId()), SIGINT), 0);
+    ASSERT_TRUE(script.waitForFinished(60000));
+    EXPECT_TRUE(kill(client, 0) != 0 && errno == ESRCH) << "the client still runs";
+    EXPECT_TRUE(FileHolds(clientLog, "Application exit", 1000));
+    EXPECT_TRUE(DemoProcesses().isEmpty()) << DemoProcesses().join(" ").toStdString();
 }
 
 } // namespace
