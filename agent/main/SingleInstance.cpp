@@ -4,6 +4,7 @@
 #include "agent/main/ClickToDialClient.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
+#include "agent/settings/FileSafety.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +24,9 @@ std::unique_ptr<QLockFile> takeSingleInstanceLock()
     auto lock = std::make_unique<QLockFile>(singleInstanceLockPath());
     if (!lock->tryLock(0))
         return nullptr;
+    // The lock file is made under the process's umask; like every other file
+    // of the data folder it is the user's alone.
+    WEQConfigurationModule::RestrictToOwner(singleInstanceLockPath());
     return lock;
 }
 

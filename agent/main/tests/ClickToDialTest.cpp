@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSignalSpy>
@@ -204,6 +205,29 @@ TEST(ClickToDialTest, TheNameOfALiveServerIsNotTaken)
     QCoreApplication::processEvents();
     ASSERT_EQ(received.count(), 1);
     EXPECT_TRUE(received.at(0).at(0).value<ISchemeCommandRef>());
+}
+
+// The single-instance lock is held once and is the user's alone, whatever
+// the umask.
+TEST(ClickToDialTest, TheInstanceLockIsHeldOnceAndPrivate)
+{
+    TempDir dir;
+    const QByteArray home = qgetenv("QELTO_AGENT_HOME");
+    qputenv("QELTO_AGENT_HOME", QByteArray::fromStdString(dir.Path()));
+    const mode_t mask = umask(022);
+    {
+        const auto lock = takeSingleInstanceLock();
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(takeSingleInstanceLock(), nullptr);
+        struct stat st {};
+        ASSERT_EQ(stat(singleInstanceLockPath().toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    umask(mask);
+    if (home.isNull())
+        qunsetenv("QELTO_AGENT_HOME");
+    else
+        qputenv("QELTO_AGENT_HOME", home);
 }
 
 // A hand-over nobody takes: only a call is shown to the user (with the
