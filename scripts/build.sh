@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Configures and builds the project into build/<variant>.
-#   scripts/build.sh [-j jobs] [--no-tests] [release|test|tsan] [target...]
+#   scripts/build.sh [-j jobs] [--no-tests|--keep-tests] [release|test|tsan] [target...]
 # With targets, only those are built. -j sets the number of compile jobs
 # (default: one per core). --no-tests leaves the test programs out of the
-# default target (e.g. a release build for the benchmarks); a test program
-# named as a target is still built.
+# default target and CTest (e.g. a release build for the benchmarks); a test
+# program named as a target is still built. --keep-tests keeps what the
+# build folder was configured with (with the tests for a new folder), for a
+# build of a few targets that should not change what the folder's next full
+# build and ctest run hold.
 # "test" builds with AddressSanitizer and UndefinedBehaviorSanitizer.
 # The sanitizer variants compile with clang, which builds them in well under
 # half of gcc's time; the release build stays with the system's gcc.
@@ -17,6 +20,7 @@ while [[ $# -gt 0 ]]; do
     -j) jobs=${2:?"-j needs a number"}; shift 2 ;;
     -j*) jobs=${1#-j}; shift ;;
     --no-tests) tests=OFF; shift ;;
+    --keep-tests) tests=""; shift ;;
     *) break ;;
   esac
 done
@@ -40,7 +44,8 @@ export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 # On a miss the cache takes the headers from the compiler's dependency file
 # instead of running the preprocessor once more (about 3% of a compile).
 export CCACHE_DEPEND=${CCACHE_DEPEND:-true}
-cmake -S "$root" -B "$build" -G Ninja "${opts[@]}" -DQELTO_TESTS="$tests" >/dev/null
+[[ -z "$tests" ]] || opts+=(-DQELTO_TESTS="$tests")
+cmake -S "$root" -B "$build" -G Ninja "${opts[@]}" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build "$build" -j "$jobs" "${targets[@]}"

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release and starts the client.
+# Builds the client in the release build (build/release) and starts it. The
+# build keeps the folder's test programs as they were configured, so that
+# ctest there still runs them all.
 #   scripts/run.sh [--demo] [--build-dir DIR] [client options...]
 # The client's data folder is QELTO_AGENT_HOME (else the user's): with no
 # server configured it shows the first-run wizard and the sign-in.
@@ -31,7 +33,7 @@ done
 if [[ -z "$build_dir" ]]; then
   targets=(qelto-agent)
   (( demo )) && targets+=(demo_peers)
-  "$root/scripts/build.sh" -j 3 --no-tests release "${targets[@]}"
+  "$root/scripts/build.sh" -j 3 --keep-tests release "${targets[@]}"
   build_dir="$root/build/release"
 fi
 program="$build_dir/stage/bin/qelto-agent"
