@@ -13,6 +13,22 @@
 #   it), compiled as unity units of 24 files. RUN_SECONDS: about how long
 #   the program runs on two loaded cores, for one that runs far longer than
 #   its number of files suggests (CTest starts it early: see below).
+# qelto_tree_paths(<target>)
+#   Lets the target's code name the repository's files (testing/TreePaths.h:
+#   TestTree::SourcePath) by their paths relative to the repository's top:
+#   defines QELTO_SOURCE_FROM_BUILD, the top relative to the build folder.
+#   Test programs and the test kit's users have it.
+# qelto_build_paths(<target> <NAME>=<path>...)
+#   Defines each NAME as the path (a generator expression too, such as
+#   $<TARGET_FILE:...>) relative to the build folder, which the target's code
+#   resolves with TestTree::BuildPath. No absolute path of the source or
+#   build tree is compiled into a test program, so that the programs of a
+#   clone in another folder compile the same text and hit the compiler cache
+#   (which makes the paths on the command line relative, but not those in
+#   definitions).
+# qelto_add_resources(<var> <qrc>...)
+#   qt5_add_resources, its C++ output free of absolute paths
+#   (cmake/rcc-relative.cmake).
 # qelto_generate(<target> SCRIPT <name> TABLES <files>... OUTPUTS <paths>...
 #                [DEPENDS <files>...] COMMENT <text>)
 #   Sources that the folder's generator gen/<name>.py writes at build time
@@ -38,6 +54,7 @@ set(QELTO_INCLUDE_ROOTS
   ${QELTO_ROOT}/ClientPlatform/lib
   ${QELTO_ROOT}/platform
   ${QELTO_ROOT})
+file(RELATIVE_PATH QELTO_SOURCE_FROM_BUILD ${CMAKE_BINARY_DIR} ${QELTO_ROOT})
 set(QELTO_GENERATOR_PYTHON
   ${CMAKE_COMMAND} -E env PYTHONPATH=${QELTO_ROOT}/cmake/gen ${Python3_EXECUTABLE} -B)
 set(QELTO_GENERATOR_DEPENDS ${QELTO_ROOT}/cmake/gen/tablerows.py)
@@ -178,9 +195,9 @@ function(qelto_tests name)
   if(QELTO_SANITIZE)
     target_compile_options(${name}_tests PRIVATE -fno-sanitize=undefined -g0)
   endif()
-  # The test kit's server scripts, found also when a test runs outside CTest.
-  target_compile_definitions(${name}_tests PRIVATE
-    QELTO_TEST_PEERS_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../testing/peers")
+  # The test kit's server scripts and the test data in the tree, found also
+  # when a test runs outside CTest.
+  qelto_tree_paths(${name}_tests)
   target_link_libraries(${name}_tests PRIVATE ${Q_LIBRARY} ${Q_DEPS} GTest::gtest ${_main})
   if(NOT QELTO_TESTS)
     return()
@@ -235,6 +252,28 @@ function(qelto_tests name)
       set_tests_properties(${_test} PROPERTIES LABELS "${Q_LABELS}")
     endif()
   endforeach()
+endfunction()
+
+function(qelto_tree_paths target)
+  target_compile_definitions(${target} PRIVATE QELTO_SOURCE_FROM_BUILD="${QELTO_SOURCE_FROM_BUILD}")
+endfunction()
+
+function(qelto_build_paths target)
+  foreach(_definition IN LISTS ARGN)
+    string(REGEX MATCH "^([A-Za-z_0-9]+)=(.*)$" _ "${_definition}")
+    target_compile_definitions(${target} PRIVATE
+      ${CMAKE_MATCH_1}="$<PATH:RELATIVE_PATH,${CMAKE_MATCH_2},${CMAKE_BINARY_DIR}>")
+  endforeach()
+endfunction()
+
+function(qelto_add_resources var)
+  qt5_add_resources(_outputs ${ARGN})
+  foreach(_output IN LISTS _outputs)
+    add_custom_command(OUTPUT ${_output} APPEND
+      COMMAND ${CMAKE_COMMAND} -DFILE=${_output} -DBUILD=${CMAKE_BINARY_DIR} -DROOT=${QELTO_ROOT}
+              -P ${QELTO_ROOT}/cmake/rcc-relative.cmake)
+  endforeach()
+  set(${var} ${_outputs} PARENT_SCOPE)
 endfunction()
 
 function(qelto_generate target)

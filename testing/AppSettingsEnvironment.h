@@ -7,7 +7,7 @@
 // "share/"), as the program finds them at start-up. Register it once per
 // program:
 //   testing::Environment* const g_settings =
-//       testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(QELTO_CONFIG_SPEC_DIR));
+//       testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(TestTree::SourcePath("config")));
 #include "agent/settings/DataFolder.h"
 #include "testing/ScopedEnv.h"
 #include "testing/StoredConfiguration.h"

@@ -1,6 +1,8 @@
 #pragma once
 // Test helpers: a peer program started by a test and always stopped with it,
 // and free loopback ports for it.
+#include "testing/TreePaths.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -24,11 +26,10 @@ extern char** environ;
 
 namespace TestPeers {
 
-// A server script or scenario file of the test kit (testing/peers); every test program
-// is compiled with QELTO_TEST_PEERS_DIR naming that folder.
+// A server script or scenario file of the test kit (testing/peers).
 inline std::string PeerScript(const std::string& name)
 {
-    return std::string(QELTO_TEST_PEERS_DIR) + "/" + name;
+    return TestTree::SourcePath("testing/peers/" + name);
 }
 
 // The address 127.0.0.1 at the port.

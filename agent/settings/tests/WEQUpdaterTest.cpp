@@ -6,6 +6,7 @@
 #include "agent/settings/tests/SettingsTesting.h"
 #include "core/base/Errors.h"
 #include "core/params/ParameterNumbers.h"
+#include "testing/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ void LoadFixture(const std::string& name)
 {
     fs::create_directories(fs::path(Str(W::DbFile())).parent_path());
     const std::string script =
-        TestFiles::ReadFileText(std::string(QELTO_SETTINGS_FIXTURES) + "/migration/" + name + ".sql");
+        TestFiles::ReadFileText(TestTree::SourcePath("agent/settings/tests/fixtures/migration/") + name + ".sql");
     QStringList statements;
     for (const QString& line : QString::fromStdString(script).split(QLatin1Char('\n')))
         if (!line.startsWith(QLatin1String("--")) && !line.trimmed().isEmpty())

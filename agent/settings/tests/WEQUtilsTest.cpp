@@ -1,6 +1,7 @@
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/SignalEvent.h"
 #include "agent/settings/TripleDes.h"
+#include "testing/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ TEST(WEQUtils, SmallTextFunctions)
 
 QString Fixture(const char* name)
 {
-    return QStringLiteral(QELTO_SETTINGS_FIXTURES "/tripledes/") + QString::fromLatin1(name);
+    return QString::fromStdString(TestTree::SourcePath("agent/settings/tests/fixtures/tripledes/")) +
+           QString::fromLatin1(name);
 }
 
 // The values of values.txt were encrypted by openssl (make-fixtures.sh)

@@ -1,5 +1,6 @@
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,8 @@ TEST(CrashHandler, FatalSignalsLeaveAPrivateReportAndEndTheProcessBySignal)
         TempDir folder, unused, out;
         const time_t before = time(nullptr);
         // A second installation with another folder changes nothing.
-        CChildRun run = RunChild({QELTO_CRASH_CHILD, c.how, folder.Path(), unused.Path()}, out.Path() + "/stderr");
+        CChildRun run = RunChild({TestTree::BuildPath(QELTO_CRASH_CHILD), c.how, folder.Path(), unused.Path()},
+                                 out.Path() + "/stderr");
         const time_t after = time(nullptr);
         ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status << "\n" << run.stderrText;
         EXPECT_EQ(c.signal, WTERMSIG(run.status));
@@ -180,7 +182,7 @@ TEST(CrashHandler, NoReportWithoutAFolder)
 {
     TempDir out;
     const std::string missing = out.Path() + "/no-such-folder";
-    CChildRun run = RunChild({QELTO_CRASH_CHILD, "null", missing}, out.Path() + "/stderr");
+    CChildRun run = RunChild({TestTree::BuildPath(QELTO_CRASH_CHILD), "null", missing}, out.Path() + "/stderr");
     ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status << "\n" << run.stderrText;
     EXPECT_EQ(SIGSEGV, WTERMSIG(run.status));
     EXPECT_TRUE(std::regex_search(run.stderrText,
@@ -188,7 +190,7 @@ TEST(CrashHandler, NoReportWithoutAFolder)
                                              missing + "/crash-[-0-9]+\\.mdmp \\(errno 2\\)\n")))
         << run.stderrText;
 
-    run = RunChild({QELTO_CRASH_CHILD, "null", ""}, out.Path() + "/stderr");
+    run = RunChild({TestTree::BuildPath(QELTO_CRASH_CHILD), "null", ""}, out.Path() + "/stderr");
     ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
     EXPECT_EQ(3, WEXITSTATUS(run.status));
 }
@@ -210,7 +212,7 @@ TEST(CrashHandler, ReportIsNamedByTheLocalTimeOfTheCrash)
     const std::string faker = found.gl_pathc > 0 ? found.gl_pathv[0] : "";
     globfree(&found);
     ASSERT_FALSE(faker.empty()) << "libfaketime not found (is the package faketime installed?)";
-    CChildRun run = RunChild({QELTO_CRASH_CHILD, "null", folder.Path()}, out.Path() + "/stderr",
+    CChildRun run = RunChild({TestTree::BuildPath(QELTO_CRASH_CHILD), "null", folder.Path()}, out.Path() + "/stderr",
                              {"LD_PRELOAD=" + faker, "FAKETIME=2024-03-03 14:05:09"});
     ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status << "\n" << run.stderrText;
     EXPECT_EQ(SIGSEGV, WTERMSIG(run.status));

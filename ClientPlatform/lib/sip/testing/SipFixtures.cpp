@@ -1,6 +1,7 @@
 #include "sip/testing/SipFixtures.h"
 
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +11,7 @@ namespace com { namespace qelto { namespace sip {
 
 namespace fs = std::filesystem;
 
-fs::path SipTestSourceDir() { return fs::path(QELTO_SIP_TESTING_DIR); }
+fs::path SipTestSourceDir() { return fs::path(TestTree::SourcePath("ClientPlatform/lib/sip/testing")); }
 
 fs::path SipTortureDir()
 {

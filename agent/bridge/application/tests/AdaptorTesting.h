@@ -7,6 +7,7 @@
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "testing/AppLogFolder.h"
 #include "testing/StoredConfiguration.h"
+#include "testing/TreePaths.h"
 
 #include <filesystem>
 #include <memory>
@@ -119,7 +120,7 @@ protected:
     void SetUp() override
     {
         const std::string spec = s_home.toStdString() + "/config-spec.xml";
-        std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", spec,
+        std::filesystem::copy_file(TestTree::SourcePath("config/config-spec.xml"), spec,
                                    std::filesystem::copy_options::overwrite_existing);
         stored = std::make_unique<TestConfig::StoredConfiguration>(true);
         ASSERT_TRUE(stored->Started());

@@ -13,6 +13,7 @@
 #include "testing/StoredConfiguration.h"
 #include "testing/TempDir.h"
 #include "testing/TestConfiguration.h"
+#include "testing/TreePaths.h"
 
 #include <QString>
 #include <QStringList>
@@ -110,7 +111,7 @@ public:
     void SetUp() override
     {
         m_homeEnv = std::make_unique<ScopedEnv>("QELTO_AGENT_HOME", m_home.Path().c_str());
-        std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", m_home.Path() + "/config-spec.xml",
+        std::filesystem::copy_file(TestTree::SourcePath("config/config-spec.xml"), m_home.Path() + "/config-spec.xml",
                                    std::filesystem::copy_options::overwrite_existing);
         m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
         ASSERT_TRUE(m_stored->Started());

@@ -16,6 +16,7 @@
 #include "testing/LogCapture.h"
 #include "testing/OsThreads.h"
 #include "testing/RequirePeer.h"
+#include "testing/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(ControlLayerCore, InitStartsTheCoreAndTheDestructorEndsIt)
 {
     // The application's own parameters come from its config-spec.xml in
     // the customer data folder.
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
     TestPeers::CKamailioPeer kamailio;
     kamailio.AddSubscriber("alice", "e2e-secret");
     std::string error;

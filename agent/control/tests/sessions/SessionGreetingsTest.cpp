@@ -11,6 +11,7 @@
 #include "testing/TempDir.h"
 #include "testing/TestWav.h"
 #include "testing/ToneDetector.h"
+#include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 #include "voiceengine/audio/AudioFile.h"
 
@@ -43,7 +44,7 @@ protected:
         Config::CConfigurationManager::GetInstance()->Terminate();
         const std::string spec = WEQConfigurationModule::DataFolder().toStdString() + "/config-spec.xml";
         std::filesystem::create_directories(WEQConfigurationModule::DataFolder().toStdString());
-        std::filesystem::copy_file(QELTO_CONFIG_SPEC_DIR "/config-spec.xml", spec,
+        std::filesystem::copy_file(TestTree::SourcePath("config/config-spec.xml"), spec,
                                    std::filesystem::copy_options::overwrite_existing);
         m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
         ASSERT_TRUE(m_stored->Started());

@@ -9,6 +9,7 @@
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -86,7 +87,7 @@ protected:
             note("event loop");
             return 0;
         };
-        seams.installFolder = QELTO_STAGE_DIR;
+        seams.installFolder = QString::fromStdString(TestTree::BuildPath("stage"));
         return seams;
     }
 

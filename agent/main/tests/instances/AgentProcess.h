@@ -3,6 +3,7 @@
 // a user who went through the first run (or an empty one), a private runtime
 // folder shared by the instances of one test, and its logs read back.
 #include "testing/TempDir.h"
+#include "testing/TreePaths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -99,7 +100,7 @@ public:
         m_process.setProcessEnvironment(user.Environment());
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.setStandardOutputFile(user.Home() + "/console-" + QString::number(++Counter()) + ".txt");
-        m_process.start(QELTO_AGENT_PROGRAM, arguments);
+        m_process.start(QString::fromStdString(TestTree::BuildPath(QELTO_AGENT_PROGRAM)), arguments);
         m_process.waitForStarted(10000);
     }
     ~AgentProcess()

@@ -9,6 +9,7 @@
 #include "session/SessionEndNotifier.h"
 #include "testing/AppLayers.h"
 #include "testing/AppLogFolder.h"
+#include "testing/TreePaths.h"
 
 #include <QCoreApplication>
 #include <QFileOpenEvent>
@@ -38,7 +39,7 @@ class EntryCoreTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        home = new AppTestKit::AppHome(QELTO_CONFIG_SPEC_DIR);
+        home = new AppTestKit::AppHome(TestTree::SourcePath("config"));
         station = new AppTestKit::AppStation("entry-secret");
         layers = new AppTestKit::AppLayers();
         started = layers->Start();

@@ -5,14 +5,15 @@
 // answered by the demo's baresip, and nothing of the demo is left once the
 // client has ended by a clean quit, and the client played the tone of 2000;
 // Ctrl+C quits the client, and the script then stops the demo's peers.
-#include "testing/TempDir.h"
 #include "testing/RequirePeer.h"
+#include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 #include "testing/ToneDetector.h"
-#include "voiceengine/audio/AudioFile.h"
+#include "testing/TreePaths.h"
 #include "testing/qt/ProcessWindows.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
+#include "voiceengine/audio/AudioFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -73,11 +74,13 @@ protected:
     {
         script.setProcessEnvironment(Environment());
         script.setProcessChannelMode(QProcess::MergedChannels);
-        const QStringList arguments = options + QStringList{"--build-dir", QELTO_BUILD_DIR};
+        const QString runScript = QString::fromStdString(TestTree::SourcePath("scripts/run.sh"));
+        const QStringList arguments =
+            options + QStringList{"--build-dir", QString::fromStdString(TestTree::BuildRoot().string())};
         if (asJob)
-            script.start("setsid", QStringList{QELTO_RUN_SCRIPT} + arguments);
+            script.start("setsid", QStringList{runScript} + arguments);
         else
-            script.start(QELTO_RUN_SCRIPT, arguments);
+            script.start(runScript, arguments);
         ASSERT_TRUE(script.waitForStarted(10000));
     }
     // The client's process id as the script printed it; 0 before.
@@ -166,7 +169,7 @@ TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
     // The script keeps the client's data folder of QELTO_AGENT_HOME.
     QProcess second;
     second.setProcessEnvironment(Environment());
-    second.start(QString(QELTO_BUILD_DIR) + "/stage/bin/qelto-agent", {"qelto-agent-call://call?to=2000"});
+    second.start(QString::fromStdString(TestTree::BuildPath(QELTO_AGENT_PROGRAM)), {"qelto-agent-call://call?to=2000"});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0);
     QString baresipLog;

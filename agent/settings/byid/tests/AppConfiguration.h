@@ -4,6 +4,7 @@
 // settings of the committed config-spec.xml.
 #include "agent/settings/byid/tests/AppLog.h"
 #include "testing/StoredConfiguration.h"
+#include "testing/TreePaths.h"
 
 #include <filesystem>
 #include <memory>
@@ -13,8 +14,7 @@ class AppConfiguration {
 public:
     AppConfiguration()
     {
-        std::filesystem::copy_file(std::string(QELTO_CONFIG_SPEC_DIR) + "/config-spec.xml",
-                                   m_data.Path() + "/config-spec.xml");
+        std::filesystem::copy_file(TestTree::SourcePath("config/config-spec.xml"), m_data.Path() + "/config-spec.xml");
         m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
     }
     bool Started() const { return m_stored->Started(); }

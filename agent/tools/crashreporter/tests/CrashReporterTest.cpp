@@ -3,6 +3,7 @@
 #include "agent/tools/crashreporter/LogBundle.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 
 #include <QDir>
 #include <QProcess>
@@ -33,7 +34,7 @@ QStringList ZipListing(const QString& path)
 int RunCrashReporter(const QStringList& arguments, QString& errors)
 {
     QProcess process;
-    process.start(CRASHREPORTER_PROGRAM, arguments);
+    process.start(QString::fromStdString(TestTree::BuildPath(CRASHREPORTER_PROGRAM)), arguments);
     if (!process.waitForFinished(30000))
         return -1;
     errors = QString::fromLocal8Bit(process.readAllStandardError());

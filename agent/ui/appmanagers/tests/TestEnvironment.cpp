@@ -3,6 +3,7 @@
 // folder of the program's own.
 #include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
+#include "testing/TreePaths.h"
 
 #include "agent/ui/base/UiRecords.h"
 
@@ -16,7 +17,7 @@ public:
 
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 testing::Environment* const g_configuration =
-    testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(QELTO_CONFIG_SPEC_DIR));
+    testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(TestTree::SourcePath("config")));
 testing::Environment* const g_metaTypes = testing::AddGlobalTestEnvironment(new MetaTypes);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "agent/ui/base/tests/ConfigFrameStandIn.h"
 #include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
+#include "testing/TreePaths.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,7 +27,7 @@ testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLog
 // A data folder and an installation of the program's own, with the
 // application's settings loaded.
 testing::Environment* const g_settings = testing::AddGlobalTestEnvironment(
-    new AppSettingsEnvironment(QELTO_CONFIG_SPEC_DIR, AppSettingsEnvironment::Layout::Installation));
+    new AppSettingsEnvironment(TestTree::SourcePath("config"), AppSettingsEnvironment::Layout::Installation));
 
 constexpr int32_t kLockedDownUI = 696;
 constexpr int32_t kAutoLoginAgent = 733;

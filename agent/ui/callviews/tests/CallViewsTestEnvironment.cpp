@@ -2,11 +2,12 @@
 // application's settings (config-spec.xml) in a data folder of its own.
 #include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
+#include "testing/TreePaths.h"
 
 namespace {
 
 testing::Environment* const g_callViewsLog = testing::AddGlobalTestEnvironment(new AppLogFolder);
 testing::Environment* const g_callViewsSettings =
-    testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(QELTO_CONFIG_SPEC_DIR));
+    testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(TestTree::SourcePath("config")));
 
 } // namespace

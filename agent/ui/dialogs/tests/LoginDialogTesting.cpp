@@ -7,6 +7,7 @@
 #include "agent/widgets/StatusLabel.h"
 #include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
+#include "testing/TreePaths.h"
 
 #include <QApplication>
 #include <QTest>
@@ -22,7 +23,7 @@ testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLog
 // A data folder and an installation of the program's own, with the
 // application's settings loaded.
 testing::Environment* const g_settings = testing::AddGlobalTestEnvironment(
-    new AppSettingsEnvironment(QELTO_CONFIG_SPEC_DIR, AppSettingsEnvironment::Layout::Installation));
+    new AppSettingsEnvironment(TestTree::SourcePath("config"), AppSettingsEnvironment::Layout::Installation));
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "agent/ui/dialogs/StartupWindows.h"
 #include "agent/ui/dialogs/WelcomeDialog.h"
 #include "core/base/Errors.h"
+#include "testing/TreePaths.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QApplication>
@@ -89,7 +90,7 @@ protected:
         QDir(WEQConfigurationModule::MessagesFolder()).removeRecursively();
         QDir().mkpath(WEQConfigurationModule::InstallFolder() + "/doc");
         QDir().mkpath(WEQConfigurationModule::MessagesFolder());
-        ASSERT_TRUE(QFile::copy(QELTO_EULA_FILE, Doc("eula.txt")));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(TestTree::SourcePath("doc/eula.txt")), Doc("eula.txt")));
     }
     void TearDown() override
     {
@@ -107,7 +108,7 @@ protected:
         for (const QString& name : names) {
             const QString source = name.section('=', 0, 0);
             const QString target = name.section('=', -1);
-            ASSERT_TRUE(QFile::copy(QString(QELTO_TEST_TRANSLATIONS) + "/" + source,
+            ASSERT_TRUE(QFile::copy(QString::fromStdString(TestTree::BuildPath(QELTO_TEST_TRANSLATIONS)) + "/" + source,
                                     WEQConfigurationModule::MessagesFolder() + "/" + target))
                 << name.toStdString();
         }

@@ -29,6 +29,7 @@
 #include "testing/ScopedEnv.h"
 #include "testing/SipCapture.h"
 #include "testing/TempDir.h"
+#include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     };
     CEndpoint::GetInstance()->SetExtensions(extensions);
     // The application's audio adaptor, shared with the core.
-    WEQMedia::CWRTCSound::SetInstallationRoot(QELTO_SOUNDS_ROOT);
+    WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
     const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     ASSERT_NE(audio, nullptr);
     IClientPlatform* core = IClientPlatform::GetInstance();

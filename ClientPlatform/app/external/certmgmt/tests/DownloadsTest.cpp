@@ -1,17 +1,18 @@
 #include "CertStoreTesting.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "testing/HttpPeers.h"
-#include "testing/LogCapture.h"
-#include "testing/RequirePeer.h"
-#include "testing/ScopedEnv.h"
-#include "testing/TestFiles.h"
 #include "external/certmgmt/CmtDownloads.h"
 #include "external/certmgmt/CmtHttpTransport.h"
 #include "external/certmgmt/CmtMyCertFiles.h"
 #include "external/certmgmt/CmtTaskFlags.h"
 #include "external/certmgmt/CmtTrustFiles.h"
 #include "security/digcert/tests/ScepResponder.h"
+#include "testing/HttpPeers.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 
 #include <chrono>
 #include <thread>
@@ -177,7 +178,8 @@ TEST_F(DownloadsTest, OversizedFilesAreRefused)
     std::string skip = ScepTesting::MissingResponderPackages();
     ScepTesting::Responder responder;
     if (skip.empty()) {
-        ScopedEnv sources("QELTO_TEST_SOURCE_DIR", SCEP_RESPONDER_DIR);
+        ScopedEnv sources("QELTO_TEST_SOURCE_DIR",
+                          TestTree::SourcePath("ClientPlatform/lib/security/digcert/tests").c_str());
         responder.Start(skip);
     }
     if (!skip.empty())

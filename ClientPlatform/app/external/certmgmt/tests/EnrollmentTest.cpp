@@ -2,13 +2,6 @@
 #include "core/base/TextConversion.h"
 #include "core/base/Thread.h"
 #include "core/params/ParameterNumbers.h"
-#include "testing/LogCapture.h"
-#include "testing/RequirePeer.h"
-#include "testing/ScopedEnv.h"
-#include "testing/TempDir.h"
-#include "testing/TestFiles.h"
-#include "testing/TestText.h"
-#include "testing/WaitUntil.h"
 #include "external/certmgmt/CmtEnroll.h"
 #include "external/certmgmt/CmtEnrollList.h"
 #include "external/certmgmt/CmtLibrary.h"
@@ -26,6 +19,14 @@
 #include "security/digcert/PemConvert.h"
 #include "security/digcert/tests/ScepResponder.h"
 #include "security/digcert/tests/TestCerts.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
+#include "testing/TestText.h"
+#include "testing/TreePaths.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ class EnrollmentTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ScopedEnv sources("QELTO_TEST_SOURCE_DIR", SCEP_RESPONDER_DIR);
+        ScopedEnv sources("QELTO_TEST_SOURCE_DIR",
+                          TestTree::SourcePath("ClientPlatform/lib/security/digcert/tests").c_str());
         s_skip = ScepTesting::MissingResponderPackages();
         if (!s_skip.empty())
             return;

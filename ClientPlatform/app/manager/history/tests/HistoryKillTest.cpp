@@ -6,6 +6,7 @@
 
 #include "core/base/TextConversion.h"
 #include "testing/TempDir.h"
+#include "testing/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string program = QELTO_HISTORY_WRITE_CHILD;
+        const std::string program = TestTree::BuildPath(QELTO_HISTORY_WRITE_CHILD);
         char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(path.c_str()), nullptr};
         const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);

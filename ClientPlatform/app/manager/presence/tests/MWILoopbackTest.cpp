@@ -6,15 +6,16 @@
 #include "manager/presence/MWIManager.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "testing/LogCapture.h"
-#include "testing/RequirePeer.h"
-#include "testing/SippPeer.h"
-#include "testing/TestFiles.h"
-#include "testing/WaitUntil.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/presence/tests/LoopbackStation.h"
 #include "message/HistoryVoicemailMessages.h"
 #include "message/LoginMessages.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SippPeer.h"
+#include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +127,9 @@ TEST_F(MWILoopback, VoicemailServerNotifiesAndRefreshesAskForLonger)
     std::vector<std::string> options = {"-m", "2", "-nr", "-rsa", station};
     for (const std::string& option : sipp.MessageTraceOptions())
         options.push_back(option);
-    if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_PRESENCE_SIPP) + "/voicemail.xml"), "", error,
-                            options))
+    if (!sipp.StartScenario(TestFiles::ReadFileText(
+                                TestTree::SourcePath("ClientPlatform/app/manager/presence/tests/sipp/voicemail.xml")),
+                            "", error, options))
         QELTO_PEER_MISSING() << error;
     ASSERT_TRUE(StartStation(sipp.Port(), error)) << error << "\n" << sipp.Log();
 

@@ -9,16 +9,17 @@
 #include "manager/presence/PresenceListSubscriber.h"
 
 #include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/presence/tests/LoopbackStation.h"
+#include "manager/presence/tests/PresenceTestSupport.h"
+#include "message/SignalSubscriptionEvents.h"
 #include "testing/RequirePeer.h"
 #include "testing/SippPeer.h"
 #include "testing/TestConfiguration.h"
 #include "testing/TestFiles.h"
 #include "testing/TestText.h"
+#include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
-#include "manager/config/ConfigurationManager.h"
-#include "manager/presence/tests/LoopbackStation.h"
-#include "manager/presence/tests/PresenceTestSupport.h"
-#include "message/SignalSubscriptionEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,9 @@ TEST_F(PresenceListLoopback, FullPartialAndEndingListNotifiesReachTheBus)
     const std::string station =
         "127.0.0.1:" +
         std::to_string(Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::DefaultSipPort, 0));
-    if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_PRESENCE_SIPP) + "/presencelist.xml"), "", error,
-                            {"-m", "2", "-nr", "-rsa", station}))
+    if (!sipp.StartScenario(TestFiles::ReadFileText(TestTree::SourcePath(
+                                "ClientPlatform/app/manager/presence/tests/sipp/presencelist.xml")),
+                            "", error, {"-m", "2", "-nr", "-rsa", station}))
         QELTO_PEER_MISSING() << error;
     CSignalingManager::CSubManagers parts = m_station.FakeParts();
     auto presence = std::make_unique<CListPresenceManager>();

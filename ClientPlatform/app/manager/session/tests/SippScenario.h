@@ -1,6 +1,7 @@
 #pragma once
 // The sipp scenarios of the session manager's loopback tests (tests/sipp).
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 
 #include <string>
 #include <utility>
@@ -12,7 +13,8 @@
 inline std::string SippScenario(const std::string& name,
                                 const std::vector<std::pair<std::string, std::string>>& fields = {})
 {
-    std::string xml = TestFiles::ReadFileText(std::string(QELTO_SIPP_SCENARIOS) + "/" + name);
+    std::string xml =
+        TestFiles::ReadFileText(TestTree::SourcePath("ClientPlatform/app/manager/session/tests/sipp/") + name);
     for (const auto& field : fields) {
         const std::string mark = "@" + field.first + "@";
         for (size_t at = xml.find(mark); at != std::string::npos; at = xml.find(mark, at + field.second.size())) {

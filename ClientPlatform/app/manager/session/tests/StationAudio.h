@@ -17,6 +17,7 @@
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "testing/TreePaths.h"
 
 #include <memory>
 #include <string>
@@ -50,7 +51,7 @@ public:
     {
         m_device = "wav:" + name;
         qvoe::RegisterWavDevice(m_device, inputWav, outputWav);
-        WEQMedia::CWRTCSound::SetInstallationRoot(QELTO_SOUNDS_ROOT);
+        WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
         m_adaptor = WEQMedia::CWRTCAudioAdaptor::GetInstance();
         if (!m_adaptor) {
             error = "the local audio adaptor did not start";

@@ -8,12 +8,13 @@
 #include "manager/ztl/tests/StationLoopback.h"
 
 #include "core/base/TextConversion.h"
+#include "manager/signal/SipTraceFile.h"
+#include "message/FeatureAgentMessages.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
 #include "testing/SippPeer.h"
 #include "testing/TestFiles.h"
-#include "manager/signal/SipTraceFile.h"
-#include "message/FeatureAgentMessages.h"
+#include "testing/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,9 @@ TEST_F(AgentLoginLoopback, ThePasswordReachesTheCallServerAndNothingElse)
     LogCapture log;
     TestPeers::CSippPeer sipp;
     std::string error;
-    if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_ZTL_SIPP) + "/agent_login.xml"), "", error,
-                            {"-m", "2", "-nr", "-rsa", StationAddress()}))
+    if (!sipp.StartScenario(
+            TestFiles::ReadFileText(TestTree::SourcePath("ClientPlatform/app/manager/ztl/tests/sipp/agent_login.xml")),
+            "", error, {"-m", "2", "-nr", "-rsa", StationAddress()}))
         QELTO_PEER_MISSING() << error;
     CFeatureButton login;
     login.type = kLoginButtonType;

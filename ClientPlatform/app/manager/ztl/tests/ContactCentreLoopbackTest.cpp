@@ -6,16 +6,17 @@
 #include "manager/ztl/tests/FeatureTestKit.h"
 #include "manager/ztl/tests/StationLoopback.h"
 
-#include "testing/LogCapture.h"
-#include "testing/RequirePeer.h"
-#include "testing/SippPeer.h"
-#include "testing/TestFiles.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "manager/signal/MasterSignalingManager.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
 #include "message/SettingsMessages.h"
 #include "message/SignalManagerEvents.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SippPeer.h"
+#include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,9 @@ TEST_F(ContactCentreLoopback, ContactCentreServerDrivesTheAgentThroughItsSubscri
     LogCapture log;
     TestPeers::CSippPeer sipp;
     std::string error;
-    if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_ZTL_SIPP) + "/cc_agent.xml"), "", error,
-                            {"-m", "5", "-nr", "-rsa", StationAddress()}))
+    if (!sipp.StartScenario(
+            TestFiles::ReadFileText(TestTree::SourcePath("ClientPlatform/app/manager/ztl/tests/sipp/cc_agent.xml")), "",
+            error, {"-m", "5", "-nr", "-rsa", StationAddress()}))
         QELTO_PEER_MISSING() << error;
     CParameterScope parameters;
     ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, L"sip:alice@127.0.0.1"));

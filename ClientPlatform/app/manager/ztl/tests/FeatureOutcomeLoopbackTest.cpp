@@ -9,14 +9,15 @@
 #include "manager/ztl/tests/StationLoopback.h"
 
 #include "core/base/TextConversion.h"
-#include "testing/LogCapture.h"
-#include "testing/RequirePeer.h"
-#include "testing/SippPeer.h"
-#include "testing/TestFiles.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "manager/ztl/tests/FeatureTestKit.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/SignalManagerEvents.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SippPeer.h"
+#include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ TEST_F(FeatureOutcomeLoopback, AcceptedDeniedAndUnansweredInvocations)
     ASSERT_EQ(0, parameters.Set(Config::Param::ZTLFeatureTimeoutValue, 1));
     TestPeers::CSippPeer sipp;
     std::string error;
-    if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_ZTL_SIPP) + "/feature_outcomes.xml"), "", error,
+    if (!sipp.StartScenario(TestFiles::ReadFileText(
+                                TestTree::SourcePath("ClientPlatform/app/manager/ztl/tests/sipp/feature_outcomes.xml")),
+                            "", error,
                             {"-m", "5", "-nr", "-default_behaviors", "all,-abortunexp", "-rsa", StationAddress()}))
         QELTO_PEER_MISSING() << error;
     CFeatureButton workCode = OutcomeButton(kOutcomePubButton, L"", 6);

@@ -3,8 +3,9 @@
 // writes what it played into its own file, complete once its playout
 // stops. Devices are registered before the adaptor makes its engines (the
 // device modules copy the list then) and unregistered after it is gone.
-#include "testing/TempDir.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
+#include "testing/TempDir.h"
+#include "testing/TreePaths.h"
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"
 
@@ -22,7 +23,7 @@ public:
     {
         for (int i = 0; i < devices; ++i)
             qvoe::RegisterWavDevice(DeviceName(i), "", OutputPath(i));
-        WEQMedia::CWRTCSound::SetInstallationRoot(QELTO_SOUNDS_ROOT);
+        WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
         adaptor = WEQMedia::CWRTCAudioAdaptor::GetInstance();
         m_devices = devices;
     }

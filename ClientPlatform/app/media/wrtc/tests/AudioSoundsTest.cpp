@@ -1,13 +1,14 @@
 // The adaptor's alerts, tones, DTMF feedback and sound files: the table
 // lookups, the choice of players, and what the WAV devices played, judged
 // by the frequencies and cadence found in their output.
-#include "testing/LogCapture.h"
-#include "testing/TempDir.h"
-#include "testing/ToneDetector.h"
-#include "testing/WaitUntil.h"
 #include "media/wrtc/SoundTables.h"
 #include "media/wrtc/WRTCErrors.h"
 #include "media/wrtc/tests/AdaptorOnWavDevices.h"
+#include "testing/LogCapture.h"
+#include "testing/TempDir.h"
+#include "testing/ToneDetector.h"
+#include "testing/TreePaths.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ TEST_F(AudioSoundsTest, UnsupportedRequestsPlayNothing)
     EXPECT_EQ(m_adaptor.PlayDTMF(39, 150), 0u);
     EXPECT_TRUE(log.Contains("The DTMF tone is not supported, skipping ..."));
     // Only the first two flags set, the others clear and -1 are served.
-    const std::string busy = std::string(QELTO_SOUNDS_ROOT) + "/share/busy.wav";
+    const std::string busy = TestTree::BuildPath(QELTO_SOUNDS_ROOT "/share/busy.wav");
     const Utils::CStringW path(std::wstring(busy.begin(), busy.end()).c_str());
     EXPECT_EQ(m_adaptor.PlayAudio(path, true, false, false, false, true, -1), 0u);
     EXPECT_EQ(m_adaptor.PlayAudio(path, true, true, true, false, true, -1), 0u);

@@ -21,14 +21,15 @@
 #include "testing/AppLogFolder.h"
 #include "testing/BaresipPeer.h"
 #include "testing/BusCapture.h"
-#include "testing/SignalingAvailable.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
+#include "testing/SignalingAvailable.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 #include "testing/TestWav.h"
 #include "testing/ToneDetector.h"
+#include "testing/TreePaths.h"
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"
 
@@ -194,7 +195,7 @@ protected:
         return static_cast<int>(TestAudio::ToneFraction(samples, qvoe::kEngineRate, frequency, kHeardDb) * durationMs);
     }
 
-    AppTestKit::AppHome home{QELTO_CONFIG_SPEC_DIR};
+    AppTestKit::AppHome home{TestTree::SourcePath("config")};
     TempDir records;
     TestPeers::CKamailioPeer kamailio;
     TestPeers::CBaresipPeer agentA;

@@ -10,6 +10,7 @@
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
+#include "testing/TreePaths.h"
 
 #include <QTest>
 
@@ -53,7 +54,7 @@ protected:
             kBoundMs);
     }
 
-    AppTestKit::AppHome home{QELTO_CONFIG_SPEC_DIR};
+    AppTestKit::AppHome home{TestTree::SourcePath("config")};
     TestPeers::CKamailioPeer kamailio;
     LogCapture coreLog;
     std::unique_ptr<AppTestKit::AppStation> station;

@@ -22,6 +22,7 @@
 #include "testing/SippCallServer.h"
 #include "testing/SippPeer.h"
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -124,12 +125,13 @@ std::string Responses(const TestBus::BusCapture& bus)
 
 TEST(AgentControllerCore, TheAgentSignsInGoesToAuxAndThePasswordStaysOutOfTheLogs)
 {
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
 
     TestPeers::CSippPeer sipp;
     std::string error;
-    if (!sipp.StartScenario(TestFiles::ReadFileText(QELTO_AGENT_SIPP "/agent_controller.xml"), "", error,
-                            TestPeers::SippCallServerOptions(sipp)))
+    if (!sipp.StartScenario(TestFiles::ReadFileText(TestTree::SourcePath(
+                                "agent/control/tests/agent/integration/sipp/agent_controller.xml")),
+                            "", error, TestPeers::SippCallServerOptions(sipp)))
         QELTO_PEER_MISSING() << error;
 
     LogCapture coreLog;

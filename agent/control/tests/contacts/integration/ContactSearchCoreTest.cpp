@@ -20,6 +20,7 @@
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
 #include "testing/SlapdPeer.h"
+#include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 
 #include <QSignalSpy>
@@ -56,7 +57,7 @@ void Set(int id, const std::string& value)
 
 TEST(ContactSearchCore, SearchesThroughTheCoreAndItsLdapAdaptor)
 {
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
     TestPeers::CSlapd slapd;
     std::string error;
     if (!slapd.Start(Tree(), error)) {

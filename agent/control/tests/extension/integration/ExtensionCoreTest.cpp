@@ -14,6 +14,7 @@
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
+#include "testing/TreePaths.h"
 
 #include <QObject>
 
@@ -140,7 +141,7 @@ protected:
         return TestThreads::WaitUntil([&] { return machine->currentState() == state; }, std::chrono::seconds(60));
     }
 
-    AppTestKit::AppHome home{QELTO_CONFIG_SPEC_DIR};
+    AppTestKit::AppHome home{TestTree::SourcePath("config")};
     TestPeers::CKamailioPeer kamailio;
     LogCapture coreLog;
     struct : BaseUIManager {

@@ -17,6 +17,7 @@
 #include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ std::string Narrow(const Utils::CStringW& text)
 
 TEST(AgentLoginCore, TheLoginDialsTheAccessCodeAndNoLogHoldsThePassword)
 {
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
 
     LogCapture coreLog;
     RegisterUiMetaTypes();

@@ -8,6 +8,7 @@
 #include "agent/main/tests/integration/ui/FirstCallPeers.h"
 
 #include "testing/RequirePeer.h"
+#include "testing/TreePaths.h"
 #include "testing/qt/ProcessWindows.h"
 #include "testing/qt/WindowManager.h"
 
@@ -82,7 +83,7 @@ protected:
             arguments << QString::fromStdString(argument);
         client.setProcessEnvironment(Environment());
         client.setProcessChannelMode(QProcess::MergedChannels);
-        client.start(QELTO_AGENT_PROGRAM, arguments);
+        client.start(QString::fromStdString(TestTree::BuildPath(QELTO_AGENT_PROGRAM)), arguments);
         ASSERT_TRUE(client.waitForStarted(10000));
     }
 

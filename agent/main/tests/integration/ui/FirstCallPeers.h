@@ -21,6 +21,7 @@
 #include "testing/TestFiles.h"
 #include "testing/TestWav.h"
 #include "testing/ToneDetector.h"
+#include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 #include "testing/qt/QtTestMain.h"
 #include "voiceengine/audio/AudioFile.h"
@@ -203,7 +204,7 @@ public:
     bool Write(std::string& error)
     {
         TestPeers::CPeerProcess script;
-        if (!script.Spawn({"python3", QELTO_DEMO_HOME_SCRIPT, m_home.Path()}, error))
+        if (!script.Spawn({"python3", TestTree::SourcePath("scripts/demo_home.py"), m_home.Path()}, error))
             return false;
         if (script.WaitExit(kPeerMs) != 0) {
             error = "the data folder's script failed";
@@ -215,7 +216,7 @@ public:
     std::string ConfigurationText() const { return TestFiles::ReadFileText(m_home.Path() + "/config.xml"); }
 
 private:
-    AppTestKit::AppHome m_home{QELTO_CONFIG_SPEC_DIR};
+    AppTestKit::AppHome m_home{TestTree::SourcePath("config")};
 };
 
 } // namespace FirstCallTest

@@ -27,6 +27,7 @@
 #include "testing/RtpCaptureCheck.h"
 #include "testing/ScopedEnv.h"
 #include "testing/SignalingAvailable.h"
+#include "testing/TreePaths.h"
 #include "testing/qt/ProcessWindows.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
@@ -389,7 +390,7 @@ void FirstCallProcessTest::Scenario()
 TEST_F(FirstCallProcessTest, DialHoldResumeTransferAndHistoryFromTheWindows)
 {
     StartupSeams seams = StartupSeams::Program();
-    seams.installFolder = QELTO_STAGE_DIR;
+    seams.installFolder = QString::fromStdString(TestTree::BuildPath("stage"));
     seams.createUiManager = [this](int startMode) {
         std::unique_ptr<BaseUIManager> ui = createUiManagerForStartMode(startMode);
         manager = dynamic_cast<UIManager*>(ui.get());

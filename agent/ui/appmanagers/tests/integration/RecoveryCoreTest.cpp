@@ -17,6 +17,7 @@
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
+#include "testing/TreePaths.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ private:
 
 TEST(RecoveryCore, KamailioStoppedAndStartedAgainEndsInTheRestoredText)
 {
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
     TestPeers::CKamailioPeer kamailio;
     // The configuration takes no server at 127.0.0.1.
     kamailio.SetAddress("127.0.0.2");

@@ -14,6 +14,7 @@
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
+#include "testing/TreePaths.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(PresenceCore, AReadyAgentIsPublished)
     if (!kamailio.Start(error))
         QELTO_PEER_MISSING() << error;
 
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
     LogCapture coreLog;
     AppManagerFactory managers;
     CWEQAdaptor::SetAppManagerFactory(&managers);

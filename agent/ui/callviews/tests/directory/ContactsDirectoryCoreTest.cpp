@@ -25,6 +25,7 @@
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
 #include "testing/SlapdPeer.h"
+#include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 
 #include <QItemSelectionModel>
@@ -113,7 +114,7 @@ void Wire(ContactListDlg& window, WEQAControlLayer& control, WEQAUserInterfaceCo
 
 TEST(ContactsDirectoryCore, TheWindowSearchesTheDirectoryAndKeepsItsRowsApart)
 {
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
     TestPeers::CSlapd slapd;
     slapd.SetDebugLevel("stats");
     std::string error;

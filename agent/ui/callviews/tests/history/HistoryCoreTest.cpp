@@ -24,6 +24,7 @@
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
 #include "testing/SignalingAvailable.h"
+#include "testing/TreePaths.h"
 
 #include <QAction>
 #include <QSqlDatabase>
@@ -175,7 +176,7 @@ protected:
     }
     std::string Logs() const { return coreLog.Text() + kamailio.Log(); }
 
-    AppTestKit::AppHome home{QELTO_CONFIG_SPEC_DIR};
+    AppTestKit::AppHome home{TestTree::SourcePath("config")};
     TestPeers::CKamailioPeer kamailio;
     TestPeers::CBaresipPeer agent;
     TestPeers::CBaresipControl agentControl{agent.ControlPort()};

@@ -26,6 +26,7 @@
 #include "testing/SippCallServer.h"
 #include "testing/SippPeer.h"
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 
 #include <QLineEdit>
@@ -95,12 +96,13 @@ int IndexOf(const FeatureModelList& models, const wchar_t* pubType)
 
 TEST(FeatureButtonsCore, AReasonCodeTypedIntoTheAuxButtonAndAStatisticsRefreshReachTheServer)
 {
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
 
     TestPeers::CSippPeer sipp;
     std::string error;
-    if (!sipp.StartScenario(TestFiles::ReadFileText(QELTO_CALLVIEWS_SIPP "/features_server.xml"), "", error,
-                            TestPeers::SippCallServerOptions(sipp)))
+    if (!sipp.StartScenario(TestFiles::ReadFileText(
+                                TestTree::SourcePath("agent/ui/callviews/tests/integration/sipp/features_server.xml")),
+                            "", error, TestPeers::SippCallServerOptions(sipp)))
         QELTO_PEER_MISSING() << error;
 
     LogCapture coreLog;

@@ -7,6 +7,7 @@
 #include "testing/AppHome.h"
 #include "testing/AppLogFolder.h"
 #include "testing/LogCapture.h"
+#include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 
 #include <QPointer>
@@ -26,7 +27,7 @@ public:
 
 TEST(MediaQualityCore, TheFarEndIsPingedThroughTheCoreNetworkManager)
 {
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
     LogCapture coreLog;
     CClientPlatformAdaptor* adaptor = CClientPlatformAdaptor::GetInstance();
     bool started = false;

@@ -25,6 +25,7 @@
 #include "testing/RequirePeer.h"
 #include "testing/SignalingAvailable.h"
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QLabel>
@@ -150,7 +151,7 @@ protected:
     TestPeers::CBaresipPeer agent;
     TestPeers::CBaresipControl agentControl{agent.ControlPort()};
     TestPeers::CRandomPacketLoss loss;
-    AppTestKit::AppHome home{QELTO_CONFIG_SPEC_DIR};
+    AppTestKit::AppHome home{TestTree::SourcePath("config")};
     LogCapture coreLog;
     TestBus::BusCapture bus;
     std::unique_ptr<AppTestKit::AppTlsTrust> trust;

@@ -17,6 +17,7 @@
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
+#include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 
 #include <QLabel>
@@ -59,7 +60,7 @@ TEST(LoginEndToEnd, StationSignInRegistersWithKamailioAndShowsSignedIn)
 {
     // The application's settings come from its config-spec.xml in the
     // customer data folder.
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
     TestPeers::CKamailioPeer kamailio;
     // The configuration takes no server at 127.0.0.1.
     kamailio.SetAddress("127.0.0.2");

@@ -17,6 +17,7 @@
 #include "testing/HttpPeers.h"
 #include "testing/TempDir.h"
 #include "testing/TestCa.h"
+#include "testing/TreePaths.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,7 +37,7 @@ namespace {
 
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 testing::Environment* const g_settings =
-    testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(QELTO_CONFIG_SPEC_DIR));
+    testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(TestTree::SourcePath("config")));
 
 constexpr int kLoadMs = 30000;
 constexpr int32_t kIgnoreSslErrorsInBrowser = 798;

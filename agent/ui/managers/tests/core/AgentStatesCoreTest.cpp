@@ -13,8 +13,8 @@
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
-#include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/base/UiRecords.h"
+#include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/UIManager.h"
 #include "agent/ui/managers/mainwindow/MainMenuWidget.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
@@ -31,6 +31,7 @@
 #include "testing/SippCallServer.h"
 #include "testing/SippPeer.h"
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
@@ -81,11 +82,12 @@ QString StateText(CWEQMainWindow& window)
 
 TEST(AgentStatesCore, SignInStateUponSignInAuxAndSignOutFromTheMainWindow)
 {
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
     TestPeers::CSippPeer sipp;
     std::string error;
-    if (!sipp.StartScenario(TestFiles::ReadFileText(QELTO_AGENT_SIPP "/agent_controller.xml"), "", error,
-                            TestPeers::SippCallServerOptions(sipp)))
+    if (!sipp.StartScenario(TestFiles::ReadFileText(TestTree::SourcePath(
+                                "agent/control/tests/agent/integration/sipp/agent_controller.xml")),
+                            "", error, TestPeers::SippCallServerOptions(sipp)))
         QELTO_PEER_MISSING() << error;
     QeltoTest::WindowManager windowManager;
     ASSERT_TRUE(windowManager.Start());

@@ -6,6 +6,7 @@
 #include "testing/SoapBodyText.h"
 #include "testing/TestFiles.h"
 #include "testing/TestText.h"
+#include "testing/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ using TestText::Str;
 
 Utils::CStringW Reply(const std::string& name)
 {
-    const std::string bytes = TestFiles::ReadFileText(std::string(QPR_REPLIES_DIR) + "/" + name + ".xml");
+    const std::string bytes = TestFiles::ReadFileText(
+        TestTree::SourcePath("ClientPlatform/app/adaptor/data/qpr/tests/replies/") + name + ".xml");
     EXPECT_FALSE(bytes.empty()) << name;
     return TestText::Wide(bytes);
 }

@@ -4,6 +4,7 @@
 #include "testing/Mutate.h"
 #include "testing/QprReplyReaders.h"
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ const char* const kReplyTokens[] = {
 
 TEST(ReplyReplay, RepliesAndTheirMutationsReadAndWriteBackStably)
 {
-    const std::string folder = QPR_REPLIES_DIR;
+    const std::string folder = TestTree::SourcePath("ClientPlatform/app/adaptor/data/qpr/tests/replies");
     const std::vector<std::string> names = TestFiles::NamesIn(folder);
     ASSERT_EQ(names.size(), QprReplyReaders::All().size());
     std::mt19937 rng(89);

@@ -12,6 +12,8 @@
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 
+#include "message/AudioMessages.h"
+#include "message/FeatureAgentMessages.h"
 #include "testing/BaresipControl.h"
 #include "testing/FileTimeline.h"
 #include "testing/PeerProcess.h"
@@ -21,8 +23,7 @@
 #include "testing/TestFiles.h"
 #include "testing/TestWav.h"
 #include "testing/ToneDetector.h"
-#include "message/AudioMessages.h"
-#include "message/FeatureAgentMessages.h"
+#include "testing/TreePaths.h"
 #include "voiceengine/audio/AudioFile.h"
 
 #include <gtest/gtest.h>
@@ -324,9 +325,10 @@ TEST_F(CallAudioTest, TwoStationsHearEachOtherOverSrtp)
     // alice first: her signaling ports are bound before dave draws his.
     StartAlice(kLoopTls);
     TestPeers::CPeerProcess dave;
-    ASSERT_TRUE(dave.Start({QELTO_LOOPBACK_STATION, "dave", kDavePassword, std::to_string(m_kamailio.TlsPort()),
-                            m_kamailio.TlsCaFile(), daveTone, daveHeard, "1", daveStop},
-                           error, daveLog))
+    ASSERT_TRUE(
+        dave.Start({TestTree::BuildPath(QELTO_LOOPBACK_STATION), "dave", kDavePassword,
+                    std::to_string(m_kamailio.TlsPort()), m_kamailio.TlsCaFile(), daveTone, daveHeard, "1", daveStop},
+                   error, daveLog))
         << error;
     ASSERT_TRUE(dave.WaitUntil([&] {
         return TestFiles::ReadFileText(daveLog).find("station ready") != std::string::npos;
