@@ -78,6 +78,37 @@ TEST(LogFileSetTest, TrimmingEndsWhenTheFilesWentBehindItsBack)
     EXPECT_EQ(files.TotalSize(), 0) << "counted afresh";
 }
 
+TEST(LogFileSetTest, TheTotalLimitIsReachedAtItsExactSize)
+{
+    // Four files of 100 bytes: a total of 400. Files end past their size by
+    // their last line, so the last one need not be full when the total is.
+    const struct {
+        std::initializer_list<size_t> sizes;
+        int next;
+        char first; // what file 0 holds afterwards: the fill of the old file 0, 1 or 2
+    } cases[] = {
+        {{150, 150, 50, 49}, 3, 'A'}, // one byte below: the last file is appended to
+        {{150, 150, 50, 50}, 3, 'B'}, // at the limit: the oldest goes, the others move down
+        {{0, 200, 100, 100}, 2, 'C'}, // still at the limit without the empty oldest one: one more goes
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        CLogFileSet files(dir.Path(), "Log", false);
+        files.SetRotation(4, 100);
+        int index = 0;
+        for (const size_t size : c.sizes) {
+            MakeFile(files.FileName(index), size, static_cast<char>('A' + index));
+            ++index;
+        }
+        files.RecountTotalSize();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(files.NextFileName(), files.FileName(c.next)) << *c.sizes.begin() << "+" << c.sizes.size();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(TestFiles::ReadFileText(files.FileName(0)).substr(0, 1), std::string(1, c.first))
+            << "next " << c.next;
+    }
+}
+
 TEST(LogFileSetTest, ShiftClosesGaps)
 {
     TempDir dir;

@@ -75,6 +75,12 @@ public:
         bridge.agentState = 1;
         control->onAgentStateChanged(1, "7");
     }
+    // The agent Offline on a signed-in station, remembered while inactive.
+    void RememberOffline()
+    {
+        bridge.agentState = 0;
+        control->onAgentStateChanged(0, "-1");
+    }
 
     Calls calls;
     RecordingRecoveryBridge bridge{calls};
@@ -108,6 +114,15 @@ TEST(AutoAgentRecoveryTest, TheRecoveryCases)
          {"monitoring(0)"},
          0,
          "timerInterval = -1"},
+        {"a time-out of 0 runs out at once",
+         [](Recovery& r) {
+             TestConfig::ScopedParameter timeout(kRecoveryTimeout, 0);
+             r.control->onNetworkFailed();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return r.control->state() == 2; }, 20000));
+         },
+         {"monitoring(0)"},
+         2,
+         "timerInterval = 0"},
         {"a second failure restarts the wait",
          [](Recovery& r) {
              r.control->onNetworkFailed();
@@ -128,6 +143,18 @@ TEST(AutoAgentRecoveryTest, TheRecoveryCases)
           kRestored},
          0,
          "Start timer for another 10 seconds (monitor if server will change the state)"},
+        {"the agent was Offline: the station's sign-in restores at once, without the restore wait",
+         [](Recovery& r) {
+             r.RememberOffline();
+             r.control->onNetworkFailed();
+             r.control->onStationLoginCompleted(0, 0);
+             r.calls.push_back("(station signed in)");
+             ASSERT_TRUE(r.WaitFor(kRestored));
+         },
+         {"monitoring(0)", "update(0,-1,0)", "monitoring(1)", "recovered()", "(station signed in)", "update(0,-1,0)",
+          "monitoring(0)", kRestored},
+         0,
+         nullptr},
         {"the server changes the state while monitoring: transition to Ready",
          [](Recovery& r) {
              r.RememberReady();
@@ -180,6 +207,17 @@ TEST(AutoAgentRecoveryTest, TheRecoveryCases)
          {"monitoring(0)", "update(3,0,1)", "update(0,-1,1)", "recovered()", kSignIn},
          0,
          "Ready state detected again, changing to Offline with TUMK default reason code"},
+        {"timed out with the agent Offline before and after: restored, no sign-in asked",
+         [](Recovery& r) {
+             r.RememberOffline();
+             r.control->onNetworkFailed();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return r.control->state() == 2; }, 20000));
+             r.control->onStationLoginCompleted(0, 0);
+             ASSERT_TRUE(r.WaitFor(kRestored));
+         },
+         {"monitoring(0)", kRestored},
+         0,
+         nullptr},
         {"timed out, Aux refused: Offline at once",
          [](Recovery& r) {
              r.RememberReady();

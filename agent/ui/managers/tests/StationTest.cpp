@@ -199,6 +199,25 @@ TEST_F(StationCallsTest, NetworkNoticeComesAfterTheDelayOfItsSettingOrNever)
     }
 }
 
+TEST_F(StationCallsTest, NetworkNoticeWaitsUpTo998SecondsAnd999MeansNever)
+{
+    struct {
+        int seconds;
+        bool started;
+        int intervalMs;
+    } const cases[] = {{-1, true, 0}, {998, true, 998000}, {999, false, 0}, {1000, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        Set(kNoticeDelay, c.seconds);
+        auto& made = MakeRecording();
+        made.onShowRecovering();
+        ASSERT_NE(made.recoveryTimer(), nullptr);
+        EXPECT_EQ(made.recoveryTimer()->isActive(), c.started);
+        if (c.started)
+            EXPECT_EQ(made.recoveryTimer()->interval(), c.intervalMs);
+    }
+}
+
 TEST_F(StationCallsTest, NetworkNoticeAsABoxAndStationStatesStopItsTimer)
 {
     Set(kNoticeDelay, 5);
