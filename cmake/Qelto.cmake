@@ -27,8 +27,11 @@
 #   (which makes the paths on the command line relative, but not those in
 #   definitions).
 # qelto_add_resources(<var> <qrc>...)
-#   qt5_add_resources, its C++ output free of absolute paths
-#   (cmake/rcc-relative.cmake).
+#   As qt5_add_resources: the resource files compiled into C++ sources by
+#   rcc, named in <var>; their text does not depend on where the tree lies
+#   or when its files were written (the files' times are left out and the
+#   comments name them relatively: cmake/rcc-relative.cmake), so that a
+#   clone in another folder hits the compiler cache with them too.
 # qelto_generate(<target> SCRIPT <name> TABLES <files>... OUTPUTS <paths>...
 #                [DEPENDS <files>...] COMMENT <text>)
 #   Sources that the folder's generator gen/<name>.py writes at build time
@@ -267,11 +270,22 @@ function(qelto_build_paths target)
 endfunction()
 
 function(qelto_add_resources var)
-  qt5_add_resources(_outputs ${ARGN})
-  foreach(_output IN LISTS _outputs)
-    add_custom_command(OUTPUT ${_output} APPEND
+  set(_outputs)
+  foreach(_qrc IN LISTS ARGN)
+    get_filename_component(_path ${_qrc} ABSOLUTE)
+    get_filename_component(_name ${_qrc} NAME_WE)
+    set(_output ${CMAKE_CURRENT_BINARY_DIR}/qrc_${_name}.cpp)
+    add_custom_command(OUTPUT ${_output}
+      COMMAND ${CMAKE_COMMAND} -E env QT_RCC_SOURCE_DATE_OVERRIDE=1
+              $<TARGET_FILE:Qt5::rcc> --name ${_name} --depfile ${_output}.d --output ${_output} ${_path}
       COMMAND ${CMAKE_COMMAND} -DFILE=${_output} -DBUILD=${CMAKE_BINARY_DIR} -DROOT=${QELTO_ROOT}
-              -P ${QELTO_ROOT}/cmake/rcc-relative.cmake)
+              -P ${QELTO_ROOT}/cmake/rcc-relative.cmake
+      DEPENDS ${_path} ${QELTO_ROOT}/cmake/rcc-relative.cmake
+      DEPFILE ${_output}.d
+      COMMENT "Compiling the resources of ${_name}.qrc"
+      VERBATIM)
+    set_source_files_properties(${_output} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
+    list(APPEND _outputs ${_output})
   endforeach()
   set(${var} ${_outputs} PARENT_SCOPE)
 endfunction()
