@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,35 @@ TEST_F(Docking, SaveRestoreSaveGivesTheSameBytes)
     EXPECT_TRUE(first.contains(" </Sizes>")) << first.constData();
     EXPECT_TRUE(first.contains("<DockContainerWidget Floating=\"0\" Geometry=\"01 d9 d0 cb"));
     EXPECT_TRUE(first.contains("<Geometry>01 d9 d0 cb"));
+}
+
+TEST_F(Docking, RestoredViewsMenuTogglesFollowTheSavedOpenAndClosedViews)
+{
+    tabs({"A", "B", "C"});
+    manager->findDockWidget("B")->toggleView(false);
+    QApplication::processEvents();
+    const QByteArray saved = manager->saveDockState(0);
+    // Changed the other way round before the restore.
+    manager->findDockWidget("A")->toggleView(false);
+    manager->findDockWidget("B")->toggleView(true);
+    QApplication::processEvents();
+
+    // The views are toggled one by one once their areas are back: the first
+    // one's signal already finds every other toggle as saved.
+    std::vector<std::pair<bool, bool>> othersWhenAToggled;
+    QObject::connect(manager->findDockWidget("A"), &CDockWidget::viewToggled, [this, &othersWhenAToggled] {
+        othersWhenAToggled.emplace_back(manager->findDockWidget("B")->toggleViewAction()->isChecked(),
+                                        manager->findDockWidget("C")->toggleViewAction()->isChecked());
+    });
+    ASSERT_TRUE(manager->restoreDockState(saved, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(othersWhenAToggled, (std::vector<std::pair<bool, bool>>{{false, true}}));
+    for (const auto& [name, open] : {std::pair{"A", true}, std::pair{"B", false}, std::pair{"C", true}}) {
+        SCOPED_TRACE(name);
+        CDockWidget* widget = manager->findDockWidget(name);
+        EXPECT_EQ(widget->toggleViewAction()->isChecked(), open);
+        EXPECT_EQ(widget->isClosed(), !open);
+    }
 }
 
 TEST_F(Docking, RejectedStatesChangeNothing)

@@ -233,6 +233,9 @@ TEST_F(AgentStateTest, DoNotDisturbNeedsPresenceAndItsCode)
     Action("ActDoNotDisturb")->trigger();
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_EQ(chosen.at(0).at(0).toString(), "9");
+    w.setPresenceConnected(false);
+    emit menu->aboutToShow();
+    EXPECT_FALSE(Action("ActDoNotDisturb")->isVisible()) << "the code without presence";
 }
 
 TEST_F(AgentStateTest, TimeInStateAndTimedAfterCallWork)
