@@ -181,31 +181,18 @@ TEST_F(StationCallsTest, UnavailableDeskPhoneDuringLogoutRecoveryWithoutTheDialo
 
 TEST_F(StationCallsTest, NetworkNoticeComesAfterTheDelayOfItsSettingOrNever)
 {
-    struct {
-        int seconds;
-        bool shown;
-    } const cases[] = {{0, true}, {999, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.seconds);
-        Set(kNoticeDelay, c.seconds);
-        auto& made = MakeRecording();
-        made.onShowRecovering();
-        ASSERT_NE(made.recoveryTimer(), nullptr);
-        QTest::qWait(50);
-        EXPECT_EQ(made.mainWindow()->stationState(), c.shown ? 3 : 0);
-        const QStringList balloon = made.mainWindow()->lastTrayMessage();
-        EXPECT_EQ(!balloon.isEmpty() && balloon.last() == "Network Issue Detected\nTelephony Services not available",
-                  c.shown);
-    }
-}
-
-TEST_F(StationCallsTest, NetworkNoticeWaitsUpTo998SecondsAnd999MeansNever)
-{
+    // Up to 998 s the notice waits that long (a negative setting counts as
+    // 0); 999 and more mean none, its timer never started.
     struct {
         int seconds;
         bool started;
         int intervalMs;
-    } const cases[] = {{-1, true, 0}, {998, true, 998000}, {999, false, 0}, {1000, false, 0}};
+        bool shown; // within 50 ms
+    } const cases[] = {{0, true, 0, true},
+                       {-1, true, 0, true},
+                       {998, true, 998000, false},
+                       {999, false, 0, false},
+                       {1000, false, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         Set(kNoticeDelay, c.seconds);
@@ -215,6 +202,11 @@ TEST_F(StationCallsTest, NetworkNoticeWaitsUpTo998SecondsAnd999MeansNever)
         EXPECT_EQ(made.recoveryTimer()->isActive(), c.started);
         if (c.started)
             EXPECT_EQ(made.recoveryTimer()->interval(), c.intervalMs);
+        QTest::qWait(50);
+        EXPECT_EQ(made.mainWindow()->stationState(), c.shown ? 3 : 0);
+        const QStringList balloon = made.mainWindow()->lastTrayMessage();
+        EXPECT_EQ(!balloon.isEmpty() && balloon.last() == "Network Issue Detected\nTelephony Services not available",
+                  c.shown);
     }
 }
 
