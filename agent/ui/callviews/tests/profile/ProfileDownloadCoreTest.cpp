@@ -17,6 +17,7 @@
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
 #include "testing/StoredConfiguration.h"
+#include "testing/TreePaths.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST(ProfileDownloadCore, TheSignInDownloadsTheProfileAndItsContacts)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the service listens on port 80: needs root in the test's own network namespace";
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
     TestPeers::CKamailioPeer kamailio;
     kamailio.SetAddress("127.0.0.2");
     kamailio.AddSubscriber("alice", kStationPassword);

@@ -23,6 +23,7 @@
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/RequirePeer.h"
+#include "testing/TreePaths.h"
 
 #include <QTest>
 
@@ -71,7 +72,7 @@ TEST(StationPresenceCore, ASignedOutAgentsPresenceFollowsTheStation)
     TestPeers::CBaresipControl calleeControl{callee.ControlPort()};
     ASSERT_TRUE(calleeControl.Connect());
 
-    const AppTestKit::AppHome home(QELTO_CONFIG_SPEC_DIR);
+    const AppTestKit::AppHome home(TestTree::SourcePath("config"));
     LogCapture coreLog;
     QeltoWidgets::InitResources();
     AppManagerFactory managers;
