@@ -155,7 +155,7 @@ protected:
     {
         QProcess link;
         link.setProcessEnvironment(Environment());
-        link.start(QELTO_AGENT_PROGRAM, {"qelto-agent-call://call?to=2000"});
+        link.start(QString::fromStdString(TestTree::BuildPath(QELTO_AGENT_PROGRAM)), {"qelto-agent-call://call?to=2000"});
         ASSERT_TRUE(link.waitForFinished(FirstCallTest::kPeerMs));
         ASSERT_EQ(link.exitCode(), 0);
     }
