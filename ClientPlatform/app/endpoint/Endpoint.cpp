@@ -259,7 +259,7 @@ void CEndpoint::ProcessVersionInformationRequest(const Msg::CVersionInformationR
         response.applicationVersion += L" " + productVersion;
     response.callServerAddress = config.GetCurrentSipController();
     const Utils::CStringW account = config.GetStringValue(Config::Param::SipUserAccount, Utils::CStringW());
-    const int at = account.Find(L'@');
+    const int at = account.ReverseFind(L'@');
     response.callServerUserId = at >= 0 ? account.Left(at) : account;
     response.sipContact.Set(account);
     response.registrationState = Control::CMasterSignalingManager::Instance()->IsAnyManagerRegistered();

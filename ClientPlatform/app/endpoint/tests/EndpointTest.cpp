@@ -220,6 +220,26 @@ TEST_F(EndpointTest, VersionTextWithAndWithoutTheProductVersion)
     Config().productVersion.Empty();
 }
 
+// The call server's user id is the account's user part: everything before
+// the host's "@", which may follow an "@" of the user name itself.
+TEST_F(EndpointTest, VersionAnswerNamesTheAccountsUserPart)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"2001@sip.example", L"2001"},
+        {L"first.last@corp.example@sip.example", L"first.last@corp.example"},
+        {L"2001", L"2001"},
+    };
+    for (const auto& [account, userId] : cases) {
+        TestConfig::ScopedParameter sipAccount(Config::Param::SipUserAccount, account);
+        m_bus.Clear();
+        Msg::CVersionInformationRequest request;
+        m_endpoint.ProcessVersionInformationRequest(&request);
+        const auto responses = m_bus.Of<Msg::CVersionInformationResponse>();
+        ASSERT_EQ(responses.size(), 1u);
+        EXPECT_EQ(responses[0]->callServerUserId, userId) << account;
+    }
+}
+
 TEST_F(EndpointTest, FavoritesBringContactsAndOneTouchDial)
 {
     CStartupInfo info;
