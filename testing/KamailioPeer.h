@@ -26,10 +26,16 @@
 #include "testing/TestCa.h"
 #include "testing/TestFiles.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -635,6 +641,73 @@ public:
     // at a host with a port) goes to that contact as it is, not to every
     // binding of its user. Before the start.
     void RelayToContactUris() { m_relayToContactUris = true; }
+
+    // --- What the registrar holds ---
+    // The Contact header lines of the registrar's answer to a REGISTER that
+    // names no contact (a query of the user's bindings), sent over UDP from
+    // a port of the test's own; none when no binding is left. False with the
+    // reason when no 200 came within the time. Without subscribers only: the
+    // query carries no credentials.
+    bool QueryBindings(const std::string& user, std::vector<std::string>& contacts, std::string& error,
+                       int milliseconds = 3000) const
+    {
+        contacts.clear();
+        const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (socket < 0) {
+            error = std::string("socket: ") + std::strerror(errno);
+            return false;
+        }
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(m_port));
+        inet_pton(AF_INET, m_address.c_str(), &to.sin_addr);
+        const std::string aor = "sip:" + user + "@" + m_address;
+        const std::string query = std::to_string(++m_queries);
+        const std::string request = "REGISTER sip:" + m_address +
+                                    " SIP/2.0\r\n"
+                                    "Via: SIP/2.0/UDP 127.0.0.1;branch=z9hG4bK-query-" + query +
+                                    ";rport\r\n"
+                                    "Max-Forwards: 70\r\n"
+                                    "From: <" +
+                                    aor +
+                                    ">;tag=query\r\n"
+                                    "To: <" +
+                                    aor +
+                                    ">\r\n"
+                                    "Call-ID: binding-query-" + query +
+                                    "\r\n"
+                                    "CSeq: 1 REGISTER\r\n"
+                                    "Content-Length: 0\r\n\r\n";
+        std::string answer;
+        if (sendto(socket, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
+            error = std::string("sendto: ") + std::strerror(errno);
+        else {
+            pollfd wait{socket, POLLIN, 0};
+            char buffer[8192];
+            if (poll(&wait, 1, milliseconds) == 1) {
+                const ssize_t length = recv(socket, buffer, sizeof buffer, 0);
+                if (length > 0)
+                    answer.assign(buffer, static_cast<size_t>(length));
+            }
+        }
+        close(socket);
+        if (answer.rfind("SIP/2.0 200 ", 0) != 0) {
+            if (error.empty())
+                error = "no 200 to the binding query: " + answer;
+            return false;
+        }
+        std::istringstream lines(answer);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind("Contact:", 0) == 0 || line.rfind("m:", 0) == 0)
+                contacts.push_back(line);
+        }
+        return true;
+    }
+
+private:
+    mutable int m_queries = 0;
 
 private:
     // kamailio runs in the foreground at the head of its own process group,

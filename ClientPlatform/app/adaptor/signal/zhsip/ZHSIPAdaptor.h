@@ -331,6 +331,9 @@ private:
     std::unique_ptr<CUAEventHandler> m_eventHandler;
     std::unique_ptr<CAppEventListener> m_eventListener;
     CUserRecord m_userRecord;
+    // The contact of the last REGISTER sent, which the unregistration names
+    // so that the registrar removes that very binding.
+    Utils::CStringA m_registeredContact;
     CStringW m_userAgentVersion;
     CStringW m_userAgentName;
     uint8_t m_lineManagerInitialized = 0;

@@ -96,6 +96,7 @@ int32_t CZHSIPAdaptor::InternalRegister()
     }
     SRegistrationTexts texts;
     PrepareRegistration(texts, contact, m_userRecord.registrationDuration, true);
+    m_registeredContact = contact;
 
     const CSipConfigInformation& config = m_userRecord.configuration;
     SetRegistrationState(kRegistering);
@@ -119,14 +120,17 @@ int32_t CZHSIPAdaptor::InternalRegister()
 int32_t CZHSIPAdaptor::StartUnregistration()
 {
     Log()->LogInfo(LOG_CAT_SIGADAP, "StartUnregistration().\n");
-    if (m_userRecord.lineSetNameA.GetLength() >= kMaxContactBytes) {
+    // The binding removed is the one registered, its contact URI parameters
+    // and all: a registrar that matches bindings by their URI keeps one that
+    // differs in a parameter. Not "*", which would also remove the other
+    // devices that share the account.
+    const Utils::CStringA contact = m_registeredContact.IsEmpty() ? RegistrationContact() : m_registeredContact;
+    if (contact.GetLength() >= kMaxContactBytes) {
         Log()->LogError(LOG_CAT_SIGADAP, "StartUnregistration line %d oversize.\n", 852);
         return Config::kResultUnregistrationFailed;
     }
-    // The binding removed is the one registered: the line set's address at
-    // the local port.
     SRegistrationTexts texts;
-    PrepareRegistration(texts, m_userRecord.lineSetNameA, 0, false);
+    PrepareRegistration(texts, contact, 0, false);
 
     SetRegistrationState(kUnregistering);
     const uint32_t code = LineMgr_RegisterUser(

@@ -353,3 +353,35 @@ TEST_F(MasterSignalingManagerLoopback, RedirectFromTheServerRewritesTheControlle
     GetMessageManager()->SendMessage(&logoff, 0);
     EXPECT_TRUE(TestThreads::WaitUntil([&] { return current() == configured; }, kStepLimit)) << current();
 }
+
+// A sign-out removes the station's binding from a registrar that matches
+// bindings by their contact URI alone (no instance identifier): the
+// registrar's answer ends the sign-out at once, not the unregistration's
+// time-out, so the master stops within moments after it.
+TEST_F(MasterSignalingManagerLoopback, SignOutRemovesTheBindingAndEndsAtTheRegistrarsAnswer)
+{
+    m_first.KeepContactsApart();
+    Set(Config::Param::WaitForUnregistrationTimer, L"32");
+    StartAndLogin(Entry(m_first), {&m_first});
+    ASSERT_NE(0u, AwaitStatus(L"available", 0)) << StatusTrail() << m_first.Log();
+    std::vector<std::string> bindings;
+    std::string error;
+    ASSERT_TRUE(m_first.QueryBindings("alice", bindings, error)) << error;
+    ASSERT_EQ(bindings.size(), 1u);
+
+    const auto signOut = std::chrono::steady_clock::now();
+    Msg::CLogoffRequest logoff;
+    logoff.userLogoff = true;
+    GetMessageManager()->SendMessage(&logoff, 0);
+    // A sign-out that waits for its time-out takes 32 s.
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return m_msm->GetStateId() == MSM::STATE_INIT; }, 10s))
+        << m_msm->GetStateId() << " " << m_first.Log();
+    EXPECT_LT(std::chrono::steady_clock::now() - signOut, 10s);
+    ASSERT_TRUE(m_first.QueryBindings("alice", bindings, error)) << error;
+    EXPECT_TRUE(bindings.empty()) << bindings[0];
+
+    const auto quit = std::chrono::steady_clock::now();
+    m_msm->Terminate();
+    m_msm.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - quit, 5s);
+}

@@ -264,18 +264,28 @@ TEST_F(AdaptorOverUdp, RegisterCarriesTheSharedControlContactAndFeatureTags)
         EXPECT_NE(request.find(tag), std::string::npos) << tag << " in " << request;
 }
 
-// The binding removed is the one registered, at the local port.
+// The binding removed is the one registered, at the local port, with the
+// contact URI registered (the shared-control parameter too).
 TEST_F(AdaptorOverUdp, UnregisterRemovesTheBinding)
 {
+    ASSERT_EQ(adaptor.StartRegistration(), 29);
+    const std::string registration = NextRequest();
+    ASSERT_EQ(registration.rfind("REGISTER ", 0), 0u) << registration;
+    const size_t contactAt = registration.find("Contact: <");
+    ASSERT_NE(contactAt, std::string::npos) << registration;
+    const std::string registered = registration.substr(contactAt, registration.find('>', contactAt) + 1 - contactAt);
     EXPECT_EQ(adaptor.StartUnregistration(), 40);
     EXPECT_EQ(adaptor.GetRegistrationState(), CZHSIPAdaptor::kUnregistering);
-    const std::string request = NextRequest();
+    // Past the unanswered registration's retransmissions.
+    std::string request = NextRequest();
+    while (request.find("CSeq: 1 REGISTER") != std::string::npos)
+        request = NextRequest();
     ASSERT_EQ(request.rfind("REGISTER ", 0), 0u) << request;
     const std::string binding =
         "Contact: <sip:alice@127.0.0.1:" + std::to_string(adaptor.GetUserRecord()->localAddress.GetPort()) + ";";
     EXPECT_NE(request.find(binding), std::string::npos) << request;
-    EXPECT_EQ(request.find(";qelto-sc-enabled"), std::string::npos) << request;
-    EXPECT_NE(request.find(";expires=0"), std::string::npos) << request;
+    EXPECT_NE(request.find(registered + ";q=1;expires=0"), std::string::npos) << registered << " in " << request;
+    EXPECT_NE(registered.find(";qelto-sc-enabled"), std::string::npos) << registered;
 }
 
 // Login mode 2 registers without the shared-control parameter and with

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(AdaptorKamailio, RegistersAndUnregistersOverUdp)
@@ -45,6 +48,45 @@ TEST(AdaptorKamailio, RegistersAndUnregistersOverUdp)
     })) << kamailio.Log();
     EXPECT_EQ(observer.First<Msg::CSignalUnregisterResponseEvent>()->responseCode, 200);
     EXPECT_EQ(adaptor.GetRegistrationState(), CZHSIPAdaptor::kNotRegistered);
+    EXPECT_EQ(adaptor.PostUnregistration(), 0);
+    EXPECT_EQ(adaptor.Terminate(), 0);
+}
+
+// Unregistering names the contact registered, shared-control parameter and
+// all, so that a registrar matching bindings by their contact URI alone (no
+// instance identifier) removes that binding: a query afterwards lists none,
+// and the answer to the unregistration says so at once.
+TEST(AdaptorKamailio, UnregisteringLeavesNoBindingOnTheRegistrar)
+{
+    PrepareProcessConfiguration();
+    TestPeers::CKamailioPeer kamailio;
+    kamailio.KeepContactsApart();
+    std::string error;
+    if (!kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+
+    CFakeSignalObserver observer;
+    CFakeSignalHelper helper;
+    helper.configuration = LoopbackConfiguration(kamailio.Port(), 0);
+    CZHSIPAdaptor adaptor(&observer, &helper, 0);
+    ASSERT_EQ(adaptor.Initialize(12), 0);
+    ASSERT_EQ(adaptor.Discover(), 0);
+    ASSERT_EQ(adaptor.StartRegistration(), 29);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return observer.First<Msg::CSignalRegisterResponseEvent>() != nullptr; }))
+        << kamailio.Log();
+    ASSERT_EQ(adaptor.ProcessRegistrationUpdate(*observer.First<Msg::CSignalRegisterResponseEvent>()), 0);
+    std::vector<std::string> bindings;
+    ASSERT_TRUE(kamailio.QueryBindings("alice", bindings, error)) << error;
+    ASSERT_EQ(bindings.size(), 1u);
+    EXPECT_NE(bindings[0].find(";qelto-sc-enabled"), std::string::npos) << bindings[0];
+
+    ASSERT_EQ(adaptor.StartUnregistration(), 40);
+    EXPECT_TRUE(TestThreads::WaitUntil(
+        [&] { return observer.First<Msg::CSignalUnregisterResponseEvent>() != nullptr; }, std::chrono::seconds(5)))
+        << kamailio.Log();
+    EXPECT_EQ(adaptor.GetRegistrationState(), CZHSIPAdaptor::kNotRegistered);
+    ASSERT_TRUE(kamailio.QueryBindings("alice", bindings, error)) << error;
+    EXPECT_TRUE(bindings.empty()) << bindings[0];
     EXPECT_EQ(adaptor.PostUnregistration(), 0);
     EXPECT_EQ(adaptor.Terminate(), 0);
 }
