@@ -220,8 +220,17 @@ TEST(EngineRtcpTest, DuplicatesTheJitterBufferDropsCountAsDiscarded)
     EXPECT_TRUE(WaitUntil([&] { return RtcpStatsOf(b, in).packetsReceived == relay.TowardB().sent; }));
     unsigned averageJitterMs = 0, maxJitterMs = 0, discarded = 0;
     EXPECT_EQ(b.rtcp->GetRTPStatistics(in, averageJitterMs, maxJitterMs, discarded), 0);
-    EXPECT_GT(relay.TowardB().duplicated, 0);
-    EXPECT_EQ(discarded, static_cast<unsigned>(relay.TowardB().duplicated));
+    const unsigned duplicated = static_cast<unsigned>(relay.TowardB().duplicated);
+    EXPECT_GT(duplicated, 0u);
+    // Every duplicate is dropped as one and counted as discarded. A loaded
+    // machine may also hold the receive thread past a packet's playout
+    // time, and a late packet is discarded too: the buffer names each such
+    // drop with its cause.
+    const JitterBufferStats buffer = b.Impl().Find(in)->Receiver().Stats();
+    EXPECT_EQ(buffer.duplicates, duplicated);
+    EXPECT_GE(discarded, duplicated);
+    EXPECT_LE(discarded - duplicated, buffer.discarded - buffer.duplicates)
+        << "late " << buffer.late << ", drift drops " << buffer.driftDrops;
 }
 
 TEST(EngineRtcpTest, SettingsRefuseWhatTheyCannotTake)
