@@ -4,6 +4,7 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "endpoint/Endpoint.h"
+#include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "message/ApplicationMessages.h"
@@ -59,6 +60,10 @@ bool CClientPlatform::Initialize(const CStartupInfo& info)
     m_unregistrationTimer.Stop();
     m_shutdownEvent.Reset();
     m_endedEvent.Reset();
+    {
+        std::lock_guard<std::mutex> lock(m_endingLock);
+        m_ending = false;
+    }
     m_info = info;
     CEndpoint* endpoint = CEndpoint::GetInstance();
     endpoint->SetStartupInfo(m_info);
@@ -110,6 +115,11 @@ int CClientPlatform::Run()
     CEndpoint::GetInstance()->Start();
     m_shutdownEvent.Wait(0);
     Utils::Log()->LogDebug(Utils::LOG_CAT_UI, L"CClientPlatform::MainMethod Endpoint is shutting down\n");
+    {
+        // After a save from outside that is under way.
+        std::lock_guard<std::mutex> lock(m_endingLock);
+        m_ending = true;
+    }
     m_unregistrationTimer.Stop();
     GetMessageManager()->StopDefaultListener();
     CEndpoint::Teardown();
@@ -129,6 +139,15 @@ void CClientPlatform::OnUnregistrationTimeout()
 bool CClientPlatform::SetKORPConfigData(const Utils::CStringA& text, const ConfigDataCallback& callback)
 {
     return CEndpoint::GetInstance()->SetKORPConfigData(text, callback);
+}
+
+bool CClientPlatform::SaveConfigurationUnlessEnding()
+{
+    std::lock_guard<std::mutex> lock(m_endingLock);
+    if (m_ending)
+        return false;
+    Config::CConfigurationManager::GetInstance()->Save(true, false);
+    return true;
 }
 
 bool CClientPlatform::Stop()

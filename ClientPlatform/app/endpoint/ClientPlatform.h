@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 class CConfigData;
 namespace Msg {
@@ -61,6 +62,11 @@ public:
     // Asks for the shutdown unless one is decided, and waits for the core
     // thread's end (bounded, see above); true.
     bool Stop();
+    // Saves the configuration unless the core thread has begun to end its
+    // managers (the configuration manager saves what is due at its end and
+    // is deleted then): the core's end waits for a save under way. False
+    // when it was not saved.
+    bool SaveConfigurationUnlessEnding();
 
     void OnMessageReceived(Msg::CBaseMessage* message) override;
     using IMessageListenerObserver::OnMessageReceived;
@@ -96,6 +102,10 @@ private:
     Msg::CTimerMessage m_unregistrationTimer;
     std::function<bool()> m_isRegistered;
     bool m_observing = false;
+    // Held by a save from outside and by the core thread while it marks
+    // its managers' end begun.
+    std::mutex m_endingLock;
+    bool m_ending = false;
     // Stop posted its request; the decision lets it through.
     std::atomic<bool> m_stopRequested{false};
     CStartupInfo m_info;

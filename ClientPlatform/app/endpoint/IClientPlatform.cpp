@@ -53,6 +53,9 @@ void IClientPlatform::ParseConfigData(const Utils::CStringA& text, const ConfigD
 
 bool IClientPlatform::Stop()
 {
-    Config::CConfigurationManager::GetInstance()->Save(true, false);
-    return CClientPlatform::GetInstance()->Stop();
+    // Not once the core ends its managers: the configuration manager saves
+    // what is due at its own end, and is deleted then.
+    CClientPlatform* platform = CClientPlatform::GetInstance();
+    platform->SaveConfigurationUnlessEnding();
+    return platform->Stop();
 }

@@ -2,7 +2,7 @@
 // network namespace: start-up statuses, a station that registers with
 // kamailio and calls baresip, and a stop during the call that unregisters,
 // ends the managers in order within its bound and leaves no core thread
-// behind.
+// behind, and a stop after that saves nothing.
 #include "endpoint/IClientPlatform.h"
 
 #include "endpoint/ClientPlatform.h"
@@ -198,6 +198,14 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
                                      "Ending HTTP Interface...", "Ending platform resources...",
                                      "Ending thread watchdog timer...", "Ending Configuration Manager..."}))
         << Tail(log.Text());
+
+    // Once the core has ended, so has its configuration manager: another
+    // stop (a quit after a shutdown decided on the bus) saves nothing, on
+    // a manager made afresh or, a moment earlier, on the one being deleted.
+    ASSERT_TRUE(TestThreads::NoOsThreadsNamed({"ClientPlatform"}));
+    const size_t ended = log.Text().size();
+    EXPECT_TRUE(core->Stop());
+    EXPECT_EQ(log.Text().find("Save().", ended), std::string::npos) << Tail(log.Text().substr(ended));
 
     IClientPlatform::ReleaseInstance();
     EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"ClientPlatform", "tDefaultListene", "tMSM", "tNetworkManager",
