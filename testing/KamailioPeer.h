@@ -56,6 +56,11 @@ public:
 
     // Listens for TLS as well, on a free port of its own; before the start.
     void EnableTls() { m_tlsPort = FreePort(); }
+    // Closes a TCP or TLS connection once it has accepted a REGISTER over
+    // it, so that a request to the registered contact goes through a
+    // connection of its own: as a server that does not reuse connections.
+    // Before the start.
+    void CloseConnectionsAfterRegister() { m_closeAfterRegister = true; }
     // The TLS port; 0 without EnableTls.
     int TlsPort() const { return m_tlsPort; }
     // The certificate (PEM) of the CA that signed the server's, once
@@ -577,8 +582,10 @@ private:
         cfg << "    if (!save(\"location\", \"0x02\")) { sl_reply_error(); exit; }\n"
                "    xlog(\"L_NOTICE\", \""
             << kTraceMark
-            << "200|$ci|$cs|$TV(Sn)|0\\n\");\n"
-               "    reg_send_reply();\n"
+            << "200|$ci|$cs|$TV(Sn)|0\\n\");\n";
+        if (m_closeAfterRegister)
+            cfg << "    if (proto == TCP || proto == TLS) set_reply_close();\n";
+        cfg << "    reg_send_reply();\n"
                "    exit;\n"
                "  }\n"
                "  record_route();\n";
@@ -724,6 +731,7 @@ private:
 
     bool m_paused = false;
     bool m_keepContactsApart = false;
+    bool m_closeAfterRegister = false;
     bool m_relayToContactUris = false;
     std::string m_redirectContacts;
     std::string m_address = "127.0.0.1";

@@ -169,3 +169,9 @@ SSL_CTX* CSecureNetIf::AcquireContext()
         SSL_CTX_up_ref(m_context);
     return m_context;
 }
+
+bool CSecureNetIf::HasOwnCertificate()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_context && SSL_CTX_get0_certificate(m_context) != nullptr;
+}

@@ -31,6 +31,9 @@ public:
     // The context with a reference for the caller (SSL_CTX_free), or null
     // when there is none.
     SSL_CTX* AcquireContext();
+    // Whether the context holds a certificate of the station's own, with
+    // which it can accept the TLS connections a server opens to it.
+    bool HasOwnCertificate();
 
     // The cipher list of the core's TLS 1.2 connections (OpenSSL names,
     // colon-separated); TLS 1.3 keeps the library's suites.

@@ -55,12 +55,15 @@ void CUANetworkInterface::OnConnectionReceived(const std::shared_ptr<Utils::CBas
         CSocketContext* owner = GetOutboundContext(remote, 0, type, -1);
         if (!owner)
             owner = FindDefaultContext(Utils::SOCKET_TYPE_NONE);
-        if (!owner) {
+        // A server that opens connections of its own to the contact may
+        // have closed the station's: the manager listening where the
+        // connection came in takes it.
+        id = owner ? owner->GetId() : ListeningManagerId(*socket);
+        if (id < 0) {
             log->LogError(LOG_CAT_SIGADAP, "OnConnectionReceived: No default context\n");
             socket->Close();
             return;
         }
-        id = owner->GetId();
         CUANetworkContext* networkContext = GetNetworkContext(id);
         Utils::CSocketReceiver* receiver = nullptr;
         if (networkContext && MakeRoomForInbound(closed))

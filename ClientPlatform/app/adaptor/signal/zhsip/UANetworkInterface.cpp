@@ -273,6 +273,18 @@ CSocketContext* CUANetworkInterface::FindListeningContext(const Utils::CStringW&
     return nullptr;
 }
 
+int32_t CUANetworkInterface::ListeningManagerId(const Utils::CBaseSocket& socket)
+{
+    ZH_LOCK_SCOPE(m_lock);
+    CSocketContext* listening = FindListeningContext(socket.GetLocalAddress(), socket.GetLocalPort(), socket.GetType());
+    for (unsigned id = 0; listening && id < m_networkContexts.GetCount(); ++id) {
+        CUANetworkContext* networkContext = *m_networkContexts.GetAt(static_cast<int>(id));
+        if (networkContext && networkContext->GetListeningContext() == listening)
+            return static_cast<int32_t>(id);
+    }
+    return -1;
+}
+
 CUserRecord* CUANetworkInterface::GetUserRecord(int32_t id)
 {
     CUANetworkContext* networkContext = GetNetworkContext(id);

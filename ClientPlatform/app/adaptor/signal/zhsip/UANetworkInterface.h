@@ -189,6 +189,9 @@ public:
     // The listening context with this local address text, socket type and
     // local port.
     CSocketContext* FindListeningContext(const Utils::CStringW& localAddress, int32_t port, int socketType);
+    // The id of the first signaling manager listening on the socket's local
+    // address and port with its type; -1 when none does.
+    int32_t ListeningManagerId(const Utils::CBaseSocket& socket);
 
     // The network context of a valid id, else null.
     CUANetworkContext* GetNetworkContext(int32_t id);

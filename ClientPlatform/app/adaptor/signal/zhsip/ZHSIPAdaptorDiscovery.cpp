@@ -14,6 +14,7 @@
 #include "core/base/URI.h"
 #include "core/net/BaseSocket.h"
 #include "core/params/ParameterNumbers.h"
+#include "core/security/SecureNetIf.h"
 #include "manager/config/ConfigurationManager.h"
 #include "message/NetworkMessages.h"
 #include "sipua/linemgr/LineManagerFunctions.h"
@@ -293,13 +294,13 @@ void CZHSIPAdaptor::ProcessConnectEvent(const Msg::CSocketConnectionEvent& event
             m_userRecord.SetLocalAddress(localAddress);
             localAddressChanged = true;
         }
-        // Over TLS the server reaches the station only through the
-        // connection the station opened: the contact names that
-        // connection's port. Over TCP it keeps the listening port, where a
-        // connection the server opens to the contact is taken; the
-        // connection's own port accepts none.
+        // The contact keeps the listening port, where a connection the
+        // server opens to the contact is taken; the connection's own port
+        // accepts none. Over TLS that takes a certificate of the station's
+        // own: without one the server reaches the station only through the
+        // connection the station opened, and the contact names its port.
         const int32_t localPort = socket->GetLocalPort();
-        if (m_userRecord.transportType == UA_TRANSPORT_TLS) {
+        if (m_userRecord.transportType == UA_TRANSPORT_TLS && !CSecureNetIf::GetInstance()->HasOwnCertificate()) {
             m_userRecord.SetLocalPort(localPort);
             m_userRecord.uasPort = localPort;
         }

@@ -109,11 +109,14 @@ protected:
     }
 
     // The agent's user agent up and registered with kamailio over the
-    // transport, the REGISTER answered; the answer's event, or null.
-    std::shared_ptr<Msg::CSignalRegisterResponseEvent> Register(int32_t transportType)
+    // transport, the REGISTER answered; the answer's event, or null. Over
+    // TLS the certificates are the trust given, by default kamailio's CA.
+    std::shared_ptr<Msg::CSignalRegisterResponseEvent> Register(int32_t transportType,
+                                                                std::shared_ptr<TestCa::CTrust> trust = nullptr)
     {
         if (transportType == kTls) {
-            Utils::CCoreHooks::SetCertificateProvider(std::make_shared<TestCa::CTrust>(m_kamailio.TlsCaFile()));
+            Utils::CCoreHooks::SetCertificateProvider(trust ? trust
+                                                            : std::make_shared<TestCa::CTrust>(m_kamailio.TlsCaFile()));
             m_tlsStarted = true;
             EXPECT_TRUE(CSecureNetIf::GetInstance()->SslInitialize());
         }

@@ -4,6 +4,8 @@
 // places arrives; a subscription, a publication and a message are answered. Each time the signal events
 // reach a listener on the bus, addressed to the signaling manager.
 #include "manager/signal/tests/SignalInterfaceLoopback.h"
+#include "testing/TempDir.h"
+#include "testing/TestCa.h"
 
 #include <initializer_list>
 
@@ -74,6 +76,37 @@ TEST_F(SignalInterfaceLoopback, CallFromBaresipArrivesIsAnsweredAndEndedThere)
         EXPECT_EQ(kLoopbackManagerId, event->targetId);
         EXPECT_EQ(incoming->lineNumber, event->lineNumber);
     }
+}
+
+// Over TLS, with a certificate of its own to accept connections, the
+// station registers the port it listens on: a call reaches it through a
+// server that opens a connection of its own to the contact rather than
+// reusing the one the station registered over.
+TEST_F(SignalInterfaceLoopback, CallOverTlsArrivesThroughAConnectionTheServerOpens)
+{
+    TempDir dir;
+    TestCa::CFolder certs(dir.Path());
+    certs.Ca("ca", "Station CA");
+    certs.Leaf("station", {"127.0.0.1", "IP:127.0.0.1"}, "ca");
+    ASSERT_TRUE(certs.Ok()) << certs.Error();
+    m_kamailio.CloseConnectionsAfterRegister();
+    std::string error;
+    if (!StartKamailio(error, true))
+        QELTO_PEER_MISSING() << error;
+    if (!StartCallee(error))
+        QELTO_PEER_MISSING() << error;
+    ASSERT_NE(Register(kTls, std::make_shared<TestCa::CTrust>(m_kamailio.TlsCaFile(), certs.Path("station.pem"),
+                                                              certs.Path("station.key"))),
+              nullptr);
+
+    ASSERT_TRUE(m_callee.Dial("sip:alice@127.0.0.1:" + std::to_string(m_kamailio.Port())));
+    const auto incoming = Await<Msg::CSignalIncomingCallEvent>();
+    ASSERT_NE(incoming, nullptr) << m_callee.Log() << m_kamailio.Log();
+    EXPECT_EQ(L"carol@127.0.0.1", incoming->from);
+    ASSERT_EQ(0, m_signal.AnswerCallSession(incoming->lineNumber, 64, &m_audio, false, 0, L""));
+    EXPECT_NE(Await<Msg::CSignalRemoteConnectAckEvent>(), nullptr) << m_callee.Log();
+    EXPECT_TRUE(m_callee.HangUp());
+    EXPECT_NE(Await<Msg::CSignalRemoteDisconnectEvent>(), nullptr) << m_callee.Log();
 }
 
 // kamailio has no presence or message service: a SUBSCRIBE, a PUBLISH and
