@@ -12,31 +12,52 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace {
 
-TEST(AdaptorKamailio, RegistersAndUnregistersOverUdp)
-{
-    PrepareProcessConfiguration();
-    TestPeers::CKamailioPeer kamailio;
-    kamailio.AddSubscriber("alice", "secret");
-    std::string error;
-    if (!kamailio.Start(error))
-        QELTO_PEER_MISSING() << error;
+class AdaptorKamailio : public ::testing::Test {
+protected:
+    // Starts kamailio as the test set it up; without it the test is
+    // skipped (or fails where peers are required).
+    void StartKamailio()
+    {
+        PrepareProcessConfiguration();
+        std::string error;
+        if (!kamailio.Start(error))
+            QELTO_PEER_MISSING() << error;
+    }
 
+    // Brings the adaptor up against kamailio and registers; the
+    // registrar's answer, null when none came.
+    std::shared_ptr<Msg::CSignalRegisterResponseEvent> Register()
+    {
+        helper.configuration = LoopbackConfiguration(kamailio.Port(), 0);
+        EXPECT_EQ(adaptor.Initialize(12), 0);
+        EXPECT_EQ(adaptor.Discover(), 0);
+        EXPECT_EQ(adaptor.StartRegistration(), 29);
+        EXPECT_TRUE(TestThreads::WaitUntil(
+            [&] { return observer.First<Msg::CSignalRegisterResponseEvent>() != nullptr; }))
+            << kamailio.Log();
+        return observer.First<Msg::CSignalRegisterResponseEvent>();
+    }
+
+    TestPeers::CKamailioPeer kamailio;
     CFakeSignalObserver observer;
     CFakeSignalHelper helper;
-    helper.configuration = LoopbackConfiguration(kamailio.Port(), 0);
-    CZHSIPAdaptor adaptor(&observer, &helper, 0);
-    ASSERT_EQ(adaptor.Initialize(12), 0);
-    ASSERT_EQ(adaptor.Discover(), 0);
+    CZHSIPAdaptor adaptor{&observer, &helper, 0};
+};
 
-    ASSERT_EQ(adaptor.StartRegistration(), 29);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return observer.First<Msg::CSignalRegisterResponseEvent>() != nullptr; }))
-        << kamailio.Log();
-    const auto registered = observer.First<Msg::CSignalRegisterResponseEvent>();
+TEST_F(AdaptorKamailio, RegistersAndUnregistersOverUdp)
+{
+    kamailio.AddSubscriber("alice", "secret");
+    StartKamailio();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto registered = Register();
+    ASSERT_NE(registered, nullptr);
     EXPECT_EQ(registered->responseCode, 200);
     EXPECT_EQ(registered->targetId, 0);
     EXPECT_EQ(adaptor.ProcessRegistrationUpdate(*registered), 0);
@@ -56,26 +77,17 @@ TEST(AdaptorKamailio, RegistersAndUnregistersOverUdp)
 // all, so that a registrar matching bindings by their contact URI alone (no
 // instance identifier) removes that binding: a query afterwards lists none,
 // and the answer to the unregistration says so at once.
-TEST(AdaptorKamailio, UnregisteringLeavesNoBindingOnTheRegistrar)
+TEST_F(AdaptorKamailio, UnregisteringLeavesNoBindingOnTheRegistrar)
 {
-    PrepareProcessConfiguration();
-    TestPeers::CKamailioPeer kamailio;
     kamailio.KeepContactsApart();
-    std::string error;
-    if (!kamailio.Start(error))
-        QELTO_PEER_MISSING() << error;
-
-    CFakeSignalObserver observer;
-    CFakeSignalHelper helper;
-    helper.configuration = LoopbackConfiguration(kamailio.Port(), 0);
-    CZHSIPAdaptor adaptor(&observer, &helper, 0);
-    ASSERT_EQ(adaptor.Initialize(12), 0);
-    ASSERT_EQ(adaptor.Discover(), 0);
-    ASSERT_EQ(adaptor.StartRegistration(), 29);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return observer.First<Msg::CSignalRegisterResponseEvent>() != nullptr; }))
-        << kamailio.Log();
-    ASSERT_EQ(adaptor.ProcessRegistrationUpdate(*observer.First<Msg::CSignalRegisterResponseEvent>()), 0);
+    StartKamailio();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto registered = Register();
+    ASSERT_NE(registered, nullptr);
+    ASSERT_EQ(adaptor.ProcessRegistrationUpdate(*registered), 0);
     std::vector<std::string> bindings;
+    std::string error;
     ASSERT_TRUE(kamailio.QueryBindings("alice", bindings, error)) << error;
     ASSERT_EQ(bindings.size(), 1u);
     EXPECT_NE(bindings[0].find(";qelto-sc-enabled"), std::string::npos) << bindings[0];
