@@ -369,14 +369,18 @@ TEST_F(MasterSignalingManagerLoopback, SignOutRemovesTheBindingAndEndsAtTheRegis
     ASSERT_TRUE(m_first.QueryBindings("alice", bindings, error)) << error;
     ASSERT_EQ(bindings.size(), 1u);
 
+    // The sign-out's end is the login status it reports.
+    bustest::CRecordingListener logins;
+    logins.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_LOGIN}));
+    GetMessageManager()->AddMessageListener(&logins);
     const auto signOut = std::chrono::steady_clock::now();
     Msg::CLogoffRequest logoff;
     logoff.userLogoff = true;
     GetMessageManager()->SendMessage(&logoff, 0);
     // A sign-out that waits for its time-out takes 32 s.
-    EXPECT_TRUE(TestThreads::WaitUntil([&] { return m_msm->GetStateId() == MSM::STATE_INIT; }, 10s))
-        << m_msm->GetStateId() << " " << m_first.Log();
+    EXPECT_NE(logins.Await<Msg::CLoginStatusEvent>(1, 10s), nullptr) << m_first.Log();
     EXPECT_LT(std::chrono::steady_clock::now() - signOut, 10s);
+    GetMessageManager()->RemoveMessageListener(&logins);
     ASSERT_TRUE(m_first.QueryBindings("alice", bindings, error)) << error;
     EXPECT_TRUE(bindings.empty()) << bindings[0];
 
