@@ -1,6 +1,7 @@
 #include "agent/servers/ClickToDialSettingsServer.h"
 
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/servers/ClickToDialSettingsConnection.h"
 #include "agent/servers/JsonText.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 
@@ -31,6 +32,12 @@ ClickToDialSettingsServer::ClickToDialSettingsServer(quint16 port, SettingReader
     : m_server(new QTcpServer(this)), m_reader(reader ? std::move(reader) : SettingReader(ReadSetting))
 {
     connect(m_server, &QTcpServer::newConnection, this, &ClickToDialSettingsServer::onClientConnected);
+    connect(m_server, &QTcpServer::acceptError, this, &ClickToDialSettingsServer::onAcceptError);
+    // The server stops accepting while one accepted connection waits: the
+    // rest stay in the system's queue.
+    m_server->setMaxPendingConnections(1);
+    m_acceptRetry.setSingleShot(true);
+    connect(&m_acceptRetry, &QTimer::timeout, m_server, &QTcpServer::resumeAccepting);
     if (m_server->listen(QHostAddress::LocalHost, port))
         m_listening = true;
     else
@@ -41,15 +48,35 @@ ClickToDialSettingsServer::~ClickToDialSettingsServer()
 {
     if (m_server->isListening())
         m_server->close();
+    // The connections go while the count they update is still here.
+    for (auto* connection : findChildren<ClickToDialSettingsConnection*>(QString(), Qt::FindDirectChildrenOnly))
+        delete connection;
 }
 
 void ClickToDialSettingsServer::onClientConnected()
 {
     if (!m_listening)
         return;
-    QTcpSocket* connection = m_server->nextPendingConnection();
-    if (connection)
-        connect(connection, &QTcpSocket::readyRead, this, &ClickToDialSettingsServer::onGetRequest);
+    while (m_connections < kMaxConnections && m_server->hasPendingConnections()) {
+        QTcpSocket* socket = m_server->nextPendingConnection();
+        auto* connection = new ClickToDialSettingsConnection(
+            socket, [this] { return reply(); }, this);
+        ++m_connections;
+        connect(connection, &QObject::destroyed, this, [this] {
+            --m_connections;
+            onClientConnected();
+        });
+    }
+}
+
+void ClickToDialSettingsServer::onAcceptError()
+{
+    // The server paused accepting; it resumes after a while.
+    if (m_acceptRetry.isActive())
+        return;
+    WEQ_TRACE().SetLevel(3) << "Settings server for browser extension could not accept a connection: "
+                            << m_server->errorString();
+    m_acceptRetry.start(kAcceptRetryMs);
 }
 
 QString ClickToDialSettingsServer::replyBody(const QString& countryCode, const QString& regexp,
@@ -65,19 +92,9 @@ QString ClickToDialSettingsServer::replyBody(const QString& countryCode, const Q
            JsonStringLiteral(sites) + '}';
 }
 
-void ClickToDialSettingsServer::onGetRequest()
+QByteArray ClickToDialSettingsServer::reply() const
 {
-    auto* connection = qobject_cast<QTcpSocket*>(sender());
-    if (!connection)
-        return;
-    const QString request = QString::fromUtf8(connection->readAll());
-    if (request.contains(QStringLiteral("plugin-settings"))) {
-        const QString body = replyBody(m_reader(kDialPlanCountryCode), m_reader(kClickToDialRegexp),
-                                       m_reader(kClickToDialUseOnlyUserRegexp), m_reader(kClickToDialExclusionList));
-        connection->write((QStringLiteral("HTTP/1.1 200 Ok\r\n\r\n") + body).toLatin1());
-    }
-    // Released once the answer has gone out and the connection is closed.
-    connection->disconnect(this);
-    connect(connection, &QAbstractSocket::disconnected, connection, &QObject::deleteLater);
-    connection->disconnectFromHost();
+    const QString body = replyBody(m_reader(kDialPlanCountryCode), m_reader(kClickToDialRegexp),
+                                   m_reader(kClickToDialUseOnlyUserRegexp), m_reader(kClickToDialExclusionList));
+    return (QStringLiteral("HTTP/1.1 200 Ok\r\n\r\n") + body).toLatin1();
 }

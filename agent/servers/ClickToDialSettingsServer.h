@@ -5,10 +5,16 @@
 // and one JSON object, {"countryCode":..., "regexp":..., "useOnlyUserRegexp":
 // true|false, "exclusionList":...}, read from the settings when the request
 // comes; the connection is then closed. Any other request is closed without
-// an answer. A port that cannot be taken leaves the server silent after one
-// log line. GUI thread.
+// an answer (ClickToDialSettingsConnection gathers a request across reads
+// and closes an idle or slow one). At most kMaxConnections are served at
+// once; further ones wait in the system's queue, holding no descriptor of
+// this process, until one ends. A connection the system could not accept
+// (no descriptor free) is logged, and accepting resumes after
+// kAcceptRetryMs. A port that cannot be taken leaves the server silent
+// after one log line. GUI thread.
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -18,6 +24,13 @@ class ClickToDialSettingsServer : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 kPort = 33333;
+    // The extension asks once for each page the browser loads: a few
+    // requests at once at most. The bound keeps the descriptors another
+    // local user can make this process hold to that many.
+    static constexpr int kMaxConnections = 8;
+    // Accepting waits this long after the system refused a connection for
+    // want of descriptors, so that a full table is not tried in a loop.
+    static constexpr int kAcceptRetryMs = 1000;
     // A setting's text by its number.
     using SettingReader = std::function<QString(int)>;
 
@@ -27,6 +40,8 @@ public:
     ~ClickToDialSettingsServer() override;
 
     bool isListening() const { return m_listening; }
+    // The connections being served.
+    int connectionCount() const { return m_connections; }
 
     // The answer's body for these settings.
     static QString replyBody(const QString& countryCode, const QString& regexp, const QString& useOnlyUserRegexp,
@@ -34,10 +49,14 @@ public:
 
 private slots:
     void onClientConnected();
-    void onGetRequest();
 
 private:
+    QByteArray reply() const;
+    void onAcceptError();
+
     QTcpServer* m_server;
     SettingReader m_reader;
+    QTimer m_acceptRetry;
+    int m_connections = 0;
     bool m_listening = false;
 };
