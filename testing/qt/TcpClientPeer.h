@@ -18,12 +18,18 @@ class HeldConnections {
 public:
     ~HeldConnections() { Release(); }
 
-    // Opens up to `count` connections to the port (as `uid` when not -1);
-    // how many opened, -1 when the client did not report in `ms`.
-    int Open(quint16 port, int count, int uid = -1, int ms = 90000)
+    // Starts `count` connections to the port at once (as `uid` when not
+    // -1) and waits until each is open or failed, at most `settleSeconds`;
+    // how many opened (the rest still connect or failed: Waiting(),
+    // Failed()), -1 when the client did not report within `ms`.
+    int Open(quint16 port, int count, int uid = -1, int settleSeconds = 10, int ms = 90000)
     {
-        QStringList arguments{QString::fromStdString(TestPeers::PeerScript("tcp_client_peer.py")), "hold",
-                              QString::number(port), QString::number(count)};
+        QStringList arguments{QString::fromStdString(TestPeers::PeerScript("tcp_client_peer.py")),
+                              "hold",
+                              QString::number(port),
+                              QString::number(count),
+                              "--settle",
+                              QString::number(settleSeconds)};
         if (uid >= 0)
             arguments << "--uid" << QString::number(uid);
         m_process.start("python3", arguments);
@@ -36,8 +42,15 @@ public:
                 ms))
             return -1;
         const QList<QByteArray> words = line.trimmed().split(' ');
-        return words.size() == 2 && words[0] == "opened" ? words[1].toInt() : -1;
+        if (words.size() != 6 || words[0] != "opened")
+            return -1;
+        m_waiting = words[3].toInt();
+        m_failed = words[5].toInt();
+        return words[1].toInt();
     }
+    // Of the last Open(): the connections still connecting, and those that failed.
+    int Waiting() const { return m_waiting; }
+    int Failed() const { return m_failed; }
 
     // Closes them all.
     void Release()
@@ -53,6 +66,8 @@ public:
 
 private:
     QProcess m_process;
+    int m_waiting = 0;
+    int m_failed = 0;
 };
 
 // What one request got: how long until the server closed (or the

@@ -4,12 +4,17 @@
 // gives the idle call panel the dial pad, Alt+P opens the dial pad, and 2,
 // 0, 0, 0 and Return go to the dial pad. 2000 answers; the client plays 2000's
 // tone and 2000 hears the client's microphone; after 2000 hangs up, the
-// call to 2000 is in the history of agent.db.
+// call to 2000 is in the history of agent.db. And 1,100 idle connections
+// of another user to the browser extension's settings server, with the
+// client held to the desktop's usual 1,024 descriptors, leave it answering
+// calls and serving the settings.
 #include "agent/main/tests/integration/ui/FirstCallPeers.h"
+#include "agent/servers/ClickToDialSettingsServer.h"
 
 #include "testing/RequirePeer.h"
 #include "testing/TreePaths.h"
 #include "testing/qt/ProcessWindows.h"
+#include "testing/qt/TcpClientPeer.h"
 #include "testing/qt/WindowManager.h"
 
 #include <QDir>
@@ -76,29 +81,37 @@ protected:
         return env;
     }
 
-    void StartClient()
+    // `wrapper` runs the program (e.g. prlimit with its options and "--");
+    // `extra` is added to its environment.
+    void StartClient(const QStringList& wrapper = {}, const QProcessEnvironment& extra = {})
     {
         QStringList arguments;
         for (const std::string& argument : peers.StationArguments())
             arguments << QString::fromStdString(argument);
-        client.setProcessEnvironment(Environment());
+        QProcessEnvironment env = Environment();
+        env.insert(extra);
+        client.setProcessEnvironment(env);
         client.setProcessChannelMode(QProcess::MergedChannels);
-        client.start(QString::fromStdString(TestTree::BuildPath(QELTO_AGENT_PROGRAM)), arguments);
+        const QString program = QString::fromStdString(TestTree::BuildPath(QELTO_AGENT_PROGRAM));
+        if (wrapper.isEmpty())
+            client.start(program, arguments);
+        else
+            client.start(wrapper.first(), wrapper.mid(1) << program << arguments);
         ASSERT_TRUE(client.waitForStarted(10000));
     }
 
-    // The client's log so far, all its files.
-    std::string Log() const
+    // The client's log so far, all its files (with the core's: all the logs).
+    std::string Log(const QString& files = "qelto-agent*.txt") const
     {
         std::string text;
         const QDir logs(QString::fromStdString(home.Path()) + "/logs");
-        for (const QString& name : logs.entryList({"qelto-agent*.txt"}, QDir::Files, QDir::Name))
+        for (const QString& name : logs.entryList({files}, QDir::Files, QDir::Name))
             text += TestFiles::ReadFileText(logs.filePath(name).toStdString());
         return text;
     }
-    size_t LogCount(const std::string& part) const
+    size_t LogCount(const std::string& part, const QString& files = "qelto-agent*.txt") const
     {
-        const std::string text = Log();
+        const std::string text = Log(files);
         size_t count = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
             ++count;
@@ -118,6 +131,12 @@ protected:
                                   {QString::fromStdString(home.Path()) + "/db/agent.db", QString::fromStdString(query)})
             .trimmed()
             .toStdString();
+    }
+    // The descriptors the client holds.
+    int ClientDescriptors() const
+    {
+        return static_cast<int>(
+            QDir(QString("/proc/%1/fd").arg(client.processId())).entryList(QDir::System | QDir::NoDotAndDotDot).size());
     }
 
     // The client started and its station signed in.
@@ -276,6 +295,80 @@ TEST_F(FirstCallBinaryTest, AKillDuringAWriteLosesNoCallOfTheHistory)
         EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
     const std::string startLog = TestFiles::ReadFileText(home.Path() + "/logs/InitLogs.txt");
     EXPECT_EQ(startLog.find("corrupted"), std::string::npos) << startLog.substr(0, 4000);
+}
+
+TEST_F(FirstCallBinaryTest, IdleConnectionsOfAnotherUserLeaveItAnsweringCalls)
+{
+    // The soft limit of a desktop session (the test runs under a higher one).
+    constexpr int kDescriptorLimit = 1024;
+    constexpr int kIdleConnections = 1100;
+    constexpr int kNobody = 65534;
+    StartClient({"prlimit", QString("--nofile=%1:%1").arg(kDescriptorLimit), "--"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogCount("Extension Log-in success") > 0; }, 90000))
+        << client.readAll().right(3000).toStdString();
+    const int before = ClientDescriptors();
+
+    QeltoTest::HeldConnections idle;
+    const int opened = idle.Open(ClickToDialSettingsServer::kPort, kIdleConnections, geteuid() == 0 ? kNobody : -1);
+    ASSERT_GT(opened, 0);
+    EXPECT_EQ(opened + idle.Waiting(), kIdleConnections) << idle.Failed() << " failed";
+    ASSERT_EQ(client.state(), QProcess::Running) << client.readAll().right(3000).toStdString();
+    // The served connections, the one accepted that waits, and what the
+    // client opened meanwhile.
+    EXPECT_LE(ClientDescriptors(), before + ClickToDialSettingsServer::kMaxConnections + 1 + 20);
+
+    // 2000 calls the station, which rings, while the connections are held
+    // (its 180 carries an answer's SDP: baresip reports progress).
+    FirstCallAgent& caller = peers.agent2000;
+    ASSERT_TRUE(caller.Control().Command("dial", peers.Uri(FirstCallTest::kStationExtension), FirstCallTest::kPeerMs));
+    EXPECT_GT(caller.Control().AwaitEvent("CALL_PROGRESS", 1, FirstCallTest::kPeerMs), 0) << caller.Peer().Log();
+    ASSERT_TRUE(caller.Control().Command("hangup", "", FirstCallTest::kPeerMs));
+    ASSERT_GT(caller.Control().AwaitEvent("CALL_CLOSED", 1, FirstCallTest::kPeerMs), 0);
+
+    // Once they are gone the extension gets its settings.
+    idle.Release();
+    const QeltoTest::SentRequest sent =
+        QeltoTest::SendRequest(ClickToDialSettingsServer::kPort, {"GET /plugin-settings HTTP/1.1\\r\\n\\r\\n"});
+    EXPECT_TRUE(sent.reply.startsWith("HTTP/1.1 200 Ok\r\n\r\n{\"countryCode\":")) << sent.reply.toStdString();
+    EXPECT_EQ(client.state(), QProcess::Running) << client.readAll().right(3000).toStdString();
+}
+
+TEST_F(FirstCallBinaryTest, RunningOutOfDescriptorsIsLoggedAndSurvived)
+{
+    // AddressSanitizer stays on; the vptr check is off (its file says why).
+    QProcessEnvironment sanitizer;
+    sanitizer.insert("UBSAN_OPTIONS", QString::fromStdString("print_stacktrace=1:suppressions=" +
+                                                             TestTree::SourcePath("cmake/ubsan-no-descriptors.supp")));
+    StartClient({}, sanitizer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogCount("Extension Log-in success") > 0; }, 90000))
+        << client.readAll().right(3000).toStdString();
+    // The client's limit lowered to the descriptors it holds: what it opens
+    // from now on fails (EMFILE), first the settings' save that follows the
+    // sign-in by a few seconds.
+    const QString pid = QString::number(client.processId());
+    const QStringList limits =
+        QeltoTest::RunTool("prlimit", {"--pid", pid, "--nofile", "--noheadings", "--output=SOFT,HARD"})
+            .split(' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(limits.size(), 2);
+    const QString soft = limits[0].trimmed();
+    const QString hard = limits[1].trimmed();
+    ASSERT_EQ(
+        QeltoTest::RunTool("prlimit", {"--pid", pid, QString("--nofile=%1:%2").arg(ClientDescriptors()).arg(hard)}),
+        "");
+    const std::string reason = "Too many open files";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LogCount(reason, "*.txt") > 0; }, FirstCallTest::kPeerMs));
+
+    // Calls still ring, then with descriptors again too.
+    FirstCallAgent& caller = peers.agent2000;
+    for (size_t call = 1; call <= 2; ++call) {
+        ASSERT_TRUE(
+            caller.Control().Command("dial", peers.Uri(FirstCallTest::kStationExtension), FirstCallTest::kPeerMs));
+        EXPECT_GT(caller.Control().AwaitEvent("CALL_PROGRESS", call, FirstCallTest::kPeerMs), 0) << caller.Peer().Log();
+        ASSERT_TRUE(caller.Control().Command("hangup", "", FirstCallTest::kPeerMs));
+        ASSERT_GT(caller.Control().AwaitEvent("CALL_CLOSED", call, FirstCallTest::kPeerMs), 0);
+        ASSERT_EQ(client.state(), QProcess::Running) << client.readAll().right(3000).toStdString();
+        ASSERT_EQ(QeltoTest::RunTool("prlimit", {"--pid", pid, QString("--nofile=%1:%2").arg(soft, hard)}), "");
+    }
 }
 
 } // namespace
