@@ -7,6 +7,7 @@
 #include "core/net/TCPSocket.h"
 #include "core/net/WakeHandle.h"
 
+#include <cstring>
 #include <unistd.h>
 
 namespace Utils {
@@ -20,6 +21,7 @@ struct CSocketListener::SRun : SSharedRun {
     CTCPSocket* listening = nullptr;
     ISocketListenerObserver* observer = nullptr;
     CSocketFactory* factory = nullptr;
+    CStringW name;
     CWakeHandle wake;
 
     void Interrupt() override { wake.Wake(); }
@@ -39,6 +41,7 @@ int CSocketListener::Start()
     run->listening = listening;
     run->observer = m_observer;
     run->factory = m_factory;
+    run->name = m_name;
     return StartRun<SRun, &CSocketListener::Run>(m_name, run);
 }
 
@@ -49,6 +52,7 @@ void CSocketListener::Stop()
 
 int CSocketListener::Run(const std::shared_ptr<SRun>& run)
 {
+    bool failing = false;
     while (!run->stop) {
         int ready = run->socket->WaitForData(run->wake.Fd());
         if (ready <= 0 || run->stop)
@@ -58,10 +62,20 @@ int CSocketListener::Run(const std::shared_ptr<SRun>& run)
             if (!run->socket->IsValid())
                 break;
             // The pending connection stays queued when accept fails for lack
-            // of resources (no free descriptor): pause instead of spinning.
+            // of resources (no free descriptor): pause instead of spinning,
+            // with one line for each run of failures.
+            if (!failing) {
+                const int error = run->listening->GetLastError();
+                CLogger::GetInstance()->LogError(LOG_CAT_CORE,
+                                                 "%ls: accept failed, errno = %d. Error message= %s. Retrying every "
+                                                 "%u ms.\n",
+                                                 run->name.GetString(), error, strerror(error), kAcceptRetryPauseMs);
+            }
+            failing = true;
             SleepMs(kAcceptRetryPauseMs);
             continue;
         }
+        failing = false;
         std::shared_ptr<CBaseSocket> connection = run->factory->CreateSocket(run->socket->GetType());
         auto* stream = dynamic_cast<CTCPSocket*>(connection.get());
         if (!stream) {

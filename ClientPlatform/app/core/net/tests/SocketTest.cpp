@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -73,10 +74,10 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, kSocketWait, [&] { return m_closed > 0; });
     }
-    bool WaitConnection()
+    bool WaitConnection(size_t count = 1)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kSocketWait, [&] { return !m_connections.empty(); });
+        return m_changed.wait_for(lock, kSocketWait, [&] { return m_connections.size() >= count; });
     }
     Data DataAt(size_t i)
     {
@@ -164,7 +165,8 @@ TEST(SocketTest, ClosingTheSocketWakesItsReceiverWhichEnds)
     ASSERT_GE(tcp->Create("127.0.0.1", 0), 0);
     ASSERT_TRUE(tcp->Connect("127.0.0.1", listening->GetLocalPort()));
 
-    for (const std::shared_ptr<CBaseSocket>& socket : {std::shared_ptr<CBaseSocket>(udp), std::shared_ptr<CBaseSocket>(tcp)}) {
+    for (const std::shared_ptr<CBaseSocket>& socket :
+         {std::shared_ptr<CBaseSocket>(udp), std::shared_ptr<CBaseSocket>(tcp)}) {
         Recorder recorder;
         CSocketReceiver receiver(socket, &recorder, L"tTestCloseWakes");
         ASSERT_EQ(receiver.Start(), 0);
@@ -239,12 +241,50 @@ TEST(SocketTest, TcpListenerHandsOverConnectionsThatCarryData)
     EXPECT_TRUE(listening->IsValid());
 }
 
+TEST(SocketTest, AcceptWithoutAFreeDescriptorIsLoggedOnceAndRetried)
+{
+    LogCapture log;
+    auto listening = std::make_shared<CTCPSocket>();
+    listening->SetServerSocket(true);
+    ASSERT_GE(listening->Create("127.0.0.1", 0), 0);
+    Recorder accepted;
+    CSocketListener listener;
+    listener.SetName(L"tTestListener");
+    listener.SetSocket(listening);
+    listener.SetObserver(&accepted);
+    listener.SetSocketFactory(CSocketFactory::GetInstance());
+    ASSERT_EQ(listener.Start(), 0);
+    // A first connection, accepted while descriptors are free.
+    CTCPSocket first;
+    ASSERT_GE(first.Create("127.0.0.1", 0), 0);
+    ASSERT_TRUE(first.Connect("127.0.0.1", listening->GetLocalPort()));
+    ASSERT_TRUE(accepted.WaitConnection());
+
+    // The second connects while every descriptor of the process is taken.
+    CTCPSocket second;
+    ASSERT_GE(second.Create("127.0.0.1", 0), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken.push_back(fd);
+    ASSERT_EQ(errno, EMFILE);
+    ASSERT_TRUE(second.Connect("127.0.0.1", listening->GetLocalPort()));
+    const std::string line = "tTestListener: accept failed, errno = 24. Error message= Too many open files. Retrying";
+    const bool logged = TestThreads::WaitUntil([&] { return log.Text().find(line) != std::string::npos; }, kSocketWait);
+    for (int fd : taken)
+        close(fd);
+    ASSERT_TRUE(logged) << log.Text();
+    EXPECT_EQ(log.Text().find(line), log.Text().rfind(line)) << "one line for the run of failures";
+    // With descriptors again it is accepted.
+    EXPECT_TRUE(accepted.WaitConnection(2));
+    listener.Stop();
+}
+
 TEST(SocketTest, RefusedBlockingConnectGivesFalse)
 {
     CTCPSocket probe;
     ASSERT_GE(probe.Create("127.0.0.1", 0), 0);
     int port = probe.GetLocalPort();
-    probe.Close();  // nobody listens there now
+    probe.Close(); // nobody listens there now
     CTCPSocket client;
     ASSERT_GE(client.Create("127.0.0.1", 0), 0);
     EXPECT_FALSE(client.Connect("127.0.0.1", port));
@@ -346,7 +386,7 @@ struct FullBacklog {
     {
         server = TestPeers::BindLoopback(SOCK_STREAM, 0, &port);
         listen(server, 0);
-        sockaddr_in sa {};
+        sockaddr_in sa{};
         CBaseSocket::ToSocketAddress("127.0.0.1", port, sa);
         filler = socket(AF_INET, SOCK_STREAM, 0);
         connect(filler, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
