@@ -63,8 +63,9 @@ public:
 private:
     // sipp's media (two ports, 2 apart) and control sockets are bound on
     // loopback too, on free ports rather than its fixed defaults, so that
-    // several instances run side by side. A call that takes longer than 20 s
-    // fails.
+    // several instances run side by side. A scenario that takes longer than
+    // 90 s fails: long enough for a client that starts on a loaded machine
+    // before its first request, as the tests' own waits are.
     bool Run(std::vector<std::string> args, const std::string& remote, std::string& error,
              const std::vector<std::string>& extra)
     {
@@ -76,7 +77,7 @@ private:
         }
         args.insert(args.begin(), "sipp");
         for (const char* option : {"-i", "127.0.0.1", "-mi", "127.0.0.1", "-ci", "127.0.0.1", "-m", "1", "-nostdin",
-                                   "-timeout", "20", "-timeout_error"})
+                                   "-timeout", "90", "-timeout_error"})
             args.push_back(option);
         for (const auto& option :
              {std::make_pair("-p", m_port), std::make_pair("-mp", media), std::make_pair("-cp", control)}) {

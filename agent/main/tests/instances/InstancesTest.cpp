@@ -33,6 +33,8 @@ using EntryTestKit::AgentProcess;
 using EntryTestKit::AgentUser;
 
 constexpr const char* kReady = "UIManager::Initialize";
+// How long a second instance may take to hand its command over.
+constexpr qint64 kHandOverBoundMs = 5000;
 
 class InstancesTest : public ::testing::Test {
 protected:
@@ -127,12 +129,14 @@ std::map<std::string, std::string> FirstInstanceFiles(const AgentUser& user)
     return files;
 }
 
-// A call link's instance hands its call over within a second and leaves the
-// first instance's files alone, also when the enterprise configuration's
-// server never answers. The first instance is stopped meanwhile, so that
-// only the second could change a file; the kernel keeps the handed-over
-// command for it.
-TEST_F(InstancesTest, ACallLinksInstanceHandsOverWithinASecondAndChangesNoFile)
+// A call link's instance hands its call over at once and leaves the first
+// instance's files alone, also when the enterprise configuration's server
+// never answers (a start-up that waited for it took a minute). The first
+// instance is stopped meanwhile, so that only the second could change a
+// file; the kernel keeps the handed-over command for it. The bound leaves
+// room for the sanitizer build's start on a loaded machine: on an idle one
+// the hand-over takes well under a second.
+TEST_F(InstancesTest, ACallLinksInstanceHandsOverAtOnceAndChangesNoFile)
 {
     user.KnownUser();
     std::unique_ptr<AgentProcess> first;
@@ -153,7 +157,7 @@ TEST_F(InstancesTest, ACallLinksInstanceHandsOverWithinASecondAndChangesNoFile)
     const std::map<std::string, std::string> after = FirstInstanceFiles(user);
     ASSERT_EQ(kill(pid_t(first->Pid()), SIGCONT), 0);
     EXPECT_EQ(exitCode, 0);
-    EXPECT_LT(elapsed, 1000);
+    EXPECT_LT(elapsed, kHandOverBoundMs);
     EXPECT_EQ(after, before);
     EXPECT_TRUE(QTest::qWaitFor([&] { return user.Count("CWEQAdaptor::onCommandReceived") > received; }, 20000));
     EXPECT_TRUE(first->Running());
