@@ -197,18 +197,30 @@ TEST(SocketTest, EndingTheReceiverLeavesItsSocketOpen)
     EXPECT_TRUE(recorder.WaitData(1));
 }
 
-TEST(SocketTest, TcpListenerHandsOverConnectionsThatCarryData)
+namespace {
+
+// A TCP socket listening on a free loopback port, its connections handed
+// to `accepted` by a started listener.
+bool StartListening(const std::shared_ptr<CTCPSocket>& listening, CSocketListener& listener, Recorder& accepted)
 {
-    auto listening = std::make_shared<CTCPSocket>();
     listening->SetServerSocket(true);
-    ASSERT_GE(listening->Create("127.0.0.1", 0), 0);
-    Recorder accepted;
-    CSocketListener listener;
+    if (listening->Create("127.0.0.1", 0) < 0)
+        return false;
     listener.SetName(L"tTestListener");
     listener.SetSocket(listening);
     listener.SetObserver(&accepted);
     listener.SetSocketFactory(CSocketFactory::GetInstance());
-    ASSERT_EQ(listener.Start(), 0);
+    return listener.Start() == 0;
+}
+
+} // namespace
+
+TEST(SocketTest, TcpListenerHandsOverConnectionsThatCarryData)
+{
+    auto listening = std::make_shared<CTCPSocket>();
+    Recorder accepted;
+    CSocketListener listener;
+    ASSERT_TRUE(StartListening(listening, listener, accepted));
 
     auto client = std::make_shared<CTCPSocket>();
     EXPECT_EQ(client->Send("x", 1), -1) << "not connected";
@@ -245,15 +257,9 @@ TEST(SocketTest, AcceptWithoutAFreeDescriptorIsLoggedOnceAndRetried)
 {
     LogCapture log;
     auto listening = std::make_shared<CTCPSocket>();
-    listening->SetServerSocket(true);
-    ASSERT_GE(listening->Create("127.0.0.1", 0), 0);
     Recorder accepted;
     CSocketListener listener;
-    listener.SetName(L"tTestListener");
-    listener.SetSocket(listening);
-    listener.SetObserver(&accepted);
-    listener.SetSocketFactory(CSocketFactory::GetInstance());
-    ASSERT_EQ(listener.Start(), 0);
+    ASSERT_TRUE(StartListening(listening, listener, accepted));
     // A first connection, accepted while descriptors are free.
     CTCPSocket first;
     ASSERT_GE(first.Create("127.0.0.1", 0), 0);
