@@ -204,7 +204,12 @@ void CMasterSignalingManager::OnMaintenanceTestCompletedEvent(const Msg::CMainte
         Utils::Log()->LogInfo(kMaintenanceLog,
                               "CMasterSignalingManager::OnMaintenanceTestCompletedEvent(): Received test response "
                               "when in inactive or complete step. Reporting result to signaling manager anyway.\n");
-        ReportResultToSignalingManager(event);
+        // The active server that passed its test while it was still
+        // registering again after a lost link is confirmed by the test its
+        // registration asks for: only then is it available again.
+        if (ReportResultToSignalingManager(event) == kMaintenanceStatusPassed &&
+            m_nMaintenanceTestStage == MAINTENANCE_NONE && event.targetId == m_nActiveId)
+            ReportActiveAvailableAfterTest();
         break;
     }
 }
@@ -237,20 +242,25 @@ void CMasterSignalingManager::OnMaintenanceTestCompletedForActiveController(int 
         m_pState->OnConnectError(*this, m_nActiveId, true);
     } else if (status == kMaintenanceStatusPassed) {
         m_nMaintenanceTestStage = MAINTENANCE_NONE;
-        std::shared_ptr<CSignalingManager> active = GetSignalingManager(m_nActiveId);
-        if (!active) {
-            Utils::Log()->LogError(kMaintenanceLog,
-                                   "CMasterSignalingManager::OnMaintenanceTestCompletedForActiveController() - Active "
-                                   "Signaling Manager is nullptr");
-            return;
-        }
-        if (m_nLastStatus == STATUS_MAINTENANCE_TEST && IsManagerRegistered(*active))
-            UpdateSignalingServiceStatus(STATUS_AVAILABLE, true);
+        ReportActiveAvailableAfterTest();
     } else {
         Utils::Log()->LogError(kMaintenanceLog,
                                "CMasterSignalingManager::OnMaintenanceTestCompletedForActiveController(): Unexpected "
                                "status\n");
     }
+}
+
+void CMasterSignalingManager::ReportActiveAvailableAfterTest()
+{
+    std::shared_ptr<CSignalingManager> active = GetSignalingManager(m_nActiveId);
+    if (!active) {
+        Utils::Log()->LogError(kMaintenanceLog,
+                               "CMasterSignalingManager::OnMaintenanceTestCompletedForActiveController() - Active "
+                               "Signaling Manager is nullptr");
+        return;
+    }
+    if (m_nLastStatus == STATUS_MAINTENANCE_TEST && IsManagerRegistered(*active))
+        UpdateSignalingServiceStatus(STATUS_AVAILABLE, true);
 }
 
 // --- single-shot tests ------------------------------------------------------------

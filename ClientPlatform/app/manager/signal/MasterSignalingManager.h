@@ -430,6 +430,9 @@ private:
     void OnMaintenanceTestCompletedEvent(const Msg::CMaintenanceTestCompletedEvent& event);
     void OnMaintenanceTestCompletedForActiveController(int status);
     int ReportResultToSignalingManager(const Msg::CMaintenanceTestCompletedEvent& event);
+    // Reports the service available again when the last status reported was
+    // the maintenance test and the active server is registered.
+    void ReportActiveAvailableAfterTest();
 
     // --- MasterActiveState.cpp -------------------------------------------------
     // Whether a manager in state active with initiated subscriptions holds

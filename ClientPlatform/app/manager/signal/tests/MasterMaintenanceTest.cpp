@@ -156,6 +156,31 @@ TEST_F(MasterMaintenanceTest, PassedActiveOnlyStepReturnsToAvailable)
     EXPECT_EQ(CMasterSignalingManager::STATE_ACTIVE, m_msm->GetStateId());
 }
 
+// The active server answers the "Active only" step while it is still
+// registering again after a lost link: the status stays "maintenance test"
+// until the test its registration asks for passes with the server
+// registered. A passed test of another server, or of the active one before
+// its registration, changes nothing.
+TEST_F(MasterMaintenanceTest, ActiveServerRegisteringAgainIsAvailableAfterItsConfirmingTest)
+{
+    Access().OnNetworkEvent(Suspicious(true, 0));
+    m_msm->GetSignalingManager(0)->SetRegistrationState(CMasterSignalingManager::REG_REGISTERING);
+    Completed(0, 0);
+    EXPECT_EQ(0, Access().Stage());
+    EXPECT_EQ(CMasterSignalingManager::STATUS_MAINTENANCE_TEST, Access().LastStatus());
+
+    Completed(0, 0);
+    m_msm->GetSignalingManager(0)->SetRegistrationState(CMasterSignalingManager::REG_REGISTERED_ACTIVE);
+    Completed(1, 0);
+    Completed(0, 1);
+    EXPECT_EQ(CMasterSignalingManager::STATUS_MAINTENANCE_TEST, Access().LastStatus());
+
+    Completed(0, 0);
+    EXPECT_EQ(CMasterSignalingManager::STATUS_AVAILABLE, Access().LastStatus());
+    EXPECT_EQ(0, Access().Stage());
+    EXPECT_EQ(CMasterSignalingManager::STATE_ACTIVE, m_msm->GetStateId());
+}
+
 // A socket failure of the active server starts the step; its connect error
 // starts no failover. The "All controllers" step decides only when no
 // server is still running, and the active server's failure starts the
