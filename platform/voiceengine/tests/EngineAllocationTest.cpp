@@ -173,7 +173,10 @@ TEST(EngineAllocation, ReceiveAndPlayoutAllocateNothingAfterTheFirstSecond)
         const int in = b.Channel("PCMU");
         TestPeers::SUdpImpairments network;
         network.loss = 0.05;
-        network.duplicate = 0.01;
+        // About ten duplicates each way in the run: that none at all comes,
+        // which the check below would take for a relay that did nothing, is
+        // then a chance of about 1 in 20,000 (1 in 140 at 1%).
+        network.duplicate = 0.02;
         network.jitterMs = 30;
         TestPeers::CUdpRelay relay(b.LocalPort(in), network, network);
         ASSERT_NE(relay.Port(), 0);

@@ -243,6 +243,8 @@ TEST_F(FirstCallBinaryTest, KeysOnTheWindowsDial2000ThroughTheDialPad)
 // The first bytes of a rollback journal whose pages are synced: a crash
 // from here on leaves a hot journal that the next open must roll back.
 const std::string kJournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+// Far more than a short write's journal, far less than the ballast's 100 MB.
+constexpr std::uintmax_t kBallastJournalBytes = 4u << 20;
 
 std::string FirstBytes(const std::string& path, size_t count)
 {
@@ -277,7 +279,12 @@ TEST_F(FirstCallBinaryTest, AKillDuringAWriteLosesNoCallOfTheHistory)
     bool killed = false;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            killed = FirstBytes(db + "-journal", 8) == kJournalMagic && kill(pid_t(client.processId()), SIGKILL) == 0;
+            // A journal of the ballast's size: the remote user's write, not
+            // one of the short writes before it (the second call's own row
+            // among them), whose loss a kill would rightly roll back.
+            std::error_code error;
+            killed = std::filesystem::file_size(db + "-journal", error) > kBallastJournalBytes &&
+                     FirstBytes(db + "-journal", 8) == kJournalMagic && kill(pid_t(client.processId()), SIGKILL) == 0;
             return killed;
         },
         FirstCallTest::kPeerMs))
