@@ -9,6 +9,7 @@
 #include "testing/AppLogFolder.h"
 #include "testing/qt/TcpClientPeer.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -109,6 +110,10 @@ TEST_F(ClickToDialSettingsLimitsTest, ConnectionsBeyondTheBoundWaitAndAreServedL
               ClickToDialSettingsServer::kMaxConnections + 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionCount() == ClickToDialSettingsServer::kMaxConnections; },
                                 kSlackMs));
+    // The served ones' time-outs run from about now (they were accepted on
+    // this thread just before).
+    QElapsedTimer sinceAccepted;
+    sinceAccepted.start();
     QTest::qWait(200);
     EXPECT_EQ(server.connectionCount(), ClickToDialSettingsServer::kMaxConnections);
     // The served ones and the one accepted that waits for a place.
@@ -117,7 +122,7 @@ TEST_F(ClickToDialSettingsLimitsTest, ConnectionsBeyondTheBoundWaitAndAreServedL
     // A request behind them is answered once the idle ones time out.
     const QeltoTest::SentRequest sent = SendRequest(kPort, {"GET /plugin-settings HTTP/1.1\\r\\n\\r\\n"});
     EXPECT_EQ(sent.reply, kReply);
-    EXPECT_GE(sent.ms, Connection::kRequestTimeoutMs - 1000) << "answered only after the idle ones went";
+    EXPECT_GE(sinceAccepted.elapsed(), Connection::kRequestTimeoutMs - 500) << "answered only after the idle ones went";
     idle.Release();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return server.connectionCount() == 0; }, Connection::kRequestTimeoutMs + kSlackMs));
