@@ -9,6 +9,7 @@ static void InitWidgetResourceFiles()
 {
     Q_INIT_RESOURCE(widgets);
     Q_INIT_RESOURCE(fonts);
+    Q_INIT_RESOURCE(skinicons);
 }
 
 namespace QeltoWidgets {

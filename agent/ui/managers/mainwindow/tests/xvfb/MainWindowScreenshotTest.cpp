@@ -1,17 +1,20 @@
 // The main window as a desktop with a window manager shows it, saved as
-// "main-window.png" in the test's build folder (screenshots/), and in the
-// agent states Ready, Auxiliary and station recovery.
+// "main-window.png" in the test's build folder (screenshots/), with its
+// drawn icon buttons, and in the agent states Ready, Auxiliary and station
+// recovery.
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/byid/tests/AppConfiguration.h"
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/widgets/WidgetResources.h"
+#include "testing/qt/ImageCheck.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +38,15 @@ TEST(MainWindowScreenshot, TheWindowWithItsTitleUnderAWindowManager)
         EXPECT_NE(QeltoTest::FindWidgetWithText(window, "Qelto Wendal"), nullptr);
         EXPECT_TRUE(QeltoTest::RunTool("xwininfo", {"-root", "-tree"}).contains("Qelto Wendal"))
             << "the window manager shows the title";
+        const QStringList faults = QeltoTest::WidgetsWithoutImage(window, QeltoWidgets::StyleSheet());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        // The contacts button as the screen shows it: its drawn glyph, not one colour.
+        auto* contacts = window.findChild<QToolButton*>("MainWindow_BtnContacts");
+        ASSERT_NE(contacts, nullptr);
+        // The 16 px square in its middle, inside the frame: one colour when the button is empty.
+        const QPoint centre = contacts->mapTo(&window, contacts->rect().center());
+        const QImage glyph = shot.copy(QRect(centre - QPoint(8, 8), QSize(16, 16)));
+        EXPECT_EQ(QeltoTest::CheckScreenshot(glyph, QSize(16, 16)), QString());
     }
     KeyStrokes::destroyInstance();
 }
