@@ -1,6 +1,7 @@
 #include "CheckboxHeaderView.h"
 
-#include <QIcon>
+#include "SkinIcons.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -58,7 +59,7 @@ void CheckboxHeaderView::paintSection(QPainter* painter, const QRect& rect, int 
         return;
     QStyleOptionButton option;
     option.rect = QRect(rect.x() + 3, rect.y() + (rect.height() - kBoxSize) / 2, kBoxSize, kBoxSize);
-    option.icon = QIcon(boxChecked ? kCheckedIcon : kUncheckedIcon);
+    option.icon = QeltoWidgets::SkinIcon(boxChecked ? kCheckedIcon : kUncheckedIcon);
     option.iconSize = QSize(kBoxSize, kBoxSize);
     option.state = QStyle::State_Enabled | (boxChecked ? QStyle::State_On : QStyle::State_Off);
     style()->drawControl(QStyle::CE_CheckBoxLabel, &option, painter, this);

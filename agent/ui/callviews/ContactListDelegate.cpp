@@ -1,6 +1,7 @@
 #include "agent/ui/callviews/ContactListDelegate.h"
 
 #include "agent/ui/callviews/models/ContactNumberInfo.h"
+#include "agent/widgets/SkinIcons.h"
 
 #include <QApplication>
 #include <QHash>
@@ -64,7 +65,7 @@ void DrawIcon(QStyle* style, QPainter* painter, const QStyleOption& option, cons
     button.state = state;
     button.palette = option.palette;
     button.features = QStyleOptionButton::Flat;
-    button.icon = QIcon(path);
+    button.icon = QeltoWidgets::SkinIcon(path);
     button.iconSize = size;
     button.rect = rect;
     style->drawControl(QStyle::CE_PushButtonLabel, &button, painter);

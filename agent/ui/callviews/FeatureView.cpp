@@ -5,6 +5,7 @@
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/callviews/FeatureAttributeView.h"
+#include "agent/widgets/SkinIcons.h"
 
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -56,7 +57,7 @@ FeatureView::FeatureView(QWidget* parent)
     m_button->setObjectName(QString("%1_%2").arg(objectName(), QStringLiteral("FeatureBtn")));
     setFocusProxy(m_button);
     m_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_button->setIcon(QIcon(kLampIcons[0]));
+    m_button->setIcon(QeltoWidgets::SkinIcon(kLampIcons[0]));
     m_button->setIconSize(QSize(16, 16));
     m_button->installEventFilter(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +90,7 @@ void FeatureView::setModel(FeatureModel* model)
 void FeatureView::showLamp(int state)
 {
     const int look = state == FeatureModel::kOn || state == FeatureModel::kOff ? state : 0;
-    m_button->setIcon(QIcon(kLampIcons[look]));
+    m_button->setIcon(QeltoWidgets::SkinIcon(kLampIcons[look]));
     m_button->setChecked(state == FeatureModel::kOn);
 }
 

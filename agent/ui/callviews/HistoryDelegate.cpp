@@ -1,6 +1,7 @@
 #include "agent/ui/callviews/HistoryDelegate.h"
 
 #include "agent/ui/callviews/models/ContactNumberInfo.h"
+#include "agent/widgets/SkinIcons.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -60,16 +61,15 @@ void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const QString letter = opt.text;
         opt.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-        const QPixmap pixmap(
-            kindIconPath(letter, option.state & (QStyle::State_Selected | QStyle::State_HasFocus)));
         QStyleOptionButton button;
         button.features = QStyleOptionButton::Flat;
         button.state = opt.state;
-        button.icon = QIcon(pixmap);
+        button.icon = QeltoWidgets::SkinIcon(
+            kindIconPath(letter, option.state & (QStyle::State_Selected | QStyle::State_HasFocus)));
         button.iconSize = QSize(kKindIconSize, kKindIconSize);
         const QRect cell = option.rect;
-        button.rect = QRect(cell.left() + cell.width() / 2 - pixmap.width() / 2,
-                            cell.top() + cell.height() / 2 - pixmap.height() / 2, pixmap.width(), pixmap.height());
+        button.rect = QRect(cell.left() + cell.width() / 2 - kKindIconSize / 2,
+                            cell.top() + cell.height() / 2 - kKindIconSize / 2, kKindIconSize, kKindIconSize);
         style->drawControl(QStyle::CE_PushButtonLabel, &button, painter, widget);
     } else if (type == kHistoryNumberField) {
         const QString text = opt.text;
@@ -91,7 +91,7 @@ void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         QStyleOptionButton button;
         button.state = option.state;
         button.features = QStyleOptionButton::Flat;
-        button.icon = QIcon(kHistoryMenuGlyph);
+        button.icon = QeltoWidgets::SkinIcon(kHistoryMenuGlyph);
         button.iconSize = QSize(16, 4);
         button.rect = HistoryMenuGlyphRect(option.rect);
         button.palette = opt.palette;

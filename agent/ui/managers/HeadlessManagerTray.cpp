@@ -17,6 +17,7 @@
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "agent/widgets/Animation.h"
 #include "agent/widgets/MessageBoxKinds.h"
+#include "agent/widgets/SkinIcons.h"
 
 #include <QAction>
 #include <QFile>
@@ -120,7 +121,7 @@ void HeadlessManager::connectTrayMenu()
 void HeadlessManager::showTrayIcon(const QString& path)
 {
     m_trayIconShown = path;
-    m_pTrayIcon->setIcon(QIcon(path));
+    m_pTrayIcon->setIcon(QeltoWidgets::SkinIcon(path));
 }
 
 void HeadlessManager::setTrayState(int state)

@@ -3,6 +3,7 @@
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
+#include "agent/widgets/SkinIcons.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr int kBalloonMs = 10000;
 void CWEQMainWindow::showTrayIcon(const QString& path)
 {
     m_trayIconShown = path;
-    m_pTrayIcon->setIcon(QIcon(path));
+    m_pTrayIcon->setIcon(QeltoWidgets::SkinIcon(path));
 }
 
 void CWEQMainWindow::setTrayState(int state)

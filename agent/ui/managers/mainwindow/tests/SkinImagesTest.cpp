@@ -52,7 +52,8 @@ TEST_F(SkinImagesTest, TrayIconsOfEveryAgentStateAndTheSpinnerDraw)
         w.updateAgentState();
         for (int state : {0, 2}) {
             w.setTrayState(state);
-            EXPECT_TRUE(QeltoTest::ImageDrawsSomething(w.trayIconShown(), QSize(22, 22))) << w.trayIconShown().toStdString();
+            EXPECT_TRUE(QeltoTest::ImageDrawsSomething(w.trayIconShown(), QSize(22, 22)))
+                << w.trayIconShown().toStdString();
         }
     }
     for (int frame = 0; frame < 8; ++frame) {
