@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -19,16 +20,24 @@ struct SImageRule {
     QString url;
 };
 
-// Every "<Class>[name="<name>"]<states> { ... image: url(<url>) ... }" of
-// the sheet (the last selector of a rule's list each).
+// The image of every rule whose selector's last part names a class and a
+// "name" ("<Class>[name="<name>"]<states>"), for each selector of its list.
 std::vector<SImageRule> ImageRules(const QString& styleSheet)
 {
-    static const QRegularExpression rule(
-        R"re(([A-Za-z_]+)\[name="([^"]+)"\][:a-z-]*\s*\{[^}]*\bimage:\s*url\(([^)]+)\))re");
+    static const QRegularExpression rule(R"re(([^{}]+)\{([^}]*)\})re");
+    static const QRegularExpression image(R"re(\bimage:\s*url\(([^)]+)\))re");
+    static const QRegularExpression named(R"re(([A-Za-z_]+)\[name="([^"]+)"\][:a-z-]*\s*$)re");
     std::vector<SImageRule> rules;
     for (auto it = rule.globalMatch(styleSheet); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        rules.push_back({match.captured(1), match.captured(2), match.captured(3).trimmed()});
+        const QRegularExpressionMatch url = image.match(match.captured(2));
+        if (!url.hasMatch())
+            continue;
+        for (const QString& selector : match.captured(1).split(',')) {
+            const QRegularExpressionMatch name = named.match(selector.trimmed());
+            if (name.hasMatch())
+                rules.push_back({name.captured(1), name.captured(2), url.captured(1).trimmed()});
+        }
     }
     return rules;
 }
@@ -54,7 +63,7 @@ QSize IconSize(const QWidget& widget)
 
 } // namespace
 
-QStringList WidgetsWithoutImage(QWidget& root, const QString& styleSheet)
+std::string WidgetsWithoutImage(QWidget& root, const QString& styleSheet)
 {
     const std::vector<SImageRule> rules = ImageRules(styleSheet);
     QList<QWidget*> widgets = root.findChildren<QWidget*>();
@@ -76,11 +85,11 @@ QStringList WidgetsWithoutImage(QWidget& root, const QString& styleSheet)
             continue;
         if (!button->icon().isNull() && !DrawsSomething(button->icon().pixmap(button->iconSize())))
             faults << label + ": its icon draws nothing";
-        else if (button->icon().isNull() && !styled && button->text().isEmpty() &&
+        else if (!name.isEmpty() && button->icon().isNull() && !styled && button->text().isEmpty() &&
                  button->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
             faults << label + ": neither a text nor an image";
     }
-    return faults;
+    return faults.join('\n').toStdString();
 }
 
 bool ImageDrawsSomething(const QString& path, const QSize& size)

@@ -3,19 +3,23 @@
 #pragma once
 
 #include <QSize>
-#include <QStringList>
+#include <QString>
+
+#include <string>
 
 class QWidget;
 
 namespace QeltoTest {
 
 // The widgets under `root` (root included, shown or not) whose image draws
-// nothing, each as "<object name> [<name>]: <what is wrong>": a button's
+// nothing, one line each, "<object name> [<name>]: <what is wrong>" (empty
+// when there are none): a button's
 // icon, or an image the style sheet gives the widget's class and "name" in
 // any state (hover, pressed, checked ...), that is null or wholly
-// transparent at the widget's icon size; and a button that shows neither a
-// text, an image nor widgets of its own (an empty square).
-QStringList WidgetsWithoutImage(QWidget& root, const QString& styleSheet);
+// transparent at the widget's icon size; and a styled button (one with a
+// "name") that shows neither a text, an image nor widgets of its own (an
+// empty square).
+std::string WidgetsWithoutImage(QWidget& root, const QString& styleSheet);
 
 // Whether the image file (a resource path) draws anything at the size: not
 // null and not wholly transparent.

@@ -14,6 +14,7 @@
 #include "agent/widgets/StatusLabel.h"
 #include "agent/widgets/TitleBar.h"
 #include "agent/widgets/WidgetResources.h"
+#include "testing/qt/ImageCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QApplication>
@@ -190,6 +191,7 @@ TEST(WidgetsGallery, EveryWidgetShowsWithTheStyleSheet)
     qunsetenv("QELTO_SCREENSHOT_DIR");
     EXPECT_TRUE(QFile::exists("widgets-gallery.png"));
     EXPECT_EQ(QeltoTest::CheckScreenshot(image, gallery.size()), QString());
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(gallery, QeltoWidgets::StyleSheet()), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(gallery, "Agent sign in is in progress"), nullptr);
     EXPECT_NE(QeltoTest::FindWidgetWithText(gallery, "Yes (30)"), nullptr);
     qApp->setStyleSheet(QString());

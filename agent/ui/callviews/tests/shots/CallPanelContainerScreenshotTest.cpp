@@ -6,6 +6,7 @@
 #include "agent/ui/callviews/QualityWindow.h"
 #include "agent/widgets/WidgetResources.h"
 #include "testing/TestConfiguration.h"
+#include "testing/qt/ImageCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QGuiApplication>
@@ -46,6 +47,7 @@ TEST(CallViewsScreenshots, QualityWindow)
     window.UpdateCallDetails(session);
     const QImage shot = QeltoTest::TakeScreenshot(window, "quality-window");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(701, 336), true), "");
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(window, QeltoWidgets::StyleSheet()), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(window, "31 lost - 14%"), nullptr);
     EXPECT_NE(QeltoTest::FindWidgetWithText(window, "192.0.2.9:40002"), nullptr);
 }
@@ -78,6 +80,7 @@ TEST(CallViewsScreenshots, CallNotifications)
     EXPECT_EQ(highest->pos(), QPoint(area.right() - 287, area.bottom() - 3 * 142));
     const QImage shot = QeltoTest::TakeScreenshotWithPopup(*lowest, *highest, "call-notifications");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(282, 137 + 2 * 142), true), "");
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(*lowest, QeltoWidgets::StyleSheet()), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(*highest, "Grace Hopper"), nullptr);
     WEQConfigurationModule::SetSetting(840, false);
 }

@@ -6,6 +6,7 @@
 #include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/DialPad.h"
 #include "agent/widgets/WidgetResources.h"
+#include "testing/qt/ImageCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ TEST(CallPanelScreenshots, CallPanelFaces)
     board.adjustSize();
     const QImage shot = QeltoTest::TakeScreenshot(board, "call-panel-faces");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, board.size()), QString());
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(board, QeltoWidgets::StyleSheet()), "");
     EXPECT_EQ(shot.size(), board.size());
     EXPECT_NE(QeltoTest::FindWidgetWithText(board, "Incoming Call"), nullptr);
     EXPECT_NE(QeltoTest::FindWidgetWithText(board, "Waiting for Transfer"), nullptr);
@@ -85,6 +87,7 @@ TEST(CallPanelScreenshots, DialPad)
         pad.adjustWindowSize();
         const QImage shot = QeltoTest::TakeScreenshot(pad, "dial-pad");
         EXPECT_EQ(QeltoTest::CheckScreenshot(shot, pad.size()), QString());
+        EXPECT_EQ(QeltoTest::WidgetsWithoutImage(pad, QeltoWidgets::StyleSheet()), "");
         EXPECT_NE(QeltoTest::FindWidgetWithText(pad, "Redial"), nullptr);
     }
     qApp->setStyleSheet(QString());

@@ -9,6 +9,7 @@
 #include "agent/widgets/WidgetResources.h"
 #include "core/data/AgentRecords.h"
 #include "testing/TestConfiguration.h"
+#include "testing/qt/ImageCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QLineEdit>
@@ -58,6 +59,7 @@ TEST(CallViewsScreenshots, FeatureButtons)
     QTest::keyClicks(line, "abc");
     const QImage shot = QeltoTest::TakeScreenshot(dialog, "feature-buttons");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(640, 430)), "");
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(dialog, QeltoWidgets::StyleSheet()), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(dialog, "auto-in"), nullptr);
     EXPECT_NE(QeltoTest::FindWidgetWithText(dialog, "Password: ***"), nullptr);
 }
@@ -82,6 +84,7 @@ TEST(CallViewsScreenshots, StatsConsole)
     console.resize(619, 297);
     const QImage shot = QeltoTest::TakeScreenshot(console, "stats-console");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(619, 297)), "");
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(console, QeltoWidgets::StyleSheet()), "");
     EXPECT_EQ(console.rows().size(), 4);
     // The first queue's badges are red, somewhere in the image.
     bool red = false;

@@ -5,6 +5,7 @@
 
 #include "agent/widgets/PlaceHolderLineEdit.h"
 #include "agent/widgets/WidgetResources.h"
+#include "testing/qt/ImageCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QTest>
@@ -43,6 +44,7 @@ TEST_F(ContactsWindowShots, WideWithDirectoryRows)
     EXPECT_EQ(m_window->widthMode(), 2);
     const QImage shot = QeltoTest::TakeScreenshot(*m_window, "contacts-window");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(520, 320)), "");
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(*m_window, QeltoWidgets::StyleSheet()), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(*m_window, "Add contact"), nullptr);
     EXPECT_FALSE(Table()->isColumnHidden(2));
     EXPECT_EQ(Table()->model()->headerData(2, Qt::Horizontal).toString(), "Mobile Phone");
@@ -58,6 +60,7 @@ TEST_F(ContactsWindowShots, Narrow)
     EXPECT_TRUE(Table()->isColumnHidden(2));
     const QImage shot = QeltoTest::TakeScreenshot(*m_window, "contacts-window-narrow");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(300, 320)), "");
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(*m_window, QeltoWidgets::StyleSheet()), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(*m_window, "Add contact"), nullptr);
 }
 

@@ -2,6 +2,7 @@
 // window with one call of every kind.
 #include "agent/ui/callviews/tests/HistoryTesting.h"
 #include "agent/widgets/WidgetResources.h"
+#include "testing/qt/ImageCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QTest>
@@ -26,6 +27,7 @@ TEST(CallViewsScreenshots, HistoryWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QImage shot = QeltoTest::TakeScreenshot(window, "history-window");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(720, 260)), "");
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(window, QeltoWidgets::StyleSheet()), "");
     ASSERT_EQ(window.proxyModel()->rowCount(), 5);
     EXPECT_EQ(window.proxyModel()->index(0, 2).data().toString(), "2001");
     QStringList kinds;

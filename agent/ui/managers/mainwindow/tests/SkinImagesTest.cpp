@@ -16,10 +16,8 @@ TEST_F(SkinImagesTest, EveryButtonAndStateDrawsItsImage)
     const QString sheet = QeltoWidgets::StyleSheet();
     ASSERT_FALSE(sheet.isEmpty());
     const auto check = [&](const char* step) {
-        for (QWidget* root : {static_cast<QWidget*>(&w), static_cast<QWidget*>(w.toolBar())}) {
-            const QStringList faults = QeltoTest::WidgetsWithoutImage(*root, sheet);
-            EXPECT_TRUE(faults.isEmpty()) << step << ":\n" << faults.join("\n").toStdString();
-        }
+        for (QWidget* root : {static_cast<QWidget*>(&w), static_cast<QWidget*>(w.toolBar())})
+            EXPECT_EQ(QeltoTest::WidgetsWithoutImage(*root, sheet), "") << step;
     };
     check("at start");
     w.updateControlsForLoginMode(2, true, 2);

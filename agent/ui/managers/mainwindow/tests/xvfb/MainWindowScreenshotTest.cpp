@@ -38,8 +38,7 @@ TEST(MainWindowScreenshot, TheWindowWithItsTitleUnderAWindowManager)
         EXPECT_NE(QeltoTest::FindWidgetWithText(window, "Qelto Wendal"), nullptr);
         EXPECT_TRUE(QeltoTest::RunTool("xwininfo", {"-root", "-tree"}).contains("Qelto Wendal"))
             << "the window manager shows the title";
-        const QStringList faults = QeltoTest::WidgetsWithoutImage(window, QeltoWidgets::StyleSheet());
-        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        EXPECT_EQ(QeltoTest::WidgetsWithoutImage(window, QeltoWidgets::StyleSheet()), "");
         // The contacts button as the screen shows it: its drawn glyph, not one colour.
         auto* contacts = window.findChild<QToolButton*>("MainWindow_BtnContacts");
         ASSERT_NE(contacts, nullptr);
