@@ -2,6 +2,8 @@
 // with checked screenshots of both.
 #include "agent/ui/dialogs/AboutDialog.h"
 #include "agent/ui/dialogs/DisclaimerDialog.h"
+#include "agent/widgets/WidgetResources.h"
+#include "testing/qt/ImageCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QLabel>
@@ -33,6 +35,7 @@ TEST(AboutDialogTest, VersionArchitectureOpenSslAndEmptyRevisions)
 
     const QImage shot = QeltoTest::TakeScreenshot(dialog, "about-dialog");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(200, 150), true), "");
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(dialog, QeltoWidgets::StyleSheet()), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(dialog, "2.0.6.26.3004"), nullptr);
 }
 
@@ -65,6 +68,7 @@ TEST(DisclaimerDialogTest, Screenshot)
     dialog.setText("<b>Calls are recorded.</b>");
     const QImage shot = QeltoTest::TakeScreenshot(dialog, "disclaimer-dialog");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(400, 200)), "");
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(dialog, QeltoWidgets::StyleSheet()), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(dialog, "Continue"), nullptr);
 }
 

@@ -13,8 +13,10 @@
 #include "agent/ui/dialogs/LanguageDialog.h"
 #include "agent/ui/dialogs/StartupWindows.h"
 #include "agent/ui/dialogs/WelcomeDialog.h"
+#include "agent/widgets/WidgetResources.h"
 #include "core/base/Errors.h"
 #include "testing/TreePaths.h"
+#include "testing/qt/ImageCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QApplication>
@@ -406,6 +408,7 @@ TEST_F(WelcomeTest, ScreenshotsOfTheWizardAndTheAgreementWindow)
         SCOPED_TRACE(name);
         const QImage shot = QeltoTest::TakeScreenshot(wizard, name);
         EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(804, 332), true), "");
+        EXPECT_EQ(QeltoTest::WidgetsWithoutImage(wizard, QeltoWidgets::StyleSheet()), "");
         EXPECT_NE(QeltoTest::FindWidgetWithText(wizard, "Qelto Agent - Welcome"), nullptr);
         if (Page(wizard)->objectName() == "EULADialog")
             Find<QCheckBox>(wizard, "m_checkBox")->setChecked(true);
@@ -414,6 +417,7 @@ TEST_F(WelcomeTest, ScreenshotsOfTheWizardAndTheAgreementWindow)
     EULAWindow window(Doc("eula.txt"), false);
     const QImage shot = QeltoTest::TakeScreenshot(window, "agreement-window");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(604, 200), true), "");
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(window, QeltoWidgets::StyleSheet()), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(window, "I agree"), nullptr);
 }
 

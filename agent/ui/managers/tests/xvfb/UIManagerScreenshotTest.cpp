@@ -6,6 +6,8 @@
 
 #include "agent/ui/managers/docking/DockManager.h"
 #include "agent/ui/managers/docking/DockWidget.h"
+#include "agent/widgets/WidgetResources.h"
+#include "testing/qt/ImageCheck.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
@@ -35,6 +37,7 @@ TEST_F(UIManagerTest, TheExtendedWorkspaceOnScreen)
 
     const QImage shot = QeltoTest::TakeScreenshot(*made.mainWindow(), "ui-manager-extended");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(595, 200), true), QString());
+    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(*made.mainWindow(), QeltoWidgets::StyleSheet()), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(*made.mainWindow(), "Contacts"), nullptr);
 }
 
