@@ -22,12 +22,16 @@ void InitResources()
 QString StyleSheet()
 {
     InitResources();
-    QFile file(kStyleSheetPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        trc::CWEQLogger::Instance()->Log(__func__, 3, "The style sheet cannot be read");
-        return {};
+    QString sheet;
+    for (const char* path : {kSkinIconsStyleSheetPath, kStyleSheetPath}) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            trc::CWEQLogger::Instance()->Log(__func__, 3, "The style sheet cannot be read");
+            return {};
+        }
+        sheet += QString::fromUtf8(file.readAll());
     }
-    return QString::fromUtf8(file.readAll());
+    return sheet;
 }
 
 } // namespace QeltoWidgets

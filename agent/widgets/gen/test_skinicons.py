@@ -34,6 +34,9 @@ class TableTest(unittest.TestCase):
                      "browser/Refresh-d.svg", "logo/tumk-logo.svg"):
             self.assertIn(name, files)
         self.assertEqual("#1473e6", files["buttons/Contacts-hover.svg"])
+        rules = [rule for image in images for rule in image.rules()]
+        self.assertIn('QToolButton[name="CancelCWC"]:pressed { image: url('
+                      ':/Icons/Resources/skins/default/icons/buttons/CancelBox-pressed.svg); }', rules)
 
     def test_bad_rows_name_their_line(self):
         cases = {
@@ -43,6 +46,8 @@ class TableTest(unittest.TestCase):
             "a palette of three colours": "palette p #000000 #111111 #222222\n",
             "a bad colour": "a/b actions/x #12345\n",
             "a bad turn": "a/b actions/x #123456 turn=4\n",
+            "a bad button": "a/b actions/x #123456 button=a.b\n",
+            "a button twice": "a/b actions/x #123456 button=B\na/c actions/y #123456 button=B\n",
             "a path with a dot": "a/b.svg actions/x #123456\n",
             "an image twice": "a/b actions/x #123456\na/b actions/y #123456\n",
             "a state's image twice": "palette p #000000 #111111 #222222 #333333\n"
@@ -71,8 +76,9 @@ class DrawTest(unittest.TestCase):
         with open(os.path.join(out, *name.split("/")), encoding="utf-8") as fh:
             return fh.read()
 
-    def test_palette_writes_the_four_states_in_their_colours(self):
-        out = self.generate("palette p #000001 #000002 #000003 #000004\nbuttons/Call actions/call p\n",
+    def test_palette_writes_the_four_states_and_their_buttons_rules(self):
+        out = self.generate("palette p #000001 #000002 #000003 #000004\nbuttons/Call actions/call p button=Call\n"
+                            "other/mark actions/call #000005 button=Mark\nother/plain actions/call #000006\n",
                             {"actions/call": THEME_ICON})
         for state, colour in (("", "#000001"), ("-hover", "#000002"), ("-pressed", "#000003"),
                               ("-disabled", "#000004")):
@@ -84,6 +90,14 @@ class DrawTest(unittest.TestCase):
         qrc = self.read(out, "skinicons.qrc")
         self.assertIn('<qresource prefix="/Icons/Resources/skins/default/icons">', qrc)
         self.assertIn('<file alias="buttons/Call-pressed.svg">skinicons/buttons/Call-pressed.svg</file>', qrc)
+        self.assertIn('<qresource prefix="/Icons/Resources/skins/default">\n  <file>skinicons.css</file>', qrc)
+        url = "url(:/Icons/Resources/skins/default/icons/"
+        self.assertEqual(self.read(out, "skinicons.css").splitlines()[1:], [
+            'QToolButton[name="Call"] { image: %sbuttons/Call.svg); }' % url,
+            'QToolButton[name="Call"]:hover { image: %sbuttons/Call-hover.svg); }' % url,
+            'QToolButton[name="Call"]:pressed { image: %sbuttons/Call-pressed.svg); }' % url,
+            'QToolButton[name="Call"]:disabled { image: %sbuttons/Call-disabled.svg); }' % url,
+            'QToolButton[name="Mark"] { image: %sother/mark.svg); }' % url])
 
     def test_turn_about_the_centre_and_size_without_view_box(self):
         icon = '<svg xmlns="http://www.w3.org/2000/svg" width="16" height="24"><path fill="#474747"/></svg>'
