@@ -1,14 +1,32 @@
-// The skin's shared icons: one icon per path, each size rendered once.
+// The skin's images: every one draws, and the shared icons render each size
+// once.
 #include "agent/widgets/SkinIcons.h"
 #include "agent/widgets/WidgetResources.h"
+#include "testing/qt/ImageCheck.h"
 
+#include <QDirIterator>
 #include <QPixmap>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kMissed = ":/Icons/Resources/skins/default/icons/history/missed.svg";
 const QString kTrayReady = ":/Icons/Resources/skins/default/icons/other/tray-ready.svg";
+
+TEST(SkinIcons, EveryImageOfTheSkinDraws)
+{
+    QeltoWidgets::InitResources();
+    QStringList images;
+    for (QDirIterator it(":/Icons/Resources/skins/default/icons", {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        images << path;
+        EXPECT_TRUE(QeltoTest::ImageDrawsSomething(path, QSize(16, 16))) << path.toStdString();
+    }
+    EXPECT_TRUE(images.contains(kTrayReady)) << "the images drawn from the theme are there";
+    EXPECT_TRUE(images.contains(kMissed)) << "and so are our own";
+}
 
 TEST(SkinIcons, OneIconPerPathRendersEachSizeOnce)
 {
