@@ -163,7 +163,13 @@ public:
 // shows when the controller has handled what was posted before.
 class FenceObserver : public CClientPlatformObserverAdaptor {
 public:
-    void OnCustomEvent(Msg::CCustomEvent* /*message*/) override { ++seen; }
+    // Only the fences count: a test's own custom events come before them
+    // and must not end a wait for the fence that follows them.
+    void OnCustomEvent(Msg::CCustomEvent* message) override
+    {
+        if (message->eventName == L"fence")
+            ++seen;
+    }
     std::atomic<int> seen{0};
 };
 
