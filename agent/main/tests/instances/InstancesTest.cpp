@@ -86,7 +86,14 @@ TEST_F(InstancesTest, ASecondInstanceWithoutACommandShowsTheBoxAndEndsWithOne)
     QTest::qWait(1000);
     const QImage shot = QeltoTest::TakeScreenshotOfWindow(box, "another-instance");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(150, 80), true), "");
-    QeltoTest::RunTool("xdotool", {"windowactivate", "--sync", QString::number(box), "key", "Return"});
+    // Answered until the process ends: on a loaded machine a key can come
+    // before the box has the focus, and is lost.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QeltoTest::RunTool("xdotool", {"windowactivate", "--sync", QString::number(box), "key", "Return"});
+            return second.WaitForExit(1000) != -1;
+        },
+        30000));
     EXPECT_EQ(second.WaitForExit(), 1);
     EXPECT_TRUE(first->Running());
 }

@@ -377,12 +377,14 @@ TEST_F(MasterSignalingManagerLoopback, SignOutRemovesTheBindingAndEndsAtTheRegis
     Msg::CLogoffRequest logoff;
     logoff.userLogoff = true;
     GetMessageManager()->SendMessage(&logoff, 0);
-    // A sign-out that waits for its time-out takes 32 s.
+    // A sign-out that waits for its time-out takes 32 s. (The status may
+    // come as the unregistration is sent: the binding goes at its answer.)
     EXPECT_NE(logins.Await<Msg::CLoginStatusEvent>(1, 10s), nullptr) << m_first.Log();
-    EXPECT_LT(std::chrono::steady_clock::now() - signOut, 10s);
     GetMessageManager()->RemoveMessageListener(&logins);
-    ASSERT_TRUE(m_first.QueryBindings("alice", bindings, error)) << error;
-    EXPECT_TRUE(bindings.empty()) << bindings[0];
+    EXPECT_TRUE(TestThreads::WaitUntil(
+        [&] { return m_first.QueryBindings("alice", bindings, error) && bindings.empty(); }, 10s))
+        << error << (bindings.empty() ? "" : bindings[0]);
+    EXPECT_LT(std::chrono::steady_clock::now() - signOut, 10s);
 
     const auto quit = std::chrono::steady_clock::now();
     m_msm->Terminate();
