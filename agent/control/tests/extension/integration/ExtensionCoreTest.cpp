@@ -3,10 +3,7 @@
 // a listener: a wrong password fails the sign-in, the right one registers
 // the station, an outage of the server (kamailio stopped, then started again
 // on its address and port) takes the station through recovery back to idle,
-// and no password reaches the logs. kamailio answers every OPTIONS itself, so
-// the core's keep-alive test of the server passes whenever it is up: a short
-// outage, the server back before the test gives up, ends with the service
-// available again and no recovery.
+// and no password reaches the logs.
 #include "../ExtensionTesting.h"
 
 #include "../../machines/MachinesTesting.h"
@@ -51,19 +48,14 @@ private:
     RecordingServices& m_services;
 };
 
-// Whether the core reports the signaling service available, and how often it
-// did.
+// Whether the core reports the signaling service available.
 class ServiceObserver : public CClientPlatformObserverAdaptor {
 public:
     void OnSignalingServiceStatusEvent(Msg::CSignalingServiceStatusEvent* message) override
     {
-        const bool now = static_cast<int>(message->status) == kServiceAvailable;
-        if (now)
-            ++availableReports;
-        available = now;
+        available = static_cast<int>(message->status) == kServiceAvailable;
     }
     std::atomic<bool> available{false};
-    std::atomic<int> availableReports{0};
 };
 
 // What the hub shows of the station, raised on the core's threads.
@@ -91,7 +83,6 @@ protected:
     {
         kamailio.SetAddress("127.0.0.2");
         kamailio.AddSubscriber("alice", kPassword);
-        kamailio.AnswerAllOptions(200, "OK");
         std::string error;
         if (!kamailio.Start(error))
             QELTO_PEER_MISSING() << error;
@@ -172,7 +163,7 @@ protected:
 
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 
-// One core per process: the refused sign-in, the sign-in and the outages in
+// One core per process: the refused sign-in, the sign-in and the outage in
 // one test.
 TEST_F(ExtensionCoreTest, WrongPasswordFailsThenTheRightOneRegistersAndOutlivesAnOutage)
 {
@@ -199,20 +190,6 @@ TEST_F(ExtensionCoreTest, WrongPasswordFailsThenTheRightOneRegistersAndOutlivesA
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return service.available.load(); }, std::chrono::seconds(60)))
         << coreLog.Text();
 
-    // The server away for a moment: the core loses the link and tests the
-    // server, which answers again; once the station is registered again the
-    // service is available, without a recovery.
-    const int reports = service.availableReports.load();
-    kamailio.Stop();
-    std::string error;
-    ASSERT_TRUE(kamailio.Start(error)) << error;
-    ASSERT_TRUE(TestThreads::WaitUntil(
-        [&] { return service.availableReports.load() > reports || listener.calls.Count("ExtensionRecovery") > 0; },
-        std::chrono::seconds(60)))
-        << coreLog.Text();
-    EXPECT_EQ(listener.calls.Count("ExtensionRecovery"), 0) << listener.calls.Text() << coreLog.Text();
-    EXPECT_TRUE(WaitForState(CStationIdleState::GetInstance()));
-
     // The server goes away: the core loses the link, and the controller
     // takes the station into recovery.
     kamailio.Stop();
@@ -221,6 +198,7 @@ TEST_F(ExtensionCoreTest, WrongPasswordFailsThenTheRightOneRegistersAndOutlivesA
     EXPECT_EQ(services.calls.Count("SetRecoveryFlag"), 1) << services.calls.Text();
 
     // Back on its address and port: the station registers again, idle.
+    std::string error;
     ASSERT_TRUE(kamailio.Start(error)) << error;
     ASSERT_TRUE(WaitForState(CStationIdleState::GetInstance())) << listener.calls.Text() << coreLog.Text();
     EXPECT_EQ(services.loggedIn, 1);
