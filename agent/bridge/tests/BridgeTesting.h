@@ -130,17 +130,25 @@ protected:
     }
 
     // Returns once the listener has dispatched every message posted before,
-    // and the recording observer (when registered) has seen the fence: the
-    // listener logs a message before it hands it to the observers.
-    void Fence()
+    // and the recording observer (when registered) and the given others have
+    // seen the fence: the listener logs a message before it hands it to the
+    // observers.
+    void Fence(std::vector<RecordingObserver*> others = {})
     {
         const std::string marker = "fence " + std::to_string(++m_fences);
-        const int seen = observer.CustomEvents();
+        if (m_observing)
+            others.push_back(&observer);
+        std::vector<int> seen;
+        for (RecordingObserver* each : others)
+            seen.push_back(each->CustomEvents());
         Msg::CCustomEvent event;
         event.eventName = Utils::MultiByteToWideString(marker.c_str());
         Post(event);
         ASSERT_TRUE(TestThreads::WaitUntil([&] {
-            return LogText().find(marker) != std::string::npos && (!m_observing || observer.CustomEvents() > seen);
+            for (size_t i = 0; i < others.size(); ++i)
+                if (others[i]->CustomEvents() <= seen[i])
+                    return false;
+            return LogText().find(marker) != std::string::npos;
         }));
     }
 

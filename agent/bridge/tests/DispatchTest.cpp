@@ -229,7 +229,7 @@ TEST_F(DispatchTest, AThrowingObserverStopsTheLaterOnesForThatMessageOnly)
     adaptor->AddObserver(&pair[1]);
     Post(Msg::CLoginResponse());
     Post(Msg::CLogoffResponse());
-    Fence();
+    Fence({&pair[0], &pair[1]});
     EXPECT_EQ(pair[0].Calls(), std::vector<std::string>({"OnLoginResponse", "OnLogoffResponse", "OnCustomEvent"}));
     EXPECT_EQ(pair[1].Calls(), std::vector<std::string>({"OnLogoffResponse", "OnCustomEvent"}));
     for (RecordingObserver& each : pair)

@@ -33,8 +33,6 @@ using EntryTestKit::AgentProcess;
 using EntryTestKit::AgentUser;
 
 constexpr const char* kReady = "UIManager::Initialize";
-// How long a second instance may take to hand its command over.
-constexpr qint64 kHandOverBoundMs = 5000;
 
 class InstancesTest : public ::testing::Test {
 protected:
@@ -136,13 +134,12 @@ std::map<std::string, std::string> FirstInstanceFiles(const AgentUser& user)
     return files;
 }
 
-// A call link's instance hands its call over at once and leaves the first
-// instance's files alone, also when the enterprise configuration's server
-// never answers (a start-up that waited for it took a minute). The first
-// instance is stopped meanwhile, so that only the second could change a
-// file; the kernel keeps the handed-over command for it. The bound leaves
-// room for the sanitizer build's start on a loaded machine: on an idle one
-// the hand-over takes well under a second.
+// A call link's instance hands its call over before it reads the
+// enterprise configuration and leaves the first instance's files alone (a
+// start-up that waited for a configuration server that never answers took
+// a minute). The first instance is stopped meanwhile, so that only the
+// second could change a file or ask the server; the kernel keeps the
+// handed-over command for it.
 TEST_F(InstancesTest, ACallLinksInstanceHandsOverAtOnceAndChangesNoFile)
 {
     user.KnownUser();
@@ -156,15 +153,13 @@ TEST_F(InstancesTest, ACallLinksInstanceHandsOverAtOnceAndChangesNoFile)
     const size_t received = user.Count("CWEQAdaptor::onCommandReceived");
     ASSERT_EQ(kill(pid_t(first->Pid()), SIGSTOP), 0);
     const std::map<std::string, std::string> before = FirstInstanceFiles(user);
-    QElapsedTimer clock;
-    clock.start();
     AgentProcess second(user, {"qelto-agent-call://call?to=2000"});
     const int exitCode = second.WaitForExit(90000);
-    const qint64 elapsed = clock.elapsed();
     const std::map<std::string, std::string> after = FirstInstanceFiles(user);
+    const bool serverAsked = silent.hasPendingConnections() || silent.waitForNewConnection(0);
     ASSERT_EQ(kill(pid_t(first->Pid()), SIGCONT), 0);
     EXPECT_EQ(exitCode, 0);
-    EXPECT_LT(elapsed, kHandOverBoundMs);
+    EXPECT_FALSE(serverAsked);
     EXPECT_EQ(after, before);
     EXPECT_TRUE(QTest::qWaitFor([&] { return user.Count("CWEQAdaptor::onCommandReceived") > received; }, 20000));
     EXPECT_TRUE(first->Running());

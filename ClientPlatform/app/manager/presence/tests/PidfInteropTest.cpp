@@ -120,7 +120,14 @@ TEST_F(PidfInterop, BaresipsPublishedDocumentsReadIntoRecords)
     baresip.PublishPresence(600);
     if (!baresip.Start(error, "carol"))
         QELTO_PEER_MISSING() << error;
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return kamailio.PublishCount() >= 1; }, kInteropLimit))
+    // The wait is for an open document: on a slow machine baresip's first
+    // answer may come late and its first publication be followed by others.
+    ASSERT_TRUE(TestThreads::WaitUntil(
+        [&] {
+            const std::vector<std::string> bodies = kamailio.PublishedBodies();
+            return !bodies.empty() && bodies.back().find("open") != std::string::npos;
+        },
+        kInteropLimit))
         << baresip.Log() << kamailio.Log();
 
     // Online: baresip's tuple is open; it names no class, so no channel
