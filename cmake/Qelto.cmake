@@ -154,7 +154,7 @@ function(qelto_library name)
 endfunction()
 
 function(qelto_tests name)
-  cmake_parse_arguments(Q "QT;XVFB" "FOLDER;LIBRARY;RUN_SECONDS;SHARDS" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(Q "QT;XVFB" "FOLDER;LIBRARY;RUN_SECONDS;SHARDS" "DEPS;LABELS;SCREENS" ${ARGN})
   if(NOT Q_FOLDER)
     set(Q_FOLDER tests)
   endif()
@@ -211,11 +211,16 @@ function(qelto_tests name)
   # display server of its own, on Qt's X11 platform.
   # (Widgets need no OpenGL there: without its integration, Mesa's GLX is
   # not loaded.)
-  set(_display)
+  # A program with SCREENS (sizes such as 1280x800) runs once under each,
+  # as "<program>_<size>", with QELTO_SCREEN naming the size.
   set(_platform "QT_QPA_PLATFORM=offscreen")
+  set(_screens none)
   if(Q_XVFB)
-    set(_display xvfb-run -a -s "-screen 0 1280x1024x24")
     set(_platform "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none")
+    set(_screens 1280x1024)
+    if(Q_SCREENS)
+      set(_screens ${Q_SCREENS})
+    endif()
   endif()
   # A long program (SHARDS n) runs as n CTest tests, "<program>_shard1" ...,
   # each running every n-th of its tests (GoogleTest's sharding), so that
@@ -238,22 +243,34 @@ function(qelto_tests name)
   # Qt's tests draw their windows off screen unless under Xvfb. Under
   # ThreadSanitizer they leave out what Qt does inside itself (tsan-qt.supp).
   set(_environment "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-qt.supp")
-  foreach(_shard RANGE 1 ${_shards})
-    set(_test ${name}_tests)
-    set(_test_environment "${_environment}")
-    if(_shards GREATER 1)
-      set(_test ${name}_tests_shard${_shard})
-      math(EXPR _index "${_shard} - 1")
-      list(APPEND _test_environment "GTEST_TOTAL_SHARDS=${_shards}" "GTEST_SHARD_INDEX=${_index}")
+  foreach(_screen IN LISTS _screens)
+    set(_display)
+    set(_base ${name}_tests)
+    set(_screen_environment "${_environment}")
+    if(NOT _screen STREQUAL "none")
+      set(_display xvfb-run -a -s "-screen 0 ${_screen}x24")
+      if(Q_SCREENS)
+        set(_base ${name}_tests_${_screen})
+        list(APPEND _screen_environment "QELTO_SCREEN=${_screen}")
+      endif()
     endif()
-    add_test(NAME ${_test}
-             COMMAND ${PROJECT_SOURCE_DIR}/cmake/own-network.sh ${_display} $<TARGET_FILE:${name}_tests> --gtest_brief=1
-             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${_test} PROPERTIES TIMEOUT 600 COST ${_cost}
-      ENVIRONMENT "${_test_environment}")
-    if(Q_LABELS)
-      set_tests_properties(${_test} PROPERTIES LABELS "${Q_LABELS}")
-    endif()
+    foreach(_shard RANGE 1 ${_shards})
+      set(_test ${_base})
+      set(_test_environment "${_screen_environment}")
+      if(_shards GREATER 1)
+        set(_test ${_base}_shard${_shard})
+        math(EXPR _index "${_shard} - 1")
+        list(APPEND _test_environment "GTEST_TOTAL_SHARDS=${_shards}" "GTEST_SHARD_INDEX=${_index}")
+      endif()
+      add_test(NAME ${_test}
+               COMMAND ${PROJECT_SOURCE_DIR}/cmake/own-network.sh ${_display} $<TARGET_FILE:${name}_tests> --gtest_brief=1
+               WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${_test} PROPERTIES TIMEOUT 600 COST ${_cost}
+        ENVIRONMENT "${_test_environment}")
+      if(Q_LABELS)
+        set_tests_properties(${_test} PROPERTIES LABELS "${Q_LABELS}")
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 

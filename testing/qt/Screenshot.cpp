@@ -19,6 +19,10 @@ QString OutputFolder()
     QString folder = qEnvironmentVariable("QELTO_SCREENSHOT_DIR");
     if (folder.isEmpty())
         folder = QDir::current().filePath("screenshots");
+    // A program run under several screen sizes keeps each size's apart.
+    const QString screen = qEnvironmentVariable("QELTO_SCREEN");
+    if (!screen.isEmpty())
+        folder = QDir(folder).filePath(screen);
     QDir().mkpath(folder);
     return folder;
 }

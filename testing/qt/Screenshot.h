@@ -14,7 +14,8 @@ namespace QeltoTest {
 // Shows the window, waits (bounded) until it is exposed, and takes it from
 // the screen (under a display server; off screen the widget renders itself).
 // The image is saved as "<name>.png" in the folder named by
-// QELTO_SCREENSHOT_DIR, else in "screenshots" under the working folder.
+// QELTO_SCREENSHOT_DIR, else in "screenshots" under the working folder (in
+// a folder of the size named by QELTO_SCREEN, when that is set).
 QImage TakeScreenshot(QWidget& window, const QString& name);
 
 // The same for a window with one of its popups open (a combo box's list, a

@@ -1,0 +1,326 @@
+#include "testing/qt/LayoutCheck.h"
+
+#include "testing/qt/ImageCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <cmath>
+#include <map>
+
+namespace QeltoTest {
+
+namespace {
+
+// The minimum contrast of text against its background.
+constexpr double kMinimumContrast = 4.5;
+// Rows of an item view measured: what a window shows at first.
+constexpr int kCheckedRows = 40;
+
+QString Name(const QWidget& widget)
+{
+    return widget.objectName().isEmpty() ? QString::fromLatin1(widget.metaObject()->className())
+                                         : widget.objectName();
+}
+
+QString Fault(const QWidget& widget, const QString& text, const QString& what)
+{
+    return QString("%1 \"%2\": %3\n").arg(Name(widget), text, what);
+}
+
+// The text a button shows: its mnemonic's "&" is not drawn.
+QString Shown(const QString& text)
+{
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+int LongestLine(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split('\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+int IconRoom(const QAbstractButton& button)
+{
+    return button.icon().isNull() ? 0 : button.iconSize().width() + 4;
+}
+
+// How much wider than its room the widget's own text is; 0 when it fits or
+// the widget is not one of those measured.
+int Overflow(QWidget& widget, QString& text)
+{
+    const QFontMetrics metrics = widget.fontMetrics();
+    QStyle* style = widget.style();
+    if (auto* label = qobject_cast<QLabel*>(&widget)) {
+        text = label->text();
+        if (text.isEmpty() || label->wordWrap() || !label->pixmap(Qt::ReturnByValue).isNull() || label->movie())
+            return 0;
+        int needed = LongestLine(metrics, text);
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        if (rich) {
+            QTextDocument document;
+            document.setDefaultFont(label->font());
+            document.setDocumentMargin(0);
+            document.setHtml(text);
+            needed = int(std::ceil(document.idealWidth()));
+            text = document.toPlainText();
+        }
+        const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+        return needed - room;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(&widget)) {
+        text = Shown(button->text());
+        if (text.isEmpty())
+            return 0;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        const QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        return LongestLine(metrics, text) + IconRoom(*button) - room.width();
+    }
+    if (auto* button = qobject_cast<QToolButton*>(&widget)) {
+        text = Shown(button->text());
+        const bool textShown = button->icon().isNull() || (button->toolButtonStyle() != Qt::ToolButtonIconOnly &&
+                                                           button->toolButtonStyle() != Qt::ToolButtonFollowStyle);
+        if (text.isEmpty() || !textShown)
+            return 0;
+        QStyleOptionToolButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        option.toolButtonStyle = button->toolButtonStyle();
+        option.subControls = QStyle::SC_ToolButton;
+        const QRect room = style->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, button);
+        const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+        const int icon = button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon ? IconRoom(*button) : 0;
+        return LongestLine(metrics, text) + icon - (room.width() - 2 * frame);
+    }
+    if (qobject_cast<QCheckBox*>(&widget) || qobject_cast<QRadioButton*>(&widget)) {
+        auto* button = static_cast<QAbstractButton*>(&widget);
+        text = Shown(button->text());
+        if (text.isEmpty())
+            return 0;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        const auto element = qobject_cast<QCheckBox*>(&widget) ? QStyle::SE_CheckBoxContents
+                                                                : QStyle::SE_RadioButtonContents;
+        const QRect room = style->subElementRect(element, &option, button);
+        return LongestLine(metrics, text) + IconRoom(*button) - room.width();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
+        text = combo->currentText();
+        if (text.isEmpty() || combo->isEditable())
+            return 0;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.currentText = text;
+        option.currentIcon = combo->itemIcon(combo->currentIndex());
+        option.iconSize = combo->iconSize();
+        option.frame = combo->hasFrame();
+        const QRect room = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const int icon = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
+        return metrics.horizontalAdvance(text) + icon - room.width();
+    }
+    return 0;
+}
+
+void CheckHeader(QHeaderView& header, QStringList& faults)
+{
+    QAbstractItemModel* model = header.model();
+    if (!model)
+        return;
+    const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    for (int section = 0; section < header.count(); ++section) {
+        if (header.isSectionHidden(section) || header.orientation() != Qt::Horizontal)
+            continue;
+        const QString text = model->headerData(section, header.orientation(), Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        int needed = header.fontMetrics().horizontalAdvance(text) + 2 * margin;
+        if (header.isSortIndicatorShown() && header.sortIndicatorSection() == section)
+            needed += header.style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header) + margin;
+        const int room = header.sectionSize(section);
+        if (needed > room + 1)
+            faults << Fault(header, text, QString("header needs %1 px, has %2").arg(needed).arg(room));
+    }
+}
+
+void CheckCells(QAbstractItemView& view, QStringList& faults)
+{
+    QAbstractItemModel* model = view.model();
+    if (!model)
+        return;
+    const QRect shown = view.viewport()->rect();
+    const QModelIndex root = view.rootIndex();
+    for (int row = 0; row < std::min(model->rowCount(root), kCheckedRows); ++row) {
+        for (int column = 0; column < model->columnCount(root); ++column) {
+            const QModelIndex index = model->index(row, column, root);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const QRect rect = view.visualRect(index);
+            if (text.isEmpty() || rect.isEmpty() || !shown.intersects(rect) ||
+                index.data(Qt::ToolTipRole).toString() == text)
+                continue;
+            QStyleOptionViewItem option;
+            option.initFrom(view.viewport());
+            option.font = view.font();
+            option.rect = rect;
+            option.decorationSize = view.iconSize().isValid()
+                                        ? view.iconSize()
+                                        : QSize(view.style()->pixelMetric(QStyle::PM_SmallIconSize),
+                                                view.style()->pixelMetric(QStyle::PM_SmallIconSize));
+            option.features = QStyleOptionViewItem::HasDisplay;
+            const int needed = view.itemDelegate(index)->sizeHint(option, index).width();
+            if (needed > rect.width() + 1)
+                faults << Fault(view, text,
+                                QString("row %1 column %2 needs %3 px, has %4")
+                                    .arg(row)
+                                    .arg(column)
+                                    .arg(needed)
+                                    .arg(rect.width()));
+        }
+    }
+}
+
+double Luminance(const QColor& colour)
+{
+    auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// The colour most pixels of the area show.
+QColor MostCommonColour(const QImage& shot, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    const QRect inside = area.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[shot.pixel(x, y) | 0xff000000u];
+    QRgb most = 0;
+    int best = -1;
+    for (const auto& [colour, count] : counts)
+        if (count > best) {
+            best = count;
+            most = colour;
+        }
+    return QColor(most);
+}
+
+} // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double first = Luminance(a);
+    const double second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+std::string CutTexts(QWidget& root)
+{
+    QList<QWidget*> widgets = root.findChildren<QWidget*>();
+    widgets.prepend(&root);
+    QStringList faults;
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisible())
+            continue;
+        if (auto* header = qobject_cast<QHeaderView*>(widget)) {
+            CheckHeader(*header, faults);
+            continue;
+        }
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+            CheckCells(*view, faults);
+            continue;
+        }
+        QString text;
+        const int overflow = Overflow(*widget, text);
+        if (overflow > 1)
+            faults << Fault(*widget, text, QString("text %1 px wider than its room").arg(overflow));
+    }
+    return faults.join(QString()).toStdString();
+}
+
+std::string OutsideScreen(QWidget& window)
+{
+    QScreen* screen = window.screen();
+    if (!screen)
+        return "no screen";
+    const QRect available = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    if (available.contains(frame))
+        return std::string();
+    auto text = [](const QRect& r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    return Fault(window, window.windowTitle(),
+                 QString("frame %1 leaves the available geometry %2").arg(text(frame), text(available)))
+        .toStdString();
+}
+
+std::string FaintTexts(QWidget& window, const QImage& shot)
+{
+    if (shot.isNull() || window.width() <= 0)
+        return "no screenshot";
+    const double scale = double(shot.width()) / window.width();
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    QStringList faults;
+    for (QWidget* widget : widgets) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->pixmap(Qt::ReturnByValue).isNull() ? label->text() : QString();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = Shown(button->text());
+        if (text.isEmpty() || !widget->isVisible() || !widget->isEnabled() || widget->window() != &window)
+            continue;
+        const QPoint at = widget->mapTo(&window, QPoint(0, 0));
+        const QRect area(int(at.x() * scale), int(at.y() * scale), int(widget->width() * scale),
+                         int(widget->height() * scale));
+        if (!area.intersects(shot.rect()))
+            continue;
+        const QColor foreground = widget->palette().color(widget->foregroundRole());
+        const QColor background = MostCommonColour(shot, area);
+        const double ratio = ContrastRatio(foreground, background);
+        if (ratio < kMinimumContrast)
+            faults << Fault(*widget, text,
+                            QString("%1 on %2 has a contrast of %3:1")
+                                .arg(foreground.name(), background.name())
+                                .arg(ratio, 0, 'f', 2));
+    }
+    return faults.join(QString()).toStdString();
+}
+
+std::string LayoutFaults(QWidget& window, const QImage& shot)
+{
+    std::string images = WidgetsWithoutImage(window, qApp->styleSheet());
+    if (!images.empty())
+        images += '\n';
+    return CutTexts(window) + OutsideScreen(window) + FaintTexts(window, shot) + images;
+}
+
+} // namespace QeltoTest

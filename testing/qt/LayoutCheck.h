@@ -1,0 +1,40 @@
+// A shown window as a person sees it: texts cut by their widgets, icons that
+// draw nothing, a frame leaving the screen, and texts too faint against what
+// is drawn behind them. Each check returns one line per fault, "<object
+// name or class> "<text>": <what is wrong>", empty when there is none.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+#include <string>
+
+class QWidget;
+
+namespace QeltoTest {
+
+// The contrast ratio of two colours (1 to 21), as the web's accessibility
+// guidelines define it from their relative luminance.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// Visible texts under `root` wider than the room their widget gives them:
+// labels (not word-wrapped), buttons, check boxes and radio buttons, combo
+// boxes, header sections, and the visible cells of item views (the first
+// rows of each view, measured by their delegate). A cell whose tooltip is
+// its whole text is left out: it is elided on purpose.
+std::string CutTexts(QWidget& root);
+
+// The window's frame where it leaves the available geometry of its screen.
+std::string OutsideScreen(QWidget& window);
+
+// Enabled visible texts under `window` (labels, buttons, check boxes) whose
+// colour has a contrast under 4.5:1 against their background: the colour
+// most of the widget's pixels show in `shot`, the window as the display
+// showed it (TakeScreenshot).
+std::string FaintTexts(QWidget& window, const QImage& shot);
+
+// The three above and the buttons without an image (WidgetsWithoutImage
+// under the application's style sheet) over the window and its screenshot.
+std::string LayoutFaults(QWidget& window, const QImage& shot);
+
+} // namespace QeltoTest

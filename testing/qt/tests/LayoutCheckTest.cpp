@@ -1,0 +1,110 @@
+#include "testing/qt/LayoutCheck.h"
+#include "testing/qt/Screenshot.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LayoutCheck : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("QELTO_SCREENSHOT_DIR", dir.path().toUtf8()); }
+    void TearDown() override { qunsetenv("QELTO_SCREENSHOT_DIR"); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(LayoutCheck, ContrastRatiosAreThoseOfTheGuidelines)
+{
+    EXPECT_DOUBLE_EQ(QeltoTest::ContrastRatio(Qt::black, Qt::white), 21.0);
+    EXPECT_DOUBLE_EQ(QeltoTest::ContrastRatio(Qt::white, Qt::white), 1.0);
+    // #767676 is the lightest grey that passes on white, #777777 fails.
+    EXPECT_GE(QeltoTest::ContrastRatio(QColor("#767676"), Qt::white), 4.5);
+    EXPECT_LT(QeltoTest::ContrastRatio(QColor("#777777"), Qt::white), 4.5);
+}
+
+TEST_F(LayoutCheck, AWindowThatFitsHasNoFault)
+{
+    QWidget window;
+    window.setStyleSheet("QWidget { background: white; color: black; }");
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel("Ready"));
+    layout->addWidget(new QPushButton("Sign in"));
+    layout->addWidget(new QCheckBox("Remember me"));
+    window.resize(300, 150);
+    window.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(40, 40));
+    const QImage shot = QeltoTest::TakeScreenshot(window, "fits");
+    EXPECT_EQ(QeltoTest::LayoutFaults(window, shot), "");
+}
+
+TEST_F(LayoutCheck, CutTextsAreNamed)
+{
+    QWidget window;
+    auto* label = new QLabel("Work Code Assigned", &window);
+    label->setObjectName("code");
+    label->setGeometry(0, 0, 40, 20);
+    auto* button = new QPushButton("Transfer", &window);
+    button->setObjectName("transfer");
+    button->setGeometry(0, 30, 30, 24);
+    auto* wrapped = new QLabel("A long text that wraps onto more lines", &window);
+    wrapped->setWordWrap(true);
+    wrapped->setGeometry(0, 60, 60, 80);
+    window.resize(200, 150);
+    window.show();
+    const std::string faults = QeltoTest::CutTexts(window);
+    EXPECT_NE(faults.find("code \"Work Code Assigned\""), std::string::npos) << faults;
+    EXPECT_NE(faults.find("transfer \"Transfer\""), std::string::npos) << faults;
+    EXPECT_EQ(faults.find("wraps"), std::string::npos) << faults;
+}
+
+TEST_F(LayoutCheck, ACellIsCutUnlessItsTooltipHoldsItsText)
+{
+    QStandardItemModel model(2, 1);
+    model.setItem(0, new QStandardItem("Work Code Assigned by the supervisor"));
+    auto* elided = new QStandardItem("Another long text elided on purpose");
+    elided->setToolTip(elided->text());
+    model.setItem(1, elided);
+    QTreeView view;
+    view.setModel(&model);
+    view.resize(120, 120);
+    view.show();
+    const std::string faults = QeltoTest::CutTexts(view);
+    EXPECT_NE(faults.find("Work Code Assigned"), std::string::npos) << faults;
+    EXPECT_EQ(faults.find("on purpose"), std::string::npos) << faults;
+}
+
+TEST_F(LayoutCheck, FaintTextsAndAFrameOffTheScreenAreNamed)
+{
+    QWidget window;
+    window.setStyleSheet("QWidget { background: #ffffff; } QLabel#offline { color: #f0f0f0; }");
+    auto* layout = new QVBoxLayout(&window);
+    auto* offline = new QLabel("Offline");
+    offline->setObjectName("offline");
+    layout->addWidget(offline);
+    layout->addWidget(new QLabel("Ready"));
+    window.resize(200, 100);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window.move(screen.topLeft() + QPoint(40, 40));
+    const QImage shot = QeltoTest::TakeScreenshot(window, "faint");
+    const std::string faint = QeltoTest::FaintTexts(window, shot);
+    EXPECT_NE(faint.find("offline \"Offline\": #f0f0f0 on #ffffff"), std::string::npos) << faint;
+    EXPECT_EQ(faint.find("Ready"), std::string::npos) << faint;
+    EXPECT_EQ(QeltoTest::OutsideScreen(window), "");
+
+    window.move(screen.right() - 50, screen.top() + 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().right() > screen.right(); }, 5000));
+    EXPECT_NE(QeltoTest::OutsideScreen(window), "");
+}
+
+} // namespace
