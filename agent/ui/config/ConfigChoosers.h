@@ -1,0 +1,27 @@
+#pragma once
+// The system's directory and file choosers as the item frames open them,
+// with a seam: a test puts a chooser of its own in their place.
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace ConfigChoosers {
+
+// The chosen directory; empty when the chooser was cancelled.
+using DirectoryChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& start)>;
+// The chosen existing file; empty when the chooser was cancelled.
+using FileChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
+
+// Directories only, symbolic links not resolved.
+QString ChooseDirectory(QWidget* parent, const QString& caption, const QString& start);
+// An existing file, with no start directory and `filter` as name filter.
+QString ChooseFile(QWidget* parent, const QString& caption, const QString& filter);
+
+// For tests: the chooser used from now on; an empty one restores the
+// system's.
+void SetDirectoryChooser(DirectoryChooser chooser);
+void SetFileChooser(FileChooser chooser);
+
+} // namespace ConfigChoosers
