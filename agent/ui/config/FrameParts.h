@@ -5,6 +5,7 @@
 #include <QString>
 
 class QEvent;
+class QFrame;
 class QLabel;
 class QLayout;
 class QObject;
@@ -18,6 +19,15 @@ QString Marked(const QString& text);
 
 // The frames' outer margins: 15, 10, 15, 10.
 void SetFrameMargins(QLayout& layout);
+
+// The raised panel of the composed frames (server, certificates, audio
+// device): the object name when it has none, expanding in width, the
+// window title "Frame".
+void SetPanelShape(QFrame& frame, const char* defaultName, int midLineWidth);
+
+// A caption of a frame's own ("name" ConfigDialog_FrameMainText), its text
+// behind the mark.
+QLabel* Caption(const QString& text, const char* objectName, QWidget* parent);
 
 // Sets "isValid" of the edit and of its mark; the mark's tooltip is the
 // message while the value is not acceptable, else empty.
