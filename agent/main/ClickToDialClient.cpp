@@ -2,10 +2,15 @@
 
 #include "agent/main/ClickToDialServer.h"
 
+#include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QThread>
 
 namespace {
 constexpr int kHandOverWaitMs = 3000;
+// How long a server on its way is waited for, and how often it is tried.
+constexpr qint64 kServerComingMs = 10000;
+constexpr unsigned long kRetryPauseMs = 50;
 }
 
 ClickToDialClient::ClickToDialClient(const QString& path)
@@ -13,15 +18,24 @@ ClickToDialClient::ClickToDialClient(const QString& path)
 {
 }
 
-bool ClickToDialClient::send(const SchemeCommands::ISchemeCommandRef& command)
+bool ClickToDialClient::send(const SchemeCommands::ISchemeCommandRef& command, const std::function<bool()>& serverComing)
 {
     if (!command)
         return false;
     QLocalSocket socket;
-    socket.connectToServer(m_path, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(kHandOverWaitMs)) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        socket.connectToServer(m_path, QIODevice::ReadWrite);
+        if (socket.waitForConnected(kHandOverWaitMs))
+            break;
         m_lastError = socket.errorString();
-        return false;
+        const bool notThereYet = socket.error() == QLocalSocket::ServerNotFoundError ||
+                                 socket.error() == QLocalSocket::ConnectionRefusedError;
+        if (!notThereYet || !serverComing || waited.elapsed() >= kServerComingMs || !serverComing())
+            return false;
+        socket.abort();
+        QThread::msleep(kRetryPauseMs);
     }
     socket.write(command->toXml().toUtf8());
     socket.waitForBytesWritten(kHandOverWaitMs);

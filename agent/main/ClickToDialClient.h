@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class ClickToDialClient : public QObject {
     Q_OBJECT
 public:
@@ -16,7 +18,11 @@ public:
 
     // True when the command was written; false for an empty one (lastError
     // unchanged) or when no server answered (lastError: the socket's error).
-    bool send(const SchemeCommands::ISchemeCommandRef& command);
+    // While `serverComing` says a server is on its way (the first instance
+    // holds its lock but may not listen yet), a socket not there yet is
+    // tried again, for at most 10 s.
+    bool send(const SchemeCommands::ISchemeCommandRef& command,
+              const std::function<bool()>& serverComing = nullptr);
     QString lastError() const { return m_lastError; }
 
 private:

@@ -10,9 +10,20 @@
 #include <QDir>
 #include <QLockFile>
 
+#include <csignal>
+
 namespace {
 const char* const kInstanceTitle = "Qelto Agent";
+
+bool lockHolderRuns()
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    QLockFile lock(singleInstanceLockPath());
+    return lock.getLockInfo(&pid, &host, &application) && pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
+} // namespace
 
 QString singleInstanceLockPath()
 {
@@ -39,8 +50,10 @@ int handOverToFirstInstance(const SchemeCommands::ISchemeCommandRef& command, co
                           QCoreApplication::translate("main", "Another instance of Qelto Agent is already running.\n"));
         return 1;
     }
+    // The first instance serves from right after it took the lock: while
+    // its process runs, its socket is on its way.
     ClickToDialClient client(socketPath);
-    if (client.send(command))
+    if (client.send(command, lockHolderRuns))
         return 0;
     if (command->kind() != 0) {
         WEQ_TRACE().SetLevel(2) << "Couldn't send scheme command message to another instance of Qelto Agent: Command ID = "

@@ -65,6 +65,16 @@ int IconRoom(const QAbstractButton& button)
     return button.icon().isNull() ? 0 : button.iconSize().width() + 4;
 }
 
+QStyleOptionButton ButtonOption(const QAbstractButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    return option;
+}
+
 // How much wider than its room the widget's own text is; 0 when it fits or
 // the widget is not one of those measured.
 int Overflow(QWidget& widget, QString& text)
@@ -93,11 +103,7 @@ int Overflow(QWidget& widget, QString& text)
         text = Shown(button->text());
         if (text.isEmpty())
             return 0;
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        option.icon = button->icon();
-        option.iconSize = button->iconSize();
+        const QStyleOptionButton option = ButtonOption(*button);
         const QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         return LongestLine(metrics, text) + IconRoom(*button) - room.width();
     }
@@ -124,11 +130,7 @@ int Overflow(QWidget& widget, QString& text)
         text = Shown(button->text());
         if (text.isEmpty())
             return 0;
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        option.icon = button->icon();
-        option.iconSize = button->iconSize();
+        const QStyleOptionButton option = ButtonOption(*button);
         const auto element = qobject_cast<QCheckBox*>(&widget) ? QStyle::SE_CheckBoxContents
                                                                 : QStyle::SE_RadioButtonContents;
         const QRect room = style->subElementRect(element, &option, button);

@@ -29,6 +29,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -80,6 +81,49 @@ TEST(ClickToDialTest, ACommandReachesTheServer)
     EXPECT_EQ(dial->number(), "2000");
     // An empty command is not sent.
     EXPECT_FALSE(ClickToDialClient(path).send(nullptr));
+}
+
+// A first instance holds its lock before it listens: a second instance
+// started in that gap waits for the server while it is on its way, and
+// gives up at once when none is.
+TEST(ClickToDialTest, AServerOnItsWayIsWaitedFor)
+{
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.Path()) + "/call-server";
+    std::atomic<int> asked{0};
+    std::atomic<bool> coming{true};
+    std::unique_ptr<ClickToDialServer> server;
+    bool sent = false;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        sent = ClickToDialClient(path).send(SchemeCommands::createCommandByKind(0), [&] {
+            ++asked;
+            return coming.load();
+        });
+        done = true;
+    });
+    // The server comes after the first try failed.
+    while (asked == 0 && !done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    server = std::make_unique<ClickToDialServer>(path);
+    QSignalSpy received(server.get(), &ClickToDialServer::command);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    client.join();
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(received.count() == 1 || received.wait(5000));
+
+    // No server on its way: one try.
+    server.reset();
+    asked = 0;
+    coming = false;
+    ClickToDialClient alone(path);
+    EXPECT_FALSE(alone.send(SchemeCommands::createCommandByKind(0), [&] {
+        ++asked;
+        return coming.load();
+    }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(alone.lastError().isEmpty());
 }
 
 TEST(ClickToDialTest, WithoutAServerTheSocketErrorIsTheLastError)
