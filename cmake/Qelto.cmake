@@ -307,6 +307,25 @@ function(qelto_add_resources var)
   set(${var} ${_outputs} PARENT_SCOPE)
 endfunction()
 
+# Translation files: each .ts source made into a .qm of the same name in the
+# folder, by Qt's lrelease; the .qm paths in var.
+function(qelto_translations var folder)
+  find_program(QELTO_LRELEASE lrelease PATHS /usr/lib/qt5/bin NO_DEFAULT_PATH REQUIRED)
+  set(_outputs)
+  foreach(_ts IN LISTS ARGN)
+    get_filename_component(_path ${_ts} ABSOLUTE)
+    get_filename_component(_name ${_ts} NAME_WE)
+    set(_output ${folder}/${_name}.qm)
+    add_custom_command(OUTPUT ${_output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${QELTO_LRELEASE} -silent ${_path} -qm ${_output}
+      DEPENDS ${_path}
+      VERBATIM)
+    list(APPEND _outputs ${_output})
+  endforeach()
+  set(${var} ${_outputs} PARENT_SCOPE)
+endfunction()
+
 function(qelto_generate target)
   cmake_parse_arguments(Q "" "SCRIPT;COMMENT" "TABLES;OUTPUTS;DEPENDS" ${ARGN})
   set(_gen ${CMAKE_CURRENT_BINARY_DIR}/generated)

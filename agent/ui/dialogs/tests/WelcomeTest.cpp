@@ -17,6 +17,7 @@
 #include "core/base/Errors.h"
 #include "testing/TreePaths.h"
 #include "testing/qt/ImageCheck.h"
+#include "testing/qt/LayoutCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QApplication>
@@ -367,6 +368,28 @@ TEST_F(WelcomeTest, TheLanguageListFollowsTheTranslationFiles)
     EXPECT_EQ(combo->accessibleDescription(), "German - Germany; French - France");
     EXPECT_EQ(page.selectedLanguage(), "fr_FR");
     EXPECT_EQ(LanguageDialog::displayName("en_US"), "English - United States");
+}
+
+// The translations the build installs: English at least, listed and
+// chosen on the wizard's first page as a person sees it.
+TEST_F(WelcomeTest, TheInstalledTranslationsOfferEnglish)
+{
+    const QDir installed(QString::fromStdString(TestTree::BuildPath(QELTO_INSTALLED_MESSAGES)));
+    const QStringList files = installed.entryList({"Agent_*.qm"}, QDir::Files);
+    ASSERT_TRUE(files.contains("Agent_en_US.qm")) << installed.path().toStdString();
+    for (const QString& file : files)
+        ASSERT_TRUE(QFile::copy(installed.filePath(file), WEQConfigurationModule::MessagesFolder() + "/" + file));
+    WEQConfigurationModule::SetLanguage("en_US");
+    WelcomeDialog wizard(Doc("eula.txt"));
+    auto* combo = Find<QComboBox>(wizard, "m_languageComboBox");
+    ASSERT_EQ(combo->count(), files.size());
+    EXPECT_EQ(combo->currentText(), "English - United States");
+    const QImage shot = QeltoTest::TakeScreenshot(wizard, "welcome-language-installed");
+    EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(804, 332), true), "");
+    EXPECT_EQ(QeltoTest::LayoutFaults(wizard, shot), "");
+    Button(wizard, "m_nextButton")->click();
+    EXPECT_EQ(WEQConfigurationModule::GetStoredLanguage(), "en_US");
+    EXPECT_EQ(qApp->findChildren<QTranslator*>().size(), 1) << "the English translation is installed";
 }
 
 TEST_F(WelcomeTest, AStoredLanguageWithoutItsFilePreselectsEnglishOrNothing)
