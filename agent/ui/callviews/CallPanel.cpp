@@ -152,6 +152,8 @@ void CallPanel::setupUIWidgets()
             &CallPanel::onCancelPendingOperationClicked);
     connect(ui->m_pActEnableDTMF, &QAction::triggered, this, &CallPanel::onDTMFFromMenuClicked);
     connect(ui->m_pActEnableCWC, &QAction::triggered, this, &CallPanel::onWorkCodeClicked);
+    connect(ui->m_pCallMenuMenu, &QMenu::aboutToShow, this, &CallPanel::updateCallMenuTexts);
+    updateCallMenuTexts();
 
     // The DTMF menu.
     m_pDTMFMenu = new QMenu(this);

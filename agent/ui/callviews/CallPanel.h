@@ -188,6 +188,9 @@ private:
 
     // Entries (CallPanelOperations.cpp).
     void openConferenceInput();
+    // The call menu's transfer and conference entries name the number they
+    // stand for: the one typed into their box, else into the number box.
+    void updateCallMenuTexts();
     void closeEntry();
     void redrawCallerDetails();
     void hideEntriesFor(QWidget* keep);

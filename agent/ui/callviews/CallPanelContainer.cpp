@@ -6,6 +6,7 @@
 #include "agent/ui/callviews/CallPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 
 #include <functional>
@@ -105,6 +106,16 @@ QList<CallPanel*> CallPanelContainer::panels() const
     for (const Entry& entry : m_callPanels)
         list << entry.panel;
     return list;
+}
+
+CallPanel* CallPanelContainer::dialPadLine() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    for (const Entry& entry : m_callPanels)
+        if (entry.panel->getCallerDetails().callState == kCallStateIdle && focus &&
+            (entry.panel == focus || entry.panel->isAncestorOf(focus)))
+            return entry.panel;
+    return firstPanelIn(kCallStateIdle);
 }
 
 CallPanel* CallPanelContainer::firstPanelIn(int callState) const

@@ -67,6 +67,10 @@ public:
 
     // The panels in their order (the shortcuts' "first").
     QList<CallPanel*> panels() const;
+    // The line the dial pad types into while no panel holds it: the idle
+    // panel that has the focus, else the first idle panel; none when every
+    // line is busy.
+    CallPanel* dialPadLine() const;
 
 signals:
     void raiseDTMFButtonEntered(UIKeys key);

@@ -13,7 +13,9 @@
 #include "agent/widgets/FocusButtons.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
@@ -253,6 +255,10 @@ void CallPanel::showIdleFace()
     if (QApplication::focusWidget() == this)
         ui->m_pInputNumberBox->setFocus();
     setFocusProxy(ui->m_pInputNumberBox);
+    // An idle line's dial-pad keys build the number to dial, also when the
+    // call before left the target on a control of its own.
+    QComboBox* numberBox = ui->m_pInputNumberBox->comboBox();
+    m_dialPadTarget = numberBox->lineEdit() ? static_cast<QWidget*>(numberBox->lineEdit()) : numberBox;
     ui->m_pWorkCodeInputBox->clearItemIcons();
 }
 

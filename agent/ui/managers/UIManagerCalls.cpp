@@ -11,6 +11,7 @@
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/callviews/CallNotificationsPanel.h"
+#include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/ContactListDlg.h"
 #include "agent/ui/callviews/DialPad.h"
@@ -236,6 +237,10 @@ void UIManager::onDTMFButtonEntered(UIKeys key)
 void UIManager::onHandleDialpadClick(UIKeys key)
 {
     WEQ_TRACE() << "Enter, key = " << int(key);
+    // No panel holds the dial pad: its keys go to the number box of the
+    // idle line, so that dialling never needs a click into the box first.
+    if (CallPanel* line = m_pCallPanelContainer ? m_pCallPanelContainer->dialPadLine() : nullptr)
+        line->handleDialpadClick(key);
 }
 
 void UIManager::onGrabDialPadInput(QObject* panel, bool grab)

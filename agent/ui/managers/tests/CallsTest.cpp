@@ -1,20 +1,27 @@
 // The call and audio handlers of both managers over the real windows,
 // control layer and bridge: the tray's ringing blink and the quality
-// monitor, the DTMF codes, the dial pad's one receiver, the
-// service-observing guards, call appearances, the greeting's mute, voice
-// mail and the audio errors.
+// monitor, the DTMF codes, the dial pad's one receiver and the idle line it
+// types into, the service-observing guards, call appearances, the line
+// menu's entries, the greeting's mute, voice mail and the audio errors.
 #include "agent/ui/managers/tests/StationCallsTesting.h"
 
+#include "agent/ui/callviews/CallPanel.h"
+#include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/DialPad.h"
 #include "agent/ui/callviews/WEQAMediaQualityAdaptor.h"
 #include "agent/ui/managers/docking/DockManager.h"
 #include "agent/ui/managers/docking/DockWidget.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
+#include "agent/widgets/CustomEditableComboBox.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "testing/AppLogFolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +36,9 @@ constexpr int32_t kCallsLoginMode = 169;
 constexpr int32_t kVoiceMail = 773;
 constexpr int32_t kStoredVolume = 728;
 constexpr int32_t kUnmuteAfterGreeting = 833;
+// The manager's own trace of a dial-pad key (the line it hands the key to
+// traces the key too).
+const char kManagerKeyTrace[] = "UIManager::onHandleDialpadClick";
 
 SessionDetails Session(int callId, int callState)
 {
@@ -113,14 +123,82 @@ TEST_F(StationCallsTest, DialPadKeysGoToOneReceiverAtATime)
     size_t logStart = AppLogFolder::Text().size();
     two->click();
     EXPECT_EQ(panel.keys, std::vector<int>{2});
-    EXPECT_EQ(Occurrences(AppLogFolder::Text().substr(logStart), "Enter, key = 2"), 0u);
+    EXPECT_EQ(Occurrences(AppLogFolder::Text().substr(logStart), kManagerKeyTrace), 0u);
 
     made.onGrabDialPadInput(&panel, false);
     made.onGrabDialPadInput(nullptr, false);
     logStart = AppLogFolder::Text().size();
     two->click();
     EXPECT_EQ(panel.keys.size(), 1u);
-    EXPECT_EQ(Occurrences(AppLogFolder::Text().substr(logStart), "Enter, key = 2"), 1u);
+    EXPECT_EQ(Occurrences(AppLogFolder::Text().substr(logStart), kManagerKeyTrace), 1u);
+}
+
+// The dial pad's digits reach the number box of the idle line without a
+// click into it, and again after a call on that line has ended.
+TEST_F(StationCallsTest, DialPadDigitsReachTheIdleLinesNumberBox)
+{
+    auto& made = MakeRecording();
+    layer->m_stationState = 1;
+    made.onCallAppearancesCountUpdated(3, true);
+    CWEQMainWindow* window = made.mainWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* dialPad = qobject_cast<DialPad*>(made.wiringEnd("dialPad"));
+    auto* container = qobject_cast<CallPanelContainer*>(made.wiringEnd("callPanels"));
+    ASSERT_NE(dialPad, nullptr);
+    ASSERT_NE(container, nullptr);
+    const auto press = [dialPad](const QString& keys) {
+        for (const QChar key : keys)
+            dialPad->findChild<QToolButton*>(key == '*' ? QString("m_pBtnStar") : "m_pBtn" + QString(key))->click();
+    };
+    const auto numberBox = [](CallPanel* panel) {
+        return panel->findChild<CCustomEditableComboBox*>("m_pInputNumberBox")->comboBox()->lineEdit();
+    };
+    CallPanel* first = container->panels().at(0);
+
+    press("20*");
+    EXPECT_EQ(numberBox(first)->text(), "20*");
+    dialPad->findChild<QToolButton*>("m_pBtnBackspace")->click();
+    press("00");
+    dialPad->findChild<QToolButton*>("m_pBtnDial")->click();
+    EXPECT_EQ(CallsOf("MakeCall"), std::vector<std::string>{"MakeCall(1,2000)"});
+
+    // The call runs on the first line and ends: the keys went to that line
+    // meanwhile, and they build the next number there again.
+    components.extension->AddSession(5);
+    for (const int state : {int(kCallStateInitiated), int(kCallStateActive)})
+        made.onUpdateSession(Session(5, state));
+    ASSERT_EQ(first->faceState(), kCallStateActive);
+    made.onRemoveSession(Session(5, kCallStateIdle));
+    ASSERT_EQ(first->faceState(), kCallStateIdle);
+    press("3001");
+    EXPECT_EQ(numberBox(first)->text(), "3001");
+
+    // The focused idle line is the one typed into.
+    CallPanel* second = container->panels().at(1);
+    made.onGrabDialPadInput(nullptr, false);
+    QApplication::setActiveWindow(window);
+    numberBox(second)->setFocus();
+    press("7");
+    EXPECT_EQ(numberBox(second)->text(), "7");
+}
+
+// The line menu names the number its transfer and conference stand for.
+TEST_F(StationCallsTest, TheLineMenuNamesTheNumberOfTransferAndConference)
+{
+    auto& made = MakeRecording();
+    auto* container = qobject_cast<CallPanelContainer*>(made.wiringEnd("callPanels"));
+    ASSERT_NE(container, nullptr);
+    CallPanel* panel = container->panels().at(0);
+    auto* menu = panel->findChild<QToolButton*>("m_pCallMenu")->menu();
+    ASSERT_NE(menu, nullptr);
+    const auto texts = [menu] {
+        emit menu->aboutToShow();
+        return std::make_pair(menu->actions().at(0)->text(), menu->actions().at(1)->text());
+    };
+    EXPECT_EQ(texts(), std::make_pair(QString("Transfer to..."), QString("Conference with...")));
+    panel->findChild<CCustomEditableComboBox*>("m_pInputNumberBox")->comboBox()->setEditText("2000");
+    EXPECT_EQ(texts(), std::make_pair(QString("Transfer to 2000..."), QString("Conference with 2000...")));
 }
 
 // The main window's buttons of the docked dial pad and call details open
