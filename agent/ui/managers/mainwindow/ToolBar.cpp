@@ -9,12 +9,14 @@
 #include "agent/widgets/StylePolish.h"
 #include "agent/widgets/TitleBar.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -231,4 +233,15 @@ void WEQToolBar::mouseReleaseEvent(QMouseEvent* event)
 {
     m_dragging = false;
     QFrame::mouseReleaseEvent(event);
+}
+
+void WEQToolBar::closeEvent(QCloseEvent* event)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        QFrame::closeEvent(event);
+        return;
+    }
+    WEQ_TRACE().SetLevel(4) << "No system tray: the tool bar is minimised instead of closed";
+    event->ignore();
+    showMinimized();
 }

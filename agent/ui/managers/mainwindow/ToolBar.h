@@ -4,6 +4,7 @@
 // It holds no audio state: its owner (the main window in collapsed mode, or
 // the tray-only manager) tells it what to show and hears its signals. Its
 // position lives in settings 774 and 775, written by saveWindowPosition.
+// Closed while no system tray exists, it is minimised, never hidden.
 // GUI thread only.
 #include <QFrame>
 #include <QPoint>
@@ -51,6 +52,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Without a system tray nothing could show a closed bar again (it is the
+    // only window of the tray-only mode, and the main window's stand-in in
+    // collapsed mode): the close minimises it instead.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void setupUi();

@@ -1,13 +1,14 @@
 // The tray-only manager: its tray icon before Initialize, the tray menu's
 // entries and start states, the tool tip by sign-in state, the double-click
 // balloon, the login mode on the menu and the floating tool bar, and the
-// tray menu over the sign-in dialog.
+// tray menu over the sign-in dialog, the tool bar's close without a tray.
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "agent/ui/managers/tests/TrayOnlyTesting.h"
 
 #include <QContextMenuEvent>
 #include <QKeySequence>
+#include <QSystemTrayIcon>
 #include <QToolButton>
 
 namespace {
@@ -122,6 +123,19 @@ TEST_F(TrayOnlyTest, InitializeShowsTheToolBarWithTheTrayMenuAndStartsTheSignIn)
     // made on first use, is open.
     ASSERT_NE(made.loginDialog(), nullptr);
     EXPECT_TRUE(made.loginDialog()->isVisible());
+}
+
+// The tool bar is the mode's one window: closed without a system tray it is
+// minimised, so that the program never runs on with nothing to bring back.
+TEST_F(TrayOnlyTest, ClosingTheToolBarWithoutATrayMinimisesIt)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "off screen there is no tray";
+    Initialize();
+    WEQToolBar* toolBar = ToolBar();
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_FALSE(toolBar->close());
+    EXPECT_TRUE(toolBar->isVisible());
+    EXPECT_TRUE(toolBar->isMinimized());
 }
 
 TEST_F(TrayOnlyTest, ARightClickInTheSignInDialogOpensTheTrayMenu)
