@@ -6,6 +6,7 @@
 
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/settings/DataFolder.h"
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/SettingString.h"
 #include "agent/settings/StartupFile.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -150,6 +152,21 @@ void LoginDialog::setServerSignInType(int type)
     resizeWindow();
 }
 
+QString LoginDialog::localSignInHint()
+{
+    return Tr("Sign In stays off while no sign-in type is set. To sign the station in with the local settings, "
+              "set the parameter ApplicationSetting743 to 3 (Use Local Configuration) in %1 and start Qelto Agent "
+              "again.")
+        .arg(QDir::toNativeSeparators(QDir(WEQConfigurationModule::DataFolder()).filePath("config.xml")));
+}
+
+void LoginDialog::setServerNotice(const QString& text)
+{
+    m_pServerNotice->setText(text);
+    m_pServerNotice->setVisible(!text.isEmpty());
+    resizeWindow();
+}
+
 void LoginDialog::setLoginWindowType(int type)
 {
     if (m_windowType == 0) {
@@ -218,6 +235,7 @@ void LoginDialog::updateStationControls()
     m_pSaveStationPasswordCheckBox->setEnabled(S == 0 && korpReady());
     const bool signInReady = T == 4 ? K == 1 : (m_prvLoginState == 1 || T == 3 || (T == 2 && m_prvLoginState == 0));
     Set(m_pBtnStation_SignIn, S == 0 && ((T != 2 && T != 3) || hasId) && signInReady, S == 0);
+    m_pStationSignInHint->setVisible(S == 0 && !isKnownSignInType(T));
     Set(m_pBtnStation_SignOut, (S == 1 || S == 3) && korpReady(), S != 0);
 }
 

@@ -52,6 +52,18 @@ public:
     // dialog has no context menu.
     void setTrayMenu(QMenu* menu) { m_pTrayMenu = menu; }
 
+    // The sign-in types the dialog offers a sign-in for (setting 743: 0 to
+    // 4); under any other the station's Sign In stays off.
+    static bool isKnownSignInType(int type) { return type >= 0 && type <= 4; }
+    // Why the station's Sign In stays off without a known sign-in type, and
+    // which setting in which file turns on the sign-in with the local
+    // settings (the settings window is not part of this program yet).
+    static QString localSignInHint();
+
+    // A notice over the sections (no call server configured, and where to
+    // set one); empty: none is shown.
+    void setServerNotice(const QString& text);
+
     void setLoginWindowType(int type);
     int windowType() const { return m_windowType; }
     void updateControlsState(bool setFocus);
@@ -291,6 +303,8 @@ private:
     CAnimatedSpinner* m_pStationLoginProgress = nullptr;
     CPushButtonFocus* m_pBtnStation_SignOut = nullptr;
     CPushButtonFocus* m_pBtnStation_SignIn = nullptr;
+    QLabel* m_pStationSignInHint = nullptr;
+    QLabel* m_pServerNotice = nullptr;
 
     // Agent.
     QFrame* m_pAgentLoginFrame = nullptr;

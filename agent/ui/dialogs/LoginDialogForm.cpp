@@ -169,6 +169,12 @@ void LoginDialog::buildForm()
                       "m_pStationLoginProgress");
     m_pBtnStation_SignOut = station.addButton("m_pBtnStation_SignOut", Tr("Sign Out"));
     m_pBtnStation_SignIn = station.addButton("m_pBtnStation_SignIn", Tr("Sign In"));
+    m_pStationSignInHint = station.add<QLabel>("m_pStationSignInHint");
+    m_pStationSignInHint->setWordWrap(true);
+    m_pStationSignInHint->setTextFormat(Qt::PlainText);
+    m_pStationSignInHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pStationSignInHint->setText(localSignInHint());
+    m_pStationSignInHint->hide();
 
     Section agent(m_pScrollContent, "Agent");
     m_pAgentLoginFrame = agent.frame;
@@ -187,6 +193,13 @@ void LoginDialog::buildForm()
     m_pBtnAgent_SignOut = agent.addButton("m_pBtnAgent_SignOut", Tr("Sign Out"));
     m_pBtnAgent_SignIn = agent.addButton("m_pBtnAgent_SignIn", Tr("Sign In"));
 
+    m_pServerNotice = Make<QLabel>(m_pScrollContent, "m_pServerNotice");
+    m_pServerNotice->setWordWrap(true);
+    m_pServerNotice->setTextFormat(Qt::PlainText);
+    m_pServerNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pServerNotice->setContentsMargins(18, 8, 18, 8);
+    m_pServerNotice->hide();
+    contentLayout->addWidget(m_pServerNotice);
     for (QFrame* frame : {m_pKORPLoginFrame, m_pPRVLoginFrame, m_pStationLoginFrame, m_pAgentLoginFrame})
         contentLayout->addWidget(frame);
     contentLayout->addStretch();

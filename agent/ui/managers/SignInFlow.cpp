@@ -2,12 +2,15 @@
 
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/settings/DataFolder.h"
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/SettingString.h"
+#include "agent/settings/byid/SipServerSettings.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace SignInFlow {
 
@@ -60,7 +63,38 @@ void Start(const Steps& steps)
         steps.continueLogin();
     } else {
         steps.openLoginDialog(true);
+        const QString notice = MissingServerNotice();
+        if (!notice.isEmpty())
+            WEQ_TRACE().SetLevel(trc::kLevelWarning) << "No call server is configured";
+        if (LoginDialog* dialog = steps.loginDialog())
+            dialog->setServerNotice(notice);
     }
+}
+
+QString MissingServerNotice()
+{
+    CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+    if (bridge->IsBREXNEnabled() || bridge->IsKORPEnabled())
+        return QString();
+    WEQConfigurationModule::TextList addresses;
+    WEQConfigurationModule::TextList transports;
+    WEQConfigurationModule::TextList ports;
+    Utils::CStringW domain;
+    WEQConfigurationModule::GetSipServerSettings(addresses, transports, ports, domain);
+    for (const Utils::CStringW& address : addresses) {
+        const QString text = QString::fromWCharArray(address.GetString()).trimmed();
+        if (!text.isEmpty() && text != "0.0.0.0")
+            return QString();
+    }
+    const QString file = QDir::toNativeSeparators(QDir(WEQConfigurationModule::DataFolder()).filePath("config.xml"));
+    const char* const text = QT_TRANSLATE_NOOP(
+        "SignInFlow", "No call server is configured, so the station cannot sign in yet.\n\n"
+                      "The settings window is not available in this version. Set the server in the file\n%1\n"
+                      "as the parameter SipControllerList, with the server's address, port and transport as "
+                      "its value, for example: server.example.com:5060;transport=udp\n"
+                      "Or give it at the start: qelto-agent --ZqPrimaryAddress "
+                      "\"server.example.com:5060;transport=udp\"");
+    return QCoreApplication::translate("SignInFlow", text).arg(file);
 }
 
 void RunDialogResult(LoginDialog* dialog, int result, const std::function<void()>& beforeAgentLogin)
@@ -105,8 +139,7 @@ QString StartupMessage()
 
 bool OffersServerSignOut(int signInType)
 {
-    return signInType == kControlManagerUnified || signInType == kControlManagerBasic ||
-           signInType == kDeviceServices;
+    return signInType == kControlManagerUnified || signInType == kControlManagerBasic || signInType == kDeviceServices;
 }
 
 QString ServerSignOutText(int signInType, bool trayOnly)

@@ -34,8 +34,16 @@ struct Steps {
 
 // Starts the sequence (the managers' doLogin): settings 742 and 743 choose
 // single sign-on to the control manager, the dialog (with the device
-// services' automatic sign-in), or the station sign-in without the dialog.
+// services' automatic sign-in), or the station sign-in without the dialog,
+// after the notice when no call server is configured.
 void Start(const Steps& steps);
+
+// Without a configuration server (control manager, device services) and
+// with no SIP server in the application's or the core's server list: what
+// a newcomer needs to know, that no call server is configured and where to
+// set one (the settings window is not part of this program yet). Empty
+// otherwise.
+QString MissingServerNotice();
 
 // What the accepted dialog starts by its window type (0 control manager,
 // 1 agent, 2 and 3 the station, 4 device services). `beforeAgentLogin`

@@ -1,13 +1,19 @@
 // The tray-only manager: its tray icon before Initialize, the tray menu's
 // entries and start states, the tool tip by sign-in state, the double-click
 // balloon, the login mode on the menu and the floating tool bar, and the
-// tray menu over the sign-in dialog, the tool bar's close without a tray.
+// tray menu over the sign-in dialog, the sign-in without a server, the tool
+// bar's close without a tray.
+#include "agent/settings/DataFolder.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "agent/ui/managers/tests/TrayOnlyTesting.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 
@@ -123,6 +129,41 @@ TEST_F(TrayOnlyTest, InitializeShowsTheToolBarWithTheTrayMenuAndStartsTheSignIn)
     // made on first use, is open.
     ASSERT_NE(made.loginDialog(), nullptr);
     EXPECT_TRUE(made.loginDialog()->isVisible());
+}
+
+// A first start with no call server configured: the sign-in dialog says so
+// and names the setting and the file to set it in; the station's Sign In,
+// which no sign-in type lets on, says why. A configured server takes the
+// notice away, a known sign-in type the reason.
+TEST_F(TrayOnlyTest, WithoutAServerTheSignInSaysWhereToSetIt)
+{
+    LoginDialog* dialog = SignInWithoutServer();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    auto* notice = dialog->findChild<QLabel*>("m_pServerNotice");
+    auto* hint = dialog->findChild<QLabel*>("m_pStationSignInHint");
+    auto* signIn = dialog->findChild<QPushButton*>("LoginDialog_StationSignInBtn");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(signIn, nullptr);
+    const QString file = QDir(WEQConfigurationModule::DataFolder()).filePath("config.xml");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().startsWith("No call server is configured")) << notice->text().toStdString();
+    for (const QString& part : {QString("SipControllerList"), file, QString("--ZqPrimaryAddress")})
+        EXPECT_TRUE(notice->text().contains(part)) << part.toStdString();
+    dialog->findChild<QLineEdit*>("LoginDialog_StationLoginLineEdit")->setText("1000");
+    EXPECT_FALSE(signIn->isEnabled());
+    EXPECT_TRUE(hint->isVisible());
+    for (const QString& part : {QString("ApplicationSetting743"), file})
+        EXPECT_TRUE(hint->text().contains(part)) << part.toStdString();
+
+    SetText(799, "127.0.0.1:5060;transport=udp");
+    Set(743, 3);
+    dialog->setServerSignInType(3);
+    manager->doLogin();
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_TRUE(signIn->isEnabled());
 }
 
 // The tool bar is the mode's one window: closed without a system tray it is

@@ -8,9 +8,12 @@
 #include "agent/ui/managers/mainwindow/ToolBar.h"
 #include "agent/ui/managers/tests/SignInSettings.h"
 #include "agent/ui/managers/tests/UIManagerTesting.h"
+#include "testing/TestConfiguration.h"
 
 #include <QAction>
 #include <QMenu>
+
+#include <memory>
 
 namespace TrayOnlyTesting {
 
@@ -52,6 +55,7 @@ protected:
     void TearDown() override
     {
         manager.reset();
+        noServer.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KeyStrokes::destroyInstance();
         AdaptorTest::TearDown();
@@ -68,6 +72,17 @@ protected:
         HeadlessManager& made = manager ? *manager : Make();
         made.Initialize();
         return made;
+    }
+    // A first start without a call server: none in 799 or 257, no sign-in
+    // type; the manager initialised, its sign-in dialog open.
+    LoginDialog* SignInWithoutServer()
+    {
+        noServer = std::make_unique<TestConfig::ScopedParameter>(257, Utils::CStringW(L""));
+        SetText(799, QString());
+        SetText(743, QString());
+        LoginDialog* dialog = Initialize().loginDialog();
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
     }
     // The tray menu, which has no parent.
     static QMenu* TrayMenu()
@@ -109,6 +124,7 @@ protected:
 
     CWEQAdaptor* bridge = nullptr;
     std::unique_ptr<HeadlessManager> manager;
+    std::unique_ptr<TestConfig::ScopedParameter> noServer;
 };
 
 } // namespace TrayOnlyTesting

@@ -2,8 +2,12 @@
 // notifier service on a session bus, Qt embeds its icon in the tray and
 // draws its own balloons. The tray menu open, saved as "tray-only-menu.png"
 // in the test's build folder (screenshots/), and the double-click balloon
-// as a top-level window.
+// as a top-level window; the sign-in window of a first start without a call
+// server.
 #include "agent/ui/managers/tests/TrayOnlyTesting.h"
+
+#include "agent/ui/dialogs/LoginDialog.h"
+#include "testing/qt/LayoutCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QApplication>
@@ -74,6 +78,21 @@ TEST_F(TrayOnlyTest, TrayMenuOpenAndTheDoubleClickBalloonOnScreen)
             EXPECT_NE(QeltoTest::FindWidgetWithText(*balloon, "Signed out"), nullptr);
         }
     }
+}
+
+// The first start with no call server configured, as a newcomer sees it:
+// the sign-in window with the notice of where to set the server and the
+// reason its station Sign In stays off, saved as "sign-in-without-server.png".
+TEST_F(TrayOnlyTest, TheSignInWithoutAServerOnScreen)
+{
+    LoginDialog* dialog = SignInWithoutServer();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    const QImage shot = QeltoTest::TakeScreenshot(*dialog, "sign-in-without-server");
+    EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(100, 100), true), QString());
+    EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, "No call server is configured"), nullptr);
+    EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, "ApplicationSetting743"), nullptr);
+    EXPECT_EQ(QeltoTest::LayoutFaults(*dialog, shot), "");
 }
 
 } // namespace
