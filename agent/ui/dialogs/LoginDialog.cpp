@@ -155,8 +155,8 @@ void LoginDialog::setServerSignInType(int type)
 QString LoginDialog::localSignInHint()
 {
     return Tr("Sign In stays off while no sign-in type is set. To sign the station in with the local settings, "
-              "set the parameter ApplicationSetting743 to 3 (Use Local Configuration) in %1 and start Qelto Agent "
-              "again.")
+              "quit Qelto Agent, set the parameter ApplicationSetting743 to 3 (Use Local Configuration) in %1 and "
+              "start it again.")
         .arg(QDir::toNativeSeparators(QDir(WEQConfigurationModule::DataFolder()).filePath("config.xml")));
 }
 
