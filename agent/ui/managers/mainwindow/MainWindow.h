@@ -227,6 +227,8 @@ protected:
 private:
     void setupUIWidgets();
     void setupMenu();
+    // Moves the window (and cuts its height) into its screen's available area.
+    void keepInsideScreen();
     void registerKeyStrokes();
     void forwardControls();
     bool anyViewButtonEnabled() const;

@@ -47,6 +47,22 @@ void CWEQMainWindow::moveToLastPosition()
     const int y = MainWindowSettings::ReadInt(MainWindowSettings::kWindowY, 0);
     move(WindowPlacement::StartPosition(x, y, ScreenAreas(true), size()));
     onScreenCountChanged(QGuiApplication::screens().size());
+    keepInsideScreen();
+}
+
+void CWEQMainWindow::keepInsideScreen()
+{
+    const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = this->screen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    const QRect frame = frameGeometry();
+    const QRect inside = WindowPlacement::InsideArea(frame, screen->availableGeometry());
+    if (inside.height() != frame.height())
+        resize(width(), height() - (frame.height() - inside.height()));
+    if (inside.topLeft() != frame.topLeft())
+        move(inside.topLeft());
 }
 
 void CWEQMainWindow::onScreenCountChanged(int count)
@@ -126,4 +142,7 @@ void CWEQMainWindow::resizeEvent(QResizeEvent* event)
         m_pRightSizeGrip->updatePosition(event->size());
     CCustomFrame::resizeEvent(event);
     updateAuxStateText();
+    // A window growing (a view docked in) stays on its screen.
+    if (m_initialized && isVisible() && event->size().height() > event->oldSize().height())
+        QMetaObject::invokeMethod(this, &CWEQMainWindow::keepInsideScreen, Qt::QueuedConnection);
 }

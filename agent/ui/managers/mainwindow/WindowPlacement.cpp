@@ -1,5 +1,7 @@
 #include "agent/ui/managers/mainwindow/WindowPlacement.h"
 
+#include <algorithm>
+
 namespace WindowPlacement {
 
 namespace {
@@ -26,6 +28,17 @@ bool ShownOnAScreen(const QRect& window, const QList<QRect>& screens, int count)
             return true;
     }
     return false;
+}
+
+QRect InsideArea(const QRect& frame, const QRect& available)
+{
+    QRect inside = frame;
+    inside.setHeight(std::min(frame.height(), available.height()));
+    inside.moveRight(std::min(inside.right(), available.right()));
+    inside.moveBottom(std::min(inside.bottom(), available.bottom()));
+    inside.moveLeft(std::max(inside.left(), available.left()));
+    inside.moveTop(std::max(inside.top(), available.top()));
+    return inside;
 }
 
 } // namespace WindowPlacement

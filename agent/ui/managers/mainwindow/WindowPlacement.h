@@ -16,4 +16,10 @@ QPoint StartPosition(int storedX, int storedY, const QList<QRect>& availableArea
 // outer 10-pixel border.
 bool ShownOnAScreen(const QRect& window, const QList<QRect>& screens, int count);
 
+// The window's frame moved up or left as far as it leaves the screen's
+// available area at the bottom or right, then down or right as far as it
+// leaves it at the top or left; a frame taller than the area is cut to its
+// height.
+QRect InsideArea(const QRect& frame, const QRect& available);
+
 } // namespace WindowPlacement

@@ -227,6 +227,24 @@ TEST(WindowPlacement, OnlyTheOuterBorderOnAScreenCountsAsOffScreen)
         EXPECT_EQ(WindowPlacement::ShownOnAScreen(row.window, screens, row.count), row.shown) << row.name;
 }
 
+TEST(WindowPlacement, AFrameLeavingTheAvailableAreaIsMovedBackIntoIt)
+{
+    const QRect area(0, 30, 1280, 770);
+    const struct {
+        const char* name;
+        QRect frame;
+        QRect expected;
+    } rows[] = {
+        {"inside", QRect(100, 100, 698, 539), QRect(100, 100, 698, 539)},
+        {"past the bottom: up", QRect(341, 349, 698, 539), QRect(341, 261, 698, 539)},
+        {"past the right: left", QRect(900, 100, 698, 200), QRect(582, 100, 698, 200)},
+        {"above the top: down", QRect(100, 0, 698, 200), QRect(100, 30, 698, 200)},
+        {"taller than the area: cut, at its top", QRect(341, 349, 698, 900), QRect(341, 30, 698, 770)},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(WindowPlacement::InsideArea(row.frame, area), row.expected) << row.name;
+}
+
 TEST_F(MainWindowTest, StartPlacementOnTheRealScreens)
 {
     CWEQMainWindow& w = Make();
