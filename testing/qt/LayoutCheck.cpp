@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace QeltoTest {
@@ -65,18 +66,37 @@ int IconRoom(const QAbstractButton& button)
     return button.icon().isNull() ? 0 : button.iconSize().width() + 4;
 }
 
-QStyleOptionButton ButtonOption(const QAbstractButton& button)
+// How much of the widget's width its parent cuts off or the siblings drawn
+// over it cover (a layout squeezed below its widgets' minimum sizes lays
+// them over each other).
+int HiddenWidth(const QWidget& widget)
 {
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    option.icon = button.icon();
-    option.iconSize = button.iconSize();
-    return option;
+    const QWidget* parent = widget.parentWidget();
+    if (!parent || widget.isWindow())
+        return 0;
+    const QRect own = widget.geometry();
+    int left = std::max(own.left(), 0);
+    int right = std::min(own.right(), parent->width() - 1);
+    bool above = false;
+    for (QObject* child : parent->children()) {
+        auto* sibling = qobject_cast<QWidget*>(child);
+        above = above || sibling == &widget;
+        if (!above || !sibling || sibling == &widget || !sibling->isVisible() || sibling->isWindow())
+            continue;
+        const QRect other = sibling->geometry();
+        if (!other.intersects(QRect(QPoint(left, own.top()), QPoint(right, own.bottom()))))
+            continue;
+        if (other.left() <= left)
+            left = std::max(left, other.right() + 1);
+        else
+            right = std::min(right, other.left() - 1);
+    }
+    return own.width() - std::max(0, right - left + 1);
 }
 
-// How much wider than its room the widget's own text is; 0 when it fits or
-// the widget is not one of those measured.
+// How much wider than its room the widget's own text is (not more than 0
+// when it fits), or kNotMeasured for a widget not of those measured.
+constexpr int kNotMeasured = std::numeric_limits<int>::min();
 int Overflow(QWidget& widget, QString& text)
 {
     const QFontMetrics metrics = widget.fontMetrics();
@@ -84,7 +104,7 @@ int Overflow(QWidget& widget, QString& text)
     if (auto* label = qobject_cast<QLabel*>(&widget)) {
         text = label->text();
         if (text.isEmpty() || label->wordWrap() || !label->pixmap(Qt::ReturnByValue).isNull() || label->movie())
-            return 0;
+            return kNotMeasured;
         int needed = LongestLine(metrics, text);
         const bool rich = label->textFormat() == Qt::RichText ||
                           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
@@ -102,8 +122,12 @@ int Overflow(QWidget& widget, QString& text)
     if (auto* button = qobject_cast<QPushButton*>(&widget)) {
         text = Shown(button->text());
         if (text.isEmpty())
-            return 0;
-        const QStyleOptionButton option = ButtonOption(*button);
+            return kNotMeasured;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
         const QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         return LongestLine(metrics, text) + IconRoom(*button) - room.width();
     }
@@ -112,7 +136,7 @@ int Overflow(QWidget& widget, QString& text)
         const bool textShown = button->icon().isNull() || (button->toolButtonStyle() != Qt::ToolButtonIconOnly &&
                                                            button->toolButtonStyle() != Qt::ToolButtonFollowStyle);
         if (text.isEmpty() || !textShown)
-            return 0;
+            return kNotMeasured;
         QStyleOptionToolButton option;
         option.initFrom(button);
         option.text = button->text();
@@ -129,8 +153,12 @@ int Overflow(QWidget& widget, QString& text)
         auto* button = static_cast<QAbstractButton*>(&widget);
         text = Shown(button->text());
         if (text.isEmpty())
-            return 0;
-        const QStyleOptionButton option = ButtonOption(*button);
+            return kNotMeasured;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
         const auto element = qobject_cast<QCheckBox*>(&widget) ? QStyle::SE_CheckBoxContents
                                                                 : QStyle::SE_RadioButtonContents;
         const QRect room = style->subElementRect(element, &option, button);
@@ -139,7 +167,7 @@ int Overflow(QWidget& widget, QString& text)
     if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
         text = combo->currentText();
         if (text.isEmpty() || combo->isEditable())
-            return 0;
+            return kNotMeasured;
         QStyleOptionComboBox option;
         option.initFrom(combo);
         option.currentText = text;
@@ -150,7 +178,7 @@ int Overflow(QWidget& widget, QString& text)
         const int icon = option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4;
         return metrics.horizontalAdvance(text) + icon - room.width();
     }
-    return 0;
+    return kNotMeasured;
 }
 
 void CheckHeader(QHeaderView& header, QStringList& faults)
@@ -262,7 +290,10 @@ std::string CutTexts(QWidget& root)
             continue;
         }
         QString text;
-        const int overflow = Overflow(*widget, text);
+        int overflow = Overflow(*widget, text);
+        if (overflow == kNotMeasured)
+            continue;
+        overflow += HiddenWidth(*widget);
         if (overflow > 1)
             faults << Fault(*widget, text, QString("text %1 px wider than its room").arg(overflow));
     }

@@ -1,6 +1,7 @@
 #include "Screenshot.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -56,6 +57,10 @@ QImage TakeScreenshot(QWidget& window, const QString& name)
 {
     window.show();
     window.raise();
+    // A window already shown may still have layouts and paints pending (a
+    // state just changed): they reach the display before it is taken.
+    QCoreApplication::sendPostedEvents();
+    window.repaint();
     // Bounded: a window that is never exposed yields what it renders itself.
     bool exposed = QTest::qWaitForWindowExposed(&window, 5000);
     QImage image;

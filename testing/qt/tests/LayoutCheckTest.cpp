@@ -2,6 +2,7 @@
 #include "testing/qt/Screenshot.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -66,6 +67,28 @@ TEST_F(LayoutCheck, CutTextsAreNamed)
     EXPECT_NE(faults.find("code \"Work Code Assigned\""), std::string::npos) << faults;
     EXPECT_NE(faults.find("transfer \"Transfer\""), std::string::npos) << faults;
     EXPECT_EQ(faults.find("wraps"), std::string::npos) << faults;
+}
+
+TEST_F(LayoutCheck, ButtonsLaidOverEachOtherAreCut)
+{
+    // A row squeezed below its buttons' minimum widths: each keeps its
+    // width, the next one is drawn over it.
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    row->setSpacing(0);
+    for (const char* text : {"Transfer", "Hold", "Drop"}) {
+        auto* button = new QPushButton(text);
+        button->setObjectName(text);
+        button->setMinimumWidth(button->sizeHint().width());
+        row->addWidget(button);
+    }
+    window.setMinimumSize(60, 40);
+    window.resize(60, 40);
+    window.show();
+    row->activate();
+    const std::string faults = QeltoTest::CutTexts(window);
+    EXPECT_NE(faults.find("Transfer \"Transfer\""), std::string::npos) << faults;
+    EXPECT_NE(faults.find("Hold \"Hold\""), std::string::npos) << faults;
 }
 
 TEST_F(LayoutCheck, ACellIsCutUnlessItsTooltipHoldsItsText)
