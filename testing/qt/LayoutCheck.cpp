@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
@@ -264,6 +265,19 @@ QColor MostCommonColour(const QImage& shot, const QRect& area)
     return QColor(most);
 }
 
+// The colour the widget's text is drawn in: a rich-text label's own colour
+// where its text names one, else the palette's.
+QColor TextColour(const QWidget& widget)
+{
+    if (auto* label = qobject_cast<const QLabel*>(&widget)) {
+        static const QRegularExpression named("color:\\s*(#[0-9a-fA-F]{6})");
+        const QRegularExpressionMatch match = named.match(label->text());
+        if (match.hasMatch() && label->textFormat() != Qt::PlainText)
+            return QColor(match.captured(1));
+    }
+    return widget.palette().color(widget.foregroundRole());
+}
+
 } // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b)
@@ -336,7 +350,7 @@ std::string FaintTexts(QWidget& window, const QImage& shot)
                          int(widget->height() * scale));
         if (!area.intersects(shot.rect()))
             continue;
-        const QColor foreground = widget->palette().color(widget->foregroundRole());
+        const QColor foreground = TextColour(*widget);
         const QColor background = MostCommonColour(shot, area);
         const double ratio = ContrastRatio(foreground, background);
         if (ratio < kMinimumContrast)

@@ -48,7 +48,10 @@ using namespace CallPanelNames;
 
 void CallPanel::setPanelName(const QString& name)
 {
-    m_callInfoDisplay->setColour(name == "Orange" ? "#999999" : "#333333");
+    // Dark text on the light faces (the incoming call's light green), white
+    // on the darker ones.
+    const bool light = name == "Grey" || name == "White" || name == "GreenIncoming";
+    m_callInfoDisplay->setColour(light ? "#333333" : "#ffffff");
     setProperty("name", name);
 }
 

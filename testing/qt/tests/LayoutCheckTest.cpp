@@ -116,6 +116,10 @@ TEST_F(LayoutCheck, FaintTextsAndAFrameOffTheScreenAreNamed)
     offline->setObjectName("offline");
     layout->addWidget(offline);
     layout->addWidget(new QLabel("Ready"));
+    // Drawn in the colour its rich text names, not the palette's.
+    auto* named = new QLabel("<span style=\"color:#eeeeee;\">5551234</span>");
+    named->setObjectName("named");
+    layout->addWidget(named);
     window.resize(200, 100);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     window.move(screen.topLeft() + QPoint(40, 40));
@@ -123,6 +127,7 @@ TEST_F(LayoutCheck, FaintTextsAndAFrameOffTheScreenAreNamed)
     const std::string faint = QeltoTest::FaintTexts(window, shot);
     EXPECT_NE(faint.find("offline \"Offline\": #f0f0f0 on #ffffff"), std::string::npos) << faint;
     EXPECT_EQ(faint.find("Ready"), std::string::npos) << faint;
+    EXPECT_NE(faint.find("#eeeeee on #ffffff"), std::string::npos) << faint;
     EXPECT_EQ(QeltoTest::OutsideScreen(window), "");
 
     window.move(screen.right() - 50, screen.top() + 40);

@@ -177,9 +177,9 @@ TEST(CallPanelFaces, CallerDetailsPerFace)
     }));
     EXPECT_TRUE(info->text().contains("Weekly"));
     EXPECT_FALSE(info->text().contains("5551234"));
-    // Held: the caller's lines in the held face's grey.
+    // Held: the caller's lines white on the orange face.
     p.show(Session(6));
-    EXPECT_TRUE(info->text().contains("#999999"));
+    EXPECT_TRUE(info->text().contains("#ffffff"));
 }
 
 TEST(CallPanelFaces, PresenceIcon)

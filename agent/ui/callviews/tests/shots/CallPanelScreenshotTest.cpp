@@ -72,8 +72,8 @@ TEST(CallPanelScreenshots, CallPanelFaces)
     const auto faceColour = [&](CallPanel* panel) {
         return shot.pixelColor(panel->mapTo(&board, QPoint(panel->width() - 6, 60)) * shot.devicePixelRatio());
     };
-    EXPECT_EQ(faceColour(panels[1]), QColor("#2d9d78"));
-    EXPECT_EQ(faceColour(panels[5]), QColor("#f29423"));
+    EXPECT_EQ(faceColour(panels[1]), QColor("#40b590"));
+    EXPECT_EQ(faceColour(panels[5]), QColor("#a85400"));
     qApp->setStyleSheet(QString());
 }
 
