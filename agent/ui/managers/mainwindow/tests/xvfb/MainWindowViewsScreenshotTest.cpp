@@ -1,0 +1,179 @@
+// The main window at its default size as the UI manager puts it together:
+// the call panels in its middle row and the views docked below. Each
+// screenshot ("main-window-<what>.png", idle and with the dial pad open, and
+// "call-notification.png") is checked for cut texts, faint texts, buttons
+// without an image and a frame leaving the screen. The program runs under
+// each screen size of its CMake entry.
+#include "agent/main/keystrokes/KeyStrokes.h"
+#include "agent/settings/Workspaces.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/byid/tests/AppConfiguration.h"
+#include "agent/ui/base/LockManager.h"
+#include "agent/ui/callviews/CallNotification.h"
+#include "agent/ui/callviews/CallPanelContainer.h"
+#include "agent/ui/callviews/DialPad.h"
+#include "agent/ui/callviews/FeatureButtonsDialog.h"
+#include "agent/ui/callviews/StatsConsole.h"
+#include "agent/ui/callviews/tests/ContactsWindowTesting.h"
+#include "agent/ui/callviews/tests/HistoryTesting.h"
+#include "agent/ui/managers/docking/DockManager.h"
+#include "agent/ui/managers/docking/DockWidget.h"
+#include "agent/ui/managers/docking/WorkspaceResources.h"
+#include "agent/ui/managers/mainwindow/MainWindow.h"
+#include "agent/widgets/WidgetResources.h"
+#include "testing/qt/LayoutCheck.h"
+#include "testing/qt/Screenshot.h"
+#include "testing/qt/WindowManager.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+SessionDetails Call(int id, int line, int state)
+{
+    SessionDetails details(id, line);
+    details.callState = state;
+    details.displayName = "Ada Lovelace";
+    details.remoteAddress = "5551234@example.com";
+    details.startTime = QDateTime::currentSecsSinceEpoch() - 75;
+    return details;
+}
+
+// The window, its call panels and its docked views, shown.
+class MainWindowViews : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_windowManager.Start());
+        ASSERT_TRUE(m_config.Started());
+        QeltoWidgets::InitResources();
+        InitWorkspaceResources();
+        qApp->setStyleSheet(QeltoWidgets::StyleSheet());
+        WEQConfigurationModule::SetSetting(812, int32_t(8));
+        m_window = std::make_unique<CWEQMainWindow>(&m_locks);
+        m_window->Initialize();
+        m_window->setAgentStationNumbers("2001", "4711");
+        m_window->setStationState(kUIStationIdle, false, false);
+        m_window->setAgentStateChange(kAgentStateReady);
+        m_window->updateAgentState();
+        m_panels = new CallPanelContainer(&m_locks, m_window.get());
+        m_panels->setupUIWidgets();
+        m_panels->disableNewCallDialing(false, 0);
+
+        const QDateTime now = QDateTime::currentDateTime();
+        m_history = std::make_unique<HistoryWindowFixture>(std::vector<HistoryCall>{
+            {"I", "Anna Berg", "2001", now.addSecs(-600), 75},
+            {"O", "Carl Dahl", "2002", now.addSecs(-1200), 3600 + 125},
+            {"M", "Eva Fors", "2003", now.addSecs(-1800), 0}});
+        m_features = std::make_unique<FeatureButtonsDialog>(&m_locks, FeatureModelList());
+        m_stats = std::make_unique<StatsConsole>();
+        CAgentQStatsButtonInfo queue;
+        queue.objectSkill = 12;
+        queue.queuedCalls = 4;
+        queue.oldestQTime = L"1:05";
+        m_stats->updateQStatsRow(queue);
+        const std::pair<QWidget*, const char*> views[] = {
+            {m_contacts.window(), "Contacts"},    {m_history->window.get(), "History"},
+            {m_dialPad.get(), "Dial Pad"},             {m_features.get(), "Feature Buttons"},
+            {m_stats.get(), "Stats Console"},
+        };
+        for (const auto& [view, title] : views) {
+            auto* dock = new CDockWidget(title);
+            dock->setObjectName(view->objectName());
+            dock->setWidget(view);
+            m_window->dockManager()->addDockWidget(CenterArea, dock);
+            m_window->dockManager()->hideDockWidgetByName(view->objectName());
+        }
+        // The layout a first start restores: the views as tabs of one area.
+        ASSERT_TRUE(m_window->dockManager()->restoreDockState(WEQConfigurationModule::GetWorkspace("Basic"), 0));
+        m_window->show();
+        m_window->setCallPanelContainer(m_panels);
+        // On the screen in the window manager's frame, as a person finds it
+        // before opening a view.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->frameGeometry().height() > m_window->height(); }, 5000));
+    }
+
+    void TearDown() override
+    {
+        // The views belong to the fixture: out of their docks before the window goes.
+        for (QWidget* view : Views())
+            view->setParent(nullptr);
+        m_window.reset();
+        m_features.reset();
+        m_stats.reset();
+        m_history.reset();
+        qApp->setStyleSheet(QString());
+        KeyStrokes::destroyInstance();
+    }
+
+    // The window as the screen shows it now, with what the layout check finds.
+    std::string Faults(const QString& name)
+    {
+        const QImage shot = QeltoTest::TakeScreenshot(*m_window, "main-window-" + name);
+        return QeltoTest::LayoutFaults(*m_window, shot);
+    }
+
+    QList<QWidget*> Views() const
+    {
+        return {m_history->window.get(), m_contacts.window(), m_stats.get(), m_features.get(), m_dialPad.get()};
+    }
+
+    void Open(const QString& view) { m_window->dockManager()->showDockWidgetByName(view); }
+
+    // The contacts window over the contact table model, as the UI manager
+    // hands it on.
+    struct Contacts : ContactsTesting::ContactsWindowTest {
+        Contacts()
+        {
+            SetUp();
+            m_local = {ContactsTesting::Person("Ann", "Lee", "2001", "07700 900001"),
+                       ContactsTesting::Person("Bob", "Ray", "2002", "")};
+            Refresh();
+        }
+        ~Contacts() override { TearDown(); }
+        void TestBody() override {}
+        ContactListDlg* window() const { return m_window.get(); }
+    };
+
+    QeltoTest::WindowManager m_windowManager;
+    AppConfiguration m_config;
+    CLockManager m_locks;
+    std::unique_ptr<CWEQMainWindow> m_window;
+    CallPanelContainer* m_panels = nullptr;
+    Contacts m_contacts;
+    std::unique_ptr<HistoryWindowFixture> m_history;
+    std::unique_ptr<DialPad> m_dialPad = std::make_unique<DialPad>();
+    std::unique_ptr<FeatureButtonsDialog> m_features;
+    std::unique_ptr<StatsConsole> m_stats;
+};
+
+TEST_F(MainWindowViews, IdleFitsTheScreen)
+{
+    EXPECT_EQ(Faults("idle"), "");
+}
+
+TEST_F(MainWindowViews, TheDialPadOpensInsideTheScreen)
+{
+    // Centred on a screen 800 pixels high, the window would grow past its bottom.
+    Open(m_dialPad->objectName());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialPad->isVisible(); }, 5000));
+    // The window manager takes the window's move after its growth.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QeltoTest::OutsideScreen(*m_window).empty(); }, 5000));
+    EXPECT_EQ(Faults("dial-pad"), "");
+}
+
+TEST_F(MainWindowViews, TheCallNotification)
+{
+    CallNotification notification(Call(20, 1, kCallStateRinging));
+    notification.show();
+    const QImage shot = QeltoTest::TakeScreenshot(notification, "call-notification");
+    EXPECT_EQ(QeltoTest::LayoutFaults(notification, shot), "");
+}
+
+} // namespace
