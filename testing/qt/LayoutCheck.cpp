@@ -305,8 +305,14 @@ std::string CutTexts(QWidget& root)
         }
         QString text;
         int overflow = Overflow(*widget, text);
-        if (overflow == kNotMeasured)
+        if (overflow == kNotMeasured) {
+            // A button showing an image only is cut where its image is.
+            auto* button = qobject_cast<QAbstractButton*>(widget);
+            const int hidden = button && text.isEmpty() ? HiddenWidth(*button) : 0;
+            if (hidden > 1)
+                faults << Fault(*button, button->toolTip(), QString("image %1 px cut off").arg(hidden));
             continue;
+        }
         overflow += HiddenWidth(*widget);
         if (overflow > 1)
             faults << Fault(*widget, text, QString("text %1 px wider than its room").arg(overflow));

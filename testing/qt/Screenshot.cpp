@@ -69,10 +69,20 @@ QImage TakeScreenshot(QWidget& window, const QString& name)
         // The window's first paint reaches the display server a little
         // after it is exposed, on a loaded machine seconds after: take it
         // again (bounded) while the display still shows one colour only.
+        // A window the window manager has just resized shows what it drew
+        // at its old size until it paints again: it is painted before each
+        // take, and taken once more until two takes in a row have the
+        // widget's size (the paint between them had the display's size).
+        QSize taken;
         const bool painted = QTest::qWaitFor(
             [&] {
+                QCoreApplication::sendPostedEvents();
+                window.repaint();
                 image = screen->grabWindow(window.winId()).toImage();
-                return !image.isNull() && !SingleColour(image);
+                const bool settled =
+                    taken == image.size() && image.size() == window.size() * window.devicePixelRatioF();
+                taken = image.size();
+                return settled && !image.isNull() && !SingleColour(image);
             },
             10000);
         // A popup menu on Xvfb now and then stays black on the display for
