@@ -1,9 +1,10 @@
 // The main window at its default size as the UI manager puts it together:
 // the call panels in its middle row and the views docked below. Each
-// screenshot ("main-window-<what>.png", idle and with the dial pad open, and
-// "call-notification.png") is checked for cut texts, faint texts, buttons
-// without an image and a frame leaving the screen. The program runs under
-// each screen size of its CMake entry.
+// screenshot ("main-window-<what>.png": idle, with the dial pad open, with a
+// call in each face the panels show; and "call-notification.png") is
+// checked for cut texts and images, faint texts, buttons without an image
+// and a frame leaving the screen. The program runs under each screen size
+// of its CMake entry.
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/Workspaces.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
@@ -174,6 +175,36 @@ TEST_F(MainWindowViews, TheCallNotification)
     notification.show();
     const QImage shot = QeltoTest::TakeScreenshot(notification, "call-notification");
     EXPECT_EQ(QeltoTest::LayoutFaults(notification, shot), "");
+}
+
+// The call panels in each face a call shows there.
+TEST_F(MainWindowViews, TheCallFaces)
+{
+    const struct {
+        const char* name;
+        std::vector<SessionDetails> calls;
+    } faces[] = {
+        {"call-ringing", {Call(20, 1, kCallStateRinging)}},
+        {"call-connected", {Call(20, 1, kCallStateActive)}},
+        {"call-held", {Call(20, 1, kCallStateHeld)}},
+        {"call-two-lines", {Call(20, 1, kCallStateHeld), Call(21, 2, kCallStateActive)}},
+    };
+    for (const auto& face : faces) {
+        for (const SessionDetails& call : face.calls)
+            m_panels->updateSession(call, nullptr, false, SOInfo());
+        EXPECT_EQ(Faults(face.name), "") << face.name;
+        for (SessionDetails call : face.calls) {
+            call.callState = kCallStateIdle;
+            m_panels->removeSession(call);
+        }
+    }
+}
+
+TEST_F(MainWindowViews, TheEndedCall)
+{
+    m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
+    m_panels->removeSession(Call(20, 1, kCallStateIdle));
+    EXPECT_EQ(Faults("call-ended"), "");
 }
 
 } // namespace
