@@ -192,7 +192,7 @@ void CheckHeader(QHeaderView& header, QStringList& faults)
         if (header.isSectionHidden(section) || header.orientation() != Qt::Horizontal)
             continue;
         const QString text = model->headerData(section, header.orientation(), Qt::DisplayRole).toString();
-        if (text.isEmpty())
+        if (text.isEmpty() || model->headerData(section, header.orientation(), Qt::ToolTipRole).toString() == text)
             continue;
         int needed = header.fontMetrics().horizontalAdvance(text) + 2 * margin;
         if (header.isSortIndicatorShown() && header.sortIndicatorSection() == section)

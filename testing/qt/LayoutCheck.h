@@ -20,8 +20,8 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // Visible texts under `root` wider than the room their widget gives them:
 // labels (not word-wrapped), buttons, check boxes and radio buttons, combo
 // boxes, header sections, and the visible cells of item views (the first
-// rows of each view, measured by their delegate). A cell whose tooltip is
-// its whole text is left out: it is elided on purpose. A button showing an
+// rows of each view, measured by their delegate). A cell or header section
+// whose tooltip is its whole text is left out: it is elided on purpose. A button showing an
 // image only is named (by its tooltip) where its parent cuts it off or a
 // sibling covers it.
 std::string CutTexts(QWidget& root);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -133,6 +134,23 @@ TEST_F(LayoutCheck, ACellIsCutUnlessItsTooltipHoldsItsText)
     const std::string faults = QeltoTest::CutTexts(view);
     EXPECT_NE(faults.find("Work Code Assigned"), std::string::npos) << faults;
     EXPECT_EQ(faults.find("on purpose"), std::string::npos) << faults;
+}
+
+TEST_F(LayoutCheck, AHeaderIsCutUnlessItsTooltipHoldsItsText)
+{
+    QStandardItemModel model(1, 2);
+    model.setHorizontalHeaderLabels({"Work Codes assigned", "Duration of the call"});
+    model.setHeaderData(1, Qt::Horizontal, "Duration of the call", Qt::ToolTipRole);
+    QTreeView view;
+    view.setModel(&model);
+    view.header()->setStretchLastSection(false);
+    view.header()->resizeSection(0, 30);
+    view.header()->resizeSection(1, 30);
+    view.resize(120, 120);
+    view.show();
+    const std::string faults = QeltoTest::CutTexts(view);
+    EXPECT_NE(faults.find("\"Work Codes assigned\": header"), std::string::npos) << faults;
+    EXPECT_EQ(faults.find("Duration"), std::string::npos) << faults;
 }
 
 TEST_F(LayoutCheck, FaintTextsAndAFrameOffTheScreenAreNamed)
