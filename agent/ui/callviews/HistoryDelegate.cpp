@@ -19,9 +19,12 @@ constexpr const char* kHistoryLinkColour = "#1473e6";
 constexpr const char* kHistoryIcons = ":/Icons/Resources/skins/default/icons/history/";
 constexpr const char* kHistoryMenuGlyph = ":/Icons/Resources/skins/default/icons/interact-btns/more-hor-min.svg";
 
+constexpr int kMenuGlyphWidth = 16;
+constexpr int kMenuGlyphMargin = 4;
+
 QRect HistoryMenuGlyphRect(const QRect& cell)
 {
-    return QRect(cell.right() - 16 - 4, cell.top(), 16, cell.height());
+    return QRect(cell.right() - kMenuGlyphWidth - kMenuGlyphMargin, cell.top(), kMenuGlyphWidth, cell.height());
 }
 
 QStyle* HistoryStyleOf(const QStyleOptionViewItem& option)
@@ -124,7 +127,11 @@ bool HistoryDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, cons
 QSize HistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (index.data(ContactField::kTypeRole).toInt() == kHistoryNumberField)
+    const int type = index.data(ContactField::kTypeRole).toInt();
+    if (type == kHistoryNumberField)
         size.setWidth(size.width() + kNumberExtraWidth);
+    // The menu cell draws its glyph, not its text.
+    if (type == kHistoryMenuField)
+        size.setWidth(kMenuGlyphWidth + 2 * kMenuGlyphMargin);
     return size;
 }

@@ -12,7 +12,8 @@ QVariant HeaderTexts::lookup(int section, Qt::Orientation orientation, int role)
 {
     if (orientation != Qt::Horizontal || !m_texts.contains(section))
         return QVariant();
-    if (role == Qt::DisplayRole)
+    // The tooltip holds the whole text where a narrow section elides it.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_texts.value(section);
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);

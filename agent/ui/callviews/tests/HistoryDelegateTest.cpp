@@ -128,6 +128,9 @@ TEST_F(HistoryDelegateTest, MenuGlyphAnswersTheLeftButtonOnly)
     EXPECT_FALSE(Pressed(menu, QEvent::MouseButtonPress, elsewhere, Qt::LeftButton));
     EXPECT_FALSE(Pressed(Cell(5, "100"), QEvent::MouseButtonPress, glyph, Qt::LeftButton));
     EXPECT_GT(Painted(menu), 4);
+    // The glyph and its margins fit the menu column's 26 pixels, whatever
+    // the cell's text.
+    EXPECT_LE(delegate.sizeHint(Option(), menu).width(), 26);
 }
 
 } // namespace

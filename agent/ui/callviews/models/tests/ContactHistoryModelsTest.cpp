@@ -102,6 +102,7 @@ TEST_F(ContactTableModelTest, HorizontalHeadersOnly)
     EXPECT_TRUE(model.setHeaderData(1, Qt::Horizontal, "Name", Qt::DisplayRole));
     EXPECT_FALSE(model.setHeaderData(1, Qt::Vertical, "Row", Qt::DisplayRole));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), "Name");
     EXPECT_NE(model.headerData(1, Qt::Vertical).toString(), "Row");
 }
 

@@ -1,10 +1,10 @@
 // The main window at its default size as the UI manager puts it together:
 // the call panels in its middle row and the views docked below. Each
 // screenshot ("main-window-<what>.png": idle, with the dial pad open, with a
-// call in each face the panels show; and "call-notification.png") is
-// checked for cut texts and images, faint texts, buttons without an image
-// and a frame leaving the screen. The program runs under each screen size
-// of its CMake entry.
+// call in each face the panels show, with each view open; and
+// "call-notification.png") is checked for cut texts and images, faint
+// texts, buttons without an image and a frame leaving the screen. The
+// program runs under each screen size of its CMake entry.
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/Workspaces.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
@@ -205,6 +205,18 @@ TEST_F(MainWindowViews, TheEndedCall)
     m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
     m_panels->removeSession(Call(20, 1, kCallStateIdle));
     EXPECT_EQ(Faults("call-ended"), "");
+}
+
+// Each docked view opened in its tab.
+TEST_F(MainWindowViews, TheViews)
+{
+    for (QWidget* view : Views()) {
+        if (view == m_dialPad.get())
+            continue;
+        Open(view->objectName());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000)) << view->objectName().toStdString();
+        EXPECT_EQ(Faults(view->objectName()), "") << view->objectName().toStdString();
+    }
 }
 
 } // namespace
