@@ -64,7 +64,8 @@ protected:
         m_window->updateAgentState();
         m_panels = new CallPanelContainer(&m_locks, m_window.get());
         m_panels->setupUIWidgets();
-        m_panels->disableNewCallDialing(false, 0);
+        // Every line free to dial on, as for a signed-in agent.
+        m_panels->disableNewCallDialing(false, CallPanelContainer::kPanelCount);
 
         const QDateTime now = QDateTime::currentDateTime();
         m_history = std::make_unique<HistoryWindowFixture>(std::vector<HistoryCall>{
