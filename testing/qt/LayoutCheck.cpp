@@ -247,6 +247,19 @@ double Luminance(const QColor& colour)
     return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
 }
 
+// The minimum contrast of a button's image (a graphic, not text) against
+// its background.
+constexpr double kMinimumImageContrast = 3.0;
+
+// The area the widget covers in the screenshot of its window.
+QRect AreaInShot(const QWidget& widget, const QWidget& window, const QImage& shot)
+{
+    const double scale = double(shot.width()) / window.width();
+    const QPoint at = widget.mapTo(&window, QPoint(0, 0));
+    return QRect(int(at.x() * scale), int(at.y() * scale), int(widget.width() * scale),
+                 int(widget.height() * scale));
+}
+
 // The colour most pixels of the area show.
 QColor MostCommonColour(const QImage& shot, const QRect& area)
 {
@@ -339,7 +352,6 @@ std::string FaintTexts(QWidget& window, const QImage& shot)
 {
     if (shot.isNull() || window.width() <= 0)
         return "no screenshot";
-    const double scale = double(shot.width()) / window.width();
     QList<QWidget*> widgets = window.findChildren<QWidget*>();
     widgets.prepend(&window);
     QStringList faults;
@@ -351,9 +363,7 @@ std::string FaintTexts(QWidget& window, const QImage& shot)
             text = Shown(button->text());
         if (text.isEmpty() || !widget->isVisible() || !widget->isEnabled() || widget->window() != &window)
             continue;
-        const QPoint at = widget->mapTo(&window, QPoint(0, 0));
-        const QRect area(int(at.x() * scale), int(at.y() * scale), int(widget->width() * scale),
-                         int(widget->height() * scale));
+        const QRect area = AreaInShot(*widget, window, shot);
         if (!area.intersects(shot.rect()))
             continue;
         const QColor foreground = TextColour(*widget);
@@ -368,12 +378,41 @@ std::string FaintTexts(QWidget& window, const QImage& shot)
     return faults.join(QString()).toStdString();
 }
 
+std::string FaintImages(QWidget& window, const QImage& shot)
+{
+    if (shot.isNull() || window.width() <= 0)
+        return "no screenshot";
+    QStringList faults;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        // An image: its own icon or the style sheet's for its "name".
+        const bool image = !button->icon().isNull() || button->property("name").isValid();
+        if (!image || !Shown(button->text()).isEmpty() || !button->isVisible() || !button->isEnabled() ||
+            button->window() != &window)
+            continue;
+        // Inside the button's frame: its image on its face.
+        const QRect face = AreaInShot(*button, window, shot).adjusted(3, 3, -3, -3).intersected(shot.rect());
+        if (face.isEmpty())
+            continue;
+        const QColor background = MostCommonColour(shot, face);
+        double strongest = 1.0;
+        for (int y = face.top(); y <= face.bottom(); ++y)
+            for (int x = face.left(); x <= face.right(); ++x)
+                strongest = std::max(strongest, ContrastRatio(QColor(shot.pixel(x, y)), background));
+        if (strongest < kMinimumImageContrast)
+            faults << Fault(*button, button->toolTip(),
+                            QString("image on %1 has a contrast of %2:1 at most")
+                                .arg(background.name())
+                                .arg(strongest, 0, 'f', 2));
+    }
+    return faults.join(QString()).toStdString();
+}
+
 std::string LayoutFaults(QWidget& window, const QImage& shot)
 {
     std::string images = WidgetsWithoutImage(window, qApp->styleSheet());
     if (!images.empty())
         images += '\n';
-    return CutTexts(window) + OutsideScreen(window) + FaintTexts(window, shot) + images;
+    return CutTexts(window) + OutsideScreen(window) + FaintTexts(window, shot) + FaintImages(window, shot) + images;
 }
 
 } // namespace QeltoTest

@@ -35,7 +35,13 @@ std::string OutsideScreen(QWidget& window);
 // showed it (TakeScreenshot).
 std::string FaintTexts(QWidget& window, const QImage& shot);
 
-// The three above and the buttons without an image (WidgetsWithoutImage
+// Enabled visible buttons under `window` that show an image (their icon,
+// or the style sheet's for their "name") and no text,
+// where no pixel inside the button's frame in `shot` has a contrast of
+// 3:1 against the button's face (the colour most of those pixels show).
+std::string FaintImages(QWidget& window, const QImage& shot);
+
+// The four above and the buttons without an image (WidgetsWithoutImage
 // under the application's style sheet) over the window and its screenshot.
 std::string LayoutFaults(QWidget& window, const QImage& shot);
 

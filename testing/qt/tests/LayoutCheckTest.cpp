@@ -181,4 +181,26 @@ TEST_F(LayoutCheck, FaintTextsAndAFrameOffTheScreenAreNamed)
     EXPECT_NE(QeltoTest::OutsideScreen(window), "");
 }
 
+TEST_F(LayoutCheck, FaintImagesAreNamed)
+{
+    QWidget window;
+    window.setStyleSheet("QWidget { background: #f5f5f5; } QToolButton { border: none; }");
+    auto* layout = new QHBoxLayout(&window);
+    for (const auto& [tip, colour] : {std::pair{"close", Qt::white}, std::pair{"accept", Qt::darkGreen}}) {
+        QPixmap image(16, 16);
+        image.fill(colour);
+        auto* button = new QToolButton;
+        button->setToolTip(tip);
+        button->setIcon(image);
+        button->setMinimumSize(30, 30);
+        layout->addWidget(button);
+    }
+    window.resize(120, 60);
+    window.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(40, 40));
+    const QImage shot = QeltoTest::TakeScreenshot(window, "faint-images");
+    const std::string faint = QeltoTest::FaintImages(window, shot);
+    EXPECT_NE(faint.find("QToolButton \"close\": image on #f5f5f5"), std::string::npos) << faint;
+    EXPECT_EQ(faint.find("accept"), std::string::npos) << faint;
+}
+
 } // namespace
