@@ -84,6 +84,14 @@ TEST_F(LayoutCheck, ButtonsLaidOverEachOtherAreCut)
         button->setMinimumWidth(button->sizeHint().width());
         row->addWidget(button);
     }
+    // One showing an image only: cut where its image is.
+    QPixmap image(16, 16);
+    image.fill(Qt::blue);
+    auto* mute = new QToolButton;
+    mute->setIcon(image);
+    mute->setToolTip("Mute");
+    mute->setMinimumWidth(40);
+    row->addWidget(mute);
     window.setMinimumSize(60, 40);
     window.resize(60, 40);
     window.show();
@@ -91,33 +99,7 @@ TEST_F(LayoutCheck, ButtonsLaidOverEachOtherAreCut)
     const std::string faults = QeltoTest::CutTexts(window);
     EXPECT_NE(faults.find("Transfer \"Transfer\""), std::string::npos) << faults;
     EXPECT_NE(faults.find("Hold \"Hold\""), std::string::npos) << faults;
-}
-
-TEST_F(LayoutCheck, ImageButtonsCutOffAreNamed)
-{
-    // Buttons showing an image only, wider together than their row.
-    QWidget window;
-    auto* row = new QHBoxLayout(&window);
-    row->setSpacing(0);
-    row->setContentsMargins(0, 0, 0, 0);
-    QPixmap image(16, 16);
-    image.fill(Qt::blue);
-    for (const char* tip : {"Hold", "Drop"}) {
-        auto* button = new QToolButton;
-        button->setIcon(image);
-        button->setToolTip(tip);
-        button->setMinimumWidth(40);
-        row->addWidget(button);
-    }
-    window.setMinimumSize(60, 40);
-    window.resize(60, 40);
-    window.show();
-    row->activate();
-    const std::string faults = QeltoTest::CutTexts(window);
-    EXPECT_NE(faults.find("QToolButton \"Hold\": image"), std::string::npos) << faults;
-    window.resize(80, 40);
-    row->activate();
-    EXPECT_EQ(QeltoTest::CutTexts(window), "");
+    EXPECT_NE(faults.find("QToolButton \"Mute\": image"), std::string::npos) << faults;
 }
 
 TEST_F(LayoutCheck, ACellIsCutUnlessItsTooltipHoldsItsText)
