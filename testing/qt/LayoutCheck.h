@@ -21,7 +21,8 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // labels (not word-wrapped), buttons, check boxes and radio buttons, combo
 // boxes, header sections, and the visible cells of item views (the first
 // rows of each view, measured by their delegate). A cell or header section
-// whose tooltip is its whole text is left out: it is elided on purpose. A button showing an
+// whose tooltip is its whole text is left out: it is cut on purpose and
+// read there. A button showing an
 // image only is named (by its tooltip) where its parent cuts it off or a
 // sibling covers it.
 std::string CutTexts(QWidget& root);

@@ -12,7 +12,7 @@ QVariant HeaderTexts::lookup(int section, Qt::Orientation orientation, int role)
 {
     if (orientation != Qt::Horizontal || !m_texts.contains(section))
         return QVariant();
-    // The tooltip holds the whole text where a narrow section elides it.
+    // The tooltip holds the whole text where a narrow section cuts it off.
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_texts.value(section);
     if (role == Qt::TextAlignmentRole)

@@ -1,7 +1,7 @@
 #pragma once
 // The horizontal header texts of a table model: stored per section for the
 // display role, shown left and vertically centred, and the tooltip (the
-// whole text, where a narrow section elides it). Every other question is
+// whole text, where a narrow section cuts it off). Every other question is
 // left to QAbstractItemModel's default answer.
 #include <QMap>
 #include <QString>
