@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +61,30 @@ TEST(AnimatedSpinner, StatesSetTheLookAndVisibility)
     spinner.setState(1);
     EXPECT_TRUE(spinner.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return spinner.property("name").toString() != "spinner-failed"; }, 1000));
+}
+
+bool Turning(const CAnimatedLabel& label)
+{
+    const auto* timer = label.findChild<QTimer*>("AnimationFrameTimer");
+    return timer && timer->isActive();
+}
+
+TEST(AnimatedSpinner, TurnsOnlyWhileShownAndSpinning)
+{
+    QWidget window;
+    auto* spinner = new CAnimatedSpinner(&window);
+    EXPECT_FALSE(Turning(*spinner)) << "made";
+    window.show();
+    EXPECT_TRUE(Turning(*spinner)) << "shown with its window";
+    window.hide();
+    EXPECT_FALSE(Turning(*spinner)) << "its window hidden";
+    window.show();
+    spinner->setState(2);
+    EXPECT_FALSE(Turning(*spinner)) << "success shown";
+    spinner->setState(1);
+    EXPECT_TRUE(Turning(*spinner)) << "spinning again";
+    spinner->setState(0);
+    EXPECT_FALSE(Turning(*spinner)) << "hidden";
 }
 
 class StyleChangeCounter : public QObject {
