@@ -4,7 +4,6 @@
 
 #include <QBrush>
 #include <QCoreApplication>
-#include <QIcon>
 
 #include <algorithm>
 
@@ -35,7 +34,8 @@ QString ReasonCodeText(const char* text)
 
 } // namespace
 
-ReasonCodesTableModel::ReasonCodesTableModel(QObject* parent) : CheckableMappedTableModel(parent)
+ReasonCodesTableModel::ReasonCodesTableModel(QObject* parent)
+    : CheckableMappedTableModel(parent), m_duplicateIcon(kValidationErrorIcon)
 {
     WEQ_TRACE() << "Constructor";
 }
@@ -57,7 +57,7 @@ QVariant ReasonCodesTableModel::data(const QModelIndex& index, int role) const
         if (role == Qt::ForegroundRole)
             return QBrush(Qt::red, Qt::SolidPattern);
         if (role == Qt::DecorationRole)
-            return QIcon(kValidationErrorIcon);
+            return m_duplicateIcon;
     }
     if (role == Qt::AccessibleTextRole) {
         if (field == 4)

@@ -11,6 +11,8 @@
 // the whole "readOnly" value.
 #include "agent/ui/callviews/models/CheckableMappedTableModel.h"
 
+#include <QIcon>
+
 class ReasonCodesTableModel : public CheckableMappedTableModel {
     Q_OBJECT
 public:
@@ -48,4 +50,6 @@ private:
     void markDuplicate(int row, bool duplicate);
 
     bool m_hasDuplicates = false;
+    // One icon for every duplicate's cell, so that it is drawn once per size.
+    const QIcon m_duplicateIcon;
 };

@@ -4,6 +4,7 @@
 #include "agent/ui/callviews/models/ReasonCodesTableModel.h"
 
 #include <QBrush>
+#include <QIcon>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,11 @@ TEST(ReasonCodesModelTest, DuplicatesSameTypeSameNumber)
         EXPECT_EQ(value.data(Qt::DecorationRole).isValid(), marked[row]) << row;
     }
     EXPECT_EQ(model.index(0, kValueColumn).data(Qt::ForegroundRole).value<QBrush>(), QBrush(Qt::red, Qt::SolidPattern));
+    // Every duplicate's cell gives the same icon, whose drawings are kept.
+    const QIcon first = model.index(0, kValueColumn).data(Qt::DecorationRole).value<QIcon>();
+    EXPECT_NE(first.cacheKey(), 0);
+    EXPECT_EQ(model.index(2, kValueColumn).data(Qt::DecorationRole).value<QIcon>().cacheKey(), first.cacheKey());
+    EXPECT_EQ(model.index(0, kValueColumn).data(Qt::DecorationRole).value<QIcon>().cacheKey(), first.cacheKey());
     EXPECT_EQ(model.getDuplicateType(), 1);
     EXPECT_EQ(model.getDuplicateTypes(), QList<int>{1});
 
