@@ -88,8 +88,6 @@ BrowserDialog::BrowserDialog(CPolicyManager* policyManager, QWidget* parent)
     : CCustomFrame(parent), m_pPolicyManager(policyManager)
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
-    QWebEngineSettings::defaultSettings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-    QWebEngineSettings::defaultSettings()->setAttribute(QWebEngineSettings::AutoLoadImages, true);
     setObjectName(QStringLiteral("BrowserWindow"));
 
     resize(550, 418);
@@ -169,6 +167,9 @@ void BrowserDialog::openUrl(const QString& url)
         question->show();
         return;
     }
+    // The web engine starts with the first tab, not with the window.
+    QWebEngineSettings::defaultSettings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    QWebEngineSettings::defaultSettings()->setAttribute(QWebEngineSettings::AutoLoadImages, true);
     auto* control = new BrowserControl(m_pPolicyManager, m_pTabs);
     control->setScripts(m_scriptBundle, m_dialCodeRules);
     connect(control, &BrowserControl::locationAdjusted, this, &BrowserDialog::adjustLocation);

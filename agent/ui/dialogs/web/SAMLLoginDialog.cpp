@@ -37,20 +37,13 @@ SAMLLoginDialog::SAMLLoginDialog(CLockManager* lockManager, QWidget* parent)
     controlFrame->setObjectName(QStringLiteral("m_pKORPSAMLLoginControlFrame"));
     controlFrame->setFrameShape(QFrame::NoFrame);
     controlFrame->setMinimumSize(410, 60);
-    auto* grid = new QGridLayout(controlFrame);
-    grid->setObjectName(QStringLiteral("gridLayout_KORPSAML"));
-    grid->setSizeConstraint(QLayout::SetMinAndMaxSize);
-    grid->setHorizontalSpacing(0);
-    grid->setVerticalSpacing(2);
-    grid->setContentsMargins(0, 1, 0, 3);
-
-    auto* view = new KORPSAMLWebView(controlFrame);
-    view->setObjectName(QStringLiteral("m_pKORPSAMLLoginWebView"));
-    QSizePolicy viewPolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    viewPolicy.setHorizontalStretch(2);
-    view->setSizePolicy(viewPolicy);
-    grid->addWidget(view, 0, 0, 2, 2);
-    grid->setRowStretch(0, 10);
+    m_viewGrid = new QGridLayout(controlFrame);
+    m_viewGrid->setObjectName(QStringLiteral("gridLayout_KORPSAML"));
+    m_viewGrid->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    m_viewGrid->setHorizontalSpacing(0);
+    m_viewGrid->setVerticalSpacing(2);
+    m_viewGrid->setContentsMargins(0, 1, 0, 3);
+    m_viewGrid->setRowStretch(0, 10);
     frameLayout->addWidget(controlFrame);
     basic->addWidget(loginFrame);
 
@@ -71,9 +64,32 @@ SAMLLoginDialog::SAMLLoginDialog(CLockManager* lockManager, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &SAMLLoginDialog::doKORPPreviosButton);
     cancel->setProperty("type", QStringLiteral("primary_btn"));
     buttons->setAlignment(Qt::AlignRight);
-    view->setFocus();
     if (m_lockManager)
         m_lockManager->applyToWidgetTree(this);
+}
+
+KORPSAMLWebView* SAMLLoginDialog::view()
+{
+    if (m_view)
+        return m_view;
+    QWidget* controlFrame = m_viewGrid->parentWidget();
+    m_view = new KORPSAMLWebView(controlFrame);
+    m_view->setObjectName(QStringLiteral("m_pKORPSAMLLoginWebView"));
+    QSizePolicy viewPolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    viewPolicy.setHorizontalStretch(2);
+    m_view->setSizePolicy(viewPolicy);
+    m_viewGrid->addWidget(m_view, 0, 0, 2, 2);
+    m_view->setFocus();
+    if (m_lockManager)
+        m_lockManager->applyToWidgetTree(m_view);
+    return m_view;
+}
+
+void SAMLLoginDialog::setVisible(bool visible)
+{
+    if (visible)
+        view();
+    QWidget::setVisible(visible);
 }
 
 void SAMLLoginDialog::doKORPPreviosButton()

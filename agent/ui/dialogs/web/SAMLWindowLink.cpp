@@ -3,15 +3,6 @@
 #include "KORPSAMLWebView.h"
 #include "SAMLLoginDialog.h"
 
-namespace {
-
-KORPSAMLWebView* View(SAMLLoginDialog* window)
-{
-    return window->findChild<KORPSAMLWebView*>(QStringLiteral("m_pKORPSAMLLoginWebView"));
-}
-
-} // namespace
-
 bool SAMLWindowLink::isShown() const
 {
     return m_window->isVisible();
@@ -19,13 +10,15 @@ bool SAMLWindowLink::isShown() const
 
 void SAMLWindowLink::clearAndClose()
 {
-    View(m_window)->showLoadingPage();
+    // A view never made has nothing to clear.
+    if (m_window->hasView())
+        m_window->view()->showLoadingPage();
     m_window->hide();
 }
 
 void SAMLWindowLink::loadAuthPage(const QString& url)
 {
-    View(m_window)->loadAuthPage(url);
+    m_window->view()->loadAuthPage(url);
 }
 
 void SAMLWindowLink::goBack()

@@ -162,9 +162,13 @@ TEST(SAMLLoginDialogTest, CancelAndCloseEachGoBackToStepOne)
     SAMLLoginDialog dialog(nullptr);
     EXPECT_EQ(dialog.objectName(), "SAMLLoginDialog");
     EXPECT_EQ(dialog.windowTitle(), "OAuth/SAML Authorization");
-    ASSERT_NE(dialog.findChild<KORPSAMLWebView*>("m_pKORPSAMLLoginWebView"), nullptr);
+    // The view, and with it the web engine, waits for the window's showing.
+    EXPECT_EQ(dialog.findChild<KORPSAMLWebView*>("m_pKORPSAMLLoginWebView"), nullptr);
     QSignalSpy stepOne(&dialog, &SAMLLoginDialog::goToKORPStepOne);
     dialog.show();
+    auto* view = dialog.findChild<KORPSAMLWebView*>("m_pKORPSAMLLoginWebView");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
     auto* cancel = dialog.findChild<QPushButton*>("m_pBtnCancel");
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->property("type").toString(), "primary_btn");
@@ -180,6 +184,9 @@ TEST(SAMLLoginDialogTest, TheSignInWindowsLinkHidesWithoutGoingBackAgain)
     SAMLLoginDialog dialog(nullptr);
     SAMLWindowLink link(&dialog);
     QSignalSpy stepOne(&dialog, &SAMLLoginDialog::goToKORPStepOne);
+    // A window never shown has no view to clear and makes none.
+    link.clearAndClose();
+    EXPECT_FALSE(dialog.hasView());
     dialog.show();
     EXPECT_TRUE(link.isShown());
     link.clearAndClose();
@@ -202,8 +209,7 @@ TEST(SAMLLoginDialogTest, LocksApplyOnceTheWindowIsBuilt)
 TEST(SAMLLoginDialogTest, LoadingPageScreenshot)
 {
     SAMLLoginDialog dialog(nullptr);
-    auto* view = dialog.findChild<KORPSAMLWebView*>("m_pKORPSAMLLoginWebView");
-    ASSERT_NE(view, nullptr);
+    KORPSAMLWebView* view = dialog.view();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 5000));
     const QColor loading("#8B9EC6");
