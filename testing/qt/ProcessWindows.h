@@ -10,10 +10,13 @@
 
 namespace QeltoTest {
 
-// The ids of the process's visible windows whose title matches the pattern.
+// The ids of the process's visible windows whose title matches the pattern
+// ("--all": xdotool otherwise takes a window of the process whatever its
+// title, or of another process with the title).
 inline QStringList VisibleWindows(qint64 pid, const QString& titlePattern)
 {
-    return RunTool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", titlePattern})
+    return RunTool("xdotool",
+                   {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", titlePattern})
         .split('\n', Qt::SkipEmptyParts);
 }
 

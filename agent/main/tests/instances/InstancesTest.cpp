@@ -62,7 +62,7 @@ unsigned long FindWindow(qint64 pid, const QString& title)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString found = QeltoTest::RunTool(
-            "xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid), "--name", "^" + title + "$"});
+            "xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", "^" + title + "$"});
         if (!found.trimmed().isEmpty())
             return found.split('\n').first().toULong();
         QTest::qWait(200);
@@ -204,8 +204,7 @@ TEST_F(InstancesTest, TheLockAndSocketOfAKilledInstanceAreTakenOver)
         [&] {
             if (user.Count(kReady) > ready)
                 return true;
-            const QString box = QeltoTest::RunTool(
-                "xdotool", {"search", "--onlyvisible", "--pid", QString::number(next->Pid()), "--name", "^Qelto Agent$"});
+            const QString box = QeltoTest::VisibleWindows(next->Pid(), "^Qelto Agent$").join('\n');
             if (!box.trimmed().isEmpty())
                 QeltoTest::RunTool("xdotool", {"windowactivate", "--sync", box.split('\n').first(), "key", "Return"});
             return false;
