@@ -61,10 +61,9 @@ protected:
 unsigned long FindWindow(qint64 pid, const QString& title)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString found = QeltoTest::RunTool(
-            "xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name", "^" + title + "$"});
-        if (!found.trimmed().isEmpty())
-            return found.split('\n').first().toULong();
+        const QStringList found = QeltoTest::VisibleWindows(pid, "^" + title + "$");
+        if (!found.isEmpty())
+            return found.first().trimmed().toULong();
         QTest::qWait(200);
     }
     return 0;
