@@ -1,6 +1,7 @@
 #include "agent/bridge/ClientPlatformAdaptor.h"
 
 #include "agent/bridge/BridgeLog.h"
+#include "agent/bridge/StartupWait.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "core/base/Array.h"
 #include "core/base/Paths.h"
@@ -20,6 +21,7 @@
 
 CClientPlatformAdaptor* CClientPlatformAdaptor::s_instance = nullptr;
 Config::IFeatureConfiguration* CClientPlatformAdaptor::s_featureConfigController = nullptr;
+std::atomic<IStartupWait*> CClientPlatformAdaptor::s_startupWait{nullptr};
 
 namespace {
 
@@ -79,6 +81,11 @@ void CClientPlatformAdaptor::SetFeatureConfigController(Config::IFeatureConfigur
     s_featureConfigController = controller;
 }
 
+void CClientPlatformAdaptor::SetStartupWait(IStartupWait* wait)
+{
+    s_startupWait = wait;
+}
+
 void CClientPlatformAdaptor::SetHooks(const CAdaptorHooks& hooks)
 {
     ZH_LOCK_SCOPE(dispatchLock);
@@ -128,7 +135,10 @@ bool CClientPlatformAdaptor::Init()
         BRIDGE_TRACE(name, Bridge::kDebug, "ClientPlatform started.");
         BRIDGE_TRACE(name, Bridge::kDebug, "Waiting for CP Started event.");
         // Whether the event came or the time ran out, the start goes on.
-        startedEvent.Wait(m_startedWaitMs);
+        if (IStartupWait* wait = s_startupWait)
+            wait->wait(m_startedWaitMs);
+        else
+            startedEvent.Wait(m_startedWaitMs);
         BRIDGE_TRACE(name, Bridge::kDebug, "CP Started event received.");
         return true;
     } catch (...) {

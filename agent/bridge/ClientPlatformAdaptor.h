@@ -41,6 +41,8 @@ namespace WEQMedia {
 class CWRTCAudioAdaptor;
 }
 
+class IStartupWait;
+
 class CClientPlatformAdaptor : public IMessageListenerObserver {
 public:
     struct Options {
@@ -70,6 +72,10 @@ public:
     void RemoveObserver(IClientPlatformObserver* observer);
     // Handed to the core at start; set it before Start.
     static void SetFeatureConfigController(Config::IFeatureConfiguration* controller);
+    // How Start waits for the core's "started" and who is told its steps
+    // meanwhile (not owned; null: Start blocks). Set it before Start and
+    // clear it after.
+    static void SetStartupWait(IStartupWait* wait);
     // The application parts above the adaptor that its handlers call.
     void SetHooks(const CAdaptorHooks& hooks);
     // Sets only the media-quality release of the hooks (the monitor
@@ -227,6 +233,7 @@ private:
 
     static CClientPlatformAdaptor* s_instance;
     static Config::IFeatureConfiguration* s_featureConfigController;
+    static std::atomic<IStartupWait*> s_startupWait;
 
     const std::unique_ptr<ICoreFacade> m_core;
     const uint32_t m_startedWaitMs;

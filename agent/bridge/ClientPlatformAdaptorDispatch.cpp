@@ -2,6 +2,8 @@
 
 #include "agent/bridge/BridgeLog.h"
 #include "agent/bridge/IClientPlatformObserver.h"
+#include "agent/bridge/StartupWait.h"
+#include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "core/data/LogRedaction.h"
 #include "manager/config/IConfigurationManager.h"
@@ -311,6 +313,11 @@ void CClientPlatformAdaptor::ProcessCertsExpirationListEvent(Msg::CBaseMessage* 
 
 void CClientPlatformAdaptor::ProcessNetworkStatusEvent(Msg::CBaseMessage* message)
 {
+    // The certificate wait's display texts are steps of the start-up.
+    auto* event = dynamic_cast<Msg::CNetworkStatusEvent*>(message);
+    IStartupWait* wait = s_startupWait;
+    if (wait && event && event->type.StartsWith(L"display_"))
+        wait->progress(ToQString(event->type), ToQString(event->data));
     Traced("CClientPlatformAdaptor::ProcessNetworkStatusEvent", message,
            &IClientPlatformObserver::OnNetworkStatusEvent);
 }
@@ -594,10 +601,15 @@ void CClientPlatformAdaptor::ProcessStartupStatusEvent(Msg::CBaseMessage* messag
             LogNull(name);
             return;
         }
+        IStartupWait* wait = s_startupWait;
+        if (wait)
+            wait->progress(ToQString(event->status), QString());
         if (event->status != L"started")
             return;
         BRIDGE_TRACE(name, Bridge::kInfo, "'Client Platform started' event happened");
         startedEvent.Set();
+        if (wait)
+            wait->started();
         WEQConfigurationModule::SetSetting(kDebugEnabled, true);
         Forward(event, &IClientPlatformObserver::OnStartupStatusEvent);
     });

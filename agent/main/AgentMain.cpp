@@ -1,5 +1,6 @@
 #include "agent/main/AgentMain.h"
 
+#include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/ApplicationComponents.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
@@ -12,6 +13,7 @@
 #include "agent/main/ProgramSchemeSupport.h"
 #include "agent/main/SchemeCommands.h"
 #include "agent/main/SingleInstance.h"
+#include "agent/main/StartupProgress.h"
 #include "agent/main/WinEventFilter.h"
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/main/keystrokes/KeyStrokesFileStore.h"
@@ -71,6 +73,9 @@ struct Running {
     std::unique_ptr<ClickToDialServer> commandServer;
     std::unique_ptr<QTranslator> translator = std::make_unique<QTranslator>();
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio;
+    // Before the UI manager it shows the start-up in, so that it goes after
+    // the core adaptor's listener that tells it the steps.
+    std::unique_ptr<StartupProgress> startup;
     std::unique_ptr<BaseUIManager> ui;
     std::unique_ptr<ApplicationComponents> components;
     // Until the bridge takes it.
@@ -101,6 +106,15 @@ void InstallCoreSettingsDefinitions()
     if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(target).constData()) != 0)
         QFile::remove(staged);
 }
+
+// The core adaptor's start waits through the UI manager's start-up window
+// while the scope lasts.
+struct StartupWaitScope {
+    explicit StartupWaitScope(IStartupWait* wait) { CClientPlatformAdaptor::SetStartupWait(wait); }
+    ~StartupWaitScope() { CClientPlatformAdaptor::SetStartupWait(nullptr); }
+    StartupWaitScope(const StartupWaitScope&) = delete;
+    StartupWaitScope& operator=(const StartupWaitScope&) = delete;
+};
 
 // The first instance serves the commands of second instances from now on,
 // before its start-up touches the data folder; until the bridge takes
@@ -161,7 +175,13 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     run.components = std::make_unique<ApplicationComponents>(hub, bridge);
     WEQAControlLayer::SetComponents(run.components.get());
     run.control = std::make_unique<WEQAControlLayer>();
-    if (seams.initControlLayer(*run.control, hub) != 0) {
+    run.startup = std::make_unique<StartupProgress>(*run.ui);
+    int initResult = 0;
+    {
+        const StartupWaitScope startupWait(run.startup.get());
+        initResult = seams.initControlLayer(*run.control, hub);
+    }
+    if (initResult != 0) {
         WEQ_TRACE().SetLevel(2) << "Initialization failed.";
         run.control.reset();
         throw weq_error("Initialization failed.");

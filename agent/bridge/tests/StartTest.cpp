@@ -1,9 +1,13 @@
 #include "BridgeTesting.h"
 
+#include "agent/bridge/StartupWait.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "core/base/Paths.h"
+#include "message/NetworkMessages.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace BridgeTest {
 namespace {
@@ -77,6 +81,75 @@ TEST_F(StartTest, OtherStatusesNeitherReleaseTheWaitNorReachObservers)
         CClientPlatformAdaptor::Shutdown();
         observer.Clear();
     }
+}
+
+// Holds the start until the core's "started", recording the steps it is told.
+class HeldStartupWait : public IStartupWait {
+public:
+    void wait(uint32_t boundMs) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_bound = boundMs;
+        m_changed.wait(lock, [this] { return m_started; });
+    }
+    void progress(const QString& text, const QString& data) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_steps.push_back((data.isEmpty() ? text : text + "|" + data).toStdString());
+    }
+    void started() override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_started = true;
+        m_changed.notify_all();
+    }
+    std::vector<std::string> steps()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_steps;
+    }
+    uint32_t bound()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bound;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_started = false;
+    uint32_t m_bound = 0;
+    std::vector<std::string> m_steps;
+};
+
+TEST_F(StartTest, AStartupWaitTakesTheWaitAndHearsEveryStepUpToStarted)
+{
+    HeldStartupWait held;
+    CClientPlatformAdaptor::SetStartupWait(&held);
+    core->onStart = [] {
+        PostStartupStatus(L"NetworkInit");
+        PostStartupStatus(L"SecurityInit");
+        const std::pair<const wchar_t*, const wchar_t*> statuses[] = {
+            {L"display_wait_mycert", L""}, {L"lan_ethernet_link", L"up"}, {L"display_wait_mycert", L"1 secs"}};
+        for (const auto& [type, data] : statuses) {
+            Msg::CNetworkStatusEvent event;
+            event.type = type;
+            event.data = data;
+            CoreDouble::Post(event);
+        }
+        PostStartupStatus(L"started");
+    };
+    const StartOutcome outcome = StartAdaptor(60000);
+    CClientPlatformAdaptor::SetStartupWait(nullptr);
+    EXPECT_TRUE(outcome.started);
+    EXPECT_EQ(held.bound(), 60000u);
+    // The network's own statuses are not steps of the start-up.
+    EXPECT_EQ(held.steps(), std::vector<std::string>({"NetworkInit", "SecurityInit", "display_wait_mycert",
+                                                      "display_wait_mycert|1 secs", "started"}));
+    Fence();
+    EXPECT_EQ(observer.Calls(),
+              std::vector<std::string>({"OnNetworkStatusEvent", "OnNetworkStatusEvent", "OnNetworkStatusEvent",
+                                        "OnStartupStatusEvent", "OnCustomEvent"}));
 }
 
 TEST_F(StartTest, TheStartupRecordCarriesTheApplicationsValues)

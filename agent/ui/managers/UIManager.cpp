@@ -90,10 +90,10 @@ void UIManager::Initialize()
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();
     WEQAMediaQualityAdaptor::Instance()->Init();
 
-    m_pMainWindow = new CWEQMainWindow(locks);
+    if (!m_pMainWindow)
+        makeMainWindow();
     m_pDisclaimerDialog = new DisclaimerDialog(m_pMainWindow);
     m_pProgressDialog = new CProgressBar(m_pMainWindow);
-    m_pMainWindow->Initialize();
 
     m_pCallPanelContainer = new CallPanelContainer(locks, m_pMainWindow);
     m_pCallPanelContainer->setupUIWidgets();
@@ -174,6 +174,7 @@ void UIManager::Initialize()
 
     if (MainWindowSettings::ReadBool(MainWindowSettings::kShowAtStart, true))
         m_pMainWindow->show();
+    m_pMainWindow->setStartupProgress(QString());
     m_pMainWindow->setCallPanelContainer(m_pCallPanelContainer);
 
     if (!m_expiredCertsText.isEmpty())
@@ -186,6 +187,23 @@ void UIManager::Initialize()
 
     applyControlLocks();
     doLogin();
+}
+
+void UIManager::makeMainWindow()
+{
+    m_pMainWindow = new CWEQMainWindow(WEQAUserInterfaceController::Instance()->getLockManager());
+    m_pMainWindow->Initialize();
+}
+
+void UIManager::showStartupProgress(const QString& text)
+{
+    if (!m_pMainWindow) {
+        if (!MainWindowSettings::ReadBool(MainWindowSettings::kShowAtStart, true))
+            return;
+        makeMainWindow();
+    }
+    m_pMainWindow->setStartupProgress(text);
+    m_pMainWindow->show();
 }
 
 void UIManager::checkPswdUsage()

@@ -1,7 +1,8 @@
 #pragma once
 // UIManager: the UI manager of the full-window mode. The constructor only
 // sets members; Initialize builds the user interface in a fixed order: the
-// main window, the dialogs and views, seven dock widgets inside the main
+// main window (unless showStartupProgress made it already while the core
+// started), the dialogs and views, seven dock widgets inside the main
 // window's dock manager, the saved or built-in dock layout, and the wiring
 // of the windows' signals to the manager's slots (wiring.tsv), and ends by
 // starting the sign-in. GUI thread only.
@@ -82,6 +83,8 @@ protected:
     void restoreWorkspace();
     void setupConnections();
     void checkPswdUsage();
+    // The main window, made and given its second-stage set-up.
+    void makeMainWindow();
     SecurityStorageModule* credentialStore() const;
 
     // Members in the order of the design.
@@ -156,6 +159,9 @@ public:
     void onShowProgress(const QString& caption, const QObject* cancelReceiver = nullptr,
                         const char* cancelFunction = nullptr) override;
     void showTrayMessage(const QString& message) override;
+    // Shows the main window (made at once, unless it is not to be shown at
+    // the start) with the start-up's step until Initialize adds the rest.
+    void showStartupProgress(const QString& text) override;
     void showEditMessage(const QString& caption, MessageType type, const QString& initialText,
                          const QObject* receiver, const char* finishedSlot, bool screenCentred, QWidget* parent,
                          bool modality, bool singleShowing);

@@ -51,6 +51,8 @@ void BaseUIManager::showTrayMessage(const QString&)
     WEQ_TRACE() << "Enter";
 }
 
+void BaseUIManager::showStartupProgress(const QString&) {}
+
 void BaseUIManager::onLogsSaveAs()
 {
     WEQ_TRACE() << "Enter";

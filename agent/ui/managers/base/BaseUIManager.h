@@ -163,6 +163,9 @@ public slots:
     virtual void onLoginModeChanged(int loginMode) = 0;
     // Only logs; the managers show the message in the tray.
     virtual void showTrayMessage(const QString& message);
+    // The start-up's current step while the core starts, before Initialize;
+    // nothing here (the full-window manager shows its main window with it).
+    virtual void showStartupProgress(const QString& text);
 
     void onLogsSaveAs();
     void onProcessFinished(int exitCode, QProcess::ExitStatus exitStatus);

@@ -38,6 +38,9 @@ public:
 
     // Second-stage set-up, once, before the window is shown.
     void Initialize();
+    // The start-up's current step, shown in the call panels' place until
+    // they come ("MainWindow_StartupProgress"); an empty text removes it.
+    void setStartupProgress(const QString& text);
 
     void setAlwaysOnTop(bool onTop);
     void moveToLastPosition();

@@ -5,6 +5,8 @@
 #include "agent/ui/managers/docking/DockManager.h"
 #include "agent/ui/managers/docking/DockWidget.h"
 
+#include <QLabel>
+
 namespace {
 
 using UIManagerTesting::UIManagerTest;
@@ -18,6 +20,42 @@ TEST_F(UIManagerTest, InitializeBuildsTheWindowsAndTheirDockWidgets)
     for (const char* name : {"ContactListDialog", "HistoryDialog", "DialPadDialog", "FeatureButtonsDialog",
                              "QualityWindow", "BrowserWindow", "StatsConsole"})
         EXPECT_NE(made.dockManager()->findDockWidget(name), nullptr) << name;
+}
+
+QLabel* StartupStep(CWEQMainWindow& window)
+{
+    return window.findChild<QLabel*>("MainWindow_StartupProgress");
+}
+
+// While the core starts the main window shows the step it has reached;
+// Initialize goes on in the same window and puts the call panels in the
+// step's place.
+TEST_F(UIManagerTest, TheStartupShowsTheMainWindowWithItsStepUntilInitialize)
+{
+    UIManager& made = Make();
+    made.showStartupProgress("SecurityInit");
+    made.showStartupProgress("display_wait_mycert 1 secs");
+    CWEQMainWindow* window = made.mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_NE(StartupStep(*window), nullptr);
+    EXPECT_EQ(StartupStep(*window)->text(), "display_wait_mycert 1 secs");
+    EXPECT_TRUE(StartupStep(*window)->isVisible());
+
+    Initialize();
+    EXPECT_EQ(made.mainWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(StartupStep(*window), nullptr);
+}
+
+// A main window not to be shown at the start is not shown for the start-up
+// either.
+TEST_F(UIManagerTest, TheStartupShowsNoWindowThatIsHiddenAtTheStart)
+{
+    Set(724, false); // show the main window at the start
+    UIManager& made = Make();
+    made.showStartupProgress("SecurityInit");
+    EXPECT_EQ(made.mainWindow(), nullptr);
 }
 
 } // namespace
