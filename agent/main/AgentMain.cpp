@@ -175,7 +175,9 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     run.components = std::make_unique<ApplicationComponents>(hub, bridge);
     WEQAControlLayer::SetComponents(run.components.get());
     run.control = std::make_unique<WEQAControlLayer>();
-    run.startup = std::make_unique<StartupProgress>(*run.ui);
+    // Without a window to show the start-up in, the start blocks as it waits.
+    if (run.ui->hasStartupWindow())
+        run.startup = std::make_unique<StartupProgress>(*run.ui);
     int initResult = 0;
     {
         const StartupWaitScope startupWait(run.startup.get());

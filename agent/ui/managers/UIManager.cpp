@@ -195,10 +195,15 @@ void UIManager::makeMainWindow()
     m_pMainWindow->Initialize();
 }
 
+bool UIManager::hasStartupWindow() const
+{
+    return MainWindowSettings::ReadBool(MainWindowSettings::kShowAtStart, true);
+}
+
 void UIManager::showStartupProgress(const QString& text)
 {
     if (!m_pMainWindow) {
-        if (!MainWindowSettings::ReadBool(MainWindowSettings::kShowAtStart, true))
+        if (!hasStartupWindow())
             return;
         makeMainWindow();
     }

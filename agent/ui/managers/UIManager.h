@@ -161,6 +161,7 @@ public:
     void showTrayMessage(const QString& message) override;
     // Shows the main window (made at once, unless it is not to be shown at
     // the start) with the start-up's step until Initialize adds the rest.
+    bool hasStartupWindow() const override;
     void showStartupProgress(const QString& text) override;
     void showEditMessage(const QString& caption, MessageType type, const QString& initialText,
                          const QObject* receiver, const char* finishedSlot, bool screenCentred, QWidget* parent,

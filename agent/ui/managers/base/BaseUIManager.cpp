@@ -51,6 +51,11 @@ void BaseUIManager::showTrayMessage(const QString&)
     WEQ_TRACE() << "Enter";
 }
 
+bool BaseUIManager::hasStartupWindow() const
+{
+    return false;
+}
+
 void BaseUIManager::showStartupProgress(const QString&) {}
 
 void BaseUIManager::onLogsSaveAs()

@@ -163,6 +163,10 @@ public slots:
     virtual void onLoginModeChanged(int loginMode) = 0;
     // Only logs; the managers show the message in the tray.
     virtual void showTrayMessage(const QString& message);
+    // Whether the manager shows the start-up in a window (none here: the
+    // start then blocks until the core has started, as the manager's slots
+    // expect nothing before Initialize).
+    virtual bool hasStartupWindow() const;
     // The start-up's current step while the core starts, before Initialize;
     // nothing here (the full-window manager shows its main window with it).
     virtual void showStartupProgress(const QString& text);

@@ -52,8 +52,10 @@ TEST_F(UIManagerTest, TheStartupShowsTheMainWindowWithItsStepUntilInitialize)
 // either.
 TEST_F(UIManagerTest, TheStartupShowsNoWindowThatIsHiddenAtTheStart)
 {
-    Set(724, false); // show the main window at the start
     UIManager& made = Make();
+    EXPECT_TRUE(made.hasStartupWindow());
+    Set(724, false); // show the main window at the start
+    EXPECT_FALSE(made.hasStartupWindow());
     made.showStartupProgress("SecurityInit");
     EXPECT_EQ(made.mainWindow(), nullptr);
 }
