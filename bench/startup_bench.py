@@ -5,8 +5,12 @@ CI; twinkle is installed for it alone: see README.md).
 Each side starts under its own Xvfb inside a private network namespace
 (only loopback), with an empty data folder and with a configured account,
 five times. Per run: the time from exec to the first visible window of the
-process, the resident memory 5 s later, the CPU ticks (user + system) over
-the next 10 s of idling, and the thread count. Prints the medians.
+process (with an account: to its main window, found by title), the resident
+memory 5 s later, the CPU ticks (user + system) over the next 10 s of
+idling, of the GUI thread (the main thread, tid == pid) and of the whole
+process, and the thread count. Prints the medians, then per side the four
+figures compared: first window (empty data folder), main window (account),
+idle GUI-thread ticks and resident memory (account).
 
     sudo bench/startup_bench.py [--program build/release/stage/bin/qelto-agent] [--runs 5]
 """
@@ -30,14 +34,18 @@ def inside_namespace_and_display():
 def reexec(args):
     """Runs this script again in a private network namespace, under Xvfb."""
     env = dict(os.environ, QELTO_BENCH_INSIDE="1")
-    command = ["unshare", "--net", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
+    command = ["unshare", "--net", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24",
                sys.executable, os.path.abspath(__file__)] + args
     return subprocess.call(command, env=env)
 
 
-def first_window_seconds(pid, started, limit=30.0):
+# The main window's title per side (the first window with an account).
+MAIN_WINDOW_TITLES = {"qelto-agent": "^Qelto Wendal$", "twinkle": "^Twinkle$"}
+
+
+def first_window_seconds(pid, started, title=".", limit=30.0):
     while time.monotonic() - started < limit:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", "."],
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", title],
                                capture_output=True, text=True).stdout.strip()
         if found:
             return time.monotonic() - started
@@ -53,13 +61,22 @@ def proc_status(pid, key):
     return -1
 
 
+def task_ticks(pid, task):
+    """User + system ticks of one thread (utime and stime of its stat)."""
+    with open("/proc/%d/task/%s/stat" % (pid, task)) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
 def cpu_ticks(pid):
+    """The GUI (main) thread's ticks and the whole process's."""
     total = 0
     for task in os.listdir("/proc/%d/task" % pid):
-        with open("/proc/%d/task/%s/stat" % (pid, task)) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        total += int(fields[11]) + int(fields[12])
-    return total
+        try:
+            total += task_ticks(pid, task)
+        except FileNotFoundError:  # a thread that ended meanwhile
+            pass
+    return task_ticks(pid, str(pid)), total
 
 
 def known_agent_home(home):
@@ -94,18 +111,18 @@ def run_once(side, configured, program):
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                start_new_session=True)
     try:
-        window = first_window_seconds(process.pid, started)
+        window = first_window_seconds(process.pid, started, MAIN_WINDOW_TITLES[side] if configured else ".")
         time.sleep(5)
         rss_mb = proc_status(process.pid, "VmRSS") / 1024.0
-        ticks = cpu_ticks(process.pid)
+        gui_before, all_before = cpu_ticks(process.pid)
         time.sleep(10)
-        ticks = cpu_ticks(process.pid) - ticks
+        gui_after, all_after = cpu_ticks(process.pid)
         threads = proc_status(process.pid, "Threads")
     finally:
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
         shutil.rmtree(home, ignore_errors=True)
-    return window, rss_mb, ticks, threads
+    return window, rss_mb, gui_after - gui_before, all_after - all_before, threads
 
 
 def main():
@@ -116,14 +133,25 @@ def main():
     if not inside_namespace_and_display():
         return reexec(["--program", os.path.abspath(args.program), "--runs", str(args.runs)])
     subprocess.call(["ip", "link", "set", "lo", "up"])
-    print("%-12s %-11s %10s %10s %10s %8s" % ("side", "data", "window s", "RSS MB", "idle ticks", "threads"))
+    print("%-12s %-8s %9s %8s %9s %9s %8s" % ("side", "data", "window s", "RSS MB", "GUI ticks", "all ticks",
+                                             "threads"))
+    medians = {}
     for side in ("qelto-agent", "twinkle"):
         for configured in (False, True):
             runs = [run_once(side, configured, args.program) for _ in range(args.runs)]
-            medians = [statistics.median(values) for values in zip(*runs)]
-            print("%-12s %-11s %10.3f %10.1f %10d %8d" % (side, "account" if configured else "empty",
-                                                        medians[0], medians[1], medians[2], medians[3]))
+            row = [statistics.median(values) for values in zip(*runs)]
+            medians[side, configured] = row
+            print("%-12s %-8s %9.3f %8.1f %9g %9g %8g" % (side, "account" if configured else "empty", *row))
             sys.stdout.flush()
+    print()
+    print("%-12s %14s %14s %16s %8s" % ("side", "first window s", "main window s", "idle GUI ticks", "RSS MB"))
+    for side in ("qelto-agent", "twinkle"):
+        empty, account = medians[side, False], medians[side, True]
+        print("%-12s %14.3f %14.3f %16g %8.1f" % (side, empty[0], account[0], account[2], account[1]))
+    ours, theirs = medians["qelto-agent", True], medians["twinkle", True]
+    print("ratios (ours / twinkle's): first window %.2f, main window %.2f, resident memory %.2f" %
+          (medians["qelto-agent", False][0] / medians["twinkle", False][0], ours[0] / theirs[0],
+           ours[1] / theirs[1]))
     return 0
 
 
