@@ -1,11 +1,19 @@
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/bridge/CoreFacade.h"
+#include "endpoint/Endpoint.h"
+#include "external/extapp/ExtAppEndpointBinding.h"
 
 namespace {
 
 class CClientPlatformFacade : public ICoreFacade {
 public:
-    void Create() override { IClientPlatform::GetInstance(); }
+    void Create() override
+    {
+        IClientPlatform::GetInstance();
+        // The endpoint starts the interface when its setting is switched on.
+        static ExtAppAPI::CExtAppEndpointBinding externalApps;
+        CEndpoint::GetInstance()->SetExternalAppManager(&externalApps);
+    }
     bool Init(const CStartupInfo& info) override { return IClientPlatform::GetInstance()->Initialize(info); }
     bool Start() override { return IClientPlatform::GetInstance()->Start(); }
     void Shutdown() override { IClientPlatform::GetInstance()->Stop(); }

@@ -71,6 +71,8 @@ public:
 
     // Before Initialize: the managers of the later subsystems.
     void SetExtensions(const CEndpointExtensions& extensions) { m_extensions = extensions; }
+    // Before Initialize: the external-application interface alone.
+    void SetExternalAppManager(IExternalAppManager* manager) { m_extensions.externalApps = manager; }
 
     // Copies the record; enableFavorites brings enableContacts and
     // enableOneTouchDial with it.
