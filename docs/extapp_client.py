@@ -1,0 +1,1 @@
+../testing/peers/extapp_client.py
