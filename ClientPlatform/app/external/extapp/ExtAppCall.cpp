@@ -81,44 +81,33 @@ void CExternalAppCall::Accept()
     Post(request);
 }
 
-void CExternalAppCall::Terminate()
+template <class ConferenceRequest, class SessionRequest>
+void CExternalAppCall::PostForCall() const
 {
     if (!HasRecord())
         return;
     if (InConference()) {
-        Msg::CEndConferenceRequest request;
+        ConferenceRequest request;
         request.conferenceId = m_record->conferenceId;
         Post(request);
-        return;
+    } else {
+        SessionRequest request;
+        request.connectionId = m_record->connectionId;
+        Post(request);
     }
-    Msg::CEndSessionRequest request;
-    request.connectionId = m_record->connectionId;
-    Post(request);
+}
+
+void CExternalAppCall::Terminate()
+{
+    PostForCall<Msg::CEndConferenceRequest, Msg::CEndSessionRequest>();
 }
 
 void CExternalAppCall::Hold(bool hold)
 {
-    if (!HasRecord())
-        return;
-    if (InConference()) {
-        if (hold) {
-            Msg::CConferenceHoldRequest request;
-            request.conferenceId = m_record->conferenceId;
-            Post(request);
-        } else {
-            Msg::CConferenceResumeRequest request;
-            request.conferenceId = m_record->conferenceId;
-            Post(request);
-        }
-    } else if (hold) {
-        Msg::CHoldSessionRequest request;
-        request.connectionId = m_record->connectionId;
-        Post(request);
-    } else {
-        Msg::CUnholdSessionRequest request;
-        request.connectionId = m_record->connectionId;
-        Post(request);
-    }
+    if (hold)
+        PostForCall<Msg::CConferenceHoldRequest, Msg::CHoldSessionRequest>();
+    else
+        PostForCall<Msg::CConferenceResumeRequest, Msg::CUnholdSessionRequest>();
 }
 
 void CExternalAppCall::Ignore()

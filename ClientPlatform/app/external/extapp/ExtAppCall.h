@@ -68,6 +68,10 @@ private:
     // False (logged) without a record.
     bool HasRecord() const;
     bool InConference() const { return m_record->conferenceId != -1; }
+    // Posts the conference's request for a conference call, else the
+    // session's.
+    template <class ConferenceRequest, class SessionRequest>
+    void PostForCall() const;
     Utils::CStringA Utf8(Utils::CStringW CGenericCallSessionInformation::*text) const;
     Utils::CStringA Uui(Utils::CStringW CUserToUserInformation::*text) const;
 

@@ -92,26 +92,33 @@ std::vector<ContextPtr> CExtAppManager::RegisteredContexts() const
     return contexts;
 }
 
-void CExtAppManager::SendCallUpdateEvent(const CallPtr& call)
+template <class Event, class Fill>
+void CExtAppManager::FanOut(Utils::CStringA (CExtAppTypeRelations::*nameFor)(const Utils::CStringA&) const, int code,
+                            const Fill& fill)
 {
     // A copy: a client that fails is closed and leaves the list meanwhile.
     for (const ContextPtr& context : RegisteredContexts()) {
         const auto& registration = context->GetRegistration();
-        auto event = std::dynamic_pointer_cast<CExternalAppUpdateEvent>(
-            CreateEvent(m_relations.GetUpdatedEventName(registration->GetTypeName())));
+        auto event = std::dynamic_pointer_cast<Event>(CreateEvent((m_relations.*nameFor)(registration->GetTypeName())));
         if (!event) {
-            Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Unable to create event %d: %s!\n", kCodeUpdatedEvent,
+            Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Unable to create event %d: %s!\n", code,
                                    registration->GetTypeName().GetString());
             return;
         }
         event->CopyContextFrom(registration);
         event->SetContext(context);
-        event->SetCall(*call);
+        fill(*event);
         if (!event->Send()) {
             Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Unable to send: %s\n", event->GetTypeName().GetString());
             CloseContext(context);
         }
     }
+}
+
+void CExtAppManager::SendCallUpdateEvent(const CallPtr& call)
+{
+    FanOut<CExternalAppUpdateEvent>(&CExtAppTypeRelations::GetUpdatedEventName, kCodeUpdatedEvent,
+                                    [&](CExternalAppUpdateEvent& event) { event.SetCall(*call); });
 }
 
 void CExtAppManager::SendDeviceChangedEvent(const Msg::CAudioDeviceNameChangedEvent& changed)
@@ -122,23 +129,10 @@ void CExtAppManager::SendDeviceChangedEvent(const Msg::CAudioDeviceNameChangedEv
     }
     auto resource = CreateMediaResource();
     resource->SetDeviceName(Utils::WideToUtf8(changed.deviceName));
-    for (const ContextPtr& context : RegisteredContexts()) {
-        const auto& registration = context->GetRegistration();
-        auto event = std::dynamic_pointer_cast<CExternalAppAudioDeviceChangedEvent>(
-            CreateEvent(m_relations.GetDeviceChangedEventName(registration->GetTypeName())));
-        if (!event) {
-            Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Unable to create event %d: %s!\n", kCodeDeviceEvent,
-                                   registration->GetTypeName().GetString());
-            return;
-        }
-        event->CopyContextFrom(registration);
-        event->SetContext(context);
-        event->SetDevice(changed.deviceType == kDeviceMicrophone ? DEVICE_RECORDING : DEVICE_PLAYBACK, resource);
-        if (!event->Send()) {
-            Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Unable to send: %s\n", event->GetTypeName().GetString());
-            CloseContext(context);
-        }
-    }
+    const eDevice device = changed.deviceType == kDeviceMicrophone ? DEVICE_RECORDING : DEVICE_PLAYBACK;
+    FanOut<CExternalAppAudioDeviceChangedEvent>(
+        &CExtAppTypeRelations::GetDeviceChangedEventName, kCodeDeviceEvent,
+        [&](CExternalAppAudioDeviceChangedEvent& event) { event.SetDevice(device, resource); });
 }
 
 } // namespace ExtAppAPI

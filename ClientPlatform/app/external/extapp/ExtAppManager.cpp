@@ -303,31 +303,27 @@ void CExtAppManager::SendDisconnectRequest(const ContextPtr& context)
         Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Unable to send disconnect request! Send operation failed!\n");
 }
 
+void CExtAppManager::LogUnhandled(const MessagePtr& message, const char* nullText, const char* unhandledText)
+{
+    if (!message)
+        Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "%s", nullText);
+    else
+        Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, unhandledText, message->GetTypeName().GetString());
+}
+
 void CExtAppManager::OnResponse(const std::shared_ptr<CExternalAppResponse>& response)
 {
-    if (!response)
-        Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Ignoring NULL response.\n");
-    else
-        Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Response message unhandled: %s\n",
-                               response->GetTypeName().GetString());
+    LogUnhandled(response, "Ignoring NULL response.\n", "Response message unhandled: %s\n");
 }
 
 void CExtAppManager::OnEvent(const std::shared_ptr<CExternalAppEvent>& event)
 {
-    if (!event)
-        Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Ignoring NULL event.\n");
-    else
-        Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Event message unhandled: %s\n",
-                               event->GetTypeName().GetString());
+    LogUnhandled(event, "Ignoring NULL event.\n", "Event message unhandled: %s\n");
 }
 
 void CExtAppManager::OnError(const std::shared_ptr<CExternalAppError>& error)
 {
-    if (!error)
-        Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Ignoring NULL error.\n");
-    else
-        Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Error message unhandled: %s\n",
-                               error->GetTypeName().GetString());
+    LogUnhandled(error, "Ignoring NULL error.\n", "Error message unhandled: %s\n");
 }
 
 void CExtAppManager::OnMessage(const MessagePtr& message)

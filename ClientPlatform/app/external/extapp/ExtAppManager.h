@@ -95,6 +95,8 @@ private:
     void PurgeContexts();
     void CloseContext(const ContextPtr& context);
     void SendDisconnectRequest(const ContextPtr& context);
+    // Logs a received message of a kind the interface only takes in.
+    static void LogUnhandled(const MessagePtr& message, const char* nullText, const char* unhandledText);
     // Sends what the request processing made; a failed send closes the client.
     void SendResult(const std::shared_ptr<CExternalAppRequest>& request, const SResult& result);
 
@@ -118,6 +120,11 @@ private:
     void InsertCall(int32_t connectionId, const CGenericCallSessionInformation& record);
     void SendCallUpdateEvent(const CallPtr& call);
     void SendDeviceChangedEvent(const Msg::CAudioDeviceNameChangedEvent& event);
+    // Sends each registered client the event named for its registration,
+    // filled by fill; message code for the log.
+    template <class Event, class Fill>
+    void FanOut(Utils::CStringA (CExtAppTypeRelations::*nameFor)(const Utils::CStringA&) const, int code,
+                const Fill& fill);
     // The registered, open clients, in order.
     std::vector<ContextPtr> RegisteredContexts() const;
 

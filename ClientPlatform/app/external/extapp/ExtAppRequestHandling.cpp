@@ -326,12 +326,13 @@ CExtAppManager::SResult CExtAppManager::ActiveAudioDevices(const std::shared_ptr
     audio->GetCurrentDevice(playback, kAudioPlayback);
     result.answer = CreateResponseFor(request);
     if (auto devices = std::dynamic_pointer_cast<CExternalAppActiveAudioDeviceResponse>(result.answer)) {
-        auto playbackDevice = CreateMediaResource();
-        playbackDevice->SetDeviceName(Utils::WideToUtf8(playback));
-        devices->SetPlaybackDevice(playbackDevice);
-        auto recordingDevice = CreateMediaResource();
-        recordingDevice->SetDeviceName(Utils::WideToUtf8(microphone));
-        devices->SetRecordingDevice(recordingDevice);
+        const auto named = [](const Utils::CStringW& name) {
+            auto device = CreateMediaResource();
+            device->SetDeviceName(Utils::WideToUtf8(name));
+            return device;
+        };
+        devices->SetPlaybackDevice(named(playback));
+        devices->SetRecordingDevice(named(microphone));
     }
     return result;
 }
