@@ -66,6 +66,11 @@ QImage TakeScreenshot(QWidget& window, const QString& name)
     QImage image;
     QScreen* screen = window.screen();
     if (exposed && screen && QGuiApplication::platformName() != "offscreen") {
+        // A window already shown may still wait to lay out and paint what
+        // changed since (a page switched, a text set): both done now, so
+        // that the display shows the window as it is.
+        QCoreApplication::sendPostedEvents();
+        window.repaint();
         // The window's first paint reaches the display server a little
         // after it is exposed, on a loaded machine seconds after: take it
         // again (bounded) while the display still shows one colour only.

@@ -28,6 +28,25 @@ TEST(Screenshot, SavesTheWindowAndFindsItsText)
     qunsetenv("QELTO_SCREENSHOT_DIR");
 }
 
+TEST(Screenshot, ASecondShotShowsWhatChangedSinceTheFirst)
+{
+    QTemporaryDir dir;
+    qputenv("QELTO_SCREENSHOT_DIR", dir.path().toUtf8());
+    QWidget window;
+    window.setFixedSize(160, 80);
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel("Ready");
+    label->setAutoFillBackground(true);
+    label->setStyleSheet("background: white;");
+    layout->addWidget(label);
+    QeltoTest::TakeScreenshot(window, "before");
+    label->setStyleSheet("background: black;");
+    const QImage after = QeltoTest::TakeScreenshot(window, "after");
+    const QPoint middle = label->geometry().center();
+    EXPECT_EQ(after.pixelColor(middle), QColor(Qt::black));
+    qunsetenv("QELTO_SCREENSHOT_DIR");
+}
+
 TEST(Screenshot, RefusesABlankOrMissizedImage)
 {
     QImage blank(100, 50, QImage::Format_RGB32);
