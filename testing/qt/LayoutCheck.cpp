@@ -260,18 +260,37 @@ QRect AreaInShot(const QWidget& widget, const QWidget& window, const QImage& sho
                  int(widget.height() * scale));
 }
 
-// The colour most pixels of the area show.
+// The colour most pixels of the area show, inside its outer 2 px (a
+// frame, a focus ring). Pixels count by their colour's neighbourhood (16
+// levels a channel) first, so that a gradient's rows of nearly one colour
+// outweigh a frame or the text's own pixels; the most common colour of
+// the winning neighbourhood is the answer.
 QColor MostCommonColour(const QImage& shot, const QRect& area)
 {
+    constexpr int kFrame = 2;
+    QRect inside = area.intersected(shot.rect());
+    if (inside.width() > 4 * kFrame && inside.height() > 4 * kFrame)
+        inside.adjust(kFrame, kFrame, -kFrame, -kFrame);
+    auto neighbourhood = [](QRgb colour) { return (colour >> 4) & 0x0f0f0fu; };
     std::map<QRgb, int> counts;
-    const QRect inside = area.intersected(shot.rect());
+    std::map<QRgb, int> near;
     for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[shot.pixel(x, y) | 0xff000000u];
-    QRgb most = 0;
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb colour = shot.pixel(x, y) | 0xff000000u;
+            ++counts[colour];
+            ++near[neighbourhood(colour)];
+        }
+    QRgb bestNear = 0;
     int best = -1;
-    for (const auto& [colour, count] : counts)
+    for (const auto& [colour, count] : near)
         if (count > best) {
+            best = count;
+            bestNear = colour;
+        }
+    QRgb most = 0;
+    best = -1;
+    for (const auto& [colour, count] : counts)
+        if (neighbourhood(colour) == bestNear && count > best) {
             best = count;
             most = colour;
         }

@@ -158,6 +158,17 @@ TEST_F(LayoutCheck, FaintTextsAndAFrameOffTheScreenAreNamed)
     EXPECT_NE(faint.find("#eeeeee on #ffffff"), std::string::npos) << faint;
     EXPECT_EQ(QeltoTest::OutsideScreen(window), "");
 
+    // A button's frame and a gradient's rows: the text is read against the
+    // gradient, not against the frame that has more pixels of one colour.
+    auto* button = new QPushButton("Continue");
+    button->setFixedSize(120, 60);
+    button->setStyleSheet("QPushButton { color: #000000; border: 1px solid #26709e; background: "
+                          "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #c8c8c8); }");
+    layout->addWidget(button);
+    const QImage withButton = QeltoTest::TakeScreenshot(window, "faint-gradient");
+    const std::string gradient = QeltoTest::FaintTexts(window, withButton);
+    EXPECT_EQ(gradient.find("Continue"), std::string::npos) << gradient;
+
     window.move(screen.right() - 50, screen.top() + 40);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().right() > screen.right(); }, 5000));
     EXPECT_NE(QeltoTest::OutsideScreen(window), "");
