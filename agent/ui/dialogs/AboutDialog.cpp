@@ -1,5 +1,6 @@
 #include "AboutDialog.h"
 
+#include "agent/ui/dialogs/BuildRevision.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/widgets/WidgetResources.h"
 
@@ -107,8 +108,14 @@ void AboutDialog::setupUIWidgets()
     setObjectName(QStringLiteral("AboutDialog"));
     findChild<QLabel*>(QStringLiteral("m_pBuildVersionTxt"))->setText(QString::fromLatin1(kApplicationVersion));
     findChild<QLabel*>(QStringLiteral("m_pBuildArchTxt"))->setText(QString::fromLatin1(BuildArchitecture()));
-    findChild<QLabel*>(QStringLiteral("m_pQeltoAgentRevisionTxt"))->setText(QString());
-    findChild<QLabel*>(QStringLiteral("m_pClienPlatformRevisionTxt"))->setText(QString());
+    // The application and the client platform are built from one
+    // repository: both rows show its revision, and neither is shown when
+    // the build does not know it.
+    const QString revision = QString::fromLatin1(BuildRevision());
+    findChild<QLabel*>(QStringLiteral("m_pQeltoAgentRevisionTxt"))->setText(revision);
+    findChild<QLabel*>(QStringLiteral("m_pClienPlatformRevisionTxt"))->setText(revision);
+    findChild<QFrame*>(QStringLiteral("QeltoAgentRevisionFrame"))->setVisible(!revision.isEmpty());
+    findChild<QFrame*>(QStringLiteral("CPRevisionFrame"))->setVisible(!revision.isEmpty());
     findChild<QLabel*>(QStringLiteral("m_pOpenSSLVersionTxt"))
         ->setText(QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION)));
     findChild<QLabel*>(QStringLiteral("m_pCopyRight"))->setText(tr("Copyright (c) Qelto. All rights reserved."));

@@ -1,6 +1,7 @@
 #pragma once
 // The About window: the application's version and build architecture, the
-// OpenSSL library's version text and the copyright line.
+// revision it was built from, the OpenSSL library's version text and the
+// copyright line.
 #include <QDialog>
 
 class AboutDialog : public QDialog {

@@ -3,8 +3,10 @@
 #include "agent/ui/dialogs/AboutDialog.h"
 #include "agent/ui/dialogs/DisclaimerDialog.h"
 #include "agent/widgets/WidgetResources.h"
-#include "testing/qt/ImageCheck.h"
+#include "testing/qt/LayoutCheck.h"
+#include "testing/TreePaths.h"
 #include "testing/qt/Screenshot.h"
+#include "testing/qt/WindowManager.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -21,22 +23,33 @@ QString LabelText(QWidget& dialog, const char* name)
     return label ? label->text() : QStringLiteral("<missing>");
 }
 
-TEST(AboutDialogTest, VersionArchitectureOpenSslAndEmptyRevisions)
+TEST(AboutDialogTest, VersionArchitectureRevisionAndOpenSsl)
 {
     AboutDialog dialog;
     EXPECT_EQ(dialog.objectName(), "AboutDialog");
     EXPECT_EQ(dialog.windowTitle(), "About Qelto Agent");
     EXPECT_EQ(LabelText(dialog, "m_pBuildVersionTxt"), "2.0.6.26.3004");
     EXPECT_EQ(LabelText(dialog, "m_pBuildArchTxt"), sizeof(void*) == 8 ? " 64-bit" : " 32-bit");
-    EXPECT_EQ(LabelText(dialog, "m_pQeltoAgentRevisionTxt"), "");
-    EXPECT_EQ(LabelText(dialog, "m_pClienPlatformRevisionTxt"), "");
+    // The test program is built from the same checkout as the dialog; a
+    // build outside one shows no revision rows.
+    const QString revision = QeltoTest::RunTool("git", {"-C", QString::fromStdString(TestTree::SourcePath("")),
+                                                        "rev-parse", "--short=12", "HEAD"})
+                                 .trimmed();
+    EXPECT_EQ(LabelText(dialog, "m_pQeltoAgentRevisionTxt"), revision);
+    EXPECT_EQ(LabelText(dialog, "m_pClienPlatformRevisionTxt"), revision);
+    for (const char* frame : {"QeltoAgentRevisionFrame", "CPRevisionFrame"})
+        EXPECT_EQ(dialog.findChild<QWidget*>(frame)->isHidden(), revision.isEmpty()) << frame;
     EXPECT_EQ(LabelText(dialog, "m_pOpenSSLVersionTxt"), QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION)));
     EXPECT_FALSE(LabelText(dialog, "m_pCopyRight").isEmpty());
 
     const QImage shot = QeltoTest::TakeScreenshot(dialog, "about-dialog");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(200, 150), true), "");
-    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(dialog, QeltoWidgets::StyleSheet()), "");
+    EXPECT_EQ(QeltoTest::LayoutFaults(dialog, shot), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(dialog, "2.0.6.26.3004"), nullptr);
+    // The style sheet draws the logo.
+    auto* logo = dialog.findChild<QLabel*>("m_pQeltoAgentLbl");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(QeltoTest::CheckScreenshot(shot.copy(logo->geometry()), logo->size()), "");
 }
 
 TEST(DisclaimerDialogTest, ContinueAndCloseBothAccept)
@@ -68,7 +81,7 @@ TEST(DisclaimerDialogTest, Screenshot)
     dialog.setText("<b>Calls are recorded.</b>");
     const QImage shot = QeltoTest::TakeScreenshot(dialog, "disclaimer-dialog");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(400, 200)), "");
-    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(dialog, QeltoWidgets::StyleSheet()), "");
+    EXPECT_EQ(QeltoTest::LayoutFaults(dialog, shot), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(dialog, "Continue"), nullptr);
 }
 

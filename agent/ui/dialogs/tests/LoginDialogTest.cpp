@@ -10,7 +10,7 @@
 #include "agent/widgets/WidgetResources.h"
 #include "testing/AppLogFolder.h"
 #include "testing/TestConfiguration.h"
-#include "testing/qt/ImageCheck.h"
+#include "testing/qt/LayoutCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QCheckBox>
@@ -529,7 +529,7 @@ TEST_F(LoginDialogTest, ScreenshotsOfTheSignInTypes)
         auto dialog = Open(type);
         const QImage shot = QeltoTest::TakeScreenshot(*dialog, QString("login-dialog-type-%1").arg(type));
         EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(655, 200), true), "");
-        EXPECT_EQ(QeltoTest::WidgetsWithoutImage(*dialog, QeltoWidgets::StyleSheet()), "");
+        EXPECT_EQ(QeltoTest::LayoutFaults(*dialog, shot), "");
         EXPECT_EQ(dialog->windowTitle(), "Qelto Agent Sign In");
         EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, "Sign In All"), nullptr);
         EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, type == 3 ? "1. Station" : "2. Station"), nullptr);

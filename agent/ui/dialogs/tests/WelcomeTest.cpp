@@ -16,7 +16,6 @@
 #include "agent/widgets/WidgetResources.h"
 #include "core/base/Errors.h"
 #include "testing/TreePaths.h"
-#include "testing/qt/ImageCheck.h"
 #include "testing/qt/LayoutCheck.h"
 #include "testing/qt/Screenshot.h"
 
@@ -431,7 +430,7 @@ TEST_F(WelcomeTest, ScreenshotsOfTheWizardAndTheAgreementWindow)
         SCOPED_TRACE(name);
         const QImage shot = QeltoTest::TakeScreenshot(wizard, name);
         EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(804, 332), true), "");
-        EXPECT_EQ(QeltoTest::WidgetsWithoutImage(wizard, QeltoWidgets::StyleSheet()), "");
+        EXPECT_EQ(QeltoTest::LayoutFaults(wizard, shot), "");
         EXPECT_NE(QeltoTest::FindWidgetWithText(wizard, "Qelto Agent - Welcome"), nullptr);
         if (Page(wizard)->objectName() == "EULADialog")
             Find<QCheckBox>(wizard, "m_checkBox")->setChecked(true);
@@ -440,7 +439,7 @@ TEST_F(WelcomeTest, ScreenshotsOfTheWizardAndTheAgreementWindow)
     EULAWindow window(Doc("eula.txt"), false);
     const QImage shot = QeltoTest::TakeScreenshot(window, "agreement-window");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(604, 200), true), "");
-    EXPECT_EQ(QeltoTest::WidgetsWithoutImage(window, QeltoWidgets::StyleSheet()), "");
+    EXPECT_EQ(QeltoTest::LayoutFaults(window, shot), "");
     EXPECT_NE(QeltoTest::FindWidgetWithText(window, "I agree"), nullptr);
 }
 
