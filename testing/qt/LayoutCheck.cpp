@@ -426,9 +426,25 @@ std::string FaintImages(QWidget& window, const QImage& shot)
     return faults.join(QString()).toStdString();
 }
 
+namespace {
+
+// The style sheets that style the window: the application's, then those
+// of the window's parents down to the window's own (a message box takes
+// its look from the main window it opens over).
+QString StyleSheetsOf(const QWidget& window)
+{
+    QStringList sheets;
+    for (const QWidget* widget = &window; widget; widget = widget->parentWidget())
+        sheets.prepend(widget->styleSheet());
+    sheets.prepend(qApp->styleSheet());
+    return sheets.join('\n');
+}
+
+} // namespace
+
 std::string LayoutFaults(QWidget& window, const QImage& shot)
 {
-    std::string images = WidgetsWithoutImage(window, qApp->styleSheet());
+    std::string images = WidgetsWithoutImage(window, StyleSheetsOf(window));
     if (!images.empty())
         images += '\n';
     return CutTexts(window) + OutsideScreen(window) + FaintTexts(window, shot) + FaintImages(window, shot) + images;

@@ -43,7 +43,8 @@ std::string FaintTexts(QWidget& window, const QImage& shot);
 std::string FaintImages(QWidget& window, const QImage& shot);
 
 // The four above and the buttons without an image (WidgetsWithoutImage
-// under the application's style sheet) over the window and its screenshot.
+// under the application's style sheet and those of the window and its
+// parents) over the window and its screenshot.
 std::string LayoutFaults(QWidget& window, const QImage& shot);
 
 } // namespace QeltoTest

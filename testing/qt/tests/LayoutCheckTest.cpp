@@ -2,6 +2,7 @@
 #include "testing/qt/Screenshot.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -49,6 +50,24 @@ TEST_F(LayoutCheck, AWindowThatFitsHasNoFault)
     window.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(40, 40));
     const QImage shot = QeltoTest::TakeScreenshot(window, "fits");
     EXPECT_EQ(QeltoTest::LayoutFaults(window, shot), "");
+}
+
+TEST_F(LayoutCheck, AButtonTakesItsImageFromTheStyleSheetOfTheWindowItOpensOver)
+{
+    const QString mark = dir.filePath("mark.png");
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::darkRed);
+    ASSERT_TRUE(image.save(mark));
+    QWidget owner;
+    owner.setStyleSheet(QString("QPushButton[name=\"mark\"] { image: url(%1); }").arg(mark));
+    QDialog box(&owner);
+    auto* layout = new QVBoxLayout(&box);
+    auto* button = new QPushButton;
+    button->setProperty("name", "mark");
+    layout->addWidget(button);
+    layout->addWidget(new QLabel("Error Occurred."));
+    const QImage shot = QeltoTest::TakeScreenshot(box, "inherited-image");
+    EXPECT_EQ(QeltoTest::LayoutFaults(box, shot), "");
 }
 
 TEST_F(LayoutCheck, CutTextsAreNamed)
