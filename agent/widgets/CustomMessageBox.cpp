@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,8 +29,23 @@ CCustomMessageBox::CCustomMessageBox(int titleKind, QWidget* parent) : QDialog(p
     mainLayout->addLayout(contentLayout, 1);
     mainLayout->addLayout(buttonLayout, 0);
     setWindowTitle(TitleFor(titleKind));
+    keepRoomForTitle();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+}
+
+void CCustomMessageBox::keepRoomForTitle()
+{
+    // The window manager's title bar holds the window icon and up to three
+    // buttons beside the title (some draw them whatever the hints ask),
+    // and its font is commonly bold: a short message must not make the box
+    // narrower than that, or the title is cut.
+    constexpr int kTitleBarControls = 4 * 28 + 16;
+    QFont font = this->font();
+    font.setBold(true);
+    const int frameWidth = QFontMetrics(font).horizontalAdvance(windowTitle()) + kTitleBarControls;
+    const QMargins margins = mainLayout->contentsMargins();
+    mainLayout->addStrut(frameWidth - margins.left() - margins.right());
 }
 
 QString CCustomMessageBox::TitleFor(int titleKind)

@@ -1,6 +1,7 @@
 // The styled message box all errors, questions and prompts go through: a
 // fixed-size dialog with a message row and a row of buttons, titled by its
-// kind of request, that deletes itself when closed. Its kinds are in
+// kind of request and wide enough for its whole title, that deletes itself
+// when closed. Its kinds are in
 // MessageBoxKinds.h.
 #pragma once
 
@@ -39,4 +40,8 @@ protected:
     QHBoxLayout* contentLayout = nullptr;
     QHBoxLayout* buttonLayout = nullptr;
     int titleKind;
+
+private:
+    // Keeps the box at least as wide as a title bar needs for its whole title.
+    void keepRoomForTitle();
 };

@@ -1,0 +1,112 @@
+// The windows the full-window manager opens besides its main window, on a
+// display with a window manager (so that frames and title bars are real):
+// the sign-in window opened centred, the quit question, an error box and
+// the About window, each checked for cut or faint texts, a frame off the
+// screen and buttons without an image, under each screen size.
+#include "agent/ui/managers/tests/ManagerBoxes.h"
+#include "agent/ui/managers/tests/UIManagerTesting.h"
+
+#include "testing/qt/LayoutCheck.h"
+#include "testing/qt/Screenshot.h"
+#include "testing/qt/WindowManager.h"
+
+#include <QFontMetrics>
+#include <QTimer>
+
+namespace {
+
+using UIManagerTesting::UIManagerTest;
+
+QWidget* TopLevel(const QString& name)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == name && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// Whether the window manager has framed the window (its title bar is
+// then part of the frame the check measures).
+bool Framed(QWidget& window)
+{
+    return QTest::qWaitFor([&window] { return window.frameGeometry().top() < window.geometry().top(); }, 5000);
+}
+
+// Where the title bar would cut the box's title: openbox's default theme
+// draws it in bold beside the window icon and three buttons (about 120 px
+// together), whatever the box's hints ask.
+std::string TitleRoom(QWidget& box)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 120;
+    if (box.frameGeometry().width() >= needed)
+        return std::string();
+    return QString("title \"%1\" needs %2 px, the frame has %3")
+        .arg(box.windowTitle())
+        .arg(needed)
+        .arg(box.frameGeometry().width())
+        .toStdString();
+}
+
+class ManagerDialogsTest : public UIManagerTest {
+protected:
+    void Check(QWidget& window, const QString& name)
+    {
+        SCOPED_TRACE(name.toStdString());
+        const QImage shot = QeltoTest::TakeScreenshot(window, name);
+        EXPECT_TRUE(Framed(window)) << "no frame from the window manager";
+        EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(100, 50), true), QString());
+        EXPECT_EQ(QeltoTest::LayoutFaults(window, shot), "");
+    }
+
+    QeltoTest::WindowManager windowManager;
+};
+
+TEST_F(ManagerDialogsTest, TheSignInWindowOpenedCentredStaysOnTheScreen)
+{
+    ASSERT_TRUE(windowManager.Start());
+    UIManager& made = Initialize();
+    made.onOpenLoginDialog(true);
+    QWidget* dialog = TopLevel("LoginDialog");
+    ASSERT_NE(dialog, nullptr);
+    Check(*dialog, "manager-login-dialog");
+}
+
+TEST_F(ManagerDialogsTest, AnErrorBoxAndTheQuitQuestionShowTheirTitlesAndTexts)
+{
+    ASSERT_TRUE(windowManager.Start());
+    UIManager& made = Initialize();
+    // An error box runs modally: it is checked from inside its own loop.
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        CCustomMessageBox* error = ManagerBoxes::OpenBox(Window());
+        if (!error)
+            return;
+        Check(*error, "error-box");
+        EXPECT_EQ(TitleRoom(*error), "");
+        checked = true;
+        error->reject();
+    });
+    made.onShowErrorMessage("Error loading data. Please contact your system administrator.", MessageType(4),
+                            nullptr, nullptr, Window());
+    EXPECT_TRUE(checked) << "no error box was open";
+    made.onOpenConfirmQuitDialog();
+    CCustomMessageBox* question = ManagerBoxes::OpenBox(Window());
+    ASSERT_NE(question, nullptr);
+    Check(*question, "quit-question");
+    EXPECT_EQ(TitleRoom(*question), "");
+    question->reject();
+}
+
+TEST_F(ManagerDialogsTest, TheAboutWindow)
+{
+    ASSERT_TRUE(windowManager.Start());
+    UIManager& made = Initialize();
+    made.onDisplayAboutDialog();
+    QWidget* about = TopLevel("AboutDialog");
+    ASSERT_NE(about, nullptr);
+    Check(*about, "manager-about-dialog");
+}
+
+} // namespace
