@@ -1,9 +1,14 @@
 #include "CustomDialog.h"
 
+#include "ScreenPlacement.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-CCustomDialog::CCustomDialog(QWidget* parent) : QDialog(parent) {}
+CCustomDialog::CCustomDialog(QWidget* parent) : QDialog(parent)
+{
+    QeltoWidgets::KeepOnScreen(*this);
+}
 
 void CCustomDialog::onExitClicked()
 {

@@ -1,6 +1,7 @@
 #include "CustomMessageBox.h"
 
 #include "FocusButtons.h"
+#include "ScreenPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ CCustomMessageBox::CCustomMessageBox(int titleKind, QWidget* parent) : QDialog(p
     mainLayout->addLayout(buttonLayout, 0);
     setWindowTitle(TitleFor(titleKind));
     keepRoomForTitle();
+    QeltoWidgets::KeepOnScreen(*this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
 }

@@ -2,6 +2,7 @@
 
 #include "agent/ui/dialogs/BuildRevision.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/widgets/ScreenPlacement.h"
 #include "agent/widgets/WidgetResources.h"
 
 #include <QFrame>
@@ -63,6 +64,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setProperty("name", QStringLiteral("mainWidget"));
     setWindowTitle(tr("About Qelto Agent"));
+    QeltoWidgets::KeepOnScreen(*this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout"));

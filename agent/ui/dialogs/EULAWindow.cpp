@@ -6,6 +6,7 @@
 #include "agent/settings/StartupFile.h"
 #include "agent/widgets/FocusButtons.h"
 #include "agent/widgets/MessageBoxKinds.h"
+#include "agent/widgets/ScreenPlacement.h"
 #include "agent/widgets/WidgetResources.h"
 #include "core/base/Errors.h"
 
@@ -18,6 +19,7 @@
 EULAWindow::EULAWindow(const QString& path, bool readOnly, QWidget* parent)
     : QDialog(parent), m_page(new EULADialog(path, this, readOnly)), m_readOnly(readOnly)
 {
+    QeltoWidgets::KeepOnScreen(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSpacing(0);

@@ -11,6 +11,7 @@
 #include "agent/settings/SettingString.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/widgets/ScreenPlacement.h"
 #include "agent/ui/base/LockManager.h"
 #include "agent/widgets/AnimatedLabel.h"
 #include "agent/widgets/CustomScrollArea.h"
@@ -62,6 +63,7 @@ LoginDialog::LoginDialog(CLockManager* lockManager, int signInType, QWidget* par
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     resize(655, 456);
     setMinimumWidth(655);
+    QeltoWidgets::KeepOnScreen(*this);
     m_pBREXNLoginStatusLabel->setStatus(Tr("Offline"), 0);
     m_pStationLoginStatusLabel->setStatus(Tr("Offline"), 0);
     m_pAgentLoginStatusLabel->setStatus(Tr("Offline"), 0);

@@ -9,6 +9,7 @@
 #include "agent/settings/Language.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/widgets/FocusButtons.h"
+#include "agent/widgets/ScreenPlacement.h"
 #include "agent/widgets/WidgetResources.h"
 #include "core/base/Errors.h"
 
@@ -48,6 +49,7 @@ WelcomeDialog::WelcomeDialog(const QString& eulaPath, QWidget* parent) : QDialog
 {
     resize(804, 332);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    QeltoWidgets::KeepOnScreen(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSpacing(0);

@@ -19,11 +19,10 @@
 #include "agent/ui/managers/SignInFlow.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
 #include "agent/ui/managers/mainwindow/ToolBar.h"
+#include "agent/widgets/ScreenPlacement.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 
 namespace {
 
@@ -86,13 +85,8 @@ void HeadlessManager::onOpenLoginDialog(bool bCentered)
     if (!m_pLoginDialog)
         createLoginDialog();
     m_pLoginDialog->setLoginWindowType(CWEQAdaptor::Instance()->determinateLoginWindowType());
-    if (bCentered) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = m_pLoginDialog->frameGeometry();
-            frame.moveCenter(screen->geometry().center());
-            m_pLoginDialog->move(frame.topLeft());
-        }
-    }
+    if (bCentered)
+        QeltoWidgets::CentreOnPrimaryScreen(*m_pLoginDialog);
     if (CWEQAdaptor::Instance()->closeState() == AdaptorConstants::kClosing)
         return;
     m_pLoginDialog->show();

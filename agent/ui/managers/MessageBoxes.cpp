@@ -3,10 +3,9 @@
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/widgets/MessageBoxKinds.h"
+#include "agent/widgets/ScreenPlacement.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace MessageBoxes {
 
@@ -64,13 +63,8 @@ CCustomMessageBox* makeBox(const BoxRequest& request, QWidget* parent)
     box->setText(request.caption);
     if (request.singleShowing)
         box->setProperty("singleWindow", true);
-    if (request.screenCentred) {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = box->frameGeometry();
-            frame.moveCenter(screen->geometry().center());
-            box->move(frame.topLeft());
-        }
-    }
+    if (request.screenCentred)
+        QeltoWidgets::CentreOnPrimaryScreen(*box);
     return box;
 }
 

@@ -25,9 +25,8 @@
 #include "agent/ui/managers/UIManager.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
+#include "agent/widgets/ScreenPlacement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 
@@ -40,15 +39,6 @@ CLockManager* Locks()
 {
     WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance();
     return hub ? hub->getLockManager() : nullptr;
-}
-
-void CentreOnPrimaryScreen(QWidget* window)
-{
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->geometry().center());
-        window->move(frame.topLeft());
-    }
 }
 
 } // namespace
@@ -67,7 +57,7 @@ void UIManager::onOpenLoginDialog(bool bCentered)
         return;
     m_pLoginDialog->setLoginWindowType(CWEQAdaptor::Instance()->determinateLoginWindowType());
     if (bCentered)
-        CentreOnPrimaryScreen(m_pLoginDialog);
+        QeltoWidgets::CentreOnPrimaryScreen(*m_pLoginDialog);
     if (CWEQAdaptor::Instance()->closeState() == AdaptorConstants::kClosing || m_bQuitting)
         return;
     onFocusOnLoginDialog();

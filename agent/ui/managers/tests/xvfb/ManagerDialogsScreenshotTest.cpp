@@ -1,16 +1,19 @@
 // The windows the full-window manager opens besides its main window, on a
 // display with a window manager (so that frames and title bars are real):
-// the sign-in window opened centred, the quit question, an error box and
-// the About window, each checked for cut or faint texts, a frame off the
+// the sign-in window opened centred and grown at the foot of the screen,
+// an error box, the quit question and the About window, each checked for cut or faint texts, a frame off the
 // screen and buttons without an image, under each screen size.
 #include "agent/ui/managers/tests/ManagerBoxes.h"
 #include "agent/ui/managers/tests/UIManagerTesting.h"
+
+#include "agent/ui/dialogs/LoginDialog.h"
 
 #include "testing/qt/LayoutCheck.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
 #include <QFontMetrics>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -71,6 +74,29 @@ TEST_F(ManagerDialogsTest, TheSignInWindowOpenedCentredStaysOnTheScreen)
     QWidget* dialog = TopLevel("LoginDialog");
     ASSERT_NE(dialog, nullptr);
     Check(*dialog, "manager-login-dialog");
+}
+
+TEST_F(ManagerDialogsTest, TheSignInWindowGrowingAtTheFootOfTheScreenMovesUpIntoIt)
+{
+    ASSERT_TRUE(windowManager.Start());
+    UIManager& made = Initialize();
+    made.onOpenLoginDialog(true);
+    auto* dialog = qobject_cast<LoginDialog*>(TopLevel("LoginDialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 5000));
+    ASSERT_TRUE(Framed(*dialog));
+    // Smaller than it wants and resting on the foot of the screen, as the
+    // agent may leave it; the server section then makes it grow downwards.
+    const QRect available = dialog->screen()->availableGeometry();
+    dialog->resize(dialog->width(), 300);
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->height() == 300; }, 5000));
+    dialog->move(dialog->x(), available.bottom() + 1 - dialog->frameGeometry().height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->frameGeometry().bottom() == available.bottom(); }, 5000));
+    dialog->setServerSignInType(2);
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->height() > 300; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return QeltoTest::OutsideScreen(*dialog).empty(); }, 5000))
+        << QeltoTest::OutsideScreen(*dialog);
+    Check(*dialog, "manager-login-dialog-grown");
 }
 
 TEST_F(ManagerDialogsTest, AnErrorBoxAndTheQuitQuestionShowTheirTitlesAndTexts)

@@ -1,0 +1,102 @@
+#include "ScreenPlacement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace QeltoWidgets {
+
+namespace {
+
+QScreen* ScreenOf(const QWidget& window)
+{
+    return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+}
+
+void MoveInside(QWidget& window)
+{
+    const QScreen* screen = ScreenOf(window);
+    if (!screen)
+        return;
+    const QRect frame = window.frameGeometry();
+    const QRect inside = FrameInside(frame, screen->availableGeometry());
+    if (inside != frame)
+        window.move(inside.topLeft());
+}
+
+// Watches one window: its show, its first move after each show (the window
+// manager placing the framed window) and its resizes.
+class ScreenKeeper : public QObject {
+public:
+    explicit ScreenKeeper(QWidget& window) : QObject(&window), m_window(window)
+    {
+        setObjectName(QStringLiteral("ScreenKeeper"));
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            m_placing = true;
+            MoveInside(m_window);
+            break;
+        case QEvent::Move:
+            if (m_placing && m_window.frameGeometry() != m_window.geometry()) {
+                m_placing = false;
+                MoveInside(m_window);
+            }
+            break;
+        case QEvent::Resize:
+            if (m_window.isVisible())
+                MoveInside(m_window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    bool m_placing = false;
+};
+
+} // namespace
+
+QRect FrameInside(const QRect& frame, const QRect& available)
+{
+    if (available.isEmpty())
+        return frame;
+    QRect inside = frame;
+    if (inside.right() > available.right())
+        inside.moveRight(available.right());
+    if (inside.bottom() > available.bottom())
+        inside.moveBottom(available.bottom());
+    if (inside.left() < available.left())
+        inside.moveLeft(available.left());
+    if (inside.top() < available.top())
+        inside.moveTop(available.top());
+    return inside;
+}
+
+void KeepOnScreen(QWidget& window)
+{
+    if (!window.findChild<ScreenKeeper*>(QStringLiteral("ScreenKeeper"), Qt::FindDirectChildrenOnly))
+        new ScreenKeeper(window);
+}
+
+void CentreOnPrimaryScreen(QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->geometry().center());
+    window.move(FrameInside(frame, screen->availableGeometry()).topLeft());
+}
+
+} // namespace QeltoWidgets

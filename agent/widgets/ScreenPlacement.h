@@ -1,0 +1,27 @@
+// Keeping windows on the screen: a window's frame (title bar included)
+// stays inside the available geometry of its screen (the screen less its
+// panels) when the window opens and when it grows. GUI thread only.
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace QeltoWidgets {
+
+// The frame moved (not resized) to lie inside `available`: unchanged when
+// it already does; a frame larger than `available` keeps its top-left
+// corner, and with it its title bar, on the screen.
+QRect FrameInside(const QRect& frame, const QRect& available);
+
+// From now on the window is moved back inside its screen's available
+// geometry each time it is shown, once the window manager has framed it,
+// and each time it is resized; moves of the window itself are left alone.
+// Calling it again for the same window changes nothing.
+void KeepOnScreen(QWidget& window);
+
+// Moves the window so that its frame's centre is on the centre of the
+// primary screen's geometry, then inside the available geometry.
+void CentreOnPrimaryScreen(QWidget& window);
+
+} // namespace QeltoWidgets
