@@ -13,6 +13,7 @@
 #include "testing/qt/WindowManager.h"
 
 #include <QFontMetrics>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
@@ -33,6 +34,19 @@ QWidget* TopLevel(const QString& name)
 bool Framed(QWidget& window)
 {
     return QTest::qWaitFor([&window] { return window.frameGeometry().top() < window.geometry().top(); }, 5000);
+}
+
+// Whether the display server has the window where Qt has placed it (a
+// move Qt has made may still wait at the window manager).
+bool PlacedOnTheDisplay(QWidget& window)
+{
+    const QString info = QeltoTest::RunTool("xwininfo", {"-id", QString::number(window.winId())});
+    const QRegularExpression top(R"(Absolute upper-left Y:\s+(-?\d+))");
+    const QRegularExpression height(R"(Height:\s+(\d+))");
+    const QRegularExpressionMatch y = top.match(info);
+    const QRegularExpressionMatch h = height.match(info);
+    return y.hasMatch() && h.hasMatch() && y.captured(1).toInt() == window.geometry().top() &&
+           h.captured(1).toInt() == window.height();
 }
 
 // Where the title bar would cut the box's title: openbox's default theme
@@ -96,6 +110,7 @@ TEST_F(ManagerDialogsTest, TheSignInWindowGrowingAtTheFootOfTheScreenMovesUpInto
     EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->height() > 300; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([dialog] { return QeltoTest::OutsideScreen(*dialog).empty(); }, 5000))
         << QeltoTest::OutsideScreen(*dialog);
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return PlacedOnTheDisplay(*dialog); }, 5000));
     Check(*dialog, "manager-login-dialog-grown");
 }
 
