@@ -19,9 +19,9 @@
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "agent/ui/managers/mainwindow/ToolBar.h"
 #include "agent/widgets/Animation.h"
+#include "agent/widgets/WidgetResources.h"
 #include "media/BaseMediaAdaptor.h"
 
-#include <QFile>
 #include <QMenu>
 #include <QTimer>
 
@@ -85,9 +85,9 @@ void HeadlessManager::Initialize()
     m_pSAMLLoginDialog = new SAMLLoginDialog(HubLocks());
     connectTrayMenu();
     CWEQAdaptor::Instance()->startMonitorDevice();
-    QFile style(QStringLiteral(":/Icons/Resources/skins/default/style.css"));
-    if (style.open(QIODevice::ReadOnly | QIODevice::Text))
-        m_pToolBarOwner->setStyleSheet(QString::fromUtf8(style.readAll()));
+    // The whole style sheet, with the rules that give the bar's buttons
+    // their images.
+    m_pToolBarOwner->setStyleSheet(QeltoWidgets::StyleSheet());
     m_pToolBar = new WEQToolBar(m_pToolBarOwner);
     m_pToolBar->setMenu(m_pTrayMenu);
     connectByName(m_pToolBar, SIGNAL(muteMicrophoneClicked(bool)), SLOT(onAdjustMicrophone(bool)));

@@ -18,9 +18,9 @@
 #include "agent/widgets/Animation.h"
 #include "agent/widgets/MessageBoxKinds.h"
 #include "agent/widgets/SkinIcons.h"
+#include "agent/widgets/WidgetResources.h"
 
 #include <QAction>
-#include <QFile>
 #include <QMenu>
 #include <QTimer>
 
@@ -88,9 +88,7 @@ void HeadlessManager::setupMenu()
     m_pActQuit->setShortcut(QKeySequence(tr("Ctrl+Q")));
 
     m_pTrayIcon->setContextMenu(m_pTrayMenu);
-    QFile style(QStringLiteral(":/Icons/Resources/skins/default/style.css"));
-    if (style.open(QIODevice::ReadOnly | QIODevice::Text))
-        m_pTrayMenu->setStyleSheet(QString::fromUtf8(style.readAll()));
+    m_pTrayMenu->setStyleSheet(QeltoWidgets::StyleSheet());
 
     m_pActMuteMicrophone->setEnabled(false);
     m_pActLogout->setEnabled(false);

@@ -6,6 +6,7 @@
 #include "agent/ui/dialogs/web/PageScripts.h"
 #include "agent/ui/dialogs/web/WebView.h"
 #include "agent/widgets/MessageBoxKinds.h"
+#include "agent/widgets/WidgetResources.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -106,6 +107,9 @@ BrowserDialog::BrowserDialog(CPolicyManager* policyManager, QWidget* parent)
     m_pVerticalLayout->addWidget(m_pTabs);
     connect(m_pTabs, &QTabWidget::tabCloseRequested, this, &BrowserDialog::onTabCloseBtnClicked);
     setWindowTitle(WindowTr("Qelto Agent Browser"));
+    // Its own style sheet: the tray-only mode shows the window on its own,
+    // and the tab width is rewritten in this text.
+    setStyleSheet(QeltoWidgets::StyleSheet());
 
     setupUIWidgets();
     loadScripts();

@@ -7,6 +7,7 @@
 #include "agent/ui/dialogs/web/tests/RecordingPrompt.h"
 #include "agent/widgets/MessageBoxKinds.h"
 #include "testing/HttpPeers.h"
+#include "testing/qt/LayoutCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QLabel>
@@ -244,6 +245,11 @@ TEST_F(BrowserDialogTest, ThreeTabsScreenshot)
     EXPECT_EQ(Tabs()->count(), 3);
     const QImage shot = QeltoTest::TakeScreenshot(window, "browser-three-tabs");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(550, 418), true), "");
+    EXPECT_EQ(QeltoTest::LayoutFaults(window, shot), "");
+    // The tabs stand right of the navigation buttons.
+    auto* refresh = window.findChild<QToolButton*>("BrowserDialog_Refresh");
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_GT(Tabs()->tabBar()->geometry().left(), refresh->geometry().right());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "testing/TempDir.h"
 #include "testing/TestCa.h"
 #include "testing/qt/QtTestMain.h"
+#include "testing/qt/LayoutCheck.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QCoreApplication>
@@ -223,6 +224,7 @@ TEST(SAMLLoginDialogTest, LoadingPageScreenshot)
         << centreColour().name().toStdString();
     const QImage shot = QeltoTest::TakeScreenshot(dialog, "saml-loading-page");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(428, 327), true), "");
+    EXPECT_EQ(QeltoTest::LayoutFaults(dialog, shot), "");
     EXPECT_EQ(view->title(), "OAuth/SAML Authorization");
 }
 

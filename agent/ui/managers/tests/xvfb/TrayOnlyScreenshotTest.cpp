@@ -3,7 +3,7 @@
 // draws its own balloons. The tray menu open, saved as "tray-only-menu.png"
 // in the test's build folder (screenshots/), and the double-click balloon
 // as a top-level window; the sign-in window of a first start without a call
-// server.
+// server; the floating bar, its layout checked.
 #include "agent/ui/managers/tests/TrayOnlyTesting.h"
 
 #include "agent/ui/dialogs/LoginDialog.h"
@@ -93,6 +93,19 @@ TEST_F(TrayOnlyTest, TheSignInWithoutAServerOnScreen)
     EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, "No call server is configured"), nullptr);
     EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, "ApplicationSetting743"), nullptr);
     EXPECT_EQ(QeltoTest::LayoutFaults(*dialog, shot), "");
+}
+
+TEST_F(TrayOnlyTest, TheFloatingBarOnScreen)
+{
+    Initialize();
+    QWidget* bar = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "WEQToolBar" && window->isVisible())
+            bar = window;
+    ASSERT_NE(bar, nullptr);
+    const QImage shot = QeltoTest::TakeScreenshot(*bar, "tray-only-bar");
+    EXPECT_EQ(QeltoTest::CheckScreenshot(shot, bar->size()), QString());
+    EXPECT_EQ(QeltoTest::LayoutFaults(*bar, shot), "");
 }
 
 } // namespace
