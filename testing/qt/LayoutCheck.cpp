@@ -182,6 +182,17 @@ int Overflow(QWidget& widget, QString& text)
     return kNotMeasured;
 }
 
+// How much taller than its room a word-wrapped label's text is at the
+// label's width; 0 when it fits or the widget is no such label.
+int WrappedOverflow(QWidget& widget, QString& text)
+{
+    auto* label = qobject_cast<QLabel*>(&widget);
+    if (!label || !label->wordWrap() || label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull())
+        return 0;
+    text = label->text();
+    return label->heightForWidth(label->width()) - label->height();
+}
+
 void CheckHeader(QHeaderView& header, QStringList& faults)
 {
     QAbstractItemModel* model = header.model();
@@ -348,6 +359,9 @@ std::string CutTexts(QWidget& root)
         overflow += HiddenWidth(*widget);
         if (overflow > 1)
             faults << Fault(*widget, text, QString("text %1 px wider than its room").arg(overflow));
+        const int below = WrappedOverflow(*widget, text);
+        if (below > 1)
+            faults << Fault(*widget, text, QString("wrapped text %1 px taller than its room").arg(below));
     }
     return faults.join(QString()).toStdString();
 }

@@ -79,15 +79,21 @@ TEST_F(LayoutCheck, CutTextsAreNamed)
     auto* button = new QPushButton("Transfer", &window);
     button->setObjectName("transfer");
     button->setGeometry(0, 30, 30, 24);
+    // A wrapped text is whole while its lines fit the label's height.
     auto* wrapped = new QLabel("A long text that wraps onto more lines", &window);
     wrapped->setWordWrap(true);
-    wrapped->setGeometry(0, 60, 60, 80);
-    window.resize(200, 150);
+    wrapped->setGeometry(0, 60, 60, 200);
+    auto* clipped = new QLabel("Please, enter new workspace name", &window);
+    clipped->setObjectName("clipped");
+    clipped->setWordWrap(true);
+    clipped->setGeometry(100, 60, 60, 20);
+    window.resize(200, 300);
     window.show();
     const std::string faults = QeltoTest::CutTexts(window);
     EXPECT_NE(faults.find("code \"Work Code Assigned\""), std::string::npos) << faults;
     EXPECT_NE(faults.find("transfer \"Transfer\""), std::string::npos) << faults;
     EXPECT_EQ(faults.find("wraps"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("clipped \"Please, enter new workspace name\": wrapped text"), std::string::npos) << faults;
 }
 
 TEST_F(LayoutCheck, ButtonsLaidOverEachOtherAreCut)
