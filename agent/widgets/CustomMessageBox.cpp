@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CCustomMessageBox::CCustomMessageBox(int titleKind, QWidget* parent) : QDialog(parent), titleKind(titleKind)
 {
     qRegisterMetaType<CCustomMessageBox*>("CCustomMessageBox*");
@@ -50,6 +52,21 @@ void CCustomMessageBox::keepRoomForTitle()
     mainLayout->addStrut(frameWidth - margins.left() - margins.right());
 }
 
+void CCustomMessageBox::fitMessage()
+{
+    // A wrapped label in the box's fixed-size layout is given the height of
+    // some other width than the one it gets: the message asks for a column
+    // of its own (its longest line, at most kMessageWidth) and the height
+    // its wrapped lines take in it, so that no line is cut off.
+    constexpr int kMessageWidth = 360;
+    const QFontMetrics metrics(messageLabel->font());
+    int longest = 0;
+    for (const QString& line : messageLabel->text().split('\n'))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    const int width = std::min(longest + 1, kMessageWidth);
+    messageLabel->setMinimumSize(width, messageLabel->heightForWidth(width));
+}
+
 QString CCustomMessageBox::TitleFor(int titleKind)
 {
     switch (titleKind) {
@@ -79,6 +96,7 @@ void CCustomMessageBox::setText(const QString& text)
     if (!messageLabel)
         return;
     messageLabel->setText(text);
+    fitMessage();
     setAccessibleName(windowTitle() + " " + tr("Message Box") + ".\n" + text);
 }
 

@@ -44,4 +44,6 @@ protected:
 private:
     // Keeps the box at least as wide as a title bar needs for its whole title.
     void keepRoomForTitle();
+    // Gives the message label the room its whole text needs.
+    void fitMessage();
 };

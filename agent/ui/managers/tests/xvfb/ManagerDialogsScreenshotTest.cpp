@@ -1,7 +1,7 @@
 // The windows the full-window manager opens besides its main window, on a
 // display with a window manager (so that frames and title bars are real):
 // the sign-in window opened centred and grown at the foot of the screen,
-// an error box, the quit question and the About window, each checked for cut or faint texts, a frame off the
+// the message box kinds, the progress window and the About window, each checked for cut or faint texts, a frame off the
 // screen and buttons without an image, under each screen size.
 #include "agent/ui/managers/tests/ManagerBoxes.h"
 #include "agent/ui/managers/tests/UIManagerTesting.h"
@@ -72,7 +72,8 @@ protected:
     {
         SCOPED_TRACE(name.toStdString());
         const QImage shot = QeltoTest::TakeScreenshot(window, name);
-        EXPECT_TRUE(Framed(window)) << "no frame from the window manager";
+        if (!window.windowFlags().testFlag(Qt::FramelessWindowHint))
+            EXPECT_TRUE(Framed(window)) << "no frame from the window manager";
         EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(100, 50), true), QString());
         EXPECT_EQ(QeltoTest::LayoutFaults(window, shot), "");
     }
@@ -138,6 +139,38 @@ TEST_F(ManagerDialogsTest, AnErrorBoxAndTheQuitQuestionShowTheirTitlesAndTexts)
     Check(*question, "quit-question");
     EXPECT_EQ(TitleRoom(*question), "");
     question->reject();
+}
+
+TEST_F(ManagerDialogsTest, TheOtherBoxKindsAndTheProgressWindow)
+{
+    ASSERT_TRUE(windowManager.Start());
+    UIManager& made = Initialize();
+    made.onShowNetworkMessageBox("The network connection was lost. Qelto Agent tries to reconnect.",
+                                 "Network Error");
+    ASSERT_NE(made.networkMessageBox(), nullptr);
+    Check(*made.networkMessageBox(), "network-box");
+    made.networkMessageBox()->reject();
+
+    made.onShowQuestionWithAlwaysOptionMessage("The SSL certificate is not trusted. Do you want to proceed anyway?",
+                                                MessageType(1), nullptr, nullptr);
+    CCustomMessageBox* always = ManagerBoxes::OpenBox(Window());
+    ASSERT_NE(always, nullptr);
+    Check(*always, "three-answers-box");
+    EXPECT_EQ(TitleRoom(*always), "");
+    always->reject();
+
+    made.showEditMessage("Please, enter new workspace name", MessageType(0), "Extended", nullptr, nullptr, false,
+                         Window(), false, false);
+    CCustomMessageBox* edit = ManagerBoxes::OpenBox(Window());
+    ASSERT_NE(edit, nullptr);
+    Check(*edit, "edit-box");
+    edit->reject();
+
+    made.onShowProgress("Signing in to Device Services configuration server...");
+    QWidget* progress = Window()->findChild<QWidget*>("ProgressDialog");
+    ASSERT_NE(progress, nullptr);
+    Check(*progress, "progress-window");
+    made.resetProgress();
 }
 
 TEST_F(ManagerDialogsTest, TheAboutWindow)
