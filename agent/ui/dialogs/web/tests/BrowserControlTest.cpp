@@ -15,6 +15,8 @@
 #include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
 #include "testing/HttpPeers.h"
+#include "testing/qt/LayoutCheck.h"
+#include "testing/qt/Screenshot.h"
 #include "testing/TempDir.h"
 #include "testing/TestCa.h"
 #include "testing/TreePaths.h"
@@ -211,6 +213,15 @@ void AnswerCredentials(QObject* owner, const QString& user, const QString& passw
         dialog->findChild<QPushButton*>(button)->click();
     });
     timer->start(20);
+}
+
+TEST(AuthenticationDialogTest, Screenshot)
+{
+    AuthenticationDialog dialog(nullptr);
+    dialog.setDomainName("intranet.example.org");
+    const QImage shot = QeltoTest::TakeScreenshot(dialog, "authentication-dialog");
+    EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(300, 150), true), "");
+    EXPECT_EQ(QeltoTest::LayoutFaults(dialog, shot), "");
 }
 
 TEST_F(BrowserControlTest, CredentialsAreAskedForAndPassedOnlyOnSignIn)
