@@ -340,7 +340,8 @@ void LoginDialog::startKORPForcedLogout()
     m_korpLoginState = 2;
     if (m_stationLoginState != 0) {
         m_pKORPLoginStatusLabel->setText(Tr("Waiting for station sign out - signing out"));
-        m_pKORPLoginStatusLabel->setStyleSheet(QStringLiteral("QLabel{color: #1473E6;}"));
+        // The skin's darker blue: readable (4.5:1) on the window's grey.
+        m_pKORPLoginStatusLabel->setStyleSheet(QStringLiteral("QLabel{color: #0d66d0;}"));
     }
     m_pKORPLoginProgress->setState(1);
 }

@@ -359,7 +359,7 @@ TEST_F(LoginDialogServerTest, PreferredBearerIsCutOffForTheBasicSignInAndAForced
     LoginDialogTesting::SetStates(*dialog, 1, 0, 0, 1, 4);
     dialog->startKORPForcedLogout();
     EXPECT_EQ(KorpStatus(*dialog), "Waiting for station sign out - signing out");
-    EXPECT_EQ(Widget(*dialog, "m_pKORPLoginStatusLabel")->styleSheet(), "QLabel{color: #1473E6;}");
+    EXPECT_EQ(Widget(*dialog, "m_pKORPLoginStatusLabel")->styleSheet(), "QLabel{color: #0d66d0;}");
 }
 
 // The device-services password is kept only for a basic sign-in: an address

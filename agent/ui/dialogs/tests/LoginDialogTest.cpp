@@ -537,4 +537,24 @@ TEST_F(LoginDialogTest, ScreenshotsOfTheSignInTypes)
     }
 }
 
+TEST_F(LoginDialogTest, ScreenshotsOfTheColouredStatusTexts)
+{
+    // A failed station sign-in (red), and a device-services sign-out that
+    // waits for the signed-in station (blue).
+    auto failed = Open(3);
+    bool startAgent = false;
+    failed->completeStationLogin(1, false, startAgent);
+    QImage shot = QeltoTest::TakeScreenshot(*failed, "login-dialog-failed");
+    EXPECT_NE(QeltoTest::FindWidgetWithText(*failed, "Previous sign in attempt failed - offline"), nullptr);
+    EXPECT_EQ(QeltoTest::LayoutFaults(*failed, shot), "");
+    failed->hide();
+
+    auto waiting = Open(4);
+    waiting->completeStationLogin(0, false, startAgent);
+    waiting->startKORPForcedLogout();
+    shot = QeltoTest::TakeScreenshot(*waiting, "login-dialog-waiting");
+    EXPECT_NE(QeltoTest::FindWidgetWithText(*waiting, "Waiting for station sign out - signing out"), nullptr);
+    EXPECT_EQ(QeltoTest::LayoutFaults(*waiting, shot), "");
+}
+
 } // namespace
