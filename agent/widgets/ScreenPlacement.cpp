@@ -85,7 +85,7 @@ QRect FrameInside(const QRect& frame, const QRect& available)
 
 void KeepOnScreen(QWidget& window)
 {
-    if (!window.findChild<ScreenKeeper*>(QStringLiteral("ScreenKeeper"), Qt::FindDirectChildrenOnly))
+    if (!window.findChild<QObject*>(QStringLiteral("ScreenKeeper"), Qt::FindDirectChildrenOnly))
         new ScreenKeeper(window);
 }
 
