@@ -1,5 +1,6 @@
 #include "ScreenPlacement.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,8 +26,10 @@ void MoveInside(QWidget& window)
         window.move(inside.topLeft());
 }
 
-// Watches one window: its show, its first move after each show (the window
-// manager placing the framed window) and its resizes.
+// Watches one window. For a while after a show or a resize the window is
+// settling: the window manager frames it, places it or answers the resize
+// with a position of its own, each in its own time, so each move is
+// checked too; later moves (the agent dragging it) are left alone.
 class ScreenKeeper : public QObject {
 public:
     explicit ScreenKeeper(QWidget& window) : QObject(&window), m_window(window)
@@ -41,17 +44,17 @@ public:
             return false;
         switch (event->type()) {
         case QEvent::Show:
-            m_placing = true;
+            m_settling.start();
             MoveInside(m_window);
             break;
-        case QEvent::Move:
-            if (m_placing && m_window.frameGeometry() != m_window.geometry()) {
-                m_placing = false;
+        case QEvent::Resize:
+            if (m_window.isVisible()) {
+                m_settling.start();
                 MoveInside(m_window);
             }
             break;
-        case QEvent::Resize:
-            if (m_window.isVisible())
+        case QEvent::Move:
+            if (m_settling.isValid() && m_settling.elapsed() < kSettlingMs)
                 MoveInside(m_window);
             break;
         default:
@@ -61,8 +64,12 @@ public:
     }
 
 private:
+    // How long the window manager's answers to a show or resize may take,
+    // on a loaded machine too.
+    static constexpr qint64 kSettlingMs = 3000;
+
     QWidget& m_window;
-    bool m_placing = false;
+    QElapsedTimer m_settling;
 };
 
 } // namespace

@@ -13,7 +13,6 @@
 #include "testing/qt/WindowManager.h"
 
 #include <QFontMetrics>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
@@ -36,17 +35,19 @@ bool Framed(QWidget& window)
     return QTest::qWaitFor([&window] { return window.frameGeometry().top() < window.geometry().top(); }, 5000);
 }
 
-// Whether the display server has the window where Qt has placed it (a
-// move Qt has made may still wait at the window manager).
-bool PlacedOnTheDisplay(QWidget& window)
+// Whether the display shows the whole window painted: after a window
+// grows, its new part stays black until the window manager's frame has
+// grown with it and the window has painted there.
+bool PaintedOnTheDisplay(QWidget& window)
 {
-    const QString info = QeltoTest::RunTool("xwininfo", {"-id", QString::number(window.winId())});
-    const QRegularExpression top(R"(Absolute upper-left Y:\s+(-?\d+))");
-    const QRegularExpression height(R"(Height:\s+(\d+))");
-    const QRegularExpressionMatch y = top.match(info);
-    const QRegularExpressionMatch h = height.match(info);
-    return y.hasMatch() && h.hasMatch() && y.captured(1).toInt() == window.geometry().top() &&
-           h.captured(1).toInt() == window.height();
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    if (shown.height() < window.height())
+        return false;
+    const int bottom = shown.height() - 2;
+    for (int x = 0; x < shown.width(); x += 8)
+        if (shown.pixelColor(x, bottom) == QColor(Qt::black))
+            return false;
+    return true;
 }
 
 // Where the title bar would cut the box's title: openbox's default theme
@@ -71,9 +72,13 @@ protected:
     void Check(QWidget& window, const QString& name)
     {
         SCOPED_TRACE(name.toStdString());
-        const QImage shot = QeltoTest::TakeScreenshot(window, name);
+        window.show();
         if (!window.windowFlags().testFlag(Qt::FramelessWindowHint))
             EXPECT_TRUE(Framed(window)) << "no frame from the window manager";
+        // A window placed before its frame was known is moved inside the
+        // screen once the window manager has framed it.
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return QeltoTest::OutsideScreen(window).empty(); }, 5000));
+        const QImage shot = QeltoTest::TakeScreenshot(window, name);
         EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(100, 50), true), QString());
         EXPECT_EQ(QeltoTest::LayoutFaults(window, shot), "");
     }
@@ -111,7 +116,7 @@ TEST_F(ManagerDialogsTest, TheSignInWindowGrowingAtTheFootOfTheScreenMovesUpInto
     EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->height() > 300; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([dialog] { return QeltoTest::OutsideScreen(*dialog).empty(); }, 5000))
         << QeltoTest::OutsideScreen(*dialog);
-    EXPECT_TRUE(QTest::qWaitFor([dialog] { return PlacedOnTheDisplay(*dialog); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return PaintedOnTheDisplay(*dialog); }, 5000));
     Check(*dialog, "manager-login-dialog-grown");
 }
 
