@@ -106,6 +106,13 @@ TEST_F(TrayOnlyTest, TheFloatingBarOnScreen)
     const QImage shot = QeltoTest::TakeScreenshot(*bar, "tray-only-bar");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, bar->size()), QString());
     EXPECT_EQ(QeltoTest::LayoutFaults(*bar, shot), "");
+    // The buttons' light images stand out against what is behind them.
+    for (const char* name : {"WEQToolBar_BtnMicrophone", "WEQToolBar_BtnMenu"}) {
+        auto* button = bar->findChild<QWidget*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        const QPoint corner = button->mapTo(bar, QPoint(1, 1));
+        EXPECT_GE(QeltoTest::ContrastRatio(Qt::white, shot.pixelColor(corner)), 3.0) << name;
+    }
 }
 
 } // namespace
