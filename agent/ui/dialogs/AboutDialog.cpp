@@ -1,7 +1,7 @@
 #include "AboutDialog.h"
 
-#include "agent/ui/dialogs/BuildRevision.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/ui/dialogs/BuildRevision.h"
 #include "agent/widgets/ScreenPlacement.h"
 #include "agent/widgets/WidgetResources.h"
 

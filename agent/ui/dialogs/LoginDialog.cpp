@@ -11,11 +11,11 @@
 #include "agent/settings/SettingString.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
-#include "agent/widgets/ScreenPlacement.h"
 #include "agent/ui/base/LockManager.h"
 #include "agent/widgets/AnimatedLabel.h"
 #include "agent/widgets/CustomScrollArea.h"
 #include "agent/widgets/FocusButtons.h"
+#include "agent/widgets/ScreenPlacement.h"
 #include "agent/widgets/StatusLabel.h"
 
 #include <QCheckBox>

@@ -9,14 +9,13 @@
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/ConfigDialog.h"
+#include "agent/ui/base/LockManager.h"
 #include "agent/ui/callviews/ContactListDlg.h"
 #include "agent/ui/callviews/DialPad.h"
 #include "agent/ui/callviews/FeatureButtonsDialog.h"
 #include "agent/ui/callviews/HistoryDialog.h"
 #include "agent/ui/callviews/QualityWindow.h"
 #include "agent/ui/callviews/StatsConsole.h"
-#include "agent/ui/base/LockManager.h"
-#include "agent/ui/callviews/FeatureButtonsDialog.h"
 #include "agent/ui/dialogs/DisclaimerDialog.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/dialogs/web/SAMLLoginDialog.h"
@@ -26,7 +25,6 @@
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
 #include "agent/widgets/ScreenPlacement.h"
-
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "agent/ui/dialogs/AboutDialog.h"
 #include "agent/ui/dialogs/DisclaimerDialog.h"
 #include "agent/widgets/WidgetResources.h"
-#include "testing/qt/LayoutCheck.h"
 #include "testing/TreePaths.h"
+#include "testing/qt/LayoutCheck.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 

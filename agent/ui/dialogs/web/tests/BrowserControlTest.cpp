@@ -15,11 +15,11 @@
 #include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
 #include "testing/HttpPeers.h"
-#include "testing/qt/LayoutCheck.h"
-#include "testing/qt/Screenshot.h"
 #include "testing/TempDir.h"
 #include "testing/TestCa.h"
 #include "testing/TreePaths.h"
+#include "testing/qt/LayoutCheck.h"
+#include "testing/qt/Screenshot.h"
 
 #include <QApplication>
 #include <QLabel>

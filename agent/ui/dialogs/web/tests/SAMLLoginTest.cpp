@@ -8,8 +8,8 @@
 #include "testing/HttpPeers.h"
 #include "testing/TempDir.h"
 #include "testing/TestCa.h"
-#include "testing/qt/QtTestMain.h"
 #include "testing/qt/LayoutCheck.h"
+#include "testing/qt/QtTestMain.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QCoreApplication>

@@ -135,8 +135,8 @@ TEST_F(ManagerDialogsTest, AnErrorBoxAndTheQuitQuestionShowTheirTitlesAndTexts)
         checked = true;
         error->reject();
     });
-    made.onShowErrorMessage("Error loading data. Please contact your system administrator.", MessageType(4),
-                            nullptr, nullptr, Window());
+    made.onShowErrorMessage("Error loading data. Please contact your system administrator.", MessageType(4), nullptr,
+                            nullptr, Window());
     EXPECT_TRUE(checked) << "no error box was open";
     made.onOpenConfirmQuitDialog();
     CCustomMessageBox* question = ManagerBoxes::OpenBox(Window());
@@ -150,14 +150,13 @@ TEST_F(ManagerDialogsTest, TheOtherBoxKindsAndTheProgressWindow)
 {
     ASSERT_TRUE(windowManager.Start());
     UIManager& made = Initialize();
-    made.onShowNetworkMessageBox("The network connection was lost. Qelto Agent tries to reconnect.",
-                                 "Network Error");
+    made.onShowNetworkMessageBox("The network connection was lost. Qelto Agent tries to reconnect.", "Network Error");
     ASSERT_NE(made.networkMessageBox(), nullptr);
     Check(*made.networkMessageBox(), "network-box");
     made.networkMessageBox()->reject();
 
     made.onShowQuestionWithAlwaysOptionMessage("The SSL certificate is not trusted. Do you want to proceed anyway?",
-                                                MessageType(1), nullptr, nullptr);
+                                               MessageType(1), nullptr, nullptr);
     CCustomMessageBox* always = ManagerBoxes::OpenBox(Window());
     ASSERT_NE(always, nullptr);
     Check(*always, "three-answers-box");
