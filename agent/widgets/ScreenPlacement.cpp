@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace QeltoWidgets {
@@ -27,49 +28,45 @@ void MoveInside(QWidget& window)
 }
 
 // Watches one window. For a while after a show or a resize the window is
-// settling: the window manager frames it, places it or answers the resize
-// with a position of its own, each in its own time, so each move is
-// checked too; later moves (the agent dragging it) are left alone.
+// settling: the window manager frames it, places it and answers resizes in
+// its own time, and not every step of that reaches the window as an event,
+// so the frame is checked every 100 ms until the window has settled; later
+// moves (the agent dragging it) are left alone.
 class ScreenKeeper : public QObject {
 public:
     explicit ScreenKeeper(QWidget& window) : QObject(&window), m_window(window)
     {
         setObjectName(QStringLiteral("ScreenKeeper"));
+        m_ticks.setInterval(kTickMs);
+        connect(&m_ticks, &QTimer::timeout, this, [this] {
+            if (!m_window.isVisible() || m_settling.elapsed() > kSettlingMs)
+                m_ticks.stop();
+            else
+                MoveInside(m_window);
+        });
         window.installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != &m_window)
-            return false;
-        switch (event->type()) {
-        case QEvent::Show:
+        if (watched == &m_window &&
+            (event->type() == QEvent::Show || (event->type() == QEvent::Resize && m_window.isVisible()))) {
             m_settling.start();
+            m_ticks.start();
             MoveInside(m_window);
-            break;
-        case QEvent::Resize:
-            if (m_window.isVisible()) {
-                m_settling.start();
-                MoveInside(m_window);
-            }
-            break;
-        case QEvent::Move:
-            if (m_settling.isValid() && m_settling.elapsed() < kSettlingMs)
-                MoveInside(m_window);
-            break;
-        default:
-            break;
         }
         return false;
     }
 
 private:
     // How long the window manager's answers to a show or resize may take,
-    // on a loaded machine too.
+    // on a loaded machine too, and how often the frame is checked meanwhile.
     static constexpr qint64 kSettlingMs = 3000;
+    static constexpr int kTickMs = 100;
 
     QWidget& m_window;
     QElapsedTimer m_settling;
+    QTimer m_ticks;
 };
 
 } // namespace

@@ -15,10 +15,10 @@ namespace QeltoWidgets {
 QRect FrameInside(const QRect& frame, const QRect& available);
 
 // From now on the window is moved back inside its screen's available
-// geometry each time it is shown or resized, and at each move in the
-// three seconds after (the window manager framing and placing it); moves
-// later on (the agent dragging it) are left alone. Calling it again for
-// the same window changes nothing.
+// geometry each time it is shown or resized, and whenever it is found
+// outside in the three seconds after (the window manager framing, placing
+// and resizing it); moves later on (the agent dragging it) are left alone.
+// Calling it again for the same window changes nothing.
 void KeepOnScreen(QWidget& window);
 
 // Moves the window so that its frame's centre is on the centre of the
