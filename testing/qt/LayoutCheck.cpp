@@ -271,17 +271,16 @@ QRect AreaInShot(const QWidget& widget, const QWidget& window, const QImage& sho
                  int(widget.height() * scale));
 }
 
-// The colour most pixels of the area show, inside its outer 2 px (a
+// The colour most pixels of the area show, inside its outer `frame` px (a
 // frame, a focus ring). Pixels count by their colour's neighbourhood (16
 // levels a channel) first, so that a gradient's rows of nearly one colour
 // outweigh a frame or the text's own pixels; the most common colour of
 // the winning neighbourhood is the answer.
-QColor MostCommonColour(const QImage& shot, const QRect& area)
+QColor MostCommonColour(const QImage& shot, const QRect& area, int frame = 2)
 {
-    constexpr int kFrame = 2;
     QRect inside = area.intersected(shot.rect());
-    if (inside.width() > 4 * kFrame && inside.height() > 4 * kFrame)
-        inside.adjust(kFrame, kFrame, -kFrame, -kFrame);
+    if (inside.width() > 4 * frame && inside.height() > 4 * frame)
+        inside.adjust(frame, frame, -frame, -frame);
     auto neighbourhood = [](QRgb colour) { return (colour >> 4) & 0x0f0f0fu; };
     std::map<QRgb, int> counts;
     std::map<QRgb, int> near;
@@ -347,6 +346,9 @@ std::string CutTexts(QWidget& root)
             continue;
         }
         QString text;
+        const int below = WrappedOverflow(*widget, text);
+        if (below > 1)
+            faults << Fault(*widget, text, QString("wrapped text %1 px taller than its room").arg(below));
         int overflow = Overflow(*widget, text);
         if (overflow == kNotMeasured) {
             // A button showing an image only is cut where its image is.
@@ -359,9 +361,6 @@ std::string CutTexts(QWidget& root)
         overflow += HiddenWidth(*widget);
         if (overflow > 1)
             faults << Fault(*widget, text, QString("text %1 px wider than its room").arg(overflow));
-        const int below = WrappedOverflow(*widget, text);
-        if (below > 1)
-            faults << Fault(*widget, text, QString("wrapped text %1 px taller than its room").arg(below));
     }
     return faults.join(QString()).toStdString();
 }
@@ -426,7 +425,8 @@ std::string FaintImages(QWidget& window, const QImage& shot)
         const QRect face = AreaInShot(*button, window, shot).adjusted(3, 3, -3, -3).intersected(shot.rect());
         if (face.isEmpty())
             continue;
-        const QColor background = MostCommonColour(shot, face);
+        // The face is what the image leaves of the inside of the frame.
+        const QColor background = MostCommonColour(shot, face, 0);
         double strongest = 1.0;
         for (int y = face.top(); y <= face.bottom(); ++y)
             for (int x = face.left(); x <= face.right(); ++x)
