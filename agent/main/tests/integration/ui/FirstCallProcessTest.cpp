@@ -28,6 +28,7 @@
 #include "testing/ScopedEnv.h"
 #include "testing/SignalingAvailable.h"
 #include "testing/TreePaths.h"
+#include "testing/qt/LayoutCheck.h"
 #include "testing/qt/ProcessWindows.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
@@ -68,6 +69,16 @@ constexpr int32_t kConsultTransferSetting = 738;
 constexpr int kStretchSeconds = 3;
 
 // What the panel of a call showed after each change of the call.
+// The window as the display shows it, saved under the name and checked as
+// a person would look at it: whole, its texts uncut and readable, inside
+// the screen.
+void Photograph(QWidget& window, const char* name)
+{
+    const QImage shot = QeltoTest::TakeScreenshot(window, name);
+    EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(300, 150), true), QString());
+    EXPECT_EQ(QeltoTest::LayoutFaults(window, shot), "") << name;
+}
+
 struct SPanelFace {
     int callState = 0;
     QString statusText;
@@ -254,8 +265,7 @@ void FirstCallProcessTest::Scenario()
     ASSERT_NO_FATAL_FAILURE(Click(numberEdit ? numberEdit : numberBox));
     for (const char* key : {"m_pBtn2", "m_pBtn0", "m_pBtn0", "m_pBtn0"})
         ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>(key)));
-    const QImage dialed = QeltoTest::TakeScreenshot(window, "first-call-dialed");
-    EXPECT_EQ(QeltoTest::CheckScreenshot(dialed, QSize(300, 150), true), QString());
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "first-call-dialed"));
     EXPECT_NE(QeltoTest::FindWidgetWithText(window, "2000"), nullptr);
     ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>("m_pBtnDial")));
 
@@ -269,8 +279,7 @@ void FirstCallProcessTest::Scenario()
     EXPECT_TRUE(Showed(faces, kCallStateActive, "Active Call", "BlueActive"));
     CallPanel* panel = container->getCallPanelBySessionId(call);
     ASSERT_NE(panel, nullptr);
-    const QImage active = QeltoTest::TakeScreenshot(window, "first-call-active");
-    EXPECT_EQ(QeltoTest::CheckScreenshot(active, QSize(300, 150), true), QString());
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "first-call-active"));
     EXPECT_NE(QeltoTest::FindWidgetWithText(*panel, "Active Call"), nullptr);
     EXPECT_NE(QeltoTest::FindWidgetWithText(*panel, "2000"), nullptr);
 
@@ -286,8 +295,7 @@ void FirstCallProcessTest::Scenario()
     EXPECT_GT(callee.Control().AwaitEvent("CALL_REMOTE_SDP", offers + 1, kPeerMs), 0) << callee.Peer().Log();
     ASSERT_TRUE(SwitchPlayback(kHeldDevice));
     const int64_t heldFrom = TestPeers::CRtpCaptureCheck::NowMicros();
-    const QImage held = QeltoTest::TakeScreenshot(window, "first-call-held");
-    EXPECT_EQ(QeltoTest::CheckScreenshot(held, QSize(300, 150), true), QString());
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "first-call-held"));
     EXPECT_NE(QeltoTest::FindWidgetWithText(*panel, "Held Call"), nullptr);
     EXPECT_EQ(panel->property("name").toString(), "Orange");
     ASSERT_TRUE(PanelSecondsPass(*panel, kStretchSeconds));
@@ -297,6 +305,7 @@ void FirstCallProcessTest::Scenario()
     ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_RetrieveCallBtn")));
     ASSERT_TRUE(Until([&] { return StatusText(*panel) == "Active Call"; })) << Logs();
     EXPECT_GT(callee.Control().AwaitEvent("CALL_REMOTE_SDP", offers + 2, kPeerMs), 0) << callee.Peer().Log();
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "first-call-resumed"));
     ASSERT_TRUE(SwitchPlayback(kResumedDevice));
     const int64_t resumedFrom = TestPeers::CRtpCaptureCheck::NowMicros();
     ASSERT_TRUE(PanelSecondsPass(*panel, kStretchSeconds));
@@ -350,6 +359,7 @@ void FirstCallProcessTest::Scenario()
         return std::all_of(panels.begin(), panels.end(), [](CallPanel* p) { return StatusText(*p) == "Idle"; });
     })) << StatusText(*panel).toStdString();
     EXPECT_EQ(panel->property("name").toString(), "White");
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "first-call-idle"));
 
     // The history window lists the call to 2000 as outgoing.
     ASSERT_NO_FATAL_FAILURE(Click(window.findChild<QToolButton*>("MainWindow_BtnHistory")));
@@ -363,8 +373,7 @@ void FirstCallProcessTest::Scenario()
         return false;
     };
     EXPECT_TRUE(Until([&] { return history->isVisible() && outgoingTo2000(); }));
-    const QImage historyShot = QeltoTest::TakeScreenshot(window, "first-call-history");
-    EXPECT_EQ(QeltoTest::CheckScreenshot(historyShot, QSize(300, 150), true), QString());
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "first-call-history"));
 
     // 2000 and 2001 talk: each hears the other's tone (two more seconds
     // recorded at both, at 8 kHz or more; 2001 keeps recording into the
