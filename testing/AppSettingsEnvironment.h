@@ -46,6 +46,14 @@ public:
         ASSERT_TRUE(m_stored->Started());
     }
     void TearDown() override { m_stored.reset(); }
+    // Saves and ends this start of the configuration manager and begins the
+    // next on the saved file: what reads back then reached the file.
+    bool Restart()
+    {
+        m_stored.reset();
+        m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
+        return m_stored->Started();
+    }
 
     std::string InstallationPath() const { return m_install.Path(); }
 

@@ -31,6 +31,7 @@
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/byid/LogSettingsSource.h"
 #include "agent/ui/appmanagers/AppManagerFactory.h"
+#include "agent/ui/config/ConfigDialogFactory.h"
 #include "agent/ui/dialogs/AccessibilityHelpers.h"
 #include "agent/ui/managers/base/BaseUIManager.h"
 #include "agent/widgets/WidgetResources.h"
@@ -172,6 +173,7 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();
     CWEQAdaptor::SetAppManagerFactory(&g_appManagers);
     CWEQAdaptor::SetSchemeCommandSupport(&g_schemeSupport);
+    ConfigDialogFactory::Register();
     run.components = std::make_unique<ApplicationComponents>(hub, bridge);
     WEQAControlLayer::SetComponents(run.components.get());
     run.control = std::make_unique<WEQAControlLayer>();

@@ -441,6 +441,7 @@ public:
     // and the client is registered.
     bool IsBREXNEnabled();
     bool IsBREXNLoggedIn() const { return m_brexnLoggedIn; }
+    bool IsBREXNLoginStarted() const { return m_brexnLoginStarted; }
     void SetBREXNLoginStarted() { m_brexnLoginStarted = true; }
     void ClearBREXNLoginStarted() { m_brexnLoginStarted = false; }
     // 0 control manager, 1 agent, 2 station and agent, 3 station, 4 device

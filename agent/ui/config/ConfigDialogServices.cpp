@@ -1,0 +1,40 @@
+#include "ConfigDialogServices.h"
+
+#include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/control/AgentFeatureManager.h"
+#include "agent/main/options/CommandLineOptions.h"
+#include "agent/ui/base/UiRecords.h"
+
+namespace {
+
+constexpr int kConfigurationMessageType = 4;
+
+} // namespace
+
+ConfigDialogServices ConfigDialogServices::Application()
+{
+    ConfigDialogServices services;
+    services.state = [] {
+        CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+        State state;
+        state.stationSignedIn = bridge->GetControlLayerAgentFlag() != 0;
+        state.stationSignInRunning = bridge->stationLoginInProgress();
+        state.controlManagerConnected = bridge->IsBREXNLoggedIn();
+        state.controlManagerSignInRunning = bridge->IsBREXNLoginStarted();
+        state.deviceServicesSignedIn = bridge->IsKORPLoggedIn();
+        state.deviceServicesSignInRunning = bridge->IsKORPLoginInProgress();
+        state.passwordStorageFromCommandLine = commandLineStorageModeGiven();
+        return state;
+    };
+    services.showError = [](const QString& message, QWidget* parent) {
+        CWEQAdaptor::Instance()->ShowErrorMessage(message, MessageType(kConfigurationMessageType), nullptr, nullptr,
+                                                  parent, true, false);
+    };
+    services.readyModeChanged = [] {
+        CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+        if (CAgentFeatureManager* features = CAgentFeatureManager::Instance())
+            features->updateFeaturesLockState(bridge->GetAgentState() > 0);
+        bridge->ChangeAgentReadyMode();
+    };
+    return services;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// What the settings dialog asks of the application beyond the settings: the
+// sign-ins in force and running, whether the password storage was chosen on
+// the command line, and where its messages to the agent go. The program's
+// services are the application bridge's; tests give their own.
+#include <QString>
+
+#include <functional>
+
+struct ConfigDialogServices {
+    struct State {
+        bool stationSignedIn = false;
+        bool stationSignInRunning = false;
+        bool controlManagerConnected = false;
+        bool controlManagerSignInRunning = false;
+        bool deviceServicesSignedIn = false;
+        bool deviceServicesSignInRunning = false;
+        bool passwordStorageFromCommandLine = false;
+    };
+
+    std::function<State()> state;
+    // An error message box titled "Qelto Agent Configuration".
+    std::function<void(const QString& message, QWidget* parent)> showError;
+    // After a saved change of the agent's ready mode: the feature buttons'
+    // lock state and the ready mode applied to the agent.
+    std::function<void()> readyModeChanged;
+
+    // The application bridge's flags and message boxes, and the command
+    // line's storage option.
+    static ConfigDialogServices Application();
+};

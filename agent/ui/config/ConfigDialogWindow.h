@@ -1,0 +1,130 @@
+#pragma once
+// The settings dialog: a navigation tree of pages beside one scroll list of
+// settings groups (the Server, Preferences, Dialing Rules and Directory
+// pages), a search line, and Save and Cancel. Every item is bound to a
+// setting id of the settings module (below 720 a core parameter, from 720
+// an application setting); the dialog loads the items when it is built,
+// checks them on Save and writes them back in page order, each page all or
+// nothing. The rules between items (ConfigDialogRules.cpp) switch items
+// off with a reason and hide or reset them; the lock manager's locks win
+// over them. Built anew for each opening and deleted when finished. GUI
+// thread only.
+#include "agent/ui/base/ConfigDialog.h"
+#include "agent/ui/config/ConfigDialogServices.h"
+#include "agent/ui/config/DisableReason.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSize>
+#include <QStringList>
+
+class CustomConfigFrame;
+class CLockManager;
+class GroupButton;
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QRegExpValidator;
+class QScrollArea;
+class QVBoxLayout;
+class SettingsGroupFrame;
+class SettingsTransaction;
+
+class ConfigDialogWindow : public CConfigDialog {
+    Q_OBJECT
+public:
+    ConfigDialogWindow(CLockManager* lockManager, QWidget* parent,
+                       ConfigDialogServices services = ConfigDialogServices::Application());
+    ~ConfigDialogWindow() override;
+
+    // The item or group frame of that object name, or null (logged).
+    CustomConfigFrame* getCustomFrameByName(const QString& name);
+    // The sign-in type chosen in the dialog, else setting 743, else -1.
+    int currentSignInType();
+    // Recomputes the disable reasons and gives them to the named groups,
+    // or to every group when the list is empty.
+    void updateAvailability(const QStringList& names);
+    void updateItemsState(const QVariantList& items) override;
+    void adjustToScreen();
+    static void setMenuStyle(QWidget* widget, const QString& styleName);
+
+    // A text of the dialog translated in the context "CConfigDialog".
+    static QString text(const char* source);
+
+public slots:
+    void onDesktopResized(int screen) override;
+    void onInputDeviceAvailabilityChanged(bool available) override;
+    void accept() override;
+    void reject() override;
+
+private slots:
+    void onPRVLoginTypeChanged(int type);
+    void onLoginModeChanged(int index);
+    void onSignalingChanged(int signaling);
+    void onMWICheckBoxToggled(bool checked);
+    void onTimedACWToggled(bool value);
+    void onUseBrowserRegExpToggled(bool checked);
+    void onEnableDialingRulesToggled(bool value);
+    void onConsultConferenceCheckboxToggled(bool checked);
+    void onLeftMenuButtonClicked(bool checked);
+    void onLeftMenuHeaderButtonClicked(bool checked);
+    void onSettingsSearchTextEdited(const QString& text);
+    void onSettingsSearchTextCleared();
+    void onSettingsFilterChanged(int id);
+    void onValidationStateChanged(bool isValid);
+    void onRestartRequiredSettingChanged();
+
+private:
+    friend class ConfigCatalogue;
+
+    // ConfigDialogWindow.cpp: the form and the navigation tree.
+    void setupForm();
+    void setupNavigation();
+    bool fitSizeLimits(const QSize& available);
+    QList<SettingsGroupFrame*> groups() const;
+
+    // ConfigDialogFilter.cpp: page filter, search and validation marks.
+    void fillPageGroups();
+    void applySearchText(const QString& text);
+    void connectValidationSignals();
+    void refreshValidationStates();
+    bool pageValid(int page);
+
+    // ConfigDialogData.cpp: load, check and save.
+    void loadData();
+    bool isParamOK();
+    void saveData();
+    int saveSignaling(SettingsTransaction& save);
+    void clearCredentials(int id, SettingsTransaction& save);
+    static QString sipServerEntryText(const QStringList& entry);
+    void setItemVisible(const QString& name, bool visible);
+    void setItemValue(const QString& name, const QVariant& value);
+    QVariant itemValue(const QString& name, const QVariant& missing);
+
+    // ConfigDialogRules.cpp.
+    DisableReasons currentReasons();
+
+    CLockManager* lockManager;
+    ConfigDialogServices services;
+    QButtonGroup* pageButtons;
+    QMap<int, QStringList> pageGroups;
+    QHash<QString, CustomConfigFrame*> frameCache;
+    QRegExpValidator* regExpValidator;
+    QSize baseMinimumSize{825, 670};
+    QSize baseMaximumSize{1000, 16777215};
+    QSize minimumSizeNow;
+    QSize maximumSizeNow;
+    bool saveDirectorySettings = true;
+
+    QLineEdit* searchLine = nullptr;
+    GroupButton* allSettingsEntry = nullptr;
+    QScrollArea* scrollArea = nullptr;
+    QWidget* scrollContents = nullptr;
+    QLabel* noResultsLabel = nullptr;
+    QLabel* restartLabel = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+};

@@ -1,0 +1,291 @@
+// Load, check and save over the real settings: every item of the Server,
+// Preferences, Dialing Rules and Directory pages saved and read back by a
+// new dialog after the configuration manager restarted on its saved file;
+// the check that keeps what was typed, Cancel, and a save that the store
+// refuses part-way, undone as a whole.
+#include "ConfigDialogTesting.h"
+
+#include "agent/settings/WEQUtils.h"
+#include "agent/settings/byid/WEQConfigurationModule.h"
+#include "manager/config/ConfigurationManager.h"
+#include "message/SettingsMessages.h"
+#include "testing/AppLogFolder.h"
+#include "testing/BusCapture.h"
+#include "testing/TempDir.h"
+#include "testing/TreePaths.h"
+#include "testing/WaitUntil.h"
+
+#include <QDir>
+
+namespace {
+
+testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
+AppSettingsEnvironment* const g_settings = static_cast<AppSettingsEnvironment*>(
+    testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(TestTree::SourcePath("config"))));
+
+// One item: its suffix, the value given in the dialog, and the text the
+// store then holds (none for items without a setting of their own).
+struct Edit {
+    const char* suffix;
+    QVariant value;
+    int id;
+    const char* stored;
+};
+
+const QList<Edit>& Edits()
+{
+    static const QList<Edit> edits = {
+        {"PRVSettings_PRVLoginType", 3, 743, "3"},
+        {"PRVSettings_KORPAMLLoginType", 0, 820, ""},
+        {"PRVSettings_PrimaryURL", "https://primary.example", 754, "https://primary.example"},
+        {"PRVSettings_SecondaryURL", "https://secondary.example", 755, "https://secondary.example"},
+        {"ServerSettings_Signaling", 2, 1, "2"},
+        {"ServerSettings_PrimaryAddress", QStringList{"127.0.0.1", "5070", "UDP"}, -1, nullptr},
+        {"ServerSettings_SecondaryAddress", QStringList{"127.0.0.2", "5080", "TCP"}, -1, nullptr},
+        {"ServerSettings_SIPDomain", "example.com", 260, "example.com"},
+        {"ServerSettings_NumberOfAttempts", "4", 768, "4"},
+        {"ServerSettings_ZQAutoAnswer", 1, 744, "1"},
+        {"ServerSettings_ZQOnhookDialing", 1, 825, "1"},
+        {"ServerSettings_ZQForcedAux", 1, 827, "1"},
+        {"Agent_ReadyMode", 1, 745, "1"},
+        {"Agent_TimedACW", 1, 736, "1"},
+        {"Agent_ACWDuration", "45", 734, "45"},
+        {"Agent_AllowManualACW", 1, 735, "1"},
+        {"Agent_GreetingsDelay", "1500", 829, "1500"},
+        {"Agent_UnmuteAfterGreeting", 1, 833, "1"},
+        {"Common_AutoAgentLogin", 1, 733, "1"},
+        {"Common_SkipLogin", 1, 742, "1"},
+        {"Common_AutoStart", 1, -1, nullptr},
+        {"Common_ShowUI", 0, 724, "0"},
+        {"Common_WindowOnTop", 1, 780, "1"},
+        {"Common_AutoAnswer", 1, 46, "1"},
+        {"Common_MainWindowXPreferences", 2, 834, "2"},
+        {"Common_PermanentNetworkErrorMessages", 1, 823, "1"},
+        {"LoginMode_LoginMode", 2, 169, "2"},
+        {"LoginMode_TCNumber", "5551234", 170, "5551234"},
+        {"LoginMode_CheckTCDevice", 1, 175, "1"},
+        {"MWI_ShowMWI", 1, 772, "1"},
+        {"MWI_VoiceNumber", "8000", 773, "8000"},
+        {"DTMF_DTMFType", 0, 771, "0"},
+        {"DTMF_DTMFCommaDelay", "2500", 701, "2500"},
+        {"Conference_Consultative", 1, 739, "1"},
+        {"Conference_NoHold", 0, 713, "0"},
+        {"Transfer_Consultative", 1, 738, "1"},
+        {"Transfer_NoHold", 0, 714, "0"},
+        {"DefaultAgentState_AgentStateUponLogin", 1, 821, "1"},
+        {"DefaultAgentState_AgentStateRecoveryTimer", "120", 824, "120"},
+        {"StartupMessage_Message", "Good morning", 756, "Good morning"},
+        {"CallNotification_EnabledCallNotifications", 1, 840, "1"},
+        {"DialingRules_EnableDialingRules", 1, 301, "1"},
+        {"DialingRules_InternalExtentionLength", "4,7", 323, "4,7"},
+        {"DialingRules_LocalCode", "617", 322, "617"},
+        {"DialingRules_NationalNumber", "11", 321, "11"},
+        {"DialingRules_ExternalNumbers", "8", 310, "8"},
+        {"DialingRules_InternationalNumbers", "00", 307, "00"},
+        {"DialingRules_LongDistanceNumbers", "2", 308, "2"},
+        {"DialingRules_CountryCode", "44", 305, "44"},
+        {"BrowserExtension_OnlyUserRegExp", 1, 791, "1"},
+        {"BrowserExtension_RegExp", "[0-9]+", 790, "[0-9]+"},
+        {"BrowserExtension_ExclList", "one.example\ntwo.example", 828, "one.example\ntwo.example"},
+        {"DirectorySettings_DirectoryAddress", "ldap.example.com", 757, "ldap.example.com"},
+        {"DirectorySettings_Port", "636", 759, "636"},
+        {"DirectorySettings_RootSearch", "dc=example,dc=com", 758, "dc=example,dc=com"},
+        {"DirectorySettings_UserName", "reader", 760, "reader"},
+        {"DirectorySettings_Password", "directory secret", -1, nullptr},
+        {"DirectorySettings_SavePassword", 1, 795, "1"},
+        {"DirectorySettings_BindOption", 1, 762, "1"},
+    };
+    return edits;
+}
+
+std::string Shown(const QVariant& value)
+{
+    return value.toStringList().join("|").toStdString();
+}
+
+QMap<int, QString> StoredValues()
+{
+    QMap<int, QString> values;
+    for (const Edit& edit : Edits())
+        if (edit.id >= 0)
+            values.insert(edit.id, StoredText(edit.id));
+    for (int id : {799, 257, 740, 731})
+        values.insert(id, StoredText(id));
+    return values;
+}
+
+class ConfigDialogDataTest : public ConfigDialogTest {
+protected:
+    void SetUp() override
+    {
+        ConfigDialogTest::SetUp();
+        Store(1, "2");
+        Store(260, "example.com");
+        Store(799, "10.0.0.9:5060;transport=UDP,");
+        Store(740, "1000");
+        Open();
+    }
+    void EditAll()
+    {
+        for (const Edit& edit : Edits())
+            Set(edit.suffix, edit.value);
+    }
+
+    TempDir autostartHome;
+    ScopedEnv xdgConfig{"XDG_CONFIG_HOME", autostartHome.Path().c_str()};
+};
+
+} // namespace
+
+AppSettingsEnvironment& Settings()
+{
+    return *g_settings;
+}
+
+TEST_F(ConfigDialogDataTest, EveryItemSavedReadBackAfterARestartAndTheCoreTold)
+{
+    TestBus::BusCapture bus;
+    EditAll();
+    ASSERT_EQ(Save(), 1) << errors.join("|").toStdString();
+    EXPECT_TRUE(errors.isEmpty());
+    for (const Edit& edit : Edits())
+        if (edit.stored)
+            EXPECT_EQ(StoredText(edit.id).toStdString(), edit.stored) << edit.suffix;
+    EXPECT_EQ(StoredText(799), "127.0.0.1:5070;transport=UDP,127.0.0.2:5080;transport=TCP,");
+    EXPECT_EQ(readyModeChanges, 1);
+    // The core's own parameters, as its configuration manager gives them.
+    Utils::CStringW commaDelay;
+    Config::CConfigurationManager::GetInstance()->GetParameter(701, commaDelay, 0);
+    EXPECT_EQ(ToQString(commaDelay), "2500");
+    // The core hears of the new server list on the bus.
+    EXPECT_TRUE(TestThreads::WaitUntil([&bus] {
+        for (const auto& update : bus.template Of<Msg::CConfigurationUpdatedEvent>())
+            if (update->param == 257)
+                return true;
+        return false;
+    }));
+
+    // Reopened, then again after the manager restarted on its saved file
+    // (the sealed directory password of the settings store is checked by the
+    // reopened dialog only: the restart does not keep it).
+    dialog.reset();
+    Open();
+    for (const Edit& edit : Edits())
+        EXPECT_EQ(Shown(Value(edit.suffix)), Shown(edit.value)) << edit.suffix;
+    dialog.reset();
+    ASSERT_TRUE(Settings().Restart());
+    Open();
+    for (const Edit& edit : Edits())
+        if (QString(edit.suffix) != "DirectorySettings_Password")
+            EXPECT_EQ(Shown(Value(edit.suffix)), Shown(edit.value)) << edit.suffix;
+}
+
+TEST_F(ConfigDialogDataTest, FailedCheckKeepsWhatWasTypedAndNamesTheFields)
+{
+    const QMap<int, QString> before = StoredValues();
+    EditAll();
+    Set("DirectorySettings_DirectoryAddress", "not a host!");
+    Set("MWI_VoiceNumber", "");
+    EXPECT_EQ(Save(), -1);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Invalid parameters in Settings Tab:\n"));
+    EXPECT_TRUE(errors[0].contains("Voice Mailbox Number\n"));
+    EXPECT_TRUE(errors[0].contains("Directory Address\n"));
+    EXPECT_LT(errors[0].indexOf("Voice Mailbox Number"), errors[0].indexOf("Directory Address"));
+    EXPECT_EQ(Value("DirectorySettings_DirectoryAddress"), "not a host!");
+    EXPECT_EQ(Value("DialingRules_CountryCode"), "44");
+    EXPECT_EQ(StoredValues(), before);
+}
+
+TEST_F(ConfigDialogDataTest, ExtensionLengthsOutsideThreeToSixteenAreRefused)
+{
+    const struct {
+        const char* lengths;
+        const char* line;
+    } cases[] = {
+        {"4,17", "Value in field \"Internal extension lenght \" is incorrect."},
+        {"2", "Value in field \"Internal extension lenght \" is incorrect."},
+        {"", "Empty value in field \"Internal extension lenght \"."},
+        {"3,16", nullptr},
+    };
+    Set("DialingRules_EnableDialingRules", 1);
+    for (const auto& check : cases) {
+        errors.clear();
+        Set("DialingRules_InternalExtentionLength", check.lengths);
+        const int result = Save();
+        if (!check.line) {
+            EXPECT_EQ(result, 1) << errors.join("|").toStdString();
+            continue;
+        }
+        EXPECT_EQ(result, -1) << check.lengths;
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains(check.line)) << errors[0].toStdString();
+    }
+}
+
+TEST_F(ConfigDialogDataTest, CancelLeavesTheStoreAsItWas)
+{
+    const QMap<int, QString> before = StoredValues();
+    EditAll();
+    int result = -1;
+    QObject::connect(dialog.get(), &QDialog::finished, [&result](int code) { result = code; });
+    dialog->reject();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(StoredValues(), before);
+}
+
+TEST_F(ConfigDialogDataTest, ARefusedValueUndoesTheWholeSave)
+{
+    const QMap<int, QString> before = StoredValues();
+    EditAll();
+    // Typed while timed after-call work was on; switched off, the item is
+    // not checked, and the store refuses the value out of its range after
+    // the signaling and the Server page's items were written.
+    Set("Agent_ACWDuration", "99999");
+    Set("Agent_TimedACW", 0);
+    EXPECT_EQ(Save(), 0);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], "An error has occurred while saving data. Please contact your system administrator.");
+    EXPECT_EQ(StoredValues(), before);
+    EXPECT_EQ(readyModeChanges, 0);
+}
+
+TEST_F(ConfigDialogDataTest, ChangedSignInTypeClearsTheDirectoryAndIsNotOverwritten)
+{
+    Store(757, "old.example.com");
+    Store(731, "agent7");
+    dialog.reset();
+    Open();
+    int cleared = 0;
+    QList<int> types;
+    QObject::connect(dialog.get(), &ConfigDialogWindow::credentialsCleared, [&cleared] { ++cleared; });
+    QObject::connect(dialog.get(), &ConfigDialogWindow::prvLoginTypeChanged, [&types](int type) { types << type; });
+    Set("PRVSettings_PRVLoginType", 2);
+    Set("DirectorySettings_DirectoryAddress", "new.example.com");
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(StoredText(743), "2");
+    EXPECT_EQ(StoredText(757), ToQString(WEQConfigurationModule::GetDefaultValue(757)));
+    EXPECT_EQ(StoredText(731), "");
+    EXPECT_EQ(StoredText(740), "");
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(types, QList<int>{2});
+}
+
+TEST_F(ConfigDialogDataTest, ServerListWrittenOnlyUnderLocalConfigurationWithoutASignedInStation)
+{
+    dialog.reset();
+    state.stationSignedIn = true;
+    Open();
+    Set("ServerSettings_PrimaryAddress", QStringList{"10.0.0.1", "5061", "TLS"});
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(StoredText(799), "10.0.0.9:5060;transport=UDP,");
+
+    state.stationSignedIn = false;
+    Open();
+    Set("ServerSettings_PrimaryAddress", QStringList{"10.0.0.1", "5061", "TLS"});
+    Set("ServerSettings_SecondaryAddress", QStringList{"", "", "UDP"});
+    ASSERT_EQ(Save(), 1);
+    EXPECT_EQ(StoredText(799), "10.0.0.1:5061;transport=TLS,");
+    EXPECT_EQ(StoredText(257), "10.0.0.1:5061;transport=TLS,");
+    EXPECT_EQ(StoredText(740), "") << "a changed server list forgets the station";
+}

@@ -1,0 +1,134 @@
+// The rules between items over the real settings, the search, the page
+// filter and the pages' validation marks.
+#include "ConfigDialogTesting.h"
+
+#include "agent/ui/config/SettingsGroupFrame.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class ConfigDialogRulesTest : public ConfigDialogTest {
+protected:
+    void SetUp() override
+    {
+        ConfigDialogTest::SetUp();
+        Store(1, "2");
+        Store(169, "1");
+        Store(301, "1");
+        Open();
+    }
+    bool Enabled(const QString& suffix) const { return Item(suffix) && Item(suffix)->isEnabled(); }
+    bool Shown(const QString& suffix) const { return Item(suffix) && !Item(suffix)->isHidden(); }
+    QStringList ShownGroups() const
+    {
+        QStringList names;
+        for (auto* group : dialog->findChildren<SettingsGroupFrame*>())
+            if (!group->isHidden())
+                names << group->objectName().mid(QString("ConfigurationDialog_SettingsTab_").size());
+        return names;
+    }
+    template <class Widget>
+    Widget* Named(const QString& name) const
+    {
+        auto* widget = dialog->findChild<Widget*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+};
+
+} // namespace
+
+TEST_F(ConfigDialogRulesTest, DialingRulesSwitchOffTheirItemsWithoutAReason)
+{
+    const QStringList items = {"CountryCode",     "InternalExtentionLength", "LocalCode",          "NationalNumber",
+                               "ExternalNumbers", "InternationalNumbers",    "LongDistanceNumbers"};
+    for (const QString& item : items)
+        EXPECT_TRUE(Enabled("DialingRules_" + item)) << item.toStdString();
+    Set("DialingRules_EnableDialingRules", 0);
+    for (const QString& item : items) {
+        EXPECT_FALSE(Enabled("DialingRules_" + item)) << item.toStdString();
+        EXPECT_TRUE(Item("DialingRules_" + item)->findChild<QLabel*>("m_pAltTextLabel")->isHidden());
+    }
+}
+
+TEST_F(ConfigDialogRulesTest, ChoicesSwitchTheirDependentItems)
+{
+    EXPECT_FALSE(Enabled("LoginMode_TCNumber"));
+    Set("Common_AutoAnswer", 1);
+    Set("LoginMode_LoginMode", 3);
+    EXPECT_TRUE(Enabled("LoginMode_TCNumber"));
+    EXPECT_EQ(Value("Common_AutoAnswer"), 0) << "Other Phone switches the local auto answer off";
+    EXPECT_FALSE(Enabled("Common_AutoAnswer"));
+
+    Set("Conference_Consultative", 1);
+    EXPECT_FALSE(Enabled("Conference_NoHold"));
+    Set("MWI_ShowMWI", 0);
+    EXPECT_FALSE(Enabled("MWI_VoiceNumber"));
+    Set("Agent_TimedACW", 1);
+    EXPECT_TRUE(Enabled("Agent_ACWDuration"));
+}
+
+TEST_F(ConfigDialogRulesTest, H323SignalingShowsTheZQServersAndTheRestartNotice)
+{
+    EXPECT_TRUE(Shown("ServerSettings_PrimaryAddress"));
+    EXPECT_FALSE(Shown("ServerSettings_PrimaryZQAddress"));
+    EXPECT_TRUE(Named<QLabel>("m_restartLabel")->isHidden());
+    Item("ServerSettings_Signaling")->findChild<QRadioButton*>("RadioButton_1")->click();
+    EXPECT_FALSE(Shown("ServerSettings_PrimaryAddress"));
+    EXPECT_FALSE(Shown("ServerSettings_SecondaryAddress"));
+    EXPECT_TRUE(Shown("ServerSettings_PrimaryZQAddress"));
+    EXPECT_TRUE(Shown("ServerSettings_SecondaryZQAddress"));
+    EXPECT_FALSE(Enabled("ServerSettings_SIPDomain"));
+    EXPECT_TRUE(Enabled("ServerSettings_ZQAutoAnswer"));
+    EXPECT_FALSE(Named<QLabel>("m_restartLabel")->isHidden());
+}
+
+TEST_F(ConfigDialogRulesTest, ASignedInStationLocksTheServerGroupsUntilTheStateChanges)
+{
+    EXPECT_TRUE(Enabled("ServerSettings_NumberOfAttempts"));
+    state.stationSignedIn = true;
+    dialog->updateItemsState({});
+    EXPECT_FALSE(Enabled("ServerSettings_NumberOfAttempts"));
+    EXPECT_FALSE(Enabled("PRVSettings_PRVLoginType"));
+    EXPECT_FALSE(Enabled("DefaultAgentState_AgentStateUponLogin"));
+    state.stationSignedIn = false;
+    dialog->updateItemsState({});
+    EXPECT_TRUE(Enabled("ServerSettings_NumberOfAttempts"));
+}
+
+TEST_F(ConfigDialogRulesTest, SearchAndPageFilterChooseTheGroupsShown)
+{
+    auto* search = Named<QLineEdit>("m_SettingsSearchLineEdit");
+    QTest::keyClicks(search, "dtmf");
+    EXPECT_EQ(ShownGroups(), QStringList{"DTMF"});
+    EXPECT_TRUE(Shown("DTMF_DTMFCommaDelay")) << "a matching heading shows every item";
+    QTest::keyClicks(search, "xyz");
+    EXPECT_FALSE(Named<QLabel>("settingsNoSearchResultsLabel")->isHidden());
+
+    Named<QRadioButton>("m_DirectoryRadioButton")->click();
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(ShownGroups(), QStringList{"DirectorySettings"});
+    EXPECT_TRUE(Named<QLabel>("settingsNoSearchResultsLabel")->isHidden());
+    Named<QRadioButton>("m_DialingRulesRadioButton")->click();
+    EXPECT_EQ(ShownGroups(), (QStringList{"DialingRules", "BrowserExtension"}));
+    Named<QRadioButton>("AllSettingsGroupButtonWidget_HeaderButton")->click();
+    EXPECT_EQ(ShownGroups().size(), 15);
+}
+
+TEST_F(ConfigDialogRulesTest, AnUnacceptableValueMarksItsPage)
+{
+    auto* directory = Named<QRadioButton>("m_DirectoryRadioButton");
+    EXPECT_TRUE(directory->property("isValid").toBool());
+    // As the agent leaves the field.
+    Set("DirectorySettings_DirectoryAddress", "bad host!");
+    Item("DirectorySettings_DirectoryAddress")->updateValidationState();
+    EXPECT_FALSE(directory->property("isValid").toBool());
+    EXPECT_TRUE(Named<QRadioButton>("m_ServerRadioButton")->property("isValid").toBool());
+    Set("DirectorySettings_DirectoryAddress", "ldap.example.com");
+    Item("DirectorySettings_DirectoryAddress")->updateValidationState();
+    EXPECT_TRUE(directory->property("isValid").toBool());
+}
