@@ -135,10 +135,12 @@ void ConfigDialogWindow::loadData()
             }
 
             const QString name = item->objectName();
+            // The list may name a transport in lower case ("tcp"); the frame
+            // offers "TLS", "TCP" and "UDP".
             if (name == kServer + "PrimaryAddress" && servers >= 1)
-                item->setValue(QStringList{At(addresses, 0), At(ports, 0), At(transports, 0)});
+                item->setValue(QStringList{At(addresses, 0), At(ports, 0), At(transports, 0).toUpper()});
             else if (name == kServer + "SecondaryAddress" && servers >= 2)
-                item->setValue(QStringList{At(addresses, 1), At(ports, 1), At(transports, 1)});
+                item->setValue(QStringList{At(addresses, 1), At(ports, 1), At(transports, 1).toUpper()});
             else if (name == kServer + "PrimaryZQAddress" && !addresses.empty())
                 item->setValue(At(addresses, 0));
             else if (name == kServer + "SecondaryZQAddress" && addresses.size() >= 2)

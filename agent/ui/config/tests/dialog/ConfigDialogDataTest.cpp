@@ -274,11 +274,13 @@ TEST_F(ConfigDialogDataTest, ChangedSignInTypeClearsTheDirectoryAndIsNotOverwrit
 TEST_F(ConfigDialogDataTest, ServerListWrittenOnlyUnderLocalConfigurationWithoutASignedInStation)
 {
     dialog.reset();
+    Store(799, "10.0.0.9:5060;transport=udp,");
     state.stationSignedIn = true;
     Open();
+    EXPECT_EQ(Value("ServerSettings_PrimaryAddress").toStringList(), (QStringList{"10.0.0.9", "5060", "UDP"}));
     Set("ServerSettings_PrimaryAddress", QStringList{"10.0.0.1", "5061", "TLS"});
     ASSERT_EQ(Save(), 1);
-    EXPECT_EQ(StoredText(799), "10.0.0.9:5060;transport=UDP,");
+    EXPECT_EQ(StoredText(799), "10.0.0.9:5060;transport=udp,");
 
     state.stationSignedIn = false;
     Open();
