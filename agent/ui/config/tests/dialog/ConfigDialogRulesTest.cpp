@@ -2,7 +2,12 @@
 // filter and the pages' validation marks.
 #include "ConfigDialogTesting.h"
 
+#include "agent/settings/DataFolder.h"
+#include "agent/ui/base/LockManager.h"
 #include "agent/ui/config/SettingsGroupFrame.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -131,4 +136,25 @@ TEST_F(ConfigDialogRulesTest, AnUnacceptableValueMarksItsPage)
     Set("DirectorySettings_DirectoryAddress", "ldap.example.com");
     Item("DirectorySettings_DirectoryAddress")->updateValidationState();
     EXPECT_TRUE(directory->property("isValid").toBool());
+}
+
+TEST_F(ConfigDialogRulesTest, ALockedItemStaysLockedThroughTheRules)
+{
+    const QString lockFile = WEQConfigurationModule::DataFolder() + "/LockManager.xml";
+    QFile file(lockFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UIFields>\n"
+               "<disable name=\"ConfigurationDialog_SettingsTab_DialingRules_CountryCode\"/>\n</UIFields>\n");
+    file.close();
+    CLockManager locks;
+    dialog.reset();
+    dialog = std::make_unique<ConfigDialogWindow>(&locks, nullptr, ConfigDialogServices{[this] { return state; }, {}, {}});
+    QFile::remove(lockFile);
+    const auto* reason = Item("DialingRules_CountryCode")->findChild<QLabel*>("m_pAltTextLabel");
+    EXPECT_FALSE(Enabled("DialingRules_CountryCode"));
+    EXPECT_TRUE(reason->text().contains("Locked by the Administrator")) << reason->text().toStdString();
+    Set("DialingRules_EnableDialingRules", 0);
+    Set("DialingRules_EnableDialingRules", 1);
+    EXPECT_FALSE(Enabled("DialingRules_CountryCode"));
+    EXPECT_TRUE(Enabled("DialingRules_LocalCode"));
 }
