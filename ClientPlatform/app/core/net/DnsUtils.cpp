@@ -581,3 +581,8 @@ bool CDnsUtils::QueryARecords(const char* hostName, const char* dnsServer, char 
     *count = written;
     return written > 0;
 }
+
+dns_ctx* CDnsUtils::NewSystemContext()
+{
+    return CSystemConfiguration::NewContext();
+}

@@ -9,6 +9,8 @@
 // gives.
 #include <cstdint>
 
+struct dns_ctx;
+
 namespace Utils {
 class CTransportAddress;
 }
@@ -65,4 +67,9 @@ public:
     // does not answer or an argument is missing.
     static bool QueryARecords(const char* hostName, const char* dnsServer, char (*addresses)[16], int capacity,
                               int* count);
+
+    // A new, unopened resolver context with the system's configuration,
+    // copied under the lock that every resolution of the process takes;
+    // null when the configuration cannot be read. Free it with dns_free.
+    static dns_ctx* NewSystemContext();
 };

@@ -7,6 +7,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "media/wrtc/WEQCallback.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
+#include "testing/KorpPasswordsDouble.h"
 #include "testing/LogCapture.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
@@ -253,15 +254,7 @@ TEST_F(KorpPass, SecretsFollowThePasswordStorageMode)
 }
 
 // The credential store as the local values see it.
-class FakePasswords : public W::IKorpPasswords {
-public:
-    Utils::CStringW ReadPassword(int type) override { return passwords[type]; }
-    void WritePassword(int type, const Utils::CStringW& password) override { passwords[type] = password; }
-    bool HasLoadError() override { return loadError; }
-
-    std::map<int, Utils::CStringW> passwords;
-    bool loadError = false;
-};
+using FakePasswords = TestDoubles::CKorpPasswords;
 
 // Mode 1 keeps secrets in the credential store: out of the local values
 // while the store works, recorded sealed (never in clear) when it failed to

@@ -1,0 +1,38 @@
+#pragma once
+// The settings the device-services client reads and writes, and the texts
+// its log lines show of a URL (never its query: it carries codes and
+// tokens).
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+
+namespace KorpSettings {
+
+// Log levels of the client's trace lines.
+constexpr int kLogError = 3;
+constexpr int kLogWarning = 4;
+constexpr int kLogInfo = 6;
+// The bound of every reply.
+constexpr int kReplyMs = 60000;
+
+constexpr int32_t kIgnoreTlsErrors = 816;
+constexpr int32_t kClientId = 819;
+constexpr int32_t kDefaultAuthMode = 820;
+constexpr int32_t kDesktopBrowser = 831;
+constexpr int32_t kAutoSignInUrl = 835;
+constexpr int32_t kAutoSignIn = 836;
+
+bool Flag(int32_t id);
+int Number(int32_t id, int fallback);
+QString Text(int32_t id);
+
+// The URL for a log line: without its query and fragment, "(Null request)"
+// for none.
+QString LoggedUrl(const QUrl& url);
+
+// The refresh token kept in the credential store (type 5); empty for none.
+QString StoredRefreshToken();
+void StoreRefreshToken(const QString& token);
+
+} // namespace KorpSettings

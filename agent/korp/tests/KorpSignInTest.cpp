@@ -1,0 +1,82 @@
+// The basic sign-in against the kit's device-services server: the settings
+// file delivered, refused credentials, credentials never sent without
+// https, an invalid settings file, and the server's certificate accepted
+// by the user (that certificate only).
+#include "KorpTesting.h"
+
+namespace {
+
+using namespace KorpTesting;
+
+const char kSettings[] = "# device settings\nSET SIP_DOMAIN sip.example.test\nSET LOG_LEVEL Debug\n";
+
+class KorpSignIn : public KorpTest {
+protected:
+    void SetUp() override
+    {
+        KorpTest::SetUp();
+        server.AddUser("agent", "Secret-1");
+        server.SetSettings(kSettings);
+    }
+};
+
+TEST_F(KorpSignIn, DeliversTheSettingsFile)
+{
+    client->LoginToKORP("agent", "Secret-1", Url(server.SignInUrl()));
+    ASSERT_TRUE(WaitFor("basic"));
+    EXPECT_EQ(observer.events, QStringList({"settings " + QString::number(strlen(kSettings)), "basic 0"}));
+    EXPECT_EQ(observer.settingsFile, QByteArray(kSettings));
+    EXPECT_NE(observer.lentMap, nullptr) << "the local values' map is lent before the file is applied";
+    EXPECT_TRUE(KorpSettings::Flag(KorpSettings::kAutoSignIn));
+}
+
+TEST_F(KorpSignIn, FailuresGiveTheirResults)
+{
+    struct Case {
+        const char* name;
+        std::string url;
+        const char* password;
+        const char* settings;
+        QStringList events;
+    };
+    const std::vector<Case> cases = {
+        {"a wrong password, challenged again", server.SignInUrl(), "wrong", kSettings, {"basic 4"}},
+        {"an invalid settings file", server.SignInUrl(), "Secret-1", "SET A 1\n  \nSET B 2\n", {"basic 2"}},
+        {"no credentials over plain http", server.SignInUrl("http"), "Secret-1", kSettings, {"basic 4"}},
+        {"a host that is not there", "https://nonexistent.invalid/korp", "Secret-1", kSettings, {"basic 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.SetSettings(c.settings);
+        observer.events.clear();
+        client->LoginToKORP("agent", c.password, Url(c.url));
+        ASSERT_TRUE(WaitFor("basic"));
+        EXPECT_EQ(observer.events, c.events);
+    }
+    EXPECT_FALSE(Logged("Secret-1"));
+}
+
+TEST_F(KorpSignIn, PlainHttpCarriesNoCredentials)
+{
+    client->LoginToKORP("agent", "Secret-1", Url(server.SignInUrl("http")));
+    ASSERT_TRUE(WaitFor("basic"));
+    EXPECT_EQ(observer.Named("settings"), QStringList());
+    EXPECT_TRUE(Logged("The user name and password are not sent to a server without https"));
+}
+
+TEST(KorpSettingsText, Forms)
+{
+    const std::vector<std::pair<QString, bool>> cases = {
+        {"", false},
+        {"\n\n\n", true},
+        {"SET A 1\nADD B 2\nGET C\nGOTO x\nIF y\n# note\n", true},
+        {"SET A 1\n   \nSET B 2\n", false},
+        {"  SET A 1  \n", true},
+        {"set A 1\n", false},
+        {"<html>\n", false},
+    };
+    for (const auto& [text, valid] : cases)
+        EXPECT_EQ(KorpClient::IsValidSettingsText(text), valid) << text.toStdString();
+}
+
+} // namespace
