@@ -100,6 +100,14 @@ public:
     int TlsPort() const { return m_tlsPort; }
     // The requests received so far, "<scheme> <method> <target>", in order.
     std::vector<std::string> Requests() const { return LogLines(RequestLog()); }
+    // How many requests with the method for the target came, on either port.
+    int Received(const std::string& method, const std::string& target) const
+    {
+        int count = 0;
+        for (const std::string& line : Requests())
+            count += line.compare(line.find(' ') + 1, std::string::npos, method + " " + target) == 0 ? 1 : 0;
+        return count;
+    }
     // The URL of the path on the port of the scheme ("http" or "https").
     std::string Url(const std::string& path, const std::string& scheme = "http") const
     {
@@ -186,15 +194,6 @@ public:
         for (const std::string& answer : answers)
             lines += answer + "\n";
         Put(path + ".status", lines);
-    }
-
-    // How many requests with the method for the target came, on either port.
-    int Received(const std::string& method, const std::string& target) const
-    {
-        int count = 0;
-        for (const std::string& line : Requests())
-            count += line.compare(line.find(' ') + 1, std::string::npos, method + " " + target) == 0 ? 1 : 0;
-        return count;
     }
 };
 

@@ -30,11 +30,12 @@ public:
         Put("users", m_users);
     }
     void SetSettings(const std::string& text) const { Put("settings.txt", text); }
-    // Single sign-on: a sign-in without valid credentials is redirected to
-    // the authorize endpoint with the redirect_uri.
-    void RequireSingleSignOn(const std::string& redirectUri = "https://idp.test/login") const
+    // Single sign-on: a sign-in without valid credentials is redirected
+    // (401 with a Location) to the path of the server: by default its
+    // authorize endpoint with a redirect_uri.
+    void RequireSingleSignOn(const std::string& path = "/oauth/authorize?redirect_uri=https://idp.test/login") const
     {
-        Put("sso.location", "@BASE@/oauth/authorize?redirect_uri=" + redirectUri + "\n");
+        Put("sso.location", "@BASE@" + path + "\n");
     }
     // The token reply (JSON) of the code and of a refresh with its token.
     void SetToken(const std::string& json) const { Put("token.json", json); }

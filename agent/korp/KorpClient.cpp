@@ -199,6 +199,13 @@ void KorpClient::ResetNetwork()
     m_network = nullptr;
 }
 
+QNetworkAccessManager* KorpClient::Network()
+{
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    return m_network;
+}
+
 void KorpClient::LogoutFromKORP()
 {
     m_token.KORPLogoutCompleted(m_endSessionOnLogout);

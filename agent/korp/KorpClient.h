@@ -21,7 +21,6 @@
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -152,9 +151,13 @@ private:
     void StartReplyTimer(QNetworkReply* reply);
     void onReplyNotReceivedInTime(QNetworkReply* reply);
     void ResetNetwork();
+    // The sign-in's network access manager, made when there is none.
+    QNetworkAccessManager* Network();
     int Scaled(int milliseconds) const { return static_cast<int>(milliseconds * m_timeScale); }
 
-    QPointer<QNetworkAccessManager> m_network;
+    QNetworkAccessManager* m_network = nullptr;
+    // The certificate and lock-manager downloads' own connections.
+    QNetworkAccessManager* m_trustNetwork = nullptr;
     QObject* m_peer = nullptr;
     QString m_user;
     QString m_password;

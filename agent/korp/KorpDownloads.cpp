@@ -31,7 +31,8 @@ const char* const kSaveTexts[] = {"Cannot save greetings file from KORP ",
 // decoded; empty when it would not name a plain file in the folder.
 QString SafeFileName(const QUrl& url)
 {
-    const QString name = url.fileName(QUrl::FullyDecoded);
+    const QString path = url.path(QUrl::FullyEncoded);
+    const QString name = QUrl::fromPercentEncoding(path.mid(path.lastIndexOf('/') + 1).toUtf8());
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains('/') ||
         name.contains('\\') || name.contains(QChar(0)))
         return QString();
@@ -50,11 +51,14 @@ std::vector<std::string> NameList(const QStringList& names)
 
 void KorpClient::StartDownload(const QString& url, int kind)
 {
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkReply* reply = m_network->get(QNetworkRequest(QUrl(url)));
     // Lock rules never ride on an ignored TLS error; trust anchors only on
-    // the administrator's setting, never on a user's acceptance.
+    // the administrator's setting, never on a user's acceptance. Neither
+    // goes over a connection whose handshake a user's acceptance let pass:
+    // they have a network access manager (and connections) of their own.
+    if (!m_trustNetwork)
+        m_trustNetwork = new QNetworkAccessManager(this);
+    QNetworkAccessManager* network = kind == kGreeting ? Network() : m_trustNetwork;
+    QNetworkReply* reply = network->get(QNetworkRequest(QUrl(url)));
     if (kind != kLockManager)
         ConfigureKORPNetworkReply(reply, kind != kCertificate);
     auto* timer = new QTimer(reply);
@@ -75,7 +79,7 @@ void KorpClient::DownloadGreetingsFiles(const QStringList& urls)
     for (const QString& url : urls) {
         if (!QUrl(url).isValid())
             continue;
-        m_greetings.entries.append(url);
+        m_greetings.entries.append(QUrl(url).toString());
         m_greetings.done.append(false);
         StartDownload(url, kGreeting);
     }
@@ -89,7 +93,7 @@ void KorpClient::DownloadCertFiles(const QStringList& urls, int kind)
         if (!QUrl(url).isValid())
             continue;
         m_downloadFlags |= kCertsPending;
-        m_certs.entries.append(url);
+        m_certs.entries.append(QUrl(url).toString());
         m_certs.done.append(false);
         StartDownload(url, kCertificate);
     }

@@ -121,9 +121,7 @@ void KorpClient::onOAuthCallbackReceived(const QString& callbackUrl)
     parser.AddTag(COauth2Parser::kClientId, KorpSettings::Text(KorpSettings::kClientId));
     parser.AddTag(COauth2Parser::kTagSessionState, info.sessionState);
     parser.AddTag(COauth2Parser::kGrantType, QStringLiteral("authorization_code"));
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkReply* reply = m_network->get(QNetworkRequest(QUrl(parser.Url())));
+    QNetworkReply* reply = Network()->get(QNetworkRequest(QUrl(parser.Url())));
     ConfigureKORPNetworkReply(reply);
     connect(reply, &QNetworkReply::finished, this, &KorpClient::getKORPSAMLAccessToken);
     StartReplyTimer(reply);
@@ -174,9 +172,7 @@ void KorpClient::GetAvailableKORPResources(const std::shared_ptr<TokenInfo>& tok
         WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Unable to get session management url: Token is nullptr";
         return;
     }
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkReply* reply = m_network->get(BearerRequest(m_oauthBase, *token));
+    QNetworkReply* reply = Network()->get(BearerRequest(m_oauthBase, *token));
     ConfigureKORPNetworkReply(reply);
     connect(reply, &QNetworkReply::finished, this, &KorpClient::onGetAvailableKORPResourcesResponse);
     delete m_resourcesTimer;
@@ -247,9 +243,7 @@ void KorpClient::GetKORPSAMLSettingsFile(const std::shared_ptr<TokenInfo>& token
         WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Unable to receive settings file: Token is nullptr";
         return;
     }
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkReply* reply = m_network->get(BearerRequest(m_oauthBase + QStringLiteral("configurations"), *token));
+    QNetworkReply* reply = Network()->get(BearerRequest(m_oauthBase + QStringLiteral("configurations"), *token));
     ConfigureKORPNetworkReply(reply);
     connect(reply, &QNetworkReply::finished, this, &KorpClient::onGetKORPSAMLSettingsFileResponse);
     StartReplyTimer(reply);

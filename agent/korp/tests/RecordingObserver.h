@@ -4,6 +4,7 @@
 #include "agent/bridge/application/ConfigServerClients.h"
 
 #include <QMap>
+#include <functional>
 #include <QStringList>
 
 class RecordingObserver : public IConfigSrvAdaptorObserver {
@@ -13,6 +14,9 @@ public:
     QByteArray settingsFile;
     QString authorizeUrl;
     QMap<int, QString>* lentMap = nullptr;
+    // Run while the settings file is delivered, as the settings module's
+    // download requests are.
+    std::function<void()> onSettings;
 
     // The events whose line begins with the name.
     QStringList Named(const QString& name) const { return events.filter(QRegExp("^" + name + "\\b")); }
@@ -45,6 +49,8 @@ public slots:
     {
         settingsFile = data;
         Add("settings", QString::number(data.size()));
+        if (onSettings)
+            onSettings();
     }
     void onPRVAugmentConfigReceived(const QByteArray&) override {}
     void onSwitchToKORPWindowThree() override { Add("credentials", ""); }
