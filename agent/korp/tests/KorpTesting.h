@@ -19,6 +19,16 @@
 
 #include <gtest/gtest.h>
 
+// Failures show Qt's texts as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << "{ \"" << texts.join("\", \"").toStdString() << "\" }";
+}
+
 namespace KorpTesting {
 
 // Bound of every wait on the client: only reached when the result never
