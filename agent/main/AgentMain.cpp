@@ -4,6 +4,8 @@
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/ApplicationComponents.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/korp/ProgramServices.h"
+#include "agent/settings/korp/KorpLocalFile.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/ApplicationEventFilter.h"
 #include "agent/main/AudioFileDevice.h"
@@ -85,6 +87,8 @@ struct Running {
     std::unique_ptr<ApplicationEventFilter> applicationFilter;
     std::unique_ptr<platform::SessionEndNotifier> sessionEnd;
     std::unique_ptr<WinEventFilter> sessionFilter;
+    // The device-services client and what its settings passes reach.
+    std::unique_ptr<KorpProgramServices> korp;
 };
 
 // The core reads the settings definitions from its customer folder below
@@ -196,12 +200,14 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
         Config::CConfigurationManager::GetInstance()->IsConfigurationLost())
         showConfigurationLostMessage(seams);
 
+    run.korp = std::make_unique<KorpProgramServices>(WEQAControlLayer::CredentialStore());
     // The bridge owns the control layer from here on.
     const bool initialised = bridge->Initialize(run.control.get(), hub);
     run.control.release();
     if (!initialised) {
         WEQ_TRACE() << "WEQAdaptor initialization failed; execution terminated";
         CWEQAdaptor::Destroy();
+        run.korp.reset();
         WEQAControlLayer::SetComponents(nullptr);
         WEQAUserInterfaceController::Destroy();
         run.ui.reset();
@@ -209,6 +215,8 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
         return 1;
     }
 
+    // The local values a device-services session left in place come back.
+    WEQConfigurationModule::RestoreFromKorpLocalConfigFile();
     run.settingsServer = std::make_unique<ClickToDialSettingsServer>();
     run.applicationFilter = std::make_unique<ApplicationEventFilter>();
     app.installEventFilter(run.applicationFilter.get());
@@ -231,6 +239,7 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     seams.runEventLoop();
 
     CWEQAdaptor::Destroy();
+    run.korp.reset();
     WEQAControlLayer::SetComponents(nullptr);
     WEQAUserInterfaceController::Destroy();
     app.removeEventFilter(run.applicationFilter.get());

@@ -18,6 +18,7 @@
 #include "agent/control/StateMachineBridge.h"
 #include "agent/control/OperationDetails.h"
 #include "agent/control/SessionServices.h"
+#include "agent/settings/korp/KorpServices.h"
 #include "agent/ui/base/UiRecords.h"
 #include "agent/ui/callviews/models/AbstractMappedTableModel.h"
 #include "core/data/AgentRecords.h"
@@ -624,6 +625,11 @@ private:
     std::unique_ptr<BREXNAccessor> m_brexnAccessor;
     std::unique_ptr<BREXNAdaptor> m_brexnAdaptor;
     std::unique_ptr<WEQConfigurationModule::IKorpBridge> m_korpBridge;
+    // The device-services client's map of the local values a settings file
+    // replaces, and the settings module's record of them while the file is
+    // applied.
+    QMap<int, QString>* m_korpLentMap = nullptr;
+    WEQConfigurationModule::LocalSettingsMap m_korpLocalValues;
     int m_callIdWatermark = -1;
     int m_lastSessionState = -1;
     int m_lastSessionValue = 0;

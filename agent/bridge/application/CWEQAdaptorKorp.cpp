@@ -10,6 +10,7 @@
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/korp/KorpServices.h"
+#include "agent/settings/korp/KorpSettings.h"
 #include "core/base/Errors.h"
 
 #include <QUrl>
@@ -279,8 +280,16 @@ void CWEQAdaptor::onStartSAML3PartyAuthRequest(const QString& url, bool openInDe
 
 void CWEQAdaptor::onKORPConfigReceived(const QByteArray& data)
 {
-    if (IsControlInitialized())
-        WEQ_TRACE_NOT_AVAILABLE("device-services settings file (" + std::to_string(data.size()) + " bytes)");
+    if (!IsControlInitialized())
+        return;
+    m_controlLayer->OnKORPConfigReceived(data);
+    // The values the file replaced go back to the client, which keeps them.
+    if (m_korpLentMap) {
+        for (const auto& [id, value] : m_korpLocalValues)
+            m_korpLentMap->insert(id, ToQString(value));
+        WEQConfigurationModule::SetKorpLocalSettingsMap(nullptr);
+        m_korpLentMap = nullptr;
+    }
 }
 
 void CWEQAdaptor::onSwitchToKORPWindowThree()
@@ -333,15 +342,21 @@ void CWEQAdaptor::onKORPStationLogout()
 
 void CWEQAdaptor::onSaveKORPLocalSettings(QMap<int, QString>* settings)
 {
-    if (m_controlLayer && settings)
-        WEQ_TRACE_NOT_AVAILABLE("saving the device-services local settings");
+    if (!m_controlLayer || !settings)
+        return;
+    m_korpLentMap = settings;
+    m_korpLocalValues.clear();
+    WEQConfigurationModule::SetKorpLocalSettingsMap(&m_korpLocalValues);
 }
 
 void CWEQAdaptor::onRestoreKORPLocalSettings(const QMap<int, QString>& settings)
 {
-    if (m_controlLayer)
-        WEQ_TRACE_NOT_AVAILABLE("restoring the device-services local settings (" + std::to_string(settings.size()) +
-                                ")");
+    if (m_controlLayer) {
+        WEQConfigurationModule::LocalSettingsMap values;
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            values[it.key()] = ToCString(it.value());
+        WEQConfigurationModule::RestoreKORPLocalSettings(values);
+    }
     if (m_uiController)
         m_uiController->raiseUpdateUIonConfigChange();
 }

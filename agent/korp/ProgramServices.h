@@ -1,0 +1,58 @@
+#pragma once
+// What the program registers at start-up for the device-services sign-in:
+// the client, as the bridge's configuration-server clients (the control
+// manager's client is not built: its makers give none), the settings
+// passes' credential store over the program's (KorpPasswordStore) and the
+// start-up file's agreement date; the local-values file and the
+// certificates folder in the data folder. Everything is unregistered with
+// the object. GUI thread.
+#include "agent/bridge/application/ConfigServerClients.h"
+#include "agent/korp/KorpClient.h"
+#include "agent/settings/korp/KorpServices.h"
+
+#include <string>
+
+class SecurityStorageModule;
+
+// The settings passes' certificates folder and local-values file
+// (ProgramFolders.cpp).
+void RegisterKorpFolders(const std::string& certsFolder, const std::string& localValuesFile);
+
+// IKorpPasswords over the program's credential store (by password type).
+class KorpPasswordStore : public WEQConfigurationModule::IKorpPasswords {
+public:
+    explicit KorpPasswordStore(SecurityStorageModule* store) : m_store(store) {}
+    Utils::CStringW ReadPassword(int type) override;
+    // An empty password deletes the stored one.
+    void WritePassword(int type, const Utils::CStringW& password) override;
+    bool HasLoadError() override;
+
+private:
+    SecurityStorageModule* m_store;
+};
+
+// IKorpStartupSettings over the start-up file's "EulaAcceptance".
+class KorpStartupSettings : public WEQConfigurationModule::IKorpStartupSettings {
+public:
+    Utils::CStringW EulaAcceptance() override;
+    void SetEulaAcceptance(const Utils::CStringW& date) override;
+};
+
+class KorpProgramServices : public IConfigServerClients {
+public:
+    // The store is the control layer's credential store (not owned).
+    explicit KorpProgramServices(SecurityStorageModule* store);
+    ~KorpProgramServices() override;
+    KorpProgramServices(const KorpProgramServices&) = delete;
+    KorpProgramServices& operator=(const KorpProgramServices&) = delete;
+
+    KORPAdaptor* korpAdaptor() override { return &m_client; }
+    std::unique_ptr<BREXNAccessor> createBREXNAccessor() override { return nullptr; }
+    std::unique_ptr<BREXNAdaptor> createBREXNAdaptor() override { return nullptr; }
+    bool hasBREXNClient() override { return false; }
+
+private:
+    KorpClient m_client;
+    KorpPasswordStore m_passwords;
+    KorpStartupSettings m_startup;
+};
