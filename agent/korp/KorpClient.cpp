@@ -18,7 +18,6 @@
 
 namespace {
 
-
 QByteArray Digest(const QSslCertificate& certificate)
 {
     return certificate.isNull() ? QByteArray() : certificate.digest(QCryptographicHash::Sha256);
@@ -122,9 +121,10 @@ void KorpClient::ConfigureKORPNetworkReply(QNetworkReply* reply, bool userAccept
         WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Trying to configure NULL network reply";
         return;
     }
-    connect(reply, &QNetworkReply::sslErrors, this, [this, reply, userAcceptanceCounts](const QList<QSslError>& errors) {
-        onSslErrors(reply, errors, userAcceptanceCounts);
-    });
+    connect(reply, &QNetworkReply::sslErrors, this,
+            [this, reply, userAcceptanceCounts](const QList<QSslError>& errors) {
+                onSslErrors(reply, errors, userAcceptanceCounts);
+            });
 }
 
 void KorpClient::onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors, bool userAcceptanceCounts)
@@ -144,8 +144,8 @@ void KorpClient::onSslErrors(QNetworkReply* reply, const QList<QSslError>& error
     m_presentedDigest = presented;
     m_presentedHost = host;
     for (const QSslError& error : errors)
-        WEQ_TRACE().SetLevel(KorpSettings::kLogWarning) << "TLS error of " << KorpSettings::LoggedUrl(reply->url()) << ": "
-                                       << error.errorString();
+        WEQ_TRACE().SetLevel(KorpSettings::kLogWarning)
+            << "TLS error of " << KorpSettings::LoggedUrl(reply->url()) << ": " << error.errorString();
 }
 
 void KorpClient::StartReplyTimer(QNetworkReply* reply)
@@ -157,10 +157,20 @@ void KorpClient::StartReplyTimer(QNetworkReply* reply)
     m_replyTimer->start(Scaled(KorpSettings::kReplyMs));
 }
 
+QNetworkReply* KorpClient::TakeTimedReply()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (reply) {
+        delete m_replyTimer;
+        m_replyTimer = nullptr;
+    }
+    return reply;
+}
+
 void KorpClient::onReplyNotReceivedInTime(QNetworkReply* reply)
 {
-    WEQ_TRACE().SetLevel(KorpSettings::kLogInfo) << " The response was not received in time : "
-                                << KorpSettings::LoggedUrl(reply ? reply->url() : QUrl());
+    WEQ_TRACE().SetLevel(KorpSettings::kLogInfo)
+        << " The response was not received in time : " << KorpSettings::LoggedUrl(reply ? reply->url() : QUrl());
     m_replyTimer->deleteLater();
     m_replyTimer = nullptr;
     if (reply) {

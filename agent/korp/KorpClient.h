@@ -149,6 +149,9 @@ private:
     void ConfigureKORPNetworkReply(QNetworkReply* reply, bool userAcceptanceCounts = true);
     void onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors, bool userAcceptanceCounts);
     void StartReplyTimer(QNetworkReply* reply);
+    // The reply whose finished signal is being handled; its reply timer
+    // ends. Null when the sender is no reply.
+    QNetworkReply* TakeTimedReply();
     void onReplyNotReceivedInTime(QNetworkReply* reply);
     void ResetNetwork();
     // The sign-in's network access manager, made when there is none.

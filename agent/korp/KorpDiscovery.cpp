@@ -10,7 +10,6 @@
 
 namespace {
 
-
 enum DiscoveryResult {
     kOtherReport = 0,
     kFound = 1,
@@ -26,8 +25,7 @@ enum DiscoveryResult {
 // a top-level domain of 2 to 4 letters.
 bool IsAcceptableAddress(const QString& address)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("\\A[a-z0-9._%+-]+@[a-z0-9.-]+\\.[a-z]{2,4}\\z"));
+    static const QRegularExpression pattern(QStringLiteral("\\A[a-z0-9._%+-]+@[a-z0-9.-]+\\.[a-z]{2,4}\\z"));
     return pattern.match(address.trimmed().toLower()).hasMatch();
 }
 
@@ -172,18 +170,21 @@ QString KorpClient::UrlFromRecords(const QString& serviceName, const QVector<DNS
         }
     }
     if (host.isEmpty()) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "The Host name is not received from DNS service record, unable to continue "
-                                        "with this service, please try another one";
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << "The Host name is not received from DNS service record, unable to continue "
+               "with this service, please try another one";
         return QString();
     }
     if (path.isEmpty())
-        WEQ_TRACE().SetLevel(KorpSettings::kLogInfo) << "The URL path is empty for selected service, the server configuration might "
-                                       "be incorrect or unable to receive TXT response. Try to use hostname only to "
-                                       "get the service";
+        WEQ_TRACE().SetLevel(KorpSettings::kLogInfo)
+            << "The URL path is empty for selected service, the server configuration might "
+               "be incorrect or unable to receive TXT response. Try to use hostname only to "
+               "get the service";
     if (scheme.isEmpty()) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "The URL scheme is not mentioned in DNS service record, the server "
-                                        "configuration might be incorrect or unable to receive TXT response. Use "
-                                        "the default protocol: https";
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << "The URL scheme is not mentioned in DNS service record, the server "
+               "configuration might be incorrect or unable to receive TXT response. Use "
+               "the default protocol: https";
         scheme = QStringLiteral("https");
     }
     QString url = scheme + QStringLiteral("://") + host;

@@ -133,7 +133,8 @@ void KorpClient::onDownloadReply(QNetworkReply* reply, int kind)
     } else {
         list.done[i] = true;
         if (ConvertToKORPErrorType(reply->error()) != 0) {
-            WEQ_TRACE().SetLevel(KorpSettings::kLogError) << kFailedTexts[kind] << KorpSettings::LoggedUrl(reply->url());
+            WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+                << kFailedTexts[kind] << KorpSettings::LoggedUrl(reply->url());
             emit KORPFileDownloadFailed(eKORPDownloadFileType(kind), SafeFileName(reply->url()));
             list.entries[i].clear();
         } else {
@@ -165,12 +166,14 @@ void KorpClient::onLockManagerReply(QNetworkReply* reply)
     m_downloadFlags &= ~unsigned(kLockPending);
     m_downloadFlags |= kLockReplying;
     if (!m_lockManagerUrl.contains(reply->url().toString())) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << kFailedTexts[kLockManager] << KorpSettings::LoggedUrl(reply->url());
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << kFailedTexts[kLockManager] << KorpSettings::LoggedUrl(reply->url());
         emit KORPFileDownloadFailed(eKORPDownloadFileType(kLockManager), SafeFileName(reply->url()));
     } else {
         m_lockManagerReplied = true;
         if (ConvertToKORPErrorType(reply->error()) != 0) {
-            WEQ_TRACE().SetLevel(KorpSettings::kLogError) << kFailedTexts[kLockManager] << KorpSettings::LoggedUrl(reply->url());
+            WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+                << kFailedTexts[kLockManager] << KorpSettings::LoggedUrl(reply->url());
             emit KORPFileDownloadFailed(eKORPDownloadFileType(kLockManager), SafeFileName(reply->url()));
             m_lockManagerUrl.clear();
         } else {
@@ -186,7 +189,8 @@ void KorpClient::onLockManagerReply(QNetworkReply* reply)
 
 void KorpClient::onDownloadTimedOut(QNetworkReply* reply, int kind)
 {
-    WEQ_TRACE().SetLevel(KorpSettings::kLogInfo) << " The response was not received in time : " << KorpSettings::LoggedUrl(reply->url());
+    WEQ_TRACE().SetLevel(KorpSettings::kLogInfo)
+        << " The response was not received in time : " << KorpSettings::LoggedUrl(reply->url());
     reply->disconnect(this);
     const QString url = reply->url().toString();
     if (kind == kLockManager) {

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kBodyLogLimit = 3000;
 
-
 bool IsHttps(const QUrl& url)
 {
     return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
@@ -60,8 +59,8 @@ void KorpClient::LoginToKORP(const QString& user, const QString& password, const
     m_password = password;
     m_serverUrl = url;
     const QUrlQuery query{QUrl(url)};
-    m_authMode = query.queryItemValue(QStringLiteral("preferredAuth")) == QLatin1String("bearer") ? kSingleSignOn
-                                                                                                 : kBasic;
+    m_authMode =
+        query.queryItemValue(QStringLiteral("preferredAuth")) == QLatin1String("bearer") ? kSingleSignOn : kBasic;
     PerformKORPLoginRequest();
 }
 
@@ -82,8 +81,8 @@ void KorpClient::PerformKORPLoginRequest()
     if (withCredentials && IsHttps(url)) {
         request.setRawHeader("Authorization", "Basic " + (m_user + ':' + m_password).toUtf8().toBase64());
     } else if (withCredentials) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogWarning) << "The user name and password are not sent to a server without https: "
-                                       << KorpSettings::LoggedUrl(url);
+        WEQ_TRACE().SetLevel(KorpSettings::kLogWarning)
+            << "The user name and password are not sent to a server without https: " << KorpSettings::LoggedUrl(url);
     }
     ResetNetwork();
     m_network = new QNetworkAccessManager(this);
@@ -121,7 +120,8 @@ void KorpClient::DeliverSettings(const QByteArray& body, int& result)
 {
     m_settingsFile = body;
     if (!IsValidSettingsText(QString::fromUtf8(body))) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Failed to retrieve settings from KORP. File has wrong format or empty";
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << "Failed to retrieve settings from KORP. File has wrong format or empty";
         m_settingsFile.clear();
         result = kInvalidFile;
         return;
@@ -136,14 +136,12 @@ void KorpClient::DeliverSettings(const QByteArray& body, int& result)
 
 void KorpClient::processKORPinitialReply()
 {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    QNetworkReply* reply = TakeTimedReply();
     if (!reply)
         return;
-    delete m_replyTimer;
-    m_replyTimer = nullptr;
     const int e = ConvertToKORPErrorType(reply->error());
-    WEQ_TRACE().SetLevel(KorpSettings::kLogInfo) << " processKORPinitialReply : " << e << " from "
-                                << KorpSettings::LoggedUrl(reply->url());
+    WEQ_TRACE().SetLevel(KorpSettings::kLogInfo)
+        << " processKORPinitialReply : " << e << " from " << KorpSettings::LoggedUrl(reply->url());
     bool handled = false;
     int result = e;
     if (m_authMode == kBasic && e == kOk) {
@@ -166,14 +164,15 @@ void KorpClient::processKORPinitialReply()
         }
     } else if (e == kOk && m_authMode == kSingleSignOn) {
         if (m_user.isEmpty() && m_password.isEmpty()) {
-            WEQ_TRACE().SetLevel(KorpSettings::kLogInfo) << "Non-KORP server accessed: " << KorpSettings::LoggedUrl(reply->url());
+            WEQ_TRACE().SetLevel(KorpSettings::kLogInfo)
+                << "Non-KORP server accessed: " << KorpSettings::LoggedUrl(reply->url());
             result = kFailed;
         } else if (!m_user.isEmpty() && !m_password.isEmpty()) {
             DeliverSettings(reply->readAll(), result);
         }
     } else if (e != kOk) {
         WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Failed to retrieve settings from KORP. Reply content "
-                                     << QString::fromUtf8(reply->readAll().left(kBodyLogLimit));
+                                                      << QString::fromUtf8(reply->readAll().left(kBodyLogLimit));
     }
     reply->deleteLater();
     if (!handled)

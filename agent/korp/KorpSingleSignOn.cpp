@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kMaxRequestId = 9999;
 
-
 bool HasTokenKeys(const QMap<int, QString>& values)
 {
     for (int key : {COauth2Parser::kAccessToken, COauth2Parser::kExpiresIn, COauth2Parser::kRefreshToken,
@@ -49,7 +48,8 @@ bool KorpClient::StartSingleSignOn(const QString& location)
     COauth2Parser& parser = COauth2Parser::Instance();
     const QMap<int, QString> tags = parser.ParseUrl(location);
     if (parser.GetCommand(location) != COauth2Parser::kAuthorize || !tags.contains(COauth2Parser::kRedirectUri)) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "SAML KORP auth URL in invalid " << KorpSettings::LoggedUrl(QUrl(location));
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << "SAML KORP auth URL in invalid " << KorpSettings::LoggedUrl(QUrl(location));
         return false;
     }
     m_oauthBase = location.left(location.indexOf(parser.GetCommandName(COauth2Parser::kAuthorize)));
@@ -72,8 +72,8 @@ QString KorpClient::CreateKORPReqID(const QString& redirectUri)
     // A guessable id would let any local page fire a callback of its own.
     m_requestId = 1 + static_cast<int>(QRandomGenerator::system()->bounded(kMaxRequestId));
     const QString path = QStringLiteral("/callback/korpReqID_") + QString::number(m_requestId);
-    const QString callback = desktopBrowser ? QStringLiteral("qelto-agent-call://korp") + path
-                                            : QStringLiteral("custom://127.0.0.1") + path;
+    const QString callback =
+        desktopBrowser ? QStringLiteral("qelto-agent-call://korp") + path : QStringLiteral("custom://127.0.0.1") + path;
     COauth2Parser& parser = COauth2Parser::Instance();
     parser.SetUrl(m_oauthBase);
     parser.AddCmdHeader(COauth2Parser::kAuthorize);
@@ -106,7 +106,8 @@ void KorpClient::onOAuthCallbackReceived(const QString& callbackUrl)
     if (!knownScheme || parser.GetCommand(callbackUrl) != COauth2Parser::kToken ||
         !tags.contains(COauth2Parser::kCode) || !tags.contains(COauth2Parser::kTagSessionState) ||
         !tags.contains(COauth2Parser::kClientId)) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << " KORP SAML ERROR: unknown callback response " << KorpSettings::LoggedUrl(url);
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << " KORP SAML ERROR: unknown callback response " << KorpSettings::LoggedUrl(url);
         emit LoginToKORPSAML_Finished(KORPAdaptorError(kUnknownCallback));
         return;
     }
@@ -129,14 +130,12 @@ void KorpClient::onOAuthCallbackReceived(const QString& callbackUrl)
 
 void KorpClient::getKORPSAMLAccessToken()
 {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    QNetworkReply* reply = TakeTimedReply();
     if (!reply)
         return;
-    delete m_replyTimer;
-    m_replyTimer = nullptr;
     if (ConvertToKORPErrorType(reply->error()) != kOk) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "KORP SAML error: failed to receive access token, error string: "
-                                     << reply->errorString();
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << "KORP SAML error: failed to receive access token, error string: " << reply->errorString();
         emit LoginToKORPSAML_Finished(KORPAdaptorError(kFailed));
     } else {
         const QByteArray body = reply->readAll();
@@ -158,8 +157,8 @@ void KorpClient::getKORPSAMLAccessToken()
                 << " KORP SAML error: Unexpected response code while receiving access token" << status;
             emit LoginToKORPSAML_Finished(KORPAdaptorError(kUnknownCallback));
         } else {
-            WEQ_TRACE().SetLevel(KorpSettings::kLogError) << " KORP SAML error: Unexpected response code while receiving access token"
-                                         << status;
+            WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+                << " KORP SAML error: Unexpected response code while receiving access token" << status;
             emit LoginToKORPSAML_Finished(KORPAdaptorError(kUnexpectedStatus));
         }
     }
@@ -179,8 +178,8 @@ void KorpClient::GetAvailableKORPResources(const std::shared_ptr<TokenInfo>& tok
     m_resourcesTimer = new QTimer(this);
     m_resourcesTimer->setSingleShot(true);
     connect(m_resourcesTimer, &QTimer::timeout, this, [this, reply] {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogInfo) << " Available KORP resources were not received in time : "
-                                    << KorpSettings::LoggedUrl(reply->url());
+        WEQ_TRACE().SetLevel(KorpSettings::kLogInfo)
+            << " Available KORP resources were not received in time : " << KorpSettings::LoggedUrl(reply->url());
         m_resourcesTimer->deleteLater();
         m_resourcesTimer = nullptr;
         reply->disconnect(this);
@@ -199,14 +198,15 @@ void KorpClient::onGetAvailableKORPResourcesResponse()
     delete m_resourcesTimer;
     m_resourcesTimer = nullptr;
     if (reply->error() != QNetworkReply::NoError)
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Unexpected error while requesting KORP resources: " << int(reply->error());
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << "Unexpected error while requesting KORP resources: " << int(reply->error());
     else if (Status(reply) == 200) {
         const QByteArray body = reply->readAll();
         if (std::shared_ptr<TokenInfo> token = m_token.getToken())
             token->sessionManagementUrl = GetSessionManagementUrl(body);
     } else {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Unexpected HTTP status while requesting KORP resources: HTTP status code "
-                                     << Status(reply);
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << "Unexpected HTTP status while requesting KORP resources: HTTP status code " << Status(reply);
     }
     reply->deleteLater();
 }
@@ -222,7 +222,8 @@ QString KorpClient::GetSessionManagementUrl(const QByteArray& body)
     }
     const QJsonObject root = document.object();
     if (!root.contains(tag)) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << QStringLiteral("Unable to find %1 tag in KORP resources response").arg(tag);
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << QStringLiteral("Unable to find %1 tag in KORP resources response").arg(tag);
         return QString();
     }
     if (!root.value(tag).isObject()) {
@@ -251,15 +252,14 @@ void KorpClient::GetKORPSAMLSettingsFile(const std::shared_ptr<TokenInfo>& token
 
 void KorpClient::onGetKORPSAMLSettingsFileResponse()
 {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    QNetworkReply* reply = TakeTimedReply();
     if (!reply)
         return;
-    delete m_replyTimer;
-    m_replyTimer = nullptr;
     const int e = ConvertToKORPErrorType(reply->error());
     if (e == kRefused) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << " KORP SAML error: cannot authorize on KORP with received token: "
-                                     << QString::fromUtf8(reply->readAll());
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << " KORP SAML error: cannot authorize on KORP with received token: "
+            << QString::fromUtf8(reply->readAll());
         emit LoginToKORPSAML_Finished(KORPAdaptorError(kRefused));
     } else if (e != kOk) {
         WEQ_TRACE().SetLevel(KorpSettings::kLogError)
@@ -273,8 +273,8 @@ void KorpClient::onGetKORPSAMLSettingsFileResponse()
             WEQ_TRACE().SetLevel(KorpSettings::kLogInfo) << " KORP SAML Settings file received ";
         FinishKORPLogin(result == kOk ? kOk : kInvalidFile);
     } else {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << " KORP SAML error: Unexpected response code while receiving settings file "
-                                     << Status(reply);
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << " KORP SAML error: Unexpected response code while receiving settings file " << Status(reply);
         emit LoginToKORPSAML_Finished(KORPAdaptorError(kUnexpectedStatus));
     }
     reply->deleteLater();

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // The last path segment, fully decoded.
 QString LastSegment(const QUrl& url)
 {
@@ -43,14 +42,19 @@ COauth2Parser& COauth2Parser::Instance()
 void COauth2Parser::Init()
 {
     m_url.clear();
-    m_tokenKeys = {{kAccessToken, "access_token"},   {kExpiresIn, "expires_in"},
-                   {kRefreshExpiresIn, "refresh_expires_in"}, {kRefreshToken, "refresh_token"},
-                   {kTokenType, "token_type"},       {kNotBeforePolicy, "not-before-policy"},
-                   {kSessionState, "session_state"}, {kScope, "scope"},
-                   {kError, "error"},                {kErrorDescription, "error_description"}};
-    m_tags = {{kClientId, "client_id"}, {kRedirectUri, "redirect_uri"}, {kResponseType, "response_type"},
-              {kTagSessionState, "session_state"}, {kCode, "code"}, {kAppCallbackUri, "app_cb_uri"},
-              {kGrantType, "grant_type"}, {kTagRefreshToken, "refresh_token"}};
+    m_tokenKeys = {
+        {kAccessToken, "access_token"},          {kExpiresIn, "expires_in"}, {kRefreshExpiresIn, "refresh_expires_in"},
+        {kRefreshToken, "refresh_token"},        {kTokenType, "token_type"}, {kNotBeforePolicy, "not-before-policy"},
+        {kSessionState, "session_state"},        {kScope, "scope"},          {kError, "error"},
+        {kErrorDescription, "error_description"}};
+    m_tags = {{kClientId, "client_id"},
+              {kRedirectUri, "redirect_uri"},
+              {kResponseType, "response_type"},
+              {kTagSessionState, "session_state"},
+              {kCode, "code"},
+              {kAppCallbackUri, "app_cb_uri"},
+              {kGrantType, "grant_type"},
+              {kTagRefreshToken, "refresh_token"}};
     m_commands = {{kAuthorize, "authorize"}, {kToken, "token"}, {kConfigurations, "configurations"}};
 }
 
@@ -116,8 +120,8 @@ QMap<int, QString> COauth2Parser::ParseToken(const QString& text) const
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << " SAML Parser ERROR: token reply is not a JSON object: "
-                                     << error.errorString();
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << " SAML Parser ERROR: token reply is not a JSON object: " << error.errorString();
         return values;
     }
     const QJsonObject object = document.object();

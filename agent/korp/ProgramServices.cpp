@@ -8,7 +8,6 @@
 
 #include <QDir>
 
-
 Utils::CStringW KorpPasswordStore::ReadPassword(int type)
 {
     QString password;

@@ -137,7 +137,8 @@ struct DNSSDLibraryAdaptor::Answers {
             }
             self->m_ptr.sort(Qt::CaseSensitive);
         } else {
-            WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "No PTR responses from DNS PTR discovery or empty response.";
+            WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+                << "No PTR responses from DNS PTR discovery or empty response.";
         }
         free(rr);
         if (g_instance == self)
@@ -152,8 +153,13 @@ struct DNSSDLibraryAdaptor::Answers {
         if (rr) {
             for (int i = 0; i < rr->dnssrv_nrr; ++i) {
                 const dns_srv& srv = rr->dnssrv_srv[i];
-                DNSSDSrvRecord record{srv.priority, srv.weight, srv.port, Latin1(srv.name),
-                                      Latin1(rr->dnssrv_qname), Latin1(rr->dnssrv_cname), rr->dnssrv_ttl};
+                DNSSDSrvRecord record{srv.priority,
+                                      srv.weight,
+                                      srv.port,
+                                      Latin1(srv.name),
+                                      Latin1(rr->dnssrv_qname),
+                                      Latin1(rr->dnssrv_cname),
+                                      rr->dnssrv_ttl};
                 WEQ_TRACE() << "DNS SRV Record: " << record.priority << " " << record.weight << " " << record.port
                             << " " << record.target << " " << record.queryName << " " << record.canonicalName << " "
                             << record.ttl;
@@ -250,8 +256,8 @@ void DNSSDLibraryAdaptor::DNSPTRQuery(const QString& domain)
     m_ptr.clear();
     const QByteArray name = (QLatin1String(kServiceType) + domain).toLocal8Bit();
     WEQ_TRACE() << "Submit DNS PTR.";
-    if (!dns_submit_p(resolver.context(), name.constData(), DNS_C_IN, DNS_T_PTR, DNS_NOSRCH, dns_parse_ptr, Answers::Ptr,
-                      this)) {
+    if (!dns_submit_p(resolver.context(), name.constData(), DNS_C_IN, DNS_T_PTR, DNS_NOSRCH, dns_parse_ptr,
+                      Answers::Ptr, this)) {
         WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Unable to set DNS PTR query.";
         return;
     }
@@ -265,7 +271,8 @@ void DNSSDLibraryAdaptor::onKORPSDPTRQueryReceivingCompleted(int nSize)
     m_srvAnswered = 0;
     m_txtAnswered = 0;
     if (nSize <= 0) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Unable to send dns SRV, TXT queries. Empty list after PTR DNS discovery";
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << "Unable to send dns SRV, TXT queries. Empty list after PTR DNS discovery";
     } else {
         DNSQuery(kSrv);
         DNSQuery(kTxt);
@@ -277,8 +284,8 @@ void DNSSDLibraryAdaptor::DNSQuery(int type)
 {
     WEQ_TRACE() << "ENTER.";
     if (m_ptr.isEmpty()) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Unable to send dns query (eType=" << type
-                                     << "). Empty list after PTR DNS discovery";
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << "Unable to send dns query (eType=" << type << "). Empty list after PTR DNS discovery";
         return;
     }
     for (int n = 0; n < m_ptr.size(); ++n) {

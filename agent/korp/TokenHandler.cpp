@@ -36,8 +36,9 @@ KORPTokenHandler::KORPTokenHandler(ReplyPolicy policy)
     connect(&m_grace, &QTimer::timeout, this, &KORPTokenHandler::onGracePeriodTimerExpired);
     connect(&m_retry, &QTimer::timeout, this, &KORPTokenHandler::refreshToken);
     connect(m_termination, &QTimer::timeout, this, [this] {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogInfo) << "Session termination reply was not received in time : "
-                                    << KorpSettings::LoggedUrl(m_terminating ? m_terminating->url() : QUrl());
+        WEQ_TRACE().SetLevel(KorpSettings::kLogInfo)
+            << "Session termination reply was not received in time : "
+            << KorpSettings::LoggedUrl(m_terminating ? m_terminating->url() : QUrl());
         if (m_terminating)
             m_terminating->deleteLater();
         m_terminating = nullptr;
@@ -78,10 +79,11 @@ bool KORPTokenHandler::updateTokenInfo(const TokenInfo& info)
 {
     WEQ_TRACE() << "Enter";
     if (info.accessToken.isEmpty() || static_cast<unsigned>(info.accessLifetime) < kMinimumLifetime) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << QStringLiteral("Unable to update token info: Access token is missing or its "
-                                                       "expiration date is too small. (Received: %1s, Min: %2s)")
-                                            .arg(info.accessLifetime)
-                                            .arg(kMinimumLifetime);
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << QStringLiteral("Unable to update token info: Access token is missing or its "
+                              "expiration date is too small. (Received: %1s, Min: %2s)")
+                   .arg(info.accessLifetime)
+                   .arg(kMinimumLifetime);
         return false;
     }
     if (!m_token) {
@@ -193,23 +195,23 @@ void KORPTokenHandler::onKORPSAMLTokenRefreshResponse()
         const QMap<int, QString> values = COauth2Parser::Instance().ParseToken(body);
         if (values.contains(COauth2Parser::kError)) {
             m_errorText = values.value(COauth2Parser::kErrorDescription, QStringLiteral("(empty)"));
-            WEQ_TRACE().SetLevel(KorpSettings::kLogError) << " KORP SAML Refresh token error. Error type: "
-                                         << values.value(COauth2Parser::kError) << " description: " << m_errorText;
+            WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+                << " KORP SAML Refresh token error. Error type: " << values.value(COauth2Parser::kError)
+                << " description: " << m_errorText;
             failure = kOAuthError;
         } else {
             m_errorText = reply->errorString();
-            WEQ_TRACE().SetLevel(KorpSettings::kLogError) << " KORP SAML Refresh token error. Error type: " << status
-                                         << " description: " << m_errorText;
+            WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+                << " KORP SAML Refresh token error. Error type: " << status << " description: " << m_errorText;
             failure = kClientError;
         }
     } else {
         const QMap<int, QString> values = COauth2Parser::Instance().ParseToken(body);
         WEQ_TRACE() << "KORP SAML Refresh token response";
-        const bool complete = values.contains(COauth2Parser::kAccessToken) &&
-                              values.contains(COauth2Parser::kExpiresIn) &&
-                              values.contains(COauth2Parser::kRefreshToken) &&
-                              values.contains(COauth2Parser::kRefreshExpiresIn) &&
-                              values.contains(COauth2Parser::kSessionState);
+        const bool complete =
+            values.contains(COauth2Parser::kAccessToken) && values.contains(COauth2Parser::kExpiresIn) &&
+            values.contains(COauth2Parser::kRefreshToken) && values.contains(COauth2Parser::kRefreshExpiresIn) &&
+            values.contains(COauth2Parser::kSessionState);
         TokenInfo info;
         if (complete) {
             info.accessToken = values.value(COauth2Parser::kAccessToken);
@@ -246,8 +248,8 @@ void KORPTokenHandler::onReplyNotReceivedInTime()
         return;
     m_replyTimers.remove(reply);
     m_errorText = QStringLiteral("The Token refresh response is not received in time");
-    WEQ_TRACE().SetLevel(KorpSettings::kLogError) << " KORP SAML Refresh token error. Error type: " << m_errorText << " on request "
-                                 << KorpSettings::LoggedUrl(reply->url());
+    WEQ_TRACE().SetLevel(KorpSettings::kLogError) << " KORP SAML Refresh token error. Error type: " << m_errorText
+                                                  << " on request " << KorpSettings::LoggedUrl(reply->url());
     onTokenRefreshFailed(kOtherError, m_errorText);
     reply->disconnect(this);
     reply->abort();

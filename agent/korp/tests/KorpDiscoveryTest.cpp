@@ -23,11 +23,11 @@ protected:
         TestFiles::WriteFileText(conf, "txt-record=a-west." + kType + ",\"proto=https,path=/korp/config\"\n" +
                                            "txt-record=b-east." + kType + ",\"pathx=/b\"\n");
         std::string error;
-        const bool started = dns.Start(
-            {"--ptr-record=" + kType + ",b-east." + kType, "--ptr-record=" + kType + ",a-west." + kType,
-             "--srv-host=a-west." + kType + ",korp-a.example.test,8443,0,0",
-             "--srv-host=b-east." + kType + ",korp-b.example.test,0,0,0", "--conf-file=" + conf},
-            error);
+        const bool started =
+            dns.Start({"--ptr-record=" + kType + ",b-east." + kType, "--ptr-record=" + kType + ",a-west." + kType,
+                       "--srv-host=a-west." + kType + ",korp-a.example.test,8443,0,0",
+                       "--srv-host=b-east." + kType + ",korp-b.example.test,0,0,0", "--conf-file=" + conf},
+                      error);
         if (!started && dns.Missing())
             QELTO_PEER_MISSING() << error;
         ASSERT_TRUE(started) << error;

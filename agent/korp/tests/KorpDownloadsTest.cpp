@@ -42,8 +42,8 @@ TEST_F(KorpDownloads, NamesThatLeaveTheFolderAreNotWritten)
         SCOPED_TRACE(name);
         const size_t refused = Count("Cannot save greetings file from KORP ");
         client->DownloadGreetingsFiles({FileUrl(name)});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Count("Cannot save greetings file from KORP ") > refused; },
-                                    kBoundMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Count("Cannot save greetings file from KORP ") > refused; }, kBoundMs));
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads.Path()) + "/escape.lbc"));
     EXPECT_TRUE(QDir(QString::fromStdString(downloads.Path()) + "/0").isEmpty());

@@ -43,20 +43,20 @@ protected:
 TEST_F(KorpSingleSignOn, BrowserSignInStoresTheRefreshToken)
 {
     SignInWithBrowser();
-    EXPECT_EQ(observer.events, QStringList({"browser embedded", "settings " + QString::number(strlen(kSsoSettings)),
-                                            "sso 0"}));
+    EXPECT_EQ(observer.events,
+              QStringList({"browser embedded", "settings " + QString::number(strlen(kSsoSettings)), "sso 0"}));
     const QUrl authorize(observer.authorizeUrl);
     EXPECT_EQ(authorize.path(), "/oauth/authorize");
     const QUrlQuery items(authorize);
     EXPECT_EQ(items.queryItemValue("response_type"), "code");
     EXPECT_EQ(items.queryItemValue("redirect_uri", QUrl::FullyDecoded), "https://idp.test/login");
-    EXPECT_TRUE(items.queryItemValue("app_cb_uri", QUrl::FullyDecoded)
-                    .startsWith("custom://127.0.0.1/callback/korpReqID_"));
+    EXPECT_TRUE(
+        items.queryItemValue("app_cb_uri", QUrl::FullyDecoded).startsWith("custom://127.0.0.1/callback/korpReqID_"));
     EXPECT_EQ(StoredRefreshToken(), "ref-1");
     EXPECT_EQ(client->tokenHandler().RefreshIntervalSeconds(), 270);
     EXPECT_FALSE(Logged("code-1")) << "the callback's query stays out of the log";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->tokenHandler().getToken()->sessionManagementUrl.isEmpty(); },
-                                kBoundMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !client->tokenHandler().getToken()->sessionManagementUrl.isEmpty(); }, kBoundMs));
 
     client->LogoutFromKORP();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Received("DELETE", "/oauth/session") == 1; }, kBoundMs));
@@ -96,12 +96,15 @@ TEST_F(KorpSingleSignOn, CallbacksAreChecked)
     };
     const QString items = "code=c&session_state=st-1&client_id=agent-app";
     const std::vector<Case> cases = {
-        {"another request id", [](const QString& good) { return QString(good).replace("korpReqID_", "korpReqID_9"); },
+        {"another request id",
+         [](const QString& good) { return QString(good).replace("korpReqID_", "korpReqID_9"); },
          {}},
         {"no slash after the id", [](const QString& good) { return QString(good).replace("/token?", "?"); }, {}},
-        {"last segment not token", [](const QString& good) { return QString(good).replace("/token?", "/code?"); },
+        {"last segment not token",
+         [](const QString& good) { return QString(good).replace("/token?", "/code?"); },
          {"sso 10"}},
-        {"no client id", [](const QString& good) { return QString(good).replace("&client_id=agent-app", ""); },
+        {"no client id",
+         [](const QString& good) { return QString(good).replace("&client_id=agent-app", ""); },
          {"sso 10"}},
     };
     for (const Case& c : cases) {

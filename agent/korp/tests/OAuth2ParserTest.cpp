@@ -23,9 +23,9 @@ TEST(OAuth2ParserUninitialised, RefusesEverything)
 
 TEST_F(OAuth2ParserTest, TokenReplyKeepsValuesWithSeparators)
 {
-    const QMap<int, QString> values = parser.ParseToken(
-        R"({"access_token":"a.b","expires_in":300,"refresh_token":"r","scope":"urn:x:y, openid",)"
-        R"("error_description":"Token is not active: expired","unknown":"z"})");
+    const QMap<int, QString> values =
+        parser.ParseToken(R"({"access_token":"a.b","expires_in":300,"refresh_token":"r","scope":"urn:x:y, openid",)"
+                          R"("error_description":"Token is not active: expired","unknown":"z"})");
     EXPECT_EQ(values.value(COauth2Parser::kAccessToken), "a.b");
     EXPECT_EQ(values.value(COauth2Parser::kExpiresIn), "300");
     EXPECT_EQ(values.value(COauth2Parser::kRefreshToken), "r");

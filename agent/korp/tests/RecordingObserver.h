@@ -4,8 +4,8 @@
 #include "agent/bridge/application/ConfigServerClients.h"
 
 #include <QMap>
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 class RecordingObserver : public IConfigSrvAdaptorObserver {
     Q_OBJECT
