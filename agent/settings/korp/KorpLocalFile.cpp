@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kFileName = "KORPLocalConfig.xml";
 constexpr int32_t kDisableEmbeddedBrowser = 831;
+// Like 831, never written to the file.
+constexpr int32_t kNotKeptLocally = 826;
 constexpr int32_t kSignInAddress = 818;
 constexpr int32_t kAutoSignInAddress = 835;
 constexpr int32_t kAutoSignIn = 836;
@@ -95,7 +97,7 @@ bool SaveKorpLocalConfigFile(const LocalSettingsMap& values)
 {
     std::string text = "<ConfigData>\n <version>1</version>\n";
     for (const auto& [id, value] : values) {
-        if (id == kDisableEmbeddedBrowser)
+        if (id == kDisableEmbeddedBrowser || id == kNotKeptLocally)
             continue;
         const Utils::CStringW name = ConfigManager().GetParameterName(id);
         if (name.IsEmpty()) {

@@ -25,7 +25,7 @@ namespace WEQConfigurationModule {
 void SetKorpLocalConfigFile(const std::string& path);
 const std::string& KorpLocalConfigFile();
 
-// Writes the map (831 left out, ascending by id, names from the
+// Writes the map (826 and 831 left out, ascending by id, names from the
 // configuration manager) in one step; false (logged) on failure.
 bool SaveKorpLocalConfigFile(const LocalSettingsMap& values);
 // Restores the values of the file and deletes it; without a file only the

@@ -400,7 +400,7 @@ TEST_F(KorpPass, LocalConfigFileRoundTripsAndDamagedFilesAreKept)
     const std::string file = cache.Path() + "/KORPLocalConfig.xml";
     W::SetKorpLocalConfigFile(file);
     const Utils::CStringW domain = Text(260);
-    ASSERT_TRUE(W::SaveKorpLocalConfigFile({{260, L"local & <old>"}, {831, L"1"}, {829, L"4"}}));
+    ASSERT_TRUE(W::SaveKorpLocalConfigFile({{260, L"local & <old>"}, {826, L"x"}, {831, L"1"}, {829, L"4"}}));
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
