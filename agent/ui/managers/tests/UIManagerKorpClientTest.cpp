@@ -1,0 +1,83 @@
+// The full-window manager's device-services sign-in with the program's
+// client against the kit's device-services server: a good password ends
+// signed in, a wrong one shows the result table's text.
+#include "agent/korp/ProgramServices.h"
+#include "agent/ui/managers/tests/RecordingManagerTesting.h"
+#include "testing/KorpPasswordsDouble.h"
+#include "testing/KorpServerPeer.h"
+#include "testing/TestCa.h"
+
+#include <QSslConfiguration>
+#include <QTest>
+
+namespace {
+
+constexpr int kBoundMs = 30000;
+constexpr int kSignedInStep = 4;
+
+class KorpClientSignIn : public UIManagerTesting::RecordingManagerTest {
+protected:
+    void SetUp() override
+    {
+        RecordingManagerTest::SetUp();
+        certs.Ca("ca", "Korp Test CA");
+        certs.Leaf("server", {"127.0.0.1", "IP:127.0.0.1"}, "ca");
+        ASSERT_TRUE(certs.Ok()) << certs.Error();
+        QSslConfiguration trusting = m_savedTls;
+        trusting.addCaCertificates(QSslCertificate::fromPath(QString::fromStdString(certs.Path("ca.pem"))));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        std::string error;
+        ASSERT_TRUE(server.Start(error, certs.Path("server.pem"), certs.Path("server.key"))) << error;
+        server.AddUser("agent", "Secret-1");
+        server.SetSettings("SET LOG_LEVEL Debug\n");
+        services = std::make_unique<KorpProgramServices>(nullptr);
+        WEQConfigurationModule::SetKorpPasswords(&passwords);
+    }
+    void TearDown() override
+    {
+        services.reset();
+        WEQConfigurationModule::SetKorpPasswords(nullptr);
+        QSslConfiguration::setDefaultConfiguration(m_savedTls);
+        RecordingManagerTest::TearDown();
+    }
+    // Signs in from the dialog's credentials step; the hub's completion.
+    int SignIn(UIManagerTesting::RecordingUIManager& made, const QString& password)
+    {
+        made.Dialog()->setKORPLoginStep(3);
+        made.Dialog()->setKORPInteractiveSignIn(true);
+        const QString url = QString::fromStdString(server.SignInUrl());
+        TypeKorpAddress(url);
+        made.Clear();
+        QSignalSpy completed(hub, &WEQAUserInterfaceController::KORPLoginCompleted);
+        CWEQAdaptor::Instance()->KORPLogin("agent", password, url);
+        if (!QTest::qWaitFor([&] { return completed.count() == 1; }, kBoundMs))
+            return -1;
+        return completed.at(0).at(0).toInt();
+    }
+
+    TempDir dir;
+    TestCa::CFolder certs{dir.Path()};
+    TestPeers::CKorpServer server;
+    TestDoubles::CKorpPasswords passwords;
+    std::unique_ptr<KorpProgramServices> services;
+
+private:
+    QSslConfiguration m_savedTls = QSslConfiguration::defaultConfiguration();
+};
+
+TEST_F(KorpClientSignIn, WrongPasswordShowsInvalidCredentials)
+{
+    auto& made = MakeRecording();
+    EXPECT_EQ(SignIn(made, "wrong"), 4);
+    EXPECT_EQ(made.trays, QStringList{"Device Services Sign in failed. Invalid credentials."});
+}
+
+TEST_F(KorpClientSignIn, GoodPasswordSignsIn)
+{
+    auto& made = MakeRecording();
+    EXPECT_EQ(SignIn(made, "Secret-1"), 0);
+    EXPECT_TRUE(made.trays.isEmpty()) << made.trays.join('|').toStdString();
+    EXPECT_EQ(made.Dialog()->korpLoginStep(), kSignedInStep);
+}
+
+} // namespace
