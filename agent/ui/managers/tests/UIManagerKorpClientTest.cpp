@@ -1,6 +1,8 @@
 // The full-window manager's device-services sign-in with the program's
 // client against the kit's device-services server: a good password ends
-// signed in, a wrong one shows the result table's text.
+// signed in, a wrong one shows the result table's text, and a single
+// sign-on whose token the server no longer refreshes shows the expired
+// session's text.
 #include "agent/korp/ProgramServices.h"
 #include "agent/ui/managers/tests/RecordingManagerTesting.h"
 #include "testing/KorpPasswordsDouble.h"
@@ -8,6 +10,7 @@
 #include "testing/TestCa.h"
 
 #include <QSslConfiguration>
+#include <QUrlQuery>
 #include <QTest>
 
 namespace {
@@ -78,6 +81,33 @@ TEST_F(KorpClientSignIn, GoodPasswordSignsIn)
     EXPECT_EQ(SignIn(made, "Secret-1"), 0);
     EXPECT_TRUE(made.trays.isEmpty()) << made.trays.join('|').toStdString();
     EXPECT_EQ(made.Dialog()->korpLoginStep(), kSignedInStep);
+}
+
+TEST_F(KorpClientSignIn, RefusedTokenRefreshShowsTheSessionEnded)
+{
+    server.RequireSingleSignOn();
+    server.SetToken(R"({"access_token":"acc-1","expires_in":300,"refresh_expires_in":1800,)"
+                    R"("refresh_token":"ref-1","session_state":"st-1"})");
+    auto& made = MakeRecording();
+    made.Dialog()->setKORPLoginStep(3);
+    QSignalSpy page(hub, &WEQAUserInterfaceController::KORPSAMLLoadAuthPageRequest);
+    QSignalSpy completed(hub, &WEQAUserInterfaceController::KORPLoginCompleted);
+    CWEQAdaptor::Instance()->KORPLogin("", "", QString::fromStdString(server.SignInUrl() + "?preferredAuth=bearer"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.count() == 1; }, kBoundMs));
+    // The sign-in page's callback, as the browser would deliver it.
+    const QUrlQuery authorize{QUrl(page.at(0).at(0).toString())};
+    CWEQAdaptor::Instance()->ForwardKORPOAuthCallback(authorize.queryItemValue("app_cb_uri", QUrl::FullyDecoded) +
+                                                     "/token?code=c&session_state=st-1&client_id=app");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, kBoundMs));
+    EXPECT_EQ(completed.at(0).at(0).toInt(), 0);
+
+    server.RefuseRefresh(R"({"error":"invalid_grant","error_description":"Session not active"})");
+    made.Clear();
+    static_cast<KorpClient*>(services->korpAdaptor())->tokenHandler().refreshToken();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !made.trays.isEmpty(); }, kBoundMs));
+    // Then the sign-out it forces says so.
+    EXPECT_EQ(made.trays.first(), "Device Services Token refresh failed.\nYour client is no longer connected to "
+                                  "Device Services, please re-sign in");
 }
 
 } // namespace
