@@ -1,13 +1,18 @@
 // The full-window manager's device-services sign-in with the program's
 // client against the kit's device-services server: a good password ends
-// signed in, a wrong one shows the result table's text, and a single
+// signed in, a wrong one shows the result table's text, an e-mail's domain
+// lists its services (dnsmasq) and gives the URL that signs in, and a single
 // sign-on whose token the server no longer refreshes shows the expired
 // session's text.
 #include "agent/korp/ProgramServices.h"
 #include "agent/ui/managers/tests/RecordingManagerTesting.h"
+#include "agent/korp/ServiceDiscovery.h"
+#include "testing/Dnsmasq.h"
 #include "testing/KorpPasswordsDouble.h"
 #include "testing/KorpServerPeer.h"
+#include "testing/RequirePeer.h"
 #include "testing/TestCa.h"
+#include "testing/TestFiles.h"
 
 #include <QSslConfiguration>
 #include <QUrlQuery>
@@ -81,6 +86,42 @@ TEST_F(KorpClientSignIn, GoodPasswordSignsIn)
     EXPECT_EQ(SignIn(made, "Secret-1"), 0);
     EXPECT_TRUE(made.trays.isEmpty()) << made.trays.join('|').toStdString();
     EXPECT_EQ(made.Dialog()->korpLoginStep(), kSignedInStep);
+}
+
+TEST_F(KorpClientSignIn, EmailDiscoversTheServicesThenSignsIn)
+{
+    const std::string type = "_qelto-ep-config._tcp.example.test";
+    const std::string conf = dir.Path() + "/txt.conf";
+    TestFiles::WriteFileText(conf, "txt-record=east." + type + ",\"proto=https,path=/korp/config\"\n");
+    TestPeers::CDnsmasq dns;
+    std::string error;
+    if (!dns.Start({"--ptr-record=" + type + ",west." + type, "--ptr-record=" + type + ",east." + type,
+                    "--srv-host=east." + type + ",127.0.0.1," + std::to_string(server.TlsPort()) + ",0,0",
+                    "--srv-host=west." + type + ",west.example.test,443,0,0", "--conf-file=" + conf},
+                   error)) {
+        if (dns.Missing())
+            QELTO_PEER_MISSING() << error;
+        FAIL() << error;
+    }
+    DNSSDLibraryAdaptor::SetNameServer(QString::fromStdString(dns.Server()));
+    auto& made = MakeRecording();
+    QSignalSpy lookups(hub, &WEQAUserInterfaceController::KORPDNSSDQueryLookupCompleted);
+    QSignalSpy urls(hub, &WEQAUserInterfaceController::KORPDNSSDGetUrlFromQueryResult_UpdateUrl);
+    CWEQAdaptor::Instance()->KORPDNSSDQuery("User@Example.Test");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lookups.count() == 3; }, kBoundMs));
+    EXPECT_EQ(lookups.at(2).at(1).toStringList(),
+              QStringList({QString::fromStdString("east." + type), QString::fromStdString("west." + type)}));
+    CWEQAdaptor::Instance()->KORPDNSSDGetUrlFromQueryResult("east");
+    ASSERT_EQ(urls.count(), 1);
+    const QString url = urls.at(0).at(0).toString();
+    EXPECT_EQ(url.toStdString(), server.SignInUrl());
+    DNSSDLibraryAdaptor::SetNameServer(QString());
+
+    made.Dialog()->setKORPLoginStep(3);
+    QSignalSpy completed(hub, &WEQAUserInterfaceController::KORPLoginCompleted);
+    CWEQAdaptor::Instance()->KORPLogin("agent", "Secret-1", url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, kBoundMs));
+    EXPECT_EQ(completed.at(0).at(0).toInt(), 0);
 }
 
 TEST_F(KorpClientSignIn, RefusedTokenRefreshShowsTheSessionEnded)
