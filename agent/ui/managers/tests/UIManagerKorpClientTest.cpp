@@ -14,6 +14,8 @@
 #include "testing/TestCa.h"
 #include "testing/TestFiles.h"
 
+#include "testing/qt/Screenshot.h"
+
 #include <QSslConfiguration>
 #include <QUrlQuery>
 #include <QTest>
@@ -63,6 +65,13 @@ protected:
         return completed.at(0).at(0).toInt();
     }
 
+    // The sign-in window as shown, saved under the name and checked.
+    static void Shot(UIManagerTesting::RecordingUIManager& made, const QString& name)
+    {
+        const QImage shot = QeltoTest::TakeScreenshot(*made.Dialog(), name);
+        EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(655, 200), true), "") << name.toStdString();
+    }
+
     TempDir dir;
     TestCa::CFolder certs{dir.Path()};
     TestPeers::CKorpServer server;
@@ -109,6 +118,7 @@ TEST_F(KorpClientSignIn, EmailDiscoversTheServicesThenSignsIn)
     QSignalSpy urls(hub, &WEQAUserInterfaceController::KORPDNSSDGetUrlFromQueryResult_UpdateUrl);
     CWEQAdaptor::Instance()->KORPDNSSDQuery("User@Example.Test");
     ASSERT_TRUE(QTest::qWaitFor([&] { return lookups.count() == 3; }, kBoundMs));
+    Shot(made, "korp-sign-in-locations");
     EXPECT_EQ(lookups.at(2).at(1).toStringList(),
               QStringList({QString::fromStdString("east." + type), QString::fromStdString("west." + type)}));
     CWEQAdaptor::Instance()->KORPDNSSDGetUrlFromQueryResult("east");
@@ -118,10 +128,14 @@ TEST_F(KorpClientSignIn, EmailDiscoversTheServicesThenSignsIn)
     DNSSDLibraryAdaptor::SetNameServer(QString());
 
     made.Dialog()->setKORPLoginStep(3);
+    Shot(made, "korp-sign-in-credentials");
     QSignalSpy completed(hub, &WEQAUserInterfaceController::KORPLoginCompleted);
     CWEQAdaptor::Instance()->KORPLogin("agent", "Secret-1", url);
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed.count() == 1; }, kBoundMs));
     EXPECT_EQ(completed.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(made.Dialog()->korpLoginStep(), kSignedInStep);
+    Shot(made, "korp-sign-in-signed-in");
+    EXPECT_NE(QeltoTest::FindWidgetWithText(*made.Dialog(), "Signed in"), nullptr);
 }
 
 TEST_F(KorpClientSignIn, RefusedTokenRefreshShowsTheSessionEnded)
