@@ -1,8 +1,9 @@
 #pragma once
 // The device-services client's tests: the configuration manager of a data
 // root of the test's own, the kit's device-services server on HTTPS with a
-// certificate of a test CA that Qt trusts for the test, the credential
-// store double, and the client wired to a recording observer.
+// certificate of a test CA that Qt trusts for the test, a folder for other
+// certificates, the credential store double, and the client wired to a
+// recording observer.
 #include "RecordingObserver.h"
 #include "agent/korp/KorpClient.h"
 #include "agent/korp/KorpSettings.h"
@@ -10,11 +11,10 @@
 #include "agent/settings/byid/tests/AppConfiguration.h"
 #include "core/base/TextConversion.h"
 #include "testing/KorpPasswordsDouble.h"
-#include "testing/KorpServerPeer.h"
+#include "testing/KorpTrustedServer.h"
 #include "testing/TempDir.h"
 #include "testing/TestCa.h"
 
-#include <QSslConfiguration>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -45,14 +45,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(config.Started());
-        certs.Ca("ca", "Korp Test CA");
-        certs.Leaf("server", {"127.0.0.1", "IP:127.0.0.1"}, "ca");
-        ASSERT_TRUE(certs.Ok()) << certs.Error();
-        QSslConfiguration trusting = m_savedTls;
-        trusting.addCaCertificates(QSslCertificate::fromPath(QString::fromStdString(certs.Path("ca.pem"))));
-        QSslConfiguration::setDefaultConfiguration(trusting);
         std::string error;
-        ASSERT_TRUE(server.Start(error, certs.Path("server.pem"), certs.Path("server.key"))) << error;
+        ASSERT_TRUE(server.StartTrusted(error)) << error;
         WEQConfigurationModule::SetKorpPasswords(&passwords);
         client = std::make_unique<KorpClient>();
         for (int kind : {0, 1, 2})
@@ -63,7 +57,6 @@ protected:
     {
         client.reset();
         WEQConfigurationModule::SetKorpPasswords(nullptr);
-        QSslConfiguration::setDefaultConfiguration(m_savedTls);
     }
 
     // Waits for the observer's first event of the name after `from` events.
@@ -85,13 +78,10 @@ protected:
     TempDir dir;
     TempDir downloads;
     TestCa::CFolder certs{dir.Path()};
-    TestPeers::CKorpServer server;
+    TestPeers::CTrustedKorpServer server;
     TestDoubles::CKorpPasswords passwords;
     RecordingObserver observer;
     std::unique_ptr<KorpClient> client;
-
-private:
-    QSslConfiguration m_savedTls = QSslConfiguration::defaultConfiguration();
 };
 
 } // namespace KorpTesting

@@ -12,13 +12,11 @@
 #include "testing/AppHome.h"
 #include "testing/AppLogFolder.h"
 #include "testing/KorpPasswordsDouble.h"
-#include "testing/KorpServerPeer.h"
+#include "testing/KorpTrustedServer.h"
 #include "testing/LogCapture.h"
-#include "testing/TestCa.h"
 #include "testing/TreePaths.h"
 
 #include <QSignalSpy>
-#include <QSslConfiguration>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,18 +38,9 @@ int32_t LogLevel()
 TEST(KorpBridgeCore, BasicSignInAppliesTheSettingsAndSignOutRestoresThem)
 {
     const AppTestKit::AppHome home(TestTree::SourcePath("config"));
-    TempDir dir;
-    TestCa::CFolder certs(dir.Path());
-    certs.Ca("ca", "Korp Test CA");
-    certs.Leaf("server", {"127.0.0.1", "IP:127.0.0.1"}, "ca");
-    ASSERT_TRUE(certs.Ok()) << certs.Error();
-    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusting = saved;
-    trusting.addCaCertificates(QSslCertificate::fromPath(QString::fromStdString(certs.Path("ca.pem"))));
-    QSslConfiguration::setDefaultConfiguration(trusting);
-    TestPeers::CKorpServer server;
+    TestPeers::CTrustedKorpServer server;
     std::string error;
-    ASSERT_TRUE(server.Start(error, certs.Path("server.pem"), certs.Path("server.key"))) << error;
+    ASSERT_TRUE(server.StartTrusted(error)) << error;
     server.AddUser("agent", "Secret-1");
     server.SetSettings("SET LOG_LEVEL Debug\n");
 
@@ -85,7 +74,6 @@ TEST(KorpBridgeCore, BasicSignInAppliesTheSettingsAndSignOutRestoresThem)
         WEQConfigurationModule::SetKorpPasswords(nullptr);
     }
     WEQAUserInterfaceController::Destroy();
-    QSslConfiguration::setDefaultConfiguration(saved);
 }
 
 } // namespace

@@ -9,14 +9,12 @@
 #include "agent/korp/ServiceDiscovery.h"
 #include "testing/Dnsmasq.h"
 #include "testing/KorpPasswordsDouble.h"
-#include "testing/KorpServerPeer.h"
+#include "testing/KorpTrustedServer.h"
 #include "testing/RequirePeer.h"
-#include "testing/TestCa.h"
 #include "testing/TestFiles.h"
 
 #include "testing/qt/Screenshot.h"
 
-#include <QSslConfiguration>
 #include <QUrlQuery>
 #include <QTest>
 
@@ -30,14 +28,8 @@ protected:
     void SetUp() override
     {
         RecordingManagerTest::SetUp();
-        certs.Ca("ca", "Korp Test CA");
-        certs.Leaf("server", {"127.0.0.1", "IP:127.0.0.1"}, "ca");
-        ASSERT_TRUE(certs.Ok()) << certs.Error();
-        QSslConfiguration trusting = m_savedTls;
-        trusting.addCaCertificates(QSslCertificate::fromPath(QString::fromStdString(certs.Path("ca.pem"))));
-        QSslConfiguration::setDefaultConfiguration(trusting);
         std::string error;
-        ASSERT_TRUE(server.Start(error, certs.Path("server.pem"), certs.Path("server.key"))) << error;
+        ASSERT_TRUE(server.StartTrusted(error)) << error;
         server.AddUser("agent", "Secret-1");
         server.SetSettings("SET LOG_LEVEL Debug\n");
         services = std::make_unique<KorpProgramServices>(nullptr);
@@ -47,7 +39,6 @@ protected:
     {
         services.reset();
         WEQConfigurationModule::SetKorpPasswords(nullptr);
-        QSslConfiguration::setDefaultConfiguration(m_savedTls);
         RecordingManagerTest::TearDown();
     }
     // Signs in from the dialog's credentials step; the hub's completion.
@@ -73,13 +64,9 @@ protected:
     }
 
     TempDir dir;
-    TestCa::CFolder certs{dir.Path()};
-    TestPeers::CKorpServer server;
+    TestPeers::CTrustedKorpServer server;
     TestDoubles::CKorpPasswords passwords;
     std::unique_ptr<KorpProgramServices> services;
-
-private:
-    QSslConfiguration m_savedTls = QSslConfiguration::defaultConfiguration();
 };
 
 TEST_F(KorpClientSignIn, WrongPasswordShowsInvalidCredentials)
