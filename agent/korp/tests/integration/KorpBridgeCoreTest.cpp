@@ -2,7 +2,8 @@
 // over the control layer and the real core, the program's registration of
 // the client, and the kit's device-services server. The settings file the
 // sign-in delivers is applied to the settings store; the local value it
-// replaced is kept and written back at sign-out.
+// replaced is kept and written back at sign-out. The control-manager
+// sign-in, whose client is not there, stays off.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/WEQAControlLayer.h"
@@ -26,6 +27,7 @@ namespace {
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 
 constexpr int32_t kLogLevel = 746;
+constexpr int32_t kSignInType = 743;
 constexpr int kBoundMs = 60000;
 
 int32_t LogLevel()
@@ -60,6 +62,11 @@ TEST(KorpBridgeCore, BasicSignInAppliesTheSettingsAndSignOutRestoresThem)
         CWEQAdaptor* bridge = CWEQAdaptor::Instance();
         ASSERT_TRUE(bridge->Initialize(control.release(), hub));
         ASSERT_EQ(WEQConfigurationModule::SetSetting(kLogLevel, 3), 0);
+        // With no control-manager client its sign-in stays off, whatever
+        // the sign-in type.
+        for (int32_t type : {0, 1, 2})
+            EXPECT_TRUE(WEQConfigurationModule::SetSetting(kSignInType, type) == 0 && !bridge->IsBREXNEnabled()) << type;
+        ASSERT_EQ(WEQConfigurationModule::SetSetting(kSignInType, 4), 0);
 
         QSignalSpy completed(hub, &WEQAUserInterfaceController::KORPLoginCompleted);
         bridge->KORPLogin("agent", "Secret-1", QString::fromStdString(server.SignInUrl()));
