@@ -67,6 +67,19 @@ int IconRoom(const QAbstractButton& button)
     return button.icon().isNull() ? 0 : button.iconSize().width() + 4;
 }
 
+// How much wider than the room the style gives a button's contents (the
+// element) its shown text and icon are.
+int ContentsOverflow(const QAbstractButton& button, QStyle::SubElement element, const QString& text)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    const QRect room = button.style()->subElementRect(element, &option, &button);
+    return LongestLine(button.fontMetrics(), text) + IconRoom(button) - room.width();
+}
+
 // How much of the widget's width its parent cuts off or the siblings drawn
 // over it cover (a layout squeezed below its widgets' minimum sizes lays
 // them over each other).
@@ -124,13 +137,7 @@ int Overflow(QWidget& widget, QString& text)
         text = Shown(button->text());
         if (text.isEmpty())
             return kNotMeasured;
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        option.icon = button->icon();
-        option.iconSize = button->iconSize();
-        const QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        return LongestLine(metrics, text) + IconRoom(*button) - room.width();
+        return ContentsOverflow(*button, QStyle::SE_PushButtonContents, text);
     }
     if (auto* button = qobject_cast<QToolButton*>(&widget)) {
         text = Shown(button->text());
@@ -155,15 +162,10 @@ int Overflow(QWidget& widget, QString& text)
         text = Shown(button->text());
         if (text.isEmpty())
             return kNotMeasured;
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        option.icon = button->icon();
-        option.iconSize = button->iconSize();
-        const auto element = qobject_cast<QCheckBox*>(&widget) ? QStyle::SE_CheckBoxContents
-                                                                : QStyle::SE_RadioButtonContents;
-        const QRect room = style->subElementRect(element, &option, button);
-        return LongestLine(metrics, text) + IconRoom(*button) - room.width();
+        return ContentsOverflow(*button,
+                                qobject_cast<QCheckBox*>(&widget) ? QStyle::SE_CheckBoxContents
+                                                                  : QStyle::SE_RadioButtonContents,
+                                text);
     }
     if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
         text = combo->currentText();
