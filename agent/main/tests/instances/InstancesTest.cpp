@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -109,6 +110,26 @@ TEST_F(InstancesTest, ACallUrlIsHandedOverAndPlacedByTheFirstInstance)
     EXPECT_TRUE(first->Running());
 }
 
+// Whether every thread of the process is stopped (state "T" in its stat).
+bool EveryThreadStopped(qint64 pid)
+{
+    const QDir tasks(QString("/proc/%1/task").arg(pid));
+    const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (ids.isEmpty())
+        return false;
+    for (const QString& id : ids) {
+        QFile stat(tasks.filePath(id + "/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (name) state ...": the name may hold blanks and brackets.
+        const QByteArray text = stat.readAll();
+        const int end = text.lastIndexOf(')');
+        if (end < 0 || text.mid(end + 2, 1) != "T")
+            return false;
+    }
+    return true;
+}
+
 // The first instance's files as a second instance could change them: the
 // start-up files, the database and its backup, each with its modification
 // time and bytes; and the names in the data folder and db/.
@@ -151,6 +172,10 @@ TEST_F(InstancesTest, ACallLinksInstanceHandsOverAtOnceAndChangesNoFile)
         << "/config/\"\n";
     const size_t received = user.Count("CWEQAdaptor::onCommandReceived");
     ASSERT_EQ(kill(pid_t(first->Pid()), SIGSTOP), 0);
+    // The signal stops a thread that is running on another core a moment
+    // later (in the middle of a write, say): the files are read once every
+    // thread is stopped.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EveryThreadStopped(first->Pid()); }, 10000));
     const std::map<std::string, std::string> before = FirstInstanceFiles(user);
     AgentProcess second(user, {"qelto-agent-call://call?to=2000"});
     const int exitCode = second.WaitForExit(90000);
