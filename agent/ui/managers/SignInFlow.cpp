@@ -89,12 +89,12 @@ QString MissingServerNotice()
     const QString file = QDir::toNativeSeparators(QDir(WEQConfigurationModule::DataFolder()).filePath("config.xml"));
     const char* const text = QT_TRANSLATE_NOOP(
         "SignInFlow", "No call server is configured, so the station cannot sign in yet.\n\n"
-                      "The settings window is not available in this version. Quit Qelto Agent, set the server in "
-                      "the file\n%1\n"
-                      "as the parameter SipControllerList, with the server's address, port and transport as "
-                      "its value, for example: server.example.com:5060;transport=udp, and start it again.\n"
-                      "Or give it at the start: qelto-agent --ZqPrimaryAddress "
-                      "\"server.example.com:5060;transport=udp\"");
+                      "Press Settings below and enter the server as the Primary SIP Proxy Address on the "
+                      "Server page, then save.\n"
+                      "Or, with Qelto Agent closed, set it in the file\n%1\n"
+                      "as the parameter SipControllerList (for example "
+                      "server.example.com:5060;transport=udp), or give it at the start: "
+                      "qelto-agent --ZqPrimaryAddress \"server.example.com:5060;transport=udp\"");
     return QCoreApplication::translate("SignInFlow", text).arg(file);
 }
 

@@ -149,7 +149,9 @@ TEST_F(TrayOnlyTest, WithoutAServerTheSignInSaysWhereToSetIt)
     const QString file = QDir(WEQConfigurationModule::DataFolder()).filePath("config.xml");
     EXPECT_TRUE(notice->isVisible());
     EXPECT_TRUE(notice->text().startsWith("No call server is configured")) << notice->text().toStdString();
-    for (const QString& part : {QString("SipControllerList"), file, QString("--ZqPrimaryAddress")})
+    for (const QString& part :
+         {QString("Settings"), QString("Primary SIP Proxy Address"), QString("SipControllerList"), file,
+          QString("--ZqPrimaryAddress")})
         EXPECT_TRUE(notice->text().contains(part)) << part.toStdString();
     dialog->findChild<QLineEdit*>("LoginDialog_StationLoginLineEdit")->setText("1000");
     EXPECT_FALSE(signIn->isEnabled());
