@@ -305,8 +305,10 @@ void FirstCallProcessTest::Scenario()
     ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_RetrieveCallBtn")));
     ASSERT_TRUE(Until([&] { return StatusText(*panel) == "Active Call"; })) << Logs();
     EXPECT_GT(callee.Control().AwaitEvent("CALL_REMOTE_SDP", offers + 2, kPeerMs), 0) << callee.Peer().Log();
-    ASSERT_NO_FATAL_FAILURE(Photograph(window, "first-call-resumed"));
+    // Taken once the client plays into the resumed stretch's device: the
+    // held stretch's is to hear nothing of the call.
     ASSERT_TRUE(SwitchPlayback(kResumedDevice));
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "first-call-resumed"));
     const int64_t resumedFrom = TestPeers::CRtpCaptureCheck::NowMicros();
     ASSERT_TRUE(PanelSecondsPass(*panel, kStretchSeconds));
     const int64_t resumedTo = TestPeers::CRtpCaptureCheck::NowMicros();
