@@ -1,8 +1,9 @@
 #pragma once
 // A second instance's hand-over of its command to the first: one
 // connection to ClickToDialServer's socket, the UTF-8 bytes of the
-// command's XML form, disconnect. Blocks for at most 3 s connecting and 3 s
-// writing; needs no event loop.
+// command's XML form, disconnect. Blocks for at most 3 s connecting (10 s
+// while a server is on its way, see send) and 3 s writing; needs no event
+// loop.
 #include "agent/bridge/application/SchemeCommand.h"
 
 #include <QObject>
