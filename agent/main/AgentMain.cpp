@@ -269,8 +269,9 @@ int agent_main(int argc, char** argv, const StartupSeams& seams)
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    // The embedded browser's windows need the shared contexts from the start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL context is made here: the embedded browser's module sets up
+    // the engine's shared one when a browser tab or the single-sign-on view
+    // is first made (WebEngineParts.h).
     SchemeCommands::ISchemeCommandRef command;
     if (argc == 2)
         command = SchemeCommands::createCommandFromUrl(QString::fromUtf8(argv[1]));

@@ -2,9 +2,8 @@
 
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/main/logger/trace/Trace.h"
-#include "agent/ui/dialogs/web/BrowserControl.h"
 #include "agent/ui/dialogs/web/PageScripts.h"
-#include "agent/ui/dialogs/web/WebView.h"
+#include "agent/ui/dialogs/web/WebEngineParts.h"
 #include "agent/widgets/MessageBoxKinds.h"
 #include "agent/widgets/WidgetResources.h"
 
@@ -19,8 +18,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineSettings>
 
 // The content scripts live in this static library's resources; Q_INIT_RESOURCE
 // must be used outside a namespace.
@@ -172,15 +169,16 @@ void BrowserDialog::openUrl(const QString& url)
         return;
     }
     // The web engine starts with the first tab, not with the window.
-    QWebEngineSettings::defaultSettings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-    QWebEngineSettings::defaultSettings()->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-    auto* control = new BrowserControl(m_pPolicyManager, m_pTabs);
+    IWebEngineParts* engine = WebEngine::Parts();
+    if (!engine)
+        return;
+    BrowserTab* control = engine->newBrowserTab(m_pPolicyManager, m_pTabs);
     control->setScripts(m_scriptBundle, m_dialCodeRules);
-    connect(control, &BrowserControl::locationAdjusted, this, &BrowserDialog::adjustLocation);
-    connect(control, &BrowserControl::titleChanged, this, &BrowserDialog::adjustTitle);
-    connect(control, &BrowserControl::iconChanged, this, &BrowserDialog::iconChangedSlot);
-    connect(control, &BrowserControl::clickToDial, this, &BrowserDialog::clickToDial);
-    connect(control, &BrowserControl::navigationBtnChanged, this, &BrowserDialog::onCheckNavigationBtnAvailability);
+    connect(control, &BrowserTab::locationAdjusted, this, &BrowserDialog::adjustLocation);
+    connect(control, &BrowserTab::titleChanged, this, &BrowserDialog::adjustTitle);
+    connect(control, &BrowserTab::iconChanged, this, &BrowserDialog::iconChangedSlot);
+    connect(control, &BrowserTab::clickToDial, this, &BrowserDialog::clickToDial);
+    connect(control, &BrowserTab::navigationBtnChanged, this, &BrowserDialog::onCheckNavigationBtnAvailability);
     const int index = m_pTabs->addTab(control, url.isEmpty() ? WindowTr("Empty Page") : QStringLiteral("Loading"));
     updateTabBarStyleSheet();
     m_tabAges[m_nextOpening++] = control;
@@ -205,7 +203,7 @@ void BrowserDialog::replaceOldestTab(const QString& url)
 {
     if (m_tabAges.empty())
         return;
-    BrowserControl* oldest = m_tabAges.begin()->second;
+    BrowserTab* oldest = m_tabAges.begin()->second;
     m_tabAges.erase(m_tabAges.begin());
     m_tabAges[m_nextOpening++] = oldest;
     m_pTabs->setCurrentIndex(m_pTabs->indexOf(oldest));
@@ -258,35 +256,35 @@ void BrowserDialog::onTabCloseBtnClicked(int aTab)
     updateClosable();
 }
 
-BrowserControl* BrowserDialog::currentControl() const
+BrowserTab* BrowserDialog::currentControl() const
 {
-    return qobject_cast<BrowserControl*>(m_pTabs->currentWidget());
+    return qobject_cast<BrowserTab*>(m_pTabs->currentWidget());
 }
 
 void BrowserDialog::onBackBtnClicked()
 {
-    if (BrowserControl* control = currentControl())
-        control->view()->back();
+    if (BrowserTab* control = currentControl())
+        control->back();
 }
 
 void BrowserDialog::onForwardBtnClicked()
 {
-    if (BrowserControl* control = currentControl())
-        control->view()->forward();
+    if (BrowserTab* control = currentControl())
+        control->forward();
 }
 
 void BrowserDialog::onRefreshBtnClicked()
 {
-    if (BrowserControl* control = currentControl())
-        control->view()->reload();
+    if (BrowserTab* control = currentControl())
+        control->reload();
 }
 
 void BrowserDialog::onCheckNavigationBtnAvailability()
 {
-    BrowserControl* control = currentControl();
+    BrowserTab* control = currentControl();
     const bool usable = control && !control->isSSLDialogOpen();
-    m_pBack->setEnabled(usable && control->view()->history()->canGoBack());
-    m_pForward->setEnabled(usable && control->view()->history()->canGoForward());
+    m_pBack->setEnabled(usable && control->canGoBack());
+    m_pForward->setEnabled(usable && control->canGoForward());
 }
 
 void BrowserDialog::onCurrentIndexChanged(int)

@@ -1,6 +1,6 @@
 #pragma once
 // The embedded browser's window ("BrowserWindow"): one tab per page
-// (BrowserControl), Back, Forward and Refresh left of the tabs, at most 20
+// (BrowserTab), Back, Forward and Refresh left of the tabs, at most 20
 // tabs. At the limit the agent is asked whether the oldest tab (the one
 // opened or reused longest ago) is to be reused; Always reuses it without
 // asking for the rest of the window's life. The last tab has no close
@@ -14,7 +14,7 @@
 #include <QMap>
 #include <map>
 
-class BrowserControl;
+class BrowserTab;
 class CPolicyManager;
 class QTabWidget;
 class QToolButton;
@@ -63,7 +63,7 @@ private:
     void replaceOldestTab(const QString& url);
     void updateClosable();
     int senderTab() const;
-    BrowserControl* currentControl() const;
+    BrowserTab* currentControl() const;
 
     QVBoxLayout* m_pVerticalLayout = nullptr;
     QTabWidget* m_pTabs = nullptr;
@@ -73,7 +73,7 @@ private:
     CPolicyManager* m_pPolicyManager;
     QString m_scriptBundle;
     QMap<int, QString> m_dialCodeRules;
-    std::map<int, BrowserControl*> m_tabAges;
+    std::map<int, BrowserTab*> m_tabAges;
     int m_nextOpening = 0;
     bool m_alwaysReuse = false;
 };

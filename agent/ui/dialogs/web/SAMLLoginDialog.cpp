@@ -1,7 +1,7 @@
 #include "SAMLLoginDialog.h"
 
-#include "KORPSAMLWebView.h"
 #include "agent/ui/base/LockManager.h"
+#include "agent/ui/dialogs/web/WebEngineParts.h"
 #include "agent/widgets/FocusButtons.h"
 #include "agent/widgets/WidgetResources.h"
 
@@ -68,20 +68,24 @@ SAMLLoginDialog::SAMLLoginDialog(CLockManager* lockManager, QWidget* parent)
         m_lockManager->applyToWidgetTree(this);
 }
 
-KORPSAMLWebView* SAMLLoginDialog::view()
+SingleSignOnView* SAMLLoginDialog::view()
 {
     if (m_view)
         return m_view;
+    IWebEngineParts* engine = WebEngine::Parts();
+    if (!engine)
+        return nullptr;
     QWidget* controlFrame = m_viewGrid->parentWidget();
-    m_view = new KORPSAMLWebView(controlFrame);
-    m_view->setObjectName(QStringLiteral("m_pKORPSAMLLoginWebView"));
+    m_view = engine->newSingleSignOnView(controlFrame);
+    QWidget* widget = m_view->widget();
+    widget->setObjectName(QStringLiteral("m_pKORPSAMLLoginWebView"));
     QSizePolicy viewPolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     viewPolicy.setHorizontalStretch(2);
-    m_view->setSizePolicy(viewPolicy);
-    m_viewGrid->addWidget(m_view, 0, 0, 2, 2);
-    m_view->setFocus();
+    widget->setSizePolicy(viewPolicy);
+    m_viewGrid->addWidget(widget, 0, 0, 2, 2);
+    widget->setFocus();
     if (m_lockManager)
-        m_lockManager->applyToWidgetTree(m_view);
+        m_lockManager->applyToWidgetTree(widget);
     return m_view;
 }
 

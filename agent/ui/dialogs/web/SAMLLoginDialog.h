@@ -1,13 +1,13 @@
 #pragma once
 // The single-sign-on window: the identity provider's page in a
-// KORPSAMLWebView ("m_pKORPSAMLLoginWebView") and Cancel. Cancel and every
+// SingleSignOnView ("m_pKORPSAMLLoginWebView") and Cancel. Cancel and every
 // close report goToKORPStepOne; the sign-in dialog drives the rest. The
 // view (and with it the web engine) is made when the window is first shown
 // or its view first asked for.
 #include <QWidget>
 
 class CLockManager;
-class KORPSAMLWebView;
+class SingleSignOnView;
 class QGridLayout;
 
 class SAMLLoginDialog : public QWidget {
@@ -16,8 +16,9 @@ public:
     // The lock manager (not owned) locks the window's controls once built.
     explicit SAMLLoginDialog(CLockManager* lockManager, QWidget* parent = nullptr);
 
-    // The view, made on the first call.
-    KORPSAMLWebView* view();
+    // The view, made on the first call; null when the web engine cannot be
+    // loaded. The window's widget tree owns it.
+    SingleSignOnView* view();
     bool hasView() const { return m_view != nullptr; }
     // Showing the window makes its view first.
     void setVisible(bool visible) override;
@@ -34,5 +35,5 @@ protected:
 private:
     CLockManager* m_lockManager;
     QGridLayout* m_viewGrid = nullptr;
-    KORPSAMLWebView* m_view = nullptr;
+    SingleSignOnView* m_view = nullptr;
 };

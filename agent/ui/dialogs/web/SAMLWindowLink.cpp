@@ -1,7 +1,7 @@
 #include "SAMLWindowLink.h"
 
-#include "KORPSAMLWebView.h"
 #include "SAMLLoginDialog.h"
+#include "agent/ui/dialogs/web/WebEngineParts.h"
 
 bool SAMLWindowLink::isShown() const
 {
@@ -18,7 +18,8 @@ void SAMLWindowLink::clearAndClose()
 
 void SAMLWindowLink::loadAuthPage(const QString& url)
 {
-    m_window->view()->loadAuthPage(url);
+    if (SingleSignOnView* view = m_window->view())
+        view->loadAuthPage(url);
 }
 
 void SAMLWindowLink::goBack()

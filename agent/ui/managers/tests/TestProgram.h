@@ -1,24 +1,12 @@
 #pragma once
 // Include once per test program: its application log for the tests that
-// read it (AppLogFolder), and the web engine's start-up for the browser and
-// single-sign-on windows: its schemes come before the application; its
-// sandbox cannot run in the test container, and there is no GPU.
-#include "agent/ui/dialogs/web/KORPSAMLWebView.h"
+// read it (AppLogFolder), and the web engine's widgets for the browser and
+// single-sign-on windows (EngineForTests.h).
+#include "agent/ui/dialogs/webengine/tests/EngineForTests.h"
 #include "testing/AppLogFolder.h"
 #include "testing/qt/QtTestMain.h"
 
-#include <QCoreApplication>
-
 namespace {
-
-void StartWebEngineForTests()
-{
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    KORPSAMLWebView::registerUrlScheme();
-}
-const bool g_webEngineStarted = QeltoTest::RunBeforeApplication(&StartWebEngineForTests);
 
 testing::Environment* const g_programLog = testing::AddGlobalTestEnvironment(new AppLogFolder);
 

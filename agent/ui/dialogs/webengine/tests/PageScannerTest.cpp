@@ -6,10 +6,10 @@
 // BrowserControlTest.cpp.)
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/PolicyManager.h"
-#include "agent/ui/dialogs/web/BrowserControl.h"
+#include "agent/ui/dialogs/webengine/BrowserControl.h"
 #include "agent/ui/dialogs/web/BrowserDialog.h"
-#include "agent/ui/dialogs/web/WebView.h"
-#include "agent/ui/dialogs/web/tests/PageScript.h"
+#include "agent/ui/dialogs/webengine/WebView.h"
+#include "agent/ui/dialogs/webengine/tests/PageScript.h"
 #include "testing/HttpPeers.h"
 
 #include <QElapsedTimer>

@@ -1,14 +1,14 @@
-#include "agent/ui/dialogs/web/BrowserControl.h"
+#include "agent/ui/dialogs/webengine/BrowserControl.h"
 
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/PolicyManager.h"
-#include "agent/ui/dialogs/web/AuthenticationDialog.h"
-#include "agent/ui/dialogs/web/BrowserHandler.h"
+#include "agent/ui/dialogs/webengine/AuthenticationDialog.h"
+#include "agent/ui/dialogs/webengine/BrowserHandler.h"
 #include "agent/ui/dialogs/web/PageScripts.h"
 #include "agent/ui/dialogs/web/SSLErrorPrompt.h"
-#include "agent/ui/dialogs/web/WebPage.h"
-#include "agent/ui/dialogs/web/WebView.h"
+#include "agent/ui/dialogs/webengine/WebPage.h"
+#include "agent/ui/dialogs/webengine/WebView.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
+#include <QWebEngineHistory>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
@@ -28,8 +29,6 @@ constexpr int kSslQuestionPauseMs = 1000;
 constexpr int kTitleLimit = 15;
 constexpr int kTitleKept = 13;
 
-ISSLErrorPrompt* g_sslErrorPrompt = nullptr;
-
 QString BrowserTr(const char* text)
 {
     return QCoreApplication::translate("BrowserControl", text);
@@ -38,7 +37,7 @@ QString BrowserTr(const char* text)
 } // namespace
 
 BrowserControl::BrowserControl(CPolicyManager* policyManager, QWidget* parent)
-    : QWidget(parent), m_pPolicyManager(policyManager)
+    : BrowserTab(parent), m_pPolicyManager(policyManager)
 {
     setObjectName(QStringLiteral("BrowserWindow_BrowserTab"));
     setProperty("name", "BrowserTab");
@@ -82,9 +81,29 @@ BrowserControl::~BrowserControl()
     delete m_pHandler;
 }
 
-void BrowserControl::setSSLErrorPrompt(ISSLErrorPrompt* prompt)
+void BrowserControl::back()
 {
-    g_sslErrorPrompt = prompt;
+    m_pView->back();
+}
+
+void BrowserControl::forward()
+{
+    m_pView->forward();
+}
+
+void BrowserControl::reload()
+{
+    m_pView->reload();
+}
+
+bool BrowserControl::canGoBack() const
+{
+    return m_pView->history()->canGoBack();
+}
+
+bool BrowserControl::canGoForward() const
+{
+    return m_pView->history()->canGoForward();
 }
 
 void BrowserControl::linkClickedSlot(const QString& url)
@@ -195,12 +214,13 @@ void BrowserControl::showSSLErrorDialog()
 {
     m_pSSLTimer->stop();
     if (!m_pSSLDialog && !m_pendingSslErrors.isEmpty()) {
-        if (!g_sslErrorPrompt) {
+        ISSLErrorPrompt* prompt = sslErrorPrompt();
+        if (!prompt) {
             WEQ_TRACE() << "No SSL-error prompt: the SSL errors stay refused";
             onDontIgnoreSSLError();
             return;
         }
-        m_pSSLDialog = g_sslErrorPrompt->ask(this, m_pendingSslErrors);
+        m_pSSLDialog = prompt->ask(this, m_pendingSslErrors);
         if (m_pSSLDialog) {
             connect(m_pSSLDialog, &SSLErrorQuestion::clickedYes, this, &BrowserControl::onIgnoreSSLError);
             connect(m_pSSLDialog, &SSLErrorQuestion::clickedNo, this, &BrowserControl::onDontIgnoreSSLError);

@@ -1,17 +1,17 @@
 // One browser tab over a real web engine: the tab's title and progress, the
 // error page, HTTP credentials, the trimmed context menu, the click-to-dial
 // bridge, and the SSL-error decisions with the agent's answer.
-#include "agent/ui/dialogs/web/BrowserControl.h"
+#include "agent/ui/dialogs/webengine/BrowserControl.h"
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/PolicyManager.h"
-#include "agent/ui/dialogs/web/AuthenticationDialog.h"
-#include "agent/ui/dialogs/web/BrowserHandler.h"
+#include "agent/ui/dialogs/webengine/AuthenticationDialog.h"
+#include "agent/ui/dialogs/webengine/BrowserHandler.h"
 #include "agent/ui/dialogs/web/PageScripts.h"
 #include "agent/ui/dialogs/web/SSLErrorPrompt.h"
-#include "agent/ui/dialogs/web/WebView.h"
-#include "agent/ui/dialogs/web/tests/PageScript.h"
-#include "agent/ui/dialogs/web/tests/RecordingPrompt.h"
+#include "agent/ui/dialogs/webengine/WebView.h"
+#include "agent/ui/dialogs/webengine/tests/PageScript.h"
+#include "agent/ui/dialogs/webengine/tests/RecordingPrompt.h"
 #include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
 #include "testing/HttpPeers.h"

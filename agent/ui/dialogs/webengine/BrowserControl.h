@@ -18,54 +18,42 @@
 // question of this tab.
 //
 // GUI thread only.
-#include <QIcon>
-#include <QMap>
+#include "agent/ui/dialogs/web/SSLErrorPrompt.h"
+#include "agent/ui/dialogs/web/WebEngineParts.h"
+
 #include <QPointer>
-#include <QString>
 #include <QUrl>
-#include <QWidget>
 
 class BrowserHandler;
 class CPolicyManager;
-class ISSLErrorPrompt;
 class QAuthenticator;
 class QTimer;
 class QWebChannel;
-class SSLErrorQuestion;
 class WebPage;
 class WebView;
 
-class BrowserControl : public QWidget {
+class BrowserControl : public BrowserTab {
     Q_OBJECT
 public:
     BrowserControl(CPolicyManager* policyManager, QWidget* parent);
     ~BrowserControl() override;
 
-    // The prompt every tab asks about SSL errors; null for none. Not owned.
-    static void setSSLErrorPrompt(ISSLErrorPrompt* prompt);
-
-    void linkClickedSlot(const QString& url);
-    // The script text run after every load: the click-to-dial flags and
-    // tables, then the bundle (PageScripts.h).
-    void setScripts(const QString& bundle, const QMap<int, QString>& dialCodeRules);
+    void linkClickedSlot(const QString& url) override;
+    void setScripts(const QString& bundle, const QMap<int, QString>& dialCodeRules) override;
+    void back() override;
+    void forward() override;
+    void reload() override;
+    bool canGoBack() const override;
+    bool canGoForward() const override;
     // Adds the extension's highlight style to the page.
     void injectHighlightStyle();
 
     WebView* view() const { return m_pView; }
-    bool isSSLDialogOpen() const { return m_pSSLDialog != nullptr; }
+    bool isSSLDialogOpen() const override { return m_pSSLDialog != nullptr; }
     const QMap<QString, QString>& pendingSslErrors() const { return m_pendingSslErrors; }
 
     // The decision for one request with SSL errors: true lets it go on.
     bool handleSslErrors(const QUrl& url, const QStringList& errors);
-
-signals:
-    void locationAdjusted(const QString& url);
-    void titleChanged(const QString& title);
-    void progressSet(int progress);
-    void loadingFinished(bool ok);
-    void iconChanged(const QIcon& icon);
-    void clickToDial(const QString& number);
-    void navigationBtnChanged();
 
 public slots:
     void adjustLocation();

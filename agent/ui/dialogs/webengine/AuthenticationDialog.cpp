@@ -1,4 +1,4 @@
-#include "agent/ui/dialogs/web/AuthenticationDialog.h"
+#include "agent/ui/dialogs/webengine/AuthenticationDialog.h"
 
 #include "agent/widgets/FocusButtons.h"
 

@@ -1,4 +1,4 @@
-#include "agent/ui/dialogs/web/BrowserHandler.h"
+#include "agent/ui/dialogs/webengine/BrowserHandler.h"
 
 #include "agent/main/logger/trace/Trace.h"
 

@@ -1,7 +1,7 @@
-#include "KORPSAMLWebView.h"
+#include "agent/ui/dialogs/webengine/KORPSAMLWebView.h"
 
-#include "KORPSAMLWebPage.h"
-#include "WebSAMLUiHandler.h"
+#include "agent/ui/dialogs/webengine/KORPSAMLWebPage.h"
+#include "agent/ui/dialogs/webengine/WebSAMLUiHandler.h"
 
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>

@@ -1,4 +1,4 @@
-#include "agent/ui/dialogs/web/WebPage.h"
+#include "agent/ui/dialogs/webengine/WebPage.h"
 
 #include <QWebEngineCertificateError>
 

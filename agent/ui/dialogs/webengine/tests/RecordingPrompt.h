@@ -1,7 +1,7 @@
 #pragma once
 // The SSL-error prompt of the tests: registered while it lives, it counts
 // its questions and keeps the last one open.
-#include "agent/ui/dialogs/web/BrowserControl.h"
+#include "agent/ui/dialogs/webengine/BrowserControl.h"
 #include "agent/ui/dialogs/web/SSLErrorPrompt.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "KORPSAMLWebPage.h"
+#include "agent/ui/dialogs/webengine/KORPSAMLWebPage.h"
 
 KORPSAMLWebPage::KORPSAMLWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
 

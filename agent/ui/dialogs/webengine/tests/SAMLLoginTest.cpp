@@ -2,7 +2,8 @@
 // caught from a redirect and from a frame, no cookie of an earlier sign-in,
 // certificate errors refused, Cancel and close, and the loading page.
 #include "agent/ui/base/LockManager.h"
-#include "agent/ui/dialogs/web/KORPSAMLWebView.h"
+#include "agent/ui/dialogs/webengine/KORPSAMLWebView.h"
+#include "agent/ui/dialogs/webengine/tests/EngineForTests.h"
 #include "agent/ui/dialogs/web/SAMLLoginDialog.h"
 #include "agent/ui/dialogs/web/SAMLWindowLink.h"
 #include "testing/HttpPeers.h"
@@ -22,17 +23,6 @@
 #include <memory>
 
 namespace {
-
-// The web engine takes its schemes before it starts; its sandbox cannot run
-// in the test container, and there is no GPU.
-void BeforeApplication()
-{
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    KORPSAMLWebView::registerUrlScheme();
-}
-const bool g_beforeApplication = QeltoTest::RunBeforeApplication(&BeforeApplication);
 
 constexpr int kLoadMs = 30000;
 
@@ -210,7 +200,7 @@ TEST(SAMLLoginDialogTest, LocksApplyOnceTheWindowIsBuilt)
 TEST(SAMLLoginDialogTest, LoadingPageScreenshot)
 {
     SAMLLoginDialog dialog(nullptr);
-    KORPSAMLWebView* view = dialog.view();
+    auto* view = static_cast<KORPSAMLWebView*>(dialog.view());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 5000));
     const QColor loading("#8B9EC6");

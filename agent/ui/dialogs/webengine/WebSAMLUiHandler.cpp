@@ -1,4 +1,4 @@
-#include "WebSAMLUiHandler.h"
+#include "agent/ui/dialogs/webengine/WebSAMLUiHandler.h"
 
 #include <QWebEngineUrlRequestJob>
 

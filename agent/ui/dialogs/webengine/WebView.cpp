@@ -1,4 +1,4 @@
-#include "agent/ui/dialogs/web/WebView.h"
+#include "agent/ui/dialogs/webengine/WebView.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

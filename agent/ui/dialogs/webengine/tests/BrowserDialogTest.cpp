@@ -3,8 +3,8 @@
 // rule, the forwarded click-to-dial requests, and a screenshot.
 #include "agent/ui/dialogs/web/BrowserDialog.h"
 #include "agent/ui/base/PolicyManager.h"
-#include "agent/ui/dialogs/web/BrowserControl.h"
-#include "agent/ui/dialogs/web/tests/RecordingPrompt.h"
+#include "agent/ui/dialogs/webengine/BrowserControl.h"
+#include "agent/ui/dialogs/webengine/tests/RecordingPrompt.h"
 #include "agent/widgets/MessageBoxKinds.h"
 #include "testing/HttpPeers.h"
 #include "testing/qt/LayoutCheck.h"
