@@ -1,0 +1,153 @@
+// The client without a server: stanza ids, its observers, the codes that
+// end a connection and a connection that nobody answers.
+#include "adaptor/xmpp/StropheClient.h"
+#include "adaptor/xmpp/StanzaTexts.h"
+#include "testing/WaitUntil.h"
+
+#include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strophe::CStropheClient;
+
+class RecordingObserver : public XMPP::IXMPPClientObserver {
+public:
+    void OnConnected() override { Record("connected"); }
+    void OnDisconnected(int code) override { Record("disconnected " + std::to_string(code)); }
+    void OnXMLSent(const Utils::CStringA& text) override { Record(std::string("sent ") + text.GetString()); }
+    void OnXMLReceived(const Utils::CStringA& text) override { Record(std::string("received ") + text.GetString()); }
+    void OnLogEvent(const Utils::CStringA& text, int level) override
+    {
+        Record("log " + std::to_string(level) + " " + text.GetString());
+    }
+
+    std::vector<std::string> Events()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_events;
+    }
+
+private:
+    void Record(const std::string& event)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_events.push_back(event);
+    }
+    std::mutex m_lock;
+    std::vector<std::string> m_events;
+};
+
+class StropheClientTest : public ::testing::Test {
+protected:
+    void TearDown() override { CStropheClient::ReleaseInstance(); }
+    CStropheClient* Client() { return CStropheClient::GetInstance(); }
+};
+
+TEST_F(StropheClientTest, IdsShareOneRisingCounterWhoseFirstIdEndsInTwo)
+{
+    EXPECT_EQ(Client()->GenerateId("roster"), "roster2");
+    EXPECT_EQ(Client()->GenerateId("vyrn"), "vyrn3");
+    EXPECT_EQ(Client()->GetNextId(), 3);
+    EXPECT_EQ(Client()->GenerateId("pwchg"), "pwchg5");
+}
+
+TEST_F(StropheClientTest, ObserversAttachedTwiceHearTwiceAndMayCallBack)
+{
+    RecordingObserver observer;
+    Client()->AttachObserver(&observer);
+    Client()->AttachObserver(&observer);
+    // An observer that calls the client back on the same thread.
+    struct CallingBack : RecordingObserver {
+        void OnXMLSent(const Utils::CStringA& text) override
+        {
+            RecordingObserver::OnXMLSent(text);
+            CStropheClient::GetInstance()->DetachObserver(this);
+            jid = CStropheClient::GetInstance()->GetJID().GetString();
+        }
+        std::string jid = "unset";
+    } callingBack;
+    Client()->AttachObserver(&callingBack);
+
+    CStropheClient::StropheLogHandler(Client(), XMPP_LEVEL_DEBUG, "xmpp",
+                                      "SENT: <auth mechanism='PLAIN'>AGFsaWNlAHNlY3JldA==</auth>");
+    CStropheClient::StropheLogHandler(Client(), XMPP_LEVEL_DEBUG, "xmpp", "RECV: <success/>");
+    CStropheClient::StropheLogHandler(Client(), XMPP_LEVEL_WARN, "conn", "a warning");
+    CStropheClient::StropheLogHandler(nullptr, XMPP_LEVEL_WARN, "conn", "nobody hears this");
+
+    const std::vector<std::string> twice = {"sent  <auth mechanism='PLAIN'>********</auth>",
+                                            "sent  <auth mechanism='PLAIN'>********</auth>",
+                                            "received  <success/>",
+                                            "received  <success/>",
+                                            "log 4 conn : a warning",
+                                            "log 4 conn : a warning"};
+    EXPECT_EQ(observer.Events(), twice);
+    EXPECT_EQ(callingBack.Events(), std::vector<std::string>{"sent  <auth mechanism='PLAIN'>********</auth>"});
+    EXPECT_EQ(callingBack.jid, "");
+    Client()->DetachObserver(&observer);
+    CStropheClient::StropheLogHandler(Client(), XMPP_LEVEL_ERROR, "conn", "once");
+    EXPECT_EQ(observer.Events().back(), "log 3 conn : once");
+    Client()->DetachObserver(&observer);
+}
+
+TEST_F(StropheClientTest, TheEndOfAConnectionMapsToItsCode)
+{
+    char closing[] = "Connection is closing";
+    char other[] = "Replaced by new connection";
+    struct Case {
+        const char* what;
+        int error;
+        bool streamError;
+        xmpp_error_type_t type;
+        char* text;
+        const char* saslTrace;
+        int code;
+    };
+    const Case cases[] = {
+        {"stream error with a text", 0, true, XMPP_SE_CONFLICT, other, nullptr, Strophe::StreamErrorConflict},
+        {"stream error without text", 0, true, XMPP_SE_SYSTEM_SHUTDOWN, nullptr, nullptr,
+         Strophe::StreamErrorSystemShutdown},
+        {"the server's closing text", 0, true, XMPP_SE_POLICY_VIOLATION, closing, nullptr,
+         Strophe::StreamErrorConnectionClosed},
+        {"socket failure", 104, false, XMPP_SE_BAD_FORMAT, nullptr, nullptr, Strophe::StreamErrorSocket},
+        {"orderly end", 0, false, XMPP_SE_BAD_FORMAT, nullptr, nullptr, Strophe::StreamErrorNone},
+        {"refused sign-in", 0, false, XMPP_SE_BAD_FORMAT, nullptr,
+         "RECV: <failure xmlns=\"urn:ietf:params:xml:ns:xmpp-sasl\"><not-authorized/></failure>",
+         Strophe::StreamErrorNotAuthorized},
+    };
+    for (const Case& c : cases) {
+        RecordingObserver observer;
+        Client()->AttachObserver(&observer);
+        if (c.saslTrace)
+            CStropheClient::StropheLogHandler(Client(), XMPP_LEVEL_DEBUG, "xmpp", c.saslTrace);
+        xmpp_stream_error_t record{c.type, c.text, nullptr};
+        Client()->OnDisconnected(c.error, c.streamError ? &record : nullptr);
+        EXPECT_EQ(observer.Events().back(), "disconnected " + std::to_string(c.code)) << c.what;
+        Client()->DetachObserver(&observer);
+        CStropheClient::ReleaseInstance();
+    }
+}
+
+TEST_F(StropheClientTest, AServerThatDoesNotAnswerEndsWithTheNetworkCode)
+{
+    RecordingObserver observer;
+    Client()->AttachObserver(&observer);
+    const std::string first = Client()->GenerateId("roster").GetString();
+    // Nothing listens on the client's port of this loopback address.
+    ASSERT_TRUE(Client()->StartXMPPLoop("alice@xmpp.test", "secret", "127.0.0.1"));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        const std::vector<std::string> events = observer.Events();
+        return !events.empty() && events.back().rfind("disconnected", 0) == 0;
+    }));
+    EXPECT_EQ(observer.Events().back(), "disconnected 24");
+    EXPECT_FALSE(Client()->IsConnected());
+    EXPECT_FALSE(Client()->Send(nullptr));
+    EXPECT_EQ(Client()->GetJID(), "");
+    EXPECT_EQ(first, "roster2");
+    EXPECT_EQ(Client()->GenerateId("roster"), "roster3");
+    Client()->DetachObserver(&observer);
+}
+
+} // namespace
