@@ -1,0 +1,151 @@
+#pragma once
+// Test helper: prosody, the XMPP server, for one test: its own folder with
+// a generated configuration, data and log, a server certificate for the
+// domain "xmpp.test" signed by a CA of the test's own (ca.pem, which the
+// client is given to trust), users made with prosodyctl, and a loopback
+// address of its own (the client's port is fixed at 5222: each server
+// takes the next 127.0.0.N). Clients must sign in over TLS. Stop() ends the
+// process (Kill() without letting it close its streams) and Start() brings
+// the same server back on the same address. Stopped with the object.
+#include "testing/PeerProcess.h"
+#include "testing/TempDir.h"
+#include "testing/TestCa.h"
+#include "testing/TestFiles.h"
+
+#include <atomic>
+#include <csignal>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TestPeers {
+
+class CProsody {
+public:
+    static constexpr const char* kDomain = "xmpp.test";
+    static constexpr int kPort = 5222;
+
+    CProsody() : m_address("127.0.0." + std::to_string(NextHost())) {}
+
+    // Writes the folder (configuration, certificates) and starts the server;
+    // false with the reason when it does not start. Missing() then tells
+    // whether prosody is not installed.
+    bool Start(std::string& error)
+    {
+        if (!m_prepared && !Prepare(error))
+            return false;
+        if (!m_process.Start({"prosody", "--config", Path("prosody.cfg.lua"), "-F"}, error, Path("prosody.out"))) {
+            m_missing = !Installed();
+            return false;
+        }
+        if (m_process.WaitUntil([this] { return Accepts(kPort, m_address.c_str()); }))
+            return true;
+        error = "prosody did not start: " + Log();
+        return false;
+    }
+
+    // A user of the domain with the password (before or after Start).
+    bool AddUser(const std::string& user, const std::string& password, std::string& error)
+    {
+        if (!m_prepared && !Prepare(error))
+            return false;
+        CPeerProcess tool;
+        if (!tool.Spawn({"prosodyctl", "--config", Path("prosody.cfg.lua"), "register", user, kDomain, password}, error,
+                        Path("prosodyctl.log"))) {
+            m_missing = !Installed();
+            return false;
+        }
+        if (tool.WaitExit(kPeerStartMs) == 0)
+            return true;
+        error = "prosodyctl register failed: " + TestFiles::ReadFileText(Path("prosodyctl.log"));
+        return false;
+    }
+
+    // Ends the server: Stop lets it close its streams, Kill does not.
+    void Stop() { m_process.Stop(); }
+    void Kill()
+    {
+        m_process.Signal(SIGKILL);
+        m_process.Stop();
+    }
+
+    bool Missing() const { return m_missing; }
+    const std::string& Address() const { return m_address; }
+    std::string Jid(const std::string& user) const { return user + "@" + kDomain; }
+    // The CA the server's certificate chains to, and another one.
+    std::string CaFile() const { return Path("ca.pem"); }
+    std::string OtherCaFile() const { return Path("other-ca.pem"); }
+    std::string Log() const { return TestFiles::ReadFileText(Path("prosody.log")); }
+
+private:
+    static int NextHost()
+    {
+        static std::atomic<int> next{10};
+        return next++;
+    }
+
+    static bool Installed() { return access("/usr/bin/prosody", X_OK) == 0; }
+
+    std::string Path(const std::string& name) const { return m_dir.Path() + "/" + name; }
+
+    bool Prepare(std::string& error)
+    {
+        mkdir(Path("data").c_str(), 0700);
+        mkdir(Path("certs").c_str(), 0700);
+        TestCa::CFolder certs(m_dir.Path());
+        certs.Ca("ca", "XMPP Test CA");
+        certs.Ca("other-ca", "Other Test CA");
+        certs.Leaf("server", {kDomain, std::string("DNS:") + kDomain}, "ca");
+        if (!certs.Ok()) {
+            error = "test certificates: " + certs.Error();
+            return false;
+        }
+        TestFiles::WriteFileText(Path("prosody.cfg.lua"), Config());
+        m_prepared = true;
+        return true;
+    }
+
+    std::string Config() const
+    {
+        auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+        return "run_as_root = true\n"
+               "pidfile = " +
+               quoted(Path("prosody.pid")) +
+               "\n"
+               "data_path = " +
+               quoted(Path("data")) +
+               "\n"
+               "certificates = " +
+               quoted(Path("certs")) +
+               "\n"
+               "interfaces = { " +
+               quoted(m_address) +
+               " }\n"
+               "c2s_ports = { " +
+               std::to_string(kPort) +
+               " }\n"
+               "s2s_ports = { }\ncomponent_ports = { }\nhttp_ports = { }\nhttps_ports = { }\n"
+               "c2s_direct_tls_ports = { }\nlegacy_ssl_ports = { }\n"
+               "log = { debug = " +
+               quoted(Path("prosody.log")) +
+               " }\n"
+               "modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"ping\" }\n"
+               "modules_disabled = { \"s2s\", \"offline\" }\n"
+               "authentication = \"internal_hashed\"\n"
+               "c2s_require_encryption = true\n"
+               "allow_registration = false\n"
+               "ssl = { key = " +
+               quoted(Path("server.key")) + ", certificate = " + quoted(Path("server.pem")) +
+               " }\n"
+               "VirtualHost " +
+               quoted(kDomain) + "\n";
+    }
+
+    TempDir m_dir;
+    std::string m_address;
+    CPeerProcess m_process;
+    bool m_prepared = false;
+    bool m_missing = false;
+};
+
+} // namespace TestPeers
