@@ -237,11 +237,15 @@ void CallPanel::setConferenceDetails(ConferenceSessionDetails* details)
 
 void CallPanel::disableNewCallDialing(bool disable)
 {
+    // Every station state change repeats the rule: the idle face is made
+    // again only when the rule changes, so that an idle program matches no
+    // style sheet again for nothing.
+    const bool changed = disable != m_newCallDialingDisabled;
     ui->m_pInputNumberBox->setDisabled(disable);
     ui->m_pBtnCallInit->setDisabled(disable);
     ui->m_pBtnSOInit->setDisabled(disable);
     m_newCallDialingDisabled = disable;
-    if (m_details.callState == kCallStateIdle)
+    if (changed && m_details.callState == kCallStateIdle)
         switchFace(kCallStateIdle, false, 0);
     applyLocks();
     setFocusPolicy(disable ? Qt::ClickFocus : Qt::StrongFocus);

@@ -7,6 +7,7 @@
 #include "agent/ui/callviews/tests/CallPanelTesting.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
@@ -145,6 +146,39 @@ TEST(CallPanelFaces, NewPanelIsGreyAndIdle)
     p.panel->disableNewCallDialing(false);
     EXPECT_EQ(p.name(), "White");
     EXPECT_TRUE(p.button("CallPanel_InitCallBtn")->isEnabled());
+}
+
+// Counts the style changes a widget is told of.
+class StyleChanges : public QObject {
+public:
+    explicit StyleChanges(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+};
+
+TEST(CallPanelFaces, AnUnchangedDialingRuleMakesTheIdleFaceOnlyOnce)
+{
+    Panel p;
+    p.panel->show();
+    StyleChanges changes(p.label("m_pLineIDLabel"));
+    p.panel->disableNewCallDialing(false);
+    EXPECT_EQ(p.name(), "White");
+    const int afterChange = changes.count;
+    EXPECT_GT(afterChange, 0);
+    // The station's next states repeat the rule.
+    p.panel->disableNewCallDialing(false);
+    p.panel->disableNewCallDialing(false);
+    EXPECT_EQ(changes.count, afterChange);
+    p.panel->disableNewCallDialing(true);
+    EXPECT_EQ(p.name(), "Grey");
+    EXPECT_GT(changes.count, afterChange);
 }
 
 TEST(CallPanelFaces, HeldAndWaitingFacesKeepResumeToItsRule)
