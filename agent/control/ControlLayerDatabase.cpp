@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QVector>
 
 namespace ControlLayerDatabase {
@@ -19,6 +20,9 @@ QString CacheName(const QString& tableName)
 {
     return tableName + "_cached";
 }
+
+// The column of the cache copy that stands for a table that was missing.
+constexpr const char* kEmptyCacheColumn = "DummyEmptyField";
 
 // Runs one statement; false (with the driver's text in the log) on failure.
 bool Execute(QSqlDatabase& db, const QString& statement)
@@ -192,7 +196,7 @@ void cacheTableInDB(const QString& tableName)
         if (!Execute(db, QString("CREATE TABLE %1 AS SELECT * FROM %2;").arg(cached, tableName))) {
             WEQ_TRACE().SetLevel(kError) << "Failed to cache table: " << tableName;
         }
-    } else if (!Execute(db, QString("CREATE TABLE %1 (DummyEmptyField);").arg(cached))) {
+    } else if (!Execute(db, QString("CREATE TABLE %1 (%2);").arg(cached, kEmptyCacheColumn))) {
         WEQ_TRACE().SetLevel(kError) << "Failed to create empty cache table: " << cached;
     }
 }
@@ -214,8 +218,12 @@ void restoreTableFromCacheInDB(const QString& tableName)
         WEQ_TRACE().SetLevel(kError) << "Cannot restore table " << tableName << ": " << db.lastError().text();
         return;
     }
+    // A copy of a table that was missing restores it empty.
+    const QSqlRecord cachedColumns = db.record(cached);
+    const bool wasMissing = cachedColumns.count() == 1 && cachedColumns.fieldName(0) == kEmptyCacheColumn;
     if (!Execute(db, QString("DELETE FROM %1;").arg(tableName)) ||
-        !Execute(db, QString("INSERT INTO %1 SELECT * FROM %2").arg(tableName, cached)) || !db.commit()) {
+        (!wasMissing && !Execute(db, QString("INSERT INTO %1 SELECT * FROM %2").arg(tableName, cached))) ||
+        !db.commit()) {
         db.rollback();
         WEQ_TRACE().SetLevel(kError) << "Data from cached table cannot be copied to the original table: " << cached;
         return;

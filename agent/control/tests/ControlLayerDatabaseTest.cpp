@@ -69,17 +69,27 @@ TEST_F(ControlLayerDatabaseTest, CacheAndRestore)
     EXPECT_EQ(Rows("Greetings"), "1,a;2,b");
 }
 
-TEST_F(ControlLayerDatabaseTest, MissingTableGetsAnEmptyCopyAndAFailedRestoreLosesNothing)
+TEST_F(ControlLayerDatabaseTest, AMissingTableIsRestoredEmptyAndAFailedRestoreLosesNothing)
 {
+    // Cached while missing: the table made since (a server's list) is
+    // emptied by the restore.
     cacheTableInDB("ReasonCodes");
     QSqlQuery query(getDBConnection());
     ASSERT_TRUE(query.exec("SELECT DummyEmptyField FROM ReasonCodes_cached"));
-
     Exec("CREATE TABLE ReasonCodes (id, value)");
     Exec("INSERT INTO ReasonCodes VALUES (1, '5')");
-    restoreTableFromCacheInDB("ReasonCodes"); // the copy has other columns: fails
-    EXPECT_EQ(Rows("ReasonCodes"), "1,5");
-    EXPECT_EQ(Rows("ReasonCodes_cached"), "");
+    restoreTableFromCacheInDB("ReasonCodes");
+    EXPECT_EQ(Rows("ReasonCodes"), "");
+    EXPECT_EQ(Rows("ReasonCodes_cached"), "<missing>");
+
+    // A copy with other columns does not restore: both stay.
+    Exec("CREATE TABLE Pops (id, name)");
+    Exec("INSERT INTO Pops VALUES (1, 'a')");
+    Exec("CREATE TABLE Pops_cached (name)");
+    Exec("INSERT INTO Pops_cached VALUES ('b')");
+    restoreTableFromCacheInDB("Pops");
+    EXPECT_EQ(Rows("Pops"), "1,a");
+    EXPECT_EQ(Rows("Pops_cached"), "b");
 }
 
 TEST_F(ControlLayerDatabaseTest, LockedDatabaseKeepsTableAndCache)
