@@ -1,6 +1,5 @@
 #include "agent/korp/ProgramServices.h"
 
-#include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/StartupFile.h"
@@ -41,18 +40,10 @@ void KorpStartupSettings::SetEulaAcceptance(const Utils::CStringW& date)
     WEQConfigurationModule::StartupSettings().setValue(QStringLiteral("EulaAcceptance"), ToQString(date));
 }
 
-KorpProgramServices::KorpProgramServices(SecurityStorageModule* store) : m_passwords(store)
+KorpPassFolders ProgramKorpFolders()
 {
-    RegisterKorpFolders(WEQConfigurationModule::CertsFolder().toStdString(),
-                        QDir(WEQConfigurationModule::CacheFolder()).filePath("KORPLocalConfig.xml").toStdString());
-    WEQConfigurationModule::SetKorpPasswords(&m_passwords);
-    WEQConfigurationModule::SetKorpStartupSettings(&m_startup);
-    CWEQAdaptor::SetConfigServerClients(this);
-}
-
-KorpProgramServices::~KorpProgramServices()
-{
-    CWEQAdaptor::SetConfigServerClients(nullptr);
-    WEQConfigurationModule::SetKorpStartupSettings(nullptr);
-    WEQConfigurationModule::SetKorpPasswords(nullptr);
+    return {WEQConfigurationModule::CertsFolder().toStdString(),
+            WEQConfigurationModule::GreetingsFolder().toStdString(),
+            QDir(WEQConfigurationModule::CacheFolder()).filePath("KORPLocalConfig.xml").toStdString(),
+            QDir(WEQConfigurationModule::DataFolder()).filePath("LockManager.xml").toStdString()};
 }

@@ -2,21 +2,29 @@
 // What the program registers at start-up for the device-services sign-in:
 // the client, as the bridge's configuration-server clients (the control
 // manager's client is not built: its makers give none), the settings
-// passes' credential store over the program's (KorpPasswordStore) and the
-// start-up file's agreement date; the local-values file and the
-// certificates folder in the data folder. Everything is unregistered with
-// the object. GUI thread.
+// passes' credential store over the program's (KorpPasswordStore), the
+// start-up file's agreement date, the bridge's lists, certificates and
+// lock rules (ProgramLists.h); the local-values file and the certificates
+// and greetings folders in the data folder. Everything is unregistered
+// with the object. GUI thread.
 #include "agent/bridge/application/ConfigServerClients.h"
 #include "agent/korp/KorpClient.h"
 #include "agent/settings/korp/KorpServices.h"
 
+#include <memory>
 #include <string>
 
+class KorpPassRegistration;
 class SecurityStorageModule;
 
-// The settings passes' certificates folder and local-values file
-// (ProgramFolders.cpp).
-void RegisterKorpFolders(const std::string& certsFolder, const std::string& localValuesFile);
+// The settings passes' folders and files in the program's data folder.
+struct KorpPassFolders {
+    std::string certs;
+    std::string greetings;
+    std::string localValuesFile;
+    std::string lockRulesFile;
+};
+KorpPassFolders ProgramKorpFolders();
 
 // IKorpPasswords over the program's credential store (by password type).
 class KorpPasswordStore : public WEQConfigurationModule::IKorpPasswords {
@@ -38,6 +46,7 @@ public:
     void SetEulaAcceptance(const Utils::CStringW& date) override;
 };
 
+// Its constructor and destructor are in ProgramRegistration.cpp.
 class KorpProgramServices : public IConfigServerClients {
 public:
     // The store is the control layer's credential store (not owned).
@@ -55,4 +64,5 @@ private:
     KorpClient m_client;
     KorpPasswordStore m_passwords;
     KorpStartupSettings m_startup;
+    std::unique_ptr<KorpPassRegistration> m_registration;
 };

@@ -56,7 +56,7 @@ public:
     {
         m_bridge.RestoreReasonCodesDataFromCache();
         m_bridge.RestoreGreetingsDataFromCache();
-        WEQ_TRACE_NOT_AVAILABLE("screen-pop list restore");
+        m_bridge.RestoreScreenPopsDataFromCache();
     }
     void DeleteKORPOAuthToken() override { m_bridge.DeleteKORPOAuthToken(); }
     bool HasKorpParameter(int32_t id) override { return m_bridge.HasKorpParameter(id); }
