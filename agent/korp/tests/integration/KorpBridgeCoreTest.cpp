@@ -4,13 +4,17 @@
 // sign-in delivers is applied to the settings store; the local value it
 // replaced is kept and written back at sign-out; the server's reason
 // codes, greetings, screen pops, trusted certificates and lock rules reach
-// the bridge's lists and the lock manager. The control-manager sign-in,
-// whose client is not there, stays off.
+// the bridge's lists and the lock manager. A single sign-on keeps its
+// refresh token in the program's credential store, the client of the next
+// start signs in with it without the browser, and sign-out ends the
+// server's session. The control-manager sign-in, whose client is not
+// there, stays off.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/ApplicationComponents.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/korp/ProgramServices.h"
+#include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/callviews/models/CertificatesListModel.h"
@@ -18,7 +22,6 @@
 #include "agent/ui/managers/base/BaseUIManager.h"
 #include "testing/AppHome.h"
 #include "testing/AppLogFolder.h"
-#include "testing/KorpPasswordsDouble.h"
 #include "testing/KorpTrustedServer.h"
 #include "testing/LogCapture.h"
 #include "testing/TempDir.h"
@@ -31,6 +34,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +49,10 @@ constexpr int32_t kSignInType = 743;
 constexpr int32_t kScreenPopsEnabled = 697;
 constexpr int32_t kTrustCerts = 396;
 constexpr int32_t kTrustCertType = 708;
+constexpr int kRefreshTokenCredential = 5;
 constexpr int kBoundMs = 60000;
+const char kToken[] = R"({"access_token":"acc-1","expires_in":300,"refresh_expires_in":1800,)"
+                      R"("refresh_token":"ref-1","token_type":"Bearer","session_state":"st-1"})";
 
 // A list's values of the field, in order.
 QStringList Field(const QList<MappedRecord>& records, const char* field)
@@ -59,6 +68,14 @@ std::string Bytes(const std::string& path)
 {
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// The device-services credential of the program's store.
+QString StoredRefreshToken()
+{
+    QString token;
+    WEQAControlLayer::CredentialStore()->readPassword(kRefreshTokenCredential, token);
+    return token;
 }
 
 int32_t LogLevel()
@@ -83,9 +100,8 @@ struct ProgramLayers {
             error = "the control layer did not start: " + coreLog.Text();
             return;
         }
-        services = std::make_unique<KorpProgramServices>(nullptr);
-        WEQConfigurationModule::SetKorpPasswords(&passwords);
         bridge = CWEQAdaptor::Instance();
+        StartClient();
         if (!bridge->Initialize(control.release(), hub))
             error = "the bridge did not start";
     }
@@ -93,9 +109,15 @@ struct ProgramLayers {
     {
         CWEQAdaptor::Destroy();
         WEQAControlLayer::SetComponents(nullptr);
-        WEQConfigurationModule::SetKorpPasswords(nullptr);
         services.reset();
         WEQAUserInterfaceController::Destroy();
+    }
+    // The program's registration of the device-services client over its
+    // credential store, as at start-up (again: as at the next start).
+    void StartClient()
+    {
+        services.reset();
+        services = std::make_unique<KorpProgramServices>(WEQAControlLayer::CredentialStore());
     }
 
     const AppTestKit::AppHome home{TestTree::SourcePath("config")};
@@ -107,7 +129,6 @@ struct ProgramLayers {
     } ui;
     std::unique_ptr<ApplicationComponents> components;
     std::unique_ptr<KorpProgramServices> services;
-    TestDoubles::CKorpPasswords passwords;
     CWEQAdaptor* bridge = nullptr;
     std::string error;
 };
@@ -128,11 +149,17 @@ protected:
         server.AddUser("agent", "Secret-1");
     }
     // The basic sign-in's result once it completed.
-    int SignIn()
+    int SignIn() { return SignInTo("agent", "Secret-1", server.SignInUrl()); }
+    // The sign-in's result once it completed; -1 when it did not. The
+    // function runs once the sign-in started.
+    int SignInTo(const QString& user, const QString& password, const std::string& url,
+                 const std::function<void()>& started = {})
     {
         EXPECT_EQ(WEQConfigurationModule::SetSetting(kSignInType, 4), 0);
         QSignalSpy completed(hub, &WEQAUserInterfaceController::KORPLoginCompleted);
-        bridge->KORPLogin("agent", "Secret-1", QString::fromStdString(server.SignInUrl()));
+        bridge->KORPLogin(user, password, QString::fromStdString(url));
+        if (started)
+            started();
         if (!QTest::qWaitFor([&] { return completed.count() == 1; }, kBoundMs))
             return -1;
         return completed.at(0).at(0).toInt();
@@ -239,6 +266,47 @@ TEST_F(KorpBridgeCore, SignInTakesTheServersListsCertificatesAndLockRules)
     EXPECT_EQ(Field(bridge->GetReasonCodes(0), "description"), agentCodes);
     EXPECT_EQ(Field(bridge->GetScreenPopListModel()->records(), "name"), agentPops);
     EXPECT_EQ(Field(greetings(), "description"), agentGreetings);
+}
+
+TEST_F(KorpBridgeCore, SingleSignOnSignsInAgainWithoutTheBrowserAndEndsTheSessionAtSignOut)
+{
+    server.RequireSingleSignOn();
+    server.SetSettings("SET LOG_LEVEL Debug\n");
+    server.SetToken(kToken);
+    const std::string url = server.SignInUrl() + "?preferredAuth=bearer";
+    QSignalSpy browser(hub, &WEQAUserInterfaceController::KORPSAMLLoadAuthPageRequest);
+    // The sign-in page's callback, as the embedded browser delivers it.
+    const auto callback = [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.count() == 1; }, kBoundMs));
+        const QUrlQuery authorize{QUrl(browser.at(0).at(0).toString())};
+        bridge->ForwardKORPOAuthCallback(authorize.queryItemValue("app_cb_uri", QUrl::FullyDecoded) +
+                                         "/token?code=code-1&session_state=st-1&client_id=agent-app");
+    };
+    ASSERT_EQ(SignInTo("", "", url, callback), 0) << coreLog.Text();
+    EXPECT_EQ(StoredRefreshToken(), "ref-1") << "the refresh token is a credential of the program's store";
+
+    // The next start: a new client signs in with the stored token.
+    s_layers->StartClient();
+    ASSERT_EQ(SignInTo("", "", url), 0) << coreLog.Text();
+    EXPECT_EQ(browser.count(), 1) << "no second browser sign-in";
+    EXPECT_EQ(LogLevel(), 7);
+    const auto refreshes = [this] {
+        int count = 0;
+        for (const std::string& line : server.Requests())
+            count += line.find("grant_type=refresh_token") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(refreshes(), 1);
+
+    // Sign-out ends the server's session once it is known.
+    auto* client = dynamic_cast<KorpClient*>(s_layers->services->korpAdaptor());
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return client->tokenHandler().getToken() && !client->tokenHandler().getToken()->sessionManagementUrl.isEmpty(); },
+        kBoundMs));
+    bridge->ResetKORPLogin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Received("DELETE", "/oauth/session") == 1; }, kBoundMs));
+    EXPECT_EQ(StoredRefreshToken(), "");
 }
 
 } // namespace
