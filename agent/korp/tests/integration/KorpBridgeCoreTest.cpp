@@ -14,12 +14,14 @@
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/korp/ProgramServices.h"
+#include "agent/settings/SecurityStorageLinux.h"
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/callviews/models/CertificatesListModel.h"
 #include "agent/ui/callviews/models/GreetingsTableModel.h"
 #include "agent/ui/managers/base/BaseUIManager.h"
+#include "credentials/CredentialStore.h"
 #include "testing/AppHome.h"
 #include "testing/AppLogFolder.h"
 #include "testing/KorpTrustedServer.h"
@@ -36,6 +38,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -110,14 +113,26 @@ struct ProgramLayers {
         CWEQAdaptor::Destroy();
         WEQAControlLayer::SetComponents(nullptr);
         services.reset();
+        WEQAControlLayer::SetCredentialStore(nullptr);
         WEQAUserInterfaceController::Destroy();
     }
     // The program's registration of the device-services client over its
-    // credential store, as at start-up (again: as at the next start).
+    // credential store, as at start-up.
     void StartClient()
     {
         services.reset();
         services = std::make_unique<KorpProgramServices>(WEQAControlLayer::CredentialStore());
+    }
+    // As at the program's next start: a credential store that loads what
+    // the last one wrote, and a client over it.
+    void StartAgain()
+    {
+        services.reset();
+        nextStore = std::make_unique<SecurityStorageModule>(
+            nullptr, [] { return std::make_shared<SecurityStorageLinux>(); });
+        nextStore->initialize();
+        WEQAControlLayer::SetCredentialStore(nextStore.get());
+        StartClient();
     }
 
     const AppTestKit::AppHome home{TestTree::SourcePath("config")};
@@ -128,6 +143,7 @@ struct ProgramLayers {
         void onLoginModeChanged(int) override {}
     } ui;
     std::unique_ptr<ApplicationComponents> components;
+    std::unique_ptr<SecurityStorageModule> nextStore;
     std::unique_ptr<KorpProgramServices> services;
     CWEQAdaptor* bridge = nullptr;
     std::string error;
@@ -282,11 +298,19 @@ TEST_F(KorpBridgeCore, SingleSignOnSignsInAgainWithoutTheBrowserAndEndsTheSessio
         bridge->ForwardKORPOAuthCallback(authorize.queryItemValue("app_cb_uri", QUrl::FullyDecoded) +
                                          "/token?code=code-1&session_state=st-1&client_id=agent-app");
     };
+    QSignalSpy written(WEQAControlLayer::CredentialStore(), &SecurityStorageModule::writePasswordFinished);
     ASSERT_EQ(SignInTo("", "", url, callback), 0) << coreLog.Text();
     EXPECT_EQ(StoredRefreshToken(), "ref-1") << "the refresh token is a credential of the program's store";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::any_of(written.begin(), written.end(),
+                               [](const QList<QVariant>& call) { return call.at(0).toInt() == kRefreshTokenCredential; });
+        },
+        kBoundMs));
 
-    // The next start: a new client signs in with the stored token.
-    s_layers->StartClient();
+    // The next start reads the token from the store and signs in with it.
+    s_layers->StartAgain();
+    EXPECT_EQ(StoredRefreshToken(), "ref-1");
     ASSERT_EQ(SignInTo("", "", url), 0) << coreLog.Text();
     EXPECT_EQ(browser.count(), 1) << "no second browser sign-in";
     EXPECT_EQ(LogLevel(), 7);
