@@ -13,12 +13,29 @@
 #include "media/wrtc/WRTCErrors.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <chrono>
 
 namespace {
+
 constexpr int kGreetingDelay = 829;
+
+// The greeting's absolute path: a file of the greetings folder or of its
+// sub-folder of the device-services server's files, named relatively or
+// absolutely; empty for a path that leads anywhere else.
+QString GreetingPath(const QString& name)
+{
+    const QFileInfo file(QDir(WEQConfigurationModule::GreetingsFolder()).absoluteFilePath(name));
+    const QString folder = QDir::cleanPath(file.absolutePath());
+    if (file.fileName().isEmpty() || file.fileName() == QLatin1String("..") ||
+        (folder != QDir(WEQConfigurationModule::GreetingsFolder()).absolutePath() &&
+         folder != QDir(WEQConfigurationModule::GetKorpGreetingsFolder()).absolutePath()))
+        return QString();
+    return QDir::cleanPath(file.absoluteFilePath());
 }
+
+} // namespace
 
 void CSessionStateMachine::startGreetingOnAnswer(int previousState)
 {
@@ -69,9 +86,8 @@ void CSessionStateMachine::playGreetingLocked()
 {
     if (m_greetingFilePath.isEmpty())
         return;
-    // The greeting is a file of the greetings folder, never a path that
-    // leaves it.
-    if (m_greetingFilePath.contains('/') || m_greetingFilePath.contains("..")) {
+    const QString greeting = GreetingPath(m_greetingFilePath);
+    if (greeting.isEmpty()) {
         WEQ_TRACE().SetLevel(SessionValues::kLogError) << "Greeting file name refused: " << m_greetingFilePath;
         return;
     }
@@ -80,8 +96,7 @@ void CSessionStateMachine::playGreetingLocked()
         WEQ_TRACE().SetLevel(SessionValues::kLogError) << "No audio adaptor plays the greeting";
         return;
     }
-    const Utils::CStringW path =
-        ToCString(QDir(WEQConfigurationModule::GreetingsFolder()).absoluteFilePath(m_greetingFilePath));
+    const Utils::CStringW path = ToCString(greeting);
     int durationMs = 0;
     audio->GetFileDuration(path, durationMs);
     try {

@@ -1,7 +1,8 @@
 // The greeting of an answered call, played from a WAV file of the greetings
 // folder through the real audio adaptor on the engine's WAV device: at once,
-// after the delay, stopped during the delay, refused outside the folder or
-// outside the computer's audio.
+// after the delay, stopped during the delay, from the device-services
+// server's sub-folder too, refused outside the folder or outside the
+// computer's audio.
 #include "SessionsTesting.h"
 
 #include "agent/settings/DataFolder.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <filesystem>
@@ -162,6 +164,18 @@ TEST_F(SessionGreetingsTest, AGreetingOutsideTheFolderOrTheComputersAudioIsNotPl
     Answered(2);
     EXPECT_TRUE(LoggedLine("Greeting file name refused: sub/hello.wav"));
     EXPECT_EQ(static_cast<int>(ui.greetingMutes.size()), 0);
+
+    // The device-services server's greetings: files of the sub-folder
+    // "KORP", named by their absolute paths.
+    const QString korp = WEQConfigurationModule::GetKorpGreetingsFolder();
+    ASSERT_TRUE(QDir().mkpath(korp));
+    ASSERT_TRUE(QFile::copy(WEQConfigurationModule::GreetingsFolder() + "/hello.wav", korp + "/hello.lbc"));
+    services.greetings["Sales"] = QDir(korp).absoluteFilePath("hello.lbc");
+    Answered(3);
+    ASSERT_EQ(static_cast<int>(ui.greetingMutes.size()), 1);
+    EXPECT_NEAR(ui.greetingMutes.at(0), kGreetingMs, 60);
+    sessions->getSessionStateMachine(3)->StopPlayingGreetings();
+    ui.greetingMutes.clear();
 
     services.greetings["Sales"] = "hello.wav";
     for (int mode : {2, 3}) {
