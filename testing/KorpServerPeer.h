@@ -44,6 +44,12 @@ public:
     void RefuseRefresh(const std::string& json) const { Put("refresh.error", json); }
     // A file served for GET /files/<name>.
     void PutFile(const std::string& name, const std::string& bytes) const { Put("files/" + name, bytes); }
+    // A file served for GET /oauth/configurations/<name>: where the
+    // single-sign-on settings file's relative names lead.
+    void PutConfigurationFile(const std::string& name, const std::string& bytes) const
+    {
+        Put("oauth/configurations/" + name, bytes);
+    }
     // The next answers of the path (http_peer.py's scripted answers).
     void Script(const std::string& path, const std::string& answers) const { Put(path + ".status", answers); }
 

@@ -3,6 +3,7 @@
 #include "agent/settings/byid/SettingsLog.h"
 #include "agent/settings/byid/SipServerSettings.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/korp/KorpLists.h"
 #include "agent/settings/korp/KorpParameters.h"
 #include "core/base/TextConversion.h"
 
@@ -277,7 +278,7 @@ void SetIdentityCertParametersFromKORP(const std::map<int32_t, CParameter>& para
     if (text.rfind("file://", 0) == 0)
         SetLocalIdentityCertificateFile(text.substr(7));
     else if (g_certificates)
-        g_certificates->DownloadFiles({url->second.value.stringValue.Get()}, 1);
+        g_certificates->DownloadFiles({ResolveKorpUrl(url->second.value.stringValue.Get())}, 1);
 }
 
 bool SetLocalIdentityCertificateFile(const std::string& path)
@@ -310,7 +311,7 @@ void SetTrustCertificatesFromKORP(const Utils::CStringW& text)
     std::wstringstream parts(compact);
     for (std::wstring part; std::getline(parts, part, L',');) {
         if (!part.empty())
-            urls.emplace_back(part.c_str());
+            urls.push_back(ResolveKorpUrl(part.c_str()));
     }
     if (g_certificates)
         g_certificates->DownloadFiles(urls, 0);

@@ -260,16 +260,20 @@ bool GetGreetingFromParsedData(const TextRecord& fields, SGreeting& greeting)
     return true;
 }
 
+Utils::CStringW ResolveKorpUrl(const Utils::CStringW& url)
+{
+    if (!g_lists || std::wstring(url.GetString()).find(L"://") != std::wstring::npos)
+        return url;
+    return (std::wstring(g_lists->ConfigurationAddress().GetString()) + url.GetString()).c_str();
+}
+
 void SetGreetingsFilesFromString(const Utils::CStringW& text)
 {
     std::vector<Utils::CStringW> urls;
     for (const std::wstring& part : SplitUnescaped(text.GetString(), L',', L'\0')) {
         if (part.find_first_of(L" \t\r\n") != std::wstring::npos)
             continue;
-        if (part.find(L"://") != std::wstring::npos)
-            urls.emplace_back(part.c_str());
-        else if (g_lists)
-            urls.emplace_back((std::wstring(g_lists->ConfigurationAddress().GetString()) + part).c_str());
+        urls.push_back(ResolveKorpUrl(part.c_str()));
     }
     if (urls.empty() || !g_lists)
         return;

@@ -98,6 +98,10 @@ void SetDefaultReasonCode(const Utils::CStringW& text, int type);
 
 // Greeting records; false when the record is to be dropped.
 bool GetGreetingFromParsedData(const TextRecord& fields, SGreeting& greeting);
+// A URL that names its scheme as it is; any other relative to the
+// device-services client's configuration address (without the lists, as it
+// is).
+Utils::CStringW ResolveKorpUrl(const Utils::CStringW& url);
 // While greeting files download, greeting rules wait for them.
 void SetGreetingsFilesFromString(const Utils::CStringW& text);
 void SetGreetingsFromString(const Utils::CStringW& text);

@@ -292,7 +292,7 @@ void SetLockManagerUrl(const Utils::CStringW& url)
     }
     if (!url.IsEmpty()) {
         if (std::wstring(url.GetString()).find_first_of(L" \t\r\n") == std::wstring::npos)
-            lockManager->DownloadLockManagerFile(url);
+            lockManager->DownloadLockManagerFile(ResolveKorpUrl(url));
         return;
     }
     std::error_code ignored;

@@ -287,7 +287,10 @@ TEST_F(KorpBridgeCore, SignInTakesTheServersListsCertificatesAndLockRules)
 TEST_F(KorpBridgeCore, SingleSignOnSignsInAgainWithoutTheBrowserAndEndsTheSessionAtSignOut)
 {
     server.RequireSingleSignOn();
-    server.SetSettings("SET LOG_LEVEL Debug\n");
+    // A relative name leads to the server's configurations.
+    server.PutConfigurationFile("LockManager.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                   "<UIFields>\n<disable name=\"holdButton\"/>\n</UIFields>\n");
+    server.SetSettings("SET LOG_LEVEL Debug\nSET LOCKED_PREFERENCES_URL LockManager.xml\n");
     server.SetToken(kToken);
     const std::string url = server.SignInUrl() + "?preferredAuth=bearer";
     QSignalSpy browser(hub, &WEQAUserInterfaceController::KORPSAMLLoadAuthPageRequest);
@@ -301,6 +304,7 @@ TEST_F(KorpBridgeCore, SingleSignOnSignsInAgainWithoutTheBrowserAndEndsTheSessio
     QSignalSpy written(WEQAControlLayer::CredentialStore(), &SecurityStorageModule::writePasswordFinished);
     ASSERT_EQ(SignInTo("", "", url, callback), 0) << coreLog.Text();
     EXPECT_EQ(StoredRefreshToken(), "ref-1") << "the refresh token is a credential of the program's store";
+    EXPECT_TRUE(hub->getLockManager()->isControlLocked("holdButton"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return std::any_of(written.begin(), written.end(),

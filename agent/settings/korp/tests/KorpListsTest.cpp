@@ -191,6 +191,20 @@ TEST_F(KorpLists, GreetingRulesWaitForTheirFiles)
     EXPECT_EQ(lists.greetings[0].filePath, folder.Path() + "/KORP/hello.lbc");
 }
 
+TEST_F(KorpLists, RelativeUrlsFollowTheConfigurationAddress)
+{
+    struct Case {
+        const wchar_t* url;
+        const wchar_t* resolved;
+    };
+    for (const Case& c : {Case{L"ca.pem", L"https://korp.example/configurations/ca.pem"},
+                          Case{L"https://files.example/ca.pem", L"https://files.example/ca.pem"},
+                          Case{L"file:///certs/me.p12", L"file:///certs/me.p12"}})
+        EXPECT_EQ(W::ResolveKorpUrl(c.url), c.resolved) << Utils::WideToUtf8(c.url).GetString();
+    W::SetKorpLists(nullptr);
+    EXPECT_EQ(W::ResolveKorpUrl(L"ca.pem"), L"ca.pem") << "no client, no address";
+}
+
 TEST_F(KorpLists, ScreenPops)
 {
     W::SetScreenPopsFromString(
