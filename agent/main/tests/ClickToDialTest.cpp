@@ -8,7 +8,10 @@
 #include "agent/main/SingleInstance.h"
 #include "testing/AppLogFolder.h"
 #include "testing/TempDir.h"
+#include "testing/qt/LayoutCheck.h"
+#include "testing/qt/Screenshot.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,9 +19,11 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +314,32 @@ TEST(ClickToDialTest, AFailedHandOverShowsOnlyACall)
             EXPECT_TRUE(shown.isEmpty()) << shown.join("|").toStdString();
         }
         EXPECT_NE(AppLogFolder::Text().substr(before).find(c.logged), std::string::npos);
+    }
+}
+
+// The program's own boxes of a second instance: their texts whole, inside
+// the screen and legible.
+TEST(ClickToDialTest, TheSecondInstancesBoxesPassTheLayoutCheck)
+{
+    TempDir dir;
+    const QString nobody = QString::fromStdString(dir.Path()) + "/nobody";
+    const StartupSeams seams = StartupSeams::Program();
+    for (const ISchemeCommandRef& command : {ISchemeCommandRef(), SchemeCommands::createCommandByKind(0)}) {
+        SCOPED_TRACE(command ? "failed hand-over" : "another instance");
+        std::string faults = "no box came";
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            const QImage shot = QeltoTest::TakeScreenshot(*box, command ? "hand-over-failed" : "another-instance");
+            faults = QeltoTest::LayoutFaults(*box, shot);
+            box->accept();
+        });
+        poll.start(20);
+        handOverToFirstInstance(command, seams, nobody);
+        EXPECT_EQ(faults, "");
     }
 }
 
