@@ -7,6 +7,7 @@
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/korp/ProgramServices.h"
 #include "agent/main/ApplicationEventFilter.h"
+#include "agent/main/IdleCursor.h"
 #include "agent/main/AudioFileDevice.h"
 #include "agent/main/ClickToDialServer.h"
 #include "agent/main/FirstRun.h"
@@ -85,6 +86,7 @@ struct Running {
     std::unique_ptr<WEQAControlLayer> control;
     std::unique_ptr<ClickToDialSettingsServer> settingsServer;
     std::unique_ptr<ApplicationEventFilter> applicationFilter;
+    std::unique_ptr<IdleCursor> idleCursor;
     std::unique_ptr<platform::SessionEndNotifier> sessionEnd;
     std::unique_ptr<WinEventFilter> sessionFilter;
     // The device-services client and what its settings passes reach.
@@ -220,6 +222,7 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     run.settingsServer = std::make_unique<ClickToDialSettingsServer>();
     run.applicationFilter = std::make_unique<ApplicationEventFilter>();
     app.installEventFilter(run.applicationFilter.get());
+    run.idleCursor = std::make_unique<IdleCursor>();
     run.sessionEnd = std::make_unique<platform::SessionEndNotifier>();
     run.sessionFilter = std::make_unique<WinEventFilter>(run.sessionEnd.get());
     app.installNativeEventFilter(run.sessionFilter.get());
