@@ -1,0 +1,30 @@
+#pragma once
+// The effective permitted alphabet of a known-multiplier character string
+// and the aligned-PER form of its characters: the bits per character (a
+// power of two) and whether a character is written as its code or as its
+// index in the sorted alphabet (when the largest code does not fit).
+#include "asn1per/Schema.h"
+
+#include <cstdint>
+#include <string>
+
+namespace asn1per {
+
+class Characters {
+public:
+    explicit Characters(const TypeInfo& type);
+
+    unsigned BitsPerCharacter() const { return m_bits; }
+    // The character's field value; false when it is outside the alphabet.
+    bool Encode(char32_t c, uint32_t& field) const;
+    bool Decode(uint32_t field, char32_t& c) const;
+
+private:
+    std::u32string m_alphabet; // sorted; empty for a whole range
+    char32_t m_rangeLast = 0;  // the whole range 0..last (no alphabet)
+    char32_t m_rangeFirst = 0;
+    unsigned m_bits = 8;
+    bool m_indexed = false;
+};
+
+} // namespace asn1per

@@ -1,0 +1,477 @@
+#include "asn1per/Bits.h"
+#include "asn1per/Characters.h"
+#include "asn1per/Codec.h"
+
+#include <algorithm>
+
+namespace asn1per {
+
+namespace {
+
+class Decoder {
+public:
+    // `budget`: how many elements of SEQUENCE OFs the input may make, so
+    // that counts of elements that take no bits (NULL) stay bounded.
+    Decoder(const Schema& schema, Failure& failure, uint64_t budget)
+        : m_schema(schema), m_failure(failure), m_budget(budget)
+    {
+    }
+
+    Status Get(BitReader& r, Value& value, const TypeInfo& type, unsigned depth);
+
+private:
+    Status Fail(Status status, const TypeInfo& type, const BitReader& r)
+    {
+        if (m_failure.status == Status::Ok)
+            m_failure = {status, type.name, r.Position()};
+        return status;
+    }
+
+    Status Read(BitReader& r, unsigned bits, uint64_t& value, const TypeInfo& type)
+    {
+        return r.Bits(bits, value) ? Status::Ok : Fail(Status::Truncated, type, r);
+    }
+
+    Status AlignedRead(BitReader& r, unsigned bits, uint64_t& value, const TypeInfo& type)
+    {
+        return r.Align() && r.Bits(bits, value) ? Status::Ok : Fail(Status::Truncated, type, r);
+    }
+
+    Status Constrained(BitReader& r, uint64_t range, uint64_t& offset, const TypeInfo& type)
+    {
+        offset = 0;
+        if (range == 1)
+            return Status::Ok;
+        if (range != 0 && range <= 255)
+            return Read(r, BitsFor(range), offset, type);
+        if (range == 256)
+            return AlignedRead(r, 8, offset, type);
+        if (range != 0 && range <= k64K)
+            return AlignedRead(r, 16, offset, type);
+        uint64_t octets = 0;
+        if (Status s = Read(r, BitsFor(OctetsFor(range - 1)), octets, type); s != Status::Ok)
+            return s;
+        if (Status s = AlignedRead(r, static_cast<unsigned>(octets + 1) * 8, offset, type); s != Status::Ok)
+            return s;
+        if (range != 0 && offset >= range)
+            return Fail(Status::ValueOutOfRange, type, r);
+        return Status::Ok;
+    }
+
+    Status Length(BitReader& r, const Bounds& size, uint64_t& count, const TypeInfo& type)
+    {
+        if (size.hasUpper && size.upper < static_cast<int64_t>(k64K)) {
+            const uint64_t range = static_cast<uint64_t>(size.upper - size.lower) + 1;
+            if (Status s = Constrained(r, range, count, type); s != Status::Ok)
+                return s;
+            if (count >= range)
+                return Fail(Status::LengthOutOfRange, type, r);
+            count += static_cast<uint64_t>(size.lower);
+            return Status::Ok;
+        }
+        uint64_t first = 0;
+        if (Status s = AlignedRead(r, 8, first, type); s != Status::Ok)
+            return s;
+        if ((first & 0x80) == 0) {
+            count = first;
+        } else if ((first & 0xC0) == 0x80) {
+            uint64_t second = 0;
+            if (Status s = Read(r, 8, second, type); s != Status::Ok)
+                return s;
+            count = ((first & 0x3F) << 8) | second;
+        } else {
+            return Fail(Status::Fragmented, type, r);
+        }
+        if (size.hasLower && count < static_cast<uint64_t>(size.lower))
+            return Fail(Status::LengthOutOfRange, type, r);
+        return Status::Ok;
+    }
+
+    Status NormallySmall(BitReader& r, uint64_t& n, const TypeInfo& type)
+    {
+        uint64_t large = 0;
+        if (Status s = Read(r, 1, large, type); s != Status::Ok)
+            return s;
+        if (large == 0)
+            return Read(r, 6, n, type);
+        uint64_t octets = 0;
+        if (Status s = AlignedRead(r, 8, octets, type); s != Status::Ok)
+            return s;
+        if (octets == 0 || octets > 4) // far beyond any index a schema holds
+            return Fail(Status::ValueOutOfRange, type, r);
+        return Read(r, static_cast<unsigned>(octets) * 8, n, type);
+    }
+
+    Status SizeBounds(BitReader& r, const TypeInfo& type, Bounds& effective)
+    {
+        effective = type.size;
+        if (type.size.extensible) {
+            uint64_t outside = 0;
+            if (Status s = Read(r, 1, outside, type); s != Status::Ok)
+                return s;
+            if (outside != 0)
+                effective = Bounds{true, false, false, 0, 0};
+        }
+        if (!effective.hasLower)
+            effective.lower = 0;
+        effective.hasLower = true;
+        return Status::Ok;
+    }
+
+    // An open type's octets, read in place.
+    Status OpenOctets(BitReader& r, const uint8_t*& data, uint64_t& count, const TypeInfo& type)
+    {
+        if (Status s = Length(r, Bounds{true, false, false, 0, 0}, count, type); s != Status::Ok)
+            return s;
+        return r.Octets(count, data) ? Status::Ok : Fail(Status::Truncated, type, r);
+    }
+
+    Status Contained(BitReader& r, Value& value, const TypeInfo& type, const TypeInfo& container, unsigned depth)
+    {
+        const uint8_t* data = nullptr;
+        uint64_t count = 0;
+        if (Status s = OpenOctets(r, data, count, container); s != Status::Ok)
+            return s;
+        BitReader inner(data, count);
+        return Get(inner, value, type, depth + 1);
+    }
+
+    Status Integer(BitReader& r, Value& value, const TypeInfo& type);
+    Status Strings(BitReader& r, Value& value, const TypeInfo& type);
+    Status ObjectIdentifier(BitReader& r, Value& value, const TypeInfo& type);
+    Status Sequence(BitReader& r, Value& value, const TypeInfo& type, unsigned depth);
+    Status Choice(BitReader& r, Value& value, const TypeInfo& type, unsigned depth);
+
+    const Schema& m_schema;
+    Failure& m_failure;
+    uint64_t m_budget;
+};
+
+Status Decoder::Integer(BitReader& r, Value& value, const TypeInfo& type)
+{
+    const Bounds& b = type.range;
+    uint64_t outside = 0;
+    if (b.extensible) {
+        if (Status s = Read(r, 1, outside, type); s != Status::Ok)
+            return s;
+    }
+    if (outside == 0 && b.hasLower && b.hasUpper) {
+        uint64_t offset = 0;
+        const uint64_t range = static_cast<uint64_t>(b.upper) - static_cast<uint64_t>(b.lower) + 1;
+        if (Status s = Constrained(r, range, offset, type); s != Status::Ok)
+            return s;
+        if (range != 0 && offset >= range)
+            return Fail(Status::ValueOutOfRange, type, r);
+        value.number = static_cast<int64_t>(static_cast<uint64_t>(b.lower) + offset);
+        return Status::Ok;
+    }
+    uint64_t octets = 0;
+    if (Status s = Length(r, Bounds{true, false, false, 1, 0}, octets, type); s != Status::Ok)
+        return s;
+    if (octets == 0)
+        return Fail(Status::LengthOutOfRange, type, r);
+    if (octets > 8)
+        return Fail(Status::TooLarge, type, r);
+    uint64_t raw = 0;
+    if (Status s = Read(r, static_cast<unsigned>(octets) * 8, raw, type); s != Status::Ok)
+        return s;
+    if (outside == 0 && b.hasLower) {
+        const uint64_t result = static_cast<uint64_t>(b.lower) + raw;
+        if (b.lower >= 0 && result < raw)
+            return Fail(Status::TooLarge, type, r);
+        value.number = static_cast<int64_t>(result);
+        if (value.number < b.lower)
+            return Fail(Status::TooLarge, type, r);
+        return Status::Ok;
+    }
+    const unsigned shift = 64 - static_cast<unsigned>(octets) * 8;
+    value.number = shift == 0 ? static_cast<int64_t>(raw) : static_cast<int64_t>(raw << shift) >> shift;
+    return Status::Ok;
+}
+
+Status Decoder::Strings(BitReader& r, Value& value, const TypeInfo& type)
+{
+    const bool bits = type.kind == Kind::BitString;
+    const bool known = type.kind == Kind::String && type.string != StringKind::General && type.string != StringKind::UTF8;
+    if (type.kind == Kind::String && !known) {
+        const uint8_t* data = nullptr;
+        uint64_t count = 0;
+        if (Status s = OpenOctets(r, data, count, type); s != Status::Ok)
+            return s;
+        value.text.assign(data, data + count);
+        return Status::Ok;
+    }
+    Bounds size;
+    if (Status s = SizeBounds(r, type, size); s != Status::Ok)
+        return s;
+    const unsigned unit = bits ? 1 : known ? Characters(type).BitsPerCharacter() : 8;
+    const bool fixed = size.Fixed() && size.upper < static_cast<int64_t>(k64K);
+    uint64_t count = fixed ? static_cast<uint64_t>(size.upper) : 0;
+    if (!fixed) {
+        if (Status s = Length(r, size, count, type); s != Status::Ok)
+            return s;
+    }
+    if (size.hasUpper && count > static_cast<uint64_t>(size.upper))
+        return Fail(Status::LengthOutOfRange, type, r);
+    if (count == 0)
+        return Status::Ok;
+    const uint64_t most = size.hasUpper ? static_cast<uint64_t>(size.upper) * unit : 0;
+    if (AlignsContents(fixed, known, size, most) && !r.Align())
+        return Fail(Status::Truncated, type, r);
+    if (count * unit > r.Left()) // before anything is allocated for it
+        return Fail(Status::Truncated, type, r);
+    uint64_t field = 0;
+    if (bits) {
+        value.number = static_cast<int64_t>(count);
+        value.octets.assign((count + 7) / 8, 0);
+        for (uint64_t i = 0; i < count; ++i) {
+            r.Bits(1, field);
+            value.octets[i / 8] |= static_cast<uint8_t>(field << (7 - i % 8));
+        }
+    } else if (known) {
+        const Characters characters(type);
+        value.text.reserve(count);
+        for (uint64_t i = 0; i < count; ++i) {
+            r.Bits(unit, field);
+            char32_t c = 0;
+            if (!characters.Decode(static_cast<uint32_t>(field), c))
+                return Fail(Status::BadCharacter, type, r);
+            value.text.push_back(c);
+        }
+    } else {
+        value.octets.resize(count);
+        for (uint64_t i = 0; i < count; ++i) {
+            r.Bits(8, field);
+            value.octets[i] = static_cast<uint8_t>(field);
+        }
+    }
+    return Status::Ok;
+}
+
+Status Decoder::ObjectIdentifier(BitReader& r, Value& value, const TypeInfo& type)
+{
+    const uint8_t* data = nullptr;
+    uint64_t count = 0;
+    if (Status s = OpenOctets(r, data, count, type); s != Status::Ok)
+        return s;
+    if (count == 0 || (data[count - 1] & 0x80) != 0)
+        return Fail(Status::BadObjectIdentifier, type, r);
+    uint64_t arc = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (arc == 0 && data[i] == 0x80) // a leading zero group
+            return Fail(Status::BadObjectIdentifier, type, r);
+        arc = (arc << 7) | (data[i] & 0x7F);
+        if (arc > 0xFFFFFFFFull + 80)
+            return Fail(Status::BadObjectIdentifier, type, r);
+        if (data[i] & 0x80)
+            continue;
+        if (value.arcs.empty()) {
+            const uint32_t first = arc < 40 ? 0 : arc < 80 ? 1 : 2;
+            value.arcs.push_back(first);
+            value.arcs.push_back(static_cast<uint32_t>(arc - first * 40));
+        } else {
+            if (arc > 0xFFFFFFFFull)
+                return Fail(Status::BadObjectIdentifier, type, r);
+            value.arcs.push_back(static_cast<uint32_t>(arc));
+        }
+        arc = 0;
+    }
+    return Status::Ok;
+}
+
+Status Decoder::Sequence(BitReader& r, Value& value, const TypeInfo& type, unsigned depth)
+{
+    uint64_t extended = 0;
+    if (type.extensible) {
+        if (Status s = Read(r, 1, extended, type); s != Status::Ok)
+            return s;
+    }
+    value.items.resize(type.ComponentCount());
+    for (uint32_t i = 0; i < type.ComponentCount(); ++i) {
+        const Component& c = m_schema.ComponentOf(type, i);
+        uint64_t present = 1;
+        if (i < type.root && (c.flags & kOptional)) {
+            if (Status s = Read(r, 1, present, type); s != Status::Ok)
+                return s;
+        }
+        value.items[i] = Value(m_schema, m_schema.Type(c.type));
+        value.items[i].present = i < type.root && present != 0;
+    }
+    for (uint32_t i = 0; i < type.root; ++i) {
+        if (!value.items[i].present)
+            continue;
+        const Component& c = m_schema.ComponentOf(type, i);
+        if (Status s = Get(r, value.items[i], m_schema.Type(c.type), depth + 1); s != Status::Ok)
+            return s;
+    }
+    if (extended == 0)
+        return Status::Ok;
+    uint64_t additions = 0;
+    if (Status s = NormallySmall(r, additions, type); s != Status::Ok)
+        return s;
+    ++additions;
+    if (additions > r.Left()) // one bit each, before the bitmap is kept
+        return Fail(Status::Truncated, type, r);
+    std::vector<bool> present(additions);
+    for (uint64_t a = 0; a < additions; ++a) {
+        uint64_t bit = 0;
+        Read(r, 1, bit, type);
+        present[a] = bit != 0;
+    }
+    for (uint64_t a = 0; a < additions; ++a) {
+        if (!present[a])
+            continue;
+        if (a < type.additions) {
+            const uint32_t i = type.root + static_cast<uint32_t>(a);
+            const Component& c = m_schema.ComponentOf(type, i);
+            if (Status s = Contained(r, value.items[i], m_schema.Type(c.type), type, depth); s != Status::Ok)
+                return s;
+            value.items[i].present = true;
+            continue;
+        }
+        const uint8_t* data = nullptr;
+        uint64_t count = 0;
+        if (Status s = OpenOctets(r, data, count, type); s != Status::Ok)
+            return s;
+        value.unknownAdditions.emplace_back(static_cast<uint32_t>(a), std::vector<uint8_t>(data, data + count));
+    }
+    return Status::Ok;
+}
+
+Status Decoder::Choice(BitReader& r, Value& value, const TypeInfo& type, unsigned depth)
+{
+    uint64_t addition = 0;
+    if (type.extensible) {
+        if (Status s = Read(r, 1, addition, type); s != Status::Ok)
+            return s;
+    }
+    uint64_t index = 0;
+    if (addition == 0) {
+        if (Status s = Constrained(r, type.root, index, type); s != Status::Ok)
+            return s;
+        if (index >= type.root)
+            return Fail(Status::ValueOutOfRange, type, r);
+    } else {
+        if (Status s = NormallySmall(r, index, type); s != Status::Ok)
+            return s;
+        index += type.root;
+    }
+    value.number = static_cast<int64_t>(index);
+    value.items.clear();
+    if (index >= type.ComponentCount()) { // an alternative this schema does not know
+        const uint8_t* data = nullptr;
+        uint64_t count = 0;
+        if (Status s = OpenOctets(r, data, count, type); s != Status::Ok)
+            return s;
+        value.octets.assign(data, data + count);
+        return Status::Ok;
+    }
+    const TypeInfo& chosen = m_schema.Type(m_schema.ComponentOf(type, static_cast<uint32_t>(index)).type);
+    value.items.emplace_back(m_schema, chosen);
+    if (addition != 0)
+        return Contained(r, value.items.front(), chosen, type, depth);
+    return Get(r, value.items.front(), chosen, depth + 1);
+}
+
+Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned depth)
+{
+    if (depth > kMaxDepth)
+        return Fail(Status::TooDeep, type, r);
+    uint64_t field = 0;
+    switch (type.kind) {
+    case Kind::Boolean:
+        if (Status s = Read(r, 1, field, type); s != Status::Ok)
+            return s;
+        value.number = static_cast<int64_t>(field);
+        return Status::Ok;
+    case Kind::Null:
+        return Status::Ok;
+    case Kind::Integer:
+        return Integer(r, value, type);
+    case Kind::Enumerated: {
+        uint64_t addition = 0;
+        if (type.extensible) {
+            if (Status s = Read(r, 1, addition, type); s != Status::Ok)
+                return s;
+        }
+        if (addition != 0) {
+            if (Status s = NormallySmall(r, field, type); s != Status::Ok)
+                return s;
+            value.number = static_cast<int64_t>(field + type.root); // possibly one this schema does not know
+            return Status::Ok;
+        }
+        if (Status s = Constrained(r, type.root, field, type); s != Status::Ok)
+            return s;
+        if (field >= type.root)
+            return Fail(Status::ValueOutOfRange, type, r);
+        value.number = static_cast<int64_t>(field);
+        return Status::Ok;
+    }
+    case Kind::BitString:
+    case Kind::OctetString:
+    case Kind::String:
+        return Strings(r, value, type);
+    case Kind::ObjectIdentifier:
+        return ObjectIdentifier(r, value, type);
+    case Kind::Sequence:
+        return Sequence(r, value, type, depth);
+    case Kind::SequenceOf: {
+        Bounds size;
+        if (Status s = SizeBounds(r, type, size); s != Status::Ok)
+            return s;
+        uint64_t count = static_cast<uint64_t>(size.upper);
+        if (!(size.Fixed() && size.upper < static_cast<int64_t>(k64K))) {
+            if (Status s = Length(r, size, count, type); s != Status::Ok)
+                return s;
+        }
+        if (size.hasUpper && count > static_cast<uint64_t>(size.upper))
+            return Fail(Status::LengthOutOfRange, type, r);
+        if (count > m_budget)
+            return Fail(Status::LengthOutOfRange, type, r);
+        m_budget -= count;
+        value.items.clear();
+        value.items.reserve(std::min<uint64_t>(count, r.Left() + 1));
+        for (uint64_t i = 0; i < count; ++i) {
+            value.items.emplace_back(m_schema, m_schema.Type(type.element));
+            if (Status s = Get(r, value.items.back(), m_schema.Type(type.element), depth + 1); s != Status::Ok)
+                return s;
+        }
+        return Status::Ok;
+    }
+    case Kind::Choice:
+        return Choice(r, value, type, depth);
+    case Kind::OpenType: {
+        if (type.element < 0) {
+            const uint8_t* data = nullptr;
+            uint64_t count = 0;
+            if (Status s = OpenOctets(r, data, count, type); s != Status::Ok)
+                return s;
+            value.octets.assign(data, data + count);
+            return Status::Ok;
+        }
+        value.items.clear();
+        value.items.emplace_back(m_schema, m_schema.Type(type.element));
+        return Contained(r, value.items.front(), m_schema.Type(type.element), type, depth);
+    }
+    }
+    return Fail(Status::WrongType, type, r);
+}
+
+} // namespace
+
+Status Decode(const Schema& schema, const TypeInfo& type, const uint8_t* data, size_t length, Value& out,
+              size_t& used, Failure& failure)
+{
+    failure = Failure();
+    used = 0;
+    BitReader r(data, length);
+    Value value(schema, type);
+    Decoder decoder(schema, failure, 4096 + uint64_t{length} * 8);
+    if (Status s = decoder.Get(r, value, type, 0); s != Status::Ok)
+        return s;
+    used = std::max<size_t>(r.OctetsUsed(), length == 0 ? 0 : 1);
+    out = std::move(value);
+    return Status::Ok;
+}
+
+} // namespace asn1per

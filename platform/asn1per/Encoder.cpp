@@ -1,0 +1,384 @@
+#include "asn1per/Bits.h"
+#include "asn1per/Characters.h"
+#include "asn1per/Codec.h"
+
+#include <algorithm>
+
+namespace asn1per {
+
+// X.691 16.9-16.11, 17.6-17.8, 30.5.6-30.5.7: contents of a fixed size of
+// at most 16 bits, or of a known-multiplier string of at most 16 bits, are
+// not aligned; all others are.
+bool AlignsContents(bool fixed, bool knownMultiplier, const Bounds& size, uint64_t mostBits)
+{
+    if (fixed || knownMultiplier)
+        return !(size.hasUpper && mostBits <= 16);
+    return true;
+}
+
+namespace {
+
+class Encoder {
+public:
+    Encoder(const Schema& schema, Failure& failure) : m_schema(schema), m_failure(failure) {}
+
+    Status Put(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth);
+
+private:
+    Status Fail(Status status, const TypeInfo& type, const BitWriter& w)
+    {
+        if (m_failure.status == Status::Ok)
+            m_failure = {status, type.name, w.BitCount()};
+        return status;
+    }
+
+    // X.691 10.5.7: a constrained whole number, value - lower, in the range.
+    static void Constrained(BitWriter& w, uint64_t offset, uint64_t range)
+    {
+        if (range == 1)
+            return;
+        if (range != 0 && range <= 255) {
+            w.Bits(offset, BitsFor(range));
+        } else if (range == 256) {
+            w.Align();
+            w.Bits(offset, 8);
+        } else if (range != 0 && range <= k64K) {
+            w.Align();
+            w.Bits(offset, 16);
+        } else {
+            const unsigned octets = OctetsFor(offset);
+            w.Bits(octets - 1, BitsFor(OctetsFor(range - 1)));
+            w.Align();
+            w.Bits(offset, octets * 8);
+        }
+    }
+
+    // X.691 10.9: a length determinant with the size constraint's bounds.
+    Status Length(BitWriter& w, uint64_t count, const Bounds& size, const TypeInfo& type)
+    {
+        if (size.hasUpper && size.upper < static_cast<int64_t>(k64K)) {
+            Constrained(w, count - static_cast<uint64_t>(size.lower),
+                        static_cast<uint64_t>(size.upper - size.lower) + 1);
+            return Status::Ok;
+        }
+        w.Align();
+        if (count < 128)
+            w.Bits(count, 8);
+        else if (count < k16K)
+            w.Bits(0x8000 | count, 16);
+        else
+            return Fail(Status::Fragmented, type, w);
+        return Status::Ok;
+    }
+
+    static void NormallySmall(BitWriter& w, uint64_t n)
+    {
+        if (n < 64) {
+            w.Bits(n, 7);
+            return;
+        }
+        w.Bits(1, 1);
+        const unsigned octets = OctetsFor(n);
+        w.Align();
+        w.Bits(octets, 8);
+        w.Bits(n, octets * 8);
+    }
+
+    // The size constraint's extension bit and the bounds in force.
+    Status SizeCheck(BitWriter& w, uint64_t count, const TypeInfo& type, Bounds& effective)
+    {
+        effective = type.size;
+        const bool inRoot = (!type.size.hasLower || count >= static_cast<uint64_t>(type.size.lower)) &&
+                            (!type.size.hasUpper || count <= static_cast<uint64_t>(type.size.upper));
+        if (type.size.extensible) {
+            w.Bits(inRoot ? 0 : 1, 1);
+            if (!inRoot)
+                effective = Bounds{true, false, false, 0, 0};
+        } else if (!inRoot) {
+            return Fail(Status::LengthOutOfRange, type, w);
+        }
+        if (!effective.hasLower)
+            effective.lower = 0;
+        effective.hasLower = true;
+        return Status::Ok;
+    }
+
+    Status Integer(BitWriter& w, int64_t v, const TypeInfo& type);
+    Status Strings(BitWriter& w, const Value& value, const TypeInfo& type);
+    Status ObjectIdentifier(BitWriter& w, const Value& value, const TypeInfo& type);
+    Status Sequence(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth);
+    Status Choice(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth);
+    Status OpenType(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth);
+    Status OpenOctets(BitWriter& w, const std::vector<uint8_t>& octets, const TypeInfo& type);
+
+    const Schema& m_schema;
+    Failure& m_failure;
+};
+
+Status Encoder::Integer(BitWriter& w, int64_t v, const TypeInfo& type)
+{
+    const Bounds& r = type.range;
+    const bool inRoot = (!r.hasLower || v >= r.lower) && (!r.hasUpper || v <= r.upper);
+    if (r.extensible)
+        w.Bits(inRoot ? 0 : 1, 1);
+    else if (!inRoot)
+        return Fail(Status::ValueOutOfRange, type, w);
+    if (inRoot && r.hasLower && r.hasUpper) {
+        Constrained(w, static_cast<uint64_t>(v) - static_cast<uint64_t>(r.lower),
+                    static_cast<uint64_t>(r.upper) - static_cast<uint64_t>(r.lower) + 1);
+        return Status::Ok;
+    }
+    if (inRoot && r.hasLower) {
+        const uint64_t offset = static_cast<uint64_t>(v) - static_cast<uint64_t>(r.lower);
+        const unsigned octets = OctetsFor(offset);
+        w.Align();
+        w.Bits(octets, 8);
+        w.Bits(offset, octets * 8);
+        return Status::Ok;
+    }
+    unsigned octets = 1; // two's complement, fewest octets
+    while (octets < 8 && !(v >= -(int64_t{1} << (8 * octets - 1)) && v < (int64_t{1} << (8 * octets - 1))))
+        ++octets;
+    w.Align();
+    w.Bits(octets, 8);
+    w.Bits(static_cast<uint64_t>(v), octets * 8);
+    return Status::Ok;
+}
+
+Status Encoder::Strings(BitWriter& w, const Value& value, const TypeInfo& type)
+{
+    const bool bits = type.kind == Kind::BitString;
+    const bool known = type.kind == Kind::String && type.string != StringKind::General && type.string != StringKind::UTF8;
+    const uint64_t count = bits ? static_cast<uint64_t>(value.number) : known ? value.text.size() : value.octets.size();
+    if (bits && (value.number < 0 || value.octets.size() * 8 < count))
+        return Fail(Status::LengthOutOfRange, type, w);
+    if (type.kind == Kind::String && !known) { // octets, without a PER-visible size
+        std::vector<uint8_t> utf8;
+        for (char32_t c : value.text)
+            utf8.push_back(static_cast<uint8_t>(c)); // one octet a character, as read
+        if (Status s = Length(w, utf8.size(), Bounds{true, false, false, 0, 0}, type); s != Status::Ok)
+            return s;
+        w.Octets(utf8.data(), utf8.size());
+        return Status::Ok;
+    }
+    Bounds size;
+    if (Status s = SizeCheck(w, count, type, size); s != Status::Ok)
+        return s;
+    const unsigned unit = bits ? 1 : known ? Characters(type).BitsPerCharacter() : 8;
+    const bool fixed = size.Fixed() && size.upper < static_cast<int64_t>(k64K);
+    const uint64_t most = size.hasUpper ? static_cast<uint64_t>(size.upper) * unit : 0;
+    if (!fixed) {
+        if (Status s = Length(w, count, size, type); s != Status::Ok)
+            return s;
+    }
+    if (count == 0)
+        return Status::Ok;
+    if (AlignsContents(fixed, known, size, most))
+        w.Align();
+    if (bits) {
+        for (uint64_t i = 0; i < count; ++i)
+            w.Bits((value.octets[i / 8] >> (7 - i % 8)) & 1u, 1);
+    } else if (known) {
+        const Characters characters(type);
+        for (char32_t c : value.text) {
+            uint32_t field = 0;
+            if (!characters.Encode(c, field))
+                return Fail(Status::BadCharacter, type, w);
+            w.Bits(field, unit);
+        }
+    } else {
+        for (uint8_t octet : value.octets)
+            w.Bits(octet, 8);
+    }
+    return Status::Ok;
+}
+
+Status Encoder::ObjectIdentifier(BitWriter& w, const Value& value, const TypeInfo& type)
+{
+    const std::vector<uint32_t>& arcs = value.arcs;
+    if (arcs.size() < 2 || arcs[0] > 2 || (arcs[0] < 2 && arcs[1] > 39))
+        return Fail(Status::BadObjectIdentifier, type, w);
+    std::vector<uint8_t> contents;
+    for (size_t i = 1; i < arcs.size(); ++i) {
+        uint64_t arc = i == 1 ? uint64_t{arcs[0]} * 40 + arcs[1] : arcs[i];
+        uint8_t groups[10];
+        int n = 0;
+        do {
+            groups[n++] = static_cast<uint8_t>(arc & 0x7F);
+            arc >>= 7;
+        } while (arc != 0);
+        while (n-- > 0)
+            contents.push_back(static_cast<uint8_t>(groups[n] | (n > 0 ? 0x80 : 0)));
+    }
+    if (Status s = Length(w, contents.size(), Bounds{true, false, false, 0, 0}, type); s != Status::Ok)
+        return s;
+    w.Octets(contents.data(), contents.size());
+    return Status::Ok;
+}
+
+Status Encoder::OpenOctets(BitWriter& w, const std::vector<uint8_t>& octets, const TypeInfo& type)
+{
+    if (Status s = Length(w, octets.size(), Bounds{true, false, false, 0, 0}, type); s != Status::Ok)
+        return s;
+    w.Octets(octets.data(), octets.size());
+    return Status::Ok;
+}
+
+Status Encoder::OpenType(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth)
+{
+    if (type.element < 0 || value.items.empty()) // contents given as octets
+        return OpenOctets(w, value.octets, type);
+    BitWriter inner;
+    if (Status s = Put(inner, value.items.front(), m_schema.Type(type.element), depth + 1); s != Status::Ok)
+        return s;
+    return OpenOctets(w, inner.Take(), type);
+}
+
+Status Encoder::Sequence(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth)
+{
+    if (value.items.size() != type.ComponentCount())
+        return Fail(Status::WrongType, type, w);
+    uint32_t additions = type.additions;
+    bool extended = !value.unknownAdditions.empty();
+    for (const auto& unknown : value.unknownAdditions)
+        additions = std::max(additions, unknown.first + 1);
+    for (uint32_t i = type.root; i < type.ComponentCount(); ++i)
+        extended = extended || value.items[i].present;
+    if (type.extensible)
+        w.Bits(extended ? 1 : 0, 1);
+    for (uint32_t i = 0; i < type.root; ++i) {
+        const Component& c = m_schema.ComponentOf(type, i);
+        if (c.flags & kOptional)
+            w.Bits(value.items[i].present ? 1 : 0, 1);
+        else if (!value.items[i].present)
+            return Fail(Status::MissingComponent, type, w);
+    }
+    for (uint32_t i = 0; i < type.root; ++i) {
+        if (!value.items[i].present)
+            continue;
+        const Component& c = m_schema.ComponentOf(type, i);
+        if (Status s = Put(w, value.items[i], m_schema.Type(c.type), depth + 1); s != Status::Ok)
+            return s;
+    }
+    if (!extended)
+        return Status::Ok;
+    std::vector<const std::vector<uint8_t>*> raw(additions, nullptr);
+    for (const auto& unknown : value.unknownAdditions)
+        raw[unknown.first] = &unknown.second;
+    NormallySmall(w, additions - 1);
+    for (uint32_t a = 0; a < additions; ++a)
+        w.Bits((a < type.additions && value.items[type.root + a].present) || raw[a] != nullptr ? 1 : 0, 1);
+    for (uint32_t a = 0; a < additions; ++a) {
+        if (a < type.additions && value.items[type.root + a].present) {
+            BitWriter inner;
+            const Component& c = m_schema.ComponentOf(type, type.root + a);
+            if (Status s = Put(inner, value.items[type.root + a], m_schema.Type(c.type), depth + 1); s != Status::Ok)
+                return s;
+            if (Status s = OpenOctets(w, inner.Take(), type); s != Status::Ok)
+                return s;
+        } else if (raw[a] != nullptr) {
+            if (Status s = OpenOctets(w, *raw[a], type); s != Status::Ok)
+                return s;
+        }
+    }
+    return Status::Ok;
+}
+
+Status Encoder::Choice(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth)
+{
+    if (value.number < 0)
+        return Fail(Status::NoAlternative, type, w);
+    const uint64_t index = static_cast<uint64_t>(value.number);
+    const bool known = index < type.ComponentCount();
+    if (!known && (!type.extensible || value.octets.empty()))
+        return Fail(Status::NoAlternative, type, w);
+    if (known && value.items.empty())
+        return Fail(Status::NoAlternative, type, w);
+    const bool addition = index >= type.root;
+    if (type.extensible)
+        w.Bits(addition ? 1 : 0, 1);
+    if (!addition) {
+        Constrained(w, index, type.root);
+        return Put(w, value.items.front(), m_schema.Type(m_schema.ComponentOf(type, index).type), depth + 1);
+    }
+    NormallySmall(w, index - type.root);
+    if (!known)
+        return OpenOctets(w, value.octets, type);
+    BitWriter inner;
+    if (Status s = Put(inner, value.items.front(), m_schema.Type(m_schema.ComponentOf(type, index).type), depth + 1);
+        s != Status::Ok)
+        return s;
+    return OpenOctets(w, inner.Take(), type);
+}
+
+Status Encoder::Put(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth)
+{
+    if (depth > kMaxDepth)
+        return Fail(Status::TooDeep, type, w);
+    switch (type.kind) {
+    case Kind::Boolean:
+        w.Bits(value.number != 0 ? 1 : 0, 1);
+        return Status::Ok;
+    case Kind::Null:
+        return Status::Ok;
+    case Kind::Integer:
+        return Integer(w, value.number, type);
+    case Kind::Enumerated: {
+        const bool addition = value.number >= type.root;
+        if (value.number < 0 || value.number >= type.ComponentCount())
+            return Fail(Status::ValueOutOfRange, type, w);
+        if (type.extensible)
+            w.Bits(addition ? 1 : 0, 1);
+        if (addition)
+            NormallySmall(w, static_cast<uint64_t>(value.number) - type.root);
+        else
+            Constrained(w, static_cast<uint64_t>(value.number), type.root);
+        return Status::Ok;
+    }
+    case Kind::BitString:
+    case Kind::OctetString:
+    case Kind::String:
+        return Strings(w, value, type);
+    case Kind::ObjectIdentifier:
+        return ObjectIdentifier(w, value, type);
+    case Kind::Sequence:
+        return Sequence(w, value, type, depth);
+    case Kind::SequenceOf: {
+        Bounds size;
+        if (Status s = SizeCheck(w, value.items.size(), type, size); s != Status::Ok)
+            return s;
+        if (!(size.Fixed() && size.upper < static_cast<int64_t>(k64K))) {
+            if (Status s = Length(w, value.items.size(), size, type); s != Status::Ok)
+                return s;
+        }
+        for (const Value& element : value.items)
+            if (Status s = Put(w, element, m_schema.Type(type.element), depth + 1); s != Status::Ok)
+                return s;
+        return Status::Ok;
+    }
+    case Kind::Choice:
+        return Choice(w, value, type, depth);
+    case Kind::OpenType:
+        return OpenType(w, value, type, depth);
+    }
+    return Fail(Status::WrongType, type, w);
+}
+
+} // namespace
+
+Status Encode(const Value& value, std::vector<uint8_t>& out, Failure& failure)
+{
+    failure = Failure();
+    if (value.schema() == nullptr || value.type() == nullptr) {
+        failure = {Status::WrongType, "(no type)", 0};
+        return Status::WrongType;
+    }
+    BitWriter w;
+    Encoder encoder(*value.schema(), failure);
+    if (Status s = encoder.Put(w, value, *value.type(), 0); s != Status::Ok)
+        return s;
+    out = w.Take();
+    return Status::Ok;
+}
+
+} // namespace asn1per

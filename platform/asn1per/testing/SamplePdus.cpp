@@ -1,0 +1,161 @@
+#include "asn1per/testing/SamplePdus.h"
+
+#include "asn1per/Codec.h"
+
+namespace asn1per::samples {
+
+namespace {
+
+const char kH225[] = "H323-MESSAGES";
+
+void SetDialedDigits(Value& alias, const char* digits)
+{
+    alias.Select("dialledDigits").SetText(digits);
+}
+
+void SetVendor(Value& vendor)
+{
+    Value& id = vendor.Set("vendor");
+    id.Set("t35CountryCode").number = 181;
+    id.Set("t35Extension").number = 0;
+    id.Set("manufacturerCode").number = 18;
+    vendor.Set("productId").octets = {'Q', 'e', 'l', 't', 'o'};
+    vendor.Set("versionId").octets = {'1', '.', '0'};
+}
+
+Value Ras(const char* alternative, Value*& body)
+{
+    Value ras = Value::Of(BuiltInSchema(), kH225, "RasMessage");
+    body = &ras.Select(alternative);
+    return ras;
+}
+
+// An encoded OpenLogicalChannel offering G.711 mu-law audio, the fast-start
+// form: the forward parameters with the RTCP address.
+std::vector<uint8_t> FastStartChannel(int number)
+{
+    Value olc = Value::Of(BuiltInSchema(), "MULTIMEDIA-SYSTEM-CONTROL", "OpenLogicalChannel");
+    olc.Set("forwardLogicalChannelNumber").number = number;
+    Value& forward = olc.Set("forwardLogicalChannelParameters");
+    forward.Set("dataType").Select("audioData").Select("g711Ulaw64k").number = 20;
+    Value& h2250 = forward.Set("multiplexParameters").Select("h2250LogicalChannelParameters");
+    h2250.Set("sessionID").number = 1;
+    Value& rtcp = h2250.Set("mediaControlChannel").Select("unicastAddress").Select("iPAddress");
+    rtcp.Set("network").octets = {127, 0, 0, 1};
+    rtcp.Set("tsapIdentifier").number = 5000 + 2 * number + 1;
+    std::vector<uint8_t> octets;
+    Failure failure;
+    Encode(olc, octets, failure);
+    return octets;
+}
+
+} // namespace
+
+void SetArcs(Value& value, std::initializer_list<uint32_t> arcs)
+{
+    value.arcs.assign(arcs);
+}
+
+void SetOctets(Value& value, std::initializer_list<uint8_t> octets)
+{
+    value.octets.assign(octets);
+}
+
+void SetIpv4(Value& address, std::initializer_list<uint8_t> ip, int port)
+{
+    Value& v4 = address.Select("ipAddress");
+    SetOctets(v4.Set("ip"), ip);
+    v4.Set("port").number = port;
+}
+
+std::vector<std::vector<uint32_t>> AlgorithmOids()
+{
+    return {{1, 3, 14, 3, 2, 6},
+            {2, 16, 840, 1, kVendorArcB, 1, 3},
+            {0, 0, 8, 235, 0, 3, 60},
+            {2, 16, 840, 1, kVendorArcB, 1, 6, 2},
+            {2, 16, 840, 1, kVendorArcA, 4, 2, 10, 2},
+            {2, 16, 840, 1, kVendorArcB, 1, 6, 1, 3},
+            {2, 16, 840, 1, kVendorArcA, 4, 7, 1, 2}};
+}
+
+Value Grq()
+{
+    Value* grq = nullptr;
+    Value ras = Ras("gatekeeperRequest", grq);
+    grq->Set("requestSeqNum").number = 7;
+    SetArcs(grq->Set("protocolIdentifier"), {0, 0, 8, 2250, 0, 7});
+    Value& nsd = grq->Set("nonStandardData");
+    SetArcs(nsd.Set("nonStandardIdentifier").Select("object"), {2, 16, 840, 1, kVendorArcA, 4, 2, 1});
+    SetOctets(nsd.Set("data"), {0x00, 0x0C, 0x01, 0x80});
+    SetIpv4(grq->Set("rasAddress"), {127, 0, 0, 1}, 1719);
+    Value& endpoint = grq->Set("endpointType");
+    SetVendor(endpoint.Set("vendor"));
+    endpoint.Set("terminal");
+    SetDialedDigits(grq->Set("endpointAlias").Append(), kStation);
+    Value& mechanisms = grq->Set("authenticationCapability");
+    mechanisms.Append().Select("pwdSymEnc");
+    SetArcs(mechanisms.Append().Select("keyExch"), {2, 16, 840, 1, kVendorArcB, 1, 6, 2});
+    Value& oids = grq->Set("algorithmOIDs");
+    for (const std::vector<uint32_t>& oid : AlgorithmOids())
+        oids.Append().arcs = oid;
+    grq->Set("supportsAssignedGK").number = 0;
+    return ras;
+}
+
+Value Rrq()
+{
+    Value* rrq = nullptr;
+    Value ras = Ras("registrationRequest", rrq);
+    rrq->Set("requestSeqNum").number = 8;
+    SetArcs(rrq->Set("protocolIdentifier"), {0, 0, 8, 2250, 0, 7});
+    rrq->Set("discoveryComplete").number = 1;
+    SetIpv4(rrq->Set("callSignalAddress").Append(), {127, 0, 0, 1}, 1720);
+    SetIpv4(rrq->Set("rasAddress").Append(), {127, 0, 0, 1}, 1719);
+    Value& terminal = rrq->Set("terminalType");
+    SetVendor(terminal.Set("vendor"));
+    terminal.Set("terminal");
+    SetDialedDigits(rrq->Set("terminalAlias").Append(), kStation);
+    rrq->Set("terminalAlias").Append().Select("h323-ID").SetText("Agent 1000");
+    rrq->Set("gatekeeperIdentifier").SetText("GK-1");
+    SetVendor(rrq->Set("endpointVendor"));
+    rrq->Set("timeToLive").number = 300;
+    Value& token = rrq->Set("tokens").Append();
+    SetArcs(token.Set("tokenOID"), {2, 16, 840, 1, kVendorArcB, 1, 6, 2});
+    token.Set("timeStamp").number = 1767139200;
+    token.Set("generalID").SetText("GK-1");
+    rrq->Set("keepAlive").number = 0;
+    rrq->Set("willSupplyUUIEs").number = 0;
+    rrq->Set("maintainConnection").number = 0;
+    rrq->Set("supportsAssignedGK").number = 0;
+    return ras;
+}
+
+Value Setup(int channels)
+{
+    Value uu = Value::Of(BuiltInSchema(), kH225, "H323-UserInformation");
+    Value& pdu = uu.Set("h323-uu-pdu");
+    Value& setup = pdu.Set("h323-message-body").Select("setup");
+    SetArcs(setup.Set("protocolIdentifier"), {0, 0, 8, 2250, 0, 7});
+    SetDialedDigits(setup.Set("sourceAddress").Append(), kStation);
+    Value& source = setup.Set("sourceInfo");
+    SetVendor(source.Set("vendor"));
+    source.Set("terminal");
+    SetDialedDigits(setup.Set("destinationAddress").Append(), "2000");
+    setup.Set("activeMC").number = 0;
+    setup.Set("conferenceID").octets.assign(16, 0xC1);
+    setup.Set("conferenceGoal").Select("callIndependentSupplementaryService");
+    setup.Set("callType").Select("pointToPoint");
+    setup.Set("callIdentifier").Set("guid").octets.assign(16, 0x5A);
+    Value& fastStart = setup.Set("fastStart");
+    for (int i = 1; i <= channels; ++i)
+        fastStart.Append().octets = FastStartChannel(i);
+    setup.Set("mediaWaitForConnect").number = 0;
+    setup.Set("canOverlapSend").number = 0;
+    setup.Set("multipleCalls").number = 0;
+    setup.Set("maintainConnection").number = 0;
+    pdu.Set("h245Tunnelling").number = 1;
+    return uu;
+}
+
+} // namespace asn1per::samples
