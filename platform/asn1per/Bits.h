@@ -32,14 +32,18 @@ inline unsigned OctetsFor(uint64_t value)
 
 class BitWriter {
 public:
+    // The low `count` bits of the value (at most 64), the highest first.
     void Bits(uint64_t value, unsigned count)
     {
-        for (unsigned i = count; i-- > 0;) {
+        while (count > 0) {
             if (m_bits % 8 == 0)
                 m_octets.push_back(0);
-            if ((value >> i) & 1u)
-                m_octets.back() |= static_cast<uint8_t>(0x80u >> (m_bits % 8));
-            ++m_bits;
+            const unsigned room = 8 - m_bits % 8;
+            const unsigned take = count < room ? count : room;
+            const unsigned part = static_cast<unsigned>(value >> (count - take)) & ((1u << take) - 1);
+            m_octets.back() |= static_cast<uint8_t>(part << (room - take));
+            m_bits += take;
+            count -= take;
         }
     }
     void Align() { m_bits = m_octets.size() * 8; }
@@ -72,8 +76,13 @@ public:
         if (count > Left())
             return false;
         value = 0;
-        for (unsigned i = 0; i < count; ++i, ++m_at)
-            value = (value << 1) | ((m_data[m_at / 8] >> (7 - m_at % 8)) & 1u);
+        while (count > 0) {
+            const unsigned room = 8 - m_at % 8;
+            const unsigned take = count < room ? count : room;
+            value = (value << take) | ((m_data[m_at / 8] >> (room - take)) & ((1u << take) - 1));
+            m_at += take;
+            count -= take;
+        }
         return true;
     }
     bool Align()

@@ -238,6 +238,10 @@ Status Decoder::Strings(BitReader& r, Value& value, const TypeInfo& type)
                 return Fail(Status::BadCharacter, type, r);
             value.text.push_back(c);
         }
+    } else if (r.Position() % 8 == 0) {
+        const uint8_t* data = nullptr;
+        r.Octets(count, data);
+        value.octets.assign(data, data + count);
     } else {
         value.octets.resize(count);
         for (uint64_t i = 0; i < count; ++i) {
@@ -294,7 +298,7 @@ Status Decoder::Sequence(BitReader& r, Value& value, const TypeInfo& type, unsig
             if (Status s = Read(r, 1, present, type); s != Status::Ok)
                 return s;
         }
-        value.items[i] = Value(m_schema, m_schema.Type(c.type));
+        value.items[i] = Value::Unfilled(m_schema, m_schema.Type(c.type));
         value.items[i].present = i < type.root && present != 0;
     }
     for (uint32_t i = 0; i < type.root; ++i) {
@@ -367,7 +371,7 @@ Status Decoder::Choice(BitReader& r, Value& value, const TypeInfo& type, unsigne
         return Status::Ok;
     }
     const TypeInfo& chosen = m_schema.Type(m_schema.ComponentOf(type, static_cast<uint32_t>(index)).type);
-    value.items.emplace_back(m_schema, chosen);
+    value.items.push_back(Value::Unfilled(m_schema, chosen));
     if (addition != 0)
         return Contained(r, value.items.front(), chosen, type, depth);
     return Get(r, value.items.front(), chosen, depth + 1);
@@ -432,7 +436,7 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
         value.items.clear();
         value.items.reserve(std::min<uint64_t>(count, r.Left() + 1));
         for (uint64_t i = 0; i < count; ++i) {
-            value.items.emplace_back(m_schema, m_schema.Type(type.element));
+            value.items.push_back(Value::Unfilled(m_schema, m_schema.Type(type.element)));
             if (Status s = Get(r, value.items.back(), m_schema.Type(type.element), depth + 1); s != Status::Ok)
                 return s;
         }
@@ -450,7 +454,7 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
             return Status::Ok;
         }
         value.items.clear();
-        value.items.emplace_back(m_schema, m_schema.Type(type.element));
+        value.items.push_back(Value::Unfilled(m_schema, m_schema.Type(type.element)));
         return Contained(r, value.items.front(), m_schema.Type(type.element), type, depth);
     }
     }
@@ -465,7 +469,7 @@ Status Decode(const Schema& schema, const TypeInfo& type, const uint8_t* data, s
     failure = Failure();
     used = 0;
     BitReader r(data, length);
-    Value value(schema, type);
+    Value value = Value::Unfilled(schema, type);
     Decoder decoder(schema, failure, 4096 + uint64_t{length} * 8);
     if (Status s = decoder.Get(r, value, type, 0); s != Status::Ok)
         return s;

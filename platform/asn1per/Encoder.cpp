@@ -186,6 +186,8 @@ Status Encoder::Strings(BitWriter& w, const Value& value, const TypeInfo& type)
                 return Fail(Status::BadCharacter, type, w);
             w.Bits(field, unit);
         }
+    } else if (w.BitCount() % 8 == 0) {
+        w.Octets(value.octets.data(), value.octets.size());
     } else {
         for (uint8_t octet : value.octets)
             w.Bits(octet, 8);
@@ -290,7 +292,7 @@ Status Encoder::Choice(BitWriter& w, const Value& value, const TypeInfo& type, u
         return Fail(Status::NoAlternative, type, w);
     const uint64_t index = static_cast<uint64_t>(value.number);
     const bool known = index < type.ComponentCount();
-    if (!known && (!type.extensible || value.octets.empty()))
+    if (!known && !type.extensible)
         return Fail(Status::NoAlternative, type, w);
     if (known && value.items.empty())
         return Fail(Status::NoAlternative, type, w);
@@ -324,8 +326,9 @@ Status Encoder::Put(BitWriter& w, const Value& value, const TypeInfo& type, unsi
     case Kind::Integer:
         return Integer(w, value.number, type);
     case Kind::Enumerated: {
+        // An item beyond the known ones was read from a later version.
         const bool addition = value.number >= type.root;
-        if (value.number < 0 || value.number >= type.ComponentCount())
+        if (value.number < 0 || (addition && !type.extensible))
             return Fail(Status::ValueOutOfRange, type, w);
         if (type.extensible)
             w.Bits(addition ? 1 : 0, 1);

@@ -23,6 +23,9 @@ public:
     Value(const Schema& schema, const TypeInfo& type);
     // The named type of the module (nullptr schema when there is none).
     static Value Of(const Schema& schema, std::string_view module, std::string_view type);
+    // A value of the type with nothing in it yet, not even its mandatory
+    // components: what a decoder fills.
+    static Value Unfilled(const Schema& schema, const TypeInfo& type);
 
     const Schema* schema() const { return m_schema; }
     const TypeInfo* type() const { return m_type; }

@@ -3,6 +3,8 @@
 %% Erlang's asn1 application ("per"), answering one request a line:
 %%   decode <Type> <hex>   -> ok <hex of the value encoded again> <value>
 %%   encode <Type> <term>  -> ok <hex>
+%%   time <Type> <hex> <n> -> ok <ns an encode> <ns a decode> (the value the
+%%                            octets hold, coded n times each after a warm-up)
 %% or "error <reason>" on one line. Types are named as the compiled module
 %% names them (a name several modules define carries its module's name).
 %% Usage: erlang_per.escript <folder of the compiled module> <requests file>
@@ -34,7 +36,22 @@ request(<<"encode">>, Type, TermText) ->
     case 'H323':encode(Type, Term) of
         {ok, Bytes} -> ["ok ", binary:encode_hex(Bytes)];
         {error, Reason} -> ["error ", one_line(io_lib:format("~w", [Reason]))]
-    end.
+    end;
+request(<<"time">>, Type, Arguments) ->
+    [Hex, CountText] = binary:split(Arguments, <<" ">>),
+    Bytes = binary:decode_hex(Hex),
+    Count = binary_to_integer(CountText),
+    {ok, Value} = 'H323':decode(Type, Bytes),
+    Encode = fun() -> {ok, _} = 'H323':encode(Type, Value) end,
+    Decode = fun() -> {ok, _} = 'H323':decode(Type, Bytes) end,
+    repeat(Count div 10 + 1, Encode),
+    repeat(Count div 10 + 1, Decode),
+    {EncodeMicros, _} = timer:tc(fun() -> repeat(Count, Encode) end),
+    {DecodeMicros, _} = timer:tc(fun() -> repeat(Count, Decode) end),
+    ["ok ", integer_to_list(EncodeMicros * 1000 div Count), " ", integer_to_list(DecodeMicros * 1000 div Count)].
+
+repeat(0, _) -> ok;
+repeat(N, F) -> F(), repeat(N - 1, F).
 
 one_line(Chars) ->
     [case C of $\n -> $\s; _ -> C end || C <- lists:flatten(Chars)].

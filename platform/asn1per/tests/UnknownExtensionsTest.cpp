@@ -39,19 +39,31 @@ TEST(UnknownExtensions, AdditionsAreSkippedByLengthKeptAndWrittenAgain)
     EXPECT_NE(Print(got).find("-- unknown extension addition"), std::string::npos);
 }
 
-TEST(UnknownExtensions, AnUnknownAlternativeIsKeptAsItsOctets)
+TEST(UnknownExtensions, UnknownAlternativesAndItemsAreKeptAndWrittenAgain)
 {
-    // RasMessage's 9th extension alternative (none is known beyond 8), its
-    // open type holding one octet.
-    const std::vector<uint8_t> octets = {0x88, 0x01, 0x42};
-    World world;
-    Value got;
-    size_t left = octets.size();
-    ASSERT_EQ(world.Decode(*world.Pdu("H323-MESSAGES", "RasMessage"), octets.data(), left, got), 0)
-        << world.ErrorText();
-    EXPECT_EQ(got.Chosen(), "");
-    EXPECT_EQ(got.octets, std::vector<uint8_t>{0x42});
-    EXPECT_EQ(Encoded(got), octets);
+    struct SCase {
+        const char* what;
+        const char* type;
+        std::vector<uint8_t> octets;
+        std::string printed;
+    };
+    const std::vector<SCase> cases = {
+        // RasMessage's 9th extension alternative (8 are known), one octet
+        {"an alternative", "RasMessage", {0x88, 0x01, 0x42}, "-- unknown alternative 33: '42'H --"},
+        {"an alternative of no octets", "RasMessage", {0x88, 0x00}, "-- unknown alternative 33: ''H --"},
+        // ScreeningIndicator's 2nd extension item (none is known)
+        {"an ENUMERATED item", "ScreeningIndicator", {0x81}, "-- unknown item 5 --"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        Value got;
+        size_t left = c.octets.size();
+        ASSERT_EQ(world.Decode(*world.Pdu("H323-MESSAGES", c.type), c.octets.data(), left, got), 0)
+            << world.ErrorText();
+        EXPECT_EQ(Print(got), std::string(c.type) + " ::= " + c.printed + "\n");
+        EXPECT_EQ(Encoded(got), c.octets);
+    }
 }
 
 TEST(UnknownExtensions, TheOraclesSkipThemToo)
