@@ -37,6 +37,13 @@ private:
         return r.Align() && r.Bits(bits, value) ? Status::Ok : Fail(Status::Truncated, type, r);
     }
 
+    // The extension bit of an extensible type, else 0.
+    Status ExtensionBit(BitReader& r, bool extensible, uint64_t& bit, const TypeInfo& type)
+    {
+        bit = 0;
+        return extensible ? Read(r, 1, bit, type) : Status::Ok;
+    }
+
     Status Constrained(BitReader& r, uint64_t range, uint64_t& offset, const TypeInfo& type)
     {
         offset = 0;
@@ -105,13 +112,11 @@ private:
     Status SizeBounds(BitReader& r, const TypeInfo& type, Bounds& effective)
     {
         effective = type.size;
-        if (type.size.extensible) {
-            uint64_t outside = 0;
-            if (Status s = Read(r, 1, outside, type); s != Status::Ok)
-                return s;
-            if (outside != 0)
-                effective = Bounds{true, false, false, 0, 0};
-        }
+        uint64_t outside = 0;
+        if (Status s = ExtensionBit(r, type.size.extensible, outside, type); s != Status::Ok)
+            return s;
+        if (outside != 0)
+            effective = Bounds{true, false, false, 0, 0};
         if (!effective.hasLower)
             effective.lower = 0;
         effective.hasLower = true;
@@ -124,6 +129,16 @@ private:
         if (Status s = Length(r, Bounds{true, false, false, 0, 0}, count, type); s != Status::Ok)
             return s;
         return r.Octets(count, data) ? Status::Ok : Fail(Status::Truncated, type, r);
+    }
+
+    Status RawOpenType(BitReader& r, std::vector<uint8_t>& octets, const TypeInfo& type)
+    {
+        const uint8_t* data = nullptr;
+        uint64_t count = 0;
+        if (Status s = OpenOctets(r, data, count, type); s != Status::Ok)
+            return s;
+        octets.assign(data, data + count);
+        return Status::Ok;
     }
 
     Status Contained(BitReader& r, Value& value, const TypeInfo& type, const TypeInfo& container, unsigned depth)
@@ -151,10 +166,8 @@ Status Decoder::Integer(BitReader& r, Value& value, const TypeInfo& type)
 {
     const Bounds& b = type.range;
     uint64_t outside = 0;
-    if (b.extensible) {
-        if (Status s = Read(r, 1, outside, type); s != Status::Ok)
-            return s;
-    }
+    if (Status s = ExtensionBit(r, b.extensible, outside, type); s != Status::Ok)
+        return s;
     if (outside == 0 && b.hasLower && b.hasUpper) {
         uint64_t offset = 0;
         const uint64_t range = static_cast<uint64_t>(b.upper) - static_cast<uint64_t>(b.lower) + 1;
@@ -193,12 +206,11 @@ Status Decoder::Strings(BitReader& r, Value& value, const TypeInfo& type)
 {
     const bool bits = type.kind == Kind::BitString;
     const bool known = type.kind == Kind::String && type.string != StringKind::General && type.string != StringKind::UTF8;
-    if (type.kind == Kind::String && !known) {
-        const uint8_t* data = nullptr;
-        uint64_t count = 0;
-        if (Status s = OpenOctets(r, data, count, type); s != Status::Ok)
+    if (type.kind == Kind::String && !known) { // octets, without a PER-visible size
+        std::vector<uint8_t> octets;
+        if (Status s = RawOpenType(r, octets, type); s != Status::Ok)
             return s;
-        value.text.assign(data, data + count);
+        value.text.assign(octets.begin(), octets.end());
         return Status::Ok;
     }
     Bounds size;
@@ -286,10 +298,8 @@ Status Decoder::ObjectIdentifier(BitReader& r, Value& value, const TypeInfo& typ
 Status Decoder::Sequence(BitReader& r, Value& value, const TypeInfo& type, unsigned depth)
 {
     uint64_t extended = 0;
-    if (type.extensible) {
-        if (Status s = Read(r, 1, extended, type); s != Status::Ok)
-            return s;
-    }
+    if (Status s = ExtensionBit(r, type.extensible, extended, type); s != Status::Ok)
+        return s;
     value.items.resize(type.ComponentCount());
     for (uint32_t i = 0; i < type.ComponentCount(); ++i) {
         const Component& c = m_schema.ComponentOf(type, i);
@@ -333,11 +343,9 @@ Status Decoder::Sequence(BitReader& r, Value& value, const TypeInfo& type, unsig
             value.items[i].present = true;
             continue;
         }
-        const uint8_t* data = nullptr;
-        uint64_t count = 0;
-        if (Status s = OpenOctets(r, data, count, type); s != Status::Ok)
+        value.unknownAdditions.emplace_back(static_cast<uint32_t>(a), std::vector<uint8_t>());
+        if (Status s = RawOpenType(r, value.unknownAdditions.back().second, type); s != Status::Ok)
             return s;
-        value.unknownAdditions.emplace_back(static_cast<uint32_t>(a), std::vector<uint8_t>(data, data + count));
     }
     return Status::Ok;
 }
@@ -345,10 +353,8 @@ Status Decoder::Sequence(BitReader& r, Value& value, const TypeInfo& type, unsig
 Status Decoder::Choice(BitReader& r, Value& value, const TypeInfo& type, unsigned depth)
 {
     uint64_t addition = 0;
-    if (type.extensible) {
-        if (Status s = Read(r, 1, addition, type); s != Status::Ok)
-            return s;
-    }
+    if (Status s = ExtensionBit(r, type.extensible, addition, type); s != Status::Ok)
+        return s;
     uint64_t index = 0;
     if (addition == 0) {
         if (Status s = Constrained(r, type.root, index, type); s != Status::Ok)
@@ -362,14 +368,8 @@ Status Decoder::Choice(BitReader& r, Value& value, const TypeInfo& type, unsigne
     }
     value.number = static_cast<int64_t>(index);
     value.items.clear();
-    if (index >= type.ComponentCount()) { // an alternative this schema does not know
-        const uint8_t* data = nullptr;
-        uint64_t count = 0;
-        if (Status s = OpenOctets(r, data, count, type); s != Status::Ok)
-            return s;
-        value.octets.assign(data, data + count);
-        return Status::Ok;
-    }
+    if (index >= type.ComponentCount()) // an alternative this schema does not know
+        return RawOpenType(r, value.octets, type);
     const TypeInfo& chosen = m_schema.Type(m_schema.ComponentOf(type, static_cast<uint32_t>(index)).type);
     value.items.push_back(Value::Unfilled(m_schema, chosen));
     if (addition != 0)
@@ -394,10 +394,8 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
         return Integer(r, value, type);
     case Kind::Enumerated: {
         uint64_t addition = 0;
-        if (type.extensible) {
-            if (Status s = Read(r, 1, addition, type); s != Status::Ok)
-                return s;
-        }
+        if (Status s = ExtensionBit(r, type.extensible, addition, type); s != Status::Ok)
+            return s;
         if (addition != 0) {
             if (Status s = NormallySmall(r, field, type); s != Status::Ok)
                 return s;
@@ -445,14 +443,8 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
     case Kind::Choice:
         return Choice(r, value, type, depth);
     case Kind::OpenType: {
-        if (type.element < 0) {
-            const uint8_t* data = nullptr;
-            uint64_t count = 0;
-            if (Status s = OpenOctets(r, data, count, type); s != Status::Ok)
-                return s;
-            value.octets.assign(data, data + count);
-            return Status::Ok;
-        }
+        if (type.element < 0)
+            return RawOpenType(r, value.octets, type);
         value.items.clear();
         value.items.push_back(Value::Unfilled(m_schema, m_schema.Type(type.element)));
         return Contained(r, value.items.front(), m_schema.Type(type.element), type, depth);
