@@ -60,8 +60,8 @@ public:
             if (line.rfind("ok ", 0) == 0 || line.rfind("error ", 0) == 0)
                 answers.push_back(line);
         if (answers.size() != requests.size())
-            error = "escript answered " + std::to_string(answers.size()) + " of " +
-                    std::to_string(requests.size()) + " requests: " + TestFiles::ReadFileText(output);
+            error = "escript answered " + std::to_string(answers.size()) + " of " + std::to_string(requests.size()) +
+                    " requests: " + TestFiles::ReadFileText(output);
         return answers;
     }
 

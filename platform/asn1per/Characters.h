@@ -10,6 +10,13 @@
 
 namespace asn1per {
 
+// Whether the type is a known-multiplier character string (General and
+// UTF8 strings travel as plain octets).
+inline bool KnownMultiplier(const TypeInfo& type)
+{
+    return type.kind == Kind::String && type.string != StringKind::General && type.string != StringKind::UTF8;
+}
+
 class Characters {
 public:
     explicit Characters(const TypeInfo& type);

@@ -29,7 +29,7 @@ Status Encode(const Value& value, std::vector<uint8_t>& out, Failure& failure);
 
 // Decodes one value of the type from the start of the input; `used` is the
 // number of octets it takes (the last one possibly in part).
-Status Decode(const Schema& schema, const TypeInfo& type, const uint8_t* data, size_t length, Value& out,
-              size_t& used, Failure& failure);
+Status Decode(const Schema& schema, const TypeInfo& type, const uint8_t* data, size_t length, Value& out, size_t& used,
+              Failure& failure);
 
 } // namespace asn1per

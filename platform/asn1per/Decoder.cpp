@@ -205,7 +205,7 @@ Status Decoder::Integer(BitReader& r, Value& value, const TypeInfo& type)
 Status Decoder::Strings(BitReader& r, Value& value, const TypeInfo& type)
 {
     const bool bits = type.kind == Kind::BitString;
-    const bool known = type.kind == Kind::String && type.string != StringKind::General && type.string != StringKind::UTF8;
+    const bool known = KnownMultiplier(type);
     if (type.kind == Kind::String && !known) { // octets, without a PER-visible size
         std::vector<uint8_t> octets;
         if (Status s = RawOpenType(r, octets, type); s != Status::Ok)
@@ -455,8 +455,8 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
 
 } // namespace
 
-Status Decode(const Schema& schema, const TypeInfo& type, const uint8_t* data, size_t length, Value& out,
-              size_t& used, Failure& failure)
+Status Decode(const Schema& schema, const TypeInfo& type, const uint8_t* data, size_t length, Value& out, size_t& used,
+              Failure& failure)
 {
     failure = Failure();
     used = 0;

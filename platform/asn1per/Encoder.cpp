@@ -148,7 +148,7 @@ Status Encoder::Integer(BitWriter& w, int64_t v, const TypeInfo& type)
 Status Encoder::Strings(BitWriter& w, const Value& value, const TypeInfo& type)
 {
     const bool bits = type.kind == Kind::BitString;
-    const bool known = type.kind == Kind::String && type.string != StringKind::General && type.string != StringKind::UTF8;
+    const bool known = KnownMultiplier(type);
     const uint64_t count = bits ? static_cast<uint64_t>(value.number) : known ? value.text.size() : value.octets.size();
     if (bits && (value.number < 0 || value.octets.size() * 8 < count))
         return Fail(Status::LengthOutOfRange, type, w);

@@ -56,9 +56,9 @@ struct TypeInfo {
     const char* name;
     Kind kind;
     StringKind string;
-    bool extensible; // "..." among the components or items
-    Bounds range;    // INTEGER
-    Bounds size;     // strings, SEQUENCE OF
+    bool extensible;      // "..." among the components or items
+    Bounds range;         // INTEGER
+    Bounds size;          // strings, SEQUENCE OF
     const char* alphabet; // FROM, sorted; nullptr for the type's whole set
     uint32_t first;       // its first component
     uint16_t root;        // root components, alternatives or items

@@ -4,17 +4,17 @@ namespace asn1per {
 
 enum class Status : int {
     Ok = 0,
-    Truncated = 1,       // the input ends inside the value
-    Fragmented = 2,      // a length of 16K or more (the fragmented form)
+    Truncated = 1,        // the input ends inside the value
+    Fragmented = 2,       // a length of 16K or more (the fragmented form)
     LengthOutOfRange = 3, // a length or count outside its SIZE constraint
-    ValueOutOfRange = 4, // an integer or index outside its constraint
-    TooLarge = 5,        // an integer wider than 64 bits
-    BadCharacter = 6,    // a character outside the string's alphabet
+    ValueOutOfRange = 4,  // an integer or index outside its constraint
+    TooLarge = 5,         // an integer wider than 64 bits
+    BadCharacter = 6,     // a character outside the string's alphabet
     BadObjectIdentifier = 7,
-    NoAlternative = 8,   // a CHOICE whose alternative is not set
+    NoAlternative = 8,    // a CHOICE whose alternative is not set
     MissingComponent = 9, // a mandatory component absent
-    TooDeep = 10,        // values nested deeper than the codec follows
-    WrongType = 11,      // a value built for another type
+    TooDeep = 10,         // values nested deeper than the codec follows
+    WrongType = 11,       // a value built for another type
 };
 
 // "the input ends inside the value", ...

@@ -50,7 +50,8 @@ TEST(Pdus, TsharkDissectsThemWithTheExpectedFields)
          "2.16.840.1.90002.1.6.1.3,2.16.840.1.90001.4.7.1.2\t127.0.0.1\t1719"},
         {{"h225.RasMessage", "h225.requestSeqNum", "h225.dialledDigits", "h225.h323_ID", "h225.gatekeeperIdentifier",
           "h225.timeToLive", "h235.tokenOID", "h235.timeStamp", "h225.keepAlive", "h225.ipV4_port"},
-         "3\t8\t1000\tAgent 1000\tGK-1\t300\t2.16.840.1.90002.1.6.2\tDec 31, 2025 00:00:00.000000000 UTC\t0\t1720,1719"},
+         "3\t8\t1000\tAgent 1000\tGK-1\t300\t2.16.840.1.90002.1.6.2\tDec 31, 2025 00:00:00.000000000 "
+         "UTC\t0\t1720,1719"},
         {{"h225.h323_message_body", "h225.conferenceGoal", "h225.dialledDigits", "h225.h245Tunnelling",
           "h225.fastStart", "h245.forwardLogicalChannelNumber", "h245.g711Ulaw64k", "h245.tsapIdentifier"},
          "0\t4\t1000,2000\t1\t2\t1,2\t20,20\t5003,5005"},

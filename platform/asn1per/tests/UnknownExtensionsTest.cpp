@@ -32,8 +32,8 @@ TEST(UnknownExtensions, AdditionsAreSkippedByLengthKeptAndWrittenAgain)
     EXPECT_EQ(left, 0u);
     const Value& rrq = got.Alternative();
     EXPECT_EQ(rrq.At("requestSeqNum").number, 8);
-    EXPECT_EQ(rrq.At("timeToLive").number, 300);   // a known addition before them
-    EXPECT_TRUE(rrq.Has("supportsAssignedGK"));    // and the last known one
+    EXPECT_EQ(rrq.At("timeToLive").number, 300); // a known addition before them
+    EXPECT_TRUE(rrq.Has("supportsAssignedGK"));  // and the last known one
     EXPECT_EQ(rrq.unknownAdditions, sent.items.front().unknownAdditions);
     EXPECT_EQ(Encoded(got), octets);
     EXPECT_NE(Print(got).find("-- unknown extension addition"), std::string::npos);
@@ -84,8 +84,7 @@ TEST(UnknownExtensions, TheOraclesSkipThemToo)
         erlang.Ask({"decode RasMessage " + TestPeers::CErlangPer::Hex(octets)}, error);
     ASSERT_EQ(answers.size(), 1u) << error;
     // Erlang drops what it does not know: its octets are the RRQ's own.
-    EXPECT_EQ(answers[0].rfind("ok " + TestPeers::CErlangPer::Hex(Encoded(samples::Rrq())) + " ", 0), 0u)
-        << answers[0];
+    EXPECT_EQ(answers[0].rfind("ok " + TestPeers::CErlangPer::Hex(Encoded(samples::Rrq())) + " ", 0), 0u) << answers[0];
 }
 
 } // namespace

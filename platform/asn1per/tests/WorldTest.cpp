@@ -39,8 +39,7 @@ TEST(World, FailuresSayWhatWhereAndLeaveTheValue)
     rrq.items.front().Set("requestSeqNum").number = 0; // outside 1..65535
     std::vector<uint8_t> octets;
     EXPECT_EQ(world.Encode(rrq, octets), static_cast<int>(Status::ValueOutOfRange));
-    EXPECT_EQ(world.ErrorText(),
-              "encoding failed in RequestSeqNum at bit 10: a value or index outside its constraint");
+    EXPECT_EQ(world.ErrorText(), "encoding failed in RequestSeqNum at bit 10: a value or index outside its constraint");
 
     Value unchosen = world.Make("H323-MESSAGES", "RasMessage");
     EXPECT_EQ(world.Encode(unchosen, octets), static_cast<int>(Status::NoAlternative));
