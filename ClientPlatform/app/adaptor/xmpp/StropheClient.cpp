@@ -8,6 +8,7 @@
 #include "adaptor/xmpp/StanzaTexts.h"
 #include "adaptor/xmpp/TraceMasking.h"
 #include "adaptor/xmpp/XMLElement.h"
+#include "core/net/Winsock.h"
 
 #include <chrono>
 #include <utility>
@@ -79,6 +80,9 @@ void CStropheClient::ReleaseInstance()
 
 CStropheClient::CStropheClient()
 {
+    // A write to a stream the server dropped (a server killed under a
+    // connection) must give an error, not end the process.
+    InitializeWinsock();
     xmpp_initialize();
     ImLog()->LogDebug(LOG_CAT_IM, L"Strophe client initializing....\n");
     m_initialized = true;

@@ -5,6 +5,7 @@
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -45,6 +46,21 @@ protected:
     void TearDown() override { CStropheClient::ReleaseInstance(); }
     CStropheClient* Client() { return CStropheClient::GetInstance(); }
 };
+
+// A write to a stream the server has dropped gives an error, not the end of
+// the process, whatever the process did with SIGPIPE before.
+TEST_F(StropheClientTest, AStreamTheServerDroppedCannotEndTheProcess)
+{
+    struct sigaction previous {};
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    ASSERT_EQ(sigaction(SIGPIPE, &byDefault, &previous), 0);
+    Client();
+    struct sigaction now {};
+    sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    sigaction(SIGPIPE, &previous, nullptr);
+}
 
 TEST_F(StropheClientTest, IdsShareOneRisingCounterWhoseFirstIdEndsInTwo)
 {
