@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QToolButton>
+
+class QLabel;
 
 class CPushButtonFocus : public QPushButton {
 public:
@@ -13,10 +16,31 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A push button of an icon label, a spacer and a text label in a row of its
+// own; the skin styles the labels by their "name" properties. Mouse
+// tracking, strong focus and the pointing-hand cursor.
 class CCustomPushButton : public CPushButtonFocus {
     Q_OBJECT
 public:
-    using CPushButtonFocus::CPushButtonFocus;
+    explicit CCustomPushButton(QWidget* parent = nullptr);
+    // The text goes to the text label.
+    explicit CCustomPushButton(const QString& text, QWidget* parent = nullptr);
+
+    void setIconName(const QString& name);
+    void setTextName(const QString& name);
+    void setIconMinimumSize(int width, int height);
+    void setIconMaximumSize(int width, int height);
+    void CustomLabelSetText(const QString& text);
+    // The gap between icon and text.
+    void setSpacing(int width);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    QLabel* m_icon;
+    QSpacerItem* m_spacer;
+    QLabel* m_text;
 };
 
 class CToolButtonFocus : public QToolButton {

@@ -166,6 +166,8 @@ void ConfigDialogWindow::loadData()
 bool ConfigDialogWindow::isParamOK()
 {
     WEQ_TRACE() << "Enter";
+    if (!screenPopsValid())
+        return false;
     bool ok = true;
     QString message;
     for (SettingsGroupFrame* group : groups())
@@ -194,8 +196,14 @@ bool ConfigDialogWindow::isParamOK()
             }
         }
     }
+    if (!ok)
+        message = text("Invalid parameters in Settings Tab:\n") + message;
+    if (!reasonCodesValid()) {
+        message += text("Reason Codes table has duplicate entries.\n");
+        ok = false;
+    }
     if (!ok && services.showError)
-        services.showError(text("Invalid parameters in Settings Tab:\n") + message, this);
+        services.showError(message, this);
     return ok;
 }
 
@@ -349,6 +357,7 @@ void ConfigDialogWindow::saveData()
         });
     }
     save.commit();
+    saveListPages();
 }
 
 void ConfigDialogWindow::accept()
@@ -371,5 +380,6 @@ void ConfigDialogWindow::accept()
 void ConfigDialogWindow::reject()
 {
     WEQ_TRACE().SetLevel(kDataInfo) << "Cancel change settings";
+    restoreListPages();
     QDialog::reject();
 }

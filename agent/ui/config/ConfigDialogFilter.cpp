@@ -43,6 +43,10 @@ void ConfigDialogWindow::onSettingsFilterChanged(int id)
         searchLine->clear();
         applySearchText(QString());
     }
+    if (showListPage(id)) {
+        scrollArea->hide();
+        return;
+    }
     for (SettingsGroupFrame* group : groups())
         group->setVisible(!group->isHiddenByUser() && (id == 0 || pageGroups.value(id).contains(group->objectName())));
     scrollArea->show();

@@ -3,6 +3,7 @@
 // reactions of single items.
 #include "ConfigCatalogue.h"
 #include "ConfigDialogWindow.h"
+#include "ReasonCodesConfigDialog.h"
 #include "SettingsGroupFrame.h"
 #include "TextEditFrame.h"
 #include "agent/settings/SettingString.h"
@@ -81,6 +82,8 @@ void ConfigDialogWindow::updateAvailability(const QStringList& names)
         lockManager->applyToWidgetTree(this);
     for (SettingsGroupFrame* group : groups())
         group->updateValidationState();
+    if (reasonCodesPage)
+        reasonCodesPage->setSignInType(currentSignInType());
 }
 
 void ConfigDialogWindow::onPRVLoginTypeChanged(int)

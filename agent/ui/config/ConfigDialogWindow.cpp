@@ -3,6 +3,7 @@
 #include "ConfigCatalogue.h"
 #include "CustomConfigFrame.h"
 #include "GroupButton.h"
+#include "ScreenPopConfigDialog.h"
 #include "SettingsGroupFrame.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
@@ -26,6 +27,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -82,6 +85,8 @@ ConfigDialogWindow::ConfigDialogWindow(CLockManager* lockManager, QWidget* paren
     WEQ_TRACE() << "End";
 
     loadData();
+    if (screenPopsPage)
+        screenPopsPage->setSignInType(currentSignInType());
     connectValidationSignals();
     restartLabel->hide();
     if (lockManager)
@@ -163,6 +168,7 @@ void ConfigDialogWindow::setupForm()
     noResultsLabel->setAlignment(Qt::AlignCenter);
     content->addWidget(noResultsLabel);
     mainRow->addLayout(content);
+    setupListPages(navigationColumn, content);
 
     auto* bottom = new QHBoxLayout;
     bottom->setObjectName("subLayout");
@@ -230,8 +236,12 @@ void ConfigDialogWindow::onLeftMenuButtonClicked(bool checked)
         return;
     }
     const bool inSettings = allSettingsEntry->findChild<QRadioButton*>(sender->objectName()) != nullptr;
+    const bool inReasonCodes =
+        reasonCodesEntry && reasonCodesEntry->findChild<QRadioButton*>(sender->objectName()) != nullptr;
+    if (reasonCodesEntry)
+        setMenuStyle(reasonCodesEntry->headerButton(), inReasonCodes ? "MenuBlueWithBorder" : "MenuBlackWithBorder");
     setMenuStyle(allSettingsEntry->headerButton(), inSettings ? "MenuBlueWithBorder" : "MenuBlackWithBorder");
-    if (inSettings)
+    if (inSettings || inReasonCodes)
         setMenuStyle(sender, checked ? "MenuBlue" : "MenuBlack");
     else
         setMenuStyle(sender, checked ? "MenuBlueWithBorder" : "MenuBlackWithBorder");
@@ -244,11 +254,17 @@ void ConfigDialogWindow::onLeftMenuHeaderButtonClicked(bool checked)
         WEQ_TRACE().SetLevel(kWindowError) << "Error in dynamic_cast<QRadioButton*>(sender())";
         return;
     }
+    GroupButton* own = allSettingsEntry;
+    GroupButton* other = reasonCodesEntry;
+    if (reasonCodesEntry && sender == reasonCodesEntry->headerButton())
+        std::swap(own, other);
     if (checked) {
+        if (other)
+            setMenuStyle(other->headerButton(), "MenuBlackWithBorder");
         setMenuStyle(sender, "MenuBlueWithBorder");
         return;
     }
-    for (QRadioButton* button : allSettingsEntry->findChildren<QRadioButton*>())
+    for (QRadioButton* button : own->findChildren<QRadioButton*>())
         if (button != sender && button->isChecked())
             return;
     setMenuStyle(sender, "MenuBlackWithBorder");

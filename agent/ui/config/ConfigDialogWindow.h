@@ -8,7 +8,9 @@
 // nothing. The rules between items (ConfigDialogRules.cpp) switch items
 // off with a reason and hide or reset them; the lock manager's locks win
 // over them. Built anew for each opening and deleted when finished. GUI
-// thread only.
+// thread only. Beside the scroll list, the pages of the reason codes and
+// of the screen-pop rules (ConfigDialogListPages.cpp) edit the control
+// layer's models, which Save stores and Cancel reloads.
 #include "agent/ui/base/ConfigDialog.h"
 #include "agent/ui/config/ConfigDialogServices.h"
 #include "agent/ui/config/DisableReason.h"
@@ -30,6 +32,8 @@ class QRadioButton;
 class QRegExpValidator;
 class QScrollArea;
 class QVBoxLayout;
+class ReasonCodesConfigDialog;
+class ScreenPopConfigDialog;
 class SettingsGroupFrame;
 class SettingsTransaction;
 
@@ -76,6 +80,7 @@ private slots:
     void onSettingsFilterChanged(int id);
     void onValidationStateChanged(bool isValid);
     void onRestartRequiredSettingChanged();
+    void onReasonCodesModelDataUpdated();
 
 private:
     friend class ConfigCatalogue;
@@ -104,6 +109,16 @@ private:
     void setItemValue(const QString& name, const QVariant& value);
     QVariant itemValue(const QString& name, const QVariant& missing);
 
+    // ConfigDialogListPages.cpp: the reason-code and screen-pop pages.
+    void setupListPages(QVBoxLayout* navigation, QVBoxLayout* content);
+    // Shows the page of a reason-code or screen-pop id; false for others.
+    bool showListPage(int id);
+    bool screenPopsValid();
+    // False with the first type holding duplicates shown.
+    bool reasonCodesValid();
+    void saveListPages();
+    void restoreListPages();
+
     // ConfigDialogRules.cpp.
     DisableReasons currentReasons();
 
@@ -121,6 +136,9 @@ private:
 
     QLineEdit* searchLine = nullptr;
     GroupButton* allSettingsEntry = nullptr;
+    GroupButton* reasonCodesEntry = nullptr;
+    ReasonCodesConfigDialog* reasonCodesPage = nullptr;
+    ScreenPopConfigDialog* screenPopsPage = nullptr;
     QScrollArea* scrollArea = nullptr;
     QWidget* scrollContents = nullptr;
     QLabel* noResultsLabel = nullptr;
