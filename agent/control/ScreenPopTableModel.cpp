@@ -22,6 +22,8 @@ QVariant ScreenPopTableViewModel::data(const QModelIndex& index, int role) const
     const int field = fieldId(index.column());
     const QVariant value = records().at(index.row()).value(fieldName(index.column()));
     switch (role) {
+    case Qt::UserRole:
+        return field;
     case Qt::DisplayRole:
     case Qt::EditRole:
         if (field == SPF_Trigger)

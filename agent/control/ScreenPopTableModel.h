@@ -2,7 +2,8 @@
 // The screen-pop rules as the configuration dialog's table shows them: the
 // trigger and kind columns as their display texts, a check-box column
 // (field 12) to pick rules, and a context-menu column (field 13) that only
-// has an accessible text. Texts are translated in the context
+// has an accessible text; Qt::UserRole answers a cell's field. Texts are
+// translated in the context
 // "ScreenPopTableViewModel".
 #include "agent/ui/callviews/models/CheckableMappedTableModel.h"
 

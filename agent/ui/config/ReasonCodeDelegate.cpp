@@ -30,6 +30,7 @@ void PaintCentred(QPainter* painter, const QRect& cell, const char* path)
 {
     const QPixmap pixmap(path);
     QStyleOptionButton button;
+    button.state = QStyle::State_Enabled;
     button.features = QStyleOptionButton::Flat;
     button.rect = QRect(cell.x() + cell.width() / 2 - pixmap.width() / 2,
                         cell.y() + cell.height() / 2 - pixmap.height() / 2, pixmap.width(), pixmap.height());

@@ -114,7 +114,7 @@ void ReasonCodesConfigDialog::setUpTable()
         previousDelegate->deleteLater();
     const QStringList headers{tr("Select"), QString(), tr("Default"), tr("Reason Code"), tr("Description"), QString()};
     for (int column = 0; column < headers.size(); ++column)
-        m_model->setHeaderData(column, Qt::Horizontal, headers.at(column));
+        m_model->setHeaderData(column, Qt::Horizontal, headers.at(column), Qt::DisplayRole);
     m_header = new CheckboxHeaderView(0, m_table);
     m_table->setHorizontalHeader(m_header);
 

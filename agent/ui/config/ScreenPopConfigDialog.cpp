@@ -137,7 +137,7 @@ void ScreenPopConfigDialog::setUpTable()
                               tr("Url Holder"), tr("Application Path Holder"), tr("Third party complete"),
                               QString()};
     for (int column = 0; column < headers.size(); ++column)
-        m_model->setHeaderData(column, Qt::Horizontal, headers.at(column));
+        m_model->setHeaderData(column, Qt::Horizontal, headers.at(column), Qt::DisplayRole);
     QAbstractItemDelegate* previousDelegate = m_table->itemDelegate();
     m_delegate = new ScreenPopDelegate(this);
     m_table->setItemDelegate(m_delegate);

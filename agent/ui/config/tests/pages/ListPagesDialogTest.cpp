@@ -1,18 +1,24 @@
 // The settings dialog with both list pages over the real control layer:
 // codes and rules edited in the dialog, saved into agent.db and loaded
 // again by the controllers; Cancel after edits leaves agent.db as it was,
-// byte for byte; duplicates mark their type's entry and stop the save.
+// byte for byte; duplicates mark their type's entry and stop the save; both
+// pages in checked screenshots.
 #include "ListPagesTesting.h"
 
 #include "agent/ui/callviews/models/ReasonCodesTableModel.h"
 #include "agent/ui/config/ConfigDialogWindow.h"
 #include "agent/ui/config/CustomConfigFrame.h"
 #include "agent/ui/config/CustomDelegate.h"
+#include "agent/widgets/WidgetResources.h"
 #include "testing/AppLogFolder.h"
+#include "testing/qt/LayoutCheck.h"
+#include "testing/qt/Screenshot.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -117,6 +123,35 @@ TEST_F(ListPagesDialogTest, DuplicateSignOutCodesMarkTheirEntryAndStopTheSave)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.at(0).endsWith("Reason Codes table has duplicate entries.\n")) << errors.at(0).toStdString();
     EXPECT_TRUE(dialog->findChild<QRadioButton*>("m_logoutReasonCodeButton")->isChecked());
+}
+
+TEST_F(ListPagesDialogTest, BothPagesInCheckedScreenshots)
+{
+    QeltoWidgets::InitResources();
+    qApp->setStyleSheet(QeltoWidgets::StyleSheet());
+    layers.bridge->AddReasonCode(0);
+    layers.bridge->AddReasonCode(0);
+    layers.bridge->AddScreenPop(MappedRecord{{"name", "CRM"}, {"url", "http://crm/"}, {"trigger", 2},
+                                             {"type", 2}, {"readOnly", false}});
+    Open();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const struct {
+        const char* button;
+        const char* shot;
+        const char* text;
+    } pages[] = {
+        {"m_auxReasonCodeButton", "config-dialog-aux-reason-codes", "Auxiliary Reason Codes"},
+        {"m_screenPopPageButton", "config-dialog-screen-pops", "Screen Pops"},
+    };
+    for (const auto& page : pages) {
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(page.button), Qt::LeftButton);
+        QTest::qWait(50);
+        const QImage shot = QeltoTest::TakeScreenshot(*dialog, page.shot);
+        EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(825, 600), true), "") << page.shot;
+        EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, page.text), nullptr) << page.text;
+        EXPECT_EQ(QeltoTest::LayoutFaults(*dialog, shot), "") << page.shot;
+    }
 }
 
 } // namespace
