@@ -1,14 +1,19 @@
 // The screen-pop page over the screen-pop controller's model: a new rule in
 // the editing frame, the holders of URL and program, the frame's enabling
-// rules, the check before a save and read-only rules.
+// rules, the check before a save, read-only rules and the device-services
+// lock.
 #include "ListPagesTesting.h"
 
+#include "agent/settings/korp/KorpLists.h"
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/callviews/models/AbstractMappedTableModel.h"
 #include "agent/ui/config/ComboBoxFrame.h"
 #include "agent/ui/config/CustomConfigFrame.h"
 #include "agent/ui/config/HeaderFrame.h"
 #include "agent/ui/config/ScreenPopConfigDialog.h"
+#include "agent/ui/config/ScreenPopDelegate.h"
+
+#include <QKeyEvent>
 
 #include <QLabel>
 #include <QPushButton>
@@ -147,6 +152,17 @@ TEST_F(ScreenPopPageTest, AReadOnlyRuleVetoesDeleteAndSurvivesADeletion)
     AddRule("Kept", true);
     AddRule("Mine", false);
     auto page = Open();
+    int presses = 0;
+    auto* delegate = page->findChild<ScreenPopDelegate*>();
+    ASSERT_NE(delegate, nullptr);
+    QObject::connect(delegate, &ScreenPopDelegate::pressOnIcon, [&presses] { ++presses; });
+    for (int row : {0, 1}) {
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+        QStyleOptionViewItem option;
+        option.rect = table->visualRect(model->index(row, 12));
+        static_cast<QAbstractItemDelegate*>(delegate)->editorEvent(&space, model, option, model->index(row, 12));
+    }
+    EXPECT_EQ(presses, 1) << "the menu of the rule that is not read-only";
     Select(0);
     EXPECT_FALSE(deleteButton->isEnabled());
     Select(1);
@@ -157,6 +173,52 @@ TEST_F(ScreenPopPageTest, AReadOnlyRuleVetoesDeleteAndSurvivesADeletion)
     ASSERT_EQ(questions.size(), 1);
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(Field(0, "name").toString(), "Kept");
+}
+
+// Where the device-services configuration's lists would go: only its
+// flag matters here.
+struct NoLists : WEQConfigurationModule::IKorpLists {
+    bool ReasonCodesHasCachedData() override { return true; }
+    void CacheReasonCodesData() override {}
+    void ClearReasonCodes(int) override {}
+    void AddReasonCode(const WEQConfigurationModule::SReasonCode&) override {}
+    void SetDefaultReasonCode(int32_t, int) override {}
+    void SaveReasonCodes() override {}
+    bool GreetingsHasCachedData() override { return true; }
+    void CacheGreetingsData() override {}
+    void ClearGreetingsModel() override {}
+    void AddGreeting(const WEQConfigurationModule::SGreeting&) override {}
+    void SaveGreetings() override {}
+    int GetFileDuration(const std::string&) override { return -1; }
+    bool ScreenPopsHasCachedData() override { return true; }
+    void CacheScreenPopsData() override {}
+    void ClearScreenPops() override {}
+    void AddScreenPop(const WEQConfigurationModule::SScreenPop&) override {}
+    void SaveScreenPopList() override {}
+    void DownloadGreetingFiles(const std::vector<Utils::CStringW>&) override {}
+    Utils::CStringW ConfigurationAddress() override { return Utils::CStringW(); }
+};
+
+TEST_F(ScreenPopPageTest, RulesFromTheDeviceServicesConfigurationLockAddAndDelete)
+{
+    NoLists lists;
+    WEQConfigurationModule::SetKorpLists(&lists);
+    WEQConfigurationModule::SetScreenPopsFromString(L"name=Crm,url=http://crm/?q=1,trigger=incoming-answered");
+    WEQConfigurationModule::SetKorpLists(nullptr);
+    ASSERT_TRUE(WEQConfigurationModule::AreScreenPopsFromKORP());
+    AddRule("Crm", false);
+    AddRule("Mine", false);
+    auto page = Open(4);
+    EXPECT_TRUE(addButton->isEnabled()) << "until the first change";
+    Select(1);
+    EXPECT_FALSE(addButton->isEnabled());
+    EXPECT_FALSE(deleteButton->isEnabled());
+    model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_FALSE(deleteButton->isEnabled());
+    WEQConfigurationModule::ClearScreenPopsFromKORP();
+    auto local = Open(0);
+    Select(1);
+    EXPECT_TRUE(deleteButton->isEnabled()) << "without the lock";
 }
 
 } // namespace
