@@ -85,8 +85,6 @@ ConfigDialogWindow::ConfigDialogWindow(CLockManager* lockManager, QWidget* paren
     WEQ_TRACE() << "End";
 
     loadData();
-    if (screenPopsPage)
-        screenPopsPage->setSignInType(currentSignInType());
     connectValidationSignals();
     restartLabel->hide();
     if (lockManager)

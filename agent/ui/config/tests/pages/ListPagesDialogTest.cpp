@@ -125,6 +125,21 @@ TEST_F(ListPagesDialogTest, DuplicateSignOutCodesMarkTheirEntryAndStopTheSave)
     EXPECT_TRUE(dialog->findChild<QRadioButton*>("m_logoutReasonCodeButton")->isChecked());
 }
 
+TEST_F(ListPagesDialogTest, TheScreenPopPageTakesTheStoredDeviceServicesSignIn)
+{
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(743, 4), 0);
+    ScreenPopsFromDeviceServices();
+    layers.bridge->AddScreenPop(MappedRecord{{"name", "CRM"}, {"url", "http://crm/"}, {"trigger", 2},
+                                             {"type", 2}, {"readOnly", false}});
+    Open();
+    Show("m_screenPopPageButton");
+    dialog->findChild<QTableView*>("m_pScreenPopTableView")->selectRow(0);
+    EXPECT_FALSE(Button("m_pScreenPopAddBtn")->isEnabled());
+    EXPECT_FALSE(Button("m_pScreenPopRemoveBtn")->isEnabled());
+    dialog.reset();
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(743, 0), 0);
+}
+
 TEST_F(ListPagesDialogTest, BothPagesInCheckedScreenshots)
 {
     QeltoWidgets::InitResources();

@@ -6,6 +6,7 @@
 // messages kept, the stored rows read on a connection of the test's own.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/settings/korp/KorpLists.h"
 #include "testing/AppLayers.h"
 #include "testing/LogCapture.h"
 #include "testing/TestConfiguration.h"
@@ -47,10 +48,45 @@ public:
 
 ListPagesEnvironment& Pages();
 
+// Where the device-services configuration's lists would go: only its
+// flag matters here.
+struct NoLists : WEQConfigurationModule::IKorpLists {
+    bool ReasonCodesHasCachedData() override { return true; }
+    void CacheReasonCodesData() override {}
+    void ClearReasonCodes(int) override {}
+    void AddReasonCode(const WEQConfigurationModule::SReasonCode&) override {}
+    void SetDefaultReasonCode(int32_t, int) override {}
+    void SaveReasonCodes() override {}
+    bool GreetingsHasCachedData() override { return true; }
+    void CacheGreetingsData() override {}
+    void ClearGreetingsModel() override {}
+    void AddGreeting(const WEQConfigurationModule::SGreeting&) override {}
+    void SaveGreetings() override {}
+    int GetFileDuration(const std::string&) override { return -1; }
+    bool ScreenPopsHasCachedData() override { return true; }
+    void CacheScreenPopsData() override {}
+    void ClearScreenPops() override {}
+    void AddScreenPop(const WEQConfigurationModule::SScreenPop&) override {}
+    void SaveScreenPopList() override {}
+    void DownloadGreetingFiles(const std::vector<Utils::CStringW>&) override {}
+    Utils::CStringW ConfigurationAddress() override { return Utils::CStringW(); }
+};
+
+// The mark that the screen pops came from the device-services
+// configuration, as its applying pass leaves it.
+inline void ScreenPopsFromDeviceServices()
+{
+    NoLists lists;
+    WEQConfigurationModule::SetKorpLists(&lists);
+    WEQConfigurationModule::SetScreenPopsFromString(L"name=Crm,url=http://crm/?q=1,trigger=incoming-answered");
+    WEQConfigurationModule::SetKorpLists(nullptr);
+}
+
 class ListPagesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        WEQConfigurationModule::ClearScreenPopsFromKORP();
         ASSERT_NE(layers.bridge->GetScreenPopListModel(), nullptr) << "screen pops are on";
         // Empty lists in agent.db and in the models (with the default code
         // "0" of each type the load makes).

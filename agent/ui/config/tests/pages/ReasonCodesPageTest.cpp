@@ -80,6 +80,7 @@ TEST_F(ReasonCodesPageTest, AddAppendsTheNextFreeCodeOfTheShownType)
 {
     auto page = Open();
     EXPECT_EQ(Codes(), QStringList{"0"}) << "the default code the control layer made";
+    EXPECT_EQ(table->model()->headerData(3, Qt::Horizontal).toString(), "Reason Code");
     EXPECT_EQ(Flags("0"), 6);
     addButton->click();
     addButton->click();

@@ -4,7 +4,6 @@
 // lock.
 #include "ListPagesTesting.h"
 
-#include "agent/settings/korp/KorpLists.h"
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/callviews/models/AbstractMappedTableModel.h"
 #include "agent/ui/config/ComboBoxFrame.h"
@@ -12,6 +11,7 @@
 #include "agent/ui/config/HeaderFrame.h"
 #include "agent/ui/config/ScreenPopConfigDialog.h"
 #include "agent/ui/config/ScreenPopDelegate.h"
+#include "agent/widgets/CheckboxHeaderView.h"
 
 #include <QKeyEvent>
 
@@ -147,6 +147,23 @@ TEST_F(ScreenPopPageTest, ARuleForACDCallsOnlyNeedsItsKXZ)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+TEST_F(ScreenPopPageTest, ShowingARuleWritesNothingIntoAnotherRule)
+{
+    layers.bridge->AddScreenPop(MappedRecord{{"name", "Sales"}, {"url", "http://crm/"}, {"trigger", 7},
+                                             {"triggerOnlyForKXZ", true}, {"kxz", "sales"},
+                                             {"thirdpartyComplete", true}, {"readOnly", false}, {"type", 2}});
+    AddRule("Other", false);
+    const MappedRecord other = model->records().at(1);
+    auto page = Open();
+    table->setCurrentIndex(model->index(1, 1));
+    // The header's box selects every rule; the frame shows the first one.
+    table->findChild<CheckboxHeaderView*>()->setChecked(true);
+    QMetaObject::invokeMethod(page.get(), "onHeaderCheckboxClicked", Q_ARG(bool, true));
+    EXPECT_EQ(Item(*page, "RuleName")->getValue().toString(), "Sales");
+    for (const char* key : {"triggerOnlyForKXZ", "thirdpartyComplete", "trigger", "kxz", "url"})
+        EXPECT_EQ(Field(1, key), other.value(key)) << key;
+}
+
 TEST_F(ScreenPopPageTest, AReadOnlyRuleVetoesDeleteAndSurvivesADeletion)
 {
     AddRule("Kept", true);
@@ -175,36 +192,9 @@ TEST_F(ScreenPopPageTest, AReadOnlyRuleVetoesDeleteAndSurvivesADeletion)
     EXPECT_EQ(Field(0, "name").toString(), "Kept");
 }
 
-// Where the device-services configuration's lists would go: only its
-// flag matters here.
-struct NoLists : WEQConfigurationModule::IKorpLists {
-    bool ReasonCodesHasCachedData() override { return true; }
-    void CacheReasonCodesData() override {}
-    void ClearReasonCodes(int) override {}
-    void AddReasonCode(const WEQConfigurationModule::SReasonCode&) override {}
-    void SetDefaultReasonCode(int32_t, int) override {}
-    void SaveReasonCodes() override {}
-    bool GreetingsHasCachedData() override { return true; }
-    void CacheGreetingsData() override {}
-    void ClearGreetingsModel() override {}
-    void AddGreeting(const WEQConfigurationModule::SGreeting&) override {}
-    void SaveGreetings() override {}
-    int GetFileDuration(const std::string&) override { return -1; }
-    bool ScreenPopsHasCachedData() override { return true; }
-    void CacheScreenPopsData() override {}
-    void ClearScreenPops() override {}
-    void AddScreenPop(const WEQConfigurationModule::SScreenPop&) override {}
-    void SaveScreenPopList() override {}
-    void DownloadGreetingFiles(const std::vector<Utils::CStringW>&) override {}
-    Utils::CStringW ConfigurationAddress() override { return Utils::CStringW(); }
-};
-
 TEST_F(ScreenPopPageTest, RulesFromTheDeviceServicesConfigurationLockAddAndDelete)
 {
-    NoLists lists;
-    WEQConfigurationModule::SetKorpLists(&lists);
-    WEQConfigurationModule::SetScreenPopsFromString(L"name=Crm,url=http://crm/?q=1,trigger=incoming-answered");
-    WEQConfigurationModule::SetKorpLists(nullptr);
+    ScreenPopsFromDeviceServices();
     ASSERT_TRUE(WEQConfigurationModule::AreScreenPopsFromKORP());
     AddRule("Crm", false);
     AddRule("Mine", false);
