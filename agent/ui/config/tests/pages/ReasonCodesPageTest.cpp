@@ -10,6 +10,7 @@
 #include "agent/ui/config/CustomDelegate.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 
@@ -187,6 +188,31 @@ TEST_F(ReasonCodesPageTest, TheDefaultMovesWithinItsTypeAndTheLocalConfiguration
     auto local = Open(3);
     local->setReasonCodeType(1);
     EXPECT_EQ(Flags("0"), 7) << "removable and editable with the local configuration";
+}
+
+TEST_F(ReasonCodesPageTest, TheRowMenuHidesDeleteOnTheDefaultAndEditForSeveralRows)
+{
+    auto page = Open();
+    addButton->click();
+    auto* edit = page->findChild<QAction*>("ActEditReasonCode");
+    auto* remove = page->findChild<QAction*>("ActDeleteReasonCode");
+    auto* menu = page->findChild<QMenu*>();
+    const struct {
+        std::initializer_list<const char*> selected;
+        const char* current;
+        bool edit;
+        bool remove;
+    } cases[] = {{{"2"}, "2", true, true}, {{"0"}, "0", true, false}, {{"0", "2"}, "2", false, true}};
+    for (const auto& sample : cases) {
+        Select(sample.selected);
+        table->selectionModel()->setCurrentIndex(table->model()->index(Row(sample.current), 5),
+                                                 QItemSelectionModel::NoUpdate);
+        page->handlePressOnIcon(false, QPoint(10, 10), ReasonCodesFields::Menu);
+        EXPECT_EQ(edit->isVisible(), sample.edit) << sample.current;
+        EXPECT_EQ(remove->isVisible(), sample.remove) << sample.current;
+        EXPECT_EQ(menu->pos(), QPoint(10, 10));
+        menu->hide();
+    }
 }
 
 TEST_F(ReasonCodesPageTest, ThePageLeavesNoCheckMarkInTheSharedModel)
