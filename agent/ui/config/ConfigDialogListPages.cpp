@@ -21,8 +21,7 @@ constexpr int32_t kScreenPopEnabled = 697;
 constexpr int kFirstReasonCodePage = 10;
 constexpr int kScreenPopPage = 14;
 
-const char* const kReasonCodeButtons[] = {"m_auxReasonCodeButton", "m_logoutReasonCodeButton",
-                                          "m_workCodeRadioButton"};
+const char* const kReasonCodeButtons[] = {"m_auxReasonCodeButton", "m_logoutReasonCodeButton", "m_workCodeRadioButton"};
 
 bool ScreenPopsEnabled()
 {

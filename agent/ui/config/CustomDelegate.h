@@ -20,8 +20,7 @@ public:
 
     // The item editor factory's text editor when one is set, else a line
     // edit that fills its background and tracks the mouse.
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // A line edit's text as updateModelData; other editors give nothing.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 

@@ -67,8 +67,9 @@ void GreetingDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const 
 bool GreetingDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                    const QModelIndex& index)
 {
-    if (FieldOf(index) == GreetingsFields::Menu &&
-        menuEvent(event, option, [this](bool mouse, QPoint point) { emit pressOnIcon(mouse, point, GreetingsFields::Menu); }))
+    if (FieldOf(index) == GreetingsFields::Menu && menuEvent(event, option, [this](bool mouse, QPoint point) {
+            emit pressOnIcon(mouse, point, GreetingsFields::Menu);
+        }))
         return true;
     return CustomDelegate::editorEvent(event, model, option, index);
 }

@@ -105,8 +105,8 @@ bool ReasonCodeDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
     const bool editable = flags & ReasonCodesTableModel::kEditable;
     if (field == ReasonCodesFields::Default &&
         (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::KeyPress)) {
-        const bool asks = event->type() == QEvent::MouseButtonDblClick ||
-                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+        const bool asks =
+            event->type() == QEvent::MouseButtonDblClick || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
         if (!asks || !editable || (flags & ReasonCodesTableModel::kDefault))
             return false;
         emitUpdate(index, flags | ReasonCodesTableModel::kDefault);

@@ -11,11 +11,9 @@
 #include "agent/widgets/FocusButtons.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -31,9 +29,9 @@ using F = ReasonCodesFields;
 } // namespace
 
 ReasonCodesConfigDialog::ReasonCodesConfigDialog(CLockManager* lockManager, QWidget* parent)
-    : QFrame(parent),
-      m_columnFields{{0, int(F::Select)},      {1, int(F::Lock)},  {2, int(F::Default)}, {3, int(F::Value)},
-                     {4, int(F::Description)}, {5, int(F::Menu)},  {6, int(F::Type)}},
+    : QFrame(parent), m_columnFields{{0, int(F::Select)}, {1, int(F::Lock)},        {2, int(F::Default)},
+                                     {3, int(F::Value)},  {4, int(F::Description)}, {5, int(F::Menu)},
+                                     {6, int(F::Type)}},
       m_lockManager(lockManager)
 {
     buildWidgets();
@@ -43,8 +41,8 @@ ReasonCodesConfigDialog::ReasonCodesConfigDialog(CLockManager* lockManager, QWid
     m_table->horizontalHeader()->setObjectName(kPageName + "_TableViewHeader");
     m_addButton->setObjectName(kPageName + "_AddReasonCodeButton");
     m_deleteButton->setObjectName(kPageName + "_DeleteReasonCodeButton");
-    m_editAction->setObjectName("ActEditReasonCode");
-    m_deleteAction->setObjectName("ActDeleteReasonCode");
+    m_menu.edit->setObjectName("ActEditReasonCode");
+    m_menu.remove->setObjectName("ActDeleteReasonCode");
 }
 
 ReasonCodesConfigDialog::~ReasonCodesConfigDialog()
@@ -58,25 +56,14 @@ ReasonCodesConfigDialog::~ReasonCodesConfigDialog()
 void ReasonCodesConfigDialog::buildWidgets()
 {
     resize(815, 569);
-    m_editAction = TablePage::MakeAction(this, "m_pActEditReasonCode", tr("Edit"),
-                                         ":/Icons/Resources/skins/default/icons/interact-btns/edit-icon.svg");
-    m_deleteAction = TablePage::MakeAction(this, "m_pActDeleteReasonCode", tr("Delete"),
-                                           ":/Icons/Resources/skins/default/icons/interact-btns/delete-icon-black.svg");
-    auto* column = new QVBoxLayout(this);
-    column->setObjectName("verticalLayout_2");
-    column->setSpacing(10);
-    column->setContentsMargins(10, 10, 10, 0);
+    m_menu = TablePage::MakeRowMenu(this, "m_pActEditReasonCode", "m_pActDeleteReasonCode");
+    QVBoxLayout* column = TablePage::MakePageColumn(this);
     m_title = new QLabel(tr("Reason Codes"), this);
     m_title->setObjectName("m_title");
     column->addWidget(m_title);
-    auto* row = new QHBoxLayout;
-    row->setObjectName("horizontalLayout");
     m_addButton = TablePage::MakeAddButton(this, "m_pAddReasonCodeButton");
     m_deleteButton = TablePage::MakeDeleteButton(this, "m_pDeleteReasonCodeButton");
-    row->addWidget(m_addButton);
-    row->addWidget(m_deleteButton);
-    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    column->addLayout(row);
+    column->addLayout(TablePage::MakeButtonRow(m_addButton, m_deleteButton));
     m_table = new QTableView(this);
     m_table->setObjectName("m_pReasonCodesTableView");
     m_table->setProperty("name", "RCTableView");
@@ -84,10 +71,6 @@ void ReasonCodesConfigDialog::buildWidgets()
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
     column->addWidget(m_table);
-    m_menu = new QMenu(this);
-    m_menu->addAction(m_editAction);
-    m_menu->addAction(m_deleteAction);
-    m_menu->addSeparator();
     setTabOrder(m_addButton, m_deleteButton);
     setTabOrder(m_deleteButton, m_table);
 }
@@ -131,8 +114,8 @@ void ReasonCodesConfigDialog::setUpTable()
 
     connect(m_addButton, &QPushButton::clicked, this, &ReasonCodesConfigDialog::onAddReasonCode);
     connect(m_deleteButton, &QPushButton::clicked, this, &ReasonCodesConfigDialog::onRemoveReasonCode);
-    connect(m_deleteAction, &QAction::triggered, this, &ReasonCodesConfigDialog::onRemoveReasonCode);
-    connect(m_editAction, &QAction::triggered, this, &ReasonCodesConfigDialog::onEditReasonCode);
+    connect(m_menu.remove, &QAction::triggered, this, &ReasonCodesConfigDialog::onRemoveReasonCode);
+    connect(m_menu.edit, &QAction::triggered, this, &ReasonCodesConfigDialog::onEditReasonCode);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ReasonCodesConfigDialog::onReasonCodesSelectionChanged);
     connect(m_delegate, &CustomDelegate::updateModelData, this, &ReasonCodesConfigDialog::onReasonCodesUpdateModelData);
@@ -222,11 +205,7 @@ void ReasonCodesConfigDialog::onReasonCodesUpdateModelData(const QModelIndex& in
 
 void ReasonCodesConfigDialog::onHeaderCheckboxClicked(bool status)
 {
-    TablePage::SetEveryCheckState(m_proxy, status ? Qt::Checked : Qt::Unchecked);
-    if (status)
-        m_table->selectAll();
-    else
-        m_table->clearSelection();
+    TablePage::CheckEveryRow(*m_table, status);
 }
 
 void ReasonCodesConfigDialog::onTableCheckboxClicked(const QModelIndex& index)
@@ -236,13 +215,7 @@ void ReasonCodesConfigDialog::onTableCheckboxClicked(const QModelIndex& index)
     const QModelIndex shown = m_proxy->mapFromSource(index);
     if (!shown.isValid())
         return;
-    QItemSelectionModel* selection = m_table->selectionModel();
-    if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked) {
-        selection->select(shown, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    } else {
-        for (int column = 0; column < m_proxy->columnCount(); ++column)
-            selection->select(shown.sibling(shown.row(), column), QItemSelectionModel::Deselect);
-    }
+    TablePage::FollowRowCheck(*m_table, shown, index.data(Qt::CheckStateRole).toInt() == Qt::Checked);
     onReasonCodeChanged();
 }
 
@@ -291,14 +264,9 @@ void ReasonCodesConfigDialog::handlePressOnIcon(bool bMouseEvent, QPoint point, 
 
 void ReasonCodesConfigDialog::showEditMenu(bool bMouseEvent, QPoint point)
 {
-    m_editAction->setVisible(false);
-    m_deleteAction->setVisible(false);
     const QModelIndex current = m_table->currentIndex();
-    m_editAction->setEnabled(current.isValid());
-    m_deleteAction->setEnabled(current.isValid());
-    m_editAction->setVisible(m_table->selectionModel()->selectedRows().size() == 1);
-    m_deleteAction->setVisible(!(current.isValid() && (rowFlags(current.row()) & ReasonCodesTableModel::kDefault)));
-    TablePage::ShowMenu(*m_menu, bMouseEvent, point);
+    const bool onDefault = current.isValid() && (rowFlags(current.row()) & ReasonCodesTableModel::kDefault);
+    TablePage::ShowRowMenu(m_menu, *m_table, !onDefault, bMouseEvent, point);
 }
 
 void ReasonCodesConfigDialog::onRemoveReasonCode()

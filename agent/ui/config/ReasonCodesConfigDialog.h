@@ -9,6 +9,7 @@
 // not be removed); the Delete button stays off for what may not go. GUI
 // thread only.
 #include "TableFields.h"
+#include "TablePageParts.h"
 
 #include <QFrame>
 #include <QItemSelection>
@@ -18,9 +19,7 @@ class CCustomPushButton;
 class CheckboxHeaderView;
 class CLockManager;
 class CPushButtonFocus;
-class QAction;
 class QLabel;
-class QMenu;
 class QTableView;
 class ReasonCodeDelegate;
 class ReasonCodesSortProxyModel;
@@ -81,7 +80,5 @@ private:
     QTableView* m_table = nullptr;
     CheckboxHeaderView* m_header = nullptr;
     ReasonCodeDelegate* m_delegate = nullptr;
-    QMenu* m_menu = nullptr;
-    QAction* m_editAction = nullptr;
-    QAction* m_deleteAction = nullptr;
+    TablePage::RowMenu m_menu{};
 };

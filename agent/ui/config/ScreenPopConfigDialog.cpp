@@ -13,14 +13,11 @@
 #include "agent/widgets/FocusButtons.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
-
 
 namespace {
 
@@ -30,12 +27,19 @@ constexpr int kDeviceServicesSignIn = 4;
 } // namespace
 
 ScreenPopConfigDialog::ScreenPopConfigDialog(CLockManager* lockManager, QWidget* parent)
-    : QFrame(parent),
-      m_columnFields{{0, SPF_CheckBox},   {1, SPF_Name},        {2, SPF_Url},
-                     {3, SPF_Params},     {4, SPF_Trigger},     {5, SPF_TriggerOnlyForKXZ},
-                     {6, SPF_KXZ},        {7, SPF_ReadOnly},    {8, SPF_Type},
-                     {9, SPF_UrlHolder},  {10, SPF_ApplicationPathHolder}, {11, SPF_ThirdpartyComplete},
-                     {12, SPF_ContextMenu}},
+    : QFrame(parent), m_columnFields{{0, SPF_CheckBox},
+                                     {1, SPF_Name},
+                                     {2, SPF_Url},
+                                     {3, SPF_Params},
+                                     {4, SPF_Trigger},
+                                     {5, SPF_TriggerOnlyForKXZ},
+                                     {6, SPF_KXZ},
+                                     {7, SPF_ReadOnly},
+                                     {8, SPF_Type},
+                                     {9, SPF_UrlHolder},
+                                     {10, SPF_ApplicationPathHolder},
+                                     {11, SPF_ThirdpartyComplete},
+                                     {12, SPF_ContextMenu}},
       m_lockManager(lockManager)
 {
     buildWidgets();
@@ -59,14 +63,8 @@ ScreenPopConfigDialog::~ScreenPopConfigDialog()
 void ScreenPopConfigDialog::buildWidgets()
 {
     resize(815, 569);
-    m_editAction = TablePage::MakeAction(this, "m_pActEditScreenPop", tr("Edit"),
-                                         ":/Icons/Resources/skins/default/icons/interact-btns/edit-icon.svg");
-    m_deleteAction = TablePage::MakeAction(this, "m_pActDeleteScreenPop", tr("Delete"),
-                                           ":/Icons/Resources/skins/default/icons/interact-btns/delete-icon-black.svg");
-    auto* column = new QVBoxLayout(this);
-    column->setObjectName("verticalLayout_2");
-    column->setSpacing(10);
-    column->setContentsMargins(10, 10, 10, 0);
+    m_menu = TablePage::MakeRowMenu(this, "m_pActEditScreenPop", "m_pActDeleteScreenPop");
+    QVBoxLayout* column = TablePage::MakePageColumn(this);
 
     m_tableFrame = new QFrame(this);
     m_tableFrame->setObjectName("m_pScreenPopsView");
@@ -79,15 +77,10 @@ void ScreenPopConfigDialog::buildWidgets()
     auto* title = new QLabel(tr("Screen Pops"), m_tableFrame);
     title->setObjectName("m_pTitle");
     tableColumn->addWidget(title);
-    auto* row = new QHBoxLayout;
-    row->setObjectName("horizontalLayout");
     m_addButton = TablePage::MakeAddButton(m_tableFrame, "m_pAddScreenPopButton");
     m_deleteButton = TablePage::MakeDeleteButton(m_tableFrame, "m_pDeleteScreenPopButton");
     m_deleteButton->setEnabled(false);
-    row->addWidget(m_addButton);
-    row->addWidget(m_deleteButton);
-    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    tableColumn->addLayout(row);
+    tableColumn->addLayout(TablePage::MakeButtonRow(m_addButton, m_deleteButton));
     m_table = new QTableView(m_tableFrame);
     m_table->setObjectName("m_pScreenPopTableView");
     m_table->setProperty("name", "RCTableView");
@@ -108,10 +101,6 @@ void ScreenPopConfigDialog::buildWidgets()
     m_editArea->hide();
     column->addWidget(m_editArea);
 
-    m_menu = new QMenu(this);
-    m_menu->addAction(m_editAction);
-    m_menu->addAction(m_deleteAction);
-    m_menu->addSeparator();
     setTabOrder(m_addButton, m_deleteButton);
     setTabOrder(m_deleteButton, m_table);
 }
@@ -131,10 +120,18 @@ void ScreenPopConfigDialog::setUpTable()
         previousSelection->deleteLater();
     copyUrlToHolders();
 
-    const QStringList headers{tr("Select"),     tr("Rule Name"),  tr("Url"),
-                              tr("Parameters"), tr("Trigger"),    tr("Trigger only fo KXZ"),
-                              tr("KXZ"),        tr("Read Only"),  tr("Type"),
-                              tr("Url Holder"), tr("Application Path Holder"), tr("Third party complete"),
+    const QStringList headers{tr("Select"),
+                              tr("Rule Name"),
+                              tr("Url"),
+                              tr("Parameters"),
+                              tr("Trigger"),
+                              tr("Trigger only fo KXZ"),
+                              tr("KXZ"),
+                              tr("Read Only"),
+                              tr("Type"),
+                              tr("Url Holder"),
+                              tr("Application Path Holder"),
+                              tr("Third party complete"),
                               QString()};
     for (int column = 0; column < headers.size(); ++column)
         m_model->setHeaderData(column, Qt::Horizontal, headers.at(column), Qt::DisplayRole);
@@ -157,8 +154,8 @@ void ScreenPopConfigDialog::setUpTable()
 
     connect(m_addButton, &QPushButton::clicked, this, &ScreenPopConfigDialog::onAddScreenPopRow);
     connect(m_deleteButton, &QPushButton::clicked, this, &ScreenPopConfigDialog::onRemoveScreenPopRow);
-    connect(m_deleteAction, &QAction::triggered, this, &ScreenPopConfigDialog::onRemoveScreenPopRow);
-    connect(m_editAction, &QAction::triggered, this, &ScreenPopConfigDialog::onEditScreenPopRow);
+    connect(m_menu.remove, &QAction::triggered, this, &ScreenPopConfigDialog::onRemoveScreenPopRow);
+    connect(m_menu.edit, &QAction::triggered, this, &ScreenPopConfigDialog::onEditScreenPopRow);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ScreenPopConfigDialog::onScreenPopSelectionChanged);
     connect(m_header, &CheckboxHeaderView::checkboxClicked, this, &ScreenPopConfigDialog::onHeaderCheckboxClicked);
@@ -166,8 +163,8 @@ void ScreenPopConfigDialog::setUpTable()
     connect(m_model, &CheckableMappedTableModel::tableCheckboxClicked, this,
             &ScreenPopConfigDialog::onTableCheckboxClicked);
     createScreenPopEditFrame();
-    m_editAction->setObjectName("ActEditScreenPop");
-    m_deleteAction->setObjectName("ActDeleteScreenPop");
+    m_menu.edit->setObjectName("ActEditScreenPop");
+    m_menu.remove->setObjectName("ActDeleteScreenPop");
     m_addButton->setObjectName("m_pScreenPopAddBtn");
     m_deleteButton->setObjectName("m_pScreenPopRemoveBtn");
     m_table->installEventFilter(this);
@@ -232,8 +229,8 @@ bool ScreenPopConfigDialog::isScreenPopDataValid()
             problem = tr("Please specify KXZ for Screen Pop.");
         }
         if (!problem.isEmpty()) {
-            CWEQAdaptor::Instance()->ShowErrorMessage(problem, TablePage::kConfigurationMessage, nullptr, nullptr,
-                                                      this, true, false);
+            CWEQAdaptor::Instance()->ShowErrorMessage(problem, TablePage::kConfigurationMessage, nullptr, nullptr, this,
+                                                      true, false);
             return false;
         }
     }
@@ -289,24 +286,14 @@ void ScreenPopConfigDialog::onScreenPopSelectionChanged(const QItemSelection& se
 
 void ScreenPopConfigDialog::onHeaderCheckboxClicked(bool status)
 {
-    TablePage::SetEveryCheckState(m_model, status ? Qt::Checked : Qt::Unchecked);
-    if (status)
-        m_table->selectAll();
-    else
-        m_table->clearSelection();
+    TablePage::CheckEveryRow(*m_table, status);
 }
 
 void ScreenPopConfigDialog::onTableCheckboxClicked(const QModelIndex& index)
 {
     if (m_header->isChecked())
         return;
-    QItemSelectionModel* selection = m_table->selectionModel();
-    if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked) {
-        selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    } else {
-        for (int column = 0; column < m_model->columnCount(); ++column)
-            selection->select(index.sibling(index.row(), column), QItemSelectionModel::Deselect);
-    }
+    TablePage::FollowRowCheck(*m_table, index, index.data(Qt::CheckStateRole).toInt() == Qt::Checked);
     onScreenPopChanged();
     applyLocks();
 }
@@ -352,14 +339,7 @@ void ScreenPopConfigDialog::handlePressOnIcon(bool bMouseEvent, QPoint point, Sc
 
 void ScreenPopConfigDialog::showEditMenu(bool bMouseEvent, QPoint point)
 {
-    m_editAction->setVisible(false);
-    m_deleteAction->setVisible(false);
-    const bool current = m_table->currentIndex().isValid();
-    m_editAction->setEnabled(current);
-    m_deleteAction->setEnabled(current);
-    m_editAction->setVisible(m_table->selectionModel()->selectedRows().size() == 1);
-    m_deleteAction->setVisible(true);
-    TablePage::ShowMenu(*m_menu, bMouseEvent, point);
+    TablePage::ShowRowMenu(m_menu, *m_table, true, bMouseEvent, point);
 }
 
 void ScreenPopConfigDialog::onRemoveScreenPopRow()

@@ -10,6 +10,7 @@
 // and Delete. Built without table and frame while screen pops are off
 // (697). GUI thread only.
 #include "TableFields.h"
+#include "TablePageParts.h"
 
 #include <QFrame>
 #include <QItemSelection>
@@ -22,8 +23,6 @@ class CLockManager;
 class CPushButtonFocus;
 class CustomConfigFrame;
 class HeaderFrame;
-class QAction;
-class QMenu;
 class QScrollArea;
 class QTableView;
 class ScreenPopDelegate;
@@ -104,7 +103,5 @@ private:
     QWidget* m_editContents = nullptr;
     SettingsGroupFrame* m_editGroup = nullptr;
     HeaderFrame* m_editHeader = nullptr;
-    QMenu* m_menu = nullptr;
-    QAction* m_editAction = nullptr;
-    QAction* m_deleteAction = nullptr;
+    TablePage::RowMenu m_menu{};
 };

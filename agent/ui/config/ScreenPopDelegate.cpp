@@ -25,9 +25,8 @@ void ScreenPopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 bool ScreenPopDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                     const QModelIndex& index)
 {
-    if (IsMenuOfEditableRule(index) && menuEvent(event, option, [this](bool mouse, QPoint point) {
-            emit pressOnIcon(mouse, point, SPF_ContextMenu);
-        }))
+    if (IsMenuOfEditableRule(index) &&
+        menuEvent(event, option, [this](bool mouse, QPoint point) { emit pressOnIcon(mouse, point, SPF_ContextMenu); }))
         return true;
     return CustomDelegate::editorEvent(event, model, option, index);
 }

@@ -117,8 +117,8 @@ void ScreenPopConfigDialog::createScreenPopEditFrame()
     connect(trigger, &ComboBoxFrame::currentDataChanged, this, &ScreenPopConfigDialog::onScreenPopTriggerChanged);
     connect(trigger, &ComboBoxFrame::currentDataChanged, this, dataSlot);
 
-    CheckBoxFrame* complete = checkItem("ThirdPartyComplete", tr("Use Selected Application to Complete Operation"),
-                                        SPF_ThirdpartyComplete);
+    CheckBoxFrame* complete =
+        checkItem("ThirdPartyComplete", tr("Use Selected Application to Complete Operation"), SPF_ThirdpartyComplete);
     connect(complete, &CheckBoxFrame::toggled, this, flagSlot);
     CheckBoxFrame* onlyKxz = checkItem("TriggerIfKXZ", tr("Trigger Only for ACD Calls"), SPF_TriggerOnlyForKXZ);
     connect(onlyKxz, &CheckBoxFrame::toggled, this, &ScreenPopConfigDialog::onScreenPopTriggerOnlyChanged);
@@ -214,7 +214,8 @@ void ScreenPopConfigDialog::updateScreenPopThirdPartyCompleteEnabledState()
     int trigger = frame("Trigger")->getValue().toInt(&converts);
     if (!converts)
         trigger = 0;
-    SetAvailable(frame("ThirdPartyComplete"), trigger == OutgoingTransferInitiated || trigger == OutgoingConferenceInitiated,
+    SetAvailable(frame("ThirdPartyComplete"),
+                 trigger == OutgoingTransferInitiated || trigger == OutgoingConferenceInitiated,
                  tr("Applicable Only for Transfer and Conference Triggers"));
 }
 

@@ -3,12 +3,15 @@
 #include "agent/widgets/FocusButtons.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -49,12 +52,53 @@ CCustomPushButton* MakeDeleteButton(QWidget* parent, const QString& name)
     return button;
 }
 
-QAction* MakeAction(QWidget* parent, const QString& name, const QString& text, const QString& icon)
+QVBoxLayout* MakePageColumn(QWidget* page)
 {
-    auto* action = new QAction(QIcon(icon), text, parent);
-    action->setObjectName(name);
-    action->setToolTip(text);
-    return action;
+    auto* column = new QVBoxLayout(page);
+    column->setObjectName("verticalLayout_2");
+    column->setSpacing(10);
+    column->setContentsMargins(10, 10, 10, 0);
+    return column;
+}
+
+QHBoxLayout* MakeButtonRow(QWidget* add, QWidget* remove)
+{
+    auto* row = new QHBoxLayout;
+    row->setObjectName("horizontalLayout");
+    row->addWidget(add);
+    row->addWidget(remove);
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    return row;
+}
+
+RowMenu MakeRowMenu(QWidget* parent, const QString& editName, const QString& deleteName)
+{
+    const auto action = [parent](const QString& name, const QString& text, const char* icon) {
+        auto* made = new QAction(QIcon(icon), text, parent);
+        made->setObjectName(name);
+        made->setToolTip(text);
+        return made;
+    };
+    RowMenu rowMenu{new QMenu(parent),
+                    action(editName, Tr("Edit"), ":/Icons/Resources/skins/default/icons/interact-btns/edit-icon.svg"),
+                    action(deleteName, Tr("Delete"),
+                           ":/Icons/Resources/skins/default/icons/interact-btns/delete-icon-black.svg")};
+    rowMenu.menu->addAction(rowMenu.edit);
+    rowMenu.menu->addAction(rowMenu.remove);
+    rowMenu.menu->addSeparator();
+    return rowMenu;
+}
+
+void ShowRowMenu(const RowMenu& menu, QTableView& table, bool showDelete, bool mouseEvent, const QPoint& point)
+{
+    menu.edit->setVisible(false);
+    menu.remove->setVisible(false);
+    const bool current = table.currentIndex().isValid();
+    menu.edit->setEnabled(current);
+    menu.remove->setEnabled(current);
+    menu.edit->setVisible(table.selectionModel()->selectedRows().size() == 1);
+    menu.remove->setVisible(showDelete);
+    ShowMenu(*menu.menu, mouseEvent, point);
 }
 
 void SetUpTable(QTableView& table)
@@ -96,6 +140,26 @@ void SetEveryCheckState(QAbstractItemModel* model, int state)
         return;
     for (int row = 0; row < model->rowCount(); ++row)
         model->setData(model->index(row, 0), state, Qt::CheckStateRole);
+}
+
+void CheckEveryRow(QTableView& table, bool checked)
+{
+    SetEveryCheckState(table.model(), checked ? Qt::Checked : Qt::Unchecked);
+    if (checked)
+        table.selectAll();
+    else
+        table.clearSelection();
+}
+
+void FollowRowCheck(QTableView& table, const QModelIndex& shown, bool checked)
+{
+    QItemSelectionModel* selection = table.selectionModel();
+    if (checked) {
+        selection->select(shown, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        return;
+    }
+    for (int column = 0; column < table.model()->columnCount(); ++column)
+        selection->select(shown.sibling(shown.row(), column), QItemSelectionModel::Deselect);
 }
 
 } // namespace TablePage

@@ -93,8 +93,8 @@ TEST(TableDelegatesTest, TheMenuCellPressesTheIconOnlyInsideItsBandAndWithTheLef
         Qt::MouseButton button;
         bool pressed;
     } releases[] = {
-        {kBandLeft, Qt::LeftButton, true},      {kBandLeft + 15, Qt::LeftButton, true},
-        {kBandLeft - 1, Qt::LeftButton, false}, {kBandLeft + 16, Qt::LeftButton, false},
+        {kBandLeft, Qt::LeftButton, true},       {kBandLeft + 15, Qt::LeftButton, true},
+        {kBandLeft - 1, Qt::LeftButton, false},  {kBandLeft + 16, Qt::LeftButton, false},
         {kBandLeft + 4, Qt::RightButton, false},
     };
     for (const auto& release : releases) {
@@ -157,8 +157,14 @@ TEST(TableDelegatesTest, TheCodeEditorAcceptsTheDigitsOfItsType)
         QString text;
         bool accepted;
     } cases[] = {
-        {2, QString(16, '7'), true}, {2, QString(17, '7'), false}, {0, "42", true}, {0, "421", false},
-        {1, "9", true},              {1, "123", false},            {2, "12a", false}, {0, "a", false},
+        {2, QString(16, '7'), true},
+        {2, QString(17, '7'), false},
+        {0, "42", true},
+        {0, "421", false},
+        {1, "9", true},
+        {1, "123", false},
+        {2, "12a", false},
+        {0, "a", false},
     };
     for (const auto& sample : cases) {
         Table table({1, 2, 3}, 3, sample.type);

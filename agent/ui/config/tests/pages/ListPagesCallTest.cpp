@@ -88,7 +88,8 @@ TEST_F(ListPagesTest, SavedRuleAndDefaultCodeReachTheControllersAndACallPopsTheR
         agentControl.Command("hangup", "", kBaresipMs);
         agentControl.Command("dial", stationUri, kBaresipMs);
         return QTest::qWaitFor([&] { return !opened.isEmpty(); }, kRetryMs);
-    })) << Pages().coreLog.Text() << agent.Log();
+    })) << Pages().coreLog.Text()
+        << agent.Log();
     EXPECT_EQ(opened, QStringList{kPopUrl});
     agentControl.Command("hangup", "", kBaresipMs);
 }

@@ -52,8 +52,8 @@ protected:
     void Edit(QTableView* table, int row, int column, const QVariant& value)
     {
         table->selectRow(row);
-        emit qobject_cast<CustomDelegate*>(table->itemDelegate())->updateModelData(table->model()->index(row, column),
-                                                                                 value);
+        emit qobject_cast<CustomDelegate*>(table->itemDelegate())
+            ->updateModelData(table->model()->index(row, column), value);
     }
     // Adds a sign-out code and a rule and edits both.
     void EditBoth()
@@ -129,8 +129,8 @@ TEST_F(ListPagesDialogTest, TheScreenPopPageTakesTheStoredDeviceServicesSignIn)
 {
     ASSERT_EQ(WEQConfigurationModule::SetSetting(743, 4), 0);
     ScreenPopsFromDeviceServices();
-    layers.bridge->AddScreenPop(MappedRecord{{"name", "CRM"}, {"url", "http://crm/"}, {"trigger", 2},
-                                             {"type", 2}, {"readOnly", false}});
+    layers.bridge->AddScreenPop(
+        MappedRecord{{"name", "CRM"}, {"url", "http://crm/"}, {"trigger", 2}, {"type", 2}, {"readOnly", false}});
     Open();
     Show("m_screenPopPageButton");
     dialog->findChild<QTableView*>("m_pScreenPopTableView")->selectRow(0);
@@ -146,8 +146,8 @@ TEST_F(ListPagesDialogTest, BothPagesInCheckedScreenshots)
     qApp->setStyleSheet(QeltoWidgets::StyleSheet());
     layers.bridge->AddReasonCode(0);
     layers.bridge->AddReasonCode(0);
-    layers.bridge->AddScreenPop(MappedRecord{{"name", "CRM"}, {"url", "http://crm/"}, {"trigger", 2},
-                                             {"type", 2}, {"readOnly", false}});
+    layers.bridge->AddScreenPop(
+        MappedRecord{{"name", "CRM"}, {"url", "http://crm/"}, {"trigger", 2}, {"type", 2}, {"readOnly", false}});
     Open();
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));

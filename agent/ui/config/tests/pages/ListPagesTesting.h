@@ -96,8 +96,8 @@ protected:
         layers.bridge->ReloadScreenPops();
         using Hub = WEQAUserInterfaceController;
         QObject::connect(layers.hub,
-                         QOverload<const QString&, MessageType, const QObject*, const char*, bool, QWidget*,
-                                   bool>::of(&Hub::showQuestionMessage),
+                         QOverload<const QString&, MessageType, const QObject*, const char*, bool, QWidget*, bool>::of(
+                             &Hub::showQuestionMessage),
                          &receiver, [this](const QString& text, MessageType, const QObject* target, const char* slot) {
                              questions << text;
                              Answer(target, slot, 1);

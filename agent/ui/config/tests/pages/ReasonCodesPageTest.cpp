@@ -106,12 +106,12 @@ TEST_F(ReasonCodesPageTest, TheDeleteButtonIsOnlyOnForWhatMayGo)
         std::initializer_list<const char*> checked;
         bool enabled;
     } cases[] = {
-        {{"0"}, {}, false},        // the default alone, nothing checked
-        {{"2"}, {}, true},         // a code the agent added
-        {{"0", "2"}, {}, false},   // the default among the selection
-        {{}, {"0"}, false},        // the default as the only checked row
-        {{}, {"2"}, true},         // one added code checked
-        {{}, {"0", "2"}, true},    // two checked: the deletion keeps the default
+        {{"0"}, {}, false},      // the default alone, nothing checked
+        {{"2"}, {}, true},       // a code the agent added
+        {{"0", "2"}, {}, false}, // the default among the selection
+        {{}, {"0"}, false},      // the default as the only checked row
+        {{}, {"2"}, true},       // one added code checked
+        {{}, {"0", "2"}, true},  // two checked: the deletion keeps the default
         {{}, {"2", "3"}, true},
     };
     for (const auto& sample : cases) {

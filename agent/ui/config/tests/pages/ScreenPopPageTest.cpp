@@ -61,10 +61,14 @@ protected:
     // A rule as a device-services configuration or an earlier save left it.
     void AddRule(const QString& name, bool readOnly)
     {
-        layers.bridge->AddScreenPop(MappedRecord{{"name", name},           {"url", "http://127.0.0.1/" + name},
-                                                 {"params", ""},            {"trigger", 1},
-                                                 {"triggerOnlyForKXZ", false}, {"kxz", ""},
-                                                 {"readOnly", readOnly},    {"type", 2}});
+        layers.bridge->AddScreenPop(MappedRecord{{"name", name},
+                                                 {"url", "http://127.0.0.1/" + name},
+                                                 {"params", ""},
+                                                 {"trigger", 1},
+                                                 {"triggerOnlyForKXZ", false},
+                                                 {"kxz", ""},
+                                                 {"readOnly", readOnly},
+                                                 {"type", 2}});
     }
     void Select(int row) { table->selectRow(row); }
     void Back(const ScreenPopConfigDialog& page) { page.findChild<QRadioButton*>()->click(); }
@@ -149,9 +153,14 @@ TEST_F(ScreenPopPageTest, ARuleForACDCallsOnlyNeedsItsKXZ)
 
 TEST_F(ScreenPopPageTest, ShowingARuleWritesNothingIntoAnotherRule)
 {
-    layers.bridge->AddScreenPop(MappedRecord{{"name", "Sales"}, {"url", "http://crm/"}, {"trigger", 7},
-                                             {"triggerOnlyForKXZ", true}, {"kxz", "sales"},
-                                             {"thirdpartyComplete", true}, {"readOnly", false}, {"type", 2}});
+    layers.bridge->AddScreenPop(MappedRecord{{"name", "Sales"},
+                                             {"url", "http://crm/"},
+                                             {"trigger", 7},
+                                             {"triggerOnlyForKXZ", true},
+                                             {"kxz", "sales"},
+                                             {"thirdpartyComplete", true},
+                                             {"readOnly", false},
+                                             {"type", 2}});
     AddRule("Other", false);
     const MappedRecord other = model->records().at(1);
     auto page = Open();
