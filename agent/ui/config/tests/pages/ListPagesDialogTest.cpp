@@ -14,6 +14,7 @@
 #include "testing/qt/LayoutCheck.h"
 #include "testing/qt/Screenshot.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -167,6 +168,14 @@ TEST_F(ListPagesDialogTest, BothPagesInCheckedScreenshots)
         EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, page.text), nullptr) << page.text;
         EXPECT_EQ(QeltoTest::LayoutFaults(*dialog, shot), "") << page.shot;
     }
+    // The rule in the editing frame.
+    dialog->findChild<QTableView*>("m_pScreenPopTableView")->selectRow(0);
+    dialog->findChild<QAction*>("ActEditScreenPop")->trigger();
+    QTest::qWait(50);
+    const QImage editing = QeltoTest::TakeScreenshot(*dialog, "config-dialog-screen-pop-editing");
+    EXPECT_EQ(QeltoTest::CheckScreenshot(editing, QSize(825, 600), true), "");
+    EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, "\u200ECRM - Editing"), nullptr);
+    EXPECT_EQ(QeltoTest::LayoutFaults(*dialog, editing), "");
 }
 
 } // namespace

@@ -141,6 +141,7 @@ TEST_F(ScreenPopPageTest, ARuleForACDCallsOnlyNeedsItsKXZ)
     addButton->click();
     auto* url = Item(*page, "Url");
     QMetaObject::invokeMethod(url, "textEdited", Q_ARG(QString, "http://crm.example/"));
+    EXPECT_FALSE(Item(*page, "KXZ")->isEnabled()) << "while the rule is for every call";
     Item(*page, "TriggerIfKXZ")->setValue(true);
     EXPECT_TRUE(Item(*page, "KXZ")->isEnabled());
     EXPECT_FALSE(page->isScreenPopDataValid());
