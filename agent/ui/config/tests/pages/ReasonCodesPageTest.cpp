@@ -10,9 +10,11 @@
 #include "agent/ui/config/CustomDelegate.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -213,6 +215,24 @@ TEST_F(ReasonCodesPageTest, TheRowMenuHidesDeleteOnTheDefaultAndEditForSeveralRo
         EXPECT_EQ(menu->pos(), QPoint(10, 10));
         menu->hide();
     }
+}
+
+TEST_F(ReasonCodesPageTest, ADoubleClickEditsNoTextButMakesTheDefault)
+{
+    auto page = Open();
+    addButton->click();
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    const auto doubleClick = [this](int column) {
+        const QRect cell = table->visualRect(table->model()->index(Row("2"), column));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    };
+    doubleClick(3);
+    EXPECT_EQ(table->viewport()->findChild<QLineEdit*>(), nullptr) << "the code opens only through Edit";
+    doubleClick(2);
+    EXPECT_EQ(Flags("2"), 7);
+    EXPECT_EQ(Flags("0"), 2);
 }
 
 TEST_F(ReasonCodesPageTest, ThePageLeavesNoCheckMarkInTheSharedModel)
