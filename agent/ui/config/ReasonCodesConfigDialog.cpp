@@ -228,14 +228,12 @@ void ReasonCodesConfigDialog::onReasonCodeChanged()
     for (const QModelIndex& row : m_table->selectionModel()->selectedRows()) {
         const int flags = rowFlags(row.row());
         const bool editable = flags & ReasonCodesTableModel::kEditable;
-        if ((flags & ReasonCodesTableModel::kRemovable) && !(flags & ReasonCodesTableModel::kDefault))
-            veto = !editable;
-        else if (checked.isEmpty())
-            veto = true;
-        else if (checked.size() == 1)
+        const bool removable =
+            (flags & ReasonCodesTableModel::kRemovable) && !(flags & ReasonCodesTableModel::kDefault);
+        if (!removable && checked.size() == 1)
             veto = m_proxy->mapToSource(row).row() == checked.first();
         else
-            veto = !editable;
+            veto = !editable || (!removable && checked.isEmpty());
         if (veto)
             break;
     }
@@ -244,16 +242,9 @@ void ReasonCodesConfigDialog::onReasonCodeChanged()
 
 void ReasonCodesConfigDialog::updateDeleteButtonState(bool disable)
 {
-    bool enabled = false;
-    if (disable || !m_proxy)
-        enabled = false;
-    else if (m_lockManager && m_lockManager->isControlLocked(m_deleteButton->objectName()))
-        enabled = false;
-    else if (m_proxy->rowCount() < 2)
-        enabled = false;
-    else
-        enabled = m_table->selectionModel()->hasSelection() || !m_model->getCheckedRows().isEmpty();
-    m_deleteButton->setEnabled(enabled);
+    const bool locked = m_lockManager && m_lockManager->isControlLocked(m_deleteButton->objectName());
+    m_deleteButton->setEnabled(!disable && m_proxy && !locked && m_proxy->rowCount() >= 2 &&
+                               (m_table->selectionModel()->hasSelection() || !m_model->getCheckedRows().isEmpty()));
 }
 
 void ReasonCodesConfigDialog::handlePressOnIcon(bool bMouseEvent, QPoint point, ReasonCodesFields field)

@@ -319,16 +319,10 @@ void ScreenPopConfigDialog::onScreenPopChanged()
 
 void ScreenPopConfigDialog::updateDeleteButtonState(bool disable)
 {
-    bool enabled = false;
-    if (disable)
-        enabled = false;
-    else if (m_lockManager && m_lockManager->isControlLocked("m_pScreenPopRemoveBtn"))
-        enabled = false;
-    else if (m_table->selectionModel()->hasSelection())
-        enabled = m_table->isEnabled() && !underDeviceServicesLock();
-    else
-        enabled = !m_model->getCheckedRows().isEmpty() && m_table->isEnabled() && !underDeviceServicesLock();
-    m_deleteButton->setEnabled(enabled);
+    const bool locked = m_lockManager && m_lockManager->isControlLocked("m_pScreenPopRemoveBtn");
+    const bool rowsChosen = m_table->selectionModel()->hasSelection() || !m_model->getCheckedRows().isEmpty();
+    m_deleteButton->setEnabled(!disable && !locked && rowsChosen && m_table->isEnabled() &&
+                               !underDeviceServicesLock());
 }
 
 void ScreenPopConfigDialog::handlePressOnIcon(bool bMouseEvent, QPoint point, ScreenPopFields field)
