@@ -22,9 +22,6 @@ enum class GreetingsFields : int {
     KXZ = 1,
     Description = 2,
     AutoPlay = 3,
-    FilePath = 4,
-    Duration = 5,
-    OrderId = 7,
     Menu = 10,
 };
 
