@@ -1,55 +1,74 @@
 #include "GreetingDelegate.h"
 
-#include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/ui/base/LockManager.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QItemEditorFactory>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
-GreetingsFields FieldOf(const QModelIndex& index)
+constexpr int kAutoPlayField = 3;
+constexpr const char* kMenuIcon = ":/Icons/Resources/skins/default/icons/interact-btns/more-hor-min.svg";
+
+int FieldOf(const QModelIndex& index)
 {
-    return GreetingsFields(index.data(Qt::UserRole).toInt());
+    return index.data(Qt::UserRole).toInt();
 }
 
 } // namespace
 
 GreetingDelegate::GreetingDelegate(CLockManager* lockManager, QObject* parent)
-    : CustomDelegate(parent), m_lockManager(lockManager)
+    : QStyledItemDelegate(parent), m_lockManager(lockManager)
 {
 }
 
-bool GreetingDelegate::locked(const char* name) const
+QRect GreetingDelegate::iconBand(const QRect& cell)
 {
-    return m_lockManager && m_lockManager->isControlLocked(name);
+    return QRect(cell.center().x() - 8, cell.top(), 16, cell.height());
 }
 
 void GreetingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (!index.isValid())
         return;
-    if (FieldOf(index) == GreetingsFields::Menu)
-        paintMenuCell(painter, option);
-    else
-        CustomDelegate::paint(painter, option, index);
+    if (FieldOf(index) != kMenuField) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &option, painter, option.widget);
+    QStyleOptionButton button;
+    button.state = option.state;
+    button.palette = option.palette;
+    button.features = QStyleOptionButton::Flat;
+    button.rect = QRect(option.rect.center().x() - 8, option.rect.top() + option.rect.height() / 2 - 2, 16, 4);
+    button.icon = QIcon(kMenuIcon);
+    button.iconSize = QSize(16, 4);
+    style->drawControl(QStyle::CE_PushButtonLabel, &button, painter, option.widget);
 }
 
 QWidget* GreetingDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                         const QModelIndex& index) const
 {
     if (itemEditorFactory())
-        return CustomDelegate::createEditor(parent, option, index);
-    if (FieldOf(index) == GreetingsFields::AutoPlay) {
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    const auto locked = [this](const char* name) { return m_lockManager && m_lockManager->isControlLocked(name); };
+    if (FieldOf(index) == kAutoPlayField) {
         auto* box = new QComboBox(parent);
-        box->addItems(CWEQAdaptor::Instance()->GetAutoPlayList());
+        box->addItems(m_autoPlayList);
         box->setCurrentIndex(index.data(Qt::EditRole).toInt());
         box->setEnabled(!locked("ConfigurationDialog_GreetingsTab_TableView_GreetingAutoplay"));
         return box;
     }
-    QLineEdit* edit = createLineEdit(parent);
+    auto* edit = new QLineEdit(parent);
+    edit->setAutoFillBackground(true);
+    edit->setMouseTracking(true);
     edit->setEnabled(!locked("ConfigurationDialog_GreetingsTab_TableView_NameAndKxz"));
     return edit;
 }
@@ -57,32 +76,27 @@ QWidget* GreetingDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 void GreetingDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
 {
     WEQ_TRACE() << "Enter";
-    auto* box = qobject_cast<QComboBox*>(editor);
-    if (FieldOf(index) == GreetingsFields::AutoPlay && box)
-        emitUpdate(index, box->currentIndex());
+    if (auto* box = qobject_cast<QComboBox*>(editor); box && FieldOf(index) == kAutoPlayField)
+        emit updateModelData(index, box->currentIndex());
     else if (auto* edit = qobject_cast<QLineEdit*>(editor))
-        emitUpdate(index, edit->text());
+        emit updateModelData(index, edit->text());
 }
 
 bool GreetingDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                    const QModelIndex& index)
 {
-    if (FieldOf(index) == GreetingsFields::Menu && menuEvent(event, option, [this](bool mouse, QPoint point) {
-            emit pressOnIcon(mouse, point, GreetingsFields::Menu);
-        }))
-        return true;
-    return CustomDelegate::editorEvent(event, model, option, index);
-}
-
-void RecordDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(editor))
-        edit->setText(index.data(Qt::DisplayRole).toString());
-    else
-        CustomDelegate::setEditorData(editor, index);
-}
-
-void RecordDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
-{
-    editor->setGeometry(option.rect.adjusted(2, 2, -2, -2));
+    if (FieldOf(index) == kMenuField) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && iconBand(option.rect).contains(mouse->pos()))
+                emit pressOnIcon(true, QPoint(), kMenuField);
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+            const QPoint corner = iconBand(option.rect).bottomRight();
+            emit pressOnIcon(false, option.widget ? option.widget->mapToGlobal(corner) : corner, kMenuField);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
 }

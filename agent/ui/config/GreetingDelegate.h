@@ -1,45 +1,40 @@
 #pragma once
-// The greeting table's delegate: the context-menu icon in the menu column;
-// the auto-play cell edits in a combo box of the bridge's auto-play texts,
-// the KXZ and rule-name cells in a line edit, each disabled while the lock
-// manager locks it ("..._GreetingAutoplay", "..._NameAndKxz"; read when the
-// editor opens).
-#include "CustomDelegate.h"
-#include "TableFields.h"
+// The greetings table's cells: the context-menu column (field 10) shows the
+// menu icon, and a left click on it or Space on the cell raises
+// `pressOnIcon` (true with the null point for the mouse, else false with
+// the icon band's bottom-right corner on the screen). Editors of the
+// editable fields (a trigger box for field 3, a line edit for 1 and 2) are
+// disabled by the administrator's locks; a committed edit leaves as
+// `updateModelData`, the model is never written here.
+#include <QStyledItemDelegate>
 
 class CLockManager;
 
-class GreetingDelegate : public CustomDelegate {
+class GreetingDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
+    static constexpr int kMenuField = 10;
+
     GreetingDelegate(CLockManager* lockManager, QObject* parent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // The combo box's index for the auto-play cell, a line edit's text.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-
-signals:
-    void pressOnIcon(bool mouseEvent, QPoint point, GreetingsFields field);
-
-protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
+    // The trigger texts the trigger editor offers.
+    void setAutoPlayList(const QStringList& texts) { m_autoPlayList = texts; }
+
+    // The 16-pixel band of the menu icon in a cell.
+    static QRect iconBand(const QRect& cell);
+
+signals:
+    void updateModelData(const QModelIndex& index, const QVariant& data) const;
+    void pressOnIcon(bool mouseEvent, const QPoint& point, int field);
+
 private:
-    bool locked(const char* name) const;
-
     CLockManager* m_lockManager;
-};
-
-// The recordings list's delegate: the name edits from its shown text (the
-// file name without extension), inset by 2 pixels in the cell.
-class RecordDelegate : public CustomDelegate {
-    Q_OBJECT
-public:
-    using CustomDelegate::CustomDelegate;
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override;
+    QStringList m_autoPlayList;
 };
