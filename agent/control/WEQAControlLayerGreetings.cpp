@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -20,6 +21,17 @@ constexpr int kGreetingInfo = 6;
 constexpr const char* kGreetingTable = "Greetings";
 
 const QStringList kGreetingColumns = {"id", "description", "kxz", "autoPlay", "filePath", "duration", "orderId"};
+
+// The file a greeting path names, so that one file is one entry whatever
+// form a rule or a folder listing gave it: a relative path is inside the
+// greetings folder, "\\" separates like "/" (paths stored by older
+// editions), and "." and ".." are resolved.
+QString GreetingFileKey(const QString& path)
+{
+    QString slashed = path;
+    slashed.replace('\\', '/');
+    return QDir::cleanPath(QDir(WEQConfigurationModule::GreetingsFolder()).absoluteFilePath(slashed));
+}
 
 [[noreturn]] void InvalidGreetingIndex()
 {
@@ -244,19 +256,24 @@ QStringList WEQAControlLayer::getAvailableGreetingList()
 {
     WEQ_TRACE() << "Enter";
     QStringList paths;
-    const QDir greetings(WEQConfigurationModule::GreetingsFolder());
+    QSet<QString> files;
+    const auto add = [&](const QString& path) {
+        if (!files.contains(GreetingFileKey(path))) {
+            files.insert(GreetingFileKey(path));
+            paths << QDir::toNativeSeparators(path);
+        }
+    };
     for (const MappedRecord& record : m_pGreetingsModel->records()) {
         const QString path = record.value("filePath").toString();
-        if (!path.isEmpty() && QFileInfo::exists(greetings.absoluteFilePath(path)))
-            paths << QDir::toNativeSeparators(path);
+        if (!path.isEmpty() && QFileInfo::exists(GreetingFileKey(path)))
+            add(path);
     }
     for (const QString& folder :
          {WEQConfigurationModule::GreetingsFolder(), WEQConfigurationModule::GetKorpGreetingsFolder()}) {
         const QDir dir(folder);
         for (const QString& name : dir.entryList({"*.lbc"}, QDir::NoFilter, QDir::Name | QDir::IgnoreCase))
-            paths << QDir::toNativeSeparators(dir.filePath(name));
+            add(dir.filePath(name));
     }
-    paths.removeDuplicates();
     return paths;
 }
 
@@ -275,9 +292,12 @@ GreetingsListModel* WEQAControlLayer::getGreetingsListModel()
 int WEQAControlLayer::getRowGreetingsListByPath(const QString& path)
 {
     WEQ_TRACE() << "Enter";
+    if (path.isEmpty())
+        return -1;
+    const QString file = GreetingFileKey(path);
     const QList<MappedRecord>& records = m_pGreetingFilesModel->records();
     for (int row = records.size() - 1; row >= 0; --row) {
-        if (records.at(row).value("filePath").toString() == path)
+        if (GreetingFileKey(records.at(row).value("filePath").toString()) == file)
             return row;
     }
     return -1;

@@ -102,16 +102,21 @@ TEST_F(GreetingsTest, FilesFromRulesAndFoldersListedOnce)
     for (const char* name : {"/a.lbc", "/b.lbc", "/notes.txt", "/KORP/c.lbc"})
         Touch(folder + name);
     Rule("", 0, folder + "/b.lbc", 1);
-    Rule("", 0, "a.lbc", 2);       // relative to the greetings folder
-    Rule("", 0, "missing.lbc", 3); // gone from the disk
+    Rule("", 0, "a.lbc", 2);        // relative to the greetings folder
+    Rule("", 0, "missing.lbc", 3);  // gone from the disk
+    Rule("", 0, "KORP\\c.lbc", 4); // an older edition's separator
     control->loadGreetings();
-    const QStringList expected = {folder + "/b.lbc", "a.lbc", folder + "/a.lbc", folder + "/KORP/c.lbc"};
+    // One entry per file, in the form first found.
+    const QStringList expected = {folder + "/b.lbc", "a.lbc", "KORP\\c.lbc"};
     EXPECT_EQ(control->getAvailableGreetingList(), expected);
     GreetingsListModel* files = control->getGreetingsListModel();
-    EXPECT_EQ(files->rowCount(), 4);
+    EXPECT_EQ(files->rowCount(), 3);
+    EXPECT_EQ(control->getRowGreetingsListByPath(folder + "/KORP/c.lbc"), 2);
     control->addGreetingPath("a.lbc");
-    EXPECT_EQ(control->getRowGreetingsListByPath("a.lbc"), 4);
+    EXPECT_EQ(control->getRowGreetingsListByPath("a.lbc"), 3);
+    EXPECT_EQ(control->getRowGreetingsListByPath(folder + "/./a.lbc"), 3);
     EXPECT_EQ(control->getRowGreetingsListByPath("A.lbc"), -1);
+    EXPECT_EQ(control->getRowGreetingsListByPath(""), -1);
 }
 
 TEST_F(GreetingsTest, SaveDropsUnfinishedRules)
