@@ -202,6 +202,8 @@ bool ConfigDialogWindow::isParamOK()
         message += text("Reason Codes table has duplicate entries.\n");
         ok = false;
     }
+    if (!greetingsChecked())
+        return false;
     if (!ok && services.showError)
         services.showError(message, this);
     return ok;
@@ -358,6 +360,7 @@ void ConfigDialogWindow::saveData()
     }
     save.commit();
     saveListPages();
+    saveGreetings();
 }
 
 void ConfigDialogWindow::accept()
@@ -381,5 +384,6 @@ void ConfigDialogWindow::reject()
 {
     WEQ_TRACE().SetLevel(kDataInfo) << "Cancel change settings";
     restoreListPages();
+    restoreGreetings();
     QDialog::reject();
 }

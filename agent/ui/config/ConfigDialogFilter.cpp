@@ -49,7 +49,7 @@ void ConfigDialogWindow::onSettingsFilterChanged(int id)
     }
     for (SettingsGroupFrame* group : groups())
         group->setVisible(!group->isHiddenByUser() && (id == 0 || pageGroups.value(id).contains(group->objectName())));
-    scrollArea->show();
+    scrollArea->setVisible(!showGreetingsPage(id));
     scrollArea->verticalScrollBar()->setValue(0);
 }
 

@@ -1,5 +1,7 @@
 #include "ConfigDialogServices.h"
 
+#include "GreetingAudio.h"
+#include "GreetingsBridge.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/AgentFeatureManager.h"
 #include "agent/main/options/CommandLineOptions.h"
@@ -36,5 +38,7 @@ ConfigDialogServices ConfigDialogServices::Application()
             features->updateFeaturesLockState(bridge->GetAgentState() > 0);
         bridge->ChangeAgentReadyMode();
     };
+    services.greetings = GreetingsBridge::Application();
+    services.greetingAudio = GreetingAudio::Application();
     return services;
 }

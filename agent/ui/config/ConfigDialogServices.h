@@ -6,6 +6,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class GreetingAudio;
+class GreetingsBridge;
 
 struct ConfigDialogServices {
     struct State {
@@ -24,6 +28,10 @@ struct ConfigDialogServices {
     // After a saved change of the agent's ready mode: the feature buttons'
     // lock state and the ready mode applied to the agent.
     std::function<void()> readyModeChanged;
+    // The greetings page's rules, files and audio; without them the dialog
+    // has no greetings page.
+    std::shared_ptr<GreetingsBridge> greetings;
+    std::shared_ptr<GreetingAudio> greetingAudio;
 
     // The application bridge's flags and message boxes, and the command
     // line's storage option.

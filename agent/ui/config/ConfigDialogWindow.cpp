@@ -80,6 +80,7 @@ ConfigDialogWindow::ConfigDialogWindow(CLockManager* lockManager, QWidget* paren
     scrollContents->setLayout(groupLayout);
     scrollArea->verticalScrollBar()->setObjectName("ConfigurationDialog_SettingsTab_VerticalScrollBar");
     setupNavigation();
+    setupGreetingsPage();
     fillPageGroups();
     noResultsLabel->hide();
     WEQ_TRACE() << "End";
@@ -277,11 +278,6 @@ void ConfigDialogWindow::onRestartRequiredSettingChanged()
 void ConfigDialogWindow::onDesktopResized(int)
 {
     adjustToScreen();
-}
-
-void ConfigDialogWindow::onInputDeviceAvailabilityChanged(bool)
-{
-    // The greetings page that takes it is not part of this dialog yet.
 }
 
 void ConfigDialogWindow::updateItemsState(const QVariantList& items)

@@ -22,6 +22,7 @@
 
 class CustomConfigFrame;
 class CLockManager;
+class GreetingsConfigDialog;
 class GroupButton;
 class QAbstractButton;
 class QButtonGroup;
@@ -121,6 +122,17 @@ private:
 
     // ConfigDialogRules.cpp.
     DisableReasons currentReasons();
+
+    // ConfigDialogGreetings.cpp: the greetings page (page 13), its entry
+    // of the navigation tree, its check, save and cancel.
+    void setupGreetingsPage();
+    // Shows the page for page 13, hides it otherwise; true when shown.
+    bool showGreetingsPage(int id);
+    // False, with the message shown, while a rule is incomplete.
+    bool greetingsChecked();
+    void saveGreetings();
+    void restoreGreetings();
+    GreetingsConfigDialog* greetingsPage = nullptr;
 
     CLockManager* lockManager;
     ConfigDialogServices services;

@@ -31,6 +31,9 @@ public:
     void UpdateGreetingPath(int row, const QVariant& path) override { bridge()->UpdateGreetingPath(row, path); }
     void RemoveGreetingPath(int row) override { bridge()->RemoveGreetingPath(row); }
     int GetRowGreetingsListByPath(const QString& path) override { return bridge()->GetRowGreetingsListByPath(path); }
+    bool HasEmptyGreetingFields() override { return bridge()->HasEmptyGreetingFields(); }
+    bool SaveGreetings() override { return bridge()->SaveGreetings(); }
+    void RestoreGreetings() override { bridge()->RestoreGreetings(); }
     void ShowErrorMessage(const QString& text, QWidget* parent, bool modal) override
     {
         bridge()->ShowErrorMessage(text, MessageType(kConfigurationMessageType), nullptr, nullptr, parent, modal,

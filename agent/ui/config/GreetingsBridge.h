@@ -35,6 +35,12 @@ public:
     virtual void RemoveGreetingPath(int row) = 0;
     // The last row of the file list holding exactly the path, else -1.
     virtual int GetRowGreetingsListByPath(const QString& path) = 0;
+    // A rule without a name, a KXZ pattern or a measured recording.
+    virtual bool HasEmptyGreetingFields() = 0;
+    // Store or reload the rules, each only when they changed; the store is
+    // false when a rule could not be written.
+    virtual bool SaveGreetings() = 0;
+    virtual void RestoreGreetings() = 0;
 
     virtual void ShowErrorMessage(const QString& text, QWidget* parent, bool modal) = 0;
     virtual void ShowQuestionMessage(const QString& text, const QObject* receiver, const char* slot,

@@ -21,6 +21,7 @@
 #include "agent/widgets/FocusButtons.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
 #include <QEvent>
@@ -224,7 +225,17 @@ void GreetingsConfigDialog::buildEditingFrame()
     ruleNameFrame = named(new TextEditFrame(contents), "Rule Name", "RuleName");
     kxzFrame = named(new TextEditFrame(contents), "KXZ Name Pattern", "KXZPattren");
     autoPlayFrame = named(new ComboBoxFrame(contents), "Auto Play only if", "AutoPlay");
-    autoPlayFrame->addItems(bridge->GetAutoPlayList());
+    const QStringList triggers = bridge->GetAutoPlayList();
+    autoPlayFrame->addItems(triggers);
+    // The style sheet's padding is not in the box's own size: room for the
+    // longest trigger text in average characters.
+    if (auto* box = autoPlayFrame->findChild<QComboBox*>("m_pComboBox")) {
+        int longest = 0;
+        for (const QString& trigger : triggers)
+            longest = std::max(longest, static_cast<int>(trigger.size()));
+        box->setMinimumContentsLength(longest);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
     recordListFrame = named(new RecordListFrame(contents), "File Name", "FileName");
     filePathFrame = named(new FilePathFrame(contents), "File Path", "FilePath");
     filePathFrame->setButtonText(GreetingsText("Change..."));

@@ -32,6 +32,62 @@
 namespace GreetingsTest {
 namespace {
 
+// A data folder with agent.db, a control layer with its greetings loaded,
+// and the page over both.
+class GreetingsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(QString::fromStdString(home.Path()) + "/db");
+        QDir().mkpath(WEQConfigurationModule::GreetingsFolder());
+        ControlLayerDatabase::openDB();
+        control = std::make_unique<WEQAControlLayer>();
+        control->loadGreetings();
+        bridge = std::make_shared<ControlLayerGreetings>(*control);
+        audio = std::make_shared<FakeGreetingAudio>();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        control.reset();
+    }
+
+    void Open()
+    {
+        page = std::make_unique<GreetingsConfigDialog>(nullptr, nullptr, bridge, audio);
+        page->resize(815, 569);
+    }
+    // A greeting file of the greetings folder with some content.
+    static QString File(const QString& name, const QByteArray& content = "audio")
+    {
+        const QString path = QDir(WEQConfigurationModule::GreetingsFolder()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    void Rule(const QString& name, const QString& kxz, const QString& path, int duration)
+    {
+        control->addGreeting(
+            {{"description", name}, {"kxz", kxz}, {"autoPlay", 1}, {"filePath", path}, {"duration", duration}});
+    }
+    template <class Widget>
+    Widget* Child(const QString& name) const
+    {
+        auto* widget = page->findChild<Widget*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    MappedRecord Record(int row) const { return control->getGreetingsModel()->records().value(row); }
+
+    TempDir home;
+    ScopedEnv env{"QELTO_AGENT_HOME", home.Path().c_str()};
+    std::unique_ptr<WEQAControlLayer> control;
+    std::shared_ptr<ControlLayerGreetings> bridge;
+    std::shared_ptr<FakeGreetingAudio> audio;
+    std::unique_ptr<GreetingsConfigDialog> page;
+};
+
 constexpr const char* kGroup = "ConfigurationDialog_SettingsTab_GreetingsSettings";
 
 class PageTest : public GreetingsPageTest {

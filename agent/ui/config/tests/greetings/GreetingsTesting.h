@@ -1,9 +1,8 @@
 #pragma once
-// The greetings page over a control layer of the test's own (a temporary
-// data folder with agent.db): a bridge that hands the page's edits to that
-// control layer and keeps the messages and questions it was asked to show,
-// and an audio layer that records what it was asked and answers as the test
-// set it.
+// The greetings page's doubles: a bridge that hands the page's edits to a
+// control layer of the test's own and keeps the messages and questions it
+// was asked to show, and an audio layer that records what it was asked and
+// answers as the test set it.
 #include "agent/control/ControlLayerDatabase.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/settings/DataFolder.h"
@@ -64,6 +63,9 @@ public:
         Guarded("Failed to remove greeting path.", [&] { m_control.removeGreetingPath(row); });
     }
     int GetRowGreetingsListByPath(const QString& path) override { return m_control.getRowGreetingsListByPath(path); }
+    bool HasEmptyGreetingFields() override { return m_control.hasEmptyGreetingFields(); }
+    bool SaveGreetings() override { return m_control.saveGreetingsIfChanged(); }
+    void RestoreGreetings() override { m_control.loadGreetingsIfChanged(); }
     void ShowErrorMessage(const QString& text, QWidget*, bool) override { errors << text; }
     void ShowQuestionMessage(const QString& text, const QObject* receiver, const char* slot, QWidget*) override
     {
@@ -148,62 +150,6 @@ public:
     std::map<QString, int> durations;
     QStringList played;
     QList<uint32_t> stopped;
-};
-
-// A data folder with agent.db, a control layer with its greetings loaded,
-// and the page over both.
-class GreetingsPageTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        QDir().mkpath(QString::fromStdString(home.Path()) + "/db");
-        QDir().mkpath(WEQConfigurationModule::GreetingsFolder());
-        ControlLayerDatabase::openDB();
-        control = std::make_unique<WEQAControlLayer>();
-        control->loadGreetings();
-        bridge = std::make_shared<ControlLayerGreetings>(*control);
-        audio = std::make_shared<FakeGreetingAudio>();
-    }
-    void TearDown() override
-    {
-        page.reset();
-        control.reset();
-    }
-
-    void Open()
-    {
-        page = std::make_unique<GreetingsConfigDialog>(nullptr, nullptr, bridge, audio);
-        page->resize(815, 569);
-    }
-    // A greeting file of the greetings folder with some content.
-    static QString File(const QString& name, const QByteArray& content = "audio")
-    {
-        const QString path = QDir(WEQConfigurationModule::GreetingsFolder()).filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path;
-    }
-    void Rule(const QString& name, const QString& kxz, const QString& path, int duration)
-    {
-        control->addGreeting(
-            {{"description", name}, {"kxz", kxz}, {"autoPlay", 1}, {"filePath", path}, {"duration", duration}});
-    }
-    template <class Widget>
-    Widget* Child(const QString& name) const
-    {
-        auto* widget = page->findChild<Widget*>(name);
-        EXPECT_NE(widget, nullptr) << name.toStdString();
-        return widget;
-    }
-    MappedRecord Record(int row) const { return control->getGreetingsModel()->records().value(row); }
-
-    TempDir home;
-    ScopedEnv env{"QELTO_AGENT_HOME", home.Path().c_str()};
-    std::unique_ptr<WEQAControlLayer> control;
-    std::shared_ptr<ControlLayerGreetings> bridge;
-    std::shared_ptr<FakeGreetingAudio> audio;
-    std::unique_ptr<GreetingsConfigDialog> page;
 };
 
 } // namespace GreetingsTest
