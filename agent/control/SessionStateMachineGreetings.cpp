@@ -21,20 +21,6 @@ namespace {
 
 constexpr int kGreetingDelay = 829;
 
-// The greeting's absolute path: a file of the greetings folder or of its
-// sub-folder of the device-services server's files, named relatively or
-// absolutely; empty for a path that leads anywhere else.
-QString GreetingPath(const QString& name)
-{
-    const QFileInfo file(QDir(WEQConfigurationModule::GreetingsFolder()).absoluteFilePath(name));
-    const QString folder = QDir::cleanPath(file.absolutePath());
-    if (file.fileName().isEmpty() || file.fileName() == QLatin1String("..") ||
-        (folder != QDir(WEQConfigurationModule::GreetingsFolder()).absolutePath() &&
-         folder != QDir(WEQConfigurationModule::GetKorpGreetingsFolder()).absolutePath()))
-        return QString();
-    return QDir::cleanPath(file.absoluteFilePath());
-}
-
 } // namespace
 
 void CSessionStateMachine::startGreetingOnAnswer(int previousState)
@@ -86,8 +72,12 @@ void CSessionStateMachine::playGreetingLocked()
 {
     if (m_greetingFilePath.isEmpty())
         return;
-    const QString greeting = GreetingPath(m_greetingFilePath);
-    if (greeting.isEmpty()) {
+    // The greeting is a file of the greetings folder or of a folder in it
+    // (the device-services downloads, the page's recordings by their whole
+    // path), never a path that leaves it.
+    const QString folder = QDir::cleanPath(WEQConfigurationModule::GreetingsFolder());
+    const QString file = QDir::cleanPath(QDir(folder).absoluteFilePath(m_greetingFilePath));
+    if (!file.startsWith(folder + '/')) {
         WEQ_TRACE().SetLevel(SessionValues::kLogError) << "Greeting file name refused: " << m_greetingFilePath;
         return;
     }
@@ -96,7 +86,7 @@ void CSessionStateMachine::playGreetingLocked()
         WEQ_TRACE().SetLevel(SessionValues::kLogError) << "No audio adaptor plays the greeting";
         return;
     }
-    const Utils::CStringW path = ToCString(greeting);
+    const Utils::CStringW path = ToCString(file);
     int durationMs = 0;
     audio->GetFileDuration(path, durationMs);
     try {

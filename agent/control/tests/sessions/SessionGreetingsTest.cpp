@@ -160,10 +160,20 @@ TEST_F(SessionGreetingsTest, AGreetingOutsideTheFolderOrTheComputersAudioIsNotPl
     services.greetings["Sales"] = "../hello.wav";
     Answered(1);
     EXPECT_TRUE(LoggedLine("Greeting file name refused: ../hello.wav"));
-    services.greetings["Sales"] = "sub/hello.wav";
+    services.greetings["Sales"] = "/tmp/hello.wav";
     Answered(2);
-    EXPECT_TRUE(LoggedLine("Greeting file name refused: sub/hello.wav"));
+    EXPECT_TRUE(LoggedLine("Greeting file name refused: /tmp/hello.wav"));
+    services.greetings["Sales"] = WEQConfigurationModule::GreetingsFolder() + "/../Greetings-other/hello.wav";
+    Answered(3);
+    EXPECT_TRUE(LoggedLine("Greetings-other/hello.wav"));
     EXPECT_EQ(static_cast<int>(ui.greetingMutes.size()), 0);
+    // The whole path of a file in the folder, as the greetings page stores
+    // a recording, plays.
+    services.greetings["Sales"] = WEQConfigurationModule::GreetingsFolder() + "/hello.wav";
+    Answered(4);
+    EXPECT_EQ(static_cast<int>(ui.greetingMutes.size()), 1);
+    m_wav.adaptor->StopPlayingGreetingAsMicrophone();
+    ui.greetingMutes.clear();
 
     // The device-services server's greetings: files of the sub-folder
     // "KORP", named by their absolute paths.
