@@ -133,6 +133,9 @@ private:
     // GreetingsConfigDialogPlayback.cpp
     void playSound(const QString& path);
     void stopSound();
+    // No sound plays: the timer stopped, the state cleared, the controls
+    // updated.
+    void resetPlayback();
     void updateRecordingControls();
     void createRowPlayButtons();
     GreetingRowPlayButton* createRowPlayButton();

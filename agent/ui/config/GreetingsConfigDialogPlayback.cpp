@@ -80,6 +80,11 @@ void GreetingsConfigDialog::playSound(const QString& path)
         emit soundPlayStarted();
         return;
     }
+    resetPlayback();
+}
+
+void GreetingsConfigDialog::resetPlayback()
+{
     soundTimer.stop();
     playId = 0;
     playingPath.clear();
@@ -94,22 +99,14 @@ void GreetingsConfigDialog::stopSound()
         audio->stopPlay(playId);
         emit soundPlayStoped();
     }
-    soundTimer.stop();
-    playId = 0;
-    playingPath.clear();
-    editorPlaying = false;
-    updateRecordingControls();
+    resetPlayback();
 }
 
 void GreetingsConfigDialog::soundTimerElapsed()
 {
     if (audio->isPlaying(playId))
         return;
-    soundTimer.stop();
-    playId = 0;
-    playingPath.clear();
-    editorPlaying = false;
-    updateRecordingControls();
+    resetPlayback();
     if (playingRowButton) {
         playingRowButton->setStopped();
         playingRowButton = nullptr;

@@ -7,10 +7,9 @@
 // and resume brings the tones back; a consult transfer to 2001 leaves 2000
 // and 2001 talking and the panel idle; the history window lists the
 // outgoing call to 2000. Each step's window is photographed and checked.
-#include "agent/main/tests/integration/ui/FirstCallPeers.h"
+#include "agent/main/tests/integration/ui/FirstCallProgram.h"
 
 #include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/main/AgentMain.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/UiRecords.h"
 #include "agent/ui/callviews/CallPanel.h"
@@ -121,14 +120,7 @@ protected:
     {
         return FirstCallAgent::HeardMs(Heard(device), frequency);
     }
-    std::string Logs() const
-    {
-        std::string text;
-        const QDir logs(QString::fromStdString(home.Path() + "/logs"));
-        for (const QString& name : logs.entryList({"*.txt"}, QDir::Files, QDir::Name))
-            text += TestFiles::ReadFileText(logs.filePath(name).toStdString());
-        return text;
-    }
+    std::string Logs() const { return FirstCallTest::ClientLogs(home); }
     static bool Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kPeerMs); }
     // Waits until the panel's running timer ("mm:ss") ticked `seconds`
     // times after its next change (a hold or resume may first change which
@@ -400,25 +392,7 @@ void FirstCallProcessTest::Scenario()
 
 TEST_F(FirstCallProcessTest, DialHoldResumeTransferAndHistoryFromTheWindows)
 {
-    StartupSeams seams = StartupSeams::Program();
-    seams.installFolder = QString::fromStdString(TestTree::BuildPath("stage"));
-    seams.createUiManager = [this](int startMode) {
-        std::unique_ptr<BaseUIManager> ui = createUiManagerForStartMode(startMode);
-        manager = dynamic_cast<UIManager*>(ui.get());
-        return ui;
-    };
-    seams.runEventLoop = [this] {
-        Scenario();
-        return 0;
-    };
-    std::vector<std::string> arguments{"qelto-agent"};
-    for (const std::string& argument : peers.StationArguments())
-        arguments.push_back(argument);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    EXPECT_EQ(agent_main(static_cast<int>(arguments.size()), argv.data(), seams), 0);
+    EXPECT_EQ(FirstCallTest::RunProgramHere(peers, manager, [this] { Scenario(); }), 0);
 }
 
 } // namespace

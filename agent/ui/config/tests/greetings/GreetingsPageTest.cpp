@@ -16,6 +16,8 @@
 #include "agent/ui/config/TextEditFrame.h"
 #include "agent/ui/callviews/models/GreetingsListModel.h"
 #include "agent/ui/callviews/models/GreetingsTableModel.h"
+#include "agent/ui/base/LockManager.h"
+#include "agent/widgets/CheckboxHeaderView.h"
 #include "agent/widgets/FocusButtons.h"
 
 #include <QAction>
@@ -192,6 +194,48 @@ TEST_F(PageTest, RemovalTakesTheCheckedRowsElseTheFirstSelectedRowOnly)
         bridge->questions.clear();
         page.reset();
     }
+}
+
+TEST_F(PageTest, TheHeaderBoxTicksEveryRowAndALockedDeleteButtonStaysOff)
+{
+    for (int row = 0; row < 3; ++row)
+        Rule(QString("r%1").arg(row), "k", "", 1000);
+    Open();
+    auto* header = Child<CheckboxHeaderView>("ConfigurationDialog_GreetingsTab_TableViewHeader");
+    auto* remove = Child<QPushButton>("ConfigurationDialog_GreetingsTab_DeleteGreetingButton");
+    EXPECT_FALSE(remove->isEnabled());
+    // A row's box selects its row, unticking deselects it.
+    Check(1);
+    EXPECT_EQ(Table()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(remove->isEnabled());
+    Table()->model()->setData(Table()->model()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_TRUE(Table()->selectionModel()->selectedRows().isEmpty());
+    EXPECT_FALSE(remove->isEnabled());
+
+    emit header->checkboxClicked(true);
+    header->setChecked(true);
+    EXPECT_EQ(control->getGreetingsModel()->getCheckedRows(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(Table()->selectionModel()->selectedRows().size(), 3);
+    // While it is ticked a row's box leaves the selection alone.
+    Table()->model()->setData(Table()->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(Table()->selectionModel()->selectedRows().size(), 3);
+    header->setChecked(false);
+    emit header->checkboxClicked(false);
+    EXPECT_TRUE(control->getGreetingsModel()->getCheckedRows().isEmpty());
+    EXPECT_TRUE(Table()->selectionModel()->selectedRows().isEmpty());
+
+    page.reset();
+    QFile locks(WEQConfigurationModule::DataFolder() + "/LockManager.xml");
+    ASSERT_TRUE(locks.open(QIODevice::WriteOnly));
+    locks.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UIFields>\n"
+                "<disable name=\"ConfigurationDialog_GreetingsTab_DeleteGreetingButton\"/>\n</UIFields>\n");
+    locks.close();
+    CLockManager lockManager;
+    page = std::make_unique<GreetingsConfigDialog>(&lockManager, nullptr, bridge, audio);
+    Table()->selectRow(0);
+    Check(2);
+    EXPECT_FALSE(Child<QPushButton>("ConfigurationDialog_GreetingsTab_DeleteGreetingButton")->isEnabled());
+    page.reset();
 }
 
 TEST_F(PageTest, RecordWithoutAFileMakesADatedEntryAndTheRecordingGivesItsLength)

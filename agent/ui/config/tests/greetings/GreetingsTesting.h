@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
 #include <QStringList>
@@ -100,6 +101,15 @@ private:
     QPointer<QObject> m_receiver;
     QByteArray m_slot;
 };
+
+// The running time the recorder shows.
+inline QLabel* RecorderTime(const QWidget& recorder)
+{
+    for (QLabel* label : recorder.findChildren<QLabel*>())
+        if (label->property("name") == "Duration")
+            return label;
+    return nullptr;
+}
 
 class FakeGreetingAudio : public GreetingAudio {
 public:

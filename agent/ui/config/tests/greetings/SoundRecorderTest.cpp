@@ -29,13 +29,7 @@ protected:
         recorder->setClock([this] { return nowMs; });
         return recorder;
     }
-    static QString Duration(SoundRecorder& recorder)
-    {
-        for (QLabel* label : recorder.findChildren<QLabel*>())
-            if (label->property("name") == "Duration")
-                return label->text();
-        return QString();
-    }
+    static QString Duration(SoundRecorder& recorder) { return RecorderTime(recorder)->text(); }
 
     TempDir home;
     ScopedEnv env{"QELTO_AGENT_HOME", home.Path().c_str()};

@@ -70,10 +70,7 @@ TEST(GreetingRecordingAudioTest, ASpokenPhraseRecordedThroughTheMicrophoneIsHear
         RecordingButton(*page, "m_pRecordButton")->click();
         QWidget* recorder = page->recorder();
         ASSERT_NE(recorder, nullptr);
-        QLabel* time = nullptr;
-        for (QLabel* label : recorder->findChildren<QLabel*>())
-            if (label->property("name") == "Duration")
-                time = label;
+        QLabel* time = GreetingsTest::RecorderTime(*recorder);
         ASSERT_NE(time, nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(time->text(), QString("00:03"), 15000);
         recorder->findChild<QPushButton*>("SoundRecorderDialog_CancelBtn")->click();
