@@ -102,8 +102,8 @@ TEST_F(GreetingsTest, FilesFromRulesAndFoldersListedOnce)
     for (const char* name : {"/a.lbc", "/b.lbc", "/notes.txt", "/KORP/c.lbc"})
         Touch(folder + name);
     Rule("", 0, folder + "/b.lbc", 1);
-    Rule("", 0, "a.lbc", 2);        // relative to the greetings folder
-    Rule("", 0, "missing.lbc", 3);  // gone from the disk
+    Rule("", 0, "a.lbc", 2);       // relative to the greetings folder
+    Rule("", 0, "missing.lbc", 3); // gone from the disk
     Rule("", 0, "KORP\\c.lbc", 4); // an older edition's separator
     control->loadGreetings();
     // One entry per file, in the form first found.

@@ -1,9 +1,9 @@
 // The settings dialog's greetings page: built after the groups, shown for
 // page 13, told of the microphone and the sign-in mode; its rules are
 // checked and stored at Save and reloaded at Cancel.
+#include "ComboBoxFrame.h"
 #include "ConfigCatalogue.h"
 #include "ConfigDialogWindow.h"
-#include "ComboBoxFrame.h"
 #include "GreetingAudio.h"
 #include "GreetingsBridge.h"
 #include "GreetingsConfigDialog.h"

@@ -25,8 +25,7 @@ public:
     uint32_t playFile(const QString& absolutePath) override
     {
         try {
-            return adaptor()->PlayAudioFromPath(ToCString(absolutePath), true, true, false, false, false,
-                                                -1);
+            return adaptor()->PlayAudioFromPath(ToCString(absolutePath), true, true, false, false, false, -1);
         } catch (const std::exception&) {
             return 0;
         }

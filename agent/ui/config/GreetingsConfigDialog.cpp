@@ -244,10 +244,10 @@ void GreetingsConfigDialog::buildEditingFrame()
     durationFrame = named(new TextEditFrame(contents), "Duration", "Duration");
     durationFrame->setReadOnly(true);
     recordingFrame = named(new RecordingFrame(contents), "Recording", "Recording");
-    settingsGroup = new SettingsGroupFrame(editHeader,
-                                           {ruleNameFrame, kxzFrame, autoPlayFrame, recordListFrame, filePathFrame,
-                                            durationFrame, recordingFrame},
-                                           contents);
+    settingsGroup = new SettingsGroupFrame(
+        editHeader,
+        {ruleNameFrame, kxzFrame, autoPlayFrame, recordListFrame, filePathFrame, durationFrame, recordingFrame},
+        contents);
     settingsGroup->setObjectName(kGreetingsGroupName);
     settingsGroup->setDisableMask(NotInOtherPhoneMode | NotInDeskPhoneMode);
     column->addWidget(settingsGroup);

@@ -63,8 +63,8 @@ enum class GreetingsFields {
 class GreetingsConfigDialog : public QFrame {
     Q_OBJECT
 public:
-    GreetingsConfigDialog(CLockManager* lockManager, QWidget* parent,
-                          std::shared_ptr<GreetingsBridge> bridge, std::shared_ptr<GreetingAudio> audio);
+    GreetingsConfigDialog(CLockManager* lockManager, QWidget* parent, std::shared_ptr<GreetingsBridge> bridge,
+                          std::shared_ptr<GreetingAudio> audio);
     ~GreetingsConfigDialog() override;
 
     void setMicrophoneAvailable(bool available);

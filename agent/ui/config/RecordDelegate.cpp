@@ -27,8 +27,7 @@ void RecordDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QM
         emit updateModelData(index, edit->text());
 }
 
-void RecordDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                          const QModelIndex&) const
+void RecordDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     editor->setGeometry(option.rect.adjusted(2, 2, -2, -2));
 }

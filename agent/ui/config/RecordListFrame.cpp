@@ -135,8 +135,7 @@ void RecordListFrame::setModel(QAbstractItemModel* model)
         connect(selection, &QItemSelectionModel::selectionChanged, this, &RecordListFrame::selectionChanged);
     }
     connect(m_pRecordListView, &QWidget::customContextMenuRequested, this, &RecordListFrame::showContextMenu);
-    connect(m_pRecordListView, &QAbstractItemView::doubleClicked, this,
-            &RecordListFrame::onGreetingsFileDoubleClicked);
+    connect(m_pRecordListView, &QAbstractItemView::doubleClicked, this, &RecordListFrame::onGreetingsFileDoubleClicked);
 }
 
 QAbstractItemModel* RecordListFrame::model() const

@@ -79,7 +79,10 @@ protected:
     std::string Phrase() const { return scratch.Path() + "/phrase.wav"; }
     std::string Tone() const { return scratch.Path() + "/tone.wav"; }
     std::string Logs() const { return FirstCallTest::ClientLogs(home); }
-    static bool Until(const std::function<bool()>& condition, int ms = kPeerMs) { return QTest::qWaitFor(condition, ms); }
+    static bool Until(const std::function<bool()>& condition, int ms = kPeerMs)
+    {
+        return QTest::qWaitFor(condition, ms);
+    }
 
     // The greetings page records the greeting from the phrase, for every
     // incoming call, and stores it as the dialog's Save does.
@@ -131,8 +134,8 @@ void GreetingCallProcessTest::Scenario()
 
     int greetingMs = 0;
     ASSERT_NO_FATAL_FAILURE(RecordGreeting(greetingMs));
-    ASSERT_TRUE(WEQMedia::CWRTCAudioAdaptor::GetInstance()->SetMicrophoneDeviceName(
-        Utils::NarrowToWide(kToneMicrophone)));
+    ASSERT_TRUE(
+        WEQMedia::CWRTCAudioAdaptor::GetInstance()->SetMicrophoneDeviceName(Utils::NarrowToWide(kToneMicrophone)));
 
     // 2000 calls the station; the agent answers from the panel.
     CWEQMainWindow& window = *manager->mainWindow();
@@ -147,16 +150,18 @@ void GreetingCallProcessTest::Scenario()
             if (widget->objectName() == "CallPanel_AcceptCallBtn" && widget->isVisible() && widget->isEnabled())
                 accept = qobject_cast<QToolButton*>(widget);
         return accept != nullptr;
-    })) << [] {
-        std::string chains;
-        for (QWidget* widget : QApplication::allWidgets())
-            if (widget->objectName() == "CallPanel_AcceptCallBtn") {
-                for (QWidget* w = widget; w; w = w->parentWidget())
-                    chains += w->objectName().toStdString() + (w->isVisible() ? "+ " : "- ") + (w->isEnabled() ? "" : "(off) ");
-                chains += "\n";
-            }
-        return chains;
-    }();
+    })) <<
+        [] {
+            std::string chains;
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == "CallPanel_AcceptCallBtn") {
+                    for (QWidget* w = widget; w; w = w->parentWidget())
+                        chains += w->objectName().toStdString() + (w->isVisible() ? "+ " : "- ") +
+                                  (w->isEnabled() ? "" : "(off) ");
+                    chains += "\n";
+                }
+            return chains;
+        }();
     QTest::mouseClick(accept, Qt::LeftButton);
     ASSERT_GT(caller.Control().AwaitEvent("CALL_ESTABLISHED", 1, kPeerMs), 0) << caller.Peer().Log() << Logs();
 

@@ -148,7 +148,8 @@ TEST_F(ConfigDialogRulesTest, ALockedItemStaysLockedThroughTheRules)
     file.close();
     CLockManager locks;
     dialog.reset();
-    dialog = std::make_unique<ConfigDialogWindow>(&locks, nullptr, ConfigDialogServices{[this] { return state; }, {}, {}, {}, {}});
+    dialog = std::make_unique<ConfigDialogWindow>(&locks, nullptr,
+                                                  ConfigDialogServices{[this] { return state; }, {}, {}, {}, {}});
     QFile::remove(lockFile);
     const auto* reason = Item("DialingRules_CountryCode")->findChild<QLabel*>("m_pAltTextLabel");
     EXPECT_FALSE(Enabled("DialingRules_CountryCode"));

@@ -37,10 +37,16 @@ TEST_F(ConfigDialogTest, TheGreetingsPageItsEditorAndTheRecorderInCheckedScreens
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("audio");
     }
-    control.addGreeting({{"description", "Welcome"}, {"kxz", "sales*"}, {"autoPlay", 1},
-                         {"filePath", "welcome.lbc"}, {"duration", 4200}});
-    control.addGreeting({{"description", "After hours"}, {"kxz", "night"}, {"autoPlay", 3},
-                         {"filePath", "missing.lbc"}, {"duration", -1}});
+    control.addGreeting({{"description", "Welcome"},
+                         {"kxz", "sales*"},
+                         {"autoPlay", 1},
+                         {"filePath", "welcome.lbc"},
+                         {"duration", 4200}});
+    control.addGreeting({{"description", "After hours"},
+                         {"kxz", "night"},
+                         {"autoPlay", 3},
+                         {"filePath", "missing.lbc"},
+                         {"duration", -1}});
     auto bridge = std::make_shared<GreetingsTest::ControlLayerGreetings>(control);
     auto audio = std::make_shared<GreetingsTest::FakeGreetingAudio>();
     audio->durations["welcome.lbc"] = 4200;

@@ -5,6 +5,9 @@
 // microphone.
 #include "GreetingsTesting.h"
 
+#include "agent/ui/base/LockManager.h"
+#include "agent/ui/callviews/models/GreetingsListModel.h"
+#include "agent/ui/callviews/models/GreetingsTableModel.h"
 #include "agent/ui/config/ComboBoxFrame.h"
 #include "agent/ui/config/GreetingRowPlayButton.h"
 #include "agent/ui/config/HeaderFrame.h"
@@ -14,9 +17,6 @@
 #include "agent/ui/config/SettingsGroupFrame.h"
 #include "agent/ui/config/SoundRecorder.h"
 #include "agent/ui/config/TextEditFrame.h"
-#include "agent/ui/callviews/models/GreetingsListModel.h"
-#include "agent/ui/callviews/models/GreetingsTableModel.h"
-#include "agent/ui/base/LockManager.h"
 #include "agent/widgets/CheckboxHeaderView.h"
 #include "agent/widgets/FocusButtons.h"
 
@@ -109,10 +109,7 @@ protected:
     {
         return qobject_cast<GreetingRowPlayButton*>(Table()->indexWidget(Table()->model()->index(row, 6)));
     }
-    QPushButton* RecordingButton(const char* name) const
-    {
-        return Item("Recording")->findChild<QPushButton*>(name);
-    }
+    QPushButton* RecordingButton(const char* name) const { return Item("Recording")->findChild<QPushButton*>(name); }
     void Check(int row) { Table()->model()->setData(Table()->model()->index(row, 0), Qt::Checked, Qt::CheckStateRole); }
     void OpenRow(int row)
     {

@@ -25,7 +25,8 @@ protected:
     // A recorder over the page stand-in, on the test's clock.
     SoundRecorder* Recorder(const QString& path)
     {
-        auto* recorder = new SoundRecorder(path, audio, [this](const QString& text) { errors << text; }, &parent);
+        auto* recorder = new SoundRecorder(
+            path, audio, [this](const QString& text) { errors << text; }, &parent);
         recorder->setClock([this] { return nowMs; });
         return recorder;
     }
@@ -81,7 +82,8 @@ TEST_F(SoundRecorderTest, TheLimitEndsTheRecordingAtTheFirstTickPastIt)
 
 TEST_F(SoundRecorderTest, TheRealClockAndTickEndAShortenedLimit)
 {
-    QPointer<SoundRecorder> recorder = new SoundRecorder(target, audio, [](const QString&) {}, &parent);
+    QPointer<SoundRecorder> recorder = new SoundRecorder(
+        target, audio, [](const QString&) {}, &parent);
     recorder->setLimitMs(300);
     QSignalSpy finished(recorder.data(), &SoundRecorder::recordingFinished);
     recorder->startRecord();

@@ -31,7 +31,8 @@ QPushButton* RecordingButton(QWidget& page, const char* name)
 
 QString Shown(QWidget& page, const char* suffix)
 {
-    auto* frame = page.findChild<TextEditFrame*>(QString("ConfigurationDialog_SettingsTab_GreetingsSettings_") + suffix);
+    auto* frame =
+        page.findChild<TextEditFrame*>(QString("ConfigurationDialog_SettingsTab_GreetingsSettings_") + suffix);
     return frame ? frame->getValue().toString() : QString();
 }
 
