@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -233,6 +234,37 @@ TEST_F(PageTest, TheHeaderBoxTicksEveryRowAndALockedDeleteButtonStaysOff)
     Check(2);
     EXPECT_FALSE(Child<QPushButton>("ConfigurationDialog_GreetingsTab_DeleteGreetingButton")->isEnabled());
     page.reset();
+}
+
+TEST_F(PageTest, TheMenuOffersEditForOneSelectedRowAndRemovingAPlayingRuleStopsItsSound)
+{
+    const QString path = File("a.lbc");
+    Rule("A", "a", path, 1000);
+    Rule("B", "b", path, 1000);
+    Open();
+    page->show();
+    auto* edit = Child<QAction>("ActEditGreeting");
+    auto* remove = Child<QAction>("ActDeleteGreeting");
+    page->showEditMenu(false, QPoint(10, 10));
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    Table()->selectRow(0);
+    page->showEditMenu(false, QPoint(10, 10));
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_TRUE(edit->isEnabled());
+    Table()->selectAll();
+    page->showEditMenu(false, QPoint(10, 10));
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(remove->isVisible());
+    EXPECT_EQ(Child<QMenu>(QString())->pos(), QPoint(10, 10));
+
+    RowButton(1)->button()->click();
+    ASSERT_EQ(audio->played.size(), 1);
+    Table()->selectRow(0);
+    remove->trigger();
+    bridge->Answer(1);
+    EXPECT_EQ(audio->stopped, QList<uint32_t>{7});
+    EXPECT_EQ(control->getGreetingsModel()->rowCount(), 1);
 }
 
 TEST_F(PageTest, RecordWithoutAFileMakesADatedEntryAndTheRecordingGivesItsLength)
