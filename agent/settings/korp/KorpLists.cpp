@@ -98,7 +98,7 @@ IKorpLists* KorpLists()
     return g_lists;
 }
 
-std::string GetKorpGreetingsFolder()
+std::string KorpServerGreetingsFolder()
 {
     return g_greetingsFolder.empty() ? std::string() : g_greetingsFolder + "/KORP";
 }
@@ -212,7 +212,7 @@ bool GetGreetingFromParsedData(const TextRecord& fields, SGreeting& greeting)
             }
             std::error_code error;
             std::string path;
-            for (const std::string& folder : {GetKorpGreetingsFolder(), g_greetingsFolder}) {
+            for (const std::string& folder : {KorpServerGreetingsFolder(), g_greetingsFolder}) {
                 const std::string candidate = folder + "/" + Utf8(value);
                 if (!folder.empty() && std::filesystem::is_regular_file(candidate, error)) {
                     path = std::filesystem::absolute(candidate, error).string();

@@ -80,7 +80,7 @@ IKorpLists* KorpLists();
 // The greetings folder ("Greetings" in the data folder); server files sit
 // in its sub-folder "KORP".
 void SetGreetingsFolder(const std::string& folder);
-std::string GetKorpGreetingsFolder();
+std::string KorpServerGreetingsFolder();
 
 // Records split at unescaped record separators, fields at unescaped field
 // separators, each field "key=value" (key trimmed and lower-cased, value

@@ -7,12 +7,6 @@
 #include "agent/main/options/CommandLineOptions.h"
 #include "agent/ui/base/UiRecords.h"
 
-namespace {
-
-constexpr int kConfigurationMessageType = 4;
-
-} // namespace
-
 ConfigDialogServices ConfigDialogServices::Application()
 {
     ConfigDialogServices services;

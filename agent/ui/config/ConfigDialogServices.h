@@ -11,6 +11,9 @@
 class GreetingAudio;
 class GreetingsBridge;
 
+// The kind of the application's message boxes the dialog shows.
+constexpr int kConfigurationMessageType = 4;
+
 struct ConfigDialogServices {
     struct State {
         bool stationSignedIn = false;

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kAutoPlayField = 3;
-constexpr const char* kMenuIcon = ":/Icons/Resources/skins/default/icons/interact-btns/more-hor-min.svg";
+constexpr const char* kGreetingMenuIcon = ":/Icons/Resources/skins/default/icons/interact-btns/more-hor-min.svg";
 
 int FieldOf(const QModelIndex& index)
 {
@@ -48,7 +48,7 @@ void GreetingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     button.palette = option.palette;
     button.features = QStyleOptionButton::Flat;
     button.rect = QRect(option.rect.center().x() - 8, option.rect.top() + option.rect.height() / 2 - 2, 16, 4);
-    button.icon = QIcon(kMenuIcon);
+    button.icon = QIcon(kGreetingMenuIcon);
     button.iconSize = QSize(16, 4);
     style->drawControl(QStyle::CE_PushButtonLabel, &button, painter, option.widget);
 }

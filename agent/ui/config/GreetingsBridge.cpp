@@ -1,11 +1,11 @@
 #include "GreetingsBridge.h"
 
+#include "ConfigDialogServices.h"
+
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/ui/base/UiRecords.h"
 
 namespace {
-
-constexpr int kConfigurationMessageType = 4;
 
 class ApplicationGreetings : public GreetingsBridge {
 public:

@@ -14,6 +14,8 @@
 // GreetingsConfigDialog.cpp: the table, the editor and the rules;
 // GreetingsConfigDialogFiles.cpp: the recording files and recording;
 // GreetingsConfigDialogPlayback.cpp: playback and the recording controls.
+#include "TableFields.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFrame>
@@ -44,21 +46,6 @@ class RecordListFrame;
 class RecordingFrame;
 class SettingsGroupFrame;
 class TextEditFrame;
-
-// The fields of a greeting record, by the number the models answer in role
-// 256.
-enum class GreetingsFields {
-    Id = 0,
-    KXZ = 1,
-    Description = 2,
-    AutoPlay = 3,
-    FilePath = 4,
-    Duration = 5,
-    OrderId = 7,
-    Play = 8,
-    Select = 9,
-    Menu = 10,
-};
 
 class GreetingsConfigDialog : public QFrame {
     Q_OBJECT

@@ -17,11 +17,17 @@ enum class ReasonCodesFields : int {
     Select = 7,
 };
 
+// The fields of a greeting record (the models answer them in role 256).
 enum class GreetingsFields : int {
     Id = 0,
     KXZ = 1,
     Description = 2,
     AutoPlay = 3,
+    FilePath = 4,
+    Duration = 5,
+    OrderId = 7,
+    Play = 8,
+    Select = 9,
     Menu = 10,
 };
 

@@ -4,6 +4,7 @@
 // the greeting editors' locks.
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/config/GreetingDelegate.h"
+#include "agent/ui/config/RecordDelegate.h"
 #include "agent/ui/config/ReasonCodeDelegate.h"
 #include "agent/ui/config/ScreenPopDelegate.h"
 
@@ -250,7 +251,7 @@ TEST(TableDelegatesTest, ARecordingIsRenamedFromItsShownNameAndOnlyReported)
     QLineEdit edit;
     delegate.setEditorData(&edit, model.index(0, 0));
     EXPECT_EQ(edit.text(), "hello");
-    QSignalSpy updates(&delegate, &CustomDelegate::updateModelData);
+    QSignalSpy updates(&delegate, &RecordDelegate::updateModelData);
     edit.setText("renamed");
     delegate.setModelData(&edit, &model, model.index(0, 0));
     ASSERT_EQ(updates.count(), 1);
