@@ -181,10 +181,10 @@ TEST_F(SessionGreetingsTest, AGreetingOutsideTheFolderOrTheComputersAudioIsNotPl
     ASSERT_TRUE(QDir().mkpath(korp));
     ASSERT_TRUE(QFile::copy(WEQConfigurationModule::GreetingsFolder() + "/hello.wav", korp + "/hello.lbc"));
     services.greetings["Sales"] = QDir(korp).absoluteFilePath("hello.lbc");
-    Answered(3);
+    Answered(5);
     ASSERT_EQ(static_cast<int>(ui.greetingMutes.size()), 1);
     EXPECT_NEAR(ui.greetingMutes.at(0), kGreetingMs, 60);
-    sessions->getSessionStateMachine(3)->StopPlayingGreetings();
+    sessions->getSessionStateMachine(5)->StopPlayingGreetings();
     ui.greetingMutes.clear();
 
     services.greetings["Sales"] = "hello.wav";
