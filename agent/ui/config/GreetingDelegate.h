@@ -6,11 +6,11 @@
 // editable fields (a trigger box for field 3, a line edit for 1 and 2) are
 // disabled by the administrator's locks; a committed edit leaves as
 // `updateModelData`, the model is never written here.
-#include <QStyledItemDelegate>
+#include "CustomDelegate.h"
 
 class CLockManager;
 
-class GreetingDelegate : public QStyledItemDelegate {
+class GreetingDelegate : public CustomDelegate {
     Q_OBJECT
 public:
     static constexpr int kMenuField = 10;
@@ -26,11 +26,7 @@ public:
     // The trigger texts the trigger editor offers.
     void setAutoPlayList(const QStringList& texts) { m_autoPlayList = texts; }
 
-    // The 16-pixel band of the menu icon in a cell.
-    static QRect iconBand(const QRect& cell);
-
 signals:
-    void updateModelData(const QModelIndex& index, const QVariant& data) const;
     void pressOnIcon(bool mouseEvent, const QPoint& point, int field);
 
 private:

@@ -66,7 +66,7 @@ TEST(GreetingDelegateTest, TheMenuBandAndSpaceRaiseTheIconPressAndEveryReleaseIn
     EXPECT_TRUE(delegate.editorEvent(&space, &model, option, menu));
     ASSERT_EQ(presses.count(), 1);
     EXPECT_FALSE(presses.at(0).at(0).toBool());
-    EXPECT_EQ(presses.at(0).at(1).toPoint(), view.mapToGlobal(GreetingDelegate::iconBand(option.rect).bottomRight()));
+    EXPECT_EQ(presses.at(0).at(1).toPoint(), view.mapToGlobal(CustomDelegate::menuHitArea(option.rect).bottomRight()));
     // Another column's release is the standard handling's.
     QMouseEvent release(QEvent::MouseButtonRelease, {130, 60}, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     delegate.editorEvent(&release, &model, option, model.index(0, 0));
