@@ -2,7 +2,8 @@
 // tshark's dissectors as an independent judge of encoded PDUs: the PDUs
 // are written into a capture file of link type USER0 (one PDU a frame,
 // no network headers) that tshark reads with the named dissector
-// ("h225.ras" for a RasMessage, "h225" for an H323-UserInformation).
+// ("h225.ras" for a RasMessage, "h225" for an H323-UserInformation,
+// "h245dg" for a MultimediaSystemControlMessage).
 #include "testing/PeerProcess.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"

@@ -30,23 +30,20 @@ Value Ras(const char* alternative, Value*& body)
     return ras;
 }
 
-// An encoded OpenLogicalChannel offering G.711 mu-law audio, the fast-start
-// form: the forward parameters with the RTCP address.
+const char kH245[] = "MULTIMEDIA-SYSTEM-CONTROL";
+
 std::vector<uint8_t> FastStartChannel(int number)
 {
-    Value olc = Value::Of(BuiltInSchema(), "MULTIMEDIA-SYSTEM-CONTROL", "OpenLogicalChannel");
-    olc.Set("forwardLogicalChannelNumber").number = number;
-    Value& forward = olc.Set("forwardLogicalChannelParameters");
-    forward.Set("dataType").Select("audioData").Select("g711Ulaw64k").number = 20;
-    Value& h2250 = forward.Set("multiplexParameters").Select("h2250LogicalChannelParameters");
-    h2250.Set("sessionID").number = 1;
-    Value& rtcp = h2250.Set("mediaControlChannel").Select("unicastAddress").Select("iPAddress");
-    rtcp.Set("network").octets = {127, 0, 0, 1};
-    rtcp.Set("tsapIdentifier").number = 5000 + 2 * number + 1;
     std::vector<uint8_t> octets;
     Failure failure;
-    Encode(olc, octets, failure);
+    Encode(Olc(number), octets, failure);
     return octets;
+}
+
+void SetReceiveAudio(Value& entry, int number, const char* codec, int frames)
+{
+    entry.Set("capabilityTableEntryNumber").number = number;
+    entry.Set("capability").Select("receiveAudioCapability").Select(codec).number = frames;
 }
 
 } // namespace
@@ -86,7 +83,7 @@ Value Grq()
     grq->Set("requestSeqNum").number = 7;
     SetArcs(grq->Set("protocolIdentifier"), {0, 0, 8, 2250, 0, 7});
     Value& nsd = grq->Set("nonStandardData");
-    SetArcs(nsd.Set("nonStandardIdentifier").Select("object"), {2, 16, 840, 1, kVendorArcA, 4, 2, 1});
+    SetArcs(nsd.Set("nonStandardIdentifier").Select("object"), vendor::kNsdIdentifier);
     SetOctets(nsd.Set("data"), {0x00, 0x0C, 0x01, 0x80});
     SetIpv4(grq->Set("rasAddress"), {127, 0, 0, 1}, 1719);
     Value& endpoint = grq->Set("endpointType");
@@ -156,6 +153,73 @@ Value Setup(int channels)
     setup.Set("maintainConnection").number = 0;
     pdu.Set("h245Tunnelling").number = 1;
     return uu;
+}
+
+Value Olc(int number)
+{
+    Value olc = Value::Of(BuiltInSchema(), kH245, "OpenLogicalChannel");
+    olc.Set("forwardLogicalChannelNumber").number = number;
+    Value& forward = olc.Set("forwardLogicalChannelParameters");
+    forward.Set("dataType").Select("audioData").Select("g711Ulaw64k").number = 20;
+    Value& h2250 = forward.Set("multiplexParameters").Select("h2250LogicalChannelParameters");
+    h2250.Set("sessionID").number = 1;
+    Value& rtcp = h2250.Set("mediaControlChannel").Select("unicastAddress").Select("iPAddress");
+    rtcp.Set("network").octets = {127, 0, 0, 1};
+    rtcp.Set("tsapIdentifier").number = 5000 + 2 * number + 1;
+    return olc;
+}
+
+Value TerminalCapabilitySet()
+{
+    Value message = Value::Of(BuiltInSchema(), kH245, "MultimediaSystemControlMessage");
+    Value& tcs = message.Select("request").Select("terminalCapabilitySet");
+    tcs.Set("sequenceNumber").number = 1;
+    SetArcs(tcs.Set("protocolIdentifier"), {0, 0, 8, 245, 0, 3});
+    Value& h2250 = tcs.Set("multiplexCapability").Select("h2250Capability");
+    h2250.Set("maximumAudioDelayJitter").number = 60;
+    Value& table = tcs.Set("capabilityTable");
+    SetReceiveAudio(table.Append(), 1, "g711Ulaw64k", 20);
+    SetReceiveAudio(table.Append(), 2, "g729AnnexA", 2);
+    Value& descriptor = tcs.Set("capabilityDescriptors").Append();
+    descriptor.Set("capabilityDescriptorNumber").number = 0;
+    Value& alternatives = descriptor.Set("simultaneousCapabilities").Append();
+    alternatives.Append().number = 1;
+    alternatives.Append().number = 2;
+    return message;
+}
+
+Value OpenLogicalChannelRequest(int number)
+{
+    Value message = Value::Of(BuiltInSchema(), kH245, "MultimediaSystemControlMessage");
+    message.Select("request").Select("openLogicalChannel") = Olc(number);
+    return message;
+}
+
+Value SrtpCryptoCapability()
+{
+    Value capability = Value::Of(BuiltInSchema(), "H235-SRTP", "SrtpCryptoCapability");
+    for (uint32_t suite : {91u, 92u}) {
+        Value& info = capability.Append();
+        SetArcs(info.Set("cryptoSuite"), {0, 0, 8, 235, 0, 4, suite});
+        Value& session = info.Set("sessionParams");
+        session.Set("kdr").number = 0;
+        session.Set("windowSizeHint").number = 128;
+        info.Set("allowMKI").number = 1;
+    }
+    return capability;
+}
+
+Value SrtpKeys()
+{
+    Value keys = Value::Of(BuiltInSchema(), "H235-SRTP", "SrtpKeys");
+    Value& key = keys.Append();
+    key.Set("masterKey").octets.assign(16, 0x2B);
+    key.Set("masterSalt").octets.assign(14, 0x7E);
+    key.Set("lifetime").Select("powerOfTwo").number = 31;
+    Value& mki = key.Set("mki");
+    mki.Set("length").number = 1;
+    mki.Set("value").octets = {0x01};
+    return keys;
 }
 
 } // namespace asn1per::samples

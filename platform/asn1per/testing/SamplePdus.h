@@ -2,8 +2,10 @@
 // Sample PDUs of the built-in schema as a station sends them, for the
 // codec's tests, its fuzz seeds and its benchmark: a GRQ advertising seven
 // algorithm identifiers, an RRQ, and a Setup carrying fast-start channels.
-// The vendor arcs are test values of our own.
+// Also an H.245 terminal capability set and logical channel, and the
+// H.235.8 SRTP capability and keys.
 #include "asn1per/Value.h"
+#include "asn1per/VendorIdentifiers.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -11,8 +13,8 @@
 
 namespace asn1per::samples {
 
-constexpr uint32_t kVendorArcA = 90001;
-constexpr uint32_t kVendorArcB = 90002;
+constexpr uint32_t kVendorArcA = vendor::kArcA;
+constexpr uint32_t kVendorArcB = vendor::kArcB;
 constexpr const char* kStation = "1000";
 
 // The seven algorithm identifiers, in the order the GRQ lists them.
@@ -25,6 +27,22 @@ Value Rrq();
 // An H323-UserInformation with a Setup whose fastStart holds `channels`
 // encoded OpenLogicalChannels (forward G.711 audio, numbered from 1).
 Value Setup(int channels = 2);
+
+// An OpenLogicalChannel offering G.711 mu-law audio in the fast-start
+// form (forward parameters with the RTCP address at 5000 + 2 * number + 1).
+Value Olc(int number);
+// A MultimediaSystemControlMessage: terminalCapabilitySet (sequence
+// number 1, H.245 version 3) receiving G.711 mu-law and G.729 Annex A
+// audio, both in one descriptor.
+Value TerminalCapabilitySet();
+// A MultimediaSystemControlMessage: the request openLogicalChannel of
+// Olc(number).
+Value OpenLogicalChannelRequest(int number);
+// An SrtpCryptoCapability offering AES-CM-128 with HMAC-SHA1-80 and -32.
+Value SrtpCryptoCapability();
+// SrtpKeys: one key with a 16-octet master key, a 14-octet salt, lifetime
+// 2^31 and a one-octet MKI.
+Value SrtpKeys();
 
 // Convenience for building values.
 void SetArcs(Value& value, std::initializer_list<uint32_t> arcs);
