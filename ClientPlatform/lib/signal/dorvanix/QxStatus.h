@@ -28,9 +28,7 @@ enum QxCode : uint32_t {
     QX_NOT_INITIALISED = 0x000C,
     QX_SEQUENCE_MISMATCH = 0x000E,
     QX_EVENT_IGNORED = 0x000F,
-    QX_DECODE_FAILED_1 = 0x0101,
-    QX_DECODE_FAILED_2 = 0x0102,
-    QX_DECODE_FAILED_3 = 0x0103,
+    // 0x0101-0x0103: the decoding failures of the RAS and Q.931 modules.
     QX_ASN1_RUNTIME_ERROR = 0x0100, // + the runtime's error number
 };
 

@@ -135,11 +135,19 @@ struct SPdu {
     Value value;
 };
 
+// The RRQ's clear token alone.
+Value ClearToken()
+{
+    const Value rrq = asn1per::samples::Rrq();
+    return rrq.Alternative().At("tokens").items.front();
+}
+
 std::vector<SPdu> Pdus()
 {
     using namespace asn1per::samples;
     return {{"RRQ", QX_ASN1_PDUTYPE_H225_RAS, Rrq()},
             {"Setup", QX_ASN1_PDUTYPE_H225_Q931, Setup(1)},
+            {"ClearToken", QX_ASN1_PDUTYPE_H225_CLEARTOKEN, ClearToken()},
             {"TerminalCapabilitySet", QX_ASN1_PDUTYPE_H245, TerminalCapabilitySet()},
             {"OpenLogicalChannel", QX_ASN1_PDUTYPE_H245_OLC, Olc(1)}};
 }
