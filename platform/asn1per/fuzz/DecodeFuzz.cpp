@@ -1,8 +1,9 @@
 // Fuzz target: a received PDU through the aligned-PER decoder, its first
 // byte choosing the PDU type (RAS message, call-signalling user
-// information, ClearToken, H.235 key, SRTP keys, H.245 message); a value
-// read is written again and read back to the same value. The buffer is
-// copied to its exact size so that a read past the PDU is caught.
+// information, ClearToken, H.235 key, SRTP keys, H.245 message, the call
+// server's non-standard data); a value read is written again and read back
+// to the same value. The buffer is copied to its exact size so that a read
+// past the PDU is caught.
 #include "asn1per/World.h"
 
 #include <cstddef>
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {"H235-SECURITY-MESSAGES", "H235Key"},
         {"H235-SRTP", "SrtpKeys"},
         {"MULTIMEDIA-SYSTEM-CONTROL", "MultimediaSystemControlMessage"},
+        {"H225-EXT", "NsdMessage"},
     };
     if (size == 0)
         return 0;
