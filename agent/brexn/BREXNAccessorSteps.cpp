@@ -1,0 +1,128 @@
+// The accessor's background steps: unpacking, reading and copying after a
+// download; writing and packing before an upload.
+#include "agent/brexn/BREXNAccessor.h"
+
+#include "agent/brexn/BrexnErrors.h"
+#include "agent/brexn/SettingsPackage.h"
+#include "agent/brexn/VyrnConfiguration.h"
+#include "agent/main/logger/trace/Trace.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace Brexn {
+
+void BREXNAccessor::runInBackground(int step, std::function<int()> task, std::function<void(int)> then)
+{
+    startStep(step);
+    auto* watcher = new QFutureWatcher<int>(this);
+    connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher, then = std::move(then)] {
+        const int result = watcher->result();
+        emit onProgress(m_step, 100);
+        watcher->deleteLater();
+        then(result);
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(task)));
+}
+
+void BREXNAccessor::invokeUnzip(const QByteArray& package)
+{
+    WEQ_TRACE() << "Enter";
+    const QString folder = QDir::fromNativeSeparators(m_folder);
+    runInBackground(
+        5, [package, folder] { return doUnzip(package, folder); },
+        [this](int result) {
+            WEQ_TRACE() << "BREXNAccessor::onUnzipFinished";
+            if (result != kNoError)
+                emit onDownloadFinished(result);
+            else
+                invokeReadConfig();
+        });
+}
+
+void BREXNAccessor::invokeReadConfig()
+{
+    WEQ_TRACE() << "Enter";
+    if (!m_reader) {
+        emit onDownloadFinished(kInitializationError);
+        return;
+    }
+    std::shared_ptr<VyrnConfiguration> reader = m_reader;
+    runInBackground(
+        1, [reader] { return reader->readData(); },
+        [this](int result) {
+            WEQ_TRACE() << "BREXNAccessor::onReadConfigFinished";
+            if (result != kNoError) {
+                emit onDownloadFinished(result);
+                return;
+            }
+            startStep(6);
+            emit readyToCopyFiles();
+        });
+}
+
+void BREXNAccessor::CopyDowloadedFiles()
+{
+    WEQ_TRACE() << "Enter";
+    if (!m_reader) {
+        emit onDownloadFinished(kInitializationError);
+        return;
+    }
+    std::shared_ptr<VyrnConfiguration> reader = m_reader;
+    runInBackground(
+        1, [reader] { return reader->copyDownloadedFiles(); },
+        [this](int result) {
+            WEQ_TRACE() << "BREXNAccessor::onCopyFilesFinished";
+            emit onDownloadFinished(result);
+        });
+}
+
+void BREXNAccessor::invokeUpload()
+{
+    WEQ_TRACE() << "Enter";
+    if (!m_reader) {
+        emit onUploadFinished(kInitializationError);
+        return;
+    }
+    std::shared_ptr<VyrnConfiguration> reader = m_reader;
+    runInBackground(
+        1, [reader] { return reader->writeData(); },
+        [this](int result) {
+            WEQ_TRACE() << "BREXNAccessor::onWriteConfigFinished";
+            if (result != kNoError)
+                emit onUploadFinished(result);
+            else
+                invokeZip();
+        });
+}
+
+void BREXNAccessor::invokeZip()
+{
+    WEQ_TRACE() << "Enter";
+    delete m_upload;
+    m_upload = new QBuffer(this);
+    QBuffer* buffer = m_upload;
+    const QString folder = QDir::fromNativeSeparators(m_folder);
+    runInBackground(
+        5, [buffer, folder] { return doZip(buffer, folder); },
+        [this](int result) {
+            WEQ_TRACE() << "BREXNAccessor::onZipFinished";
+            if (result != kNoError)
+                emit onUploadFinished(result);
+            else
+                doLogin(Run::Upload, QByteArray());
+        });
+}
+
+void BREXNAccessor::readPRVAugments()
+{
+    WEQ_TRACE() << "Enter";
+    if (m_reader)
+        m_reader->readPRVAugmentsData();
+    else
+        WEQ_TRACE().SetLevel(kLogError) << "No PRVConfiguration instance available";
+}
+
+} // namespace Brexn

@@ -1,0 +1,181 @@
+#include "agent/brexn/SettingsPackage.h"
+
+#include "agent/brexn/BrexnErrors.h"
+#include "agent/main/logger/trace/Trace.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <quazip5/quazip.h>
+#include <quazip5/quazipfile.h>
+#include <quazip5/quazipfileinfo.h>
+#include <quazip5/quazipnewinfo.h>
+
+namespace Brexn {
+namespace {
+
+const QStringList kSubfolders = {QStringLiteral("WEQ"), QStringLiteral("settings")};
+const QString kStaging = QStringLiteral(".incoming");
+
+constexpr quint32 kFileTypeMask = 0170000;
+constexpr quint32 kSymbolicLink = 0120000;
+
+bool IsSymbolicLink(const QuaZipFileInfo64& info)
+{
+    return ((info.externalAttr >> 16) & kFileTypeMask) == kSymbolicLink;
+}
+
+// The entry's path inside the folder, or empty when it would leave it.
+QString SafeTarget(const QString& folder, const QString& entryName)
+{
+    const QString name = QString(entryName).replace('\\', '/');
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (name.isEmpty() || name.startsWith('/') || name.contains(QChar(0)) || drive.match(name).hasMatch())
+        return QString();
+    if (name.split('/').contains(QStringLiteral("..")))
+        return QString();
+    const QString target = QDir::cleanPath(folder + '/' + name);
+    return target.startsWith(folder + '/') ? target : QString();
+}
+
+bool ExtractCurrent(QuaZip& zip, const QString& target)
+{
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::ReadOnly))
+        return false;
+    QFile out(target);
+    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(entry.readAll()) >= 0;
+    entry.close();
+    return written && entry.getZipError() == UNZ_OK;
+}
+
+// Unpacks every entry into the staging folder; false (logged) at the first
+// entry that is refused or cannot be written.
+bool UnpackInto(QuaZip& zip, const QString& staging)
+{
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        const QString name = zip.getCurrentFileName();
+        const QString target = SafeTarget(staging, name);
+        if (!zip.getCurrentFileInfo(&info) || target.isEmpty() || IsSymbolicLink(info)) {
+            WEQ_TRACE().SetLevel(kLogError) << "Refused entry of the settings package: " << name;
+            return false;
+        }
+        const bool isFolder = name.endsWith('/') || name.endsWith('\\');
+        const QString directory = isFolder ? target : QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(directory)) {
+            WEQ_TRACE().SetLevel(kLogError) << "Error creating path " << directory;
+            return false;
+        }
+        if (!isFolder && !ExtractCurrent(zip, target)) {
+            WEQ_TRACE().SetLevel(kLogError) << "Error extracting " << name;
+            return false;
+        }
+    }
+    return zip.getZipError() == UNZ_OK;
+}
+
+void RestrictFilesDirectlyInside(const QString& folder)
+{
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::setPermissions(file.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Moves the staged "settings" and "WEQ" into the folder in place of the
+// old ones.
+bool TakeStaged(const QString& folder, const QString& staging)
+{
+    for (const QString& sub : kSubfolders)
+        RemoveDirectoryTree(folder + '/' + sub);
+    for (const QString& sub : kSubfolders) {
+        const QString staged = staging + '/' + sub;
+        if (QFileInfo(staged).isDir() && !QDir().rename(staged, folder + '/' + sub)) {
+            WEQ_TRACE().SetLevel(kLogError) << "Error creating path " << folder + '/' + sub;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int doUnzip(const QByteArray& package, const QString& folder)
+{
+    WEQ_TRACE() << "Enter";
+    if (folder.isEmpty())
+        return kInvalidFolder;
+    if (package.isEmpty()) {
+        WEQ_TRACE().SetLevel(kLogError) << "Invalid file size";
+        return kFileError;
+    }
+    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString staging = root + '/' + kStaging;
+    RemoveDirectoryTree(staging);
+    if (!QDir().mkpath(staging)) {
+        WEQ_TRACE().SetLevel(kLogError) << "Error creating path " << root;
+        return kFileError;
+    }
+    QByteArray bytes = package;
+    QBuffer device(&bytes);
+    QuaZip zip(&device);
+    bool unpacked = zip.open(QuaZip::mdUnzip);
+    if (!unpacked)
+        WEQ_TRACE().SetLevel(kLogError) << "The settings package is not a zip archive";
+    unpacked = unpacked && UnpackInto(zip, staging);
+    zip.close();
+    unpacked = unpacked && TakeStaged(root, staging);
+    RemoveDirectoryTree(staging);
+    if (!unpacked)
+        return kFileError;
+    for (const QString& sub : kSubfolders)
+        RestrictFilesDirectlyInside(root + '/' + sub);
+    return kNoError;
+}
+
+int doZip(QBuffer* buffer, const QString& folder)
+{
+    WEQ_TRACE() << "Enter";
+    if (!buffer)
+        return kNullPointer;
+    if (folder.isEmpty())
+        return kInvalidFolder;
+    // The archive is built in memory, so it never holds itself.
+    const QDir root(folder);
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    QuaZip zip(&device);
+    bool zipped = zip.open(QuaZip::mdCreate);
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (zipped && files.hasNext()) {
+        const QString path = files.next();
+        QFile in(path);
+        QuaZipFile out(&zip);
+        zipped = in.open(QIODevice::ReadOnly) &&
+                 out.open(QIODevice::WriteOnly, QuaZipNewInfo(root.relativeFilePath(path), path)) &&
+                 out.write(in.readAll()) >= 0;
+        out.close();
+        zipped = zipped && out.getZipError() == ZIP_OK;
+    }
+    zip.close();
+    if (!zipped || zip.getZipError() != ZIP_OK) {
+        WEQ_TRACE().SetLevel(kLogError) << "Error while zipping.";
+        return kFileError;
+    }
+    buffer->setData(bytes);
+    for (const QString& sub : kSubfolders)
+        RemoveDirectoryTree(folder + '/' + sub);
+    return kNoError;
+}
+
+void RemoveDirectoryTree(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return;
+    QDir(path).removeRecursively();
+}
+
+} // namespace Brexn
