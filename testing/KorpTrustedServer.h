@@ -1,42 +1,11 @@
 #pragma once
 // Test helper: the kit's device-services server (KorpServerPeer.h) on HTTPS
-// with a certificate for 127.0.0.1 of a test CA of its own, which Qt's
-// default TLS configuration trusts for the object's life.
+// with a certificate of a test CA that Qt trusts for the object's life.
 #include "testing/KorpServerPeer.h"
-#include "testing/TempDir.h"
-#include "testing/TestCa.h"
-
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QString>
-
-#include <string>
+#include "testing/TrustedServer.h"
 
 namespace TestPeers {
 
-class CTrustedKorpServer : public CKorpServer {
-public:
-    ~CTrustedKorpServer() { QSslConfiguration::setDefaultConfiguration(m_saved); }
-
-    // False with the reason when the certificates or the server fail.
-    bool StartTrusted(std::string& error)
-    {
-        m_certs.Ca("ca", "Korp Test CA");
-        m_certs.Leaf("server", {"127.0.0.1", "IP:127.0.0.1"}, "ca");
-        if (!m_certs.Ok()) {
-            error = m_certs.Error();
-            return false;
-        }
-        QSslConfiguration trusting = m_saved;
-        trusting.addCaCertificates(QSslCertificate::fromPath(QString::fromStdString(m_certs.Path("ca.pem"))));
-        QSslConfiguration::setDefaultConfiguration(trusting);
-        return Start(error, m_certs.Path("server.pem"), m_certs.Path("server.key"));
-    }
-
-private:
-    TempDir m_dir;
-    TestCa::CFolder m_certs{m_dir.Path()};
-    QSslConfiguration m_saved = QSslConfiguration::defaultConfiguration();
-};
+using CTrustedKorpServer = CTrustedServer<CKorpServer>;
 
 } // namespace TestPeers

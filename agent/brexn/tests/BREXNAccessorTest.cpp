@@ -1,0 +1,158 @@
+// The accessor against the kit's control-manager server: the requests, the
+// basic and single sign-on logins, the profiles, cancelling and TLS.
+#include "agent/brexn/tests/BrexnTesting.h"
+#include "testing/TestCa.h"
+
+#include <QHostInfo>
+
+namespace {
+
+using namespace BrexnTest;
+
+class Accessor : public BrexnClientTest {};
+
+// The requests of the server's log, with the query's host item left out.
+std::vector<std::string> Requests(const TestPeers::CBrexnServer& server)
+{
+    const std::string host = "&host=" + (QHostInfo::localHostName() + '.' + QHostInfo::localDomainName()).toStdString();
+    std::vector<std::string> requests;
+    for (std::string line : server.Requests()) {
+        const size_t at = line.find(host);
+        requests.push_back(at == std::string::npos ? line + " (no host)" : line.erase(at, host.size()));
+    }
+    return requests;
+}
+
+TEST_F(Accessor, ChecksAndCompletesTheServerAddress)
+{
+    EXPECT_EQ(adaptor.SetServerAddress(""), 5);
+    EXPECT_EQ(adaptor.SetServerAddress("cm.example.test/cm"), 6);
+    EXPECT_EQ(accessor->BaseAddress(), "cm.example.test/cm/") << "kept although refused";
+    ASSERT_EQ(adaptor.SetServerAddress(QString::fromStdString(server.BaseUrl() + "/")), 0);
+    EXPECT_EQ(accessor->BaseAddress().toStdString(), server.BaseUrl() + "/") << "no second slash";
+    EXPECT_EQ(adaptor.ConvertErrorCode(206), "Current platfrom doesn't support SSO");
+    EXPECT_EQ(adaptor.ConvertErrorCode(103), "Unknown error");
+    Brexn::BREXNAdaptor fresh;
+    EXPECT_EQ(fresh.ConvertErrorCode(0), "Invalid BREXN Accessor");
+    EXPECT_EQ(fresh.DownloadConfiguration(), 3);
+    EXPECT_EQ(fresh.Init(accessor.get(), nullptr, Folder()), 4);
+    EXPECT_EQ(fresh.Init(accessor.get(), &observer, ""), 7);
+    EXPECT_EQ(fresh.SetServerAddress("https://x/"), 3) << "a failed Init stores no accessor";
+}
+
+TEST_F(Accessor, BasicLoginFetchesTheProfilesWithTheirQueries)
+{
+    server.AddUser("agent", "Secret-1");
+    server.SetProfiles("Profile: Sales&profile=sales\r\n"
+                       "\n"
+                       "Other line&profile=ignored\n"
+                       "Profile: Night shift&profile=night\tshift\r\n");
+    adaptor.SetLoginParameters("agent", "Secret-1");
+    ASSERT_EQ(adaptor.DownloadConfiguration(), 0);
+    ASSERT_TRUE(WaitFor("profiles"));
+    EXPECT_EQ(observer.profiles, (QStringList{"sales", "nightshift"}));
+    EXPECT_TRUE(observer.Named("finished").isEmpty()) << "the run waits for the choice";
+    accessor->startConfigurationDownload("sales");
+    EXPECT_EQ(Finished(), 200) << "no package for the profile";
+    const std::vector<std::string> requests = Requests(server);
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests.front(), "https GET /cm/login?version=2&protocol=2.5") << "challenged first";
+    EXPECT_EQ(requests.at(requests.size() - 2), "https GET /cm/profiles?version=2&protocol=2.5");
+    EXPECT_EQ(requests.back(), "https GET /cm/configuration?profile=sales&version=2&protocol=2.5");
+}
+
+TEST_F(Accessor, AWrongPasswordIsOfferedOnce)
+{
+    server.AddUser("agent", "Secret-1");
+    adaptor.SetLoginParameters("agent", "wrong");
+    adaptor.DownloadConfiguration();
+    EXPECT_EQ(Finished(), 203);
+    EXPECT_EQ(Requests(server), std::vector<std::string>(2, "https GET /cm/login?version=2&protocol=2.5"))
+        << "the first request and one with the credentials";
+    EXPECT_TRUE(observer.Named("profiles").isEmpty());
+}
+
+TEST_F(Accessor, SingleSignOnRisesThroughBothStages)
+{
+    tokens->initial = "first-token";
+    tokens->answers["the-challenge"] = "answer-token";
+    server.AddNegotiateRule(QByteArray("first-token").toBase64().toStdString(),
+                            "challenge " + QByteArray("the-challenge").toBase64().toStdString());
+    server.AddNegotiateRule(QByteArray("answer-token").toBase64().toStdString(), "ok");
+    server.SetProfiles("Profile: A&profile=a\n");
+    adaptor.DownloadConfiguration();
+    adaptor.SetAuthenticationMode(1);
+    ASSERT_TRUE(WaitFor("profiles")) << observer.events.join(", ").toStdString();
+    EXPECT_EQ(tokens->calls, (QStringList{"initial 127.0.0.1", "answer 127.0.0.1 the-challenge"}));
+    EXPECT_TRUE(observer.Named("finished").isEmpty());
+}
+
+TEST_F(Accessor, SingleSignOnFailsWhenTheStageDoesNotRise)
+{
+    tokens->initial = "first-token";
+    server.AddNegotiateRule(QByteArray("first-token").toBase64().toStdString(),
+                            "challenge " + QByteArray("c").toBase64().toStdString());
+    // The answer token is met with the scheme list again.
+    tokens->answers["c"] = "answer-token";
+    adaptor.SetAuthenticationMode(1);
+    adaptor.DownloadConfiguration();
+    EXPECT_EQ(Finished(), 204);
+    EXPECT_EQ(tokens->calls.size(), 2);
+
+    // No token at all: the request goes again without one and is refused.
+    observer.events.clear();
+    tokens->initial.clear();
+    adaptor.SetAuthenticationMode(1);
+    adaptor.DownloadConfiguration();
+    EXPECT_EQ(Finished(), 204);
+}
+
+TEST_F(Accessor, CancelReportsTheRunningLoginAtOnce)
+{
+    server.Script("login", "stall");
+    for (int mode : {0, 1}) {
+        observer.events.clear();
+        adaptor.SetAuthenticationMode(mode);
+        adaptor.DownloadConfiguration();
+        QTest::qWait(50);
+        accessor->Cancel();
+        EXPECT_EQ(observer.Named("finished"), QStringList{mode == 0 ? "finished 200" : "finished 204"});
+    }
+    observer.events.clear();
+    EXPECT_EQ(adaptor.UploadConfiguration(), 0);
+    EXPECT_EQ(observer.events, QStringList{"upload 0"}) << "at once, nothing sent";
+}
+
+TEST(AccessorTls, AnUntrustedServerFailsUntilItsCertificateIsAccepted)
+{
+    AppConfiguration config;
+    TempDir dir;
+    TestCa::CFolder certs(dir.Path());
+    certs.Ca("ca", "Untrusted CA");
+    certs.Leaf("server", {"127.0.0.1", "IP:127.0.0.1"}, "ca");
+    ASSERT_TRUE(certs.Ok()) << certs.Error();
+    TestPeers::CBrexnServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(error, certs.Path("server.pem"), certs.Path("server.key"))) << error;
+    server.AddUser("agent", "Secret-1");
+    RecordingBrexnObserver observer;
+    Brexn::BREXNAccessor accessor;
+    Brexn::BREXNAdaptor adaptor;
+    ASSERT_EQ(adaptor.Init(&accessor, &observer, QString::fromStdString(dir.Path())), 0);
+    adaptor.SetLoginParameters("agent", "Secret-1");
+    const auto run = [&] {
+        observer.events.clear();
+        adaptor.DownloadConfiguration();
+        (void)QTest::qWaitFor([&] { return !observer.events.isEmpty(); }, kBoundMs);
+        return observer.events.join(", ").toStdString();
+    };
+    ASSERT_EQ(adaptor.SetServerAddress(QString::fromStdString(server.BaseUrl())), 0);
+    EXPECT_EQ(run(), "finished 201");
+    adaptor.MakeIgnoredSSLError();
+    EXPECT_EQ(run(), "profiles ") << "the accepted certificate signs in";
+    ASSERT_EQ(adaptor.SetServerAddress(QString::fromStdString(server.BaseUrl())), 0);
+    accessor.ResetNetworkManager();
+    EXPECT_EQ(run(), "finished 201") << "a new address needs a new acceptance";
+}
+
+} // namespace
