@@ -7,6 +7,7 @@
 // recording observer.
 #include "agent/brexn/BREXNAccessor.h"
 #include "agent/brexn/BREXNAdaptor.h"
+#include "agent/brexn/tests/ReaderTesting.h"
 #include "agent/brexn/tests/RecordingBrexnObserver.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/byid/tests/AppConfiguration.h"
@@ -26,11 +27,6 @@ namespace BrexnTest {
 // Bound of every wait on the client: only reached when the result never
 // comes.
 constexpr int kBoundMs = 30000;
-
-inline bool Logged(const std::string& text)
-{
-    return AppConfiguration::AppLogText().find(text) != std::string::npos;
-}
 
 // Tokens by the host they are for: the initial token, and the answer to
 // each known challenge; the calls are recorded.
