@@ -1,13 +1,15 @@
 #pragma once
-// What the program registers at start-up for the device-services sign-in:
-// the client, as the bridge's configuration-server clients (the control
-// manager's client is not built: its makers give none), the settings
-// passes' credential store over the program's (KorpPasswordStore), the
-// start-up file's agreement date, the bridge's lists, certificates and
+// What the program registers at start-up for the configuration-server
+// sign-ins: the device-services client and the makers of the control
+// manager's client, as the bridge's configuration-server clients, the
+// settings passes' credential store over the program's (KorpPasswordStore),
+// the start-up file's agreement date, the bridge's lists, certificates and
 // lock rules (ProgramLists.h); the local-values file and the certificates
 // and greetings folders in the data folder. Everything is unregistered
 // with the object. GUI thread.
 #include "agent/bridge/application/ConfigServerClients.h"
+#include "agent/brexn/BREXNAccessor.h"
+#include "agent/brexn/BREXNAdaptor.h"
 #include "agent/korp/KorpClient.h"
 #include "agent/settings/korp/KorpServices.h"
 
@@ -56,9 +58,8 @@ public:
     KorpProgramServices& operator=(const KorpProgramServices&) = delete;
 
     KORPAdaptor* korpAdaptor() override { return &m_client; }
-    std::unique_ptr<BREXNAccessor> createBREXNAccessor() override { return nullptr; }
-    std::unique_ptr<BREXNAdaptor> createBREXNAdaptor() override { return nullptr; }
-    bool hasBREXNClient() override { return false; }
+    std::unique_ptr<BREXNAccessor> createBREXNAccessor() override { return std::make_unique<Brexn::BREXNAccessor>(); }
+    std::unique_ptr<BREXNAdaptor> createBREXNAdaptor() override { return std::make_unique<Brexn::BREXNAdaptor>(); }
 
 private:
     KorpClient m_client;

@@ -300,7 +300,7 @@ void CWEQAdaptor::BREXNLocalLogout()
 bool CWEQAdaptor::IsBREXNEnabled()
 {
     const int type = IntSetting(kLoginType, -1);
-    return Clients() && Clients()->hasBREXNClient() && type != kLocalOnly && type != kDeviceServices;
+    return Clients() && type != kLocalOnly && type != kDeviceServices;
 }
 
 int CWEQAdaptor::determinateLoginWindowType()

@@ -119,7 +119,4 @@ public:
     virtual KORPAdaptor* korpAdaptor() = 0;
     virtual std::unique_ptr<BREXNAccessor> createBREXNAccessor() = 0;
     virtual std::unique_ptr<BREXNAdaptor> createBREXNAdaptor() = 0;
-    // False when the makers of the control manager's client give none: the
-    // control-manager sign-in is then not enabled.
-    virtual bool hasBREXNClient() { return true; }
 };

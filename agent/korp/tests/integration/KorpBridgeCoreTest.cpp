@@ -7,8 +7,8 @@
 // the bridge's lists and the lock manager. A single sign-on keeps its
 // refresh token in the program's credential store, the client of the next
 // start signs in with it without the browser, and sign-out ends the
-// server's session. The control-manager sign-in, whose client is not
-// there, stays off.
+// server's session. The control-manager sign-in is on unless the sign-in
+// type is local or the device services.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/ApplicationComponents.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
@@ -194,10 +194,12 @@ TEST_F(KorpBridgeCore, BasicSignInAppliesTheSettingsAndSignOutRestoresThem)
 {
     server.SetSettings("SET LOG_LEVEL Debug\n");
     ASSERT_EQ(WEQConfigurationModule::SetSetting(kLogLevel, 3), 0);
-    // With no control-manager client its sign-in stays off, whatever the
-    // sign-in type.
+    // The program registers the control manager's client too: its sign-in
+    // is on for the sign-in types 0 to 2, off for the device services.
     for (int32_t type : {0, 1, 2})
-        EXPECT_TRUE(WEQConfigurationModule::SetSetting(kSignInType, type) == 0 && !bridge->IsBREXNEnabled()) << type;
+        EXPECT_TRUE(WEQConfigurationModule::SetSetting(kSignInType, type) == 0 && bridge->IsBREXNEnabled()) << type;
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(kSignInType, 4), 0);
+    EXPECT_FALSE(bridge->IsBREXNEnabled());
 
     ASSERT_EQ(SignIn(), 0) << coreLog.Text();
     EXPECT_EQ(LogLevel(), 7) << "the settings file is in the store";
