@@ -123,36 +123,56 @@ TEST_F(Accessor, CancelReportsTheRunningLoginAtOnce)
     EXPECT_EQ(observer.events, QStringList{"upload 0"}) << "at once, nothing sent";
 }
 
-TEST(AccessorTls, AnUntrustedServerFailsUntilItsCertificateIsAccepted)
+// An HTTPS control-manager server whose certificate a CA of its own issued,
+// which nothing trusts.
+struct UntrustedServer {
+    explicit UntrustedServer(const std::string& caName)
+    {
+        certs.Ca("ca", caName);
+        certs.Leaf("server", {"127.0.0.1", "IP:127.0.0.1"}, "ca");
+        std::string error;
+        started = certs.Ok() && server.Start(error, certs.Path("server.pem"), certs.Path("server.key"));
+        server.AddUser("agent", "Secret-1");
+    }
+    QString Base() const { return QString::fromStdString(server.BaseUrl()); }
+
+    TempDir dir;
+    TestCa::CFolder certs{dir.Path()};
+    TestPeers::CBrexnServer server;
+    bool started = false;
+};
+
+TEST(AccessorTls, OnlyTheAcceptedCertificateIsTrusted)
 {
     AppConfiguration config;
-    TempDir dir;
-    TestCa::CFolder certs(dir.Path());
-    certs.Ca("ca", "Untrusted CA");
-    certs.Leaf("server", {"127.0.0.1", "IP:127.0.0.1"}, "ca");
-    ASSERT_TRUE(certs.Ok()) << certs.Error();
-    TestPeers::CBrexnServer server;
-    std::string error;
-    ASSERT_TRUE(server.Start(error, certs.Path("server.pem"), certs.Path("server.key"))) << error;
-    server.AddUser("agent", "Secret-1");
+    UntrustedServer first("First CA");
+    UntrustedServer second("Second CA");
+    ASSERT_TRUE(first.started && second.started);
+    TempDir folder;
     RecordingBrexnObserver observer;
     Brexn::BREXNAccessor accessor;
     Brexn::BREXNAdaptor adaptor;
-    ASSERT_EQ(adaptor.Init(&accessor, &observer, QString::fromStdString(dir.Path())), 0);
+    ASSERT_EQ(adaptor.Init(&accessor, &observer, QString::fromStdString(folder.Path())), 0);
     adaptor.SetLoginParameters("agent", "Secret-1");
-    const auto run = [&] {
+    // The run's first report: "profiles " once signed in.
+    const auto run = [&](const QString& base) {
         observer.events.clear();
+        EXPECT_EQ(adaptor.SetServerAddress(base), 0);
+        accessor.ResetNetworkManager();
         adaptor.DownloadConfiguration();
         (void)QTest::qWaitFor([&] { return !observer.events.isEmpty(); }, kBoundMs);
         return observer.events.join(", ").toStdString();
     };
-    ASSERT_EQ(adaptor.SetServerAddress(QString::fromStdString(server.BaseUrl())), 0);
-    EXPECT_EQ(run(), "finished 201");
+    EXPECT_EQ(run(first.Base()), "finished 201");
     adaptor.MakeIgnoredSSLError();
-    EXPECT_EQ(run(), "profiles ") << "the accepted certificate signs in";
-    ASSERT_EQ(adaptor.SetServerAddress(QString::fromStdString(server.BaseUrl())), 0);
-    accessor.ResetNetworkManager();
-    EXPECT_EQ(run(), "finished 201") << "a new address needs a new acceptance";
+    adaptor.DownloadConfiguration();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return observer.Named("profiles").size() == 1; }, kBoundMs))
+        << "the accepted certificate signs in";
+    EXPECT_EQ(run(first.Base()), "finished 201") << "a new address needs a new acceptance";
+
+    adaptor.TrustPresentedCertificate();
+    EXPECT_EQ(run(second.Base()), "finished 201") << "another certificate on the same host still fails";
+    EXPECT_EQ(run(first.Base()), "profiles ") << "the certificate trusted for good";
 }
 
 } // namespace

@@ -61,6 +61,7 @@ TEST_F(SettingsPackage, RefusesEntriesOutsideTheFolderAndKeepsTheOldContent)
         {{"\\evil", "x"}},
         {{"C:/evil", "x"}},
         {{"c:evil", "x"}},
+        {{"settings/link", QByteArray::fromStdString(dir.Path()), true}},
         {{"settings/link", QByteArray::fromStdString(dir.Path()), true}, {"settings/link/evil", "x"}},
         {{"settings/Settings.xml", "new"}, {"settings/../../../evil", "x"}},
     };
