@@ -12,7 +12,9 @@ namespace TestPeers {
 
 class CBrexnServer : public CScriptedHttpPeer {
 public:
-    explicit CBrexnServer(const std::string& logFolder = "") : CScriptedHttpPeer("brexn_peer.py", "brexn", logFolder)
+    // Debian's interpreter: the Kerberos sign-in needs its gssapi module.
+    explicit CBrexnServer(const std::string& logFolder = "")
+        : CScriptedHttpPeer("brexn_peer.py", "brexn", logFolder, "/usr/bin/python3")
     {
     }
 
@@ -36,6 +38,10 @@ public:
         m_negotiate += tokenBase64 + " " + answer + "\n";
         Put("negotiate", m_negotiate);
     }
+    // Kerberos single sign-on with the service key of KRB5_KTNAME (set
+    // before Start); the signed-in client's principal is Kerberos user.
+    void AcceptKerberos() const { Put("kerberos", ""); }
+    std::string KerberosUser() const { return TestFiles::ReadFileText(Root() + "/kerberos.user"); }
     void SetProfiles(const std::string& body) const { Put("profiles.txt", body); }
     // A file of the profile's package, at its path inside the archive.
     void PutPackageFile(const std::string& profile, const std::string& path, const std::string& text) const

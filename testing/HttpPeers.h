@@ -115,8 +115,9 @@ public:
     }
 
 protected:
-    CScriptedHttpPeer(std::string script, std::string name, const std::string& logFolder)
-        : CServerPeer(logFolder), m_script(std::move(script)), m_name(std::move(name))
+    CScriptedHttpPeer(std::string script, std::string name, const std::string& logFolder,
+                      std::string python = "python3")
+        : CServerPeer(logFolder), m_script(std::move(script)), m_name(std::move(name)), m_python(std::move(python))
     {
     }
     // The HTTPS options for the certificate and key (PEM files).
@@ -127,7 +128,7 @@ protected:
     // Starts the script with the options; HTTPS when they hold TlsOptions.
     bool StartWith(const std::vector<std::string>& options, bool tls, std::string& error)
     {
-        std::vector<std::string> args = {"python3", "-B", PeerScript(m_script), "--root", Root()};
+        std::vector<std::string> args = {m_python, "-B", PeerScript(m_script), "--root", Root()};
         args.insert(args.end(), {"--log", RequestLog(), "--port", std::to_string(m_port)});
         args.insert(args.end(), options.begin(), options.end());
         std::error_code ignored;
@@ -164,6 +165,7 @@ protected:
 private:
     std::string m_script;
     std::string m_name;
+    std::string m_python;
 };
 
 // The kit's HTTP(S) server (peers/http_peer.py, where its routes and

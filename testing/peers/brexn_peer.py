@@ -15,6 +15,12 @@ and files:
                    or "challenge <base64>" (401, WWW-Authenticate
                    "Negotiate <base64>"); any other login gets 401 with
                    "Negotiate, NTLM"
+  kerberos         instead of users: the Kerberos single sign-on (needs the
+                   gssapi module and the service's keytab in KRB5_KTNAME): a
+                   login whose "Negotiate" token the service accepts is
+                   answered 200 and the client's name written to
+                   "kerberos.user"; any other gets 401 with a bare
+                   "Negotiate"
   profiles.txt     the body of GET /cm/profiles
   packages/<p>/    GET /cm/configuration?profile=<p> answers the folder's
                    files as a zip archive, names relative to the folder
@@ -67,6 +73,9 @@ class Handler(http_peer.Handler):
 
     def login(self):
         header = self.headers.get("Authorization", "")
+        if self.read_table("kerberos") is not None:
+            self.kerberos(header)
+            return
         rules = self.lines("negotiate")
         if rules:
             answers = dict(rule.split(" ", 1) for rule in rules if " " in rule)
@@ -88,6 +97,22 @@ class Handler(http_peer.Handler):
             self.send(200, b"signed in")
         else:
             self.send(401, b"sign in", BASIC_CHALLENGE)
+
+    def kerberos(self, header):
+        import gssapi
+        if header.startswith("Negotiate "):
+            try:
+                context = gssapi.SecurityContext(usage="accept")
+                answer = context.step(base64.b64decode(header[len("Negotiate "):]))
+                if context.complete:
+                    with open(self.table("kerberos.user"), "w") as f:
+                        f.write(str(context.initiator_name))
+                    mutual = [("WWW-Authenticate", "Negotiate " + base64.b64encode(answer).decode())] if answer else []
+                    self.send(200, b"signed in", mutual)
+                    return
+            except (gssapi.exceptions.GSSError, ValueError) as error:
+                self.log_message("Negotiate refused: %s", error)
+        self.send(401, b"sign in", [("WWW-Authenticate", "Negotiate")])
 
     def package(self, profile):
         folder = self.table(os.path.join("packages", profile))
