@@ -57,6 +57,10 @@ public:
         Put("cm/" + request + ".status", answers);
     }
 
+    // Every configuration request, whatever its profile, is answered with
+    // the bytes (a file below the root).
+    void ServeConfiguration(const std::string& bytes) const { Put("cm/configuration", bytes); }
+
     using CScriptedHttpPeer::Requests;
 
 private:

@@ -5,6 +5,8 @@
 
 #include <QHostInfo>
 
+#include <filesystem>
+
 namespace {
 
 using namespace BrexnTest;
@@ -121,6 +123,34 @@ TEST_F(Accessor, CancelReportsTheRunningLoginAtOnce)
     observer.events.clear();
     EXPECT_EQ(adaptor.UploadConfiguration(), 0);
     EXPECT_EQ(observer.events, QStringList{"upload 0"}) << "at once, nothing sent";
+}
+
+TEST_F(Accessor, ABadPackageEndsTheRunWithTheStepsCode)
+{
+    server.AddUser("agent", "Secret-1");
+    adaptor.SetLoginParameters("agent", "Secret-1");
+    server.ServeConfiguration("not a zip archive");
+    accessor->startConfigurationDownload("any");
+    EXPECT_EQ(Finished(), 101);
+    EXPECT_TRUE(observer.Named("ready").isEmpty());
+}
+
+TEST_F(Accessor, TheUploadPipelineSendsTheZippedFolder)
+{
+    server.AddUser("agent", "Secret-1");
+    adaptor.SetLoginParameters("agent", "Secret-1");
+    TestFiles::WriteFileText(Folder().toStdString() + "/settings/Settings.xml", "<Settings/>");
+    // A second Init with the same accessor leaves one connection per signal.
+    ASSERT_EQ(adaptor.Init(accessor.get(), &observer, Folder()), 0);
+    ASSERT_EQ(adaptor.SetServerAddress(QString::fromStdString(server.BaseUrl())), 0);
+    accessor->invokeUpload();
+    ASSERT_TRUE(WaitFor("upload"));
+    QTest::qWait(100);
+    EXPECT_EQ(observer.events, QStringList{"upload 0"});
+    EXPECT_FALSE(std::filesystem::exists(Folder().toStdString() + "/settings"));
+    EXPECT_EQ(server.Received("PUT", "/cm/configurationweq?version=2&protocol=2.5&host=" +
+                                         (QHostInfo::localHostName() + '.' + QHostInfo::localDomainName()).toStdString()),
+              1);
 }
 
 // An HTTPS control-manager server whose certificate a CA of its own issued,
