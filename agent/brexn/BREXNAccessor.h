@@ -38,6 +38,7 @@ class QSslError;
 
 namespace Brexn {
 
+class PRVConfiguration;
 class VyrnConfiguration;
 
 // The accessor as its adaptor drives it: operations and the signals the
@@ -115,6 +116,12 @@ private:
     // Runs the task on the global thread pool; `then` gets its result on
     // the GUI thread.
     void runInBackground(int step, std::function<int()> task, std::function<void(int)> then);
+    // What a step's result does: any code but 0 ends the run through the
+    // signal, 0 goes on with `next`.
+    using Report = void (IBREXNAccessor::*)(int);
+    std::function<void(int)> continueOrEnd(Report finished, const char* slot, std::function<void()> next);
+    // A step of the settings reader; without a reader the run ends with 100.
+    void runReaderStep(int (PRVConfiguration::*step)(), Report finished, const char* slot, std::function<void()> next);
     void invokeUnzip(const QByteArray& package);
     void invokeReadConfig();
     void invokeZip();

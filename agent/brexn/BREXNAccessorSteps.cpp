@@ -27,75 +27,59 @@ void BREXNAccessor::runInBackground(int step, std::function<int()> task, std::fu
     watcher->setFuture(QtConcurrent::run(std::move(task)));
 }
 
+std::function<void(int)> BREXNAccessor::continueOrEnd(Report finished, const char* slot, std::function<void()> next)
+{
+    return [this, finished, slot, next = std::move(next)](int result) {
+        WEQ_TRACE() << "BREXNAccessor::" << slot;
+        if (result != kNoError)
+            emit(this->*finished)(result);
+        else
+            next();
+    };
+}
+
+void BREXNAccessor::runReaderStep(int (PRVConfiguration::*step)(), Report finished, const char* slot,
+                                  std::function<void()> next)
+{
+    if (!m_reader) {
+        emit(this->*finished)(kInitializationError);
+        return;
+    }
+    std::shared_ptr<VyrnConfiguration> reader = m_reader;
+    runInBackground(
+        1, [reader, step] { return ((*reader).*step)(); }, continueOrEnd(finished, slot, std::move(next)));
+}
+
 void BREXNAccessor::invokeUnzip(const QByteArray& package)
 {
     WEQ_TRACE() << "Enter";
     const QString folder = QDir::fromNativeSeparators(m_folder);
     runInBackground(
         5, [package, folder] { return doUnzip(package, folder); },
-        [this](int result) {
-            WEQ_TRACE() << "BREXNAccessor::onUnzipFinished";
-            if (result != kNoError)
-                emit onDownloadFinished(result);
-            else
-                invokeReadConfig();
-        });
+        continueOrEnd(&IBREXNAccessor::onDownloadFinished, "onUnzipFinished", [this] { invokeReadConfig(); }));
 }
 
 void BREXNAccessor::invokeReadConfig()
 {
     WEQ_TRACE() << "Enter";
-    if (!m_reader) {
-        emit onDownloadFinished(kInitializationError);
-        return;
-    }
-    std::shared_ptr<VyrnConfiguration> reader = m_reader;
-    runInBackground(
-        1, [reader] { return reader->readData(); },
-        [this](int result) {
-            WEQ_TRACE() << "BREXNAccessor::onReadConfigFinished";
-            if (result != kNoError) {
-                emit onDownloadFinished(result);
-                return;
-            }
-            startStep(6);
-            emit readyToCopyFiles();
-        });
+    runReaderStep(&PRVConfiguration::readData, &IBREXNAccessor::onDownloadFinished, "onReadConfigFinished", [this] {
+        startStep(6);
+        emit readyToCopyFiles();
+    });
 }
 
 void BREXNAccessor::CopyDowloadedFiles()
 {
     WEQ_TRACE() << "Enter";
-    if (!m_reader) {
-        emit onDownloadFinished(kInitializationError);
-        return;
-    }
-    std::shared_ptr<VyrnConfiguration> reader = m_reader;
-    runInBackground(
-        1, [reader] { return reader->copyDownloadedFiles(); },
-        [this](int result) {
-            WEQ_TRACE() << "BREXNAccessor::onCopyFilesFinished";
-            emit onDownloadFinished(result);
-        });
+    runReaderStep(&PRVConfiguration::copyDownloadedFiles, &IBREXNAccessor::onDownloadFinished, "onCopyFilesFinished",
+                  [this] { emit onDownloadFinished(kNoError); });
 }
 
 void BREXNAccessor::invokeUpload()
 {
     WEQ_TRACE() << "Enter";
-    if (!m_reader) {
-        emit onUploadFinished(kInitializationError);
-        return;
-    }
-    std::shared_ptr<VyrnConfiguration> reader = m_reader;
-    runInBackground(
-        1, [reader] { return reader->writeData(); },
-        [this](int result) {
-            WEQ_TRACE() << "BREXNAccessor::onWriteConfigFinished";
-            if (result != kNoError)
-                emit onUploadFinished(result);
-            else
-                invokeZip();
-        });
+    runReaderStep(&PRVConfiguration::writeData, &IBREXNAccessor::onUploadFinished, "onWriteConfigFinished",
+                  [this] { invokeZip(); });
 }
 
 void BREXNAccessor::invokeZip()
@@ -107,13 +91,8 @@ void BREXNAccessor::invokeZip()
     const QString folder = QDir::fromNativeSeparators(m_folder);
     runInBackground(
         5, [buffer, folder] { return doZip(buffer, folder); },
-        [this](int result) {
-            WEQ_TRACE() << "BREXNAccessor::onZipFinished";
-            if (result != kNoError)
-                emit onUploadFinished(result);
-            else
-                doLogin(Run::Upload, QByteArray());
-        });
+        continueOrEnd(&IBREXNAccessor::onUploadFinished, "onZipFinished",
+                      [this] { doLogin(Run::Upload, QByteArray()); }));
 }
 
 void BREXNAccessor::readPRVAugments()
