@@ -58,14 +58,14 @@ BREXNAccessor::BREXNAccessor(std::unique_ptr<INegotiateTokenSource> tokens) : m_
 
 BREXNAccessor::~BREXNAccessor()
 {
+    joinWorker();
     m_reader.reset();
 }
 
 void BREXNAccessor::makeNetworkManager()
 {
     m_network = new QNetworkAccessManager(this);
-    connect(m_network, &QNetworkAccessManager::authenticationRequired, this,
-            &BREXNAccessor::onAuthenticationRequired);
+    connect(m_network, &QNetworkAccessManager::authenticationRequired, this, &BREXNAccessor::onAuthenticationRequired);
 }
 
 int BREXNAccessor::Setup(const QString& folder)
@@ -85,8 +85,7 @@ int BREXNAccessor::Setup(const QString& folder)
         return kInvalidAdaptor;
     }
     if (!connect(m_reader.get(), &PRVConfiguration::configFileReceived, this, &IBREXNAccessor::configFileReceived)) {
-        WEQ_TRACE().SetLevel(kLogError)
-            << "Unable to connect brexn config (configFileReceived -> configFileReceived)";
+        WEQ_TRACE().SetLevel(kLogError) << "Unable to connect brexn config (configFileReceived -> configFileReceived)";
         return kInvalidAdaptor;
     }
     return kNoError;
@@ -326,8 +325,7 @@ int BREXNAccessor::processAuthenticationError(QNetworkReply* reply)
         return kSingleSignOnFailed;
     m_ssoStage = stage;
     const QString host = reply->url().host();
-    const QByteArray token =
-        stage == 1 ? m_tokens->InitialToken(host) : m_tokens->AnswerToken(host, challenge);
+    const QByteArray token = stage == 1 ? m_tokens->InitialToken(host) : m_tokens->AnswerToken(host, challenge);
     const QByteArray authorization = token.isEmpty() ? QByteArray() : "Negotiate " + token.toBase64();
     if (reply == m_loginReply)
         doLogin(Run::Download, authorization);

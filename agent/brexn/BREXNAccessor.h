@@ -15,10 +15,11 @@
 // for the accessor's life) and nothing else: another certificate still
 // fails.
 //
-// The GUI thread runs everything but the unpacking, packing and reading,
-// which run one at a time on the global thread pool.
-#include "agent/bridge/application/ConfigServerClients.h"
+// The GUI thread runs everything but the unpacking, packing, reading and
+// copying, which run one at a time on a thread of their own ("BrexnSteps");
+// the accessor's destruction waits for a running step.
 #include "agent/brexn/NegotiateTokenSource.h"
+#include "agent/bridge/application/ConfigServerClients.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QAuthenticator;
 class QBuffer;
@@ -113,9 +115,10 @@ private:
     int mapError(QNetworkReply* reply);
     void onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
     void startStep(int step);
-    // Runs the task on the global thread pool; `then` gets its result on
-    // the GUI thread.
+    // Runs the task on the steps' thread; `then` gets its result on the
+    // GUI thread.
     void runInBackground(int step, std::function<int()> task, std::function<void(int)> then);
+    void joinWorker();
     // What a step's result does: any code but 0 ends the run through the
     // signal, 0 goes on with `next`.
     using Report = void (IBREXNAccessor::*)(int);
@@ -153,6 +156,8 @@ private:
     QByteArray m_acceptedDigest;
     QString m_acceptedHost;
     QList<QPair<QString, QByteArray>> m_trusted;
+    // The thread of the running (or last) background step.
+    std::thread m_worker;
 };
 
 } // namespace Brexn

@@ -9,22 +9,35 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QMetaObject>
+
+#include <pthread.h>
 
 namespace Brexn {
 
 void BREXNAccessor::runInBackground(int step, std::function<int()> task, std::function<void(int)> then)
 {
     startStep(step);
-    auto* watcher = new QFutureWatcher<int>(this);
-    connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher, then = std::move(then)] {
-        const int result = watcher->result();
-        emit onProgress(m_step, 100);
-        watcher->deleteLater();
-        then(result);
+    // The previous step has reported: its thread has ended or is ending.
+    joinWorker();
+    m_worker = std::thread([this, task = std::move(task), then = std::move(then)]() mutable {
+        pthread_setname_np(pthread_self(), "BrexnSteps");
+        const int result = task();
+        // Dropped with the accessor, which waits for this thread first.
+        QMetaObject::invokeMethod(
+            this,
+            [this, result, then = std::move(then)] {
+                emit onProgress(m_step, 100);
+                then(result);
+            },
+            Qt::QueuedConnection);
     });
-    watcher->setFuture(QtConcurrent::run(std::move(task)));
+}
+
+void BREXNAccessor::joinWorker()
+{
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 std::function<void(int)> BREXNAccessor::continueOrEnd(Report finished, const char* slot, std::function<void()> next)

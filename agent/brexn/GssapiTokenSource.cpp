@@ -78,8 +78,8 @@ private:
 
     void Log(OM_uint32 major, OM_uint32 minor)
     {
-        WEQ_TRACE().SetLevel(kLogError) << "Single sign-on token failed: " << StatusText(major, GSS_C_GSS_CODE)
-                                        << " " << StatusText(minor, GSS_C_MECH_CODE);
+        WEQ_TRACE().SetLevel(kLogError) << "Single sign-on token failed: " << StatusText(major, GSS_C_GSS_CODE) << " "
+                                        << StatusText(minor, GSS_C_MECH_CODE);
     }
 
     void Release()

@@ -16,20 +16,29 @@
 namespace Brexn {
 namespace {
 
-
 constexpr int kEditable = 3;
 constexpr int kDefault = 4;
 
 const std::pair<const char*, int> kTriggers[] = {
-    {"InboundVoice_Ringing", 1},    {"InboundVoice_Answered", 2},  {"InboundVoice_Missed", 3},
-    {"InboundVoice_Released", 4},   {"OutboundVoice_Connected", 5}, {"OutboundVoice_Released", 6},
-    {"OutboundVoice_Transfer", 7},  {"OutboundVoice_Conference", 8},
+    {"InboundVoice_Ringing", 1},   {"InboundVoice_Answered", 2},    {"InboundVoice_Missed", 3},
+    {"InboundVoice_Released", 4},  {"OutboundVoice_Connected", 5},  {"OutboundVoice_Released", 6},
+    {"OutboundVoice_Transfer", 7}, {"OutboundVoice_Conference", 8},
 };
 
 const std::pair<const char*, const char*> kTokens[] = {
-    {"%kxztime", "<kxztime>"}, {"%zuop", "<zuop>"}, {"%xkld", "<xkld>"}, {"%n", "<n>"}, {"%m", "<m>"},
-    {"%p", "<p>"},             {"%v", "<v>"},       {"%u", "<u>"},       {"%s", "<s>"}, {"%e", "<e>"},
-    {"%d", "<d>"},             {"%a", "<a>"},       {"%i", "<i>"},
+    {"%kxztime", "<kxztime>"},
+    {"%zuop", "<zuop>"},
+    {"%xkld", "<xkld>"},
+    {"%n", "<n>"},
+    {"%m", "<m>"},
+    {"%p", "<p>"},
+    {"%v", "<v>"},
+    {"%u", "<u>"},
+    {"%s", "<s>"},
+    {"%e", "<e>"},
+    {"%d", "<d>"},
+    {"%a", "<a>"},
+    {"%i", "<i>"},
 };
 
 int TriggerCode(const QString& text)
@@ -179,12 +188,9 @@ int VyrnConfiguration::parseContactsXML(QXmlStreamReader& reader)
                 const QString value = Attribute(reader, own);
                 return value.isEmpty() ? Attribute(reader, "Favorite") : value;
             };
-            contact = {{"PRVId", Attribute(reader, "Id")},
-                       {"firstName", Attribute(reader, "FirstName")},
-                       {"lastName", Attribute(reader, "LastName")},
-                       {"work", Attribute(reader, "Work")},
-                       {"mobile", Attribute(reader, "Mobile")},
-                       {"favorite_w", favorite("FavoriteWork")},
+            contact = {{"PRVId", Attribute(reader, "Id")},          {"firstName", Attribute(reader, "FirstName")},
+                       {"lastName", Attribute(reader, "LastName")}, {"work", Attribute(reader, "Work")},
+                       {"mobile", Attribute(reader, "Mobile")},     {"favorite_w", favorite("FavoriteWork")},
                        {"favorite_m", favorite("FavoriteMobile")}};
             speedDial = Attribute(reader, "SpeedDial");
         } else if (reader.name() == QLatin1String("ClickToDial")) {

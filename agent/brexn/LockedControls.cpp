@@ -27,24 +27,23 @@ QHash<QString, QStringList> ControlTable()
     const QStringList secondary = Prefixed(kServer, {"SecondaryAddressLineEdit", "SecondaryAddressPortLineEdit"}) +
                                   Prefixed(kSettings, {"SecondaryZQAddress"});
     const QStringList telecommute = {kLogin + "TelecommuteNumberEdit", kPreferences + "TelecommuteNumberLine"};
-    const QStringList directory = Prefixed(kServer, {"DirectoryAddressLineEdit", "DirectoryPortLineEdit",
-                                                     "DirectoryRootLineEdit", "DirectoryUserLineEdit",
-                                                     "DirectoryPasswordLineEdit", "BindOptionComboBox"});
+    const QStringList directory =
+        Prefixed(kServer, {"DirectoryAddressLineEdit", "DirectoryPortLineEdit", "DirectoryRootLineEdit",
+                           "DirectoryUserLineEdit", "DirectoryPasswordLineEdit", "BindOptionComboBox"});
     return {
-        {"Telephony", Prefixed(kServer, {"SIPRadioBtn", "H323RadioBtn", "PrimaryAddressLineEdit",
-                                         "PrimaryAddressPortLineEdit", "SecondaryAddressLineEdit",
-                                         "SecondaryAddressPortLineEdit", "PrimaryAddressProtocolComboBox",
-                                         "SecondaryAddressProtocolComboBox"}) +
-                          Prefixed(kSettings, {"PrimaryZQAddress", "SecondaryZQAddress"})},
+        {"Telephony",
+         Prefixed(kServer, {"SIPRadioBtn", "H323RadioBtn", "PrimaryAddressLineEdit", "PrimaryAddressPortLineEdit",
+                            "SecondaryAddressLineEdit", "SecondaryAddressPortLineEdit",
+                            "PrimaryAddressProtocolComboBox", "SecondaryAddressProtocolComboBox"}) +
+             Prefixed(kSettings, {"PrimaryZQAddress", "SecondaryZQAddress"})},
         {"CallServerAddress1", primary},
         {"CallServerAddresses", secondary},
         {"ServerAddress", secondary},
         {"Server", {kServer + "MaxAttemptsLineEdite"}},
         {"DialingRules", Prefixed(kDialing, {"NationalNumberLengthTextEdit", "InternalExtentionLengthTextEdit",
                                              "PrefixDigitsToInternationalTextEdit",
-                                             "PrefixDigitsToLongDistanceCallsTextEdit",
-                                             "LocalAreaNumberTextLengthEdit", "YourCountryCodeTextEdit",
-                                             "PrefixDigitsToAccessExternalLineTextEdit"})},
+                                             "PrefixDigitsToLongDistanceCallsTextEdit", "LocalAreaNumberTextLengthEdit",
+                                             "YourCountryCodeTextEdit", "PrefixDigitsToAccessExternalLineTextEdit"})},
         {"User", Prefixed(kLogin, {"StationLoginLineEdit", "StationPasswordLineEdit", "StationAutoLoginCheckBox",
                                    "StationSavePasswordCheckBox"}) +
                      QStringList{kPreferences + "SkipLoginCheckBox", kSettings + "ZQAutoAnswer"}},

@@ -1,7 +1,7 @@
 #pragma once
 // PRVConfiguration: the storing half of the control manager's settings
-// reader. One reading (VyrnConfiguration::readData) runs on one thread of
-// the global thread pool and keeps, for its length, a connection
+// reader. One reading (VyrnConfiguration::readData) runs on the accessor's
+// steps thread and keeps, for its length, a connection
 // "BREXNConnection" of its own to the settings database (agent.db) with
 // one transaction open: the previous reason codes, screen pops and
 // control-manager contacts are cleared and the new ones inserted inside it,

@@ -10,10 +10,10 @@ namespace Brexn {
 
 enum class AttributeRule {
     AsRead,
-    Decrypted,     // through the configuration files' decryption
-    NonEmpty,      // stored only when not empty
-    Choice,        // `whenTrue` when the value is true, else `whenFalse`
-    GssBind,       // "GSS Bind" for exactly "GSS", else "Simple"
+    Decrypted, // through the configuration files' decryption
+    NonEmpty,  // stored only when not empty
+    Choice,    // `whenTrue` when the value is true, else `whenFalse`
+    GssBind,   // "GSS Bind" for exactly "GSS", else "Simple"
     Trimmed,
 };
 

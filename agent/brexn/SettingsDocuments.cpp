@@ -1,9 +1,9 @@
 // The settings reader's order of documents, Settings.xml, Preferences.xml
 // and the local settings file.
 #include "agent/brexn/BrexnErrors.h"
-#include "agent/brexn/SettingIds.h"
 #include "agent/brexn/LockedControls.h"
 #include "agent/brexn/SettingAttributes.h"
+#include "agent/brexn/SettingIds.h"
 #include "agent/brexn/VyrnConfiguration.h"
 #include "agent/brexn/XmlDocuments.h"
 #include "agent/main/logger/trace/Trace.h"
@@ -17,7 +17,6 @@
 
 namespace Brexn {
 namespace {
-
 
 QString StoredText(const SettingAttribute& row, const QString& value)
 {

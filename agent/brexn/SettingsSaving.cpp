@@ -2,8 +2,8 @@
 // the collected settings through the settings module and the credential
 // store.
 #include "agent/brexn/BrexnErrors.h"
-#include "agent/brexn/SettingIds.h"
 #include "agent/brexn/PRVConfiguration.h"
+#include "agent/brexn/SettingIds.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/SipServerSettings.h"
@@ -15,7 +15,6 @@
 
 namespace Brexn {
 namespace {
-
 
 // The credential store's types.
 constexpr int kStationCredential = 0;

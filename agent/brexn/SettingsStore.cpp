@@ -17,8 +17,8 @@ const QString kConnection = QStringLiteral("BREXNConnection");
 const QString kReasonCodes = QStringLiteral("ReasonCodes");
 const QString kScreenPops = QStringLiteral("ScreenPops");
 
-const QStringList kContactColumns = {"lastName", "firstName", "PRVId",  "speedDial_w", "speedDial_m",
-                                     "favorite_w", "favorite_m", "work", "mobile"};
+const QStringList kContactColumns = {"lastName",   "firstName",  "PRVId", "speedDial_w", "speedDial_m",
+                                     "favorite_w", "favorite_m", "work",  "mobile"};
 const QStringList kReasonCodeColumns = {"type", "value", "description", "readOnly"};
 const QStringList kScreenPopColumns = {"name", "url",      "params", "trigger",           "triggerOnlyForKXZ",
                                        "kxz",  "readOnly", "type",   "thirdpartyComplete"};
@@ -97,8 +97,8 @@ void PRVConfiguration::closeDB(bool commit)
         QSqlDatabase db = QSqlDatabase::database(kConnection, false);
         if (db.isOpen()) {
             if (commit && !db.commit())
-                WEQ_TRACE().SetLevel(kLogError) << "Failed to save the control manager's lists: "
-                                                << db.lastError().text();
+                WEQ_TRACE().SetLevel(kLogError)
+                    << "Failed to save the control manager's lists: " << db.lastError().text();
             if (!commit) {
                 WEQ_TRACE().SetLevel(kLogWarning) << "The control manager's previous lists are kept";
                 db.rollback();

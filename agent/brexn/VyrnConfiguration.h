@@ -1,7 +1,7 @@
 #pragma once
 // VyrnConfiguration: the control manager's settings reader. After the
 // accessor unpacked a package it reads the documents of its "settings"
-// folder, on a thread of the global thread pool: Settings.xml and
+// folder, on the accessor's steps thread: Settings.xml and
 // Preferences.xml into the settings map, the three reason-code lists, the
 // screen pops and the contacts into the settings database (through
 // PRVConfiguration, in one transaction), and the controls the documents

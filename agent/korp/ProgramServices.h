@@ -10,6 +10,7 @@
 #include "agent/bridge/application/ConfigServerClients.h"
 #include "agent/brexn/BREXNAccessor.h"
 #include "agent/brexn/BREXNAdaptor.h"
+#include "agent/bridge/application/ConfigServerClients.h"
 #include "agent/korp/KorpClient.h"
 #include "agent/settings/korp/KorpServices.h"
 

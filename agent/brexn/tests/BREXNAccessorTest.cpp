@@ -148,9 +148,10 @@ TEST_F(Accessor, TheUploadPipelineSendsTheZippedFolder)
     QTest::qWait(100);
     EXPECT_EQ(observer.events, QStringList{"upload 0"});
     EXPECT_FALSE(std::filesystem::exists(Folder().toStdString() + "/settings"));
-    EXPECT_EQ(server.Received("PUT", "/cm/configurationweq?version=2&protocol=2.5&host=" +
-                                         (QHostInfo::localHostName() + '.' + QHostInfo::localDomainName()).toStdString()),
-              1);
+    EXPECT_EQ(
+        server.Received("PUT", "/cm/configurationweq?version=2&protocol=2.5&host=" +
+                                   (QHostInfo::localHostName() + '.' + QHostInfo::localDomainName()).toStdString()),
+        1);
 }
 
 // An HTTPS control-manager server whose certificate a CA of its own issued,

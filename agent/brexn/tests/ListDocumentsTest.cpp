@@ -17,9 +17,10 @@ TEST_F(ListDocuments, ReasonCodesCarryTheirFlags)
                               "<ReasonCodes Id=\"4\" Label=\"Group\" d2p1:type=\"ReasonCodeGroup\"/>"
                               "<ReasonCodes Id=\"5\" Label=\"Typed\" d2p1:type=\"ReasonCode\"/>"
                               "</ReasonCodes>");
-    Put("LogOutReasonCodes.xml", "<ReasonCodes DefaultGuid=\"X\" ReadOnly=\"true\">"
-                                 "<ReasonCodes Id=\"9\" Label=\"Out\" Guid=\"X\"/><ReasonCodes Id=\"8\" Label=\"Other\"/>"
-                                 "</ReasonCodes>");
+    Put("LogOutReasonCodes.xml",
+        "<ReasonCodes DefaultGuid=\"X\" ReadOnly=\"true\">"
+        "<ReasonCodes Id=\"9\" Label=\"Out\" Guid=\"X\"/><ReasonCodes Id=\"8\" Label=\"Other\"/>"
+        "</ReasonCodes>");
     ASSERT_EQ(Read(), 0);
     EXPECT_EQ(Rows("SELECT type, value, description, readOnly FROM ReasonCodes ORDER BY id"),
               (QStringList{"0|1|Lunch|7", "0|2|Break|3", "0|3|Fixed|4", "0|5|Typed|3", "1|9|Out|4", "1|8|Other|0"}));
@@ -56,7 +57,8 @@ TEST_F(ListDocuments, ContactsAreStoredPerClickToDial)
     Sql("INSERT INTO CONTACTLIST (lastName, PRVId, work) VALUES ('Earlier', 5, '900')");
     Put("Contacts.xml",
         "<Contacts>"
-        "<Contact Id=\"11\" LastName=\"Lee\" Work=\"200\" SpeedDial=\"true\" Favorite=\"true\" FavoriteMobile=\"false\">"
+        "<Contact Id=\"11\" LastName=\"Lee\" Work=\"200\" SpeedDial=\"true\" Favorite=\"true\" "
+        "FavoriteMobile=\"false\">"
         "<ClickToDial Work=\"false\" Mobile=\"false\"/></Contact>"
         "<Contact Id=\"12\" LastName=\"Two\" Mobile=\"300\" SpeedDial=\"true\">"
         "<ClickToDial Work=\"true\" Mobile=\"false\"/><ClickToDial Work=\"false\" Mobile=\"true\"/></Contact>"

@@ -33,23 +33,27 @@ TEST_F(SettingsDocuments, DocumentsBecomeSettings)
          Document("<Transport>tcp</Transport>" + kPrimary +
                   "<ServerAddress Value=\"b\" Port=\"2\"/><Transport>tls</Transport><SipDomain>d.test</SipDomain>"),
          {{257, "a:1;transport=tcp,b:2;transport=tcp"}, {260, "d.test"}}},
-        {"two transports append", Document("<Transport>tcp</Transport><Transport>tls</Transport>" + kPrimary),
+        {"two transports append",
+         Document("<Transport>tcp</Transport><Transport>tls</Transport>" + kPrimary),
          {{257, "a:1;transport=tcptls"}}},
         {"a phone number before its type is compared with no id",
          Document(kPrimary + "<PhoneNumber Id=\"2\" Number=\"555\"/><PhoneNumber Number=\"777\"/>"
                              "<Type Mode=\"OtherPhone\" SelectedPhoneNumberId=\"2\"/>"),
          {{170, "777"}, {169, "3"}}},
         {"the bind option compares case-sensitively",
-         Document(kPrimary, "<DirectorySetting Type=\"gss\" Url=\"ldap.test\"/>"), {{762, "0"}, {757, "ldap.test"}}},
+         Document(kPrimary, "<DirectorySetting Type=\"gss\" Url=\"ldap.test\"/>"),
+         {{762, "0"}, {757, "ldap.test"}}},
         {"GSS", Document(kPrimary, "<DirectorySetting Type=\"GSS\"/>"), {{762, "1"}}},
         {"work handling choices",
          Document(kPrimary, "<WorkHandling><Transfer Consult=\"TRUE\"/><In AutoIn=\"no\"/><Accept AutoAccept=\"tRuE\"/>"
                             "</WorkHandling>"),
          {{738, "1"}, {745, "1"}, {46, "1"}}},
         {"the syslog switch follows the trimmed host",
-         Document(kPrimary, "<Logging LogLevel=\"Debug\" CentralLoggingHost=\"  \"/>"), {{456, "0"}, {274, ""}}},
+         Document(kPrimary, "<Logging LogLevel=\"Debug\" CentralLoggingHost=\"  \"/>"),
+         {{456, "0"}, {274, ""}}},
         {"without call servers the later sections are skipped",
-         Document("<SipDomain>d</SipDomain>", "<Agent Login=\"a7\"/>"), {{257, "keep"}, {260, "keep-domain"}, {731, "keep"}}},
+         Document("<SipDomain>d</SipDomain>", "<Agent Login=\"a7\"/>"),
+         {{257, "keep"}, {260, "keep-domain"}, {731, "keep"}}},
         {"an empty agent login is left out", Document(kPrimary, "<Agent Login=\"\"/>"), {{731, "keep"}}},
     };
     for (const Case& c : cases) {
@@ -88,11 +92,11 @@ TEST_F(SettingsDocuments, ABadSettingsDocumentKeepsTheReasonCodes)
 TEST(ParameterConversion, EnumeratedTextsBecomeNumbers)
 {
     const std::tuple<int, const char*, const char*> cases[] = {
-        {733, "true", "1"},      {733, "TRUE", "1"},     {733, "tRuE", "1"},     {733, "yes", "-1"},
-        {735, "on", "1"},        {746, "debug", "7"},    {457, "Emergency", "0"}, {739, "consultative", "1"},
-        {745, "ManualIn", "1"},  {745, "manualin", "-1"}, {762, "gss bind", "-1"}, {762, "GSS Bind", "1"},
-        {1, "sip", "0"},         {1, "SIP", "2"},        {1, "H323", "1"},       {169, "OtherPhone", "3"},
-        {169, "", "0"},          {740, "true", "true"},
+        {733, "true", "1"},     {733, "TRUE", "1"},      {733, "tRuE", "1"},      {733, "yes", "-1"},
+        {735, "on", "1"},       {746, "debug", "7"},     {457, "Emergency", "0"}, {739, "consultative", "1"},
+        {745, "ManualIn", "1"}, {745, "manualin", "-1"}, {762, "gss bind", "-1"}, {762, "GSS Bind", "1"},
+        {1, "sip", "0"},        {1, "SIP", "2"},         {1, "H323", "1"},        {169, "OtherPhone", "3"},
+        {169, "", "0"},         {740, "true", "true"},
     };
     for (const auto& [id, text, expected] : cases) {
         QString value = text;
@@ -108,8 +112,8 @@ TEST_F(SettingsDocuments, SavingChecksItsValues)
     EXPECT_EQ(Setting(323), "4,,5");
 
     WEQConfigurationModule::SetSetting(731, Utils::CStringW(L"keep"));
-    for (const char* refused : {"<DialingRules InternalExtensionLength=\"2,5\"/>",
-                                "<DialingRules InternalExtensionLength=\"4,x\"/>"}) {
+    for (const char* refused :
+         {"<DialingRules InternalExtensionLength=\"2,5\"/>", "<DialingRules InternalExtensionLength=\"4,x\"/>"}) {
         Put("Settings.xml", Document(kPrimary + refused, "<Agent Login=\"a7\"/>"));
         EXPECT_EQ(Read(), 2) << refused;
         EXPECT_EQ(Setting(731), "keep") << "no higher id is written";
@@ -127,7 +131,8 @@ TEST_F(SettingsDocuments, DeskPhoneWithSharedControlIgnoredTurnsAfterCallWorkOff
     ASSERT_EQ(Read(true), 0);
     EXPECT_EQ((QStringList{Setting(169), Setting(736), Setting(735), Setting(734)}), (QStringList{"1", "0", "0", "0"}));
     ASSERT_EQ(Read(false), 0);
-    EXPECT_EQ((QStringList{Setting(169), Setting(736), Setting(735), Setting(734)}), (QStringList{"2", "1", "1", "60"}));
+    EXPECT_EQ((QStringList{Setting(169), Setting(736), Setting(735), Setting(734)}),
+              (QStringList{"2", "1", "1", "60"}));
 }
 
 TEST_F(SettingsDocuments, TelecommuteTurnsAutoAnswerOffAndPasswordsGoToTheStore)

@@ -114,10 +114,7 @@ protected:
         QObject::connect(hub, &WEQAUserInterfaceController::addPRVDisabledControl,
                          [this](const QStringList& locked) { controls = locked; });
     }
-    void TearDown() override
-    {
-        WEQConfigurationModule::SetKorpPasswords(nullptr);
-    }
+    void TearDown() override { WEQConfigurationModule::SetKorpPasswords(nullptr); }
     static Utils::CStringW WEQUtilsText(const std::string& text) { return ToCString(QString::fromStdString(text)); }
 
     // Signs in and gives the completion's code (-1 when none came).
