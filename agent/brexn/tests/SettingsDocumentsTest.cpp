@@ -2,6 +2,10 @@
 // conversion of enumerated texts and the checks of the saving.
 #include "agent/brexn/LockedControls.h"
 #include "agent/brexn/tests/ReaderTesting.h"
+#include "agent/settings/TripleDes.h"
+#include "testing/TreePaths.h"
+
+#include <QFile>
 
 #include <map>
 
@@ -137,17 +141,26 @@ TEST_F(SettingsDocuments, DeskPhoneWithSharedControlIgnoredTurnsAfterCallWorkOff
 
 TEST_F(SettingsDocuments, TelecommuteTurnsAutoAnswerOffAndPasswordsGoToTheStore)
 {
+    // The deployment's decryption keys: those of the settings tests' values.
+    const std::string fixtures = TestTree::SourcePath("agent/settings/tests/fixtures/tripledes/");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(fixtures + "test.keys"), WEQUtils::DeploymentKeysFile()));
     WEQConfigurationModule::SetSetting(46, true);
     passwords.passwords[3] = L"old directory password";
-    Put("Settings.xml", Document(kPrimary + "<Type Mode=\"OtherPhone\"/>", "<DirectorySetting Url=\"d\"/>"));
+    Put("Settings.xml", Document(kPrimary + "<Type Mode=\"OtherPhone\"/>"
+                                            "<User Station=\"1000\" Password=\"yEAZquZKFdNCVFL1s4oPCFnpy85HUa597BtoG7B/H1o=\"/>",
+                                 "<Agent Login=\"a7\" Password=\"LDbHrgm/HJpS1IqupY2W6/pNjJXcFld+\"/>"
+                                 "<DirectorySetting Url=\"d\"/>"));
     ASSERT_EQ(Read(), 0);
     bool autoAnswer = true;
     WEQConfigurationModule::GetSetting(46, autoAnswer);
     EXPECT_FALSE(autoAnswer);
+    EXPECT_EQ(ToQString(passwords.passwords[0]), "Secret's pa55") << "the station password, decrypted";
+    EXPECT_EQ(ToQString(passwords.passwords[1]), "plain value") << "the agent password, decrypted";
     EXPECT_TRUE(passwords.passwords[3].IsEmpty()) << "an empty directory password overwrites the stored one";
+    EXPECT_EQ(Setting(741), "") << "a password is no setting";
     const std::vector<int32_t> supplied = WEQConfigurationModule::GetBrexnParameterIds();
-    EXPECT_NE(std::find(supplied.begin(), supplied.end(), 169), supplied.end());
-    EXPECT_EQ(std::find(supplied.begin(), supplied.end(), 741), supplied.end()) << "no station password came";
+    for (int32_t id : {169, 741, 732})
+        EXPECT_NE(std::find(supplied.begin(), supplied.end(), id), supplied.end()) << id;
 }
 
 } // namespace
