@@ -41,7 +41,7 @@ public:
         // A bare "Negotiate" challenge (Kerberos) asks for the first token.
         if (challenge.isEmpty())
             return InitialToken(host);
-        const QByteArray token = Step(host, challenge);
+        QByteArray token = Step(host, challenge);
         Release();
         return token;
     }

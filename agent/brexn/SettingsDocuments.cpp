@@ -114,18 +114,20 @@ int VyrnConfiguration::parseSettingsXML(QXmlStreamReader& reader)
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QStringRef name = reader.name();
-        if (name == QLatin1String("Settings")) {
-            readElement(reader);
-        } else if (name == QLatin1String("Telephony")) {
+        // The welcome message and the locks of Telephony and Directory are
+        // read even after a section failed; the other sections are not.
+        const bool section = name == QLatin1String("Agent") || name == QLatin1String("DirectorySetting") ||
+                             name == QLatin1String("Logging") || name == QLatin1String("VoiceMail");
+        if (name == QLatin1String("Telephony")) {
             lockWhenReadOnly(reader);
             if (result == kNoError)
                 result = parseTelephony(reader);
         } else if (name == QLatin1String("Directory")) {
             lockWhenReadOnly(reader);
-        } else if (result == kNoError && name == QLatin1String("WorkHandling")) {
-            result = parseWorkHandling(reader);
-        } else if (result == kNoError && (name == QLatin1String("Agent") || name == QLatin1String("DirectorySetting") ||
-                                          name == QLatin1String("Logging") || name == QLatin1String("VoiceMail"))) {
+        } else if (name == QLatin1String("WorkHandling")) {
+            if (result == kNoError)
+                result = parseWorkHandling(reader);
+        } else if (name == QLatin1String("Settings") || (section && result == kNoError)) {
             readElement(reader);
         }
     }

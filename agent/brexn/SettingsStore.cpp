@@ -47,7 +47,7 @@ void Bind(QSqlQuery& query, const QStringList& columns, const Record& record)
         query.bindValue(i, record.value(columns[i]));
 }
 
-bool Exec(QSqlDatabase db, const QString& statement)
+bool Exec(const QSqlDatabase& db, const QString& statement)
 {
     QSqlQuery query(db);
     return query.exec(statement);
