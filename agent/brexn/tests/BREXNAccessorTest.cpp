@@ -32,6 +32,7 @@ TEST_F(Accessor, ChecksAndCompletesTheServerAddress)
     EXPECT_EQ(accessor->BaseAddress(), "cm.example.test/cm/") << "kept although refused";
     ASSERT_EQ(adaptor.SetServerAddress(QString::fromStdString(server.BaseUrl() + "/")), 0);
     EXPECT_EQ(accessor->BaseAddress().toStdString(), server.BaseUrl() + "/") << "no second slash";
+    EXPECT_EQ(adaptor.ConvertErrorCode(205), "SSO authentication required");
     EXPECT_EQ(adaptor.ConvertErrorCode(206), "Current platfrom doesn't support SSO");
     EXPECT_EQ(adaptor.ConvertErrorCode(103), "Unknown error");
     Brexn::BREXNAdaptor fresh;
