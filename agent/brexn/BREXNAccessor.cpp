@@ -15,6 +15,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -78,8 +79,15 @@ int BREXNAccessor::Setup(const QString& folder)
     m_loginAttempts = 0;
     m_folder = folder;
     const bool ignoreSharedControl = commandLineParser().isSet(QStringLiteral("prvscignore"));
+    // The last owner may be the steps' thread: the reader then goes on its
+    // own thread.
     m_reader.reset(new VyrnConfiguration(folder + QStringLiteral("/settings"), ignoreSharedControl),
-                   [](VyrnConfiguration* reader) { reader->deleteLater(); });
+                   [](VyrnConfiguration* reader) {
+                       if (reader->thread() == QThread::currentThread())
+                           delete reader;
+                       else
+                           reader->deleteLater();
+                   });
     if (!connect(m_reader.get(), &PRVConfiguration::disableControl, this, &IBREXNAccessor::disableControl)) {
         WEQ_TRACE().SetLevel(kLogError) << "Unable to connect brexn config.";
         return kInvalidAdaptor;
