@@ -7,7 +7,6 @@
 // lock rules (ProgramLists.h); the local-values file and the certificates
 // and greetings folders in the data folder. Everything is unregistered
 // with the object. GUI thread.
-#include "agent/bridge/application/ConfigServerClients.h"
 #include "agent/brexn/BREXNAccessor.h"
 #include "agent/brexn/BREXNAdaptor.h"
 #include "agent/bridge/application/ConfigServerClients.h"
