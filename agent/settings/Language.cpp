@@ -5,8 +5,10 @@
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -23,7 +25,39 @@ QString Lookup(const std::pair<Key, const char*> (&table)[N], const Key& key, co
     return QLatin1String(otherwise);
 }
 
+// "UnitedKingdom" -> "United Kingdom"; "United States" stays as it is.
+QString SpacedCountry(const QString& name)
+{
+    QString spaced;
+    for (int i = 0; i < name.size(); ++i) {
+        if (i > 0 && name[i].isUpper() && name[i - 1] != ' ')
+            spaced += ' ';
+        spaced += name[i];
+    }
+    return spaced;
+}
+
 } // namespace
+
+QString LanguageDisplayName(const QString& tag)
+{
+    const QLocale locale(tag);
+    return QLocale::languageToString(locale.language()) + QStringLiteral(" - ") +
+           SpacedCountry(QLocale::countryToString(locale.country()));
+}
+
+QList<QPair<QString, QString>> OfferedLanguages()
+{
+    static const QRegularExpression kFileName(QStringLiteral("^Agent_(.*)\\.qm$"));
+    QList<QPair<QString, QString>> languages;
+    const QDir folder(MessagesFolder());
+    for (const QString& file : folder.entryList({QStringLiteral("*.qm")}, QDir::NoFilter, QDir::Name | QDir::IgnoreCase)) {
+        const QRegularExpressionMatch match = kFileName.match(file);
+        if (match.hasMatch())
+            languages.append({match.captured(1), LanguageDisplayName(match.captured(1))});
+    }
+    return languages;
+}
 
 QString GetStoredLanguage()
 {

@@ -3,6 +3,8 @@
 // file until the core runs, then moved into setting 769; the installer's
 // registry word and the system locale as fallbacks; and the licence
 // agreement's file per language.
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace WEQConfigurationModule {
@@ -18,5 +20,12 @@ QString GetRegistryLanguageTag();
 QString GetSystemLanguageTag();
 // <installation>/doc/eula<suffix of the tag>.txt.
 QString GetEulaFilePath(const QString& tag);
+
+// "<language> - <country>" of a tag, in English ("United States" from
+// "UnitedStates" as from "United States").
+QString LanguageDisplayName(const QString& tag);
+// The languages of the translations folder: every "Agent_<tag>.qm" in name
+// order (case ignored), as tag and display name.
+QList<QPair<QString, QString>> OfferedLanguages();
 
 } // namespace WEQConfigurationModule

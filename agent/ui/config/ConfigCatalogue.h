@@ -1,6 +1,7 @@
 #pragma once
-// The settings dialog's groups of the Server, Preferences, Dialing Rules and
-// Directory pages, built in the order the dialog shows them: every item's
+// The settings dialog's groups of the Server, Preferences, Dialing Rules,
+// Directory, Audio, Security, Advanced, Key Strokes and Support pages, built
+// in the order the dialog shows them: every item's
 // label, frame kind, object name, setting id, offered values, checks,
 // disable reasons and the dialog slots its signals reach.
 #include "DisableReason.h"
@@ -39,6 +40,29 @@ private:
     SettingsGroupFrame* createDefaultAgentStateGroup();
     SettingsGroupFrame* createStartupMessageGroup();
     SettingsGroupFrame* createCallNotificationGroup();
+    // ConfigCatalogueAudio.cpp
+    SettingsGroupFrame* createAudioDeviceGroup(const char* heading, const char* suffix, int id);
+    SettingsGroupFrame* createAudioAdvancedGroup();
+    // ConfigCatalogueSecurity.cpp
+    SettingsGroupFrame* createPasswordStorageGroup();
+    SettingsGroupFrame* createQPRGroup();
+    SettingsGroupFrame* createThirdPartyCertGroup();
+    SettingsGroupFrame* createCertRemoteHostGroup();
+    SettingsGroupFrame* createIdentityCertGroup();
+    SettingsGroupFrame* createSRTPGroup();
+    SettingsGroupFrame* createExtendedValidationGroup();
+    SettingsGroupFrame* createInternalBrowserGroup();
+    SettingsGroupFrame* createPRVGroup();
+    SettingsGroupFrame* createKORPGroup();
+    // ConfigCatalogueAdvanced.cpp
+    SettingsGroupFrame* createSessionManagerGroup();
+    SettingsGroupFrame* createLanguageGroup();
+    SettingsGroupFrame* createLoggingGroup();
+    SettingsGroupFrame* createQoSGroup();
+    SettingsGroupFrame* createRTCPGroup();
+    SettingsGroupFrame* createPresenceGroup();
+    SettingsGroupFrame* createKeyStrokesGroup();
+    SettingsGroupFrame* createLegalGroup();
 
     // An item of the group being built: label, empty explanatory line,
     // object name (group name + suffix), id (-1 none) and disable mask.

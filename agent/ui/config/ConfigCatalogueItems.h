@@ -2,7 +2,26 @@
 // The catalogue builders' item set-up, shared by the page files.
 #include "ConfigCatalogue.h"
 #include "ConfigDialogWindow.h"
+#include "ComboBoxFrame.h"
 #include "CustomConfigFrame.h"
+#include "TextEditFrame.h"
+#include "validationrules.h"
+
+// Offered texts (translated) with the values first, first + 1, ...
+inline void AddItems(ComboBoxFrame* combo, std::initializer_list<const char*> texts, int first)
+{
+    int value = first;
+    for (const char* text : texts)
+        combo->addItem(ConfigDialogWindow::text(text), value++);
+}
+
+// A text item checked by one of the named patterns.
+inline TextEditFrame* Checked(TextEditFrame* frame, const QString& pattern, const QString& message)
+{
+    frame->setValidator(ValidationRules::MakePatternValidator(pattern, frame));
+    frame->setValidationMessage(message);
+    return frame;
+}
 
 template <class Frame>
 Frame* ConfigCatalogue::item(const char* label, const char* suffix, int id, DisableReasons mask)

@@ -12,13 +12,6 @@ using namespace ValidationRules;
 
 namespace {
 
-void AddItems(ComboBoxFrame* combo, std::initializer_list<const char*> texts, int first)
-{
-    int value = first;
-    for (const char* text : texts)
-        combo->addItem(ConfigDialogWindow::text(text), value++);
-}
-
 void PhoneNumberRequired(TextEditFrame* frame)
 {
     frame->setValidator(MakePatternValidator(PhoneNumberPattern, frame));

@@ -12,13 +12,6 @@ using namespace ValidationRules;
 
 namespace {
 
-TextEditFrame* Checked(TextEditFrame* frame, const QString& pattern, const QString& message)
-{
-    frame->setValidator(MakePatternValidator(pattern, frame));
-    frame->setValidationMessage(message);
-    return frame;
-}
-
 void SetUpServer(SIPServerAddressFrame* frame, const QString& pattern, const QString& message)
 {
     frame->setAddress(QString());

@@ -18,6 +18,12 @@ FileChooser& FileChooserInUse()
     return chooser;
 }
 
+FilesChooser& FilesChooserInUse()
+{
+    static FilesChooser chooser;
+    return chooser;
+}
+
 } // namespace
 
 QString ChooseDirectory(QWidget* parent, const QString& caption, const QString& start)
@@ -35,6 +41,13 @@ QString ChooseFile(QWidget* parent, const QString& caption, const QString& filte
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
+QStringList ChooseFiles(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
+{
+    if (FilesChooserInUse())
+        return FilesChooserInUse()(parent, caption, start, filter);
+    return QFileDialog::getOpenFileNames(parent, caption, start, filter);
+}
+
 void SetDirectoryChooser(DirectoryChooser chooser)
 {
     DirectoryChooserInUse() = std::move(chooser);
@@ -43,6 +56,11 @@ void SetDirectoryChooser(DirectoryChooser chooser)
 void SetFileChooser(FileChooser chooser)
 {
     FileChooserInUse() = std::move(chooser);
+}
+
+void SetFilesChooser(FilesChooser chooser)
+{
+    FilesChooserInUse() = std::move(chooser);
 }
 
 } // namespace ConfigChoosers

@@ -3,6 +3,7 @@
 #include "ComboBoxFrame.h"
 #include "ConfigCatalogue.h"
 #include "ConfigDialogWindow.h"
+#include "ConfigSettingReads.h"
 #include "SettingsGroupFrame.h"
 #include "SettingsTransaction.h"
 #include "TextEditFrame.h"
@@ -17,32 +18,24 @@
 #include "validationrules.h"
 
 #include <QLineEdit>
+#include <QValidator>
 
 namespace {
 
 constexpr int kDataError = 3;
 constexpr int kDataInfo = 6;
 
-const QString kServer = ConfigCatalogue::kPrefix + "ServerSettings_";
-
-QString Text(int id)
+// Made at first use: the catalogue's prefix is a static of another unit,
+// whose construction order against this one's is not fixed.
+const QString& ServerItems()
 {
-    QString text;
-    WEQConfigurationModule::GetSettingString(id, text);
-    return text;
+    static const QString prefix = ConfigCatalogue::kPrefix + "ServerSettings_";
+    return prefix;
 }
 
-int Integer(int id, int32_t preset)
-{
-    WEQConfigurationModule::GetSetting(id, preset);
-    return preset;
-}
-
-bool Flag(int id, bool preset)
-{
-    WEQConfigurationModule::GetSetting(id, preset);
-    return preset;
-}
+using ConfigSettings::Flag;
+using ConfigSettings::Integer;
+using ConfigSettings::Text;
 
 bool IsDialingRuleText(int id)
 {
@@ -118,15 +111,21 @@ void ConfigDialogWindow::loadData()
     Utils::CStringW domain;
     WEQConfigurationModule::GetSipServerSettings(addresses, transports, ports, domain);
     const size_t servers = std::min({addresses.size(), transports.size(), ports.size()});
+    const bool localQoS = Flag(689, false);
     int signaling = 2;
 
     for (SettingsGroupFrame* group : groups()) {
         for (CustomConfigFrame* item : group->findChildren<CustomConfigFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
             const int id = item->settingId();
-            if (id == 1) {
+            if (loadPageItem(id, item)) {
+            } else if (id == 1) {
                 signaling = Integer(1, 0);
                 item->setValue(signaling);
-            } else if (id == 701 || id == 734 || id == 759 || id == 768) {
+            } else if (id >= 202 && id <= 205) {
+                // Without local QoS the profile's values (690 to 693) show.
+                LoadRanged(localQoS ? id : id + 488, item);
+            } else if (id == 276 || id == 334 || id == 336 || id == 462 || id == 701 || id == 734 || id == 759 ||
+                       id == 768) {
                 LoadRanged(id, item);
             } else if (id == 771) {
                 LoadDtmfType(item, loginMode);
@@ -137,15 +136,15 @@ void ConfigDialogWindow::loadData()
             const QString name = item->objectName();
             // The list may name a transport in lower case ("tcp"); the frame
             // offers "TLS", "TCP" and "UDP".
-            if (name == kServer + "PrimaryAddress" && servers >= 1)
+            if (name == ServerItems() + "PrimaryAddress" && servers >= 1)
                 item->setValue(QStringList{At(addresses, 0), At(ports, 0), At(transports, 0).toUpper()});
-            else if (name == kServer + "SecondaryAddress" && servers >= 2)
+            else if (name == ServerItems() + "SecondaryAddress" && servers >= 2)
                 item->setValue(QStringList{At(addresses, 1), At(ports, 1), At(transports, 1).toUpper()});
-            else if (name == kServer + "PrimaryZQAddress" && !addresses.empty())
+            else if (name == ServerItems() + "PrimaryZQAddress" && !addresses.empty())
                 item->setValue(At(addresses, 0));
-            else if (name == kServer + "SecondaryZQAddress" && addresses.size() >= 2)
+            else if (name == ServerItems() + "SecondaryZQAddress" && addresses.size() >= 2)
                 item->setValue(At(addresses, 1));
-            else if (name == kServer + "SIPDomain")
+            else if (name == ServerItems() + "SIPDomain")
                 item->setValue(ToQString(domain));
             else if (name == ConfigCatalogue::kPrefix + "DirectorySettings_Password") {
                 QString password;
@@ -156,11 +155,21 @@ void ConfigDialogWindow::loadData()
         }
     }
 
-    setItemVisible(kServer + "PrimaryAddress", signaling == 2);
-    setItemVisible(kServer + "SecondaryAddress", signaling == 2);
-    setItemVisible(kServer + "PrimaryZQAddress", signaling != 2);
-    setItemVisible(kServer + "SecondaryZQAddress", signaling != 2);
+    setItemVisible(ServerItems() + "PrimaryAddress", signaling == 2);
+    setItemVisible(ServerItems() + "SecondaryAddress", signaling == 2);
+    setItemVisible(ServerItems() + "PrimaryZQAddress", signaling != 2);
+    setItemVisible(ServerItems() + "SecondaryZQAddress", signaling != 2);
+    loadCertificates();
+    const int trustMode = Integer(708, 0);
+    const int identityMode = Integer(704, 0);
+    setItemVisible(ConfigCatalogue::kPrefix + "Presence", signaling == 2);
+    if (signaling != 2)
+        setItemValue(ConfigCatalogue::kPrefix + "Presence_EnablePresence", 0);
     updateAvailability({});
+    setItemVisible(ConfigCatalogue::kPrefix + "ThirdPartyCert_CertList", trustMode == 1);
+    updateCertRemoteHostVisibility();
+    updateAvailability({ConfigCatalogue::kPrefix + "ThirdPartyCert"});
+    onIdentityCertModeChanged(identityMode);
 }
 
 bool ConfigDialogWindow::isParamOK()
@@ -196,6 +205,7 @@ bool ConfigDialogWindow::isParamOK()
             }
         }
     }
+    ok = certificatesChecked(message) && ok;
     if (!ok)
         message = text("Invalid parameters in Settings Tab:\n") + message;
     if (!reasonCodesValid()) {
@@ -212,7 +222,7 @@ bool ConfigDialogWindow::isParamOK()
 int ConfigDialogWindow::saveSignaling(SettingsTransaction& save)
 {
     const int old = Integer(1, 0);
-    auto* item = findChild<CustomConfigFrame*>(kServer + "Signaling");
+    auto* item = findChild<CustomConfigFrame*>(ServerItems() + "Signaling");
     if (!item) {
         WEQ_TRACE().SetLevel(kDataInfo) << "Error getting signaling frame. Will be use previous value.";
         return old;
@@ -263,6 +273,9 @@ void ConfigDialogWindow::saveData()
 {
     SettingsTransaction save;
     const int signaling = saveSignaling(save);
+    clearStoredIdentityCerts(save);
+    stopAudioTests();
+    const bool remoteHostChanged = areCertsRemoteHostSettingsChanged();
     QString serverText;
     QString domain;
     Control::CDialingRulesMgr* dialingRules = Control::CDialingRulesMgr::GetInstance();
@@ -271,7 +284,7 @@ void ConfigDialogWindow::saveData()
         for (CustomConfigFrame* item : group->findChildren<CustomConfigFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
             const int id = item->settingId();
             const QVariant value = item->getValue();
-            if (id == 1 || id == -1) {
+            if (id == 1 || id == -1 || savePageItem(id, item, save)) {
             } else if (id == 301) {
                 save.write(id, value.toString());
                 if (dialingRules)
@@ -325,13 +338,13 @@ void ConfigDialogWindow::saveData()
             }
 
             const QString name = item->objectName();
-            if (name == kServer + "PrimaryAddress" || name == kServer + "SecondaryAddress") {
+            if (name == ServerItems() + "PrimaryAddress" || name == ServerItems() + "SecondaryAddress") {
                 if (signaling == 2)
                     serverText += sipServerEntryText(value.toStringList());
-            } else if (name == kServer + "PrimaryZQAddress" || name == kServer + "SecondaryZQAddress") {
+            } else if (name == ServerItems() + "PrimaryZQAddress" || name == ServerItems() + "SecondaryZQAddress") {
                 if (signaling == 1)
                     serverText += sipServerEntryText({value.toString(), QString(), QString()});
-            } else if (name == kServer + "SIPDomain") {
+            } else if (name == ServerItems() + "SIPDomain") {
                 if (signaling == 2)
                     domain = value.toString();
             } else if (name == ConfigCatalogue::kPrefix + "DirectorySettings_Password") {
@@ -358,6 +371,9 @@ void ConfigDialogWindow::saveData()
             WEQConfigurationModule::SetSipServerSettings(ToCString(serverText), ToCString(domain));
         });
     }
+    saveCertsRemoteHost(save);
+    saveThirdPatyCertsData(remoteHostChanged, save);
+    save.afterCommit([this] { saveKeyStrokes(); });
     save.commit();
     saveListPages();
     saveGreetings();
@@ -383,6 +399,8 @@ void ConfigDialogWindow::accept()
 void ConfigDialogWindow::reject()
 {
     WEQ_TRACE().SetLevel(kDataInfo) << "Cancel change settings";
+    stopAudioTests();
+    restoreAudio();
     restoreListPages();
     restoreGreetings();
     QDialog::reject();

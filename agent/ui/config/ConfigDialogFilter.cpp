@@ -35,6 +35,12 @@ void ConfigDialogWindow::fillPageGroups()
                                  "DefaultAgentState", "StartupMessage", "CallNotification"}));
     pageGroups.insert(3, Groups({"DialingRules", "BrowserExtension"}));
     pageGroups.insert(4, Groups({"DirectorySettings"}));
+    pageGroups.insert(5, Groups({"AudioOutput", "RingerOutput", "AudioInput", "AudioAdvanced"}));
+    pageGroups.insert(6, Groups({"PasswordStorage", "QPR", "ThirdPartyCert", "CertRemoteHost", "IdentityCert", "SRTP",
+                                 "ExtendedValidation", "InternalBrowser", "PRV", "KORP"}));
+    pageGroups.insert(7, Groups({"SessionManager", "Language", "Logging", "QoS", "RTCP", "Presence"}));
+    pageGroups.insert(8, Groups({"KeyStrokes"}));
+    pageGroups.insert(9, Groups({"Legal"}));
 }
 
 void ConfigDialogWindow::onSettingsFilterChanged(int id)

@@ -38,6 +38,11 @@ DisableReasons ConfigDialogWindow::currentReasons()
     const ConfigDialogServices::State app = services.state ? services.state() : ConfigDialogServices::State();
     const bool dialingRules = itemValue(RuleItem("DialingRules_EnableDialingRules"), false).toBool();
     const bool consultative = itemValue(RuleItem("Conference_Consultative"), false).toBool();
+    const bool localQoS = itemValue(RuleItem("QoS_UseLocalQoS"), false).toBool();
+    const bool remoteLogging = itemValue(RuleItem("Logging_EnableRemoteLogging"), false).toBool();
+    const bool srtp = itemValue(RuleItem("SRTP_EnableSRTP"), false).toBool();
+    int headsetIntegration = 0;
+    const bool controlDevice = updateHeadsetChoices(headsetIntegration);
 
     DisableReasons set = 0;
     auto when = [&set](bool condition, DisableReason reason) {
@@ -64,6 +69,17 @@ DisableReasons ConfigDialogWindow::currentReasons()
     when(app.passwordStorageFromCommandLine, PasswordStorageFromCommandLine);
     when(!dialingRules, NeedsDialingRules);
     when(consultative, NotForConsultativeConference);
+    when(!localQoS, NeedsLocalQoS);
+    when(!itemValue(RuleItem("QoS_EnableAudioDSCP"), false).toBool(), NeedsAudioDSCPTagging);
+    when(!itemValue(RuleItem("QoS_EnableSigDSCP"), false).toBool(), NeedsSignalingDSCPTagging);
+    when(!itemValue(RuleItem("QoS_EnableAudio802"), false).toBool(), NeedsAudio802Tagging);
+    when(!itemValue(RuleItem("QoS_EnableSig802"), false).toBool(), NeedsSignaling802Tagging);
+    when(!remoteLogging, NeedsRemoteLogging);
+    when(!controlDevice, NeedsControlDevice);
+    when(headsetIntegration == 0, NeedsHeadsetIntegration);
+    when(headsetIntegration == 2, NotWithAdvancedHeadsetIntegration);
+    when(headsetIntegration == 3, HeadsetIntegrationIsExternalAPI);
+    when(!srtp, NeedsSRTP);
     return set;
 }
 

@@ -6,6 +6,8 @@
 #include "agent/control/AgentFeatureManager.h"
 #include "agent/main/options/CommandLineOptions.h"
 #include "agent/ui/base/UiRecords.h"
+#include "agent/ui/callviews/models/CertificatesListModel.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
 
 ConfigDialogServices ConfigDialogServices::Application()
 {
@@ -34,5 +36,32 @@ ConfigDialogServices ConfigDialogServices::Application()
     };
     services.greetings = GreetingsBridge::Application();
     services.greetingAudio = GreetingAudio::Application();
+    services.ask = [](const QString& question, QObject* receiver, const char* slot, QWidget* parent) {
+        CWEQAdaptor::Instance()->ShowQuestionMessage(question, MessageType(kConfigurationMessageType), receiver, slot,
+                                                     false, parent, true);
+    };
+    services.audio = [] { return WEQMedia::CWRTCAudioAdaptor::GetInstance(); };
+    services.restoreAudio = [](bool output, bool ringer, bool microphone) {
+        CWEQAdaptor::Instance()->RestoreAudioSettings(output, ringer, microphone, 0);
+    };
+    services.controlDevices = [] { return CWEQAdaptor::Instance()->getControlDeviceNameList(); };
+    services.supportsAdvancedHeadset = [](const QString& name) {
+        return CWEQAdaptor::Instance()->isDeviceSupportedAdvancedSDK(name);
+    };
+    services.supportsHold = [](const QString& name) { return CWEQAdaptor::Instance()->isHoldSupportedForDevice(name); };
+    services.headsetIntegrationChanged = [](int mode, bool) {
+        CWEQAdaptor::Instance()->setEnableHeadsetIntegration(mode == 1 || mode == 2);
+    };
+    services.certificates.model = []() -> QAbstractItemModel* {
+        CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+        CertificatesListModel* model = bridge->GetCertificatesListModel();
+        if (model)
+            bridge->SetCertificatesListModelMapping({{0, 0}, {1, 1}});
+        return model;
+    };
+    services.certificates.load = [] { CWEQAdaptor::Instance()->LoadCertificates(); };
+    services.certificates.add = [](const MappedRecord& record) { CWEQAdaptor::Instance()->AddCertificate(record); };
+    services.certificates.remove = [](int row) { return CWEQAdaptor::Instance()->RemoveCertificate(row); };
+    services.certificates.saveIfChanged = [] { return CWEQAdaptor::Instance()->SaveCertificatesIfChanged(); };
     return services;
 }

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTimer>
 #include <QRegExpValidator>
 #include <QScreen>
 #include <QScrollArea>
@@ -45,6 +46,10 @@ const PageEntry kPages[] = {
     {"m_PreferencesRadioButton", "Preferences", 2},
     {"m_DialingRulesRadioButton", "Dialing Rules", 3},
     {"m_DirectoryRadioButton", "Directory", 4},
+    {"m_AudioRadioButton", "Audio", 5},
+    {"m_SecurityRadioButton", "Security", 6},
+    {"m_AdvancedRadioButton", "Advanced", 7},
+    {"m_KeyStrokesRadioButton", "Key Strokes", 8},
 };
 
 } // namespace
@@ -57,7 +62,7 @@ QString ConfigDialogWindow::text(const char* source)
 ConfigDialogWindow::ConfigDialogWindow(CLockManager* lockManager, QWidget* parent, ConfigDialogServices services)
     : CConfigDialog(parent), lockManager(lockManager), services(std::move(services)),
       pageButtons(new QButtonGroup(this)), regExpValidator(new QRegExpValidator(QRegExp(".+"), this)),
-      minimumSizeNow(baseMinimumSize), maximumSizeNow(baseMaximumSize)
+      minimumSizeNow(baseMinimumSize), maximumSizeNow(baseMaximumSize), gainTimer(new QTimer(this))
 {
     pageButtons->setExclusive(true);
     setupForm();
@@ -140,6 +145,9 @@ void ConfigDialogWindow::setupForm()
     allSettingsEntry->setObjectName("m_pAllSettingsGroupButtonWidget");
     allSettingsEntry->setFocusPolicy(Qt::StrongFocus);
     navigationColumn->addWidget(allSettingsEntry);
+    supportEntry = new QRadioButton(text("Support"), navigation);
+    supportEntry->setObjectName("m_SupportRadioButton");
+    navigationColumn->addWidget(supportEntry);
     navigationColumn->addStretch(1);
     mainRow->addWidget(navigation);
 
@@ -213,6 +221,13 @@ void ConfigDialogWindow::setupNavigation()
         connect(button, &QRadioButton::toggled, this, &ConfigDialogWindow::onLeftMenuButtonClicked);
         pageButtons->addButton(button, page.id);
     }
+    for (QRadioButton* entry : {supportEntry}) {
+        entry->setProperty("name", "ConfigDialog_FilterButton");
+        entry->setProperty("isValid", true);
+        entry->setProperty("notheadernotsubmenu", true);
+        connect(entry, &QRadioButton::toggled, this, &ConfigDialogWindow::onLeftMenuButtonClicked);
+    }
+    pageButtons->addButton(supportEntry, 9);
     connect(pageButtons, &QButtonGroup::idClicked, this, &ConfigDialogWindow::onSettingsFilterChanged);
 }
 

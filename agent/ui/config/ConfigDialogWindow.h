@@ -1,7 +1,8 @@
 #pragma once
 // The settings dialog: a navigation tree of pages beside one scroll list of
-// settings groups (the Server, Preferences, Dialing Rules and Directory
-// pages), a search line, and Save and Cancel. Every item is bound to a
+// settings groups (the Server, Preferences, Dialing Rules, Directory, Audio,
+// Security, Advanced, Key Strokes and Support pages), a search line, and
+// Save and Cancel. Every item is bound to a
 // setting id of the settings module (below 720 a core parameter, from 720
 // an application setting); the dialog loads the items when it is built,
 // checks them on Save and writes them back in page order, each page all or
@@ -21,6 +22,8 @@
 #include <QStringList>
 
 class CustomConfigFrame;
+class QAbstractItemModel;
+class QSslCertificate;
 class CLockManager;
 class GreetingsConfigDialog;
 class GroupButton;
@@ -32,6 +35,7 @@ class QPushButton;
 class QRadioButton;
 class QRegExpValidator;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 class ReasonCodesConfigDialog;
 class ScreenPopConfigDialog;
@@ -83,6 +87,37 @@ private slots:
     void onRestartRequiredSettingChanged();
     void onReasonCodesModelDataUpdated();
 
+    // ConfigDialogAudio.cpp: the audio devices, volumes and tests.
+    void onPlaybackDeviceChanged(const QString& deviceName);
+    void onMicrophoneDeviceChanged(const QString& deviceName);
+    void onRingerDeviceChanged(const QString& deviceName);
+    void onAudioOutputVolumeChanged(int value);
+    void onAudioInputVolumeChanged(int value);
+    void onRingerOutputVolumeChanged(int value);
+    void onAudioOutputTestPressed();
+    void onAudioInputTestPressed();
+    void onRingerOutputTestPressed();
+    void onGainValueChanged();
+    // ConfigDialogCertificates.cpp: the trusted certificates.
+    void onThirdPartyCertsImport();
+    void onThirdPartyCertsDeleteClicked();
+    void onCertsDelete(int result);
+    // ConfigDialogPageRules.cpp: the Audio, Security, Advanced and Key
+    // Strokes pages' rules.
+    void onControlDeviceIndexChanged(int value);
+    void onHeadsetIntegrationChanged(int value);
+    void onEnableRemoteLogsToggled(bool value);
+    void updateQoSEnabledState(bool value);
+    void checkingForEmptyDSCP(bool boxIsChecked);
+    void checkingForEmpty802_1(bool boxIsChecked);
+    void checkingForEmptySigDSCP(bool boxIsChecked);
+    void checkingForEmptySig802_1(bool boxIsChecked);
+    void checkingForEmpty(bool boxIsChecked, const QString& name);
+    void onKeySequenceChanged(int key);
+    void onSRTPEnabled(bool enabled);
+    void onThirdPartyCertsModeChanged(int mode);
+    void onIdentityCertModeChanged(int mode);
+
 private:
     friend class ConfigCatalogue;
 
@@ -122,6 +157,41 @@ private:
 
     // ConfigDialogRules.cpp.
     DisableReasons currentReasons();
+    // The headset choices after the control device; whether it is usable.
+    bool updateHeadsetChoices(int& headsetIntegration);
+
+    // ConfigDialogAudio.cpp.
+    void loadAudioDeviceData(int deviceId, int volumeId, CustomConfigFrame* item);
+    void saveAudioDeviceData(int deviceId, int volumeId, CustomConfigFrame* item, SettingsTransaction& save);
+    void stopAudioTests();
+    void restoreAudio();
+    void updateHeadsetIntegrationChoices();
+    void stopMicrophoneTest();
+    void setDevice(int kind, const QString& name);
+    void setVolume(int kind, int value);
+
+    // ConfigDialogCertificates.cpp.
+    void loadCertificates();
+    bool certificatesChecked(QString& message);
+    void saveCertsRemoteHost(SettingsTransaction& save);
+    void saveThirdPatyCertsData(bool remoteHostChanged, SettingsTransaction& save);
+    void clearStoredIdentityCerts(SettingsTransaction& save);
+    bool areCertsRemoteHostSettingsChanged();
+    static bool defaultRemoteHost(int& protocol, QString& address, QString& port);
+    bool identityRequestChanged();
+    bool hasNewCertificate(const QList<QSslCertificate>& certificates);
+
+    // ConfigDialogPageRules.cpp.
+    void updateCertRemoteHostVisibility();
+    void applyThirdPartyCertsMode(int mode);
+
+    // ConfigDialogPageData.cpp: the load and save steps of the Audio,
+    // Security, Advanced and Key Strokes pages' items; true when the id's
+    // step was taken.
+    bool loadPageItem(int id, CustomConfigFrame* item);
+    bool savePageItem(int id, CustomConfigFrame* item, SettingsTransaction& save);
+    void loadControlDevice(CustomConfigFrame* item);
+    void saveKeyStrokes();
 
     // ConfigDialogGreetings.cpp: the greetings page (page 13), its entry
     // of the navigation tree, its check, save and cancel.
@@ -145,6 +215,14 @@ private:
     QSize minimumSizeNow;
     QSize maximumSizeNow;
     bool saveDirectorySettings = true;
+    QTimer* gainTimer;
+    bool microphoneTestRunning = false;
+    int testPlayId = -1;
+    bool inputVolumeChanged = false;
+    bool outputVolumeChanged = false;
+    bool ringerVolumeChanged = false;
+    bool thirdPartyCertsModeChanged = false;
+    QAbstractItemModel* certificatesModel = nullptr;
 
     QLineEdit* searchLine = nullptr;
     GroupButton* allSettingsEntry = nullptr;
@@ -155,6 +233,7 @@ private:
     QWidget* scrollContents = nullptr;
     QLabel* noResultsLabel = nullptr;
     QLabel* restartLabel = nullptr;
+    QRadioButton* supportEntry = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* cancelButton = nullptr;
 };

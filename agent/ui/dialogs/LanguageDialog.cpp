@@ -1,32 +1,12 @@
 #include "agent/ui/dialogs/LanguageDialog.h"
 
-#include "agent/settings/DataFolder.h"
 #include "agent/settings/Language.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QVBoxLayout>
-
-namespace {
-
-// "UnitedKingdom" -> "United Kingdom"; "United States" stays as it is.
-QString SpacedCountry(const QString& name)
-{
-    QString spaced;
-    for (int i = 0; i < name.size(); ++i) {
-        if (i > 0 && name[i].isUpper() && name[i - 1] != ' ')
-            spaced += ' ';
-        spaced += name[i];
-    }
-    return spaced;
-}
-
-} // namespace
 
 LanguageDialog::LanguageDialog(QWidget* parent) : QDialog(parent)
 {
@@ -65,22 +45,14 @@ LanguageDialog::LanguageDialog(QWidget* parent) : QDialog(parent)
 
 QString LanguageDialog::displayName(const QString& tag)
 {
-    const QLocale locale(tag);
-    return QLocale::languageToString(locale.language()) + QStringLiteral(" - ") +
-           SpacedCountry(QLocale::countryToString(locale.country()));
+    return WEQConfigurationModule::LanguageDisplayName(tag);
 }
 
 void LanguageDialog::buildLanguageList()
 {
-    static const QRegularExpression kFileName(QStringLiteral("^Agent_(.*)\\.qm$"));
-    const QDir folder(WEQConfigurationModule::MessagesFolder());
-    const QStringList files = folder.entryList({QStringLiteral("*.qm")}, QDir::NoFilter, QDir::Name | QDir::IgnoreCase);
-    for (const QString& file : files) {
-        const QRegularExpressionMatch match = kFileName.match(file);
-        if (!match.hasMatch())
-            continue;
-        m_tags << match.captured(1);
-        m_names << displayName(match.captured(1));
+    for (const auto& language : WEQConfigurationModule::OfferedLanguages()) {
+        m_tags << language.first;
+        m_names << language.second;
     }
     for (int i = 0; i < m_tags.size(); ++i)
         m_languageComboBox->addItem(m_names[i], m_tags[i]);

@@ -23,14 +23,7 @@ testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLog
 AppSettingsEnvironment* const g_settings = static_cast<AppSettingsEnvironment*>(
     testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(TestTree::SourcePath("config"))));
 
-// One item: its suffix, the value given in the dialog, and the text the
-// store then holds (none for items without a setting of their own).
-struct Edit {
-    const char* suffix;
-    QVariant value;
-    int id;
-    const char* stored;
-};
+using Edit = ItemEdit;
 
 const QList<Edit>& Edits()
 {

@@ -107,6 +107,10 @@ TEST_F(ConfigDialogRulesTest, ASignedInStationLocksTheServerGroupsUntilTheStateC
 
 TEST_F(ConfigDialogRulesTest, SearchAndPageFilterChooseTheGroupsShown)
 {
+    Store(704, "0");
+    Store(708, "0");
+    dialog.reset();
+    Open();
     auto* search = Named<QLineEdit>("m_SettingsSearchLineEdit");
     QTest::keyClicks(search, "dtmf");
     EXPECT_EQ(ShownGroups(), QStringList{"DTMF"});
@@ -121,7 +125,10 @@ TEST_F(ConfigDialogRulesTest, SearchAndPageFilterChooseTheGroupsShown)
     Named<QRadioButton>("m_DialingRulesRadioButton")->click();
     EXPECT_EQ(ShownGroups(), (QStringList{"DialingRules", "BrowserExtension"}));
     Named<QRadioButton>("AllSettingsGroupButtonWidget_HeaderButton")->click();
-    EXPECT_EQ(ShownGroups().size(), 15);
+    // Every group but "Certificates Remote Host", shown only in a remote
+    // certification mode.
+    EXPECT_EQ(ShownGroups().size(), 36);
+    EXPECT_FALSE(ShownGroups().contains("CertRemoteHost"));
 }
 
 TEST_F(ConfigDialogRulesTest, AnUnacceptableValueMarksItsPage)
@@ -148,8 +155,9 @@ TEST_F(ConfigDialogRulesTest, ALockedItemStaysLockedThroughTheRules)
     file.close();
     CLockManager locks;
     dialog.reset();
-    dialog = std::make_unique<ConfigDialogWindow>(&locks, nullptr,
-                                                  ConfigDialogServices{[this] { return state; }, {}, {}, {}, {}});
+    ConfigDialogServices services;
+    services.state = [this] { return state; };
+    dialog = std::make_unique<ConfigDialogWindow>(&locks, nullptr, services);
     QFile::remove(lockFile);
     const auto* reason = Item("DialingRules_CountryCode")->findChild<QLabel*>("m_pAltTextLabel");
     EXPECT_FALSE(Enabled("DialingRules_CountryCode"));

@@ -17,6 +17,15 @@
 
 AppSettingsEnvironment& Settings();
 
+// One item: its suffix, the value given in the dialog, and the text the
+// store then holds (none for items without a setting of their own).
+struct ItemEdit {
+    const char* suffix;
+    QVariant value;
+    int id;
+    const char* stored;
+};
+
 // The newest stored text (a restart-relevant setting's value in force
 // changes only with the restart).
 inline QString StoredText(int id)
