@@ -112,9 +112,7 @@ protected:
     void SetUp() override
     {
         ConfigDialogTest::SetUp();
-        Store(1, "2");
-        Store(260, "example.com");
-        Store(799, "10.0.0.9:5060;transport=UDP,");
+        StoreSipServer();
         Store(740, "1000");
         Open();
     }

@@ -17,10 +17,8 @@ protected:
     void SetUp() override
     {
         ConfigDialogTest::SetUp();
-        Store(1, "2");
+        StoreSipServer();
         Store(169, "1");
-        Store(260, "example.com");
-        Store(799, "10.0.0.9:5060;transport=UDP,");
         // SIP signaling is in force from the next start.
         ASSERT_TRUE(Settings().Restart());
         Open();

@@ -53,6 +53,14 @@ protected:
     }
     void TearDown() override { dialog.reset(); }
 
+    // SIP signaling with one server and its domain, as the check asks for.
+    static void StoreSipServer()
+    {
+        Store(1, "2");
+        Store(260, "example.com");
+        Store(799, "10.0.0.9:5060;transport=UDP,");
+    }
+
     void Open()
     {
         ConfigDialogServices services;

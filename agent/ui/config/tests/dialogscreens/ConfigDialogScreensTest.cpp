@@ -34,9 +34,7 @@ TEST_F(ConfigDialogTest, EveryPageInACheckedScreenshot)
     const QString styleSheet = QeltoWidgets::StyleSheet();
     ASSERT_FALSE(styleSheet.isEmpty());
     qApp->setStyleSheet(styleSheet);
-    Store(1, "2");
-    Store(260, "example.com");
-    Store(799, "10.0.0.9:5060;transport=UDP,");
+    StoreSipServer();
     // SIP signaling is in force from the next start.
     ASSERT_TRUE(Settings().Restart());
     Open();
