@@ -145,9 +145,16 @@ void ConfigDialogWindow::saveAudioDeviceData(int deviceId, int volumeId, CustomC
     if (name.isEmpty())
         return;
     int volume = VolumeOf(frame->volume());
+    // A volume setting of text has no range: the engine's 0 to 255 holds.
     int32_t lower = 0;
     int32_t upper = 255;
-    WEQConfigurationModule::GetRange(volumeId, lower, upper);
+    int32_t minimum = 0;
+    int32_t maximum = -1;
+    WEQConfigurationModule::GetRange(volumeId, minimum, maximum);
+    if (minimum <= maximum && maximum > 0) {
+        lower = minimum;
+        upper = maximum;
+    }
     if (volume < lower || volume > upper) {
         const int bound = volume < lower ? lower : upper;
         WEQ_TRACE().SetLevel(kAudioWarning) << "Audio Output Volume = " << volume << ", set it to " << bound;
