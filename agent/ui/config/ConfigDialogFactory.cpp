@@ -1,9 +1,13 @@
 #include "ConfigDialogFactory.h"
 
 #include "ConfigDialogWindow.h"
+#include "SSLErrorDialog.h"
+#include "agent/ui/dialogs/web/BrowserControl.h"
 
 void ConfigDialogFactory::Register()
 {
     CConfigDialog::SetFactory(
         [](CLockManager* lockManager, QWidget* parent) { return new ConfigDialogWindow(lockManager, parent); });
+    static SSLErrorDialogPrompt sslErrorPrompt;
+    BrowserControl::setSSLErrorPrompt(&sslErrorPrompt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Registers the settings dialog with the UI managers (CConfigDialog's
-// factory); the program calls it once at start-up.
+// factory) and the SSL-error question with the browser; the program calls
+// it once at start-up.
 namespace ConfigDialogFactory {
 
 void Register();
