@@ -13,6 +13,10 @@ ComboBoxFrame::ComboBoxFrame(QWidget* parent) : LabelledConfigFrame(parent), m_p
     m_pComboBox->setObjectName("m_pComboBox");
     m_pComboBox->setFocusPolicy(Qt::StrongFocus);
     m_pComboBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A list of short words ("Disabled", "Hold") is measured a little short
+    // of what the style sheet's padding leaves: room for ten characters at
+    // least.
+    m_pComboBox->setMinimumContentsLength(10);
     m_pComboBox->installEventFilter(this);
     setAccessibleControl(m_pComboBox);
     m_pMainTextLabel->setWordWrap(true);

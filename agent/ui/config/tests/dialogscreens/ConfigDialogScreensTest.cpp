@@ -5,6 +5,7 @@
 // unacceptable value among them.
 #include "agent/ui/config/tests/dialog/ConfigDialogTesting.h"
 
+#include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/widgets/WidgetResources.h"
 #include "testing/AppLogFolder.h"
 #include "testing/TreePaths.h"
@@ -37,6 +38,8 @@ TEST_F(ConfigDialogTest, EveryPageInACheckedScreenshot)
     StoreSipServer();
     // SIP signaling is in force from the next start.
     ASSERT_TRUE(Settings().Restart());
+    KeyStrokes::instance()->addCommand("b", "Bravo", Qt::CTRL | Qt::Key_B, [] {});
+    KeyStrokes::instance()->addCommand("A", "Alpha", Qt::CTRL | Qt::Key_A, [] {});
     Open();
     Set("DirectorySettings_DirectoryAddress", "bad host!");
     Item("DirectorySettings_DirectoryAddress")->updateValidationState();
@@ -56,6 +59,11 @@ TEST_F(ConfigDialogTest, EveryPageInACheckedScreenshot)
         {"m_PreferencesRadioButton", "config-dialog-preferences", "Agent State Upon Sign In"},
         {"m_DialingRulesRadioButton", "config-dialog-dialing-rules", "Your Country Code"},
         {"m_DirectoryRadioButton", "config-dialog-directory", "Bind Option"},
+        {"m_AudioRadioButton", "config-dialog-audio", "Echo Cancellation"},
+        {"m_SecurityRadioButton", "config-dialog-security", "Ignore SSL Errors from KORP"},
+        {"m_AdvancedRadioButton", "config-dialog-advanced", "Remote Log Level"},
+        {"m_KeyStrokesRadioButton", "config-dialog-key-strokes", "Bravo"},
+        {"m_SupportRadioButton", "config-dialog-support", nullptr},
     };
     for (const auto& page : pages) {
         auto* button = dialog->findChild<QRadioButton*>(page.button);
@@ -65,8 +73,11 @@ TEST_F(ConfigDialogTest, EveryPageInACheckedScreenshot)
         QTest::qWait(50);
         const QImage shot = QeltoTest::TakeScreenshot(*dialog, page.shot);
         EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(825, 600), true), "") << page.shot;
-        EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, "\u200E" + QString(page.text)), nullptr) << page.text;
+        if (page.text)
+            EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, "\u200E" + QString(page.text)), nullptr) << page.text;
         EXPECT_EQ(QeltoTest::LayoutFaults(*dialog, shot), "") << page.shot;
     }
     EXPECT_FALSE(dialog->findChild<QRadioButton*>("m_DirectoryRadioButton")->property("isValid").toBool());
+    dialog.reset();
+    KeyStrokes::destroyInstance();
 }
