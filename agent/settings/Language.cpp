@@ -51,7 +51,8 @@ QList<QPair<QString, QString>> OfferedLanguages()
     static const QRegularExpression kFileName(QStringLiteral("^Agent_(.*)\\.qm$"));
     QList<QPair<QString, QString>> languages;
     const QDir folder(MessagesFolder());
-    for (const QString& file : folder.entryList({QStringLiteral("*.qm")}, QDir::NoFilter, QDir::Name | QDir::IgnoreCase)) {
+    for (const QString& file :
+         folder.entryList({QStringLiteral("*.qm")}, QDir::NoFilter, QDir::Name | QDir::IgnoreCase)) {
         const QRegularExpressionMatch match = kFileName.match(file);
         if (match.hasMatch())
             languages.append({match.captured(1), LanguageDisplayName(match.captured(1))});

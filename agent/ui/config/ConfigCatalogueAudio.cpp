@@ -31,7 +31,8 @@ SettingsGroupFrame* ConfigCatalogue::createAudioDeviceGroup(const char* heading,
                          &ConfigDialogWindow::onRingerDeviceChanged);
         return end();
     }
-    QObject::connect(device, &AudioDeviceFrame::testButtonClicked, dialog, &ConfigDialogWindow::onAudioInputTestPressed);
+    QObject::connect(device, &AudioDeviceFrame::testButtonClicked, dialog,
+                     &ConfigDialogWindow::onAudioInputTestPressed);
     QObject::connect(device, &AudioDeviceFrame::sliderValueChanged, dialog,
                      &ConfigDialogWindow::onAudioInputVolumeChanged);
     QObject::connect(device, &AudioDeviceFrame::comboBoxIndexChanged, dialog,
@@ -48,8 +49,8 @@ SettingsGroupFrame* ConfigCatalogue::createAudioAdvancedGroup()
                                             HeadsetIntegrationIsExternalAPI);
     QObject::connect(control, &ComboBoxFrame::currentIndexChanged, &m_dialog,
                      &ConfigDialogWindow::onControlDeviceIndexChanged);
-    auto* headset = item<ComboBoxFrame>("Headset Integration", "HeadsetIntegration", 800,
-                                        NotInOtherPhoneMode | NotInDeskPhoneMode);
+    auto* headset =
+        item<ComboBoxFrame>("Headset Integration", "HeadsetIntegration", 800, NotInOtherPhoneMode | NotInDeskPhoneMode);
     headset->addItems({ConfigDialogWindow::text("Disabled"), ConfigDialogWindow::text("Basic (HID API)"),
                        ConfigDialogWindow::text("Advanced (SDK Native)"), ConfigDialogWindow::text("External API")});
     bool externalApi = true;

@@ -1,8 +1,8 @@
 #pragma once
 // The catalogue builders' item set-up, shared by the page files.
+#include "ComboBoxFrame.h"
 #include "ConfigCatalogue.h"
 #include "ConfigDialogWindow.h"
-#include "ComboBoxFrame.h"
 #include "CustomConfigFrame.h"
 #include "TextEditFrame.h"
 #include "validationrules.h"

@@ -135,8 +135,8 @@ SettingsGroupFrame* ConfigCatalogue::createExtendedValidationGroup()
     begin("Extended Validation", "ExtendedValidation");
     AddItems(item<ComboBoxFrame>("Hostname Validation", "HostnameValidation", 702),
              {"Disabled", "Informational", "Enforced"}, 0);
-    AddItems(item<ComboBoxFrame>("Domain Validation", "DomainValidation", 703), {"Disabled", "Informational", "Enforced"},
-             0);
+    AddItems(item<ComboBoxFrame>("Domain Validation", "DomainValidation", 703),
+             {"Disabled", "Informational", "Enforced"}, 0);
     return end(NotWhileSignInInProgress | NotWhileStationSignedIn);
 }
 

@@ -168,7 +168,8 @@ void ConfigDialogWindow::setDevice(int kindIndex, const QString& name)
 {
     const KindOps& kind = kKinds[kindIndex];
     WEQ_TRACE() << "Device = " << name;
-    auto* frame = qobject_cast<AudioDeviceFrame*>(findChild<CustomConfigFrame*>(ConfigCatalogue::kPrefix + kind.suffix));
+    auto* frame =
+        qobject_cast<AudioDeviceFrame*>(findChild<CustomConfigFrame*>(ConfigCatalogue::kPrefix + kind.suffix));
     if (!frame) {
         WEQ_TRACE().SetLevel(kAudioError) << kind.missingFrame;
         return;
@@ -226,30 +227,30 @@ void ConfigDialogWindow::onRingerOutputVolumeChanged(int value)
     setVolume(Ringer, value);
 }
 
-void ConfigDialogWindow::onAudioOutputTestPressed()
+void ConfigDialogWindow::playTestSound(const std::function<uint32_t(WEQMedia::CWRTCAudioAdaptor&)>& play)
 {
     WEQ_TRACE() << "Enter";
     std::shared_ptr<Adaptor> adaptor = services.audio ? services.audio() : nullptr;
     if (!adaptor)
         return;
+    // Each press starts the sound anew.
     if (testPlayId != -1)
         adaptor->StopPlay(static_cast<uint32_t>(testPlayId), false);
-    testPlayId = static_cast<int>(adaptor->PlayTone(Utils::CStringW(L"test.wav"), false));
+    testPlayId = static_cast<int>(play(*adaptor));
+    WEQ_TRACE() << "Test sound " << testPlayId;
     if (testPlayId == 0)
         WEQ_TRACE().SetLevel(kAudioWarning) << "Can't play audio on selected device";
 }
 
+void ConfigDialogWindow::onAudioOutputTestPressed()
+{
+    playTestSound([](Adaptor& adaptor) { return adaptor.PlayTone(Utils::CStringW(L"test.wav"), false); });
+}
+
 void ConfigDialogWindow::onRingerOutputTestPressed()
 {
-    WEQ_TRACE() << "Enter";
-    std::shared_ptr<Adaptor> adaptor = services.audio ? services.audio() : nullptr;
-    if (!adaptor)
-        return;
-    if (testPlayId != -1)
-        adaptor->StopPlay(static_cast<uint32_t>(testPlayId), false);
-    testPlayId = static_cast<int>(adaptor->PlayAlertAdvanced(0, false, 9, 4));
-    if (testPlayId == 0)
-        WEQ_TRACE().SetLevel(kAudioWarning) << "Can't play audio on selected device";
+    // The ring of the adaptor's alert table entry 9, on the ringer device.
+    playTestSound([](Adaptor& adaptor) { return adaptor.PlayAlertAdvanced(0, false, 9, 4); });
 }
 
 void ConfigDialogWindow::onAudioInputTestPressed()

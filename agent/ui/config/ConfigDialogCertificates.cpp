@@ -32,7 +32,6 @@ QString Item(const char* suffix)
     return ConfigCatalogue::kPrefix + suffix;
 }
 
-
 QString CertFile(const char* name)
 {
     return WEQConfigurationModule::CertsFolder() + "/" + name;
@@ -288,8 +287,10 @@ bool ConfigDialogWindow::identityRequestChanged()
         int id;
         const char* suffix;
     } request[] = {
-        {407, "IdentityCert_CertificateAuthorityPassword"}, {399, "IdentityCert_CertificateAuthorityUrl"},
-        {400, "IdentityCert_IdentityCommonName"},           {401, "IdentityCert_IdentityDistName"},
+        {407, "IdentityCert_CertificateAuthorityPassword"},
+        {399, "IdentityCert_CertificateAuthorityUrl"},
+        {400, "IdentityCert_IdentityCommonName"},
+        {401, "IdentityCert_IdentityDistName"},
         {402, "IdentityCert_IdentityKeyLength"},
     };
     for (const auto& entry : request)

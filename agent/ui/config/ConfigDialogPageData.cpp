@@ -24,7 +24,6 @@ namespace {
 
 constexpr const char* kNotAvailable = "(Currently not available)";
 
-
 // A stored level as one the combo offers: 3, 6 or 7.
 int OfferedLevel(int level)
 {

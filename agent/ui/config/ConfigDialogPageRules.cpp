@@ -40,8 +40,7 @@ bool ConfigDialogWindow::updateHeadsetChoices(int& headsetIntegration)
 {
     auto* control = findChild<ComboBoxFrame*>(PageItem("AudioAdvanced_ControlDevice"));
     const QString name = control ? control->currentText() : QString();
-    const bool usable =
-        control && control->getValue().toInt() != -1 && !name.contains("(Currently not available)");
+    const bool usable = control && control->getValue().toInt() != -1 && !name.contains("(Currently not available)");
     if (auto* headset = findChild<ComboBoxFrame*>(PageItem("AudioAdvanced_HeadsetIntegration"))) {
         FollowSupport(headset, 2, services.supportsAdvancedHeadset && services.supportsAdvancedHeadset(name), 800, 1);
         headsetIntegration = headset->getValue().toInt();

@@ -21,6 +21,8 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
+
 class CustomConfigFrame;
 class QAbstractItemModel;
 class QSslCertificate;
@@ -36,6 +38,10 @@ class QRadioButton;
 class QRegExpValidator;
 class QScrollArea;
 class QTimer;
+
+namespace WEQMedia {
+class CWRTCAudioAdaptor;
+}
 class QVBoxLayout;
 class ReasonCodesConfigDialog;
 class ScreenPopConfigDialog;
@@ -169,6 +175,7 @@ private:
     void stopMicrophoneTest();
     void setDevice(int kind, const QString& name);
     void setVolume(int kind, int value);
+    void playTestSound(const std::function<uint32_t(WEQMedia::CWRTCAudioAdaptor&)>& play);
 
     // ConfigDialogCertificates.cpp.
     void loadCertificates();

@@ -42,7 +42,8 @@ protected:
     void SetUp() override
     {
         ConfigDialogTest::SetUp();
-        ASSERT_TRUE(TestAudio::WriteTestWav(Path("tone.wav"), TestAudio::MakeTone(kWavRate, 440, 2000, 10000), kWavRate));
+        ASSERT_TRUE(
+            TestAudio::WriteTestWav(Path("tone.wav"), TestAudio::MakeTone(kWavRate, 440, 2000, 10000), kWavRate));
         qvoe::RegisterWavDevice("wav:a", Path("tone.wav"), Path("out-a.wav"));
         qvoe::RegisterWavDevice("wav:b", "", Path("out-b.wav"));
         WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
@@ -77,6 +78,13 @@ protected:
         dialog = std::make_unique<ConfigDialogWindow>(nullptr, nullptr, services);
     }
     std::string Path(const std::string& name) const { return dir.Path() + "/" + name; }
+    // The sound the last Test press started, as the dialog's log names it.
+    static uint32_t LastTestSound()
+    {
+        const std::string log = AppLogFolder::Text();
+        const size_t at = log.rfind("Test sound ");
+        return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(log.substr(at + 11)));
+    }
     AudioDeviceFrame* Device(const char* suffix) const
     {
         auto* frame = qobject_cast<AudioDeviceFrame*>(Item(suffix));
@@ -164,13 +172,17 @@ TEST_F(ConfigDialogAudioTest, TheSpeakerTestIsHeardOnTheDevice)
 {
     auto* test = Part<QPushButton>(Device("AudioOutput_AudioOutput"), "m_pTestPushButton");
     ASSERT_NE(test, nullptr);
+    // The second press restarts the sound on the player of the first.
     test->click();
     test->click();
-    // Cancel stops the sound; the device's file is then whole.
+    const uint32_t sound = LastTestSound();
+    ASSERT_NE(sound, 0u);
+    EXPECT_TRUE(adaptor->IsPlaying(sound));
+    // Cancel stops the device once the sound has ended: its file is whole.
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return !adaptor->IsPlaying(sound); }));
     dialog->reject();
     dialog.reset();
     adaptor.reset();
-    adaptor = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     const std::vector<int16_t> played = Played("out-b.wav");
     EXPECT_TRUE(TestAudio::HasTone(played, kWavRate, 1000, -40.0)) << played.size() << " samples";
     EXPECT_FALSE(TestAudio::HasTone(Played("out-a.wav"), kWavRate, 1000, -40.0)) << "nothing on the other device";

@@ -67,8 +67,7 @@ protected:
             ++questions;
             // SLOT() text: a digit, then the name and its arguments.
             const QByteArray signature = QByteArray(slot + 1);
-            QMetaObject::invokeMethod(receiver, signature.left(signature.indexOf('(')).constData(),
-                                      Q_ARG(int, answer));
+            QMetaObject::invokeMethod(receiver, signature.left(signature.indexOf('(')).constData(), Q_ARG(int, answer));
         };
         services.certificates.model = [this] { return &model; };
         services.certificates.add = [this](const MappedRecord& record) { model.addRecord(record); };

@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEnginePage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,17 +43,6 @@ testing::Environment* const g_settings =
     testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(TestTree::SourcePath("config")));
 
 constexpr int kLoadMs = 30000;
-
-QString PageText(QWebEnginePage& page)
-{
-    QString text;
-    bool done = false;
-    page.toPlainText([&](const QString& t) {
-        text = t;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, kLoadMs) ? text : QString("<no text>");
-}
 
 // The labels of the question's grid, row by row.
 QStringList Rows(SSLErrorDialog& dialog)
@@ -133,9 +121,11 @@ TEST(SSLErrorDialogTest, AskedOverATabForAnUntrustedServerAndTheAnswerKept)
     EXPECT_EQ(QeltoTest::LayoutFaults(*question(), shot), "");
 
     // Yes: the page loads, and no tab of this run asks about the host again.
+    QSignalSpy reloaded(&tab, &BrowserControl::loadingFinished);
     question()->findChild<QPushButton*>("m_btnYes")->click();
     EXPECT_EQ(policy.ignoredSslErrors(), QStringList{"127.0.0.1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return PageText(*tab.view()->page()).contains("GET /echo"); }, kLoadMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reloaded.isEmpty() && reloaded.last().at(0).toBool(); }, kLoadMs));
+    EXPECT_EQ(tls.Received("GET", "/echo"), 1);
     BrowserControl other(&policy, nullptr);
     other.resize(640, 480);
     other.show();
