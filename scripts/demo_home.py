@@ -10,6 +10,8 @@ from xml.sax.saxutils import escape
 STATION = {
     "ApplicationSetting740": "sip:1000@127.0.0.2",  # the station's user
     "ApplicationSetting742": "1",  # sign the station in at the start
+    # With the local configuration: no configuration server's sign-in first.
+    "ApplicationSetting743": "3",
     # The sound device over a WAV file (QELTO_AGENT_WAV_AUDIO) as loudspeaker
     # and microphone; without it the default device is taken.
     "ApplicationSetting725": "wav:qelto-agent",

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kAutoPlayField = 3;
 
-int FieldOf(const QModelIndex& index)
+int GreetingFieldOf(const QModelIndex& index)
 {
     return index.data(Qt::UserRole).toInt();
 }
@@ -27,7 +27,7 @@ void GreetingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 {
     if (!index.isValid())
         return;
-    if (FieldOf(index) == kMenuField)
+    if (GreetingFieldOf(index) == kMenuField)
         paintMenuCell(painter, option);
     else
         QStyledItemDelegate::paint(painter, option, index);
@@ -39,7 +39,7 @@ QWidget* GreetingDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     if (itemEditorFactory())
         return QStyledItemDelegate::createEditor(parent, option, index);
     const auto locked = [this](const char* name) { return m_lockManager && m_lockManager->isControlLocked(name); };
-    if (FieldOf(index) == kAutoPlayField) {
+    if (GreetingFieldOf(index) == kAutoPlayField) {
         auto* box = new QComboBox(parent);
         box->addItems(m_autoPlayList);
         box->setCurrentIndex(index.data(Qt::EditRole).toInt());
@@ -54,7 +54,7 @@ QWidget* GreetingDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 void GreetingDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     WEQ_TRACE() << "Enter";
-    if (auto* box = qobject_cast<QComboBox*>(editor); box && FieldOf(index) == kAutoPlayField)
+    if (auto* box = qobject_cast<QComboBox*>(editor); box && GreetingFieldOf(index) == kAutoPlayField)
         emitUpdate(index, box->currentIndex());
     else
         CustomDelegate::setModelData(editor, model, index);
@@ -63,7 +63,7 @@ void GreetingDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
 bool GreetingDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                    const QModelIndex& index)
 {
-    if (FieldOf(index) == kMenuField &&
+    if (GreetingFieldOf(index) == kMenuField &&
         menuEvent(event, option, [this](bool mouseEvent, QPoint point) { emit pressOnIcon(mouseEvent, point, kMenuField); }))
         return true;
     return QStyledItemDelegate::editorEvent(event, model, option, index);

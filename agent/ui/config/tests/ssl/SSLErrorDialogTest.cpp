@@ -6,8 +6,9 @@
 #include "agent/ui/config/SSLErrorDialog.h"
 
 #include "agent/ui/base/PolicyManager.h"
-#include "agent/ui/dialogs/web/BrowserControl.h"
-#include "agent/ui/dialogs/web/WebView.h"
+#include "agent/ui/dialogs/webengine/BrowserControl.h"
+#include "agent/ui/dialogs/webengine/WebView.h"
+#include "agent/ui/dialogs/webengine/tests/EngineForTests.h"
 #include "agent/widgets/WidgetResources.h"
 #include "testing/AppLogFolder.h"
 #include "testing/AppSettingsEnvironment.h"
@@ -29,14 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void BeforeApplication()
-{
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-const bool g_beforeApplication = QeltoTest::RunBeforeApplication(&BeforeApplication);
 
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 testing::Environment* const g_settings =
