@@ -3,7 +3,8 @@
 // are written into a capture file of link type USER0 (one PDU a frame,
 // no network headers) that tshark reads with the named dissector
 // ("h225.ras" for a RasMessage, "h225" for an H323-UserInformation,
-// "h245dg" for a MultimediaSystemControlMessage).
+// "h245dg" for a MultimediaSystemControlMessage, "q931.tpkt" for a
+// call-signalling message framed in TPKT).
 #include "testing/PeerProcess.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
