@@ -156,7 +156,7 @@ TEST_F(CallSignalling, Transitions)
         {"notify in state 0", 0, 0, kReceive + 0x6E, 0, kNone, QX_Q931_RELEASE_COMPLETE, 81, kNone, false},
         {"unknown type in state 0", 0, 0, kReceive + 0x45, 0, kNone, QX_Q931_RELEASE_COMPLETE, 81, kNone, false},
         {"unknown type when active", 10, 0, kReceive + 0x45, 10, kNone, QX_Q931_STATUS, 97, kNone, false},
-        {"status of a cleared peer", 10, 0, kStatusOfPeerNull, 0, 4, kNone, kNone, kNone, false},
+        {"status of a cleared peer", 4, QX_T301, kStatusOfPeerNull, 0, 4, kNone, kNone, kNone, true},
         {"status of a peer in a call while null", 0, 0, kStatusOfPeer, 0, 4, QX_Q931_RELEASE_COMPLETE, 101, kNone,
          false},
         {"status of a peer in a call", 4, 0, kStatusOfPeer, 4, 4, kNone, kNone, kNone, false},
@@ -207,6 +207,18 @@ TEST_F(CallSignalling, TimersRunForTheirSecondsAndTheStatusReplyCarriesTheState)
     ASSERT_EQ(Run(kReceive + QX_Q931_CALL_PROCEEDING), 0u);
     ASSERT_EQ(QxQ931GetIE(QX_Q931_IE_CALL_STATE, m_output.get(), &content), 0u);
     EXPECT_EQ(*static_cast<uint8_t*>(content), 4);
+}
+
+TEST_F(CallSignalling, AResetKeepsTheTimersTheHostSet)
+{
+    m_context.t303 = 6;
+    Place(QX_U1_CALL_INITIATED, QX_T303);
+    ASSERT_EQ(Run(QX_Q931_RESET), 0u);
+    EXPECT_EQ(m_context.state, QX_U0_NULL);
+    EXPECT_EQ(m_context.runningTimer, QX_Q931_NO_TIMER);
+    EXPECT_EQ(m_context.callReference, 0x0011);
+    ASSERT_EQ(Run(QX_Q931_SEND_SETUP), 0u);
+    EXPECT_EQ(g_q931Timers.started.back(), (std::pair<uint32_t, uint32_t>{QX_T303, 6}));
 }
 
 TEST_F(CallSignalling, RefusedEventsLeaveTheCallAsItWas)

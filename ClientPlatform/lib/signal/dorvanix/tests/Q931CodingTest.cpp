@@ -120,6 +120,19 @@ TEST(Q931Coding, StatusAndReleaseCompleteWriteTheirCauseAndState)
     EXPECT_EQ(Written(*release), (Octets{0x08, 0x02, 0x00, 0x05, 0x5A}));
 }
 
+TEST(Q931Coding, AMultirateBearerGetsItsMultiplierOctetOnlyWhenOneIsStored)
+{
+    auto setup = Started(QX_Q931_SETUP);
+    auto* bc = Alloc<QxQ931BearerCapability>(*setup, QX_Q931_IE_BEARER_CAPABILITY);
+    bc->capability = 0x00;
+    bc->mode = 0; // circuit
+    bc->rate = 0x18;
+    bc->layer1Protocol = 2;
+    EXPECT_EQ(Written(*setup), (Octets{0x08, 0x02, 0x00, 0x05, 0x05, 0x04, 0x03, 0x80, 0x98, 0xA2}));
+    bc->rateMultiplier = 6;
+    EXPECT_EQ(Written(*setup), (Octets{0x08, 0x02, 0x00, 0x05, 0x05, 0x04, 0x04, 0x80, 0x98, 0x86, 0xA2}));
+}
+
 TEST(Q931Coding, ErrorsOfBuilding)
 {
     auto release = Started(QX_Q931_RELEASE_COMPLETE);
