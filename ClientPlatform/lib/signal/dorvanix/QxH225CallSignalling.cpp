@@ -162,9 +162,15 @@ public:
             return kInvalid;
         if (QxStatus status = g_timers.stop(m_context.timerHandle, m_host))
             return status;
+        ForgetTimer();
+        return 0;
+    }
+
+    // The running timer stopped or expired.
+    void ForgetTimer()
+    {
         m_context.runningTimer = QX_Q931_NO_TIMER;
         m_context.timerHandle = nullptr;
-        return 0;
     }
 
     QxStatus StartTimer(uint32_t timer)
@@ -327,15 +333,13 @@ public:
         if (!In(States({1, 2, 3, 4, 25}), m_context.state) || timer == QX_Q931_NO_TIMER)
             return kQxCallSignallingRefused;
         if (timer == QX_T302) {
-            m_context.runningTimer = QX_Q931_NO_TIMER;
-            m_context.timerHandle = nullptr;
+            ForgetTimer();
             Deliver(QX_Q931_OVERLAP_RECEIVING_TIMEOUT);
             return 0;
         }
         if (QxStatus status = Build(QX_Q931_RELEASE_COMPLETE, false)) // without a cause
             return status;
-        m_context.runningTimer = QX_Q931_NO_TIMER;
-        m_context.timerHandle = nullptr;
+        ForgetTimer();
         Deliver(QX_Q931_CALL_TIMEOUT);
         MoveTo(QX_U0_NULL);
         return 0;

@@ -5,6 +5,7 @@
 #include "asn1per/Print.h"
 #include "asn1per/testing/SamplePdus.h"
 #include "signal/dorvanix/QxH225Q931.h"
+#include "signal/dorvanix/QxUserServices.h"
 #include "testing/PduDissector.h"
 #include "testing/RequirePeer.h"
 
@@ -286,6 +287,13 @@ TEST(Q931Coding, ReceivedCausesAndProgressKeepLocationZeroAsFifteen)
     EXPECT_EQ(static_cast<QxQ931Progress*>(content)->description, 0x08);
 }
 
+std::string g_criticalError;
+
+void RecordCriticalError(int facility, int subFacility, const char*, int, const char* format, ...)
+{
+    g_criticalError = std::to_string(facility) + "/" + std::to_string(subFacility) + " " + format;
+}
+
 class H225Q931 : public testing::Test {
 protected:
     void SetUp() override
@@ -346,7 +354,14 @@ TEST_F(H225Q931, WrongContextsAndUserInformationThatDoesNotFitAreRefused)
     asn1per::Value setup = asn1per::samples::Setup(4);
     message->userInformation = &setup;
     length = sizeof buffer;
+    QxUserServices services{};
+    services.criticalError = RecordCriticalError;
+    ASSERT_EQ(QxSetUserServices(&services), 0u);
     EXPECT_EQ(QxH225Q931BuildMessage(&m_coding, message.get(), buffer, &length), 0xC4020004u);
+    const QxUserServices defaults{};
+    QxSetUserServices(&defaults);
+    EXPECT_EQ(g_criticalError,
+              "4/0 QxH225Q931BuildMessage: QxQ931AllocIEContents failedret = 0x%x, crv = %d, msgType = 0x%x\n");
 }
 
 TEST_F(H225Q931, TsharkReadsEveryBuiltMessageAsTheTypeItIs)
