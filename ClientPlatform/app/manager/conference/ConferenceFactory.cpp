@@ -1,0 +1,70 @@
+#include "manager/conference/ConferenceFactory.h"
+
+#include "core/base/LogCategories.h"
+#include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/conference/LocalConferenceSession.h"
+#include "manager/conference/WJPConferenceSession.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
+
+namespace Control {
+
+CConferenceFactory::CConferenceFactory(IConferenceSessionObserver* conferenceObserver,
+                                       ISessionObserver* sessionObserver, ISessionHelper* sessionHelper,
+                                       const Utils::CStringW& homeDomain)
+    : m_conferenceObserver(conferenceObserver), m_sessionObserver(sessionObserver), m_sessionHelper(sessionHelper),
+      m_homeDomain(homeDomain)
+{
+}
+
+CBaseConferenceSession* CConferenceFactory::CreateLocalConference(int32_t lineAppearanceId) const
+{
+    const bool continueAfterHostHangup =
+        Config::CConfigurationManager::GetInstance()->GetBoolValue(Config::Param::SipConferenceContinue, false);
+    return new CLocalConferenceSession(m_conferenceObserver, m_sessionObserver, m_sessionHelper, lineAppearanceId,
+                                       continueAfterHostHangup);
+}
+
+int32_t CConferenceFactory::CreateOutgoingConference(int32_t, int32_t lineAppearanceId,
+                                                     CBaseConferenceSession*& conference, const Utils::CStringW&)
+{
+    Utils::CLogger* log = Utils::Log();
+    log->LogInfo(Utils::LOG_CAT_SESSION, L"CConferenceFactory::CreateOutgoingConference()\n");
+    conference = nullptr;
+    if (!m_ztlEnvironment) {
+        log->LogInfo(Utils::LOG_CAT_SESSION, L"CConferenceFactory::CreateOutgoingConference(), non ZTL Environment, "
+                                             L"fall back to local conference\n");
+        conference = CreateLocalConference(lineAppearanceId);
+        return Config::kResultSuccess;
+    }
+    Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
+    if (!config.GetStringValue(Config::Param::ConferenceFactoryURI, L"").IsEmpty()) {
+        log->LogInfo(Utils::LOG_CAT_SESSION,
+                     L"CConferenceFactory::CreateOutgoingConference(), Create TRQS or ZTL-2 ZQ type Conference.\n");
+    } else {
+        if (!config.GetStringValue(Config::Param::ConferenceServerAddress, L"").IsEmpty()) {
+            log->LogInfo(Utils::LOG_CAT_SESSION,
+                         L"CConferenceFactory::CreateOutgoingConference(), Create KW Type Conference .\n");
+            log->LogInfo(Utils::LOG_CAT_SESSION, L"CConferenceFactory::CreateOutgoingConference(), Create KW Type "
+                                                 L"Conference failed, fall back to ZTL-1 conference.\n");
+        }
+        log->LogInfo(Utils::LOG_CAT_SESSION, L"CConferenceFactory::CreateOutgoingConference(), Create ZTL-1 "
+                                             L"Conference .\n");
+    }
+    // The server conferences are not built: the station mixes the
+    // conference itself instead.
+    log->LogWarning(Utils::LOG_CAT_SESSION,
+                    L"CConferenceFactory::CreateOutgoingConference(): server conferences are not available, "
+                    L"building a local conference.\n");
+    conference = CreateLocalConference(lineAppearanceId);
+    return Config::kResultSuccess;
+}
+
+CBaseConferenceSession* CConferenceFactory::CreateWJPConferenceSession(const CConference& record,
+                                                                      CCallSession* activeCall)
+{
+    return new CWJPConferenceSession(m_conferenceObserver, m_sessionObserver, m_sessionHelper, record, activeCall);
+}
+
+} // namespace Control
