@@ -57,7 +57,8 @@ struct CEndpointExtensions {
     IExternalAppManager* externalApps = nullptr;
     IConferenceResourceManager* conferenceResources = nullptr;
     // The conference factory and the CCMP adaptor of each session manager;
-    // without them no per-server signaling manager can start.
+    // without a factory the endpoint builds its own (local conferences),
+    // without an adaptor there are no server conferences.
     decltype(Control::CSessionManagerPorts::makeConferenceFactory) makeConferenceFactory;
     decltype(Control::CSessionManagerPorts::makeCCMPAdaptor) makeCCMPAdaptor;
 };

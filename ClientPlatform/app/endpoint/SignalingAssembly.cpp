@@ -5,6 +5,7 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/conference/ConferenceFactory.h"
 #include "manager/dialingrules/DialPlanManager.h"
 #include "manager/dialingrules/DialingRulesMgr.h"
 #include "manager/presence/MWIManager.h"
@@ -33,6 +34,12 @@ std::shared_ptr<Control::CSignalingManager> BuildSignalingManager(int id, Contro
     ports.dialPlan = std::make_unique<Control::CDialPlanManager>(id, config);
     ports.dialingRules = Control::CDialingRulesMgr::GetInstance();
     ports.makeConferenceFactory = extensions.makeConferenceFactory;
+    if (!ports.makeConferenceFactory)
+        ports.makeConferenceFactory = [](Control::IConferenceSessionObserver* conferences,
+                                         Control::ISessionObserver* sessions, Control::ISessionHelper* helper,
+                                         const Utils::CStringW& domain) -> std::unique_ptr<Control::IConferenceFactory> {
+            return std::make_unique<Control::CConferenceFactory>(conferences, sessions, helper, domain);
+        };
     ports.makeCCMPAdaptor = extensions.makeCCMPAdaptor;
     ports.registrationState = [&master](int32_t managerId) {
         const std::shared_ptr<Control::CSignalingManager> manager = master.GetSignalingManager(managerId);
@@ -59,8 +66,8 @@ CSignalingAssembly::~CSignalingAssembly() = default;
 void CSignalingAssembly::Wire(Control::CMasterSignalingManager& master, Media::IMediaManager* media,
                               const CEndpointExtensions& extensions)
 {
-    if (!extensions.makeConferenceFactory || !extensions.makeCCMPAdaptor)
-        Utils::Log()->LogWarning(Utils::LOG_CAT_UI, L"No conference subsystem: conferences are not available.\n");
+    if (!extensions.makeCCMPAdaptor)
+        Utils::Log()->LogWarning(Utils::LOG_CAT_UI, L"No CCMP adaptor: server conferences are not available.\n");
     m_sharedControlSignaling = std::make_unique<Control::CMasterSCSignaling>(master);
     m_sharedControl = std::make_unique<Control::CSharedControlManager>(
         Control::MakeSharedControlSetup(*Config::CConfigurationManager::GetInstance(), *m_sharedControlSignaling));

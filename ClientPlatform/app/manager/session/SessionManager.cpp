@@ -90,20 +90,19 @@ bool CSessionManager::Initialize(const Utils::CStringW&, ISignalInterface* signa
         m_pConferenceFactory = m_ports.makeConferenceFactory(this, this, this, m_sipDomain);
     if (m_ports.makeCCMPAdaptor)
         m_pCCMPAdaptor = m_ports.makeCCMPAdaptor(m_pSignalInterface);
-    if (!m_ports.makeConferenceFactory || !m_ports.makeCCMPAdaptor) {
+    if (!m_ports.makeConferenceFactory) {
         // A build without the conference subsystem: calls work, conferences
         // are refused where they would start.
-        m_pConferenceFactory.reset();
         m_pCCMPAdaptor.reset();
         Utils::Log()->LogWarning(Utils::LOG_CAT_SESSION,
                                  L"SM[%d]: Initialize(): no conference subsystem, conferences are not available.",
                                  m_signalingManagerId);
-    } else if (!m_pConferenceFactory || !m_pCCMPAdaptor) {
+    } else if (!m_pConferenceFactory || (m_ports.makeCCMPAdaptor && !m_pCCMPAdaptor)) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"SM[%d]: Initialize(): the conference factory or the CCMP adaptor is missing.",
                                m_signalingManagerId);
         return false;
-    } else {
+    } else if (m_pCCMPAdaptor) {
         m_pConferenceFactory->SetCCMPAdaptor(m_pCCMPAdaptor.get());
     }
 
@@ -229,6 +228,8 @@ void CSessionManager::DeleteDisposedSessions()
     }
     std::vector<std::unique_ptr<ITelecommuterSession>> endedTelecommuters;
     endedTelecommuters.swap(m_endedTelecommuters);
+    std::vector<std::unique_ptr<CBaseConferenceSession>> endedConferences;
+    endedConferences.swap(m_endedConferences);
 }
 
 // ----- responses and pending requests -----

@@ -1021,6 +1021,8 @@ private:
     // Telecommuter sessions that reported their end; deleted with the
     // disposed sessions once the current dispatch returns.
     std::vector<std::unique_ptr<ITelecommuterSession>> m_endedTelecommuters;
+    // Conferences that reported their end, deleted with the disposed sessions.
+    std::vector<std::unique_ptr<CBaseConferenceSession>> m_endedConferences;
     // ===== end of tc's block =====
     // ===== glue: SessionManagerSecureSignaling.cpp =====
 private:

@@ -330,8 +330,10 @@ void CSessionManager::OnConferenceEnded(CBaseConferenceSession* conference)
             Msg::CEndConferenceResponse response;
             SendResponse(ConfPendingAsRequest(pending), response, Config::kResultSuccess);
         });
-    if (m_pSessionList)
-        m_pSessionList->RemoveConferenceSession(conferenceId);
+    // A listed conference is deleted once the current dispatch returns; one
+    // the manager already took out of the list is deleted by whoever did.
+    if (m_pSessionList && m_pSessionList->RemoveConferenceSession(conferenceId))
+        m_endedConferences.emplace_back(conference);
     FailRequestsOfEndedConference(conferenceId);
 
     Msg::CConferenceEndedEvent event;

@@ -74,7 +74,7 @@ public:
     // A line appearance id of -1 means none.
     virtual void OnConferenceUpdated(CBaseConferenceSession* conference, int32_t lineAppearanceId,
                                      const Utils::CStringW& lineAppearanceOwner) = 0;
-    // The conference deletes itself once this returns.
+    // The manager deletes the conference once the current dispatch returns.
     virtual void OnConferenceEnded(CBaseConferenceSession* conference) = 0;
     virtual void OnConferenceHeld(CBaseConferenceSession* conference) = 0;
     virtual void OnConferenceResumed(CBaseConferenceSession* conference) = 0;

@@ -263,8 +263,7 @@ TEST_F(ConferenceObserverTest, EndedAnswersItsOwnEndRequestAndFailsTheRequestsOf
     Queue(ForConference<Msg::CConferenceHoldRequest>(2), 6);
     Queue(ForConference<Msg::CMuteConferenceRequest>(1), 7);
 
-    manager->OnConferenceEnded(conference);
-    std::unique_ptr<CFakeConferenceSession> ended(conference); // it deletes itself after the report
+    manager->OnConferenceEnded(conference); // the manager deletes it afterwards
 
     const auto endAnswers = Posted<Msg::CEndConferenceResponse>();
     ASSERT_EQ(1u, endAnswers.size());
