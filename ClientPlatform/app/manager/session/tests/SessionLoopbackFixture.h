@@ -45,4 +45,17 @@ protected:
         EXPECT_NE(-1, call) << PeerLogs();
         return call;
     }
+
+    // A second call, to dave, created from the bus while the call to carol
+    // is up (it is held for it); its connection id once dave answered, or
+    // -1.
+    int32_t CallDave()
+    {
+        Msg::CCreateSessionRequest create;
+        create.remoteAddress = L"dave";
+        Send(create);
+        const auto established = Await<Msg::CEstablishedEvent>(2);
+        EXPECT_NE(nullptr, established) << PeerLogs();
+        return established ? established->connectionId : -1;
+    }
 };

@@ -33,19 +33,6 @@ protected:
     // dave's address, with kamailio's port: carol calls it herself.
     std::string DaveAddress() const { return "sip:dave@127.0.0.1:" + std::to_string(m_kamailio.Port()); }
 
-    // A second call, to dave, created from the bus while the call to carol
-    // is up (it is held for it); its connection id once dave answered, or
-    // -1.
-    int32_t CallDave()
-    {
-        Msg::CCreateSessionRequest create;
-        create.remoteAddress = L"dave";
-        Send(create);
-        const auto established = Await<Msg::CEstablishedEvent>(2);
-        EXPECT_NE(nullptr, established) << PeerLogs();
-        return established ? established->connectionId : -1;
-    }
-
     void Transfer(int32_t call, const std::string& target, int32_t targetCall)
     {
         Msg::CTransferSessionRequest transfer;
