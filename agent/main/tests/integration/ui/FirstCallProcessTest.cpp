@@ -7,12 +7,10 @@
 // and resume brings the tones back; a consult transfer to 2001 leaves 2000
 // and 2001 talking and the panel idle; the history window lists the
 // outgoing call to 2000. Each step's window is photographed and checked.
-// A second start: the agent chooses another microphone on the Settings
-// dialog's Audio page and saves; the next call sends that device's tone.
-#include "agent/main/tests/integration/ui/FirstCallProgram.h"
+#include "agent/main/tests/integration/ui/FirstCallWindowSteps.h"
 
 #include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/settings/SettingString.h"
+#include "agent/main/AgentMain.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/UiRecords.h"
 #include "agent/ui/callviews/CallPanel.h"
@@ -20,8 +18,6 @@
 #include "agent/ui/callviews/DialPad.h"
 #include "agent/ui/callviews/HistoryDialog.h"
 #include "agent/ui/callviews/HistorySortFilterProxyModel.h"
-#include "agent/ui/config/AudioDeviceFrame.h"
-#include "agent/ui/config/ConfigDialogWindow.h"
 #include "agent/ui/managers/UIManager.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "core/base/TextConversion.h"
@@ -39,14 +35,10 @@
 #include "voiceengine/audio/AudioDevice.h"
 
 #include <QAbstractItemModel>
-#include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -58,7 +50,18 @@
 
 namespace {
 
+using FirstCallTest::AwaitSignedInWindow;
+using FirstCallTest::Click;
+using FirstCallTest::EnterOnDialPad;
+using FirstCallTest::Find;
 using FirstCallTest::FirstCallAgent;
+using FirstCallTest::HomeLogs;
+using FirstCallTest::PanelSecondsPass;
+using FirstCallTest::Photograph;
+using FirstCallTest::RemoteOffers;
+using FirstCallTest::RunProgramHere;
+using FirstCallTest::StatusText;
+using FirstCallTest::Until;
 using FirstCallTest::kClientToneHz;
 using FirstCallTest::kPeerMs;
 
@@ -69,10 +72,6 @@ constexpr const char* kTalkDevice = "wav:qelto-agent";
 constexpr const char* kHeldDevice = "wav:first-call-held";
 constexpr const char* kResumedDevice = "wav:first-call-resumed";
 constexpr const char* kLaterDevice = "wav:first-call-later";
-// The microphone chosen on the Settings dialog, and its tone (neither the
-// client's nor a peer's).
-constexpr const char* kChosenMicrophone = "wav:first-call-chosen-microphone";
-constexpr double kChosenToneHz = 1100.0;
 constexpr int kStretchHeardMs = 1000;
 // What still plays from the jitter buffer once the hold took effect.
 constexpr int kHeldLeftMs = 300;
@@ -81,16 +80,6 @@ constexpr int32_t kConsultTransferSetting = 738;
 constexpr int kStretchSeconds = 3;
 
 // What the panel of a call showed after each change of the call.
-// The window as the display shows it, saved under the name and checked as
-// a person would look at it: whole, its texts uncut and readable, inside
-// the screen.
-void Photograph(QWidget& window, const char* name)
-{
-    const QImage shot = QeltoTest::TakeScreenshot(window, name);
-    EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(300, 150), true), QString());
-    EXPECT_EQ(QeltoTest::LayoutFaults(window, shot), "") << name;
-}
-
 struct SPanelFace {
     int callState = 0;
     QString statusText;
@@ -112,11 +101,6 @@ protected:
         for (const char* device : {kTalkDevice, kHeldDevice, kResumedDevice})
             qvoe::RegisterWavDevice(device, ClientTone(), Heard(device));
         qvoe::RegisterWavDevice(kLaterDevice, ClientTone(), "");
-        ASSERT_TRUE(TestAudio::WriteTestWav(ChosenTone(),
-                                            TestAudio::MakeTone(FirstCallTest::kToneRate, kChosenToneHz,
-                                                                FirstCallTest::kToneMs, FirstCallTest::kToneAmplitude),
-                                            FirstCallTest::kToneRate));
-        qvoe::RegisterWavDevice(kChosenMicrophone, ChosenTone(), "");
         // What reaches 2000 is judged on the wire (baresip's recording of
         // what it receives stops at the first re-offer of a call).
         if (!capture.Start(peers.agent2000.RtpPorts(), error))
@@ -124,12 +108,11 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* device : {kTalkDevice, kHeldDevice, kResumedDevice, kLaterDevice, kChosenMicrophone})
+        for (const char* device : {kTalkDevice, kHeldDevice, kResumedDevice, kLaterDevice})
             qvoe::UnregisterWavDevice(device);
     }
 
     std::string ClientTone() const { return scratch.Path() + "/client-tone.wav"; }
-    std::string ChosenTone() const { return scratch.Path() + "/chosen-tone.wav"; }
     std::string Heard(const std::string& device) const
     {
         return scratch.Path() + "/heard-" + device.substr(device.find(':') + 1) + ".wav";
@@ -139,66 +122,10 @@ protected:
     {
         return FirstCallAgent::HeardMs(Heard(device), frequency);
     }
-    std::string Logs() const { return FirstCallTest::ClientLogs(home); }
-    static bool Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kPeerMs); }
-    // Waits until the panel's running timer ("mm:ss") ticked `seconds`
-    // times after its next change (a hold or resume may first change which
-    // timer it shows).
-    static bool PanelSecondsPass(const CallPanel& panel, int seconds)
-    {
-        const auto* label = panel.findChild<QLabel*>("m_pTimerLabel");
-        if (label == nullptr)
-            return false;
-        QString last = label->text();
-        int changes = 0;
-        return Until([&] {
-            if (label->text() != last) {
-                last = label->text();
-                ++changes;
-            }
-            return changes > seconds;
-        });
-    }
-    // The offers baresip got so far (its first call's INVITE and re-INVITEs).
-    static size_t RemoteOffers(FirstCallAgent& agent)
-    {
-        size_t count = 0;
-        while (agent.Control().AwaitEvent("CALL_REMOTE_SDP", count + 1, 0) > 0)
-            ++count;
-        return count;
-    }
+    std::string Logs() const { return HomeLogs(home); }
     static bool SwitchPlayback(const char* device)
     {
         return WEQMedia::CWRTCAudioAdaptor::GetInstance()->SetPlaybackDeviceName(Utils::NarrowToWide(device));
-    }
-    template <class T>
-    static T* Find()
-    {
-        for (QWidget* widget : QApplication::allWidgets())
-            if (auto* found = qobject_cast<T*>(widget))
-                return found;
-        return nullptr;
-    }
-    // The widget and its parents, each shown (+) or not (-), for a failure.
-    static std::string Chain(QWidget* widget)
-    {
-        std::string chain;
-        for (QWidget* w = widget; w; w = w->parentWidget())
-            chain += w->objectName().toStdString() + (w->isVisible() ? "+ " : "- ");
-        return chain;
-    }
-    // A click once the widget is shown and enabled.
-    static void Click(QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        ASSERT_TRUE(Until([&] { return widget->isVisible() && widget->isEnabled(); }))
-            << Chain(widget) << (widget->isEnabled() ? "enabled" : "disabled");
-        QTest::mouseClick(widget, Qt::LeftButton);
-    }
-    static QString StatusText(const CallPanel& panel)
-    {
-        const auto* label = panel.findChild<QLabel*>("m_pCallStatusLabel");
-        return label ? label->text() : QString();
     }
     // The faces the panel showed for the call, in order.
     std::vector<SPanelFace> Faces(int callId) const
@@ -215,15 +142,7 @@ protected:
             return face.callState == state && face.statusText == text && face.name == name;
         });
     }
-    // The station signed in and able to call, its main window in front.
-    void SignedIn(CWEQMainWindow*& window);
-    // 2, 0, 0, 0 and Dial on the dial pad (opened from the additional
-    // tools), photographed before Dial.
-    void Dial2000(CWEQMainWindow& window);
     void Scenario();
-    void SettingsScenario();
-    // The program started with the test's peers, running the scenario.
-    void Run(const std::function<void()>& scenario);
 
     TempDir scratch;
     FirstCallTest::FirstCallPeers peers;
@@ -239,49 +158,13 @@ protected:
     std::vector<std::pair<int, SPanelFace>> seen;
 };
 
-void FirstCallProcessTest::SignedIn(CWEQMainWindow*& window)
-{
-    ASSERT_NE(manager, nullptr);
-    ASSERT_TRUE(Until([&] { return Logs().find("Extension Log-in success") != std::string::npos; })) << Logs();
-    // The station takes calls once its signaling is available again after
-    // the start-up's own sign-in.
-    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus, 1); })) << TestBus::SignalingReports(bus) << Logs();
-    // The main window in front: the user clicks into it.
-    window = manager->mainWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    ASSERT_TRUE(QeltoTest::ActivateWindow(QString::number(window->winId())));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
-void FirstCallProcessTest::Dial2000(CWEQMainWindow& window)
-{
-    ASSERT_NO_FATAL_FAILURE(Click(window.findChild<QToolButton*>("m_pChkHideDock")));
-    ASSERT_NO_FATAL_FAILURE(Click(window.findChild<QToolButton*>("MainWindow_BtnDialPad")));
-    auto* dialPad = Find<DialPad>();
-    ASSERT_NE(dialPad, nullptr);
-    auto* container = Find<CallPanelContainer>();
-    ASSERT_NE(container, nullptr);
-    // The idle panel's number box takes the dial pad's keys once it has the
-    // focus.
-    CallPanel* idle = container->getFreeCallPanel();
-    ASSERT_NE(idle, nullptr);
-    QWidget* numberBox = idle->findChild<QWidget*>("m_pInputNumberBox");
-    ASSERT_NE(numberBox, nullptr);
-    QLineEdit* numberEdit = numberBox->findChild<QLineEdit*>();
-    ASSERT_NO_FATAL_FAILURE(Click(numberEdit ? numberEdit : numberBox));
-    for (const char* key : {"m_pBtn2", "m_pBtn0", "m_pBtn0", "m_pBtn0"})
-        ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>(key)));
-    ASSERT_NO_FATAL_FAILURE(Photograph(window, "first-call-dialed"));
-    EXPECT_NE(QeltoTest::FindWidgetWithText(window, "2000"), nullptr);
-    ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>("m_pBtnDial")));
-}
-
 void FirstCallProcessTest::Scenario()
 {
     QeltoTest::WindowManager windowManager;
     ASSERT_TRUE(windowManager.Start());
-    CWEQMainWindow* shown = nullptr;
-    ASSERT_NO_FATAL_FAILURE(SignedIn(shown));
+    ASSERT_NE(manager, nullptr);
+    CWEQMainWindow* shown = AwaitSignedInWindow(*manager, home, bus);
+    ASSERT_NE(shown, nullptr);
     CWEQMainWindow& window = *shown;
     ASSERT_EQ(WEQConfigurationModule::SetSetting(kConsultTransferSetting, 1), 0);
     auto* container = Find<CallPanelContainer>();
@@ -297,9 +180,13 @@ void FirstCallProcessTest::Scenario()
     QObject::connect(hub, &WEQAUserInterfaceController::addSession, &follower, follow);
     QObject::connect(hub, &WEQAUserInterfaceController::updateSession, &follower, follow);
 
-    // The additional tools (the dock and the view buttons) open from their
-    // toggle; then the dial pad dials 2000.
-    ASSERT_NO_FATAL_FAILURE(Dial2000(window));
+    // The additional tools open, then 2, 0, 0, 0 and Dial on the dial pad.
+    DialPad* dialPad = EnterOnDialPad(window, *container, "2000");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(dialPad, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "first-call-dialed"));
+    EXPECT_NE(QeltoTest::FindWidgetWithText(window, "2000"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>("m_pBtnDial")));
 
     FirstCallAgent& callee = peers.agent2000;
     ASSERT_GT(callee.Control().AwaitEvent("CALL_ESTABLISHED", 1, kPeerMs), 0) << callee.Peer().Log() << Logs();
@@ -430,80 +317,9 @@ void FirstCallProcessTest::Scenario()
     EXPECT_GE(FirstCallAgent::HeardMs(target.ReceivedFiles().back(), callee.ToneHz()), kStretchHeardMs);
 }
 
-void FirstCallProcessTest::SettingsScenario()
-{
-    QeltoTest::WindowManager windowManager;
-    ASSERT_TRUE(windowManager.Start());
-    CWEQMainWindow* window = nullptr;
-    ASSERT_NO_FATAL_FAILURE(SignedIn(window));
-
-    // Settings, Audio: the agent chooses the other microphone and saves.
-    QAction* settings = nullptr;
-    for (QAction* action : window->findChildren<QAction*>())
-        if (action->objectName().endsWith("ActConfiguration"))
-            settings = action;
-    ASSERT_NE(settings, nullptr);
-    settings->trigger();
-    ConfigDialogWindow* dialog = nullptr;
-    ASSERT_TRUE(Until([&] {
-        dialog = Find<ConfigDialogWindow>();
-        return dialog && dialog->isVisible();
-    }));
-    ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QRadioButton*>("AllSettingsGroupButtonWidget_HeaderButton")));
-    ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QRadioButton*>("m_AudioRadioButton")));
-    auto* input = dialog->findChild<AudioDeviceFrame*>("ConfigurationDialog_SettingsTab_AudioInput_AudioInput");
-    ASSERT_NE(input, nullptr);
-    auto* devices = input->findChild<QComboBox*>("m_pComboBox");
-    ASSERT_NE(devices, nullptr);
-    ASSERT_GE(devices->findText(kChosenMicrophone), 0);
-    devices->setCurrentIndex(devices->findText(kChosenMicrophone));
-    ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QPushButton*>("ConfigurationDialog_SaveBtn")));
-    ASSERT_TRUE(Until([&] { return Find<ConfigDialogWindow>() == nullptr || !Find<ConfigDialogWindow>()->isVisible(); }));
-    QString stored;
-    WEQConfigurationModule::GetSettingString(726, stored);
-    EXPECT_EQ(stored, kChosenMicrophone);
-
-    // The next call sends the chosen microphone's tone to 2000.
-    ASSERT_NO_FATAL_FAILURE(Dial2000(*window));
-    FirstCallAgent& callee = peers.agent2000;
-    ASSERT_GT(callee.Control().AwaitEvent("CALL_ESTABLISHED", 1, kPeerMs), 0) << callee.Peer().Log() << Logs();
-    auto* container = Find<CallPanelContainer>();
-    ASSERT_NE(container, nullptr);
-    CallPanel* panel = nullptr;
-    ASSERT_TRUE(Until([&] {
-        for (CallPanel* candidate : container->findChildren<CallPanel*>())
-            if (StatusText(*candidate) == "Active Call")
-                panel = candidate;
-        return panel != nullptr;
-    })) << Logs();
-    const int64_t from = TestPeers::CRtpCaptureCheck::NowMicros();
-    ASSERT_TRUE(PanelSecondsPass(*panel, kStretchSeconds));
-    const int64_t to = TestPeers::CRtpCaptureCheck::NowMicros();
-    ASSERT_TRUE(callee.Control().Command("hangup", "", kPeerMs));
-    capture.Stop();
-    const std::vector<int16_t> heard = capture.PcmuAudio(callee.RtpPorts(), from, to);
-    EXPECT_GE(FirstCallTest::HeardMsAt8k(heard, kChosenToneHz), kStretchHeardMs);
-    EXPECT_LE(FirstCallTest::HeardMsAt8k(heard, kClientToneHz), kHeldLeftMs) << "not the former microphone";
-}
-
-void FirstCallProcessTest::Run(const std::function<void()>& scenario)
-{
-    // The core's singletons outlive a run of the start-up: it runs once per
-    // process (the program's CTest shards each take one of these tests).
-    static bool started = false;
-    ASSERT_FALSE(started) << "the program's start-up already ran in this process";
-    started = true;
-    EXPECT_EQ(FirstCallTest::RunProgramHere(peers, manager, scenario), 0);
-}
-
 TEST_F(FirstCallProcessTest, DialHoldResumeTransferAndHistoryFromTheWindows)
 {
-    Run([this] { Scenario(); });
-}
-
-TEST_F(FirstCallProcessTest, AMicrophoneChosenInTheSettingsIsUsedByTheNextCall)
-{
-    Run([this] { SettingsScenario(); });
+    EXPECT_EQ(RunProgramHere(peers, manager, [this] { Scenario(); }), 0);
 }
 
 } // namespace

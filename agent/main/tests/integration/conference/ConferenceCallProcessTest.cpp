@@ -1,0 +1,174 @@
+// A three-way call from the window, through the program's own start-up in
+// this process (as the first-call test runs it) under Xvfb with openbox:
+// the station calls 2000 from the dial pad, then adds 2001 with the call
+// panel's conference button; the station mixes the conference itself.
+// Both parties hear the station's tone; 2001 hangs up and the conference
+// dissolves into the two-party call with 2000, whose media is renegotiated
+// out of the mix. The panel is photographed in the conference and after.
+#include "agent/main/tests/integration/ui/FirstCallWindowSteps.h"
+
+#include "agent/ui/managers/UIManager.h"
+#include "message/ConferenceMessages.h"
+#include "testing/BusCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/RtpCaptureCheck.h"
+#include "testing/ScopedEnv.h"
+#include "testing/qt/WindowManager.h"
+#include "voiceengine/audio/AudioDevice.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace FirstCallTest;
+
+constexpr const char* kClientDevice = "wav:qelto-agent";
+constexpr int kStretchSeconds = 3;
+constexpr int kStretchHeardMs = 1000;
+
+class ConferenceCallProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        if (!peers.Start(error))
+            QELTO_PEER_MISSING() << error;
+        ASSERT_TRUE(home.Write(error)) << error;
+        ASSERT_TRUE(TestAudio::WriteTestWav(
+            ClientTone(), TestAudio::MakeTone(kToneRate, kClientToneHz, kToneMs, kToneAmplitude), kToneRate));
+        qvoe::RegisterWavDevice(kClientDevice, ClientTone(), "");
+        std::vector<int> ports = peers.agent2000.RtpPorts();
+        for (int port : peers.agent2001.RtpPorts())
+            ports.push_back(port);
+        if (!capture.Start(ports, error))
+            QELTO_PEER_MISSING() << error;
+    }
+    void TearDown() override { qvoe::UnregisterWavDevice(kClientDevice); }
+
+    std::string ClientTone() const { return scratch.Path() + "/client-tone.wav"; }
+    std::string Logs() const { return HomeLogs(home); }
+    // How long the tone sounds in what reached the agent between the times.
+    int HeardAt(FirstCallAgent& agent, double frequency, int64_t from, int64_t to)
+    {
+        return HeardMsAt8k(capture.PcmuAudio(agent.RtpPorts(), from, to), frequency);
+    }
+    // The first panel whose status shows the text, once one does; null
+    // when none does in time.
+    static CallPanel* PanelShowing(CallPanelContainer& container, const QString& status)
+    {
+        CallPanel* found = nullptr;
+        Until([&] {
+            for (CallPanel* candidate : container.panels())
+                if (!found && StatusText(*candidate) == status)
+                    found = candidate;
+            return found != nullptr;
+        });
+        return found;
+    }
+    // Each panel's status, for a failure.
+    static std::string Statuses(CallPanelContainer& container)
+    {
+        std::string text;
+        for (CallPanel* panel : container.panels())
+            text += StatusText(*panel).toStdString() + "; ";
+        return text;
+    }
+    void Scenario();
+
+    TempDir scratch;
+    FirstCallPeers peers;
+    FirstCallHome home;
+    ScopedEnv noWavAudio{"QELTO_AGENT_WAV_AUDIO", nullptr};
+    ScopedEnv webEngine{"QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu"};
+    TestBus::BusCapture bus;
+    TestPeers::CRtpCaptureCheck capture;
+    UIManager* manager = nullptr;
+};
+
+void ConferenceCallProcessTest::Scenario()
+{
+    QeltoTest::WindowManager windowManager;
+    ASSERT_TRUE(windowManager.Start());
+    ASSERT_NE(manager, nullptr);
+    CWEQMainWindow* shown = AwaitSignedInWindow(*manager, home, bus);
+    ASSERT_NE(shown, nullptr);
+    CWEQMainWindow& window = *shown;
+    auto* container = Find<CallPanelContainer>();
+    ASSERT_NE(container, nullptr);
+
+    // The call to 2000 from the dial pad.
+    DialPad* dialPad = EnterOnDialPad(window, *container, "2000");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(dialPad, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>("m_pBtnDial")));
+    FirstCallAgent& first = peers.agent2000;
+    FirstCallAgent& second = peers.agent2001;
+    ASSERT_GT(first.Control().AwaitEvent("CALL_ESTABLISHED", 1, kPeerMs), 0) << first.Peer().Log() << Logs();
+    CallPanel* panel = PanelShowing(*container, "Active Call");
+    ASSERT_NE(panel, nullptr) << Logs();
+
+    // The conference button, 2001 and Conference: the station calls 2001
+    // and, once it answered, joins both calls into its own conference
+    // (each party gets the re-offer into the mix).
+    const size_t firstOffers = RemoteOffers(first);
+    ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_ConferenceBtn")));
+    QWidget* conferenceBox = panel->findChild<QWidget*>("m_pConferenceControlBox");
+    ASSERT_NE(conferenceBox, nullptr);
+    ASSERT_TRUE(Until([&] { return conferenceBox->isVisible(); }));
+    QLineEdit* conferenceEdit = conferenceBox->findChild<QLineEdit*>();
+    ASSERT_NE(conferenceEdit, nullptr);
+    QTest::keyClicks(conferenceEdit, "2001");
+    QToolButton* confirm = nullptr;
+    for (QToolButton* button : conferenceBox->findChildren<QToolButton*>())
+        if (button->property("name").toString() == "Conference")
+            confirm = button;
+    ASSERT_NO_FATAL_FAILURE(Click(confirm));
+    ASSERT_GT(second.Control().AwaitEvent("CALL_ESTABLISHED", 1, kPeerMs), 0) << second.Peer().Log() << Logs();
+    ASSERT_TRUE(Until([&] { return !bus.Of<Msg::CConferenceCreatedEvent>().empty(); })) << Logs();
+    EXPECT_GT(first.Control().AwaitEvent("CALL_REMOTE_SDP", firstOffers + 2, kPeerMs), 0) << first.Peer().Log();
+    EXPECT_GT(second.Control().AwaitEvent("CALL_REMOTE_SDP", 2, kPeerMs), 0) << second.Peer().Log();
+    // Both parties' panels are up (the window shows one active call at a
+    // time: the other is drawn held although both are in the mix).
+    ASSERT_TRUE(Until([&] {
+        return QeltoTest::FindWidgetWithText(window, "2000") && QeltoTest::FindWidgetWithText(window, "2001");
+    })) << Statuses(*container);
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "conference-call-joined"));
+    EXPECT_NE(PanelShowing(*container, "Active Call"), nullptr) << Statuses(*container);
+
+    // Three seconds of the conference: both parties hear the station.
+    const int64_t from = TestPeers::CRtpCaptureCheck::NowMicros();
+    ASSERT_TRUE(PanelSecondsPass(*panel, kStretchSeconds));
+    const int64_t to = TestPeers::CRtpCaptureCheck::NowMicros();
+    EXPECT_GE(HeardAt(first, kClientToneHz, from, to), kStretchHeardMs);
+    EXPECT_GE(HeardAt(second, kClientToneHz, from, to), kStretchHeardMs);
+
+    // 2001 leaves: the conference ends, and the call with 2000 goes on,
+    // re-offered out of the mix.
+    const size_t offersBefore = RemoteOffers(first);
+    ASSERT_TRUE(second.Control().Command("hangup", "", kPeerMs));
+    ASSERT_TRUE(Until([&] { return !bus.Of<Msg::CConferenceEndedEvent>().empty(); })) << Logs();
+    EXPECT_GT(first.Control().AwaitEvent("CALL_REMOTE_SDP", offersBefore + 1, kPeerMs), 0) << first.Peer().Log();
+    EXPECT_LE(first.Control().AwaitEvent("CALL_CLOSED", 1, 0), 0) << "the call with 2000 goes on";
+    CallPanel* remaining = PanelShowing(*container, "Active Call");
+    ASSERT_NE(remaining, nullptr) << Logs();
+    EXPECT_TRUE(Until([&] { return QeltoTest::FindWidgetWithText(window, "2001") == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "conference-call-dissolved"));
+    EXPECT_NE(QeltoTest::FindWidgetWithText(*remaining, "2000"), nullptr);
+    const int64_t afterFrom = TestPeers::CRtpCaptureCheck::NowMicros();
+    ASSERT_TRUE(PanelSecondsPass(*remaining, 2));
+    capture.Stop();
+    EXPECT_GE(HeardAt(first, kClientToneHz, afterFrom, TestPeers::CRtpCaptureCheck::NowMicros()), kStretchHeardMs);
+    ASSERT_TRUE(first.Control().Command("hangup", "", kPeerMs));
+}
+
+TEST_F(ConferenceCallProcessTest, AThreeWayCallFromTheCallPanelDissolvesWhenAPartyLeaves)
+{
+    EXPECT_EQ(RunProgramHere(peers, manager, [this] { Scenario(); }), 0);
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#pragma once
+// The steps the in-process tests of the program take on its real windows
+// with QTest: waiting (bounded) on the event loop, finding and clicking
+// widgets once they are shown, reading a call panel, entering digits on
+// the dial pad, and photographing a window as a person would look at it.
+#include "agent/main/tests/integration/ui/FirstCallPeers.h"
+
+#include "agent/main/AgentMain.h"
+#include "agent/ui/callviews/CallPanel.h"
+#include "agent/ui/callviews/CallPanelContainer.h"
+#include "agent/ui/callviews/DialPad.h"
+#include "agent/ui/managers/UIManager.h"
+#include "agent/ui/managers/mainwindow/MainWindow.h"
+#include "testing/BusCapture.h"
+#include "testing/SignalingAvailable.h"
+#include "testing/qt/ProcessWindows.h"
+#include "testing/qt/LayoutCheck.h"
+#include "testing/qt/Screenshot.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace FirstCallTest {
+
+// The window as the display shows it, saved under the name and checked as
+// a person would look at it: whole, its texts uncut and readable, inside
+// the screen.
+inline void Photograph(QWidget& window, const char* name)
+{
+    const QImage shot = QeltoTest::TakeScreenshot(window, name);
+    EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(300, 150), true), QString());
+    EXPECT_EQ(QeltoTest::LayoutFaults(window, shot), "") << name;
+}
+
+inline bool Until(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, kPeerMs);
+}
+
+// Waits until the panel's running timer ("mm:ss") ticked `seconds` times
+// after its next change (a hold or resume may first change which timer it
+// shows).
+inline bool PanelSecondsPass(const CallPanel& panel, int seconds)
+{
+    const auto* label = panel.findChild<QLabel*>("m_pTimerLabel");
+    if (label == nullptr)
+        return false;
+    QString last = label->text();
+    int changes = 0;
+    return Until([&] {
+        if (label->text() != last) {
+            last = label->text();
+            ++changes;
+        }
+        return changes > seconds;
+    });
+}
+
+// The offers baresip got so far (its first call's INVITE and re-INVITEs).
+inline size_t RemoteOffers(FirstCallAgent& agent)
+{
+    size_t count = 0;
+    while (agent.Control().AwaitEvent("CALL_REMOTE_SDP", count + 1, 0) > 0)
+        ++count;
+    return count;
+}
+
+template <class T>
+T* Find()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* found = qobject_cast<T*>(widget))
+            return found;
+    return nullptr;
+}
+
+// The widget and its parents, each shown (+) or not (-), for a failure.
+inline std::string Chain(QWidget* widget)
+{
+    std::string chain;
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        chain += w->objectName().toStdString() + (w->isVisible() ? "+ " : "- ");
+    return chain;
+}
+
+// A click once the widget is shown and enabled.
+inline void Click(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(Until([&] { return widget->isVisible() && widget->isEnabled(); }))
+        << Chain(widget) << (widget->isEnabled() ? "enabled" : "disabled");
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+inline QString StatusText(const CallPanel& panel)
+{
+    const auto* label = panel.findChild<QLabel*>("m_pCallStatusLabel");
+    return label ? label->text() : QString();
+}
+
+// Opens the additional tools (the dock and the view buttons) and the dial
+// pad, puts the focus into the idle panel's number box and clicks the
+// digits on the pad; the dial pad.
+inline DialPad* EnterOnDialPad(QWidget& window, CallPanelContainer& container, const std::string& digits)
+{
+    Click(window.findChild<QToolButton*>("m_pChkHideDock"));
+    Click(window.findChild<QToolButton*>("MainWindow_BtnDialPad"));
+    auto* dialPad = Find<DialPad>();
+    CallPanel* idle = container.getFreeCallPanel();
+    QWidget* numberBox = idle ? idle->findChild<QWidget*>("m_pInputNumberBox") : nullptr;
+    if (!dialPad || !numberBox) {
+        ADD_FAILURE() << "no dial pad or no idle panel with a number box";
+        return nullptr;
+    }
+    // The idle panel's number box takes the dial pad's keys once it has
+    // the focus.
+    QLineEdit* numberEdit = numberBox->findChild<QLineEdit*>();
+    Click(numberEdit ? numberEdit : numberBox);
+    for (char digit : digits)
+        Click(dialPad->findChild<QToolButton*>(QString("m_pBtn%1").arg(digit)));
+    return dialPad;
+}
+
+// The client's logs in its data folder, oldest first.
+inline std::string HomeLogs(const FirstCallHome& home)
+{
+    std::string text;
+    const QDir logs(QString::fromStdString(home.Path() + "/logs"));
+    for (const QString& name : logs.entryList({"*.txt"}, QDir::Files, QDir::Name))
+        text += TestFiles::ReadFileText(logs.filePath(name).toStdString());
+    return text;
+}
+
+// Once the station signed in at the start and its signaling is available
+// again after that sign-in, the main window in front, where the user
+// clicks into it; null (with the failure added) when it does not get
+// there.
+inline CWEQMainWindow* AwaitSignedInWindow(UIManager& manager, const FirstCallHome& home, TestBus::BusCapture& bus)
+{
+    if (!Until([&] { return HomeLogs(home).find("Extension Log-in success") != std::string::npos; })) {
+        ADD_FAILURE() << "no sign-in: " << HomeLogs(home);
+        return nullptr;
+    }
+    if (!Until([&] { return TestBus::SignalingAvailable(bus, 1); })) {
+        ADD_FAILURE() << TestBus::SignalingReports(bus) << HomeLogs(home);
+        return nullptr;
+    }
+    CWEQMainWindow* window = manager.mainWindow();
+    if (!QTest::qWaitForWindowExposed(window) || !QeltoTest::ActivateWindow(QString::number(window->winId())) ||
+        !QTest::qWaitForWindowActive(window)) {
+        ADD_FAILURE() << "the main window did not come to the front";
+        return nullptr;
+    }
+    return window;
+}
+
+// The program's start-up in this process with the program's seams and the
+// station's server of the peers; the scenario takes the event loop's
+// place, with the UI manager the start-up made. The start-up's result.
+inline int RunProgramHere(const FirstCallPeers& peers, UIManager*& manager, const std::function<void()>& scenario)
+{
+    StartupSeams seams = StartupSeams::Program();
+    seams.installFolder = QString::fromStdString(TestTree::BuildPath("stage"));
+    seams.createUiManager = [&manager](int startMode) {
+        std::unique_ptr<BaseUIManager> ui = createUiManagerForStartMode(startMode);
+        manager = dynamic_cast<UIManager*>(ui.get());
+        return ui;
+    };
+    seams.runEventLoop = [&scenario] {
+        scenario();
+        return 0;
+    };
+    std::vector<std::string> arguments{"qelto-agent"};
+    for (const std::string& argument : peers.StationArguments())
+        arguments.push_back(argument);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return agent_main(static_cast<int>(arguments.size()), argv.data(), seams);
+}
+
+} // namespace FirstCallTest
