@@ -289,6 +289,16 @@ int32_t CLocalConferenceSession::End(int32_t)
     return Config::kResultSuccess;
 }
 
+void CLocalConferenceSession::Report(int32_t state,
+                                     void (IConferenceSessionObserver::*report)(CBaseConferenceSession*))
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    if (m_conferenceObserver)
+        (m_conferenceObserver->*report)(this);
+}
+
 bool CLocalConferenceSession::HasIncludedLeg() const
 {
     return std::any_of(m_legs.begin(), m_legs.end(), [](const CConferenceLeg& leg) { return leg.included; });
@@ -299,11 +309,7 @@ int32_t CLocalConferenceSession::Hold(int32_t)
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"Hold: Conference ID= %d, Conference state= %ls.\n",
                           m_conferenceId, StateName(m_state).GetString());
     if (!HasIncludedLeg()) {
-        if (m_state != CSessionState::Held) {
-            m_state = CSessionState::Held;
-            if (m_conferenceObserver)
-                m_conferenceObserver->OnConferenceHeld(this);
-        }
+        Report(CSessionState::Held, &IConferenceSessionObserver::OnConferenceHeld);
         return Config::kResultSuccess;
     }
     if (m_legs.size() == 2) {
@@ -334,11 +340,7 @@ int32_t CLocalConferenceSession::Unhold()
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"Unhold: Conference ID= %d, Conference state= %ls.\n",
                           m_conferenceId, StateName(m_state).GetString());
     if (!HasIncludedLeg()) {
-        if (m_state != CSessionState::Active) {
-            m_state = CSessionState::Active;
-            if (m_conferenceObserver)
-                m_conferenceObserver->OnConferenceResumed(this);
-        }
+        Report(CSessionState::Active, &IConferenceSessionObserver::OnConferenceResumed);
         return Config::kResultSuccess;
     }
     if (m_legs.size() == 2 && m_directMedia.IsOn()) {
@@ -412,16 +414,10 @@ void CLocalConferenceSession::OnSignalingEvent(const Msg::CSignalBaseEvent& even
     default:
         break;
     }
-    if (m_state == CSessionState::Holding && AllIncludedLegsIn(CSessionState::Held, L"IsConferenceHeld")) {
-        m_state = CSessionState::Held;
-        if (m_conferenceObserver)
-            m_conferenceObserver->OnConferenceHeld(this);
-    } else if (m_state == CSessionState::Unholding &&
-               AllIncludedLegsIn(CSessionState::Active, L"IsConferenceResumed")) {
-        m_state = CSessionState::Active;
-        if (m_conferenceObserver)
-            m_conferenceObserver->OnConferenceResumed(this);
-    }
+    if (m_state == CSessionState::Holding && AllIncludedLegsIn(CSessionState::Held, L"IsConferenceHeld"))
+        Report(CSessionState::Held, &IConferenceSessionObserver::OnConferenceHeld);
+    else if (m_state == CSessionState::Unholding && AllIncludedLegsIn(CSessionState::Active, L"IsConferenceResumed"))
+        Report(CSessionState::Active, &IConferenceSessionObserver::OnConferenceResumed);
     LogLegs();
 }
 

@@ -9,6 +9,7 @@
 // conference once the current dispatch returns.
 #include "manager/conference/ConferenceSessionBase.h"
 #include "manager/conference/DirectMedia.h"
+#include "manager/session/SessionObserver.h"
 
 namespace Control {
 
@@ -38,6 +39,8 @@ public:
     bool IsDirectMedia() const { return m_directMedia.IsOn(); }
 
 private:
+    // Enters the state and tells the observer, unless already in it.
+    void Report(int32_t state, void (IConferenceSessionObserver::*report)(CBaseConferenceSession*));
     bool HasIncludedLeg() const;
     // Every included leg's call is in the state (the held and resumed checks).
     bool AllIncludedLegsIn(int32_t state, const wchar_t* check) const;

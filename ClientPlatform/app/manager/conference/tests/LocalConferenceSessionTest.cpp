@@ -80,6 +80,17 @@ protected:
         entry.call = &call;
         return conference.AddParticipant(entry);
     }
+    // A conference that the two calls joined, the signal interface's
+    // record cleared.
+    std::unique_ptr<CLocalConferenceSession> JoinedByTwo(CCallSession& first, CCallSession& second,
+                                                         bool continueAfterHangup = false)
+    {
+        auto conference = MakeConference(continueAfterHangup);
+        EXPECT_EQ(0, conference->JoinParticipant(&first, 1));
+        EXPECT_EQ(0, conference->JoinParticipant(&second, 1));
+        si.calls.clear();
+        return conference;
+    }
     size_t Hits(const std::string& name) const { return std::count(si.calls.begin(), si.calls.end(), name); }
 
     CRecordingConferenceObserver conferences;
@@ -141,12 +152,9 @@ TEST_F(LocalConferenceSessionTest, ANarrowBandNewcomerStepsAWidebandConferenceDo
 
 TEST_F(LocalConferenceSessionTest, TwoPartiesWithDifferentPayloadsAreHeldOneByOne)
 {
-    auto conference = MakeConference();
     CCallSession& first = ActiveCall(kPcmu, 0, 1);
     CCallSession& second = ActiveCall(kG722, 9, 2);
-    ASSERT_EQ(0, conference->JoinParticipant(&first, 1));
-    ASSERT_EQ(0, conference->JoinParticipant(&second, 1));
-    si.calls.clear();
+    auto conference = JoinedByTwo(first, second);
     EXPECT_EQ(0, conference->Hold(1));
     EXPECT_FALSE(conference->IsDirectMedia());
     EXPECT_EQ(10, conference->GetConferenceState());
@@ -158,12 +166,9 @@ TEST_F(LocalConferenceSessionTest, TwoPartiesWithDifferentPayloadsAreHeldOneByOn
 
 TEST_F(LocalConferenceSessionTest, TwoPartiesWithOnePayloadAreHeldByPointingThemAtEachOther)
 {
-    auto conference = MakeConference();
     CCallSession& first = ActiveCall(kPcmu, 0, 1);
     CCallSession& second = ActiveCall(kPcmu, 0, 2);
-    ASSERT_EQ(0, conference->JoinParticipant(&first, 1));
-    ASSERT_EQ(0, conference->JoinParticipant(&second, 1));
-    si.calls.clear();
+    auto conference = JoinedByTwo(first, second);
     EXPECT_EQ(0, conference->Hold(1));
     EXPECT_TRUE(conference->IsDirectMedia());
     EXPECT_EQ(2u, Hits("InviteToLocalConference"));
@@ -180,12 +185,9 @@ TEST_F(LocalConferenceSessionTest, TwoPartiesWithOnePayloadAreHeldByPointingThem
 
 TEST_F(LocalConferenceSessionTest, ALegThatLeavesATwoLegConferenceDissolvesIt)
 {
-    auto conference = MakeConference();
     CCallSession& first = ActiveCall(kPcmu, 0, 1);
     CCallSession& second = ActiveCall(kPcmu, 0, 2);
-    ASSERT_EQ(0, conference->JoinParticipant(&first, 1));
-    ASSERT_EQ(0, conference->JoinParticipant(&second, 1));
-    si.calls.clear();
+    auto conference = JoinedByTwo(first, second);
     Msg::CSignalRemoteDisconnectEvent gone;
     gone.lineNumber = 2;
     conference->OnSignalingEvent(gone);
@@ -202,11 +204,9 @@ TEST_F(LocalConferenceSessionTest, EndingWithContinueAsksToTransferTheFirstParty
 {
     for (bool continueAfterHangup : {true, false}) {
         SCOPED_TRACE(continueAfterHangup);
-        auto conference = MakeConference(continueAfterHangup);
         CCallSession& first = ActiveCall(kPcmu, 0, 1);
         CCallSession& second = ActiveCall(kPcmu, 0, 2);
-        ASSERT_EQ(0, conference->JoinParticipant(&first, 1));
-        ASSERT_EQ(0, conference->JoinParticipant(&second, 1));
+        auto conference = JoinedByTwo(first, second, continueAfterHangup);
         TestBus::BusCapture bus;
         conferences.reports.clear();
         EXPECT_EQ(0, conference->End(0));
