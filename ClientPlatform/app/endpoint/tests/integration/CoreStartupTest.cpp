@@ -109,13 +109,9 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     TestBus::BusCapture bus;
     LogCapture log;
 
-    // The conference subsystem is not built yet: its builders are the
-    // session tests' stand-ins.
+    // The CCMP adaptor is not built yet: the session tests' stand-in; the
+    // endpoint builds the conference factory itself.
     CEndpointExtensions extensions;
-    extensions.makeConferenceFactory = [](Control::IConferenceSessionObserver*, Control::ISessionObserver*,
-                                          Control::ISessionHelper*, const Utils::CStringW&) {
-        return std::unique_ptr<Control::IConferenceFactory>(std::make_unique<CFakeConferenceFactory>());
-    };
     extensions.makeCCMPAdaptor = [](ISignalInterface*) {
         return std::unique_ptr<Control::ICCMPAdaptor>(std::make_unique<CFakeCCMPAdaptor>());
     };
