@@ -4,8 +4,8 @@
 
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
-#include "manager/config/ConfigurationManager.h"
 #include "manager/conference/ConferenceFactory.h"
+#include "manager/config/ConfigurationManager.h"
 #include "manager/dialingrules/DialPlanManager.h"
 #include "manager/dialingrules/DialingRulesMgr.h"
 #include "manager/presence/MWIManager.h"
@@ -35,9 +35,10 @@ std::shared_ptr<Control::CSignalingManager> BuildSignalingManager(int id, Contro
     ports.dialingRules = Control::CDialingRulesMgr::GetInstance();
     ports.makeConferenceFactory = extensions.makeConferenceFactory;
     if (!ports.makeConferenceFactory)
-        ports.makeConferenceFactory = [](Control::IConferenceSessionObserver* conferences,
-                                         Control::ISessionObserver* sessions, Control::ISessionHelper* helper,
-                                         const Utils::CStringW& domain) -> std::unique_ptr<Control::IConferenceFactory> {
+        ports.makeConferenceFactory =
+            [](Control::IConferenceSessionObserver* conferences, Control::ISessionObserver* sessions,
+               Control::ISessionHelper* helper,
+               const Utils::CStringW& domain) -> std::unique_ptr<Control::IConferenceFactory> {
             return std::make_unique<Control::CConferenceFactory>(conferences, sessions, helper, domain);
         };
     ports.makeCCMPAdaptor = extensions.makeCCMPAdaptor;

@@ -62,7 +62,7 @@ int32_t CConferenceFactory::CreateOutgoingConference(int32_t, int32_t lineAppear
 }
 
 CBaseConferenceSession* CConferenceFactory::CreateWJPConferenceSession(const CConference& record,
-                                                                      CCallSession* activeCall)
+                                                                       CCallSession* activeCall)
 {
     return new CWJPConferenceSession(m_conferenceObserver, m_sessionObserver, m_sessionHelper, record, activeCall);
 }

@@ -21,8 +21,8 @@ int32_t g_nextConferenceId = 1;
 CConferenceSessionBase::CConferenceSessionBase(IConferenceSessionObserver* conferenceObserver,
                                                ISessionObserver* sessionObserver, ISessionHelper* sessionHelper,
                                                int32_t explicitId)
-    : m_conferenceId(explicitId == -1 ? g_nextConferenceId++ : explicitId),
-      m_conferenceObserver(conferenceObserver), m_sessionObserver(sessionObserver), m_sessionHelper(sessionHelper),
+    : m_conferenceId(explicitId == -1 ? g_nextConferenceId++ : explicitId), m_conferenceObserver(conferenceObserver),
+      m_sessionObserver(sessionObserver), m_sessionHelper(sessionHelper),
       m_startTime(static_cast<int32_t>(std::time(nullptr)))
 {
     if (m_sessionHelper)

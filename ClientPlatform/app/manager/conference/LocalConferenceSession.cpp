@@ -150,8 +150,7 @@ bool CLocalConferenceSession::CheckWideband(const CCallSession& newCall)
         ++widebandLegs;
     const bool wideband = widebandLegs == m_legs.size() + 1;
     if (wideband) {
-        log->LogInfo(Utils::LOG_CAT_SESSION, L"CONF[%d]: All participants are using wideband codec.\n",
-                     m_conferenceId);
+        log->LogInfo(Utils::LOG_CAT_SESSION, L"CONF[%d]: All participants are using wideband codec.\n", m_conferenceId);
         return true;
     }
     log->LogInfo(Utils::LOG_CAT_SESSION, L"CONF[%d]: Some of the conference participants are using wideband codec.\n",
@@ -289,8 +288,7 @@ int32_t CLocalConferenceSession::End(int32_t)
     return Config::kResultSuccess;
 }
 
-void CLocalConferenceSession::Report(int32_t state,
-                                     void (IConferenceSessionObserver::*report)(CBaseConferenceSession*))
+void CLocalConferenceSession::Report(int32_t state, void (IConferenceSessionObserver::*report)(CBaseConferenceSession*))
 {
     if (m_state == state)
         return;
@@ -306,8 +304,8 @@ bool CLocalConferenceSession::HasIncludedLeg() const
 
 int32_t CLocalConferenceSession::Hold(int32_t)
 {
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"Hold: Conference ID= %d, Conference state= %ls.\n",
-                          m_conferenceId, StateName(m_state).GetString());
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"Hold: Conference ID= %d, Conference state= %ls.\n", m_conferenceId,
+                          StateName(m_state).GetString());
     if (!HasIncludedLeg()) {
         Report(CSessionState::Held, &IConferenceSessionObserver::OnConferenceHeld);
         return Config::kResultSuccess;

@@ -48,8 +48,7 @@ private:
     // conference stays wideband.
     bool CheckWideband(const CCallSession& newCall);
     // The remaining call becomes a normal call again; the conference ends.
-    void Dissolve(bool restoreHeldEndpoints, const Msg::CSignalBaseEvent* departingEvent,
-                  CCallSession* departing);
+    void Dissolve(bool restoreHeldEndpoints, const Msg::CSignalBaseEvent* departingEvent, CCallSession* departing);
     void LogLegs() const;
 
     int32_t m_callAppearanceId;

@@ -47,8 +47,7 @@ protected:
 
     static void SetContinue(bool on)
     {
-        Config::CConfigurationManager::GetInstance()->SetIntParameter(Config::Param::SipConferenceContinue,
-                                                                      on ? 1 : 0);
+        Config::CConfigurationManager::GetInstance()->SetIntParameter(Config::Param::SipConferenceContinue, on ? 1 : 0);
     }
 
     // kamailio, carol and dave (each with a capture of its port), alice
@@ -112,8 +111,8 @@ protected:
     {
         for (const auto& message : capture.Messages())
             if (message.sourcePort == port && message.text.rfind("SIP/2.0 200", 0) == 0 &&
-                message.text.find("CSeq: ") != std::string::npos &&
-                message.text.find(" INVITE") != std::string::npos && AudioPort(message.text) > 0)
+                message.text.find("CSeq: ") != std::string::npos && message.text.find(" INVITE") != std::string::npos &&
+                AudioPort(message.text) > 0)
                 return AudioPort(message.text);
         return -1;
     }
@@ -196,8 +195,8 @@ TEST_F(LocalConferenceLoopback, EndingWithContinueTransfersThePartiesToEachOther
     end.conferenceId = m_conferenceId;
     Send(end);
     ASSERT_NE(nullptr, Await<Msg::CConferenceEndedEvent>()) << PeerLogs();
-    ASSERT_TRUE(TestThreads::WaitUntil(
-        [&] { return !RequestsTo(m_carolCapture, m_carol.Port(), "REFER").empty(); }, kLoopLimit))
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !RequestsTo(m_carolCapture, m_carol.Port(), "REFER").empty(); },
+                                       kLoopLimit))
         << PeerLogs();
     const std::string refer = RequestsTo(m_carolCapture, m_carol.Port(), "REFER")[0];
     EXPECT_NE(std::string::npos, refer.find("Replaces")) << refer;

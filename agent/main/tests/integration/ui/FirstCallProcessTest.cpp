@@ -56,14 +56,14 @@ using FirstCallTest::EnterOnDialPad;
 using FirstCallTest::Find;
 using FirstCallTest::FirstCallAgent;
 using FirstCallTest::HomeLogs;
+using FirstCallTest::kClientToneHz;
+using FirstCallTest::kPeerMs;
 using FirstCallTest::PanelSecondsPass;
 using FirstCallTest::Photograph;
 using FirstCallTest::RemoteOffers;
 using FirstCallTest::RunProgramHere;
 using FirstCallTest::StatusText;
 using FirstCallTest::Until;
-using FirstCallTest::kClientToneHz;
-using FirstCallTest::kPeerMs;
 
 // The client's loudspeaker: the data folder's device, then one device per
 // stretch of the call, so that each stretch's recording is complete (a

@@ -13,8 +13,8 @@
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "testing/BusCapture.h"
 #include "testing/SignalingAvailable.h"
-#include "testing/qt/ProcessWindows.h"
 #include "testing/qt/LayoutCheck.h"
+#include "testing/qt/ProcessWindows.h"
 #include "testing/qt/Screenshot.h"
 
 #include <QApplication>
