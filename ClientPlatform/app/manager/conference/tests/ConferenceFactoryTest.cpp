@@ -8,6 +8,8 @@
 #include "manager/conference/UserIdentities.h"
 #include "manager/conference/WJPConferenceSession.h"
 #include "manager/config/ConfigurationManager.h"
+#include "message/ConferenceMessages.h"
+#include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/TestConfiguration.h"
 
@@ -96,6 +98,25 @@ TEST(ConferenceFactoryTest, TheStationMirrorStartsOnlyWithItsCollaboratorsAndRef
     EXPECT_EQ(Utils::CStringW(L"bridge-7"), mirror.GetConferenceURI());
     EXPECT_EQ(2, mirror.GetConferenceMode());
     EXPECT_EQ(0, mirror.GetConferenceState());
+}
+
+TEST(ConferenceFactoryTest, TheStationMirrorPostsEachNewRecordOfTheStation)
+{
+    CConference record;
+    record.BridgeConferenceId.Set(L"bridge-7");
+    Control::CWJPConferenceSession mirror(record);
+    CConference update;
+    update.BridgeConferenceId.Set(L"bridge-8");
+    update.conferenceName.Set(L"Weekly");
+    update.conferenceLocked.Set(true); // not a field the station reports
+    TestBus::BusCapture bus;
+    EXPECT_EQ(0, mirror.Update(update));
+    const auto posted = bus.Of<Msg::CConferenceUpdatedEvent>();
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(mirror.GetConferenceId(), posted[0]->conferenceId);
+    EXPECT_EQ(Utils::CStringW(L"Weekly"), posted[0]->conference.Get().conferenceName.Get());
+    EXPECT_EQ(Utils::CStringW(L"bridge-8"), mirror.GetRecord().BridgeConferenceId.Get());
+    EXPECT_FALSE(mirror.GetRecord().conferenceLocked.IsSet());
 }
 
 } // namespace

@@ -119,6 +119,24 @@ TEST_F(LocalConferenceSessionTest, ThePartyLimitCountsTheNewLegAndTheCallLimitTh
     EXPECT_NE(std::string::npos, log.Text().find("Existing number of sessions= 3, Limit= 2."));
 }
 
+TEST_F(LocalConferenceSessionTest, RemovingALegKeepsTheOthersInTheirOrder)
+{
+    auto conference = MakeConference();
+    std::vector<int32_t> ids;
+    for (int32_t line = 1; line <= 3; ++line) {
+        CCallSession& call = ActiveCall(kPcmu, 0, line);
+        ASSERT_EQ(0, conference->JoinParticipant(&call, 1));
+        ids.push_back(call.GetSessionId());
+    }
+    EXPECT_TRUE(conference->RemoveLeg(ids[1]));
+    ASSERT_EQ(2u, conference->GetLegs().size());
+    EXPECT_EQ(0, conference->FindLegIndex(ids[0]));
+    EXPECT_EQ(1, conference->FindLegIndex(ids[2]));
+    EXPECT_FALSE(conference->HasParticipant(ids[1]));
+    EXPECT_TRUE(conference->HasLine(3));
+    EXPECT_FALSE(conference->HasLine(2));
+}
+
 TEST_F(LocalConferenceSessionTest, ANarrowBandNewcomerStepsAWidebandConferenceDown)
 {
     const struct {
