@@ -160,8 +160,9 @@ TEST_F(LocalConferenceLoopback, BothCallsJoinAndALeavingPartyDissolvesTheConfere
 
 // A hold of the two-party conference: each party is offered the other
 // party's media address (the port the other answered with), so the two
-// send their audio to each other.
-TEST_F(LocalConferenceLoopback, HoldingATwoPartyConferencePointsThePartiesAtEachOther)
+// send their audio to each other; the resume offers the station's own
+// address again.
+TEST_F(LocalConferenceLoopback, HoldingATwoPartyConferencePointsThePartiesAtEachOtherUntilTheResume)
 {
     if (!StartConference())
         QELTO_PEER_MISSING() << m_missing;
@@ -181,6 +182,23 @@ TEST_F(LocalConferenceLoopback, HoldingATwoPartyConferencePointsThePartiesAtEach
     const std::string toDave = InvitesTo(m_daveCapture, m_dave.Port())[2];
     EXPECT_EQ(daveAudio, AudioPort(toCarol)) << toCarol;
     EXPECT_EQ(carolAudio, AudioPort(toDave)) << toDave;
+    // Once both answered, the hold is done.
+    const auto held = Await<Msg::CConferenceHoldResponse>();
+    ASSERT_NE(nullptr, held) << PeerLogs();
+    EXPECT_EQ(0u, held->statusCode);
+    EXPECT_NE(nullptr, Await<Msg::CConferenceHeldEvent>()) << PeerLogs();
+
+    // The resume puts each party's own offer back: the station's address.
+    const int stationToCarol = AudioPort(InvitesTo(m_carolCapture, m_carol.Port())[0]);
+    ASSERT_GT(stationToCarol, 0);
+    Msg::CConferenceResumeRequest resume;
+    resume.conferenceId = m_conferenceId;
+    Send(resume);
+    ASSERT_TRUE(AwaitInvites(m_carolCapture, m_carol.Port(), 5)) << PeerLogs();
+    EXPECT_EQ(stationToCarol, AudioPort(InvitesTo(m_carolCapture, m_carol.Port())[4]));
+    const auto resumed = Await<Msg::CConferenceResumeResponse>();
+    ASSERT_NE(nullptr, resumed) << PeerLogs();
+    EXPECT_EQ(0u, resumed->statusCode);
 }
 
 // Ending the conference with "continue" on: the calls are not hung up but
