@@ -116,18 +116,8 @@ void ConferenceCallProcessTest::Scenario()
     // and, once it answered, joins both calls into its own conference
     // (each party gets the re-offer into the mix).
     const size_t firstOffers = RemoteOffers(first);
-    ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_ConferenceBtn")));
-    QWidget* conferenceBox = panel->findChild<QWidget*>("m_pConferenceControlBox");
-    ASSERT_NE(conferenceBox, nullptr);
-    ASSERT_TRUE(Until([&] { return conferenceBox->isVisible(); }));
-    QLineEdit* conferenceEdit = conferenceBox->findChild<QLineEdit*>();
-    ASSERT_NE(conferenceEdit, nullptr);
-    QTest::keyClicks(conferenceEdit, "2001");
-    QToolButton* confirm = nullptr;
-    for (QToolButton* button : conferenceBox->findChildren<QToolButton*>())
-        if (button->property("name").toString() == "Conference")
-            confirm = button;
-    ASSERT_NO_FATAL_FAILURE(Click(confirm));
+    ASSERT_NO_FATAL_FAILURE(
+        EnterInPanelBox(*panel, "CallPanel_ConferenceBtn", "m_pConferenceControlBox", "2001", "Conference"));
     ASSERT_GT(second.Control().AwaitEvent("CALL_ESTABLISHED", 1, kPeerMs), 0) << second.Peer().Log() << Logs();
     ASSERT_TRUE(Until([&] { return !bus.Of<Msg::CConferenceCreatedEvent>().empty(); })) << Logs();
     EXPECT_GT(first.Control().AwaitEvent("CALL_REMOTE_SDP", firstOffers + 2, kPeerMs), 0) << first.Peer().Log();

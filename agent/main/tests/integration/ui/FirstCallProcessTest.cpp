@@ -52,6 +52,7 @@ namespace {
 
 using FirstCallTest::AwaitSignedInWindow;
 using FirstCallTest::Click;
+using FirstCallTest::EnterInPanelBox;
 using FirstCallTest::EnterOnDialPad;
 using FirstCallTest::Find;
 using FirstCallTest::FirstCallAgent;
@@ -250,18 +251,8 @@ void FirstCallProcessTest::Scenario()
     // A consult transfer to 2001 from the panel: the consult call, then
     // Complete Transfer.
     FirstCallAgent& target = peers.agent2001;
-    ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_TransferBtn")));
-    QWidget* transferBox = panel->findChild<QWidget*>("m_pTransferControlBox");
-    ASSERT_NE(transferBox, nullptr);
-    ASSERT_TRUE(Until([&] { return transferBox->isVisible(); }));
-    QLineEdit* transferEdit = transferBox->findChild<QLineEdit*>();
-    ASSERT_NE(transferEdit, nullptr);
-    QTest::keyClicks(transferEdit, "2001");
-    QToolButton* confirm = nullptr;
-    for (QToolButton* button : transferBox->findChildren<QToolButton*>())
-        if (button->property("name").toString() == "Transfer")
-            confirm = button;
-    ASSERT_NO_FATAL_FAILURE(Click(confirm));
+    ASSERT_NO_FATAL_FAILURE(
+        EnterInPanelBox(*panel, "CallPanel_TransferBtn", "m_pTransferControlBox", "2001", "Transfer"));
     ASSERT_GT(target.Control().AwaitEvent("CALL_ESTABLISHED", 1, kPeerMs), 0) << target.Peer().Log() << Logs();
     CallPanel* consult = nullptr;
     ASSERT_TRUE(Until([&] {

@@ -108,6 +108,25 @@ inline QString StatusText(const CallPanel& panel)
     return label ? label->text() : QString();
 }
 
+// Opens the panel's entry box with its button, types the number into it
+// and clicks the box's button of that name.
+inline void EnterInPanelBox(CallPanel& panel, const char* openButton, const char* box, const char* number,
+                            const char* confirmName)
+{
+    ASSERT_NO_FATAL_FAILURE(Click(panel.findChild<QToolButton*>(openButton)));
+    QWidget* entry = panel.findChild<QWidget*>(box);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(Until([&] { return entry->isVisible(); }));
+    QLineEdit* edit = entry->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, number);
+    QToolButton* confirm = nullptr;
+    for (QToolButton* button : entry->findChildren<QToolButton*>())
+        if (button->property("name").toString() == confirmName)
+            confirm = button;
+    Click(confirm);
+}
+
 // Opens the additional tools (the dock and the view buttons) and the dial
 // pad, puts the focus into the idle panel's number box and clicks the
 // digits on the pad; the dial pad.
