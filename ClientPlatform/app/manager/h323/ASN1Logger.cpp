@@ -70,8 +70,8 @@ void CASN1Logger::SetFile(const std::string& path, int64_t maxSize)
 
 const char* CASN1Logger::ModuleName(int module)
 {
-    static const char* const kNames[] = {"OS", "TRANSPORT", "RTP", "H225", "H245",
-                                         "GKTK", "H450", "ASN1", "USVCS", "H323"};
+    static const char* const kNames[] = {"OS",   "TRANSPORT", "RTP",  "H225",  "H245",
+                                         "GKTK", "H450",      "ASN1", "USVCS", "H323"};
     return module >= 1 && module <= 10 ? kNames[module - 1] : "";
 }
 

@@ -101,9 +101,9 @@ bool FeatureNegotiatorController::CheckOffered(const std::vector<FeatureDescript
             continue;
         }
         allPresent = false;
-        Utils::Log()->LogWarning(kNegotiationCategory, needed
-                                     ? "FeatureSet::supportsDesired - Feature that is needed is not supported: %d"
-                                     : "FeatureSet::supportsDesired - Feature that is desired is not supported: %d",
+        Utils::Log()->LogWarning(kNegotiationCategory,
+                                 needed ? "FeatureSet::supportsDesired - Feature that is needed is not supported: %d"
+                                        : "FeatureSet::supportsDesired - Feature that is desired is not supported: %d",
                                  static_cast<int>(feature.type));
         const bool handled = std::any_of(m_controllers.begin(), m_controllers.end(), [&](const auto& controller) {
             return needed ? controller->HandleNeededNotSupported(feature)
@@ -163,8 +163,8 @@ bool FeatureNegotiatorController::HasController(uint32_t featureType) const
                        [&](const auto& controller) { return controller->GetFeatureType() == featureType; });
 }
 
-bool FeatureNegotiatorController::AddSubFeatures(std::vector<GenericData>& list, size_t capacity,
-                                                 uint32_t featureMask, uint32_t codes)
+bool FeatureNegotiatorController::AddSubFeatures(std::vector<GenericData>& list, size_t capacity, uint32_t featureMask,
+                                                 uint32_t codes)
 {
     Utils::Log()->LogDebug(kNegotiationCategory, "Receiving Sub Features");
     const size_t free = capacity > list.size() ? capacity - list.size() : 0;

@@ -37,7 +37,18 @@ struct EnumeratedParameter;
 // A parameter's content; the alternatives are numbered as in H.225.0.
 struct Content {
     enum Kind {
-        kRaw = 1, kText, kUnicode, kBool, kNumber8, kNumber16, kNumber32, kId, kAlias, kTransport, kCompound, kNested
+        kRaw = 1,
+        kText,
+        kUnicode,
+        kBool,
+        kNumber8,
+        kNumber16,
+        kNumber32,
+        kId,
+        kAlias,
+        kTransport,
+        kCompound,
+        kNested
     };
     Kind kind = kRaw;
     std::vector<uint8_t> raw;

@@ -20,8 +20,8 @@ public:
     // Writes the value in network order and returns its last `length` bytes.
     const uint8_t* ToBytes();
 
-    uint32_t length = 0;          // significant bytes, 0 to 20
-    uint32_t words[5] = {};       // most significant first
+    uint32_t length = 0;    // significant bytes, 0 to 20
+    uint32_t words[5] = {}; // most significant first
     uint8_t bytes[kBytes] = {};
 };
 

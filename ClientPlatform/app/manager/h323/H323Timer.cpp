@@ -26,7 +26,8 @@ int CH323Timer::startTimer(int userTimerId, SH323TimerSlot** handle, void* userO
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (m_destinationListenerId < 0) {
-        Utils::Log()->LogError(kTimerCategory, L"CH323Timer::startTimer: QueueId not available. Failed to set timer.\n");
+        Utils::Log()->LogError(kTimerCategory,
+                               L"CH323Timer::startTimer: QueueId not available. Failed to set timer.\n");
         return kFailure;
     }
     for (int i = 0; i < kSlotCount; ++i) {

@@ -18,10 +18,10 @@ struct SH323TimerSlot;
 using H323TimerCallback = void (*)(SH323TimerSlot* slot);
 
 struct SH323TimerSlot {
-    int userTimerId = 0;         // 0 while free
+    int userTimerId = 0; // 0 while free
     void* userObject = nullptr;
-    int seconds = 0;             // 0 or less marks the slot free
-    bool prepared = false;       // the timer message is set up
+    int seconds = 0;       // 0 or less marks the slot free
+    bool prepared = false; // the timer message is set up
     Msg::CTimerMessage timer;
     H323TimerCallback callback = nullptr;
 };
@@ -42,8 +42,7 @@ public:
 
     // 0 with the slot in *handle, or 5 without a destination or a free slot.
     // A time-out of 0 seconds or less leaves the slot free.
-    int startTimer(int userTimerId, SH323TimerSlot** handle, void* userObject, int seconds,
-                   H323TimerCallback callback);
+    int startTimer(int userTimerId, SH323TimerSlot** handle, void* userObject, int seconds, H323TimerCallback callback);
     // Restarts the first running timer with that callback to the given time.
     void extendTimer(uint32_t milliseconds, H323TimerCallback callback);
     // 0, or 5 without a handle.

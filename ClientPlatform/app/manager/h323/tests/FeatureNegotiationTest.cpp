@@ -164,9 +164,9 @@ TEST(FeatureNegotiation, ReceivedSubFeaturesReachTheVideoController)
     FeatureNegotiatorController negotiator(3, &sink);
     EXPECT_TRUE(negotiator.ProcessGenericData({QZFElement({Parameter(7, Content::kNumber32, 384)})}));
     EXPECT_EQ(384u, sink.bitRate);
-    EXPECT_TRUE(negotiator.ProcessGenericData({QZFElement({Parameter(5, Content::kNumber8, 0),
-                                                           Parameter(9, Content::kNumber8, 0)}),
-                                               Element(GenericIdentifier::Standard(6))}));
+    EXPECT_TRUE(negotiator.ProcessGenericData(
+        {QZFElement({Parameter(5, Content::kNumber8, 0), Parameter(9, Content::kNumber8, 0)}),
+         Element(GenericIdentifier::Standard(6))}));
     EXPECT_TRUE(sink.resumeRequested);
     EXPECT_TRUE(sink.videoUnavailable);
 
@@ -216,7 +216,8 @@ TEST(TTSParameters, ReadsTheGatekeepersValues)
     EXPECT_EQ(77u, record.moduleId);
     EXPECT_TRUE(record.flagB);
 
-    const GenericData noModule = Element(GenericIdentifier::Oid(TTSIdentifier()), {Parameter(2, Content::kNumber16, 30)});
+    const GenericData noModule =
+        Element(GenericIdentifier::Oid(TTSIdentifier()), {Parameter(2, Content::kNumber16, 30)});
     EXPECT_FALSE(ReadTTSParameters(noModule, record));
     EXPECT_EQ(30, record.value);
 }

@@ -59,8 +59,14 @@ TEST(Value160, ShiftRightMovesBitsAcrossWords)
     } cases[] = {
         {0, full},
         {-3, full},
-        {8, [&] { std::vector<uint8_t> v(full.begin(), full.end() - 1); v.insert(v.begin(), 0); return v; }()},
-        {36, [&] {
+        {8,
+         [&] {
+             std::vector<uint8_t> v(full.begin(), full.end() - 1);
+             v.insert(v.begin(), 0);
+             return v;
+         }()},
+        {36,
+         [&] {
              // Four whole bytes and a nibble: byte i takes (b[i-4] << 4 | b[i-5] ... ) >> 4.
              std::vector<uint8_t> v(20, 0);
              for (int i = 4; i < 20; ++i)
