@@ -120,6 +120,15 @@ TEST_F(H323ConfigTest, QoSValuesGoToTheMediaTypesParameters)
     EXPECT_EQ(L"34", Text(P::DscpForVideo));
 }
 
+TEST_F(H323ConfigTest, TheServersRtpRangeIsStoredWithAtLeastTheSmallestCount)
+{
+    EXPECT_FALSE(m_record.SetRtpPortRange(30000, 30010));
+    EXPECT_EQ(L"30000", Text(P::RtpPortLow));
+    EXPECT_EQ(L"32", Text(P::RtpPortRange));
+    m_record.SetRtpPortRange(40000, 40100);
+    EXPECT_EQ(L"100", Text(P::RtpPortRange));
+}
+
 TEST_F(H323ConfigTest, SignallingRangeSplitsIntoRasAndCallSignalling)
 {
     Set(P::SigPortLow, L"5000");
