@@ -37,23 +37,15 @@ void Block128::Increment()
 
 void Block128::ShiftRight(int n)
 {
-    if (n < 0)
-        return;
-    if (n >= 128) {
-        Zero();
-        return;
-    }
-    const int words = n / 32, bits = n % 32;
-    uint32_t out[4] = {};
-    for (int i = 3; i >= words; --i) {
-        out[i] = m_words[i - words] >> bits;
-        if (bits != 0 && i - words - 1 >= 0)
-            out[i] |= m_words[i - words - 1] << (32 - bits);
-    }
-    std::memcpy(m_words, out, sizeof out);
+    Shift(n, false);
 }
 
 void Block128::ShiftLeft(int n)
+{
+    Shift(n, true);
+}
+
+void Block128::Shift(int n, bool left)
 {
     if (n < 0)
         return;
@@ -61,12 +53,18 @@ void Block128::ShiftLeft(int n)
         Zero();
         return;
     }
-    const int words = n / 32, bits = n % 32;
+    // Word k of the result takes word k + step (left) or k - step (right)
+    // and the bits shifted in from its neighbour further along.
+    const int step = left ? n / 32 : -(n / 32), bits = n % 32, next = left ? 1 : -1;
     uint32_t out[4] = {};
-    for (int i = 0; i + words < 4; ++i) {
-        out[i] = m_words[i + words] << bits;
-        if (bits != 0 && i + words + 1 < 4)
-            out[i] |= m_words[i + words + 1] >> (32 - bits);
+    for (int k = 0; k < 4; ++k) {
+        const int from = k + step;
+        if (from < 0 || from > 3)
+            continue;
+        out[k] = left ? m_words[from] << bits : m_words[from] >> bits;
+        const int neighbour = from + next;
+        if (bits != 0 && neighbour >= 0 && neighbour <= 3)
+            out[k] |= left ? m_words[neighbour] >> (32 - bits) : m_words[neighbour] << (32 - bits);
     }
     std::memcpy(m_words, out, sizeof out);
 }

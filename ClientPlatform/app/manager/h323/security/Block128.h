@@ -32,6 +32,8 @@ public:
     uint32_t Word(int i) const { return m_words[i]; }
 
 private:
+    void Shift(int n, bool left);
+
     uint32_t m_words[4] = {};
     uint8_t m_bytes[16] = {};
     char m_text[40] = {};

@@ -39,6 +39,19 @@ Utils::CLogger* Log()
     return Utils::CLogger::GetInstance();
 }
 
+// A value of fixed size into the caller's buffer: false with `length` the
+// size when the buffer is smaller.
+bool CopyFixed(const uint8_t* value, size_t size, uint8_t* buffer, size_t& length)
+{
+    if (buffer == nullptr || length < size) {
+        length = size;
+        return false;
+    }
+    std::memcpy(buffer, value, size);
+    length = size;
+    return true;
+}
+
 } // namespace
 
 DHLocalKey::DHLocalKey() : CryptoKey(4, nullptr)
@@ -89,13 +102,7 @@ int DHLocalKey::GetPublicValue(uint8_t* buffer, size_t& length) const
 
 bool DHLocalKey::GetRandom(uint8_t* buffer, size_t& length) const
 {
-    if (buffer == nullptr || length < 4) {
-        length = 4;
-        return false;
-    }
-    std::memcpy(buffer, m_value, 4);
-    length = 4;
-    return true;
+    return CopyFixed(m_value, 4, buffer, length);
 }
 
 bool DHLocalKey::NewRandom(uint8_t* buffer, size_t& length)
@@ -166,24 +173,12 @@ EKEKey::EKEKey(const DHLocalKey& local, const uint8_t* password, size_t password
 
 bool EKEKey::GetEncryptedValue(uint8_t* buffer, size_t& length) const
 {
-    if (buffer == nullptr || length < m_encrypted.size()) {
-        length = m_encrypted.size();
-        return false;
-    }
-    std::memcpy(buffer, m_encrypted.data(), m_encrypted.size());
-    length = m_encrypted.size();
-    return true;
+    return CopyFixed(m_encrypted.data(), m_encrypted.size(), buffer, length);
 }
 
 bool EKEKey::GetIV(uint8_t* buffer, size_t& length) const
 {
-    if (buffer == nullptr || length < 12) {
-        length = 12;
-        return false;
-    }
-    std::memcpy(buffer, m_iv, 12);
-    length = 12;
-    return true;
+    return CopyFixed(m_iv, sizeof m_iv, buffer, length);
 }
 
 } // namespace H323

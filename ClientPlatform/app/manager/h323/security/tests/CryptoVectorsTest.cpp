@@ -266,3 +266,41 @@ TEST(CryptoVectors, PasswordFilters)
         EXPECT_EQ(Bytes(key, key + 9), c.key);
     }
 }
+
+TEST(CryptoVectors, CounterBlockArithmetic)
+{
+    const uint8_t bytes[16] = {0x80, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF};
+    struct SCase {
+        const char* name;
+        int right, left;
+        const char* hex;
+    };
+    const SCase cases[] = {
+        {"right 16", 16, 0, "0000800000010000000200000003ffff"},
+        {"right 36", 36, 0, "00000000080000001000000020000000"},
+        {"left 4", 0, 4, "00000010000000200000003ffffffff0"},
+        {"left 100", 0, 100, "fffffff0000000000000000000000000"},
+        {"right 128", 128, 0, "00000000000000000000000000000000"},
+        {"negative", -1, -5, "80000001000000020000000400000000"}, // then +1 below
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Block128 b;
+        b.Load(bytes);
+        if (c.right != 0)
+            b.ShiftRight(c.right);
+        if (c.left != 0)
+            b.ShiftLeft(c.left);
+        if (c.right < 0)
+            b.Increment(); // the low word's carry runs into the next one
+        EXPECT_STREQ(b.Hex(), c.hex);
+    }
+    Block128 top(0);
+    top.AddToTop(0x3636);
+    EXPECT_STREQ(top.Hex(), "36360000000000000000000000000000");
+    Block128 b;
+    b.Load(bytes);
+    EXPECT_EQ(std::memcmp(b.Serialise(), bytes, 16), 0);
+    b.ClearLow16();
+    EXPECT_EQ(b.Word(3), 0xFFFF0000u);
+}
