@@ -1,8 +1,8 @@
 #pragma once
 // The password key and the DES block decryption behind
-// DecryptWithPasswordKey, until the protocol layers' crypto agent offers
-// them: the key filter of the three key modes and one DES-ECB block from
-// OpenSSL's legacy provider, in a library context of its own.
+// DecryptWithPasswordKey, those of the security layer's crypto agent: the
+// key filter of the three key modes and one DES-ECB block from OpenSSL's
+// legacy provider.
 #include "manager/h323/H235Values.h"
 
 namespace H323 {

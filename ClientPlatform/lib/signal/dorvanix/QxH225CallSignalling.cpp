@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr QxStatus kInvalid = kQxH225InvalidArgument;
+constexpr QxStatus kCallInvalid = kQxH225InvalidArgument;
 
-QxH225Q931TimerServices g_timers{};
+QxH225Q931TimerServices g_callTimers{};
 
 using StateSet = uint32_t;
 constexpr StateSet kAnyState = 0xFFFFFFFFu;
@@ -57,7 +57,7 @@ struct SReceived {
     int next;
 };
 
-constexpr SReceived kReceived[] = {
+constexpr SReceived kCallReceived[] = {
     {6, States({1}), true, QX_Q931_SETUP_ACKNOWLEDGE_RECEIVED, QX_T304, QX_U2_OVERLAP_SENDING},
     {7, States({1, 2}), true, QX_Q931_CALL_PROCEEDING_RECEIVED, QX_T310, QX_U3_OUTGOING_CALL_PROCEEDING},
     {8, States({1, 2, 3}), true, QX_Q931_ALERTING_RECEIVED, QX_T301, QX_U4_CALL_DELIVERED},
@@ -158,9 +158,9 @@ public:
     {
         if (m_context.runningTimer == QX_Q931_NO_TIMER)
             return 0;
-        if (!g_timers.stop)
-            return kInvalid;
-        if (QxStatus status = g_timers.stop(m_context.timerHandle, m_host))
+        if (!g_callTimers.stop)
+            return kCallInvalid;
+        if (QxStatus status = g_callTimers.stop(m_context.timerHandle, m_host))
             return status;
         ForgetTimer();
         return 0;
@@ -177,10 +177,10 @@ public:
     {
         if (timer == QX_Q931_NO_TIMER)
             return 0;
-        if (!g_timers.start)
-            return kInvalid;
+        if (!g_callTimers.start)
+            return kCallInvalid;
         void* handle = nullptr;
-        if (QxStatus status = g_timers.start(timer, &handle, &m_context, 0, m_host, SecondsOf(m_context, timer)))
+        if (QxStatus status = g_callTimers.start(timer, &handle, &m_context, 0, m_host, SecondsOf(m_context, timer)))
             return status;
         m_context.runningTimer = timer;
         m_context.timerHandle = handle;
@@ -209,7 +209,7 @@ public:
             return kQxCallSignallingNoOutput;
         if (hostMayPrepare && (m_flags & 1u)) {
             if (QxQ931TypeOctet(*m_result.output) != type)
-                return kInvalid;
+                return kCallInvalid;
         } else if (QxStatus status =
                        QxQ931InitMessage(type, m_result.output, m_context.callReference, m_context.state)) {
             return status;
@@ -269,7 +269,7 @@ public:
         default:
             break;
         }
-        for (const SReceived& row : kReceived) {
+        for (const SReceived& row : kCallReceived) {
             if (row.event != event)
                 continue;
             if (!In(row.states, state))
@@ -281,14 +281,14 @@ public:
             MoveTo(row.next);
             return StartTimer(row.startTimer);
         }
-        return kInvalid;
+        return kCallInvalid;
     }
 
     QxStatus Status(const QxH225Q931Message& message)
     {
         void* content = nullptr;
         if (QxQ931GetIE(QX_Q931_IE_CALL_STATE, &message.q931, &content) != 0)
-            return kInvalid;
+            return kCallInvalid;
         const uint8_t peerState = *static_cast<const uint8_t*>(content) & 0x3F;
         Deliver(QX_Q931_STATUS_RECEIVED);
         if (m_context.state == QX_U0_NULL)
@@ -324,7 +324,7 @@ public:
             MoveTo(row.next);
             return StartTimer(row.startTimer);
         }
-        return kInvalid;
+        return kCallInvalid;
     }
 
     QxStatus Expired()
@@ -362,15 +362,15 @@ bool Usable(const QxH225Q931Context* context, const QxH225Q931Result* result)
 QxStatus QxH225Q931InitLibrary(const QxH225Q931TimerServices* services)
 {
     if (!services || !services->start || !services->stop)
-        return kInvalid;
-    g_timers = *services;
+        return kCallInvalid;
+    g_callTimers = *services;
     return 0;
 }
 
 QxStatus QxH225Q931InitContext(QxH225Q931Context* context)
 {
     if (!context)
-        return kInvalid;
+        return kCallInvalid;
     *context = QxH225Q931Context{};
     context->t310 = 10;
     context->t303 = 4;
@@ -384,10 +384,10 @@ QxStatus QxH225Q931ProcMessage(QxH225Q931Context* context, const QxH225Q931Messa
                                uint32_t flags, QxH225Q931Result* result)
 {
     if (!Usable(context, result) || !message)
-        return kInvalid;
+        return kCallInvalid;
     const uint8_t type = QxQ931TypeOctet(message->q931);
     if (type < 1 || type > 127)
-        return kInvalid;
+        return kCallInvalid;
     return CCall(context, hostArgument, flags, result).Received(EventOfType(type), message);
 }
 
@@ -395,7 +395,7 @@ QxStatus QxH225Q931UserRequest(QxH225Q931Context* context, uint32_t event, void*
                                QxH225Q931Result* result)
 {
     if (!Usable(context, result) || event < QX_Q931_SEND_SETUP || event > E_LAST)
-        return kInvalid;
+        return kCallInvalid;
     return CCall(context, hostArgument, flags, result).Send(event);
 }
 
@@ -403,6 +403,6 @@ QxStatus QxH225Q931TimerExpired(QxH225Q931Context* context, void*, void*, void*,
                                 QxH225Q931Result* result)
 {
     if (!Usable(context, result))
-        return kInvalid;
+        return kCallInvalid;
     return CCall(context, hostArgument, flags, result).Expired();
 }

@@ -66,9 +66,9 @@ constexpr SBuilder kBuilders[] = {
 };
 
 // Received alternatives (choice numbers 1-30) and how they are handled.
-enum class Received { Primitive, Response, Indication, KeepAliveOrRrq, RequestInProgress };
+enum class RasReceived { Primitive, Response, Indication, KeepAliveOrRrq, RequestInProgress };
 
-Received HandlingOf(uint32_t choice)
+RasReceived HandlingOf(uint32_t choice)
 {
     switch (choice) {
     case 1:
@@ -79,16 +79,16 @@ Received HandlingOf(uint32_t choice)
     case 19:
     case 22:
     case 27:
-        return Received::Primitive; // requests of the peer
+        return RasReceived::Primitive; // requests of the peer
     case 4:
-        return Received::KeepAliveOrRrq;
+        return RasReceived::KeepAliveOrRrq;
     case 23:
     case 24:
-        return Received::Indication; // infoRequestResponse, nonStandardMessage
+        return RasReceived::Indication; // infoRequestResponse, nonStandardMessage
     case 26:
-        return Received::RequestInProgress;
+        return RasReceived::RequestInProgress;
     default:
-        return Received::Response;
+        return RasReceived::Response;
     }
 }
 
@@ -236,20 +236,20 @@ QxStatus QxH225RASProcMessage(QxH225RASContext* context, const asn1per::Value* m
     result->primitive = choice;
     result->sequenceNumber = sequenceNumber;
     switch (HandlingOf(choice)) {
-    case Received::Primitive:
+    case RasReceived::Primitive:
         break;
-    case Received::KeepAliveOrRrq:
+    case RasReceived::KeepAliveOrRrq:
         if (body.Has("keepAlive") && body.At("keepAlive").number)
             result->primitive = QX_RAS_KEEP_ALIVE_RECEIVED;
         break;
-    case Received::Response:
+    case RasReceived::Response:
         if (!Finish(sequenceNumber, services, hostArgument, result))
             result->primitive = QX_RAS_UNMATCHED_RESPONSE;
         break;
-    case Received::Indication:
+    case RasReceived::Indication:
         Finish(sequenceNumber, services, hostArgument, result);
         break;
-    case Received::RequestInProgress: {
+    case RasReceived::RequestInProgress: {
         QxH225RASTransaction* transaction = nullptr;
         if (g_rasServices.find(sequenceNumber, &transaction, hostArgument) != 0 || !transaction)
             break;

@@ -51,7 +51,7 @@ protected:
     void TearDown() override { qvoe::UnregisterWavDevice(kClientDevice); }
 
     std::string ClientTone() const { return scratch.Path() + "/client-tone.wav"; }
-    std::string Logs() const { return HomeLogs(home); }
+    std::string Logs() const { return ClientLogs(home); }
     // How long the tone sounds in what reached the agent between the times.
     int HeardAt(FirstCallAgent& agent, double frequency, int64_t from, int64_t to)
     {

@@ -7,10 +7,12 @@
 // and resume brings the tones back; a consult transfer to 2001 leaves 2000
 // and 2001 talking and the panel idle; the history window lists the
 // outgoing call to 2000. Each step's window is photographed and checked.
+// A second start: the agent chooses another microphone on the Settings
+// dialog's Audio page and saves; the next call sends that device's tone.
 #include "agent/main/tests/integration/ui/FirstCallWindowSteps.h"
 
 #include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/main/AgentMain.h"
+#include "agent/settings/SettingString.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/UiRecords.h"
 #include "agent/ui/callviews/CallPanel.h"
@@ -18,6 +20,8 @@
 #include "agent/ui/callviews/DialPad.h"
 #include "agent/ui/callviews/HistoryDialog.h"
 #include "agent/ui/callviews/HistorySortFilterProxyModel.h"
+#include "agent/ui/config/AudioDeviceFrame.h"
+#include "agent/ui/config/ConfigDialogWindow.h"
 #include "agent/ui/managers/UIManager.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "core/base/TextConversion.h"
@@ -35,10 +39,14 @@
 #include "voiceengine/audio/AudioDevice.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -56,7 +64,7 @@ using FirstCallTest::EnterInPanelBox;
 using FirstCallTest::EnterOnDialPad;
 using FirstCallTest::Find;
 using FirstCallTest::FirstCallAgent;
-using FirstCallTest::HomeLogs;
+using FirstCallTest::ClientLogs;
 using FirstCallTest::kClientToneHz;
 using FirstCallTest::kPeerMs;
 using FirstCallTest::PanelSecondsPass;
@@ -73,6 +81,10 @@ constexpr const char* kTalkDevice = "wav:qelto-agent";
 constexpr const char* kHeldDevice = "wav:first-call-held";
 constexpr const char* kResumedDevice = "wav:first-call-resumed";
 constexpr const char* kLaterDevice = "wav:first-call-later";
+// The microphone chosen on the Settings dialog, and its tone (neither the
+// client's nor a peer's).
+constexpr const char* kChosenMicrophone = "wav:first-call-chosen-microphone";
+constexpr double kChosenToneHz = 1100.0;
 constexpr int kStretchHeardMs = 1000;
 // What still plays from the jitter buffer once the hold took effect.
 constexpr int kHeldLeftMs = 300;
@@ -102,6 +114,11 @@ protected:
         for (const char* device : {kTalkDevice, kHeldDevice, kResumedDevice})
             qvoe::RegisterWavDevice(device, ClientTone(), Heard(device));
         qvoe::RegisterWavDevice(kLaterDevice, ClientTone(), "");
+        ASSERT_TRUE(TestAudio::WriteTestWav(ChosenTone(),
+                                            TestAudio::MakeTone(FirstCallTest::kToneRate, kChosenToneHz,
+                                                                FirstCallTest::kToneMs, FirstCallTest::kToneAmplitude),
+                                            FirstCallTest::kToneRate));
+        qvoe::RegisterWavDevice(kChosenMicrophone, ChosenTone(), "");
         // What reaches 2000 is judged on the wire (baresip's recording of
         // what it receives stops at the first re-offer of a call).
         if (!capture.Start(peers.agent2000.RtpPorts(), error))
@@ -109,11 +126,12 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* device : {kTalkDevice, kHeldDevice, kResumedDevice, kLaterDevice})
+        for (const char* device : {kTalkDevice, kHeldDevice, kResumedDevice, kLaterDevice, kChosenMicrophone})
             qvoe::UnregisterWavDevice(device);
     }
 
     std::string ClientTone() const { return scratch.Path() + "/client-tone.wav"; }
+    std::string ChosenTone() const { return scratch.Path() + "/chosen-tone.wav"; }
     std::string Heard(const std::string& device) const
     {
         return scratch.Path() + "/heard-" + device.substr(device.find(':') + 1) + ".wav";
@@ -123,7 +141,7 @@ protected:
     {
         return FirstCallAgent::HeardMs(Heard(device), frequency);
     }
-    std::string Logs() const { return HomeLogs(home); }
+    std::string Logs() const { return ClientLogs(home); }
     static bool SwitchPlayback(const char* device)
     {
         return WEQMedia::CWRTCAudioAdaptor::GetInstance()->SetPlaybackDeviceName(Utils::NarrowToWide(device));
@@ -144,6 +162,9 @@ protected:
         });
     }
     void Scenario();
+    void SettingsScenario();
+    // The program started with the test's peers, running the scenario.
+    void Run(const std::function<void()>& scenario);
 
     TempDir scratch;
     FirstCallTest::FirstCallPeers peers;
@@ -308,9 +329,84 @@ void FirstCallProcessTest::Scenario()
     EXPECT_GE(FirstCallAgent::HeardMs(target.ReceivedFiles().back(), callee.ToneHz()), kStretchHeardMs);
 }
 
+void FirstCallProcessTest::SettingsScenario()
+{
+    QeltoTest::WindowManager windowManager;
+    ASSERT_TRUE(windowManager.Start());
+    ASSERT_NE(manager, nullptr);
+    CWEQMainWindow* window = AwaitSignedInWindow(*manager, home, bus);
+    ASSERT_NE(window, nullptr);
+
+    // Settings, Audio: the agent chooses the other microphone and saves.
+    QAction* settings = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->objectName().endsWith("ActConfiguration"))
+            settings = action;
+    ASSERT_NE(settings, nullptr);
+    settings->trigger();
+    ConfigDialogWindow* dialog = nullptr;
+    ASSERT_TRUE(Until([&] {
+        dialog = Find<ConfigDialogWindow>();
+        return dialog && dialog->isVisible();
+    }));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QRadioButton*>("AllSettingsGroupButtonWidget_HeaderButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QRadioButton*>("m_AudioRadioButton")));
+    auto* input = dialog->findChild<AudioDeviceFrame*>("ConfigurationDialog_SettingsTab_AudioInput_AudioInput");
+    ASSERT_NE(input, nullptr);
+    auto* devices = input->findChild<QComboBox*>("m_pComboBox");
+    ASSERT_NE(devices, nullptr);
+    ASSERT_GE(devices->findText(kChosenMicrophone), 0);
+    devices->setCurrentIndex(devices->findText(kChosenMicrophone));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QPushButton*>("ConfigurationDialog_SaveBtn")));
+    ASSERT_TRUE(Until([&] { return Find<ConfigDialogWindow>() == nullptr || !Find<ConfigDialogWindow>()->isVisible(); }));
+    QString stored;
+    WEQConfigurationModule::GetSettingString(726, stored);
+    EXPECT_EQ(stored, kChosenMicrophone);
+
+    // The next call sends the chosen microphone's tone to 2000.
+    auto* container = Find<CallPanelContainer>();
+    ASSERT_NE(container, nullptr);
+    DialPad* dialPad = EnterOnDialPad(*window, *container, "2000");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(dialPad, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>("m_pBtnDial")));
+    FirstCallAgent& callee = peers.agent2000;
+    ASSERT_GT(callee.Control().AwaitEvent("CALL_ESTABLISHED", 1, kPeerMs), 0) << callee.Peer().Log() << Logs();
+    CallPanel* panel = nullptr;
+    ASSERT_TRUE(Until([&] {
+        for (CallPanel* candidate : container->findChildren<CallPanel*>())
+            if (StatusText(*candidate) == "Active Call")
+                panel = candidate;
+        return panel != nullptr;
+    })) << Logs();
+    const int64_t from = TestPeers::CRtpCaptureCheck::NowMicros();
+    ASSERT_TRUE(PanelSecondsPass(*panel, kStretchSeconds));
+    const int64_t to = TestPeers::CRtpCaptureCheck::NowMicros();
+    ASSERT_TRUE(callee.Control().Command("hangup", "", kPeerMs));
+    capture.Stop();
+    const std::vector<int16_t> heard = capture.PcmuAudio(callee.RtpPorts(), from, to);
+    EXPECT_GE(FirstCallTest::HeardMsAt8k(heard, kChosenToneHz), kStretchHeardMs);
+    EXPECT_LE(FirstCallTest::HeardMsAt8k(heard, kClientToneHz), kHeldLeftMs) << "not the former microphone";
+}
+
+void FirstCallProcessTest::Run(const std::function<void()>& scenario)
+{
+    // The core's singletons outlive a run of the start-up: it runs once per
+    // process (the program's CTest shards each take one of these tests).
+    static bool started = false;
+    ASSERT_FALSE(started) << "the program's start-up already ran in this process";
+    started = true;
+    EXPECT_EQ(RunProgramHere(peers, manager, scenario), 0);
+}
+
 TEST_F(FirstCallProcessTest, DialHoldResumeTransferAndHistoryFromTheWindows)
 {
-    EXPECT_EQ(RunProgramHere(peers, manager, [this] { Scenario(); }), 0);
+    Run([this] { Scenario(); });
+}
+
+TEST_F(FirstCallProcessTest, AMicrophoneChosenInTheSettingsIsUsedByTheNextCall)
+{
+    Run([this] { SettingsScenario(); });
 }
 
 } // namespace

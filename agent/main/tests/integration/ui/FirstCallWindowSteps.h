@@ -3,9 +3,8 @@
 // with QTest: waiting (bounded) on the event loop, finding and clicking
 // widgets once they are shown, reading a call panel, entering digits on
 // the dial pad, and photographing a window as a person would look at it.
-#include "agent/main/tests/integration/ui/FirstCallPeers.h"
+#include "agent/main/tests/integration/ui/FirstCallProgram.h"
 
-#include "agent/main/AgentMain.h"
 #include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/DialPad.h"
@@ -150,28 +149,18 @@ inline DialPad* EnterOnDialPad(QWidget& window, CallPanelContainer& container, c
     return dialPad;
 }
 
-// The client's logs in its data folder, oldest first.
-inline std::string HomeLogs(const FirstCallHome& home)
-{
-    std::string text;
-    const QDir logs(QString::fromStdString(home.Path() + "/logs"));
-    for (const QString& name : logs.entryList({"*.txt"}, QDir::Files, QDir::Name))
-        text += TestFiles::ReadFileText(logs.filePath(name).toStdString());
-    return text;
-}
-
 // Once the station signed in at the start and its signaling is available
 // again after that sign-in, the main window in front, where the user
 // clicks into it; null (with the failure added) when it does not get
 // there.
 inline CWEQMainWindow* AwaitSignedInWindow(UIManager& manager, const FirstCallHome& home, TestBus::BusCapture& bus)
 {
-    if (!Until([&] { return HomeLogs(home).find("Extension Log-in success") != std::string::npos; })) {
-        ADD_FAILURE() << "no sign-in: " << HomeLogs(home);
+    if (!Until([&] { return ClientLogs(home).find("Extension Log-in success") != std::string::npos; })) {
+        ADD_FAILURE() << "no sign-in: " << ClientLogs(home);
         return nullptr;
     }
     if (!Until([&] { return TestBus::SignalingAvailable(bus, 1); })) {
-        ADD_FAILURE() << TestBus::SignalingReports(bus) << HomeLogs(home);
+        ADD_FAILURE() << TestBus::SignalingReports(bus) << ClientLogs(home);
         return nullptr;
     }
     CWEQMainWindow* window = manager.mainWindow();
@@ -181,32 +170,6 @@ inline CWEQMainWindow* AwaitSignedInWindow(UIManager& manager, const FirstCallHo
         return nullptr;
     }
     return window;
-}
-
-// The program's start-up in this process with the program's seams and the
-// station's server of the peers; the scenario takes the event loop's
-// place, with the UI manager the start-up made. The start-up's result.
-inline int RunProgramHere(const FirstCallPeers& peers, UIManager*& manager, const std::function<void()>& scenario)
-{
-    StartupSeams seams = StartupSeams::Program();
-    seams.installFolder = QString::fromStdString(TestTree::BuildPath("stage"));
-    seams.createUiManager = [&manager](int startMode) {
-        std::unique_ptr<BaseUIManager> ui = createUiManagerForStartMode(startMode);
-        manager = dynamic_cast<UIManager*>(ui.get());
-        return ui;
-    };
-    seams.runEventLoop = [&scenario] {
-        scenario();
-        return 0;
-    };
-    std::vector<std::string> arguments{"qelto-agent"};
-    for (const std::string& argument : peers.StationArguments())
-        arguments.push_back(argument);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    return agent_main(static_cast<int>(arguments.size()), argv.data(), seams);
 }
 
 } // namespace FirstCallTest
