@@ -249,17 +249,18 @@ TEST_F(CallsCoreTest, CallHoldConferenceTransferThroughTheControlLayer)
     ASSERT_TRUE(CallState(first, kEstablished)) << Logs();
     EXPECT_GT(controlA.AwaitEvent("CALL_REMOTE_SDP", 3, kBaresipMs), 0);
 
-    // A one-step conference with B: the call to B is placed, the core
-    // refuses the conference, and both calls stay.
+    // A one-step conference with B: the call to B is placed and joined with
+    // A's into the station's conference; B leaving leaves the call with A.
     control->Conference(first, -1, "2002", false, false);
     const int toB = AddedCall(1);
     ASSERT_NE(toB, -1) << Logs();
     ASSERT_TRUE(Until([&] { return !conferenceResults.empty(); })) << Logs();
-    EXPECT_EQ(conferenceResults, std::vector<int>{2});
-    EXPECT_NE(AppLogFolder::Text().find("Create conference failed"), std::string::npos);
+    EXPECT_EQ(conferenceResults, std::vector<int>{0});
+    EXPECT_EQ(AppLogFolder::Text().find("Create conference failed"), std::string::npos);
     EXPECT_TRUE(CallState(toB, kEstablished)) << calls[toB].callState;
     EXPECT_TRUE(calls.count(first) && !calls[first].sessionEnded);
-    control->disconnectCall(toB, -1);
+    ASSERT_GT(controlB.AwaitEvent("CALL_ESTABLISHED", 1, kBaresipMs), 0);
+    ASSERT_TRUE(controlB.Command("hangup", "", kBaresipMs));
     ASSERT_TRUE(Removed(toB)) << Logs();
     control->resumeCall(first);
     ASSERT_TRUE(CallState(first, kEstablished)) << calls[first].callState << Logs();
