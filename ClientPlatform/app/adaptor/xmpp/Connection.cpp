@@ -131,7 +131,9 @@ std::unique_ptr<CXMLElement> CConnection::BuildElement(const CStanza* stanza) co
 void CConnection::SendElement(const CXMLElement* element)
 {
     ZH_LOCK_SCOPE(m_lock);
-    if (m_connection && element && element->GetNode())
+    // Once the stream's end is asked for, nothing more goes out: the server
+    // closes on its own end tag, and a write after it ends in a reset.
+    if (m_connection && !m_endRequested && element && element->GetNode())
         xmpp_send(m_connection, element->GetNode());
 }
 
@@ -145,7 +147,7 @@ void CConnection::SendIq(const CIqStanza* iq, xmpp_handler handler, void* userDa
     if (!element)
         return;
     ZH_LOCK_SCOPE(m_lock);
-    if (!m_connection)
+    if (!m_connection || m_endRequested)
         return;
     xmpp_id_handler_add(m_connection, handler, iq->GetId().GetString(), userData);
     xmpp_send(m_connection, element->GetNode());

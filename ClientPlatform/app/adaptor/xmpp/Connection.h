@@ -8,6 +8,8 @@
 // when none is set) and the JID's domain; a certificate that fails is
 // refused with a log line that says why.
 //
+// After End nothing more is sent on the stream.
+//
 // Threads: the setters and Start run before the loop thread runs; End,
 // Send and SendIq call into the library and therefore run on the loop
 // thread (the client hands them over). The lock guards the listener lists,

@@ -152,7 +152,7 @@ TEST_F(ProsodySignInTest, SignsInOverTlsAndKeepsTheJidTheServerBound)
     EXPECT_NE(trace.find(">********</auth>"), std::string::npos);
 
     m_client->Disconnect();
-    ASSERT_TRUE(m_recorder.WaitFor("disconnected -1"));
+    ASSERT_TRUE(m_recorder.WaitFor("disconnected -1")) << ::testing::PrintToString(m_recorder.Events());
     EXPECT_FALSE(m_client->IsConnected());
     EXPECT_EQ(m_client->GetJID(), "");
 }
