@@ -3,8 +3,15 @@
 #include "adaptor/xmpp/Connection.h"
 #include "adaptor/xmpp/Context.h"
 #include "adaptor/xmpp/ImLog.h"
+#include "adaptor/xmpp/IqManager.h"
 #include "adaptor/xmpp/IqStanza.h"
 #include "adaptor/xmpp/ListenerList.h"
+#include "adaptor/xmpp/MessageSessionManager.h"
+#include "adaptor/xmpp/MessageStanza.h"
+#include "adaptor/xmpp/PresenceManager.h"
+#include "adaptor/xmpp/RegisterManager.h"
+#include "adaptor/xmpp/RosterManager.h"
+#include "adaptor/xmpp/ServiceDiscovery.h"
 #include "adaptor/xmpp/StanzaTexts.h"
 #include "adaptor/xmpp/TraceMasking.h"
 #include "adaptor/xmpp/XMLElement.h"
@@ -97,6 +104,12 @@ CStropheClient::~CStropheClient()
         // Left to the loop that did not end, never freed under it.
         static_cast<void>(m_connection.release());
         static_cast<void>(m_context.release());
+        static_cast<void>(m_iqManager.release());
+        static_cast<void>(m_sessionManager.release());
+        static_cast<void>(m_presenceManager.release());
+        static_cast<void>(m_rosterManager.release());
+        static_cast<void>(m_registerManager.release());
+        static_cast<void>(m_discoveryManager.release());
     }
     m_initialized = false;
     ImLog()->LogDebug(LOG_CAT_IM, L"Strophe client terminated....\n");
@@ -132,10 +145,13 @@ bool CStropheClient::StartXMPPLoop(const Utils::CStringA& jid, const Utils::CStr
     ImLog()->LogDebug(LOG_CAT_IM, "Setting connection properties: user : %s connectServer : %s..\n", jid.GetString(),
                       connectServer.GetString());
     m_connection->SetJID(CJID(jid));
+    SetOwnJID(CJID(jid));
     m_connection->SetPassword(password);
     m_connection->SetConnectServer(connectServer);
     m_connection->SetTrustedCAFile(m_trustedCAFile);
     m_connection->AddConnectionListener(this);
+    ImLog()->LogDebug(LOG_CAT_IM, L"Creating Strophe Managers....\n");
+    CreateManagers();
     m_signInRefused = false;
     m_stopLoop = false;
     if (!m_connection->Start())
@@ -182,14 +198,78 @@ void CStropheClient::CleanupConnection()
     m_connected = false;
     if (m_connection) {
         m_connection.reset();
+        SetOwnJID(CJID(Utils::CStringA()));
         ImLog()->LogDebug(LOG_CAT_IM, L"Connection object deleted ... \n");
     }
+    DeleteManagers();
     if (m_context) {
         ImLog()->LogDebug(LOG_CAT_IM, L"Deleting context object ...\n");
         m_context.reset();
         ImLog()->LogDebug(LOG_CAT_IM, L"Context object deleted ...\n");
     }
     ImLog()->LogDebug(LOG_CAT_IM, L"CStropheClient Cleanup Connection finished...\n");
+}
+
+void CStropheClient::CreateManagers()
+{
+    if (!m_context || !m_connection) {
+        ImLog()->LogError(LOG_CAT_IM, L"CStropheClient::CreateManagers called before setting up context...\n");
+        return;
+    }
+    ImLog()->LogDebug(LOG_CAT_IM, L"Creating Strophe IQ Manager ....\n");
+    m_iqManager = std::make_unique<CIqManager>(this);
+    m_connection->AddStanzaListener(m_iqManager.get());
+    ImLog()->LogDebug(LOG_CAT_IM, L"Strophe IQ Manager created ....\n");
+    ImLog()->LogDebug(LOG_CAT_IM, L"Creating Strophe Message Session Manager ....\n");
+    m_sessionManager = std::make_unique<CMessageSessionManager>(this);
+    ImLog()->LogDebug(LOG_CAT_IM, L"Strophe Message Session Manager created ....\n");
+    ImLog()->LogDebug(LOG_CAT_IM, L"Creating Strophe Presence Manager ....\n");
+    m_presenceManager = std::make_unique<CXMPPPresenceManager>(this);
+    m_presenceManager->AddPresenceListener(this);
+    ImLog()->LogDebug(LOG_CAT_IM, L"Strophe Presence Manager created....\n");
+    ImLog()->LogDebug(LOG_CAT_IM, L"Creating Strophe Roster Manager ....\n");
+    m_rosterManager = std::make_unique<CRosterManager>(this);
+    ImLog()->LogDebug(LOG_CAT_IM, L"Strophe Roster Manager created ....\n");
+    ImLog()->LogDebug(LOG_CAT_IM, L"Creating Strophe Register Manager ....\n");
+    m_registerManager = std::make_unique<CRegisterManager>(this, [this] { return OnLoopThread(); });
+    m_connection->AddConnectionListener(m_registerManager.get());
+    ImLog()->LogDebug(LOG_CAT_IM, L"Strophe Register Manager created....\n");
+    if (!m_discoveryManager) {
+        ImLog()->LogDebug(LOG_CAT_IM, L"Creating Service Discovery Manager ....\n");
+        m_discoveryManager = std::make_unique<CServiceDiscoveryManager>(this);
+        ImLog()->LogDebug(LOG_CAT_IM, L"Service Discovery Manager created....\n");
+    }
+    m_iqManager->AddIqHandler(m_discoveryManager.get());
+}
+
+void CStropheClient::DeleteManagers()
+{
+    // The connection is gone, so no manager is called any more.
+    if (m_registerManager) {
+        ImLog()->LogDebug(LOG_CAT_IM, L"Deleting register manager ...\n");
+        m_registerManager.reset();
+        ImLog()->LogDebug(LOG_CAT_IM, L"register manager object deleted ...\n");
+    }
+    if (m_rosterManager) {
+        ImLog()->LogDebug(LOG_CAT_IM, L"Deleting roster manager ...\n");
+        m_rosterManager.reset();
+        ImLog()->LogDebug(LOG_CAT_IM, L"roster manager deleted...\n");
+    }
+    if (m_presenceManager) {
+        ImLog()->LogDebug(LOG_CAT_IM, L"Deleting presence manager ...\n");
+        m_presenceManager.reset();
+        ImLog()->LogDebug(LOG_CAT_IM, L"presence manager deleted ...\n");
+    }
+    if (m_sessionManager) {
+        ImLog()->LogDebug(LOG_CAT_IM, L"Deleting message session manager ...\n");
+        m_sessionManager.reset();
+        ImLog()->LogDebug(LOG_CAT_IM, L"message session manager deleted ...\n");
+    }
+    if (m_iqManager) {
+        ImLog()->LogDebug(LOG_CAT_IM, L"Deleting Iq manager ...\n");
+        m_iqManager.reset();
+        ImLog()->LogDebug(LOG_CAT_IM, L"Iq manager deleted ...\n");
+    }
 }
 
 void CStropheClient::EndXMPPLoop()
@@ -268,12 +348,19 @@ bool CStropheClient::IsConnected()
 
 Utils::CStringA CStropheClient::GetJID()
 {
-    return m_connected && m_connection ? m_connection->GetJID().GetBareJID() : Utils::CStringA();
+    return m_connected ? GetOwnJID().GetBareJID() : Utils::CStringA();
 }
 
 CJID CStropheClient::GetOwnJID()
 {
-    return m_connection ? m_connection->GetJID() : CJID(Utils::CStringA());
+    std::lock_guard<std::mutex> lock(m_ownJidLock);
+    return m_ownJid;
+}
+
+void CStropheClient::SetOwnJID(const CJID& jid)
+{
+    std::lock_guard<std::mutex> lock(m_ownJidLock);
+    m_ownJid = jid;
 }
 
 bool CStropheClient::Send(const CStanza* stanza)
@@ -333,8 +420,12 @@ Utils::CStringA CStropheClient::GenerateId(const Utils::CStringA& prefix)
 
 void CStropheClient::OnConnected()
 {
+    if (m_connection)
+        SetOwnJID(m_connection->GetJID());
     m_connected = true;
     NotifyConnected();
+    if (m_rosterManager)
+        m_rosterManager->RequestRoster();
 }
 
 void CStropheClient::OnDisconnected(int error, xmpp_stream_error_t* streamError)
@@ -412,6 +503,177 @@ void CStropheClient::NotifyXMLReceived(const Utils::CStringA& text)
 void CStropheClient::NotifyLogEvent(const Utils::CStringA& text, int level)
 {
     ForEachObserver([&text, level](XMPP::IXMPPClientObserver* observer) { observer->OnLogEvent(text, level); });
+}
+
+CMessageSessionManager* CStropheClient::Sessions() const
+{
+    return m_connected ? m_sessionManager.get() : nullptr;
+}
+
+bool CStropheClient::SendMessageToSession(const Utils::CStringA& body, const Utils::CStringA& xhtmlBody,
+                                          const Utils::CStringA& sessionId)
+{
+    CMessageSessionManager* sessions = Sessions();
+    return sessions && sessions->SendMessageToSession(body, xhtmlBody, sessionId);
+}
+
+bool CStropheClient::SendMessageToUser(const Utils::CStringA& body, const Utils::CStringA& xhtmlBody,
+                                       const Utils::CStringA& remoteJid)
+{
+    CMessageSessionManager* sessions = Sessions();
+    return sessions && sessions->SendMessageToUser(body, xhtmlBody, remoteJid);
+}
+
+XMPP::IXMPPMessageSession* CStropheClient::CreateMessageSession(const Utils::CStringA& jid)
+{
+    CMessageSessionManager* sessions = Sessions();
+    return sessions ? sessions->CreateMessageSession(CJID(jid)) : nullptr;
+}
+
+void CStropheClient::EndMessageSession(const Utils::CStringA& sessionId, const Utils::CStringA& remoteJid)
+{
+    CMessageSessionManager* sessions = Sessions();
+    if (sessions && sessions->RemoveSession(sessionId, remoteJid))
+        ForEachObserver([&](XMPP::IXMPPClientObserver* observer) { observer->OnSessionEnded(sessionId, remoteJid); });
+}
+
+bool CStropheClient::AddParticipants(const Utils::CStringA& sessionId, const std::vector<Utils::CStringA>& jids)
+{
+    std::vector<Utils::CStringA> participants;
+    if (!m_sessionManager || !m_sessionManager->AddParticipants(sessionId, jids, participants))
+        return false;
+    ForEachObserver(
+        [&](XMPP::IXMPPClientObserver* observer) { observer->OnParticipantsUpdated(sessionId, participants); });
+    return true;
+}
+
+bool CStropheClient::SendChatState(int state, const Utils::CStringA& sessionId, const Utils::CStringA& remoteJid)
+{
+    CMessageSessionManager* sessions = Sessions();
+    return sessions && sessions->SendChatState(state, sessionId, remoteJid);
+}
+
+bool CStropheClient::PublishRichPresence(const SipEvents::CRichPresenceEvent& event)
+{
+    return m_presenceManager && m_presenceManager->PublishRichPresence(event);
+}
+
+bool CStropheClient::Subscribe(const Utils::CStringA& jid)
+{
+    return m_presenceManager && m_connected && (m_presenceManager->Subscribe(CJID(jid)), true);
+}
+
+bool CStropheClient::Unsubscribe(const Utils::CStringA& jid)
+{
+    return m_presenceManager && m_connected && (m_presenceManager->Unsubscribe(CJID(jid)), true);
+}
+
+bool CStropheClient::AnswerSubscriptionRequest(const Utils::CStringA& jid, bool accept)
+{
+    return m_presenceManager && m_connected && m_presenceManager->AnswerSubscriptionRequest(CJID(jid), accept);
+}
+
+bool CStropheClient::CancelSubscription(const Utils::CStringA& jid, int flag)
+{
+    return m_presenceManager && m_presenceManager->CancelSubscription(CJID(jid), flag);
+}
+
+bool CStropheClient::AddContact(const Utils::CStringA& jid, const Utils::CStringA& name)
+{
+    if (!m_rosterManager || !m_presenceManager || !m_rosterManager->AddRosterItem(jid, name))
+        return false;
+    return m_presenceManager->Subscribe(CJID(jid));
+}
+
+bool CStropheClient::RemoveContact(const Utils::CStringA& jid)
+{
+    return m_rosterManager && m_rosterManager->RemoveRosterItem(CJID(jid));
+}
+
+bool CStropheClient::ChangePassword(const Utils::CStringA& oldPassword, const Utils::CStringA& newPassword)
+{
+    return m_registerManager && m_registerManager->ChangePassword(oldPassword, newPassword);
+}
+
+Utils::CStringA CStropheClient::GetMulticastServiceJID()
+{
+    return m_discoveryManager ? m_discoveryManager->GetMulticastService() : Utils::CStringA();
+}
+
+void CStropheClient::AddIqHandler(IIqHandler* handler)
+{
+    if (m_iqManager)
+        m_iqManager->AddIqHandler(handler);
+}
+
+void CStropheClient::RemoveIqHandler(IIqHandler* handler)
+{
+    if (m_iqManager)
+        m_iqManager->RemoveIqHandler(handler);
+}
+
+void CStropheClient::OnRosterReceived(const std::vector<CRosterItem>& roster)
+{
+    ImLog()->LogDebug(LOG_CAT_IM, L"CStropheClient::OnRosterReceived....\n");
+    // The observer lock is not held while sending: the connection's lock is
+    // taken before it where the library logs (the sign-in).
+    ForEachObserver([&roster](XMPP::IXMPPClientObserver* observer) { observer->OnRosterReceived(roster); });
+    if (m_presenceManager)
+        m_presenceManager->SendPresence(ShowChat, Utils::CStringA(), PresenceTypeAvailable, MaxPresencePriority);
+    if (m_discoveryManager)
+        m_discoveryManager->Discover(GetOwnJID().GetDomain());
+    ImLog()->LogDebug(LOG_CAT_IM, L"CStropheClient initial presence sent...\n");
+}
+
+void CStropheClient::OnSessionCreated(XMPP::IXMPPMessageSession* session)
+{
+    ForEachObserver([session](XMPP::IXMPPClientObserver* observer) { observer->OnSessionReceived(session); });
+}
+
+void CStropheClient::OnParticipantsChanged(XMPP::IXMPPMessageSession* session)
+{
+    if (!session)
+        return;
+    const Utils::CStringA id = session->GetId();
+    const std::vector<Utils::CStringA> participants = session->GetParticipants();
+    ForEachObserver(
+        [&](XMPP::IXMPPClientObserver* observer) { observer->OnParticipantsUpdated(id, participants); });
+}
+
+void CStropheClient::OnMessageReceived(CMessageStanza* message)
+{
+    XMPP::IXMPPMessage* received = message;
+    ForEachObserver([received](XMPP::IXMPPClientObserver* observer) { observer->OnMessageReceived(received); });
+}
+
+void CStropheClient::OnChatStateReceived(CMessageStanza* message)
+{
+    if (!message)
+        return;
+    const int state = message->GetChatState();
+    const Utils::CStringA from = message->GetFrom();
+    const Utils::CStringA thread = message->GetThread();
+    ForEachObserver(
+        [&](XMPP::IXMPPClientObserver* observer) { observer->OnSessionStateChanged(state, from, thread); });
+}
+
+void CStropheClient::OnSubscribeRequest(const CJID& jid)
+{
+    const Utils::CStringA bare = jid.GetBareJID();
+    ForEachObserver(
+        [&bare](XMPP::IXMPPClientObserver* observer) { observer->OnPresenceSubscribeRequestReceived(bare, 0); });
+}
+
+void CStropheClient::OnUnsubscribeRequest(const CJID& jid)
+{
+    const Utils::CStringA bare = jid.GetBareJID();
+    ForEachObserver(
+        [&bare](XMPP::IXMPPClientObserver* observer) { observer->OnPresenceUnsubscribeRequestReceived(bare, 0); });
+}
+
+void CStropheClient::OnRichPresence(const SipEvents::CRichPresenceEvent& event)
+{
+    ForEachObserver([&event](XMPP::IXMPPClientObserver* observer) { observer->OnPresenceUpdated(event); });
 }
 
 } // namespace Strophe

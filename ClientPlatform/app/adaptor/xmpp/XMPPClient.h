@@ -1,11 +1,19 @@
 #pragma once
 // XMPP::IXMPPClient, the XMPP client as the IM adaptor uses it, and
-// XMPP::IXMPPClientObserver, through which the client reports back (always
-// on the client's loop thread). Texts are UTF-8.
+// XMPP::IXMPPClientObserver, through which the client reports back (on the
+// client's loop thread, except the session end and participant updates
+// that the caller's own EndMessageSession and AddParticipants cause).
+// Texts are UTF-8.
 #include "adaptor/xmpp/JID.h"
+#include "adaptor/xmpp/RosterItem.h"
 #include "core/base/StringA.h"
 
 #include <strophe.h>
+#include <vector>
+
+namespace SipEvents {
+class CRichPresenceEvent;
+}
 
 namespace Strophe {
 class CContext;
@@ -16,6 +24,9 @@ class IStanzaListener;
 
 namespace XMPP {
 
+class IXMPPMessage;
+class IXMPPMessageSession;
+
 class IXMPPClientObserver {
 public:
     virtual ~IXMPPClientObserver() = default;
@@ -23,11 +34,29 @@ public:
     virtual void OnConnected() = 0;
     // The connection ended: a code of Strophe::etStreamError (-1 none).
     virtual void OnDisconnected(int code) = 0;
+    virtual void OnError(int) {}
+    // A received message with a body, in its session.
+    virtual void OnMessageReceived(IXMPPMessage*) {}
+    // A chat state (Strophe::etChatState) of the peer in the session (thread).
+    virtual void OnSessionStateChanged(int, const Utils::CStringA&, const Utils::CStringA&) {}
+    // A session a received message opened.
+    virtual void OnSessionReceived(IXMPPMessageSession*) {}
+    virtual void OnSessionEnded(const Utils::CStringA&, const Utils::CStringA&) {}
+    virtual void OnParticipantsUpdated(const Utils::CStringA&, const std::vector<Utils::CStringA>&) {}
     // The library's trace of each text sent (credentials masked) and received.
     virtual void OnXMLSent(const Utils::CStringA& text) = 0;
     virtual void OnXMLReceived(const Utils::CStringA& text) = 0;
     // The library's other log lines, at the core logger's level.
     virtual void OnLogEvent(const Utils::CStringA& text, int level) = 0;
+    // The rich presence of a contact.
+    virtual void OnPresenceUpdated(const SipEvents::CRichPresenceEvent&) {}
+    // A subscription request or its withdrawal: the sender's bare JID, flag 0.
+    virtual void OnPresenceSubscribeRequestReceived(const Utils::CStringA&, int) {}
+    virtual void OnPresenceUnsubscribeRequestReceived(const Utils::CStringA&, int) {}
+    virtual void OnSubscribed(const Utils::CStringA&) {}
+    virtual void OnUnsubscribed(const Utils::CStringA&) {}
+    // Each roster answer: the contacts as bare JIDs.
+    virtual void OnRosterReceived(const std::vector<Strophe::CRosterItem>&) {}
 };
 
 class IXMPPClient {
@@ -55,6 +84,29 @@ public:
     // The prefix and the counter's next value ("roster2").
     virtual Utils::CStringA GenerateId(const Utils::CStringA& prefix) = 0;
     virtual Strophe::CContext* GetContext() = 0;
+
+    // Chat (all refused while not connected).
+    virtual bool SendMessageToSession(const Utils::CStringA& body, const Utils::CStringA& xhtmlBody,
+                                      const Utils::CStringA& sessionId) = 0;
+    virtual bool SendMessageToUser(const Utils::CStringA& body, const Utils::CStringA& xhtmlBody,
+                                   const Utils::CStringA& remoteJid) = 0;
+    // A new outgoing session; null when refused. The adaptor reads it at once.
+    virtual IXMPPMessageSession* CreateMessageSession(const Utils::CStringA& jid) = 0;
+    virtual void EndMessageSession(const Utils::CStringA& sessionId, const Utils::CStringA& remoteJid) = 0;
+    virtual bool AddParticipants(const Utils::CStringA& sessionId, const std::vector<Utils::CStringA>& jids) = 0;
+    virtual bool SendChatState(int state, const Utils::CStringA& sessionId, const Utils::CStringA& remoteJid) = 0;
+    // Presence, subscriptions and the roster.
+    virtual bool PublishRichPresence(const SipEvents::CRichPresenceEvent& event) = 0;
+    virtual bool Subscribe(const Utils::CStringA& jid) = 0;
+    virtual bool Unsubscribe(const Utils::CStringA& jid) = 0;
+    virtual bool AnswerSubscriptionRequest(const Utils::CStringA& jid, bool accept) = 0;
+    virtual bool CancelSubscription(const Utils::CStringA& jid, int flag) = 0;
+    // Adds the roster item, then subscribes to the contact.
+    virtual bool AddContact(const Utils::CStringA& jid, const Utils::CStringA& name) = 0;
+    virtual bool RemoveContact(const Utils::CStringA& jid) = 0;
+    // Waits for the server's answer (never on the loop thread).
+    virtual bool ChangePassword(const Utils::CStringA& oldPassword, const Utils::CStringA& newPassword) = 0;
+    virtual Utils::CStringA GetMulticastServiceJID() = 0;
 };
 
 } // namespace XMPP
