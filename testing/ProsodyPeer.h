@@ -7,6 +7,9 @@
 // takes the next 127.0.0.N). Clients must sign in over TLS. Stop() ends the
 // process (Kill() without letting it close its streams) and Start() brings
 // the same server back on the same address. Stopped with the object.
+// Before Start, KeepOfflineMessages() stores messages for users
+// who are not signed in, and AddComponent() accepts a component (XEP-0114)
+// on kComponentPort of the same address.
 #include "testing/PeerProcess.h"
 #include "testing/TempDir.h"
 #include "testing/TestCa.h"
@@ -24,6 +27,8 @@ class CProsody {
 public:
     static constexpr const char* kDomain = "xmpp.test";
     static constexpr int kPort = 5222;
+    static constexpr int kComponentPort = 5347;
+    static constexpr const char* kComponentSecret = "component-secret";
 
     CProsody() : m_address("127.0.0." + std::to_string(NextHost())) {}
 
@@ -34,6 +39,7 @@ public:
     {
         if (!m_prepared && !Prepare(error))
             return false;
+        TestFiles::WriteFileText(Path("prosody.cfg.lua"), Config());
         if (!m_process.Start({"prosody", "--config", Path("prosody.cfg.lua"), "-F"}, error, Path("prosody.out"))) {
             m_missing = !Installed();
             return false;
@@ -60,6 +66,10 @@ public:
         error = "prosodyctl register failed: " + TestFiles::ReadFileText(Path("prosodyctl.log"));
         return false;
     }
+
+    void KeepOfflineMessages() { m_offline = true; }
+    // The component's domain (a subdomain, so that the server lists it).
+    void AddComponent(const std::string& domain) { m_component = domain; }
 
     // Ends the server: Stop lets it close its streams, Kill does not.
     void Stop() { m_process.Stop(); }
@@ -124,13 +134,21 @@ private:
                "c2s_ports = { " +
                std::to_string(kPort) +
                " }\n"
-               "s2s_ports = { }\ncomponent_ports = { }\nhttp_ports = { }\nhttps_ports = { }\n"
+               "s2s_ports = { }\nhttp_ports = { }\nhttps_ports = { }\n"
+               "component_ports = { " +
+               (m_component.empty() ? std::string() : std::to_string(kComponentPort)) +
+               " }\n"
+               "component_interfaces = { " +
+               quoted(m_address) +
+               " }\n"
                "c2s_direct_tls_ports = { }\nlegacy_ssl_ports = { }\n"
                "log = { debug = " +
                quoted(Path("prosody.log")) +
                " }\n"
                "modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"ping\" }\n"
-               "modules_disabled = { \"s2s\", \"offline\" }\n"
+               "modules_disabled = { \"s2s\"" +
+               (m_offline ? "" : ", \"offline\"") +
+               " }\n"
                "authentication = \"internal_hashed\"\n"
                "c2s_require_encryption = true\n"
                "allow_registration = false\n"
@@ -138,7 +156,10 @@ private:
                quoted(Path("server.key")) + ", certificate = " + quoted(Path("server.pem")) +
                " }\n"
                "VirtualHost " +
-               quoted(kDomain) + "\n";
+               quoted(kDomain) + "\n" +
+               (m_component.empty() ? std::string()
+                                    : "Component " + quoted(m_component) + "\n  component_secret = " +
+                                          quoted(kComponentSecret) + "\n");
     }
 
     TempDir m_dir;
@@ -146,6 +167,8 @@ private:
     CPeerProcess m_process;
     bool m_prepared = false;
     bool m_missing = false;
+    bool m_offline = false;
+    std::string m_component;
 };
 
 } // namespace TestPeers

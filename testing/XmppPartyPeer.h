@@ -2,7 +2,9 @@
 // Test helper: the other party of an XMPP test, a slixmpp client
 // (peers/xmpp_party.py) signed in to the test's prosody. It reports each
 // message and presence that reaches it; with Echo() before Start it sends
-// every message back to its sender. Stopped with the object.
+// every message back to its sender. Send() hands it a stanza to send as it
+// stands. StartComponent() runs it as the server's multicast service
+// instead (XEP-0033 over a component connection). Stopped with the object.
 #include "testing/PeerProcess.h"
 #include "testing/ProsodyPeer.h"
 #include "testing/TempDir.h"
@@ -10,6 +12,7 @@
 #include "testing/WaitUntil.h"
 
 #include <chrono>
+#include <fstream>
 #include <string>
 
 namespace TestPeers {
@@ -23,29 +26,26 @@ public:
     // whether python3-slixmpp is not installed.
     bool Start(const CProsody& server, const std::string& jid, const std::string& password, std::string& error)
     {
-        // slixmpp is a Debian package: the system's Python has it.
-        std::vector<std::string> args = {"/usr/bin/python3",
-                                         "-B",
-                                         PeerScript("xmpp_party.py"),
-                                         "--jid",
-                                         jid,
-                                         "--password",
-                                         password,
-                                         "--server",
-                                         server.Address(),
-                                         "--ca",
-                                         server.CaFile()};
+        std::vector<std::string> args = Arguments(jid, password, server);
+        args.insert(args.end(), {"--ca", server.CaFile()});
         if (m_echo)
             args.push_back("--echo");
-        if (!m_process.Start(args, error, Output())) {
-            m_missing = true;
-            return false;
-        }
-        if (WaitFor("\"event\": \"ready\""))
-            return true;
-        m_missing = Events().find("No module named 'slixmpp'") != std::string::npos;
-        error = "the slixmpp party did not sign in: " + Events();
-        return false;
+        return Run(args, error);
+    }
+
+    // Connects as the server's component of the domain (see
+    // CProsody::AddComponent) and waits until it is ready.
+    bool StartComponent(const CProsody& server, const std::string& domain, std::string& error)
+    {
+        std::vector<std::string> args = Arguments(domain, CProsody::kComponentSecret, server);
+        args.insert(args.end(), {"--component", "--port", std::to_string(CProsody::kComponentPort)});
+        return Run(args, error);
+    }
+
+    // Sends the stanza (XML on one line) as it stands.
+    void Send(const std::string& stanza)
+    {
+        std::ofstream(m_dir.Path() + "/commands", std::ios::app) << stanza << "\n";
     }
 
     // Waits (bounded) until a line of its output holds the text.
@@ -60,6 +60,27 @@ public:
     void Stop() { m_process.Stop(); }
 
 private:
+    std::vector<std::string> Arguments(const std::string& jid, const std::string& password, const CProsody& server)
+    {
+        // slixmpp is a Debian package: the system's Python has it.
+        return {"/usr/bin/python3", "-B",     PeerScript("xmpp_party.py"), "--jid",      jid,
+                "--password",       password, "--server",                  server.Address(), "--commands",
+                m_dir.Path() + "/commands"};
+    }
+
+    bool Run(const std::vector<std::string>& args, std::string& error)
+    {
+        if (!m_process.Start(args, error, Output())) {
+            m_missing = true;
+            return false;
+        }
+        if (WaitFor("\"event\": \"ready\""))
+            return true;
+        m_missing = Events().find("No module named 'slixmpp'") != std::string::npos;
+        error = "the slixmpp party did not sign in: " + Events();
+        return false;
+    }
+
     std::string Output() const { return m_dir.Path() + "/party.log"; }
 
     TempDir m_dir;
