@@ -288,14 +288,17 @@ int CXMPPAdaptor::ChangePassword(const CStringW& oldPassword, const CStringW& ne
 
 void CXMPPAdaptor::OnConnected()
 {
-    const CStringW own = m_client ? Wide(m_client->GetJID()) : CStringW();
-    ForEachObserver([&](IInstantMsgClientObserver* observer) { observer->OnLoginCompleted(true, own); });
+    // The flags first: an observer may add contacts or sign in again from its callback.
     m_loggedIn = true;
     m_loginPending = false;
+    const CStringW own = m_client ? Wide(m_client->GetJID()) : CStringW();
+    ForEachObserver([&](IInstantMsgClientObserver* observer) { observer->OnLoginCompleted(true, own); });
 }
 
 void CXMPPAdaptor::OnDisconnected(int code)
 {
+    m_loggedIn = false;
+    m_loginPending = false;
     const int status = LogoutStatus(code);
     const CStringW text = Strophe::StreamErrorToText(code);
     ForEachObserver([&](IInstantMsgClientObserver* observer) {
@@ -303,8 +306,6 @@ void CXMPPAdaptor::OnDisconnected(int code)
                           text.GetString());
         observer->OnLogout(status);
     });
-    m_loggedIn = false;
-    m_loginPending = false;
 }
 
 void CXMPPAdaptor::OnMessageReceived(XMPP::IXMPPMessage* message)

@@ -207,6 +207,33 @@ TEST_F(XMPPAdaptorTest, ChatStatesMessagesSubscriptionsAndTheRosterReachTheObser
     EXPECT_EQ(2u, adaptor.GetContactList().GetCount());
 }
 
+// An observer that acts on the sign-in and the sign-out from its callbacks.
+class ActingObserver : public Observer {
+public:
+    explicit ActingObserver(CXMPPAdaptor& adaptor) : m_adaptor(adaptor) {}
+    void OnLoginCompleted(bool, const CStringW&) override
+    {
+        CInstantMessageContact ann;
+        ann.id = L"ann@xmpp.test";
+        events.push_back("add " + std::to_string(m_adaptor.AddContact(ann)));
+    }
+    void OnLogout(int) override { events.push_back("login " + std::to_string(m_adaptor.Login(L"", L"me", L"pw"))); }
+
+private:
+    CXMPPAdaptor& m_adaptor;
+};
+
+TEST_F(XMPPAdaptorTest, ObserversMayAddContactsAtTheSignInAndSignInAgainAtTheSignOut)
+{
+    ActingObserver acting(adaptor);
+    adaptor.AttachObserver(&acting);
+    adaptor.OnConnected();
+    adaptor.OnDisconnected(Strophe::StreamErrorSocket);
+    EXPECT_EQ((std::vector<std::string>{"add 0", "login 0"}), acting.events);
+    EXPECT_EQ((std::vector<std::string>{"add ann@xmpp.test", "start me/desk "}), client.calls);
+    adaptor.DetachObserver(&acting);
+}
+
 TEST(XmppLogTest, SizeFollowsTheSettingAndCredentialsNeverReachTheFile)
 {
     EXPECT_EQ(20764, InstantMsg::CXmppLog::SizeLimit(5));
