@@ -2,6 +2,7 @@
 // end a connection and a connection that nobody answers.
 #include "adaptor/xmpp/StropheClient.h"
 #include "adaptor/xmpp/StanzaTexts.h"
+#include "testing/EventLog.h"
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +26,11 @@ public:
         Record("log " + std::to_string(level) + " " + text.GetString());
     }
 
-    std::vector<std::string> Events()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_events;
-    }
+    std::vector<std::string> Events() { return m_log.Events(); }
 
 private:
-    void Record(const std::string& event)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_events.push_back(event);
-    }
-    std::mutex m_lock;
-    std::vector<std::string> m_events;
+    void Record(const std::string& event) { m_log.Record(event); }
+    EventLog m_log;
 };
 
 class StropheClientTest : public ::testing::Test {

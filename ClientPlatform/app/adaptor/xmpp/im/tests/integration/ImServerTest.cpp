@@ -7,6 +7,7 @@
 #include "adaptor/xmpp/XMLElement.h"
 #include "adaptor/xmpp/im/XMPPAdaptor.h"
 #include "core/base/TextConversion.h"
+#include "testing/EventLog.h"
 #include "testing/LogCapture.h"
 #include "testing/ProsodyPeer.h"
 #include "testing/RequirePeer.h"
@@ -77,26 +78,9 @@ public:
     }
     void OnLogout(int status) override { Record("logout " + std::to_string(status)); }
 
-    bool WaitFor(const std::string& part, size_t count = 1)
-    {
-        return TestThreads::WaitUntil([&] { return Count(part) >= count; });
-    }
-    size_t Count(const std::string& part)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        size_t count = 0;
-        for (const std::string& event : m_events)
-            count += event.find(part) != std::string::npos ? 1 : 0;
-        return count;
-    }
-    std::string Text()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        std::string text;
-        for (const std::string& event : m_events)
-            text += event + "\n";
-        return text;
-    }
+    bool WaitFor(const std::string& part, size_t count = 1) const { return m_log.WaitFor(part, count); }
+    size_t Count(const std::string& part) const { return m_log.Count(part); }
+    std::string Text() const { return m_log.Text(); }
     CStringW LastSession()
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -104,14 +88,10 @@ public:
     }
 
 private:
-    void Record(const std::string& event)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_events.push_back(event);
-    }
+    void Record(const std::string& event) { m_log.Record(event); }
 
+    EventLog m_log;
     std::mutex m_lock;
-    std::vector<std::string> m_events;
     CStringW m_lastSession;
 };
 
