@@ -4,7 +4,8 @@
 // domain "xmpp.test" signed by a CA of the test's own (ca.pem, which the
 // client is given to trust), users made with prosodyctl, and a loopback
 // address of its own (the client's port is fixed at 5222: each server
-// takes the next 127.0.0.N). Clients must sign in over TLS. Stop() ends the
+// takes the next 127.0.0.N). Clients must sign in over TLS; a signed-in
+// user may change the password (XEP-0077), no one may register. Stop() ends the
 // process (Kill() without letting it close its streams) and Start() brings
 // the same server back on the same address. Stopped with the object.
 // Before Start, KeepOfflineMessages() stores messages for users
@@ -145,7 +146,7 @@ private:
                "log = { debug = " +
                quoted(Path("prosody.log")) +
                " }\n"
-               "modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"ping\" }\n"
+               "modules_enabled = { \"roster\", \"saslauth\", \"tls\", \"disco\", \"ping\", \"register\" }\n"
                "modules_disabled = { \"s2s\"" +
                (m_offline ? "" : ", \"offline\"") +
                " }\n"

@@ -2,7 +2,8 @@
 // and a slixmpp multicast service: the roster and the initial presence, a
 // contact added and removed, a subscription request answered, chat with a
 // thread and chat states both ways, XHTML from a peer sanitised, an
-// offline message with its stamp, and a message to two peers at once.
+// offline message with its stamp, the password changed on the server, and
+// a message to two peers at once.
 #include "adaptor/xmpp/StropheClient.h"
 #include "adaptor/xmpp/XMLElement.h"
 #include "adaptor/xmpp/im/XMPPAdaptor.h"
@@ -243,6 +244,21 @@ TEST_F(ImServerTest, OfflineMessageArrivesWithItsStampAtTheNextSignIn)
     ASSERT_TRUE(m_bob.WaitFor(R"("body": "sync")")) << m_bob.Events();
     SignIn();
     ASSERT_TRUE(m_recorder.WaitFor("in OFF1 while you were out offline 20")) << m_recorder.Text();
+}
+
+TEST_F(ImServerTest, ThePasswordChangedOnTheServerSignsInTheNextTime)
+{
+    SignIn();
+    ASSERT_TRUE(m_recorder.WaitFor("contacts")) << m_recorder.Text();
+    ASSERT_EQ(0, m_adaptor->ChangePassword(L"secret", L"n3w-secret"));
+    EXPECT_EQ(std::string::npos, XmppLog().find("n3w-secret"));
+    SignOut();
+    ASSERT_EQ(0, m_adaptor->Login(Utils::MultiByteToWideString(m_server.Address().c_str()), L"alice@xmpp.test",
+                                  L"secret"));
+    ASSERT_TRUE(m_recorder.WaitFor("logout 2")) << m_recorder.Text();
+    ASSERT_EQ(0, m_adaptor->Login(Utils::MultiByteToWideString(m_server.Address().c_str()), L"alice@xmpp.test",
+                                  L"n3w-secret"));
+    ASSERT_TRUE(m_recorder.WaitFor("login alice@xmpp.test", 2)) << m_recorder.Text();
 }
 
 TEST_F(ImServerTest, MulticastMessageReachesTwoPeers)
