@@ -560,12 +560,18 @@ bool CStropheClient::PublishRichPresence(const SipEvents::CRichPresenceEvent& ev
 
 bool CStropheClient::Subscribe(const Utils::CStringA& jid)
 {
-    return m_presenceManager && m_connected && (m_presenceManager->Subscribe(CJID(jid)), true);
+    if (!m_presenceManager || !m_connected)
+        return false;
+    m_presenceManager->Subscribe(CJID(jid));
+    return true;
 }
 
 bool CStropheClient::Unsubscribe(const Utils::CStringA& jid)
 {
-    return m_presenceManager && m_connected && (m_presenceManager->Unsubscribe(CJID(jid)), true);
+    if (!m_presenceManager || !m_connected)
+        return false;
+    m_presenceManager->Unsubscribe(CJID(jid));
+    return true;
 }
 
 bool CStropheClient::AnswerSubscriptionRequest(const Utils::CStringA& jid, bool accept)
