@@ -270,7 +270,8 @@ TEST_F(LLDPWithLldpd, TheAdaptorOnTheWireTalksToLldpd)
     Utils::CStringW dscp;
     EXPECT_TRUE(configuration.GetParameterValueFromSource(Config::Param::DscpForAudio, Config::eLLDP, dscp));
     EXPECT_TRUE(dscp == L"46");
-    EXPECT_FALSE(bus.Of<Msg::CLLDPEvent>().empty());
+    // The event reaches the bus on the listener's thread, after the values.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CLLDPEvent>().empty(); }));
     EXPECT_EQ(0, bus.Of<Msg::CLLDPEvent>().front()->statusCode);
     wire.Stop();
     adaptor.ClearConfigDataObserver(&configuration);
