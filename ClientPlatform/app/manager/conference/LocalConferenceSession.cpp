@@ -225,10 +225,12 @@ int32_t CLocalConferenceSession::DropParticipant(int32_t connectionId)
     if (!call)
         return Config::kResultFailed;
     // The ended call leaves the legs as the session manager reports its end.
-    call->End();
+    const bool finished = call->End();
     RemoveLeg(connectionId);
     if (m_legs.size() == 1)
         Dissolve(false, nullptr, nullptr);
+    if (finished)
+        ReportRemoved(*call);
     return Config::kResultSuccess;
 }
 
@@ -279,13 +281,22 @@ int32_t CLocalConferenceSession::End(int32_t)
         GetMessageManager()->SendMessage(&transfer, 0);
     } else {
         for (CCallSession* call : calls)
-            call->End();
+            if (call->End())
+                ReportRemoved(*call);
     }
     if (!m_finished && m_conferenceObserver) {
         m_finished = true;
         m_conferenceObserver->OnConferenceEnded(this);
     }
     return Config::kResultSuccess;
+}
+
+void CLocalConferenceSession::ReportRemoved(CCallSession& call)
+{
+    // A call the conference ended is finished: the session manager disposes
+    // of it, as of a call it ended itself.
+    if (m_sessionObserver)
+        m_sessionObserver->SessionRemoved(&call);
 }
 
 void CLocalConferenceSession::Report(int32_t state, void (IConferenceSessionObserver::*report)(CBaseConferenceSession*))

@@ -39,6 +39,8 @@ public:
     bool IsDirectMedia() const { return m_directMedia.IsOn(); }
 
 private:
+    // Hands a call the conference ended to the session manager for disposal.
+    void ReportRemoved(CCallSession& call);
     // Enters the state and tells the observer, unless already in it.
     void Report(int32_t state, void (IConferenceSessionObserver::*report)(CBaseConferenceSession*));
     bool HasIncludedLeg() const;

@@ -227,13 +227,18 @@ TEST_F(LocalConferenceSessionTest, EndingWithContinueAsksToTransferTheFirstParty
         auto conference = JoinedByTwo(first, second, continueAfterHangup);
         TestBus::BusCapture bus;
         conferences.reports.clear();
+        observer.events.clear();
         EXPECT_EQ(0, conference->End(0));
         EXPECT_EQ(std::vector<std::string>{"ended"}, conferences.reports);
         const auto transfers = bus.Of<Msg::CTransferSessionRequest>();
+        const auto removed = std::count(observer.events.begin(), observer.events.end(), "SessionRemoved");
         if (!continueAfterHangup) {
             EXPECT_TRUE(transfers.empty());
+            // Both calls it ended go to the session manager for disposal.
+            EXPECT_EQ(2, removed);
             continue;
         }
+        EXPECT_EQ(0, removed) << "the transferred calls live on";
         ASSERT_EQ(1u, transfers.size());
         EXPECT_EQ(-1, transfers[0]->targetId);
         EXPECT_EQ(first.GetSessionId(), transfers[0]->connectionId);
