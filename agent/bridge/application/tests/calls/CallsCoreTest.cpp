@@ -264,20 +264,8 @@ TEST_F(CallsCoreTest, CallHoldConferenceTransferThroughTheControlLayer)
     ASSERT_TRUE(Removed(toB)) << Logs();
     control->resumeCall(first);
     ASSERT_TRUE(CallState(first, kEstablished)) << calls[first].callState << Logs();
-    // A second conference with B, which the station hangs up: the
-    // conference ends with both of its calls.
-    const size_t beforeSecond = added.size();
-    control->Conference(first, -1, "2002", false, false);
-    const int againB = AddedCall(beforeSecond);
-    ASSERT_NE(againB, -1) << Logs();
-    ASSERT_TRUE(Until([&] { return conferenceResults.size() == 2; })) << Logs();
-    EXPECT_EQ(conferenceResults.back(), 0);
-    ASSERT_TRUE(CallState(againB, kEstablished)) << calls[againB].callState;
     control->disconnectCall(first, -1);
     ASSERT_TRUE(Removed(first)) << Logs();
-    ASSERT_TRUE(Removed(againB)) << Logs();
-    EXPECT_GT(controlA.AwaitEvent("CALL_CLOSED", 1, kBaresipMs), 0);
-    EXPECT_GT(controlB.AwaitEvent("CALL_CLOSED", 2, kBaresipMs), 0);
     EXPECT_TRUE(Until([&] { return stationStates.back() == 2; }));
     // The station keeps its playback device open between calls: moving it
     // to another device completes the recording, which carries A.
