@@ -259,6 +259,17 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     return 0;
 }
 
+// The windows draw with Qt's raster engine and the embedded browser's
+// engine renders in software without an OpenGL integration, so the X11
+// platform is kept from loading the system's OpenGL driver when it starts
+// (with Mesa about 50 MB resident, LLVM among it). Whoever wants it loaded
+// names an integration, e.g. QT_XCB_GL_INTEGRATION=xcb_glx.
+void LeaveOpenGlUnloaded()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 } // namespace
 
 void ExceptionMsgBox(const StartupSeams& seams, const QString& text)
@@ -272,9 +283,10 @@ int agent_main(int argc, char** argv, const StartupSeams& seams)
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    // No OpenGL context is made here: the embedded browser's module sets up
-    // the engine's shared one when a browser tab or the single-sign-on view
-    // is first made (WebEngineParts.h).
+    // No OpenGL driver is loaded and no context made here: the embedded
+    // browser's module sets up its engine when a browser tab or the
+    // single-sign-on view is first made (WebEngineParts.h).
+    LeaveOpenGlUnloaded();
     SchemeCommands::ISchemeCommandRef command;
     if (argc == 2)
         command = SchemeCommands::createCommandFromUrl(QString::fromUtf8(argv[1]));

@@ -75,6 +75,9 @@ protected:
         env.insert("XDG_RUNTIME_DIR", runtime);
         env.insert("QELTO_AGENT_WAV_AUDIO", QString::fromStdString(Heard()));
         env.insert("QELTO_AGENT_WAV_MICROPHONE", QString::fromStdString(ClientTone()));
+        // The program chooses its OpenGL integration itself (the tests'
+        // default of none is not passed on).
+        env.remove("QT_XCB_GL_INTEGRATION");
         // The embedded browser's engine refuses to run as root with its sandbox.
         if (geteuid() == 0)
             env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
@@ -137,6 +140,19 @@ protected:
     {
         return static_cast<int>(
             QDir(QString("/proc/%1/fd").arg(client.processId())).entryList(QDir::System | QDir::NoDotAndDotDot).size());
+    }
+
+    // The OpenGL driver's libraries the client has mapped.
+    QStringList OpenGlDriver() const
+    {
+        QFile maps(QString("/proc/%1/maps").arg(client.processId()));
+        QStringList found;
+        if (maps.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : maps.readAll().split('\n'))
+                for (const char* driver : {"libGLX_mesa", "_dri.so", "libLLVM"})
+                    if (line.contains(driver) && !found.contains(driver))
+                        found << driver;
+        return found;
     }
 
     // The client started and its station signed in.
@@ -206,6 +222,8 @@ TEST_F(FirstCallBinaryTest, KeysOnTheWindowsDial2000ThroughTheDialPad)
 {
     ASSERT_NO_FATAL_FAILURE(StartSignedIn());
     ASSERT_NO_FATAL_FAILURE(DialThroughTheKeys());
+    // Its windows are up without the OpenGL driver.
+    EXPECT_EQ(OpenGlDriver().join(' ').toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(AnswerTalkAndHangUp(1));
     FirstCallAgent& callee = peers.agent2000;
 
