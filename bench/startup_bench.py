@@ -6,9 +6,10 @@ Each side starts under its own Xvfb inside a private network namespace
 (only loopback), with an empty data folder and with a configured account,
 five times. Per run: the time from exec to the first visible window of the
 process (with an account: to its main window, found by title), the resident
-memory 5 s later, the CPU ticks (user + system) over the next 10 s of
-idling, of the GUI thread (the main thread, tid == pid) and of the whole
-process, and the thread count. Prints the medians, then per side the four
+memory 5 s later, the CPU ticks (user + system) over 10 s of idling from
+10 s after the window, of the GUI thread (the main thread, tid == pid) and
+of the whole process, the thread count and the resident memory at the end
+(20 s after the window). Prints the medians, then per side the four
 figures compared: first window (empty data folder), main window (account),
 idle GUI-thread ticks and resident memory (account).
 
@@ -114,15 +115,20 @@ def run_once(side, configured, program):
         window = first_window_seconds(process.pid, started, MAIN_WINDOW_TITLES[side] if configured else ".")
         time.sleep(5)
         rss_mb = proc_status(process.pid, "VmRSS") / 1024.0
+        # Idling starts when the start-up is over: our core's start-up runs
+        # for about 5 s after the window (its steps wait on the network and
+        # the clock), and its end still has work for the GUI thread.
+        time.sleep(5)
         gui_before, all_before = cpu_ticks(process.pid)
         time.sleep(10)
         gui_after, all_after = cpu_ticks(process.pid)
+        later_rss_mb = proc_status(process.pid, "VmRSS") / 1024.0
         threads = proc_status(process.pid, "Threads")
     finally:
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
         shutil.rmtree(home, ignore_errors=True)
-    return window, rss_mb, gui_after - gui_before, all_after - all_before, threads
+    return window, rss_mb, gui_after - gui_before, all_after - all_before, threads, later_rss_mb
 
 
 def main():
@@ -133,15 +139,15 @@ def main():
     if not inside_namespace_and_display():
         return reexec(["--program", os.path.abspath(args.program), "--runs", str(args.runs)])
     subprocess.call(["ip", "link", "set", "lo", "up"])
-    print("%-12s %-8s %9s %8s %9s %9s %8s" % ("side", "data", "window s", "RSS MB", "GUI ticks", "all ticks",
-                                             "threads"))
+    print("%-12s %-8s %9s %8s %9s %9s %8s %11s" % ("side", "data", "window s", "RSS MB", "GUI ticks", "all ticks",
+                                                   "threads", "RSS 20 s MB"))
     medians = {}
     for side in ("qelto-agent", "twinkle"):
         for configured in (False, True):
             runs = [run_once(side, configured, args.program) for _ in range(args.runs)]
             row = [statistics.median(values) for values in zip(*runs)]
             medians[side, configured] = row
-            print("%-12s %-8s %9.3f %8.1f %9g %9g %8g" % (side, "account" if configured else "empty", *row))
+            print("%-12s %-8s %9.3f %8.1f %9g %9g %8g %11.1f" % (side, "account" if configured else "empty", *row))
             sys.stdout.flush()
     print()
     print("%-12s %14s %14s %16s %8s" % ("side", "first window s", "main window s", "idle GUI ticks", "RSS MB"))
