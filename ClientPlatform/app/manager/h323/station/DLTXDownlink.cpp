@@ -21,6 +21,14 @@ int InvalidLength(int last, int length)
     return -1;
 }
 
+// The bytes from `from` to `to`, one character each.
+template <typename Char, typename Text>
+void AppendBytes(Text& text, const uint8_t* bytes, int from, int to)
+{
+    for (int i = from; i <= to; ++i)
+        text += static_cast<Char>(bytes[i]);
+}
+
 } // namespace
 
 template <typename Message>
@@ -54,7 +62,7 @@ bool CDLTXMsgProcessor::ParseMsg(const uint8_t* bytes, int length)
     bool ok = true;
     for (int p = 4; p <= last;) {
         const int used = (bytes[p] & 0xA0) == 0xA0 ? ProcessTransparentDownlink(bytes + p, last - p)
-                                                    : ProcessDownlink(bytes + p, last - p);
+                                                   : ProcessDownlink(bytes + p, last - p);
         if (used < 0) {
             log->LogError(kParserCategory,
                           L"ERROR ParseMsg(): ProcessDownlink() or ProcessTransparentDownlink() returned -1\n");
@@ -109,7 +117,8 @@ int CDLTXMsgProcessor::ProcessDownlink(const uint8_t* bytes, int last)
     case 0x01:
         return ProcessCallLogEntry(bytes, last);
     default:
-        log->LogError(kParserCategory, L"ProcessDownlink: Unknown non-transparent downlink. Parsing cannot continue.\n");
+        log->LogError(kParserCategory,
+                      L"ProcessDownlink: Unknown non-transparent downlink. Parsing cannot continue.\n");
         return -1;
     }
 }
@@ -214,11 +223,13 @@ int CDLTXMsgProcessor::ProcessTransparentDownlink(const uint8_t* bytes, int last
     case 0xE1:
         if (!has(h + 1))
             return InvalidLength(last, length);
-        if (bytes[h + 1] == 0x45)
-            return ProcessButtonLabel(bytes, h, length);
-        if (bytes[h + 1] == 0x46)
-            return ProcessAlternateButtonLabel(bytes, h, length);
-        return consumed;
+        if (bytes[h + 1] != 0x45 && bytes[h + 1] != 0x46)
+            return consumed;
+        // A label message has its button number and flag byte.
+        if (!has(h + 3))
+            return InvalidLength(last, length);
+        return bytes[h + 1] == 0x45 ? ProcessButtonLabel(bytes, h, length)
+                                    : ProcessAlternateButtonLabel(bytes, h, length);
     default:
         return consumed;
     }
@@ -226,8 +237,6 @@ int CDLTXMsgProcessor::ProcessTransparentDownlink(const uint8_t* bytes, int last
 
 int CDLTXMsgProcessor::ProcessButtonLabel(const uint8_t* bytes, int h, int length)
 {
-    if (h + 3 > length)
-        return InvalidLength(length, length);
     CProgramButtonLabel label;
     label.buttonNumber = bytes[h + 2];
     const uint8_t f = bytes[h + 3];
@@ -240,8 +249,7 @@ int CDLTXMsgProcessor::ProcessButtonLabel(const uint8_t* bytes, int h, int lengt
     label.labelExtension = f & 0x40;
     label.utf8 = f & 0x80;
     if (!label.utf8) {
-        for (int i = h + 4; i <= length; ++i)
-            label.label += static_cast<wchar_t>(bytes[i]);
+        AppendBytes<wchar_t>(label.label, bytes, h + 4, length);
         DeliverDownlink(label);
         return length + 1;
     }
@@ -269,8 +277,6 @@ int CDLTXMsgProcessor::ProcessButtonLabel(const uint8_t* bytes, int h, int lengt
 
 int CDLTXMsgProcessor::ProcessAlternateButtonLabel(const uint8_t* bytes, int h, int length)
 {
-    if (h + 3 > length)
-        return InvalidLength(length, length);
     CProgramAlternateButtonLabel label;
     label.buttonNumber = bytes[h + 2];
     const uint8_t f = bytes[h + 3];
@@ -280,8 +286,7 @@ int CDLTXMsgProcessor::ProcessAlternateButtonLabel(const uint8_t* bytes, int h, 
     label.lastMessage = f & 0x20;
     label.labelExtension = f & 0x40;
     label.utf8 = f & 0x80;
-    for (int i = h + 4; i <= length; ++i)
-        label.label += static_cast<char>(bytes[i]);
+    AppendBytes<char>(label.label, bytes, h + 4, length);
     DeliverDownlink(label);
     return length + 1;
 }

@@ -171,7 +171,7 @@ public:
 
     int lampState = -1;
     int module = -1;
-    int lampColour = -1;  // LampType: 0 red, 1 green
+    int lampColour = -1; // LampType: 0 red, 1 green
     int buttonNumber = -1;
 
 protected:
@@ -197,7 +197,7 @@ public:
     CLoadPrimaryDisplayBuffer() : CDLTXMessage(DLTX_LOAD_PRIMARY_DISPLAY_BUFFER) {}
     Utils::CStringW Dump() const override { return DumpWithFields(); }
 
-    Utils::CStringW displayRow;  // the screen row under the cursor, 80 characters
+    Utils::CStringW displayRow; // the screen row under the cursor, 80 characters
     bool utf8 = false;
     std::unique_ptr<CDLTXMessage> nested[kNestedCount];
 

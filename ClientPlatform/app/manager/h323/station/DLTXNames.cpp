@@ -40,7 +40,7 @@ const wchar_t* GetDLTXMessageName(int type)
         L"TT Administration SChan Dialing",
         L"Voice Path Activate/Deactivate",
         L"Switch Capabilities",
-        nullptr,  // 45
+        nullptr, // 45
         L"Ringback Removed",
         L"Load Call Log Entry",
     };

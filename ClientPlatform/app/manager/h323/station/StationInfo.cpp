@@ -1,5 +1,6 @@
 #include "manager/h323/station/StationInfo.h"
 
+#include "manager/h323/station/StationTableLookup.h"
 #include "manager/h323/station/StationTables.h"
 
 #include "core/base/Format.h"
@@ -22,7 +23,7 @@ struct SFixedButton {
     const wchar_t* label;
 };
 constexpr SFixedButton kStationFixedButtons[kFixedButtonCount] = {
-    {5, L"hold"}, {4, L"transfer"}, {3, L"conference"}, {2, L"drop"},
+    {5, L"hold"},       {4, L"transfer"},    {3, L"conference"}, {2, L"drop"},
     {-1, L"last-numb"}, {-1, L"send-calls"}, {-1, L"bogus"}};
 
 // Phone types whose expansion module has buttons 0 to 15 only.
@@ -33,8 +34,8 @@ bool HasShortExpansionModule(int phoneType)
 
 int ModuleOfCode(uint16_t moduleCode)
 {
-    static const int kModules[] = {BUTTON_MODULE_NONE,     BUTTON_MODULE_PRIMARY, BUTTON_MODULE_FEATURE,
-                                   BUTTON_MODULE_DISPLAY,  BUTTON_MODULE_COVERAGE, BUTTON_MODULE_BUSY_LAMP_FIELD};
+    static const int kModules[] = {BUTTON_MODULE_NONE,    BUTTON_MODULE_PRIMARY,  BUTTON_MODULE_FEATURE,
+                                   BUTTON_MODULE_DISPLAY, BUTTON_MODULE_COVERAGE, BUTTON_MODULE_BUSY_LAMP_FIELD};
     return kModules[moduleCode];
 }
 
@@ -75,14 +76,6 @@ int FixedButtonOfType(int typeCode)
     default:
         return -1;
     }
-}
-
-const StationTables::FeatureRow* FeatureRowOf(int featureId)
-{
-    for (const StationTables::FeatureRow& row : StationTables::kFeatures)
-        if (row.featureId == featureId)
-            return &row;
-    return nullptr;
 }
 
 bool IsAccessCodeText(const Utils::CStringA& code)
@@ -222,8 +215,7 @@ bool CStationInfo::SaveButtonInfo(const SButtonInfo* record)
         log->LogDebug(kStationCategory, L"SaveButtonInfo: aux info <%s>", button.auxInfo.GetString());
     }
     if (record->flags & SButtonInfo::kLabelPresent)
-        log->LogDebug(kStationCategory, L"SaveButtonInfo: label <%s>",
-                      Utils::NarrowToWide(record->label).GetString());
+        log->LogDebug(kStationCategory, L"SaveButtonInfo: label <%s>", Utils::NarrowToWide(record->label).GetString());
     if (record->flags & SButtonInfo::kLabel2Present) {
         button.label2 = Utils::MultiByteToWideString(record->label2);
         log->LogDebug(kStationCategory, L"SaveButtonInfo: label 2 <%s>", button.label2.GetString());
@@ -251,8 +243,8 @@ bool CStationInfo::SaveButtonInfo(const SButtonInfo* record)
         log->LogInfo(kStationCategory, L"SaveButtonInfo: buttonNum %d out of bound. cannot setup cross reference",
                      button.number);
     else if (button.module < 0 || button.module >= kButtonModuleCount)
-        log->LogInfo(kStationCategory,
-                     L"SaveButtonInfo: buttonModule %d out of bound. cannot setup cross reference", button.module);
+        log->LogInfo(kStationCategory, L"SaveButtonInfo: buttonModule %d out of bound. cannot setup cross reference",
+                     button.module);
     else {
         m_buttonNumIndex[button.module][button.number] = index;
         log->LogDebug(kStationCategory, L"m_buttonNumIndex[m %d][b %d] = %d", button.module, button.number, index);
@@ -323,8 +315,9 @@ bool CStationInfo::SavePhoneType(const SStationTypeInfo* record)
     if (!matched)
         log->LogError(kStationCategory, L"ERROR: CStationInfo: SavePhoneType: Unknown phone type: %d.",
                       record->setType);
-    log->LogInfo(kStationCategory, L"NOBI: Exiting CStationInfo: SavePhoneType: returned set type: %x, phoneModule: %lx",
-                 phoneType, m_phoneModule);
+    log->LogInfo(kStationCategory,
+                 L"NOBI: Exiting CStationInfo: SavePhoneType: returned set type: %x, phoneModule: %lx", phoneType,
+                 m_phoneModule);
     m_phoneType = phoneType;
     if (phoneType >= 8450 && phoneType <= 10264 && m_buttons[FIXED_BUTTON_DROP].number == 2) {
         m_buttons[FIXED_BUTTON_DROP].number = -1;

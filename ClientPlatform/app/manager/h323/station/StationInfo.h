@@ -29,7 +29,7 @@ namespace H323Control {
 struct FeatureAccessCodeSlot {
     Utils::CStringW accessCode;
     Utils::CStringW keyWord;
-    int16_t featureId = 0;  // the call server's feature id; 0 = empty slot
+    int16_t featureId = 0; // the call server's feature id; 0 = empty slot
     int16_t buttonNumber = -1;
 };
 

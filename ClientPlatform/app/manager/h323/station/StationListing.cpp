@@ -2,7 +2,7 @@
 // the layout of the phone's download file, and the station listing.
 #include "manager/h323/station/StationInfo.h"
 
-#include "manager/h323/station/StationTables.h"
+#include "manager/h323/station/StationTableLookup.h"
 
 #include "core/base/Format.h"
 #include "core/base/TextConversion.h"
@@ -60,10 +60,8 @@ const wchar_t* ListingKind(const CH323Button& button, int& number)
 
 const wchar_t* FeatureListingName(int featureId)
 {
-    for (const StationTables::FeatureRow& row : StationTables::kFeatures)
-        if (row.featureId == featureId)
-            return row.listingName;
-    return L"";
+    const StationTables::FeatureRow* row = FeatureRowOf(featureId);
+    return row ? row->listingName : L"";
 }
 
 } // namespace
@@ -98,8 +96,8 @@ void CStationInfo::DumpDownloadInfo()
     for (int slot = 0; slot < kFeatureSlotCount; ++slot) {
         const FeatureAccessCodeSlot& feature = m_features[slot];
         if (!feature.accessCode.IsEmpty() && feature.featureId < kFeatureIdLimit)
-            WriteLogLine(FormatW(L"%s %d %s", feature.accessCode.GetString(), slot,
-                                 FeatureListingName(feature.featureId)));
+            WriteLogLine(
+                FormatW(L"%s %d %s", feature.accessCode.GetString(), slot, FeatureListingName(feature.featureId)));
     }
     WriteLogLine(L"- End FAC");
     WriteLogLine(FormatW(L"- Begin Terminal, %d Entries", GetButtonCount() - 6));

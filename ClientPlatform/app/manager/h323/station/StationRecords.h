@@ -14,12 +14,12 @@ struct SButtonInfo {
     static constexpr uint8_t kLabel2Present = 0x20;
 
     uint8_t flags = 0;
-    uint16_t moduleCode = 0;  // 1 to 5
+    uint16_t moduleCode = 0; // 1 to 5
     uint16_t number = 0;
     uint16_t buttonType = 0;
     Utils::CStringA auxInfo;
     Utils::CStringA label;
-    Utils::CStringA label2;  // multibyte text
+    Utils::CStringA label2; // multibyte text
 };
 
 // One feature access code.

@@ -7,8 +7,8 @@
 
 namespace H323Control {
 
-constexpr int kMaxButtons = 150;       // button indexes 0 to 149
-constexpr int kButtonModuleCount = 7;  // rows of the button cross reference
+constexpr int kMaxButtons = 150;      // button indexes 0 to 149
+constexpr int kButtonModuleCount = 7; // rows of the button cross reference
 constexpr int kFixedButtonCount = 7;
 
 // The fixed buttons a reset makes, by index.
@@ -77,19 +77,19 @@ enum PhoneModuleFlags : uint32_t {
 // One button of the station, as a freshly made record has it.
 struct CH323Button {
     int buttonClass = BUTTON_CLASS_NONE;
-    int16_t typeCode = 999;  // the call server's button-type code
+    int16_t typeCode = 999; // the call server's button-type code
     int module = BUTTON_MODULE_NONE;
-    int16_t number = -1;     // the button's number on its module
+    int16_t number = -1; // the button's number on its module
     int redLamp = LAMP_STATE_UNDEFINED;
     int greenLamp = LAMP_STATE_UNDEFINED;
     Utils::CStringW auxInfo;
     Utils::CStringW label2;
-    Utils::CStringW label;  // the key word of the type code
-    int call = -1;          // index of the call shown on the button
+    Utils::CStringW label; // the key word of the type code
+    int call = -1;         // index of the call shown on the button
     bool callInfoChanged = false;
     Utils::CStringW callName;
     Utils::CStringW callNumber;
-    int relatedTask = -1;  // the pending task waiting on the button
+    int relatedTask = -1; // the pending task waiting on the button
     bool infoFromEscT = false;
 };
 

@@ -32,11 +32,9 @@ TEST_F(DLTXDisplayTest, CursorSequencesPlaceTheCursor)
         std::pair<int, int> cursor;
     };
     const Case cases[] = {
-        {{0x1B, '[', 5, ';', 'H'}, {3, 0}},
-        {{0x1B, '[', 1, ';', 'H'}, {1, 0}},
-        {{0x1B, '[', ';', 'H'}, {0, 0}},
-        {{0x1B, '[', 2, ';', 0x27, 'H'}, {2, 0x27}},
-        {{0x1B, '[', 2, ';', 0x28, 'H'}, {0, 0}},  // columns from 40 on are not taken
+        {{0x1B, '[', 5, ';', 'H'}, {3, 0}},       {{0x1B, '[', 1, ';', 'H'}, {1, 0}},
+        {{0x1B, '[', ';', 'H'}, {0, 0}},          {{0x1B, '[', 2, ';', 0x27, 'H'}, {2, 0x27}},
+        {{0x1B, '[', 2, ';', 0x28, 'H'}, {0, 0}}, // columns from 40 on are not taken
     };
     for (const Case& c : cases) {
         m_display.SetCursor(0, 0);
@@ -78,6 +76,15 @@ TEST_F(DLTXDisplayTest, EraseSequencesNeedASetCursor)
     Write({0x1B, '[', 0, ';', 'H', 0x1B, '[', 2, 'K'});
     EXPECT_EQ(std::wstring(80, L' '), Row(0));
     EXPECT_EQ(std::wstring(80, L' '), Row(1));
+    // With the cursor past the row's end, erasing to it stays in the row.
+    Write({0x1B, '[', 1, ';', 'H'});
+    Write(std::vector<uint8_t>(80, 'y'));
+    Write({'w', 0x1B, '[', 1, ';', 'H'});
+    Write(std::vector<uint8_t>(80, 'y'));
+    ASSERT_EQ(80, m_display.CursorColumn());
+    Write({0x1B, '[', 1, 'K'});
+    EXPECT_EQ(std::wstring(80, L' '), Row(1));
+    EXPECT_EQ(L'w', Row(2)[0]);
     // An erase of another kind ends the text.
     Write({0x1B, '[', 3, 'K', 'z'});
     EXPECT_EQ(L' ', Row(0)[0]);
@@ -86,9 +93,16 @@ TEST_F(DLTXDisplayTest, EraseSequencesNeedASetCursor)
 TEST_F(DLTXDisplayTest, UnknownOrCutSequencesEndTheText)
 {
     const std::vector<uint8_t> sequences[] = {
-        {0x1B, 0x80, 'z'}, {0x1B, 'Q', 'z'},        {0x1B, '[', 0x80, 'H', 'z'}, {0x1B, '[', 1, 'X', 'z'},
-        {0x1B, '[', 1, ';', 0x90, 'z'},             {0x1B, '[', 1, ';', 3, 0x90, 'z'},
-        {0x1B},            {0x1B, 'T', 1, 2, 3},   {0x1B, '[', 1},              {0x1B, '[', 1, ';', 3},
+        {0x1B, 0x80, 'z'},
+        {0x1B, 'Q', 'z'},
+        {0x1B, '[', 0x80, 'H', 'z'},
+        {0x1B, '[', 1, 'X', 'z'},
+        {0x1B, '[', 1, ';', 0x90, 'z'},
+        {0x1B, '[', 1, ';', 3, 0x90, 'z'},
+        {0x1B},
+        {0x1B, 'T', 1, 2, 3},
+        {0x1B, '[', 1},
+        {0x1B, '[', 1, ';', 3},
     };
     for (const std::vector<uint8_t>& sequence : sequences) {
         m_display.SetCursor(0, 0);

@@ -77,8 +77,8 @@ TEST_F(DLTXDownlinkTest, OneByteMessagesByTheirCode)
 {
     ASSERT_TRUE(Parse({0x4B, 0x80, 0x82, 0x83, 0x84, 0x88, 0x89, 0x95, 0xC9}));
     EXPECT_EQ((std::vector<int>{DLTX_RINGER_UPDATE, DLTX_DESTRUCTIVE_RESET, DLTX_ACTIVATE_TERMINAL,
-                                DLTX_DEACTIVATE_TERMINAL, DLTX_DISCONNECT, DLTX_SWITCH_HOOK_QUERY,
-                                DLTX_OFF_HOOK_ALERT, DLTX_IP_EMERGENCY_CALL_DENIED, DLTX_RINGER_UPDATE}),
+                                DLTX_DEACTIVATE_TERMINAL, DLTX_DISCONNECT, DLTX_SWITCH_HOOK_QUERY, DLTX_OFF_HOOK_ALERT,
+                                DLTX_IP_EMERGENCY_CALL_DENIED, DLTX_RINGER_UPDATE}),
               m_received.Types());
     EXPECT_EQ((std::vector<int>{0xC9}), m_received.messages.back().values);
 }

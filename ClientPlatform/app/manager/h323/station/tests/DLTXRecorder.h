@@ -11,8 +11,8 @@ struct DLTXRecorder : H323Control::IDLTXMsgReceiver {
     struct Received {
         int type;
         std::wstring dump;
-        std::vector<int> values;  // the fields a test looks at
-        std::wstring text;        // a label, a display row, a call-log text
+        std::vector<int> values; // the fields a test looks at
+        std::wstring text;       // a label, a display row, a call-log text
     };
 
     void ProcessDLTXMsgReceived(H323Control::CDLTXMessage& message) override

@@ -12,8 +12,8 @@ using StationInfoTest = StationFixture;
 TEST_F(StationInfoTest, AResetLeavesTheSevenFixedButtons)
 {
     ASSERT_EQ(7, m_station->GetButtonCount());
-    const std::tuple<int, const wchar_t*> fixed[] = {{5, L"hold"},       {4, L"transfer"},   {3, L"conference"},
-                                                     {2, L"drop"},       {-1, L"last-numb"}, {-1, L"send-calls"},
+    const std::tuple<int, const wchar_t*> fixed[] = {{5, L"hold"},  {4, L"transfer"},   {3, L"conference"},
+                                                     {2, L"drop"},  {-1, L"last-numb"}, {-1, L"send-calls"},
                                                      {-1, L"bogus"}};
     for (int i = 0; i < 7; ++i) {
         const CH323Button* button = m_station->GetButton(i);
@@ -154,15 +154,15 @@ TEST_F(StationInfoTest, SetTypesMapToPhoneTypesByTheirModules)
         bool expansionName;
     };
     const Case cases[] = {
-        {1, 0, 0, 0, 21768, 0, 2, false},     {119, 0, 0, 0, 15362, 0, 3, false},
-        {6, 1, 1, 0, 13573, 17, 2, false},    {6, 0, 1, 1, 12805, 1, 2, false},
-        {6, 0, 0, 1, 13061, 256, 2, false},   {6, 0, 0, 0, 12549, 0, 2, false},
-        {6, 1, 0, 1, 13829, 272, 2, false},   {6, 1, 0, 0, 13317, 16, 2, false},
-        {44, 0, 1, 0, 12806, 1, 2, false},    {95, 0, 0, 0, 13574, 0, 2, false},
-        {120, 1, 1, 1, 12834, 1, 2, false},   {120, 0, 0, 1, 13090, 256, 2, false},
-        {120, 0, 0, 0, 12578, 0, 2, false},   {135, 0, 0, 1, 16930, 4096, 3, true},
-        {135, 0, 0, 0, 16674, 0, 3, false},   {177, 1, 0, 0, 10256, 4096, 2, true},
-        {177, 0, 1, 1, 9744, 0, 2, false},    {236, 1, 0, 0, 18000, 4096, 2, true},
+        {1, 0, 0, 0, 21768, 0, 2, false},   {119, 0, 0, 0, 15362, 0, 3, false},
+        {6, 1, 1, 0, 13573, 17, 2, false},  {6, 0, 1, 1, 12805, 1, 2, false},
+        {6, 0, 0, 1, 13061, 256, 2, false}, {6, 0, 0, 0, 12549, 0, 2, false},
+        {6, 1, 0, 1, 13829, 272, 2, false}, {6, 1, 0, 0, 13317, 16, 2, false},
+        {44, 0, 1, 0, 12806, 1, 2, false},  {95, 0, 0, 0, 13574, 0, 2, false},
+        {120, 1, 1, 1, 12834, 1, 2, false}, {120, 0, 0, 1, 13090, 256, 2, false},
+        {120, 0, 0, 0, 12578, 0, 2, false}, {135, 0, 0, 1, 16930, 4096, 3, true},
+        {135, 0, 0, 0, 16674, 0, 3, false}, {177, 1, 0, 0, 10256, 4096, 2, true},
+        {177, 0, 1, 1, 9744, 0, 2, false},  {236, 1, 0, 0, 18000, 4096, 2, true},
         {231, 0, 0, 0, 12289, 0, 2, false},
     };
     for (const Case& c : cases) {

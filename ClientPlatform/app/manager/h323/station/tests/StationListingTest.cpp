@@ -33,7 +33,8 @@ TEST_F(StationListingTest, TheStationListingFollowsTheDownloadListing)
     m_station->DumpStationInfo();
     ASSERT_TRUE(m_station->FlushLog());
     const std::string listing = TestFiles::ReadFileText(m_logs.Path() + "/H323Station.txt");
-    EXPECT_EQ(TestFiles::ReadFileText(TestTree::SourcePath("ClientPlatform/app/manager/h323/station/tests/golden/H323Station.txt")),
+    EXPECT_EQ(TestFiles::ReadFileText(
+                  TestTree::SourcePath("ClientPlatform/app/manager/h323/station/tests/golden/H323Station.txt")),
               listing);
 }
 
