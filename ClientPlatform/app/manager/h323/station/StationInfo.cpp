@@ -109,6 +109,7 @@ CStationInfo* CStationInfo::GetInstance()
 
 CStationInfo::CStationInfo(Config::IConfigurationManager& config) : m_config(config)
 {
+    m_buttons.reserve(kMaxButtons);
     Reset();
 }
 
@@ -230,6 +231,12 @@ bool CStationInfo::SaveButtonInfo(const SButtonInfo* record)
         if (m_buttons[i].number == button.number && m_buttons[i].module == button.module)
             index = i;
     if (index < 0) {
+        // The table keeps its place: buttons read without the lock stay put.
+        if (GetButtonCount() == kMaxButtons) {
+            log->LogError(kStationCategory, L"SaveButtonInfo: button table full, button %d of module %d dropped",
+                          button.number, button.module);
+            return false;
+        }
         index = GetButtonCount();
         m_buttons.push_back(button);
     } else {
@@ -535,6 +542,12 @@ int CStationInfo::GetButtonIndex(int module, int number) const
     if (module < 0 || module >= kButtonModuleCount || number < 0 || number >= kMaxButtons)
         return -1;
     return m_buttonNumIndex[module][number];
+}
+
+const FeatureAccessCodeSlot& CStationInfo::GetFeatureSlot(int slot) const
+{
+    static const FeatureAccessCodeSlot kEmptySlot;
+    return slot >= 0 && slot < kFeatureSlotCount ? m_features[slot] : kEmptySlot;
 }
 
 Utils::CStringW CStationInfo::GetFeatureAccessCode(int featureId) const

@@ -58,6 +58,7 @@ public:
     // The size limit of the station log for LogFileMaxSizeInMb.
     static int64_t LogSizeFor(int32_t logFileMaxSizeInMb);
 
+    // False for a bad record or, for a new button, a full table (150).
     bool SaveButtonInfo(const SButtonInfo* record);
     bool saveFEATURE(const SFeatureInfo* record);
     bool SavePhoneType(const SStationTypeInfo* record);
@@ -99,7 +100,8 @@ public:
     int GetButtonIndex(int module, int number) const;
 
     Utils::CStringW GetFeatureAccessCode(int featureId) const;
-    const FeatureAccessCodeSlot& GetFeatureSlot(int slot) const { return m_features[slot]; }
+    // An empty slot for a slot outside 0 to 26.
+    const FeatureAccessCodeSlot& GetFeatureSlot(int slot) const;
 
     void SetPhoneDisplay(const Utils::CStringW& text) { m_phoneDisplay = text; }
     const Utils::CStringW& GetPhoneDisplay() const { return m_phoneDisplay; }

@@ -74,6 +74,20 @@ TEST_F(StationInfoTest, BadButtonRecordsAreRefusedAndChangeNothing)
     EXPECT_EQ(7, m_station->GetButtonCount());
 }
 
+TEST_F(StationInfoTest, TheButtonTableHoldsAtMost150Buttons)
+{
+    for (uint16_t number = 0; number < 143; ++number)
+        ASSERT_TRUE(Save(Button(2, number, 6))) << number;
+    EXPECT_EQ(150, m_station->GetButtonCount());
+    const CH323Button* first = m_station->GetButton(7);
+    EXPECT_FALSE(Save(Button(2, 143, 6)));
+    EXPECT_TRUE(m_log.Contains("SaveButtonInfo: button table full"));
+    EXPECT_TRUE(Save(Button(2, 142, 73)));
+    EXPECT_EQ(BUTTON_CLASS_BRIDGED_APPEARANCE, m_station->GetButtonType(149));
+    EXPECT_EQ(first, m_station->GetButton(7));
+    EXPECT_EQ(0, m_station->GetFeatureSlot(27).featureId);
+}
+
 TEST_F(StationInfoTest, ARecordForAStoredButtonOverwritesIt)
 {
     ASSERT_TRUE(Save(Button(1, 20, 6)));
