@@ -17,7 +17,7 @@ Utils::CStringW Prefix(View name)
 
 // The prefix bound by ="<uri>": the text between the last colon before it
 // and it; empty when the declaration is missing or at the very start.
-Utils::CStringW PrefixBeforeUri(View text, const wchar_t* uri)
+Utils::CStringW PrefixInViewBeforeUri(View text, const wchar_t* uri)
 {
     const std::wstring pattern = L"=\"" + std::wstring(uri) + L"\"";
     const size_t at = text.find(pattern);
@@ -37,7 +37,7 @@ bool IsWhiteSpace(wchar_t ch)
 // The prefix of the xmlns: declaration whose URI ends in `ending`: from the
 // nearest white space before the ending, the name after the first "xmlns:"
 // up to the next "=".
-Utils::CStringW PrefixBeforeEnding(View text, const wchar_t* ending)
+Utils::CStringW PrefixInViewBeforeEnding(View text, const wchar_t* ending)
 {
     const size_t at = text.find(ending);
     if (at == View::npos || at == 0)
@@ -65,12 +65,22 @@ void DetectConferenceInfoPrefixes(const Utils::CStringW& body, CRFC4575BaseDefin
     const View text(body.GetString(), static_cast<size_t>(body.GetLength()));
     const std::wstring defaultDeclaration = L"xmlns=\"" + std::wstring(kConferenceInfoNamespace) + L"\"";
     prefixes.conferenceInfoPrefix = text.find(defaultDeclaration) == View::npos
-                                        ? PrefixBeforeUri(text, kConferenceInfoNamespace)
+                                        ? PrefixInViewBeforeUri(text, kConferenceInfoNamespace)
                                         : Utils::CStringW();
-    prefixes.xconPrefix = PrefixBeforeUri(text, kXconConferenceInfoNamespace);
-    prefixes.conferencesSchemaPrefix = PrefixBeforeEnding(text, kConferencesSchemaEnding);
-    prefixes.descriptionExtPrefix = PrefixBeforeEnding(text, kDescriptionExtEnding);
-    prefixes.serverExtPrefix = PrefixBeforeEnding(text, kServerExtEnding);
+    prefixes.xconPrefix = PrefixInViewBeforeUri(text, kXconConferenceInfoNamespace);
+    prefixes.conferencesSchemaPrefix = PrefixInViewBeforeEnding(text, kConferencesSchemaEnding);
+    prefixes.descriptionExtPrefix = PrefixInViewBeforeEnding(text, kDescriptionExtEnding);
+    prefixes.serverExtPrefix = PrefixInViewBeforeEnding(text, kServerExtEnding);
+}
+
+Utils::CStringW PrefixBeforeUri(const Utils::CStringW& text, const wchar_t* uri)
+{
+    return PrefixInViewBeforeUri(View(text.GetString(), static_cast<size_t>(text.GetLength())), uri);
+}
+
+Utils::CStringW PrefixBeforeEnding(const Utils::CStringW& text, const wchar_t* ending)
+{
+    return PrefixInViewBeforeEnding(View(text.GetString(), static_cast<size_t>(text.GetLength())), ending);
 }
 
 } // namespace SipEvents

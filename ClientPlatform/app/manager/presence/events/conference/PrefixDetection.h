@@ -17,4 +17,11 @@ namespace SipEvents {
 
 void DetectConferenceInfoPrefixes(const Utils::CStringW& text, CRFC4575BaseDefinition& prefixes);
 
+// The two rules above, for documents that carry further namespaces (CCMP
+// messages): the prefix bound by ="<uri>" (the name between the last colon
+// before it and it), and the prefix of the xmlns: declaration whose URI
+// ends in `ending`; each with its ":", empty when not found.
+Utils::CStringW PrefixBeforeUri(const Utils::CStringW& text, const wchar_t* uri);
+Utils::CStringW PrefixBeforeEnding(const Utils::CStringW& text, const wchar_t* ending);
+
 } // namespace SipEvents
