@@ -416,6 +416,19 @@ TEST_F(ConferenceSubscriptionTest, ParticipantsTakeTheirRoleHoldMediaAndLocalUse
     EXPECT_FALSE(Participant(1).participantModerator.Get());
 }
 
+// Without an audio id in the resource, a medium without an id is not taken
+// for the audio: the participant's video does not mute it.
+TEST_F(ConferenceSubscriptionTest, AMediumWithoutIdIsNotTheAudioByItsId)
+{
+    CConferenceResource withoutAudioId;
+    withoutAudioId.moderatorConferenceURI = L"sip:conf2@conf.test";
+    ASSERT_TRUE(m_manager->StartSubscription(withoutAudioId, L"alice"));
+    Document(Info(L"full", User(L"bob", L"connected", L"<media><type>video</type><status>recvonly</status></media>")));
+    ASSERT_EQ("bob", Ids());
+    EXPECT_FALSE(Participant(0).participantMuted.IsSet());
+    EXPECT_TRUE(Participant(0).participantHasVideo.Get());
+}
+
 class ConferenceSubscriptionTrqsTest : public ConferenceSubscriptionTest {
 protected:
     ConferenceSubscriptionTrqsTest() : ConferenceSubscriptionTest(CConferenceSubscriptionManager::NAMING_TRQS) {}
