@@ -36,6 +36,20 @@ Utils::CStringW Prefixed(const wchar_t* prefix, const wchar_t* name)
     return Utils::CStringW(prefix) + name;
 }
 
+// Inside the current (body) element, an unprefixed element written by the
+// record's writer with the conference-info prefix; back at the body's level.
+template <class Record>
+void WriteInfoElement(XML::CMarkup& xml, const wchar_t* name, Record& record)
+{
+    xml.IntoElem();
+    xml.AddElem(name);
+    xml.IntoElem();
+    record.conferenceInfoPrefix = kInfoPrefix;
+    record.writeXML(xml);
+    xml.OutOfElem();
+    xml.OutOfElem();
+}
+
 } // namespace
 
 CBaseCCMPRequest::CBaseCCMPRequest(const wchar_t* bodyName, const wchar_t* typeName, int32_t kind)
@@ -102,14 +116,8 @@ void CConfRequest::WriteBody(XML::CMarkup& xml)
     xml.AddElem(Prefixed(kCcmpPrefix, L"confRequest").GetString());
     if (!confInfoPresent)
         return;
-    xml.IntoElem();
-    xml.AddElem(L"confInfo");
-    xml.IntoElem();
-    confInfo.conferenceInfoPrefix = kInfoPrefix;
     confInfo.conferenceState.serverExtPrefix = kTrqsPrefix;
-    confInfo.writeXML(xml);
-    xml.OutOfElem();
-    xml.OutOfElem();
+    WriteInfoElement(xml, L"confInfo", confInfo);
 }
 
 CUsersRequest::CUsersRequest() : CBaseCCMPRequest(L"usersRequest", L"ccmp-users-request-message-type", REQUEST_USERS)
@@ -152,15 +160,8 @@ void CUserRequest::WriteBody(XML::CMarkup& xml)
         xml.OutOfElem();
     }
     xml.AddElem(Prefixed(kCcmpPrefix, L"userRequest").GetString());
-    if (!userInfoPresent)
-        return;
-    xml.IntoElem();
-    xml.AddElem(L"userInfo");
-    xml.IntoElem();
-    userInfo.conferenceInfoPrefix = kInfoPrefix;
-    userInfo.writeXML(xml);
-    xml.OutOfElem();
-    xml.OutOfElem();
+    if (userInfoPresent)
+        WriteInfoElement(xml, L"userInfo", userInfo);
 }
 
 } // namespace CCMP

@@ -136,15 +136,14 @@ protected:
                                                                      m_namingMode, m_clock.ListenerId());
         m_manager->SetObserver(&m_observer);
     }
-    // Subscribed and answered 202.
-    void Subscribe()
+    // Subscribed, and the SUBSCRIBE answered with the status.
+    void Subscribe(int32_t status = 202)
     {
         ASSERT_TRUE(m_manager->StartSubscription(Resource(L"sip:conf1@conf.test", L""), L"alice"));
         Msg::CSignalSubscribeResponseEvent answer;
         answer.lineNumber = kSubscriptionLine;
-        answer.responseCode = 202;
+        answer.responseCode = status;
         m_manager->OnConferenceSubscriptionEvent(answer);
-        ASSERT_EQ(CConferenceSubscriptionManager::STATE_ACTIVE, m_manager->GetState());
     }
     void Deliver(const std::wstring& state, std::vector<std::wstring> bodies)
     {
@@ -218,11 +217,7 @@ TEST_F(ConferenceSubscriptionTest, SubscribesAtTheModeratorUriElseTheParticipant
 TEST_F(ConferenceSubscriptionTest, ARefusedSubscribeFailsOnceWithoutRetry)
 {
     LogCapture log;
-    ASSERT_TRUE(m_manager->StartSubscription(Resource(L"sip:conf1@conf.test", L""), L"alice"));
-    Msg::CSignalSubscribeResponseEvent refused;
-    refused.lineNumber = kSubscriptionLine;
-    refused.responseCode = 403;
-    m_manager->OnConferenceSubscriptionEvent(refused);
+    Subscribe(403);
     EXPECT_EQ(CConferenceSubscriptionManager::STATE_IDLE, m_manager->GetState());
     EXPECT_EQ(Reports{"failed"}, Taken());
     EXPECT_TRUE(log.Contains("CONF[7]: OnConferenceSubscriptionResponseEvent: Failed. SIP error code= 403"));
@@ -233,6 +228,7 @@ TEST_F(ConferenceSubscriptionTest, ARefusedSubscribeFailsOnceWithoutRetry)
 TEST_F(ConferenceSubscriptionTest, EndUnsubscribesARunningSubscriptionOnly)
 {
     Subscribe();
+    ASSERT_EQ(CConferenceSubscriptionManager::STATE_ACTIVE, m_manager->GetState());
     EXPECT_TRUE(m_manager->EndSubscription());
     EXPECT_EQ(std::vector<int32_t>{kSubscriptionLine}, m_si.unsubscribedLines);
     EXPECT_EQ(CConferenceSubscriptionManager::STATE_ENDING, m_manager->GetState());

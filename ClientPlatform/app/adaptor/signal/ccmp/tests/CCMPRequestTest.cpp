@@ -39,6 +39,16 @@ void SignedIn(Request& request)
     request.confUserID = L"xcon-userid:alice@corp.test";
 }
 
+// Signed in, updating conference 42.
+template <class Request>
+void UpdatingConference42(Request& request)
+{
+    SignedIn(request);
+    request.confObjID = L"xcon:conf42@conf.test";
+    request.operation = OPERATION_UPDATE;
+    request.operationPresent = true;
+}
+
 SipEvents::CUser_type MutedUser(const wchar_t* entity)
 {
     SipEvents::CUser_type user;
@@ -116,10 +126,7 @@ const std::vector<SGoldenRequest>& GoldenRequests()
         {"user-request-passcode.xml",
          [] {
              CUserRequest request;
-             SignedIn(request);
-             request.confObjID = L"xcon:conf42@conf.test";
-             request.operation = OPERATION_UPDATE;
-             request.operationPresent = true;
+             UpdatingConference42(request);
              request.existingConferencePasscode = L"9876";
              request.userInfoPresent = true;
              request.userInfo = MutedUser(L"xcon-userid:bob@corp.test");
@@ -129,10 +136,7 @@ const std::vector<SGoldenRequest>& GoldenRequests()
         {"users-request-all.xml",
          [] {
              CUsersRequest request;
-             SignedIn(request);
-             request.confObjID = L"xcon:conf42@conf.test";
-             request.operation = OPERATION_UPDATE;
-             request.operationPresent = true;
+             UpdatingConference42(request);
              request.users.Add(MutedUser(L"all"));
              return request.Serialize();
          }},
@@ -140,10 +144,7 @@ const std::vector<SGoldenRequest>& GoldenRequests()
         {"users-request-two.xml",
          [] {
              CUsersRequest request;
-             SignedIn(request);
-             request.confObjID = L"xcon:conf42@conf.test";
-             request.operation = OPERATION_UPDATE;
-             request.operationPresent = true;
+             UpdatingConference42(request);
              request.users.Add(MutedUser(L"xcon-userid:bob@corp.test"));
              request.users.Add(MutedUser(L"xcon-userid:carol@corp.test"));
              return request.Serialize();
