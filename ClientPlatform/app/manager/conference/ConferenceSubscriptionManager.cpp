@@ -5,6 +5,7 @@
 
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
+#include "core/data/LogRedaction.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/conference/ConferenceSubscriptionObserver.h"
@@ -158,8 +159,9 @@ void CConferenceSubscriptionManager::OnConferenceNotificationEvent(
     m_failedAttempts = 0;
     SipEvents::CRFC4575ConferenceEvent document;
     if (!document.parseXML(body)) {
+        // The body may carry pass codes.
         log->LogInfo(Utils::LOG_CAT_SESSION, L"CONF[%d]: Unable to parse conference notification. Body= %ls\n",
-                     m_conferenceId, body.GetString());
+                     m_conferenceId, Utils::RedactXmlForLog(body).GetString());
         return;
     }
     const SipEvents::CConference_type& info = document.GetConference();
