@@ -67,6 +67,14 @@ public:
     void SendBlock(const int16_t* block, size_t count);
     // The RTP stream's identity, for tests of its continuity.
     uint32_t Ssrc() const { return m_ssrc; }
+    // The local conference the channel is in (-1: none); while in one, its
+    // playout feeds what it receives to the conference's other channels.
+    void SetConference(int conference)
+    {
+        m_conference.store(conference);
+        m_playout.SetConferenceFeed(conference >= 0);
+    }
+    int Conference() const { return m_conference.load(); }
 
     // The receive side (receive thread) and the playout side (playout
     // thread).
@@ -92,6 +100,7 @@ private:
     std::atomic<bool> m_sending{false};
     std::atomic<bool> m_inputMute{false};
     std::atomic<bool> m_vad{false};
+    std::atomic<int> m_conference{-1};
     std::optional<CodecInst> m_sendCodec;
     std::unique_ptr<AudioEncoder> m_encoder;
     int m_sendClock = 8000;                       // RTP clock of the send codec

@@ -63,6 +63,12 @@ bool ChannelPlayout::ScaleFile(float scale)
     return true;
 }
 
+void ChannelPlayout::SetConferenceFeed(bool on)
+{
+    if (m_feeding.exchange(on) != on)
+        m_conferenceFeed.Clear();
+}
+
 void ChannelPlayout::FillFromJitterBuffer(int64_t nowMs)
 {
     const ChannelReceiver::Stream stream = m_receiver.CurrentStream();
@@ -104,6 +110,8 @@ void ChannelPlayout::PlayoutBlock(int16_t* block, size_t count, int64_t nowMs)
         FillFromJitterBuffer(nowMs);
     const size_t taken = m_decoded.Take(block, count);
     std::fill(block + taken, block + count, 0);
+    if (m_feeding.load())
+        m_conferenceFeed.Put(block, count);
     if (m_eventToneSamplesLeft > 0 && m_eventTone) {
         m_eventTone->Generate(block, count, true);
         m_eventToneSamplesLeft -= std::min(m_eventToneSamplesLeft, count);

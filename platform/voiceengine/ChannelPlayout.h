@@ -6,6 +6,7 @@
 // engine's calls change. In steady state a block allocates nothing: the
 // payload and the decoded samples live in buffers made with the channel.
 #include "voiceengine/ChannelReceiver.h"
+#include "voiceengine/ConferenceFeed.h"
 #include "voiceengine/DecodedSamples.h"
 #include "voiceengine/VoiceEngine.h"
 #include "voiceengine/audio/AudioFile.h"
@@ -40,6 +41,11 @@ public:
     // Fills one 10 ms block of what the channel plays now.
     void PlayoutBlock(int16_t* block, size_t count, int64_t nowMs);
     unsigned OutputLevel() const { return m_outputLevel.load(); }
+    // While on, what the channel receives (decoded, before the local file,
+    // tones and scaling) also goes to its conference feed, which the capture
+    // side takes from.
+    void SetConferenceFeed(bool on);
+    void TakeConferenceFeed(int16_t* out, size_t count) { m_conferenceFeed.Take(out, count); }
 
 private:
     void FillFromJitterBuffer(int64_t nowMs);
@@ -57,6 +63,8 @@ private:
     std::optional<ToneGenerator> m_eventTone;
     size_t m_eventToneSamplesLeft = 0;
     std::atomic<unsigned> m_outputLevel{0};
+    std::atomic<bool> m_feeding{false};
+    ConferenceFeed m_conferenceFeed;
 };
 
 } // namespace qvoe

@@ -1,7 +1,8 @@
 // The device threads' paths: each captured block goes through the
 // microphone's gain, mute, level, recording and file to every sending
-// channel; each played block mixes every playing channel and the device's
-// own tones.
+// channel (EngineConference.cpp: with a local conference's audio mixed
+// in); each played block mixes every playing channel and the device's own
+// tones.
 #include "voiceengine/EngineSupport.h"
 #include "voiceengine/VoiceEngineImpl.h"
 
@@ -30,10 +31,7 @@ void VoiceEngineImpl::RecordedData(const int16_t* samples, size_t count)
         if (m_micMuted.load())
             std::fill(block.begin(), block.end(), 0);
     }
-    const std::shared_ptr<const ChannelList> channels = Channels();
-    for (const std::shared_ptr<Channel>& channel : *channels)
-        if (channel->Sending())
-            channel->SendBlock(block.data(), count);
+    SendCaptured(block.data(), count);
 }
 
 void VoiceEngineImpl::NeedPlayoutData(int16_t* samples, size_t count)

@@ -205,6 +205,13 @@ public:
     // 1..65535; otherwise the errors of SetSendDestination.
     virtual int SetZelkSendDestination(int channel, int port, const char ipAddr[64]) = 0;
 
+    // Puts the channel into the local conference of that number (0 or
+    // more; -1 takes it out): a sending channel of a conference sends the
+    // microphone with what the conference's other channels receive mixed
+    // in, so that its party hears the others as well as this side.
+    // VE_INVALID_ARGUMENT below -1.
+    virtual int SetLocalConference(int channel, int conference) = 0;
+
     virtual int GetVersion(char version[1024]) = 0;
     virtual int SetNetEQPlayoutMode(int channel, NetEqModes mode) = 0;
     // Applies to Windows' audio layers only; accepted and ignored here.

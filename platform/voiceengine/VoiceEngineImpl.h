@@ -66,6 +66,7 @@ public:
     int StartSend(int channel) override;
     int StopSend(int channel, bool retainDevices) override;
     int SetZelkSendDestination(int channel, int port, const char ipAddr[64]) override;
+    int SetLocalConference(int channel, int conference) override;
     int GetVersion(char version[1024]) override;
     int SetNetEQPlayoutMode(int channel, NetEqModes mode) override;
     int SetUseDirectSound(int useDirectSound) override;
@@ -182,6 +183,9 @@ private:
 
     // AudioTransport: the device threads.
     void RecordedData(const int16_t* samples, size_t count) override;
+    // The capture thread: the block to every sending channel, with what
+    // the other channels of its local conference received mixed in.
+    void SendCaptured(const int16_t* block, size_t count);
     void NeedPlayoutData(int16_t* samples, size_t count) override;
 
     std::atomic<int> m_references{0};
