@@ -19,7 +19,7 @@ namespace TestMedia {
 class FakeAudioAdaptor : public Media::IBaseAudioAdaptor {
 public:
     // --- what the test sets ---
-    int sessionResult = 0;     // CreateSession, StartSession, UpdateSession, EndSession
+    int sessionResult = 0;     // CreateSession, StartSession, UpdateSession, EndSession, SetLocalConference
     int muteResult = 0;        // MuteSession, UnMuteSession
     int sessionCount = 0;      // GetSessionCount
     bool adaptorMuted = false; // IsAdaptorMuted; Mute and Unmute change it
@@ -64,6 +64,11 @@ public:
     int MuteSession(const Utils::CMediaSession& s) override { return Record("MuteSession", s), muteResult; }
     int UnMuteSession(const Utils::CMediaSession& s) override { return Record("UnMuteSession", s), muteResult; }
     bool IsMuted(const Utils::CMediaSession&) override { return adaptorMuted; }
+    int SetLocalConference(const Utils::CMediaSession& s) override
+    {
+        Record("SetLocalConference " + std::to_string(s.mediaSessionId) + " " + std::to_string(s.localConference));
+        return sessionResult;
+    }
     int GetSessionCount() override { return sessionCount; }
     bool Mute(int32_t id) override { return Record("Mute " + std::to_string(id)), true; }
     bool Unmute(int32_t id) override { return Record("Unmute " + std::to_string(id)), true; }

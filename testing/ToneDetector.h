@@ -150,4 +150,14 @@ inline double ToneFraction(const std::vector<int16_t>& samples, int rate, double
     return windows == 0 ? 0.0 : static_cast<double>(withTone) / static_cast<double>(windows);
 }
 
+// How long the tone sounds in the samples, in milliseconds: ToneFraction
+// over all of them, times their length.
+inline int ToneMs(const std::vector<int16_t>& samples, int rate, double frequency, double minLevelDb)
+{
+    if (rate <= 0)
+        return 0;
+    const double durationMs = 1000.0 * static_cast<double>(samples.size()) / rate;
+    return static_cast<int>(ToneFraction(samples, rate, frequency, minLevelDb) * durationMs);
+}
+
 } // namespace TestAudio

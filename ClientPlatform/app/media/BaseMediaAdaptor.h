@@ -97,6 +97,11 @@ class IBaseAudioAdaptor : public IBaseMediaAdaptor {
 public:
     virtual void SetTelephoneEventSupport(bool supported) { m_telephoneEventSupport = supported; }
     virtual bool IsTelephoneEventSupported() { return m_telephoneEventSupport; }
+    // Puts a created session's audio into the mix of its local conference
+    // (its localConference; -1 takes it out): the parties of one conference
+    // hear each other as well as the station. An adaptor that cannot mix
+    // answers 1.
+    virtual int SetLocalConference(const Utils::CMediaSession& /*session*/) { return 1; }
     virtual void SetAudioObserver(IBaseAudioObserver* observer) { m_audioObserver = observer; }
     // Clears the stored observer only when it is this one; returns the one
     // stored before.

@@ -76,6 +76,11 @@ public:
     // Result bits of the negotiation.
     virtual int32_t NegotiateCapabilities(Utils::CMediaSession* session, bool secure, int32_t mode) = 0;
     virtual int32_t ResetMediaState(Utils::CMediaSession* session, int32_t flags) = 0;
+    // The station's own conference mixes the session's audio with that of
+    // the other sessions of its localConference (-1: no longer): each party
+    // hears the others too. A session that runs no audio yet joins the mix
+    // when it starts.
+    virtual int32_t UpdateLocalConference(Utils::CMediaSession* session) = 0;
 
     // --- mute ---
     virtual int32_t MuteSession(Utils::CMediaSession* session, int32_t flags) = 0;

@@ -41,6 +41,7 @@ CMediaSession& CMediaSession::operator=(const CMediaSession& other)
     preserved = other.preserved;
     audioStarted = other.audioStarted;
     established = other.established;
+    localConference = other.localConference;
     requestUrl = other.requestUrl;
     return *this;
 }

@@ -99,6 +99,7 @@ public:
     bool mediaRestart = false; // the next update restarts the media
     bool established = false;  // the media manager runs the session
     bool conference = false;   // the call is a conference leg
+    int32_t localConference = -1; // the station's own conference mixing the call's audio; -1 none
     CStringW requestUrl;       // the call's request URL, for the media adaptor
 
 private:

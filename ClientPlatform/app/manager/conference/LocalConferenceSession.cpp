@@ -121,6 +121,7 @@ int32_t CLocalConferenceSession::AddParticipant(CConferenceLeg entry)
     call.SetAudioWideBandCapabilities(wideband);
     call.SetConferenceId(m_conferenceId);
     call.SetConferenceType(kLocalConferenceMode);
+    call.SetLocalConference(m_conferenceId);
     if (call.GetStateId() == CSessionState::Active) {
         call.SetActive();
     } else if (call.Start(false, 0, Utils::CStringW(), Utils::CStringW()) < 0) {
@@ -207,6 +208,7 @@ int32_t CLocalConferenceSession::JoinParticipant(CCallSession* session, int32_t)
     }
     session->SetConferenceId(m_conferenceId);
     session->SetConferenceType(kLocalConferenceMode);
+    session->SetLocalConference(m_conferenceId);
     CConferenceLeg entry;
     entry.call = session;
     entry.included = true;
@@ -242,6 +244,7 @@ void CLocalConferenceSession::Dissolve(bool restoreHeldEndpoints, const Msg::CSi
     if (remaining) {
         remaining->ClearConferenceId();
         remaining->SetConferenceType(0);
+        remaining->SetLocalConference(-1);
         remaining->SetLineAppearance(m_callAppearanceId, remaining->GetLineAppearanceOwner());
         remaining->GenerateEstablishedEvent();
         if (remaining->GetStateId() == CSessionState::Held) {

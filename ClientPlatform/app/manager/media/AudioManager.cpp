@@ -251,6 +251,10 @@ int CAudioManager::RunSession(Utils::CMediaSession& session, bool modify)
         return result;
     StoreCallParameters();
     session.audioStarted = true;
+    // A call that joined a local conference before its audio ran joins the
+    // mix now.
+    if (session.localConference >= 0)
+        m_pAdaptor->SetLocalConference(session);
     return 0;
 }
 
@@ -357,6 +361,16 @@ int CAudioManager::ResetMediaState(Utils::CMediaSession* session)
     audio->SetTxState(Utils::MEDIA_STATE_ACTIVE, true);
     audio->SetRxState(Utils::MEDIA_STATE_ACTIVE, true);
     return 0;
+}
+
+int CAudioManager::UpdateLocalConference(Utils::CMediaSession* session)
+{
+    auto lock = Locked();
+    if (!m_pAdaptor || !session || session->mediaSessionId < 0)
+        return 0;
+    Log()->LogInfo(Utils::LOG_CAT_MEDIA, L"CALL[%d]: CAudioManager::UpdateLocalConference(conference= %d).\n",
+                   session->callSessionId, session->localConference);
+    return m_pAdaptor->SetLocalConference(*session);
 }
 
 int CAudioManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMediaSession* session, bool& changed)

@@ -89,6 +89,10 @@ public:
     int GetMediaCapabilities(Utils::CMediaSession* session, int32_t value) override;
     int ProcessMediaCapabilities(Utils::CMediaSession* session, bool negotiateSRTP, int32_t value) override;
     int ResetMediaState(Utils::CMediaSession* session) override;
+    // Hands the local conference of a session with VoIP resources to the
+    // adaptor (a session without gets it when its audio starts); 0, or the
+    // adaptor's error.
+    int UpdateLocalConference(Utils::CMediaSession* session);
     // A remote audio adaptor for the client, the current adaptor when there
     // is none; false when the client has one or sent no formats.
     bool CreateRemoteAdaptor(const Utils::CArray<Msg::CMediaFormat>& formats, int32_t clientId,

@@ -296,6 +296,12 @@ int32_t CMediaManager::ResetMediaState(Utils::CMediaSession* session, int32_t ma
     return 0;
 }
 
+int32_t CMediaManager::UpdateLocalConference(Utils::CMediaSession* session)
+{
+    ZH_LOCK_SCOPE(m_lock);
+    return m_audioManager ? m_audioManager->UpdateLocalConference(session) : 1;
+}
+
 int32_t CMediaManager::MuteSession(Utils::CMediaSession* session, int32_t mask)
 {
     return ChangeSessionMute(session, mask, true);

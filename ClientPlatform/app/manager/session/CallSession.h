@@ -281,6 +281,9 @@ public:
     // result otherwise.
     int32_t StartMedia();
     int32_t EndMedia(bool retainLocalResources);
+    // The station's own conference of that id mixes this call's audio with
+    // its other calls' (-1: out of the mix); the media manager's result.
+    int32_t SetLocalConference(int32_t conferenceId);
     void EndTone(int32_t value);
     void StopRingbackTone();
     // The result bits (kAudioNegotiated, kVideoValid); 0 when the media

@@ -285,6 +285,14 @@ int32_t CCallSession::EndMedia(bool retainLocalResources)
     return result;
 }
 
+int32_t CCallSession::SetLocalConference(int32_t conferenceId)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: SetLocalConference(conference id= %d).", m_sessionId,
+                          conferenceId);
+    m_mediaSession.localConference = conferenceId;
+    return m_mediaManager ? m_mediaManager->UpdateLocalConference(&m_mediaSession) : 0;
+}
+
 void CCallSession::EndTone(int32_t value)
 {
     if (m_toneId < 0)

@@ -72,6 +72,8 @@ public:
     // --- a call in progress ---
     void SetMute(bool mute);
     bool IsMuted();
+    // The channel's local conference in the engine (-1: none).
+    void SetLocalConference(int conference);
     // Throws audio_error before the channel exists.
     void ScalePlayoutVolume(float scale);
     // outOfBand is honoured only when the peer accepted telephone events.

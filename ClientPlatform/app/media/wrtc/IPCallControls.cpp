@@ -1,4 +1,4 @@
-// CIPCall in progress: mute, playout volume, DTMF, QoS values and marking,
+// CIPCall in progress: mute, the local conference, playout volume, DTMF, QoS values and marking,
 // RTCP texts and monitoring parameters, codec information, crypto type.
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
@@ -54,6 +54,13 @@ void CIPCall::SetMute(bool mute)
     auto volume = GetInterface<qvoe::VoEVolumeControl>(m_engine);
     if (volume->SetInputMute(m_channelId, mute) != 0)
         throw wrtc_error(WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "SetInputMute failed with error "));
+}
+
+void CIPCall::SetLocalConference(int conference)
+{
+    if (m_base->SetLocalConference(m_channelId, conference) != 0)
+        throw wrtc_error(WRTCEngineFailure(Utils::LOG_ERROR, "WEQMedia::CIPCall::SetLocalConference", *m_base,
+                                           "SetLocalConference failed with error "));
 }
 
 bool CIPCall::IsMuted()

@@ -73,6 +73,8 @@ public:
     int MuteSession(const Utils::CMediaSession& session) override;
     int UnMuteSession(const Utils::CMediaSession& session) override;
     bool IsMuted(const Utils::CMediaSession& session) override;
+    // The call's channel joins the engine's local conference of that number.
+    int SetLocalConference(const Utils::CMediaSession& session) override;
     bool Mute(int32_t sessionId) override;
     // Leaves the call muted while the adaptor is muted.
     bool Unmute(int32_t sessionId) override;

@@ -158,6 +158,17 @@ int CWRTCAudioAdaptor::UnMuteSession(const Utils::CMediaSession& session)
     });
 }
 
+int CWRTCAudioAdaptor::SetLocalConference(const Utils::CMediaSession& session)
+{
+    static const char* const kMethod = "WEQMedia::CWRTCAudioAdaptor::SetLocalConference";
+    return GuardedResult(kMethod, [&] {
+        WRTCTrace(Utils::LOG_INFO, kMethod, "VoIP session ID %d, local conference %d", session.mediaSessionId,
+                  session.localConference);
+        CIPSessionsPool::Instance()->Get(session.mediaSessionId)->SetLocalConference(session.localConference);
+        return 0;
+    });
+}
+
 bool CWRTCAudioAdaptor::IsMuted(const Utils::CMediaSession& session)
 {
     static const char* const kMethod = "WEQMedia::CWRTCAudioAdaptor::IsMuted";

@@ -1,7 +1,7 @@
 // The local conference on fakes (the call sessions' fixture of the session
 // manager): its limits, the wideband step-down, the two-party hold that
-// falls back to holding each leg, a leaving leg that dissolves it, and the
-// transfer that "continue" asks for at its end.
+// falls back to holding each leg, the mix its calls join and a leaving leg
+// that dissolves it, and the transfer that "continue" asks for at its end.
 #include "manager/conference/LocalConferenceSession.h"
 #include "manager/conference/tests/RecordingConferenceObserver.h"
 #include "manager/session/tests/CallSessionFixture.h"
@@ -201,11 +201,14 @@ TEST_F(LocalConferenceSessionTest, TwoPartiesWithOnePayloadAreHeldByPointingThem
     EXPECT_EQ(12, conference->GetConferenceState());
 }
 
-TEST_F(LocalConferenceSessionTest, ALegThatLeavesATwoLegConferenceDissolvesIt)
+TEST_F(LocalConferenceSessionTest, ALegThatLeavesATwoLegConferenceDissolvesItAndTakesTheOtherOutOfTheMix)
 {
     CCallSession& first = ActiveCall(kPcmu, 0, 1);
     CCallSession& second = ActiveCall(kPcmu, 0, 2);
     auto conference = JoinedByTwo(first, second);
+    // Both calls' audio went into the station's mix of this conference.
+    const std::string intoMix = "UpdateLocalConference " + std::to_string(conference->GetConferenceId());
+    EXPECT_EQ(2, std::count(media.calls.begin(), media.calls.end(), intoMix));
     Msg::CSignalRemoteDisconnectEvent gone;
     gone.lineNumber = 2;
     conference->OnSignalingEvent(gone);
@@ -213,6 +216,8 @@ TEST_F(LocalConferenceSessionTest, ALegThatLeavesATwoLegConferenceDissolvesIt)
     EXPECT_EQ(-1, first.GetConferenceId());
     EXPECT_EQ(4, first.GetLineAppearanceId()) << "the conference's call appearance";
     EXPECT_EQ(1u, Hits("RenegotiateMedia"));
+    EXPECT_EQ(1, std::count(media.calls.begin(), media.calls.end(), "UpdateLocalConference -1"));
+    EXPECT_EQ(-1, first.GetMediaSession().localConference);
     // Nothing more happens once it ended.
     conference->OnSignalingEvent(gone);
     EXPECT_EQ(1u, conferences.reports.size());

@@ -131,6 +131,33 @@ TEST_F(AudioManagerTest, TheAdaptorStartsACallInSrtpOnlyWhenItsOwnKeysWereAgreed
     EXPECT_EQ(adaptor.CallsOf("SetSRTP"), (std::vector<std::string>{"SetSRTP 1", "SetSRTP 0"}));
 }
 
+TEST_F(AudioManagerTest, ALocalConferenceReachesTheAdaptorAtOnceOrWhenTheSessionStarts)
+{
+    Initialize();
+    // Without VoIP resources there is nothing to mix yet: the start joins.
+    Utils::CMediaSession session = AudioSession(-1, 3);
+    session.localConference = 7;
+    EXPECT_EQ(manager.UpdateLocalConference(&session), 0);
+    EXPECT_FALSE(adaptor.Called("SetLocalConference"));
+    session.mediaSessionId = 3;
+    manager.StartSession(&session);
+    EXPECT_EQ(adaptor.CallsOf("SetLocalConference"), std::vector<std::string>{"SetLocalConference 3 7"});
+    // With them, the adaptor hears of each change, leaving too.
+    session.localConference = -1;
+    EXPECT_EQ(manager.UpdateLocalConference(&session), 0);
+    adaptor.sessionResult = 23;
+    session.localConference = 8;
+    EXPECT_EQ(manager.UpdateLocalConference(&session), 23);
+    EXPECT_EQ(
+        adaptor.CallsOf("SetLocalConference"),
+        (std::vector<std::string>{"SetLocalConference 3 7", "SetLocalConference 3 -1", "SetLocalConference 3 8"}));
+    // A start outside any conference says nothing of one.
+    Utils::CMediaSession alone = AudioSession(4, 4);
+    adaptor.sessionResult = 0;
+    manager.StartSession(&alone);
+    EXPECT_EQ(adaptor.CallsOf("SetLocalConference").size(), 3u);
+}
+
 TEST_F(AudioManagerTest, EndSessionEmptiesTheTransmitSetAndWritesTheFarEndWhenNoCallIsLeft)
 {
     Initialize();

@@ -85,6 +85,10 @@ public:
         return Note("NegotiateCapabilities");
     }
     int32_t ResetMediaState(Utils::CMediaSession*, int32_t) override { return Note("ResetMediaState"); }
+    int32_t UpdateLocalConference(Utils::CMediaSession* session) override
+    {
+        return Note(("UpdateLocalConference " + std::to_string(session ? session->localConference : -2)).c_str());
+    }
     int32_t MuteSession(Utils::CMediaSession*, int32_t) override { return Note("MuteSession"); }
     int32_t UnMuteSession(Utils::CMediaSession*, int32_t) override { return Note("UnMuteSession"); }
     bool IsMuted(Utils::CMediaSession*, int32_t) override { return muted; }

@@ -113,8 +113,7 @@ public:
         std::string error;
         if (!qvoe::ReadAudioFile(path, qvoe::kFileFormatWavFile, samples, error))
             return 0;
-        const double durationMs = 1000.0 * static_cast<double>(samples.size()) / qvoe::kEngineRate;
-        return static_cast<int>(TestAudio::ToneFraction(samples, qvoe::kEngineRate, frequency, kHeardDb) * durationMs);
+        return TestAudio::ToneMs(samples, qvoe::kEngineRate, frequency, kHeardDb);
     }
 
 private:
@@ -140,9 +139,7 @@ private:
 // How long the tone sounds in 8 kHz samples, in milliseconds.
 inline int HeardMsAt8k(const std::vector<int16_t>& samples, double frequency)
 {
-    constexpr int kRate = 8000;
-    const double durationMs = 1000.0 * static_cast<double>(samples.size()) / kRate;
-    return static_cast<int>(TestAudio::ToneFraction(samples, kRate, frequency, kHeardDb) * durationMs);
+    return TestAudio::ToneMs(samples, 8000, frequency, kHeardDb);
 }
 
 class FirstCallPeers {
@@ -189,7 +186,9 @@ public:
         });
     }
 
-    FirstCallAgent agent2000{"2000", 700.0};
+    // The agents' tones and the client's stand 400 Hz apart, so that each
+    // stands alone where two are heard at once (an agent in a conference).
+    FirstCallAgent agent2000{"2000", 500.0};
     FirstCallAgent agent2001{"2001", 1300.0};
 
 private:
