@@ -5,19 +5,28 @@
 // media into the station's mix; one party leaving dissolves the conference
 // into a two-party call; a hold of the two-party conference points the
 // parties at each other; ending it with "continue" transfers them to each
-// other.
+// other. With the station's real audio (its media manager over the voice
+// engine, a WAV device playing its tone) and each party playing a tone of
+// its own, each party hears the station and the other party while both are
+// in the conference, and the one left hears the station alone.
 #include "manager/conference/ConferenceFactory.h"
 #include "manager/session/tests/SessionLoopbackFixture.h"
+#include "manager/session/tests/StationAudio.h"
 
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "message/ConferenceMessages.h"
 #include "testing/RequirePeer.h"
+#include "testing/RtpCaptureCheck.h"
 #include "testing/SipCapture.h"
+#include "testing/TempDir.h"
+#include "testing/TestWav.h"
+#include "testing/ToneDetector.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +129,22 @@ protected:
     {
         return TestThreads::WaitUntil([&] { return InvitesTo(capture, port).size() >= count; }, kLoopLimit);
     }
+    // Waits until the peer answered `count` INVITEs (initial and re-INVITEs)
+    // with 200; a retransmitted answer counts once.
+    bool AwaitAnswers(CSipCapture& capture, int port, size_t count)
+    {
+        return TestThreads::WaitUntil(
+            [&] {
+                std::set<std::string> answered;
+                std::smatch match;
+                for (const auto& message : capture.Messages())
+                    if (message.sourcePort == port && message.text.rfind("SIP/2.0 200", 0) == 0 &&
+                        std::regex_search(message.text, match, std::regex("CSeq: *([0-9]+) INVITE")))
+                        answered.insert(match[1]);
+                return answered.size() >= count;
+            },
+            kLoopLimit);
+    }
 
     CSipCapture m_carolCapture;
     CSipCapture m_daveCapture;
@@ -219,6 +244,133 @@ TEST_F(LocalConferenceLoopback, EndingWithContinueTransfersThePartiesToEachOther
     const std::string refer = RequestsTo(m_carolCapture, m_carol.Port(), "REFER")[0];
     EXPECT_NE(std::string::npos, refer.find("Replaces")) << refer;
     EXPECT_NE(std::string::npos, refer.find("dave")) << refer;
+}
+
+constexpr double kStationToneHz = 1000.0;
+constexpr double kCarolToneHz = 500.0;
+constexpr double kDaveToneHz = 1400.0;
+constexpr int kStationToneRate = 16000;
+// The parties' tones at G.711's rate: baresip sends them as they are (its
+// resampler would take 15 dB off a tone at 1400 Hz).
+constexpr int kPartyToneRate = 8000;
+// baresip ends a call when its file ends: longer than the test's calls.
+constexpr int kPartyToneMs = 60000;
+constexpr int kStationToneMs = 4000;
+constexpr int16_t kConferenceToneAmplitude = 8000;
+constexpr double kConferenceHeardDb = -40.0;
+// How long each stretch of the call runs, and how much of a tone must be
+// heard in it.
+constexpr int kStretchMs = 3000;
+constexpr int kStretchHeardMs = 1000;
+
+// The conference with the station's real audio: its microphone (a WAV
+// device) plays one tone, carol and dave each another into their calls;
+// RTP to their ports is captured, so that what each party heard in a
+// stretch of time is judged on the wire.
+class LocalConferenceAudioLoopback : public LocalConferenceLoopback {
+protected:
+    void SetUp() override
+    {
+        LocalConferenceLoopback::SetUp();
+        const std::string station = m_dir.Path() + "/station-tone.wav";
+        ASSERT_TRUE(TestAudio::WriteTestWav(
+            station, TestAudio::MakeTone(kStationToneRate, kStationToneHz, kStationToneMs, kConferenceToneAmplitude),
+            kStationToneRate));
+        std::string error;
+        ASSERT_TRUE(m_audio.Start("conference-station", station, m_dir.Path() + "/station-heard.wav", error)) << error;
+        UseMediaManager(&m_audio.Manager());
+        PlayTone(m_carol, "carol", kCarolToneHz, m_carolRecords);
+        PlayTone(m_dave, "dave", kDaveToneHz, m_daveRecords);
+    }
+    void TearDown() override
+    {
+        LocalConferenceLoopback::TearDown();
+        m_audio.Stop();
+    }
+
+    // baresip plays the tone into its calls (and records them in the folder).
+    void PlayTone(TestPeers::CBaresipPeer& peer, const std::string& name, double frequency, const TempDir& records)
+    {
+        const std::string tone = m_dir.Path() + "/" + name + "-tone.wav";
+        ASSERT_TRUE(TestAudio::WriteTestWav(
+            tone, TestAudio::MakeTone(kPartyToneRate, frequency, kPartyToneMs, kConferenceToneAmplitude),
+            kPartyToneRate));
+        peer.PlayAndRecord(tone, kPartyToneRate, records.Path());
+    }
+    // The ports of the party's RTP (and RTCP): those of its configuration
+    // and the two around them.
+    static std::vector<int> RtpPorts(const TestPeers::CBaresipPeer& peer)
+    {
+        std::vector<int> ports;
+        for (int port = peer.Port() + 2; port <= peer.Port() + 7; ++port)
+            ports.push_back(port);
+        return ports;
+    }
+    // The RTP packets the station sent in its last started call.
+    int32_t StationPacketsSent()
+    {
+        WEQMedia::CCallStatistics statistics;
+        m_audio.Adaptor().GetRTCPReport(statistics);
+        return statistics.packetsSent;
+    }
+    // Waits until the station's calls ran `ms` longer (one packet per 20 ms).
+    bool AwaitStationTalked(int ms)
+    {
+        const int32_t from = StationPacketsSent();
+        return TestThreads::WaitUntil([&] { return StationPacketsSent() >= from + ms / 20; }, kLoopLimit);
+    }
+    // How long the tone sounds in the RTP that reached the party between
+    // the times.
+    int HeardMs(const TestPeers::CBaresipPeer& peer, double frequency, int64_t from, int64_t to)
+    {
+        return TestAudio::ToneMs(m_rtp.PcmuAudio(RtpPorts(peer), from, to), 8000, frequency, kConferenceHeardDb);
+    }
+    static int64_t Now() { return TestPeers::CRtpCaptureCheck::NowMicros(); }
+
+    TempDir m_dir;
+    TempDir m_carolRecords;
+    TempDir m_daveRecords;
+    CStationAudio m_audio;
+    TestPeers::CRtpCaptureCheck m_rtp;
+};
+
+// Both calls in the conference: carol hears the station and dave, dave
+// hears the station and carol, neither hears itself. dave hangs up: carol,
+// renegotiated out of the mix, hears the station alone.
+TEST_F(LocalConferenceAudioLoopback, EachPartyHearsTheOtherAndTheStationUntilOneLeaves)
+{
+    std::vector<int> ports = RtpPorts(m_carol);
+    for (int port : RtpPorts(m_dave))
+        ports.push_back(port);
+    std::string error;
+    if (!m_rtp.Start(ports, error))
+        QELTO_PEER_MISSING() << error;
+    if (!StartConference())
+        QELTO_PEER_MISSING() << m_missing;
+    // carol's resume into the mix and dave's re-offer into it answered.
+    ASSERT_TRUE(AwaitAnswers(m_carolCapture, m_carol.Port(), 3)) << PeerLogs();
+    ASSERT_TRUE(AwaitAnswers(m_daveCapture, m_dave.Port(), 2)) << PeerLogs();
+    const int64_t mixedFrom = Now();
+    ASSERT_TRUE(AwaitStationTalked(kStretchMs)) << PeerLogs();
+    const int64_t mixedTo = Now();
+
+    ASSERT_TRUE(m_dave.HangUp()) << PeerLogs();
+    ASSERT_NE(nullptr, Await<Msg::CConferenceEndedEvent>()) << PeerLogs();
+    ASSERT_TRUE(AwaitAnswers(m_carolCapture, m_carol.Port(), 4)) << "renegotiated out of the mix\n" << PeerLogs();
+    const int64_t aloneFrom = Now();
+    ASSERT_TRUE(AwaitStationTalked(kStretchMs)) << PeerLogs();
+    const int64_t aloneTo = Now();
+    m_rtp.Stop();
+
+    EXPECT_GE(HeardMs(m_carol, kStationToneHz, mixedFrom, mixedTo), kStretchHeardMs);
+    EXPECT_GE(HeardMs(m_carol, kDaveToneHz, mixedFrom, mixedTo), kStretchHeardMs) << "carol hears dave";
+    EXPECT_LT(HeardMs(m_carol, kCarolToneHz, mixedFrom, mixedTo), kStretchHeardMs / 10);
+    EXPECT_GE(HeardMs(m_dave, kStationToneHz, mixedFrom, mixedTo), kStretchHeardMs);
+    EXPECT_GE(HeardMs(m_dave, kCarolToneHz, mixedFrom, mixedTo), kStretchHeardMs) << "dave hears carol";
+    EXPECT_LT(HeardMs(m_dave, kDaveToneHz, mixedFrom, mixedTo), kStretchHeardMs / 10);
+    EXPECT_GE(HeardMs(m_carol, kStationToneHz, aloneFrom, aloneTo), kStretchHeardMs);
+    EXPECT_LT(HeardMs(m_carol, kDaveToneHz, aloneFrom, aloneTo), kStretchHeardMs / 10);
+    EXPECT_LT(HeardMs(m_carol, kCarolToneHz, aloneFrom, aloneTo), kStretchHeardMs / 10);
 }
 
 } // namespace
