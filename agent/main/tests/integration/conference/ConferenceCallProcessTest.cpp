@@ -2,9 +2,11 @@
 // this process (as the first-call test runs it) under Xvfb with openbox:
 // the station calls 2000 from the dial pad, then adds 2001 with the call
 // panel's conference button; the station mixes the conference itself.
-// Both parties hear the station's tone; 2001 hangs up and the conference
-// dissolves into the two-party call with 2000, whose media is renegotiated
-// out of the mix. The panel is photographed in the conference and after.
+// Each party (playing a tone of its own) hears the station's tone and the
+// other party's, never its own; 2001 hangs up and the conference dissolves
+// into the two-party call with 2000, whose media is renegotiated out of the
+// mix: 2000 hears the station alone. The panel is photographed in the
+// conference and after.
 #include "agent/main/tests/integration/ui/FirstCallWindowSteps.h"
 
 #include "agent/ui/managers/UIManager.h"
@@ -130,12 +132,18 @@ void ConferenceCallProcessTest::Scenario()
     ASSERT_NO_FATAL_FAILURE(Photograph(window, "conference-call-joined"));
     EXPECT_NE(PanelShowing(*container, "Active Call"), nullptr) << Statuses(*container);
 
-    // Three seconds of the conference: both parties hear the station.
+    // Three seconds of the conference: each party hears the station and
+    // the other party.
     const int64_t from = TestPeers::CRtpCaptureCheck::NowMicros();
     ASSERT_TRUE(PanelSecondsPass(*panel, kStretchSeconds));
     const int64_t to = TestPeers::CRtpCaptureCheck::NowMicros();
-    EXPECT_GE(HeardAt(first, kClientToneHz, from, to), kStretchHeardMs);
-    EXPECT_GE(HeardAt(second, kClientToneHz, from, to), kStretchHeardMs);
+    for (FirstCallAgent* agent : {&first, &second}) {
+        FirstCallAgent& other = agent == &first ? second : first;
+        EXPECT_GE(HeardAt(*agent, kClientToneHz, from, to), kStretchHeardMs) << agent->Extension();
+        EXPECT_GE(HeardAt(*agent, other.ToneHz(), from, to), kStretchHeardMs)
+            << agent->Extension() << " hears " << other.Extension();
+        EXPECT_LT(HeardAt(*agent, agent->ToneHz(), from, to), kStretchHeardMs / 10) << agent->Extension();
+    }
 
     // 2001 leaves: the conference ends, and the call with 2000 goes on,
     // re-offered out of the mix.
@@ -151,8 +159,10 @@ void ConferenceCallProcessTest::Scenario()
     EXPECT_NE(QeltoTest::FindWidgetWithText(*remaining, "2000"), nullptr);
     const int64_t afterFrom = TestPeers::CRtpCaptureCheck::NowMicros();
     ASSERT_TRUE(PanelSecondsPass(*remaining, 2));
+    const int64_t afterTo = TestPeers::CRtpCaptureCheck::NowMicros();
     capture.Stop();
-    EXPECT_GE(HeardAt(first, kClientToneHz, afterFrom, TestPeers::CRtpCaptureCheck::NowMicros()), kStretchHeardMs);
+    EXPECT_GE(HeardAt(first, kClientToneHz, afterFrom, afterTo), kStretchHeardMs);
+    EXPECT_LT(HeardAt(first, second.ToneHz(), afterFrom, afterTo), kStretchHeardMs / 10);
     ASSERT_TRUE(first.Control().Command("hangup", "", kPeerMs));
 }
 

@@ -46,9 +46,12 @@ constexpr const char* kRegistrarAddress = "127.0.0.2";
 constexpr const char* kStationExtension = "1000";
 // Bounds of a peer's answer and of the client's steps.
 constexpr int kPeerMs = 30000;
-// The tones are written at 16 kHz; baresip resamples them to the codec's
-// rate, and ends a call when its tone ends.
+// The client's tones are written at 16 kHz, the agents' at G.711's rate:
+// baresip sends those as they are (its resampler would take some 13 dB off
+// a tone at 1300 Hz), resamples them for a wideband call, and ends a call
+// when its tone ends.
 constexpr int kToneRate = 16000;
+constexpr int kAgentToneRate = 8000;
 constexpr int kToneMs = 180000;
 constexpr int16_t kToneAmplitude = 8000;
 // The client's microphone plays this tone into its calls.
@@ -67,13 +70,13 @@ public:
     bool Start(const TestPeers::CKamailioPeer& kamailio, std::string& error)
     {
         const std::string tone = m_folder.Path() + "/tone.wav";
-        if (!TestAudio::WriteTestWav(tone, TestAudio::MakeTone(kToneRate, m_toneHz, kToneMs, kToneAmplitude),
-                                     kToneRate)) {
+        if (!TestAudio::WriteTestWav(tone, TestAudio::MakeTone(kAgentToneRate, m_toneHz, kToneMs, kToneAmplitude),
+                                     kAgentToneRate)) {
             error = "cannot write " + tone;
             return false;
         }
         std::filesystem::create_directories(Records());
-        m_peer.PlayAndRecord(tone, kToneRate, Records());
+        m_peer.PlayAndRecord(tone, kAgentToneRate, Records());
         m_peer.RegisterWith(kamailio.Port(), "agent-" + m_extension, kamailio.Address());
         if (!m_peer.Start(error, m_extension))
             return false;
