@@ -1,0 +1,126 @@
+#pragma once
+// CCallController: the call logic of the H.323 button station, between the
+// core's session requests and the call server's lamps. It owns the call
+// table and the pending tasks, dispatches the core's call, conference,
+// feature and device messages, answers the small requests itself and
+// generates the session events the core follows calls by.
+//
+// Threads: the signal manager hands it call, audio and feature messages on
+// "tH323SignalMgr" holding the station's state lock; its own listener
+// "CallController" (device messages and timers) takes that lock for each
+// message, as the pending tasks' thread does for each time-out, so one
+// thread at a time works on the calls. Destroy it without holding that lock.
+#include "manager/h323/calls/CallControllerPorts.h"
+#include "manager/h323/calls/CallEvents.h"
+#include "manager/h323/calls/H323CallMgr.h"
+#include "manager/h323/calls/PendingTaskMgr.h"
+#include "manager/h323/calls/PendingTaskSteps.h"
+#include "manager/message/IMessageListenerObserver.h"
+#include "manager/message/MessageListener.h"
+
+namespace H323 {
+class CH323Config;
+}
+namespace Utils {
+class IThreadObserver;
+}
+namespace Msg {
+class CBaseResponse;
+class CCallSessionInfoListRequest;
+}
+
+namespace H323Control {
+
+class CDLTXMsgProcessor;
+class ICallControllerObserver;
+
+class CCallController : public IMessageListenerObserver, public ICallEvents, public IPendingTaskSteps {
+public:
+    explicit CCallController(CCallControllerPorts ports = {});
+    ~CCallController() override;
+    CCallController(const CCallController&) = delete;
+    CCallController& operator=(const CCallController&) = delete;
+
+    // The DLTX processor, the media manager's thread-observer side and the
+    // settings; the listener id is not used. False, and nothing changed,
+    // when one is missing or the listener does not start.
+    bool Initialize(CDLTXMsgProcessor* processor, Utils::IThreadObserver* mediaManager,
+                    const H323::CH323Config* config, int listenerId);
+    bool SetObserver(ICallControllerObserver* observer);
+    // Registered: the table and tasks start empty and the station is
+    // linked. Unregistered: the same, unless a connected call survives.
+    void SetRegistrationState(bool registered);
+    void ResetCallHandling();
+    bool IsRegistered() const { return m_registered; }
+
+    // Whether a call other than an idle, bridged-ringing or unselected one
+    // exists; false while unregistered.
+    bool GetNumLocalCalls();
+    Utils::CStringW GetSwitchRelease() const;
+
+    void OnMessageReceived(Msg::CBaseMessage* message) override;
+    using IMessageListenerObserver::OnMessageReceived;
+
+    // --- events to the core (CallControllerEvents.cpp) -----------------------
+    // 0, or 1 without a free call slot.
+    int GenerateIncomingCall(int button);
+    void GenerateSessionUpdatedEvent(int callIndex, int conferenceId, bool alwaysSend) override;
+    void GenerateEstablishedEvent(int callIndex, int conferenceId, const Utils::CStringW& remoteUserName) override;
+    void GenerateHeldEvent(int callIndex) override;
+    void GenerateConferenceHeldEvent(int conferenceIndex) override;
+    void GenerateUnheldEvent(int callIndex) override;
+    void GenerateConferenceResumedEvent(int conferenceIndex) override;
+    void GenerateSessionEndedEvent(int callIndex, const Utils::CStringW& cause) override;
+    void GenerateConferenceEndedEvent(int conferenceIndex) override;
+    void GenerateMessageWaitingEvent(bool waiting);
+    void GeneratePhoneDisplayEvent();
+    void GenerateCallSessionInfoListResponse(const Msg::CCallSessionInfoListRequest& request);
+    // Whether a caller name names a conference (any language the call
+    // server writes, or two question marks in a row).
+    static bool ContainsConferenceString(const Utils::CStringW& text);
+
+    // --- what the pending tasks have it do -----------------------------------
+    void RespondToRequest(const Msg::CBaseRequest& request, int resultCode) override;
+    void HandleRequestAgain(const Msg::CBaseRequest& request) override;
+    void ActivateCall(int callIndex, const Msg::CBaseRequest& request) override;
+    void ConferenceEnded(int conferenceIndex) override;
+    int SetHookState(bool onHook) override;
+    void ContinueSequence(CPendingTask& task, bool failure) override;
+    void SequenceTimedOut(CPendingTask& task) override;
+
+    CH323CallMgr& GetCallMgr() { return m_callMgr; }
+    CPendingTaskMgr& GetPendingTasks() { return m_pendingTasks; }
+    const H323::CH323Config* GetConfig() const { return m_config; }
+    int GetListenerId() const { return m_listener.GetListenerId(); }
+    int m_nSecondCall = -1;
+    int m_nOriginalRelatedCall = -1;
+
+private:
+    void Dispatch(const Msg::CBaseMessage& message);
+    void OnRequestApplyDialingRules(const Msg::CBaseMessage& message);
+    void OnRequestNormalizeNumber(const Msg::CBaseMessage& message);
+    void OnRequestMessageWaitingStatus(const Msg::CBaseMessage& message);
+    void OnRequestFeatureList(const Msg::CBaseMessage& message);
+    void ProcessFeatureInvocation(const Msg::CBaseMessage& message);
+    void OnRequestPhoneDisplay(const Msg::CBaseMessage& message);
+    void OnRequestPhoneOffHook(const Msg::CBaseMessage& message);
+    // Fills the response from the request with the code and its text and
+    // sends it back to the requester; `reason` replaces the code's text.
+    static void SendResponse(const Msg::CBaseRequest& request, Msg::CBaseResponse& response, int resultCode,
+                             const wchar_t* reason = nullptr);
+    static void Broadcast(const Msg::CBaseMessage& event);
+
+    CCallControllerPorts m_ports;
+    bool m_initialized = false;
+    bool m_registered = false;
+    bool m_offHook = false;
+    CDLTXMsgProcessor* m_pDLTXMsgProcess = nullptr;
+    const H323::CH323Config* m_config = nullptr;
+    ICallControllerObserver* m_observer = nullptr;
+    IStationCalls* m_pStationInfo = nullptr;
+    CMessageListener m_listener;
+    CH323CallMgr m_callMgr;
+    CPendingTaskMgr m_pendingTasks;
+};
+
+} // namespace H323Control

@@ -1,0 +1,71 @@
+#pragma once
+// The call controller's neighbours that its own work items do not build:
+// the dialing rules, the contact look-up, the station's button, hook and
+// feature operations, and the session, conference and call sequences that
+// turn requests into button presses. Each may be missing; the controller
+// then logs what it could not do.
+#include "core/base/StringW.h"
+
+#include <functional>
+
+class CContact;
+class CFeatureList;
+namespace Msg {
+class CBaseRequest;
+class CFeatureInvocationRequest;
+}
+namespace com { namespace qelto { namespace sip {
+class ZHSyncLock;
+}}}
+
+namespace H323Control {
+
+class ICallChannelState;
+class IStationCalls;
+struct CPendingTask;
+
+class IH323DialingRules {
+public:
+    virtual ~IH323DialingRules() = default;
+    virtual Utils::CStringW ApplyDialingRulesToNumber(const Utils::CStringW& number) = 0;
+    virtual Utils::CStringW NormalizeNumber(const Utils::CStringW& number, bool incomingCall) = 0;
+};
+
+// The station's buttons and hook: 0 success, 1 failure.
+class IStationButtons {
+public:
+    virtual ~IStationButtons() = default;
+    virtual int PressButton(int button) = 0;
+    virtual int PressComplexButton(const Msg::CFeatureInvocationRequest& request) = 0;
+    virtual int SetHookState(bool onHook) = 0;
+    // The station's features, as published.
+    virtual void UpdateFeatureList(CFeatureList& list) = 0;
+};
+
+// The session, conference and call sequences: the requests of the core that
+// become button presses and pending tasks, and the steps that follow a task.
+class ICallSequences {
+public:
+    virtual ~ICallSequences() = default;
+    virtual void HandleSessionRequest(const Msg::CBaseRequest& request) = 0;
+    virtual void ContinueSequence(CPendingTask& task, bool failure) = 0;
+    virtual void SequenceTimedOut(CPendingTask& task) = 0;
+    virtual void ActivateCall(int callIndex, const Msg::CBaseRequest& request) = 0;
+    virtual void ConferenceEnded(int conferenceIndex) = 0;
+};
+
+struct CCallControllerPorts {
+    // The station model, linked while the station is registered.
+    IStationCalls* station = nullptr;
+    IH323DialingRules* dialingRules = nullptr;
+    // The contact whose primary number is the contact's `primary`: 0 found.
+    std::function<int(CContact&)> contactFromExtension;
+    IStationButtons* buttons = nullptr;
+    ICallSequences* sequences = nullptr;
+    ICallChannelState* channel = nullptr;
+    // The station's state lock (the signal manager's): the controller's and
+    // the pending tasks' own threads take it for their whole work.
+    com::qelto::sip::ZHSyncLock* stateLock = nullptr;
+};
+
+} // namespace H323Control

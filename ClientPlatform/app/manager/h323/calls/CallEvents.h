@@ -1,0 +1,35 @@
+#pragma once
+// ICallEvents: the core events the call table has the call controller
+// generate when a call changes (the controller's generators).
+#include "core/base/StringW.h"
+
+namespace H323Control {
+
+class ICallEvents {
+public:
+    virtual ~ICallEvents() = default;
+
+    virtual void GenerateSessionUpdatedEvent(int callIndex, int conferenceId, bool alwaysSend) = 0;
+    virtual void GenerateEstablishedEvent(int callIndex, int conferenceId, const Utils::CStringW& remoteUserName) = 0;
+    virtual void GenerateHeldEvent(int callIndex) = 0;
+    virtual void GenerateConferenceHeldEvent(int conferenceIndex) = 0;
+    virtual void GenerateUnheldEvent(int callIndex) = 0;
+    virtual void GenerateConferenceResumedEvent(int conferenceIndex) = 0;
+    virtual void GenerateSessionEndedEvent(int callIndex, const Utils::CStringW& cause) = 0;
+    virtual void GenerateConferenceEndedEvent(int conferenceIndex) = 0;
+};
+
+// The protocol layers' state that removing the active conference reads: the
+// RAS client's TTS sockets and the call-signalling channel's call state (3
+// connected); the registration controller keeps whether the last active call
+// was a conference.
+class ICallChannelState {
+public:
+    virtual ~ICallChannelState() = default;
+
+    virtual bool HasTTSSocket() const = 0;
+    virtual int GetCallSignallingState() const = 0;
+    virtual void SetLastCallWasConference() = 0;
+};
+
+} // namespace H323Control
