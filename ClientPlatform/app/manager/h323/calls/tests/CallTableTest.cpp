@@ -84,15 +84,13 @@ TEST_F(CallTableTest, SlotsRoundRobinFromOneAndWrapAfter149)
 
 TEST_F(CallTableTest, AFreeSlotBehindThreeTakenOnesIsFoundAndOnlyAFullTableFails)
 {
-    for (int slot = 1; slot <= 3; ++slot)
+    for (int slot = 1; slot < kMaxCalls; ++slot)
         ASSERT_EQ(slot, m_table.CreateCall(10)->m_nCallIndex);
-    // The cursor back at the start: the next free slot is found, not given up.
-    for (int slot = 4; slot < kMaxCalls; ++slot)
-        m_table.CreateCall(10);
+    // From the cursor at 149, slots 1, 2 and 3 are taken and 4 is free.
     m_table.RemoveCall(4);
-    m_table.RemoveCall(2);
-    EXPECT_EQ(2, m_table.CreateCall(10)->m_nCallIndex);
-    EXPECT_EQ(4, m_table.CreateCall(10)->m_nCallIndex);
+    CH323Call* found = m_table.CreateCall(11);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(4, found->m_nCallIndex);
 
     LogCapture log;
     EXPECT_EQ(nullptr, m_table.CreateCall(10));
