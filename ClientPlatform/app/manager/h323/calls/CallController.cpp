@@ -3,7 +3,9 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/ZHSyncLock.h"
+#include "manager/h323/calls/MissingCallSequences.h"
 #include "manager/h323/calls/StationCalls.h"
+#include "message/CallSessionMessages.h"
 #include "message/MessageTypeIds.h"
 
 namespace H323Control {
@@ -16,7 +18,8 @@ constexpr int kTimerMessageCategory = 18;
 
 } // namespace
 
-CCallController::CCallController(CCallControllerPorts ports) : m_ports(std::move(ports))
+CCallController::CCallController(CCallControllerPorts ports)
+    : m_ports(std::move(ports)), m_missingSequences(std::make_unique<CMissingCallSequences>())
 {
     m_callMgr.SetCallController(this);
     m_callMgr.SetChannelState(m_ports.channel);
@@ -141,20 +144,12 @@ void CCallController::OnMessageReceived(Msg::CBaseMessage* message)
 
 void CCallController::HandleRequestAgain(const Msg::CBaseRequest& request)
 {
-    if (m_ports.sequences)
-        m_ports.sequences->HandleSessionRequest(request);
+    Sequences().HandleSessionRequest(request);
 }
 
-void CCallController::ActivateCall(int callIndex, const Msg::CBaseRequest& request)
+ICallSequences& CCallController::Sequences()
 {
-    if (m_ports.sequences)
-        m_ports.sequences->ActivateCall(callIndex, request);
-}
-
-void CCallController::ConferenceEnded(int conferenceIndex)
-{
-    if (m_ports.sequences)
-        m_ports.sequences->ConferenceEnded(conferenceIndex);
+    return m_ports.sequences ? *m_ports.sequences : *m_missingSequences;
 }
 
 int CCallController::SetHookState(bool onHook)
@@ -169,22 +164,19 @@ int CCallController::SetHookState(bool onHook)
     return result;
 }
 
-void CCallController::ContinueSequence(CPendingTask& task, bool failure)
+void CCallController::OnMakeCallTimeout(CPendingTask& task)
 {
-    if (m_ports.sequences)
-        m_ports.sequences->ContinueSequence(task, failure);
-    else
-        Utils::Log()->LogError(kControllerLog, L"ContinueSequence: task %d: no call sequences on this station",
-                               task.taskId);
-}
-
-void CCallController::SequenceTimedOut(CPendingTask& task)
-{
-    if (m_ports.sequences)
-        m_ports.sequences->SequenceTimedOut(task);
-    else
-        Utils::Log()->LogError(kControllerLog, L"SequenceTimedOut: task %d: no call sequences on this station",
-                               task.taskId);
+    SetHookState(true);
+    const int call = task.m_nCallIndex;
+    if (CH323CallMgr::IsValidCallIndex(call))
+        m_callMgr.SetCallState(call, eCALLSTATE_IDLE);
+    if (task.m_pRequest) {
+        Msg::CCreateSessionResponse response;
+        response.connectionId = call;
+        SendResponse(*task.m_pRequest, response, 6);
+    }
+    if (CH323CallMgr::IsValidCallIndex(call))
+        m_callMgr.RemoveCall(call);
 }
 
 } // namespace H323Control

@@ -12,11 +12,14 @@
 // thread at a time works on the calls. Destroy it without holding that lock.
 #include "manager/h323/calls/CallControllerPorts.h"
 #include "manager/h323/calls/CallEvents.h"
+#include "manager/h323/calls/CallSequences.h"
 #include "manager/h323/calls/H323CallMgr.h"
 #include "manager/h323/calls/PendingTaskMgr.h"
 #include "manager/h323/calls/PendingTaskSteps.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
+
+#include <memory>
 
 namespace H323 {
 class CH323Config;
@@ -82,11 +85,10 @@ public:
     // --- what the pending tasks have it do -----------------------------------
     void RespondToRequest(const Msg::CBaseRequest& request, int resultCode) override;
     void HandleRequestAgain(const Msg::CBaseRequest& request) override;
-    void ActivateCall(int callIndex, const Msg::CBaseRequest& request) override;
-    void ConferenceEnded(int conferenceIndex) override;
     int SetHookState(bool onHook) override;
-    void ContinueSequence(CPendingTask& task, bool failure) override;
-    void SequenceTimedOut(CPendingTask& task) override;
+    void OnMakeCallTimeout(CPendingTask& task) override;
+    // The sequences of the ports, or stand-ins that log each step and end it.
+    ICallSequences& Sequences() override;
 
     CH323CallMgr& GetCallMgr() { return m_callMgr; }
     CPendingTaskMgr& GetPendingTasks() { return m_pendingTasks; }
@@ -111,6 +113,7 @@ private:
     static void Broadcast(const Msg::CBaseMessage& event);
 
     CCallControllerPorts m_ports;
+    std::unique_ptr<ICallSequences> m_missingSequences;
     bool m_initialized = false;
     bool m_registered = false;
     bool m_offHook = false;

@@ -5,6 +5,7 @@
 #include "core/data/FeatureRecords.h"
 #include "manager/h323/H323ResultTexts.h"
 #include "manager/h323/calls/CallController.h"
+#include "manager/h323/calls/CallSequences.h"
 #include "manager/h323/calls/StationCalls.h"
 #include "manager/message/CoreMsgManager.h"
 #include "message/ApplicationMessages.h"
@@ -156,11 +157,7 @@ void CCallController::Dispatch(const Msg::CBaseMessage& message)
     const auto* request = dynamic_cast<const Msg::CBaseRequest*>(&message);
     if (!request)
         return;
-    if (m_ports.sequences)
-        m_ports.sequences->HandleSessionRequest(*request);
-    else
-        Utils::Log()->LogError(kDispatchLog, L"CallController: request %d: no call sequences on this station",
-                               message.typeId);
+    Sequences().HandleSessionRequest(*request);
 }
 
 void CCallController::OnRequestMessageWaitingStatus(const Msg::CBaseMessage& message)

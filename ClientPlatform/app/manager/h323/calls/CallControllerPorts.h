@@ -21,8 +21,8 @@ class ZHSyncLock;
 namespace H323Control {
 
 class ICallChannelState;
+class ICallSequences;
 class IStationCalls;
-struct CPendingTask;
 
 class IH323DialingRules {
 public:
@@ -40,18 +40,6 @@ public:
     virtual int SetHookState(bool onHook) = 0;
     // The station's features, as published.
     virtual void UpdateFeatureList(CFeatureList& list) = 0;
-};
-
-// The session, conference and call sequences: the requests of the core that
-// become button presses and pending tasks, and the steps that follow a task.
-class ICallSequences {
-public:
-    virtual ~ICallSequences() = default;
-    virtual void HandleSessionRequest(const Msg::CBaseRequest& request) = 0;
-    virtual void ContinueSequence(CPendingTask& task, bool failure) = 0;
-    virtual void SequenceTimedOut(CPendingTask& task) = 0;
-    virtual void ActivateCall(int callIndex, const Msg::CBaseRequest& request) = 0;
-    virtual void ConferenceEnded(int conferenceIndex) = 0;
 };
 
 struct CCallControllerPorts {

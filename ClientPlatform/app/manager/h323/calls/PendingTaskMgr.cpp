@@ -281,7 +281,7 @@ void CPendingTaskMgr::OnTimerExpired(int timerId)
         LogPendingTask(task);
         if ((task.m_nTriggerState & TRIGGER_TIMER) != 0) {
             ProcessTimerTask(task);
-        } else if (!m_controller) {
+        } else if (!m_controller || !m_calls) {
             Utils::Log()->LogError(kTaskMgrLog, L"OnTimerExpired: no call controller");
             return false;
         } else {

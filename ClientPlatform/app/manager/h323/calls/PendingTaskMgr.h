@@ -74,6 +74,11 @@ private:
     void ProcessTimerTask(CPendingTask& task);
     void ProcessTimeout(CPendingTask& task);
     void ProcessEndSessionTask(CPendingTask& task, bool failure);
+    void ProcessConferenceCallTask(CPendingTask& task, bool failure);
+    void ProcessConferenceNumberTask(CPendingTask& task, bool failure);
+    void ProcessConferenceError(CPendingTask& task);
+    void ProcessTransferCallTask(CPendingTask& task, bool failure);
+    void ProcessTransferTimeout(CPendingTask& task);
     // Takes the task out: its button forgets it, its timer stops and frees.
     void EraseTask(CPendingTask& task);
     void StopTimer(int slot);

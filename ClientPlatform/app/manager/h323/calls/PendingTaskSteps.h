@@ -1,15 +1,15 @@
 #pragma once
 // IPendingTaskSteps: what the pending-task manager has the call controller
 // do when a task completes, fails or times out: answer the task's request,
-// handle a request again, activate a call, end a conference, set the hook,
-// and run the next step of a call sequence (making a call, dialling from
-// the dial pad, transfer and conference) or that sequence's time-out.
+// handle it again, set the hook, end a make-call wait that timed out, and
+// the call sequences' next steps.
 namespace Msg {
 class CBaseRequest;
 }
 
 namespace H323Control {
 
+class ICallSequences;
 struct CPendingTask;
 
 class IPendingTaskSteps {
@@ -20,16 +20,11 @@ public:
     virtual void RespondToRequest(const Msg::CBaseRequest& request, int resultCode) = 0;
     // The request handled anew (its call was held on the way).
     virtual void HandleRequestAgain(const Msg::CBaseRequest& request) = 0;
-    virtual void ActivateCall(int callIndex, const Msg::CBaseRequest& request) = 0;
-    virtual void ConferenceEnded(int conferenceIndex) = 0;
     // 0 success.
     virtual int SetHookState(bool onHook) = 0;
-    // The next step of the task's call sequence (create-session,
-    // press-button, transfer and move-to-conference tasks); `failure` when
-    // the failure trigger ended the wait.
-    virtual void ContinueSequence(CPendingTask& task, bool failure) = 0;
-    // The time-out of such a sequence.
-    virtual void SequenceTimedOut(CPendingTask& task) = 0;
+    // A make-call wait timed out: on hook, the call ended, answered 6, removed.
+    virtual void OnMakeCallTimeout(CPendingTask& task) = 0;
+    virtual ICallSequences& Sequences() = 0;
 };
 
 } // namespace H323Control

@@ -1,5 +1,7 @@
 #pragma once
-// Records what the pending tasks have the call controller do.
+// Records what the pending tasks have the call controller and its call
+// sequences do, as short texts ("respond 75 6", "Transfer_CompleteSetup 2 3").
+#include "manager/h323/calls/CallSequences.h"
 #include "manager/h323/calls/PendingTask.h"
 #include "manager/h323/calls/PendingTaskSteps.h"
 #include "manager/message/BaseRequest.h"
@@ -11,32 +13,74 @@
 
 namespace callstest {
 
-class CFakeTaskSteps : public H323Control::IPendingTaskSteps {
+class CFakeTaskSteps : public H323Control::IPendingTaskSteps, public H323Control::ICallSequences {
 public:
-    void RespondToRequest(const Msg::CBaseRequest& request, int resultCode) override
+    using Task = H323Control::CPendingTask;
+    using Move = Msg::CMoveSessionToConferenceRequest;
+    using Transfer = Msg::CTransferSessionRequest;
+
+    // --- the controller ---
+    void RespondToRequest(const Msg::CBaseRequest& request, int code) override
     {
-        Note("respond " + std::to_string(request.typeId) + " " + std::to_string(resultCode));
+        Note("respond " + std::to_string(request.typeId) + " " + std::to_string(code));
     }
-    void HandleRequestAgain(const Msg::CBaseRequest& request) override
+    void HandleRequestAgain(const Msg::CBaseRequest& request) override { Note("again " + std::to_string(request.typeId)); }
+    int SetHookState(bool onHook) override { return Note(onHook ? "on hook" : "off hook"); }
+    void OnMakeCallTimeout(Task& task) override { Note("make call timed out " + std::to_string(task.taskId)); }
+    H323Control::ICallSequences& Sequences() override { return *this; }
+
+    // --- the sequences ---
+    void HandleSessionRequest(const Msg::CBaseRequest& request) override
     {
-        Note("again " + std::to_string(request.typeId));
+        Note("request " + std::to_string(request.typeId));
     }
-    void ActivateCall(int call, const Msg::CBaseRequest&) override { Note("activate " + std::to_string(call)); }
-    void ConferenceEnded(int conference) override { Note("conference ended " + std::to_string(conference)); }
-    int SetHookState(bool onHook) override
+    void ActivateCall(int call, const Msg::CBaseRequest&) override { Note("activate", call); }
+    void ConferenceEnded(int conference) override { Note("conference ended", conference); }
+    void MakeCall(const Msg::CCreateSessionRequest&) override { Note("MakeCall"); }
+    void ProcessMakeCallTask(Task& task) override
     {
-        Note(onHook ? "on hook" : "off hook");
-        return 0;
+        Note("ProcessMakeCallTask");
+        if (onMakeCallTask)
+            onMakeCallTask(task);
     }
-    void ContinueSequence(H323Control::CPendingTask& task, bool failure) override
+    void DialCallFromDialpad(Task&) override { Note("DialCallFromDialpad"); }
+    void DialAccessCode(int call) override { Note("DialAccessCode", call); }
+    void DialButtonAccessCode(const Msg::CPressButtonRequest&) override { Note("DialButtonAccessCode"); }
+    void CWCFeature_Invoke(int button) override { Note("CWCFeature_Invoke", button); }
+    void ComplexFeature_Invoke(const Msg::CFeatureInvocationRequest&) override { Note("ComplexFeature_Invoke"); }
+    int Transfer_Timeout(const Transfer&, int call) override { return Note("Transfer_Timeout", call); }
+    int Transfer_DialConsultCall(const Transfer&) override { return Note("Transfer_DialConsultCall"); }
+    int Transfer_ActivateConsultCall(const Transfer&, int call) override
     {
-        Note("continue " + std::to_string(task.taskId) + (failure ? " failed" : ""));
-        if (onContinue)
-            onContinue(task);
+        return Note("Transfer_ActivateConsultCall", call);
     }
-    void SequenceTimedOut(H323Control::CPendingTask& task) override
+    int Transfer_CompleteSetup(const Transfer&, int first, int second) override
     {
-        Note("sequence timed out " + std::to_string(task.taskId));
+        return Note("Transfer_CompleteSetup", first, second);
+    }
+    int Conference_Error(const Move&, int first, int second) override { return Note("Conference_Error", first, second); }
+    int Conference_DialConsultCall(const Move&) override { return Note("Conference_DialConsultCall"); }
+    int Conference_ActivateCall(const Move&, int call) override { return Note("Conference_ActivateCall", call); }
+    int Conference_StartConference(const Move&, int first) override { return Note("Conference_StartConference", first); }
+    int Conference_CompleteConf(const Move&, int first, int consult) override
+    {
+        return Note("Conference_CompleteConf", first, consult);
+    }
+    int Conference_ActivateConsultCall(const Move&, int first, int consult) override
+    {
+        return Note("Conference_ActivateConsultCall", first, consult);
+    }
+    int Conference_Merged(const Move&, int first, int consult) override
+    {
+        return Note("Conference_Merged", first, consult);
+    }
+    int ConferenceNumber_CompleteConference(const Move&, int first, int second) override
+    {
+        return Note("ConferenceNumber_CompleteConference", first, second);
+    }
+    int ConferenceNumber_Merged(const Move&, int first, int consult) override
+    {
+        return Note("ConferenceNumber_Merged", first, consult);
     }
 
     std::vector<std::string> Steps() const
@@ -49,13 +93,20 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_steps.clear();
     }
-    std::function<void(H323Control::CPendingTask&)> onContinue;
+    // What the steps that give a result return.
+    int stepResult = 0;
+    std::function<void(Task&)> onMakeCallTask;
 
 private:
-    void Note(const std::string& step)
+    int Note(std::string step, int first = -2, int second = -2)
     {
+        if (first != -2)
+            step += " " + std::to_string(first);
+        if (second != -2)
+            step += " " + std::to_string(second);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_steps.push_back(step);
+        return stepResult;
     }
     mutable std::mutex m_mutex;
     std::vector<std::string> m_steps;

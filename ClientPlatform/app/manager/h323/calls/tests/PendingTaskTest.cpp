@@ -124,11 +124,11 @@ TEST_F(PendingTaskTest, HookServiceLinkAndRingbackTriggersReachEveryTask)
 
 TEST_F(PendingTaskTest, ATaskAddedWhileOneIsProcessedWaitsForTheNextTrigger)
 {
-    m_steps.onContinue = [this](CPendingTask&) {
+    m_steps.onMakeCallTask = [this](CPendingTask&) {
         if (m_tasks.GetCount() == 1)
             AddTask(Make<Msg::CHoldSessionRequest>(), 3, TRIGGER_WINK);
     };
-    AddTask(Make<Msg::CTransferSessionRequest>(), 3, TRIGGER_WINK);
+    AddTask(Make<Msg::CCreateSessionRequest>(), 3, TRIGGER_WINK);
     m_tasks.ProcessTrigger(3, kGreen, 2);
     EXPECT_EQ(1u, m_steps.Steps().size());
     EXPECT_EQ(1, m_tasks.GetCount());
@@ -155,13 +155,15 @@ TEST_F(PendingTaskTest, TimeOutsAnswerByTheKindOfRequest)
     AddTask(Make<Msg::CConferenceHoldRequest>(), 3, TRIGGER_WINK, 100);
     AddTask(Make<Msg::CFeatureInvocationRequest>(), 3, TRIGGER_GREEN_ON, 100);
     AddTask(Make<Msg::CEndSessionRequest>(), 3, TRIGGER_GREEN_OFF, 100);
-    const int transfer = AddTask(Make<Msg::CTransferSessionRequest>(), 3, TRIGGER_FLUTTER, 100);
+    AddTask(Make<Msg::CTransferSessionRequest>(), 3, TRIGGER_FLUTTER, 100);
+    AddTask(Make<Msg::CMoveSessionToConferenceRequest>(), 3, TRIGGER_FLUTTER, 100);
+    const int makeCall = AddTask(Make<Msg::CCreateSessionRequest>(), 3, TRIGGER_GREEN_ON, 100);
     const int kept = AddTask(Make<Msg::CHoldSessionRequest>(), 3, TRIGGER_WINK);
-    ExpireShortTimers(7);
+    ExpireShortTimers(9);
     Steps steps = m_steps.Steps();
     std::sort(steps.begin(), steps.end());
-    EXPECT_EQ((Steps{"respond 632 6", "respond 64 6", "respond 67 1", "respond 75 6", "respond 78 6", "respond 81 6",
-                     "sequence timed out " + std::to_string(transfer)}),
+    EXPECT_EQ((Steps{"Conference_Error -1 -1", "Transfer_Timeout -1", "make call timed out " + std::to_string(makeCall),
+                     "respond 632 6", "respond 64 6", "respond 67 1", "respond 75 6", "respond 78 6", "respond 81 6"}),
               steps);
     EXPECT_TRUE(bustest::WaitUntil([&] { return m_tasks.GetCount() == 1; }));
     EXPECT_NE(nullptr, m_tasks.FindTask(kept));
@@ -213,6 +215,176 @@ TEST_F(PendingTaskTest, AnEndSessionTaskEndsItsGroupAndAConference)
     EXPECT_EQ((Steps{"conference ended " + std::to_string(conference), "respond 67 0"}), m_steps.Steps());
     EXPECT_EQ(0, m_tasks.GetCount());
     m_calls.RemoveAllCalls();
+}
+
+} // namespace
+
+namespace {
+
+// A call in the state on the button, its events going nowhere.
+class CSilentEvents : public ICallEvents {
+public:
+    void GenerateSessionUpdatedEvent(int, int, bool) override {}
+    void GenerateEstablishedEvent(int, int, const Utils::CStringW&) override {}
+    void GenerateHeldEvent(int) override {}
+    void GenerateConferenceHeldEvent(int) override {}
+    void GenerateUnheldEvent(int) override {}
+    void GenerateConferenceResumedEvent(int) override {}
+    void GenerateSessionEndedEvent(int, const Utils::CStringW&) override {}
+    void GenerateConferenceEndedEvent(int) override {}
+};
+
+class SequenceTaskTest : public PendingTaskTest {
+protected:
+    void SetUp() override
+    {
+        PendingTaskTest::SetUp();
+        m_calls.SetCallController(&m_silent);
+    }
+    void TearDown() override
+    {
+        m_calls.RemoveAllCalls();
+        PendingTaskTest::TearDown();
+    }
+    int CallIn(int button, int state)
+    {
+        const int call = m_calls.CreateCall(button)->m_nCallIndex;
+        if (state != eCALLSTATE_NEW)
+            m_calls.SetCallState(call, state);
+        return call;
+    }
+    // Runs the task on button 3 of `call` when its wink comes; the steps taken.
+    Steps Run(std::unique_ptr<Msg::CBaseRequest> request, int call, int button = 3)
+    {
+        CPendingTask task;
+        task.m_pRequest = std::move(request);
+        task.m_nCallIndex = call;
+        task.button = button;
+        task.m_nTriggerState = TRIGGER_WINK;
+        EXPECT_TRUE(m_tasks.Add(std::move(task), kLongTimeoutMs));
+        m_tasks.ProcessTrigger(3, kGreen, 2);
+        const Steps steps = m_steps.Steps();
+        m_steps.Clear();
+        return steps;
+    }
+
+    CSilentEvents m_silent;
+};
+
+TEST_F(SequenceTaskTest, AConferenceTaskTakesTheStepTheCallStatesCallFor)
+{
+    struct SCase {
+        int callState;
+        int otherState;
+        bool consultAndInitiate;
+        std::string step; // with the task's call as 1 and the other call as 2
+    };
+    const std::vector<SCase> cases = {
+        {eCALLSTATE_HELD, eCALLSTATE_HELD, false, "Conference_ActivateCall 2"},
+        {eCALLSTATE_CONNECTED, eCALLSTATE_HELD, false, "Conference_StartConference 1"},
+        {eCALLSTATE_CONNECTED, eCALLSTATE_SOFT_HELD, false, "Conference_CompleteConf 1 2"},
+        {eCALLSTATE_CONNECTED, eCALLSTATE_ALERTING, false, "Conference_CompleteConf 1 2"},
+        {eCALLSTATE_SOFT_HELD, eCALLSTATE_CONNECTED, false, "Conference_ActivateConsultCall 1 2"},
+        {eCALLSTATE_SOFT_HELD, eCALLSTATE_CONNECTED, true, ""},
+        {eCALLSTATE_IDLE, eCALLSTATE_CONNECTED, false, "Conference_Merged 1 2"},
+    };
+    for (const SCase& c : cases) {
+        const int call = CallIn(3, c.callState);
+        const int other = CallIn(4, c.otherState);
+        auto request = std::make_unique<Msg::CMoveSessionToConferenceRequest>();
+        request->conferenceId = call;
+        request->connectionId.Set(other);
+        request->consult.Set(c.consultAndInitiate);
+        request->initiate.Set(c.consultAndInitiate);
+        const Steps expected = c.step.empty() ? Steps{} : Steps{c.step};
+        EXPECT_EQ(expected, Run(std::move(request), call)) << c.callState << "/" << c.otherState;
+        m_calls.RemoveAllCalls();
+    }
+}
+
+TEST_F(SequenceTaskTest, AConferenceByNumberFailsOnBrokenFlutterAndMergesWhenIdle)
+{
+    const int call = CallIn(3, eCALLSTATE_CONNECTED);
+    const int partner = CallIn(4, eCALLSTATE_CONNECTED);
+    m_calls.SetXferRelatedCall(call, partner);
+    auto byNumber = std::make_unique<Msg::CMoveSessionToConferenceRequest>();
+    byNumber->conferenceId = call;
+    EXPECT_EQ((Steps{"ConferenceNumber_CompleteConference 1 2"}), Run(std::move(byNumber), call));
+
+    // A merged conference drops the rest of its sequence.
+    m_calls.SetCallState(call, eCALLSTATE_IDLE);
+    CPendingTask first;
+    const int group = first.taskId;
+    first.m_pRequest = std::make_unique<Msg::CMoveSessionToConferenceRequest>();
+    first.m_nCallIndex = call;
+    first.button = 3;
+    first.m_nTriggerState = TRIGGER_GREEN_OFF;
+    ASSERT_TRUE(m_tasks.Add(std::move(first), kLongTimeoutMs));
+    AddTask(std::make_unique<Msg::CMoveSessionToConferenceRequest>(), 4, TRIGGER_GREEN_OFF, kLongTimeoutMs, group);
+    m_tasks.ProcessTrigger(3, kGreen, 0);
+    EXPECT_EQ((Steps{"ConferenceNumber_Merged 1 -1"}), m_steps.Steps());
+    EXPECT_EQ(0, m_tasks.GetCount());
+    m_steps.Clear();
+
+    // The failure trigger of a conference: its error step, then the group goes.
+    const int lead = AddTask(std::make_unique<Msg::CMoveSessionToConferenceRequest>(), 3, TRIGGER_GREEN_ON);
+    AddTask(std::make_unique<Msg::CMoveSessionToConferenceRequest>(), -1, TRIGGER_GREEN_ON, kLongTimeoutMs, lead);
+    m_tasks.ProcessTrigger(3, kGreen, kBrokenFlutter);
+    EXPECT_EQ((Steps{"Conference_Error -1 -1"}), m_steps.Steps());
+    EXPECT_EQ(0, m_tasks.GetCount());
+}
+
+TEST_F(SequenceTaskTest, ATransferTaskTakesTheStepTheCallStatesCallFor)
+{
+    const int call = CallIn(3, eCALLSTATE_SOFT_HELD);
+    const int target = CallIn(4, eCALLSTATE_HELD);
+    auto consult = std::make_unique<Msg::CTransferSessionRequest>();
+    consult->connectionId = call;
+    consult->transferTargetConnectionId.Set(target);
+    EXPECT_EQ((Steps{"Transfer_ActivateConsultCall 2"}), Run(std::move(consult), call));
+    auto toNumber = std::make_unique<Msg::CTransferSessionRequest>();
+    toNumber->connectionId = call;
+    EXPECT_EQ(Steps{}, Run(std::move(toNumber), call));
+
+    m_calls.SetCallState(call, eCALLSTATE_CONNECTED);
+    m_calls.SetXferRelatedCall(call, target);
+    EXPECT_EQ((Steps{"Transfer_CompleteSetup 1 2"}), Run(std::make_unique<Msg::CTransferSessionRequest>(), call));
+
+    // Both calls gone from the station: the transfer is done.
+    m_calls.SetCallState(call, eCALLSTATE_IDLE);
+    m_calls.SetCallState(target, eCALLSTATE_IDLE);
+    EXPECT_EQ((Steps{"respond 72 0"}), Run(std::make_unique<Msg::CTransferSessionRequest>(), call));
+    // The partner still talks: no answer, the transfer links cleared.
+    m_calls.SetCallState(target, eCALLSTATE_CONNECTED);
+    EXPECT_EQ(Steps{}, Run(std::make_unique<Msg::CTransferSessionRequest>(), call));
+    EXPECT_EQ(-1, m_calls.GetXferRelatedCall(call));
+    EXPECT_EQ(-1, m_calls.GetXferRelatedCall(target));
+
+    EXPECT_EQ((Steps{"Transfer_DialConsultCall"}), Run(std::make_unique<Msg::CTransferSessionRequest>(), -1, -1));
+}
+
+TEST_F(SequenceTaskTest, ATimerTaskConnectsTheCallOrGoesOnHook)
+{
+    const int dialing = CallIn(3, eCALLSTATE_DIALING);
+    CPendingTask wait;
+    wait.m_pRequest = std::make_unique<Msg::CCreateSessionRequest>();
+    wait.m_nCallIndex = dialing;
+    wait.button = 3;
+    wait.m_nTriggerState = TRIGGER_TIMER;
+    ASSERT_TRUE(m_tasks.Add(std::move(wait), 100));
+    ExpireShortTimers(2);
+    EXPECT_EQ((Steps{"respond 45 0", "DialAccessCode 1"}), m_steps.Steps());
+    EXPECT_EQ(eCALLSTATE_CONNECTED, m_calls.GetCallState(dialing));
+    m_steps.Clear();
+
+    m_calls.SetCallState(dialing, eCALLSTATE_DENIED);
+    CPendingTask refused;
+    refused.m_pRequest = std::make_unique<Msg::CCreateSessionRequest>();
+    refused.m_nCallIndex = dialing;
+    refused.m_nTriggerState = TRIGGER_TIMER;
+    ASSERT_TRUE(m_tasks.Add(std::move(refused), 100));
+    ExpireShortTimers(2);
+    EXPECT_EQ((Steps{"on hook", "respond 45 1"}), m_steps.Steps());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "manager/h323/H323Config.h"
 #include "manager/h323/calls/CallController.h"
 #include "manager/h323/calls/CallControllerObserver.h"
+#include "manager/h323/calls/MissingCallSequences.h"
 #include "manager/h323/calls/tests/FakeStation.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "manager/message/CoreMsgManager.h"
@@ -49,7 +50,7 @@ public:
 
 // Presses of the core's dial pad, handled on the controller's own listener:
 // each rings and ends a call of the last button.
-class CPressHandler : public ICallSequences {
+class CPressHandler : public CMissingCallSequences {
 public:
     void HandleSessionRequest(const Msg::CBaseRequest&) override
     {
@@ -60,10 +61,6 @@ public:
         }
         ++handled;
     }
-    void ContinueSequence(CPendingTask&, bool) override {}
-    void SequenceTimedOut(CPendingTask&) override {}
-    void ActivateCall(int, const Msg::CBaseRequest&) override {}
-    void ConferenceEnded(int) override {}
 
     CH323CallMgr* calls = nullptr; // the controller's
     std::atomic<int> handled{0};
