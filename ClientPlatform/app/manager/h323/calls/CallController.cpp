@@ -112,8 +112,8 @@ bool CCallController::GetNumLocalCalls()
         if (call->m_nCallIndex == -1)
             continue;
         const int state = call->m_eCallState;
-        if (state != eCALLSTATE_FREE && state != eCALLSTATE_IDLE && state != eCALLSTATE_ALERTING_BRIDGED
-            && state != eCALLSTATE_CONNECTED_INACTIVE)
+        if (state != eCALLSTATE_FREE && state != eCALLSTATE_IDLE && state != eCALLSTATE_ALERTING_BRIDGED &&
+            state != eCALLSTATE_CONNECTED_INACTIVE)
             return true;
     }
     return false;

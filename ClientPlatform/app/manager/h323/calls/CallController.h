@@ -30,7 +30,7 @@ class IThreadObserver;
 namespace Msg {
 class CBaseResponse;
 class CCallSessionInfoListRequest;
-}
+} // namespace Msg
 
 namespace H323Control {
 
@@ -47,8 +47,8 @@ public:
     // The DLTX processor, the media manager's thread-observer side and the
     // settings; the listener id is not used. False, and nothing changed,
     // when one is missing or the listener does not start.
-    bool Initialize(CDLTXMsgProcessor* processor, Utils::IThreadObserver* mediaManager,
-                    const H323::CH323Config* config, int listenerId);
+    bool Initialize(CDLTXMsgProcessor* processor, Utils::IThreadObserver* mediaManager, const H323::CH323Config* config,
+                    int listenerId);
     bool SetObserver(ICallControllerObserver* observer);
     // Registered: the table and tasks start empty and the station is
     // linked. Unregistered: the same, unless a connected call survives.

@@ -76,19 +76,19 @@ bool CopyRequestId(const Msg::CBaseRequest& request, Msg::CBaseResponse& respons
 void CopyCallIds(const Msg::CBaseRequest& request, Msg::CBaseResponse& response)
 {
     using namespace Msg;
-    CopyRequestId(request, response, &CJoinSessionRequest::connectionId, &CJoinSessionResponse::connectionId)
-        || CopyRequestId(request, response, &CEndSessionRequest::connectionId, &CEndSessionResponse::connectionId)
-        || CopyRequestId(request, response, &CHoldSessionRequest::connectionId, &CHoldSessionResponse::connectionId)
-        || CopyRequestId(request, response, &CUnholdSessionRequest::connectionId, &CUnholdSessionResponse::connectionId)
-        || CopyRequestId(request, response, &CAcceptSessionRequest::connectionId, &CAcceptSessionResponse::connectionId)
-        || CopyRequestId(request, response, &CTransferSessionRequest::connectionId,
-                         &CTransferSessionResponse::connectionId)
-        || CopyRequestId(request, response, &CConferenceHoldRequest::conferenceId,
-                         &CConferenceHoldResponse::conferenceId)
-        || CopyRequestId(request, response, &CConferenceResumeRequest::conferenceId,
-                         &CConferenceResumeResponse::conferenceId)
-        || CopyRequestId(request, response, &CMoveSessionToConferenceRequest::conferenceId,
-                         &CMoveSessionToConferenceResponse::conferenceId);
+    CopyRequestId(request, response, &CJoinSessionRequest::connectionId, &CJoinSessionResponse::connectionId) ||
+        CopyRequestId(request, response, &CEndSessionRequest::connectionId, &CEndSessionResponse::connectionId) ||
+        CopyRequestId(request, response, &CHoldSessionRequest::connectionId, &CHoldSessionResponse::connectionId) ||
+        CopyRequestId(request, response, &CUnholdSessionRequest::connectionId, &CUnholdSessionResponse::connectionId) ||
+        CopyRequestId(request, response, &CAcceptSessionRequest::connectionId, &CAcceptSessionResponse::connectionId) ||
+        CopyRequestId(request, response, &CTransferSessionRequest::connectionId,
+                      &CTransferSessionResponse::connectionId) ||
+        CopyRequestId(request, response, &CConferenceHoldRequest::conferenceId,
+                      &CConferenceHoldResponse::conferenceId) ||
+        CopyRequestId(request, response, &CConferenceResumeRequest::conferenceId,
+                      &CConferenceResumeResponse::conferenceId) ||
+        CopyRequestId(request, response, &CMoveSessionToConferenceRequest::conferenceId,
+                      &CMoveSessionToConferenceResponse::conferenceId);
 }
 
 } // namespace
@@ -231,7 +231,8 @@ void CCallController::ProcessFeatureInvocation(const Msg::CBaseMessage& message)
         Utils::Log()->LogDebug(kDispatchSignalLog, L"m_Feature.m_sType = %s, szTemp = %s\n",
                                request->feature.type.GetString(), L"complex");
         if (!m_ports.buttons)
-            Utils::Log()->LogError(kDispatchSignalLog, L"ProcessFeatureInvocation: the station's buttons are not available\n");
+            Utils::Log()->LogError(kDispatchSignalLog,
+                                   L"ProcessFeatureInvocation: the station's buttons are not available\n");
         else if (request->feature.type == L"complex")
             result = m_ports.buttons->PressComplexButton(*request);
         else

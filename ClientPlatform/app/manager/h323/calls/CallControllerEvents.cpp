@@ -119,8 +119,8 @@ void CCallController::GenerateSessionUpdatedEvent(int callIndex, int conferenceI
     Msg::CSessionUpdatedEvent updated;
     updated.connectionId = callIndex;
     updated.CallState.Set(state);
-    updated.remoteSession = state == eCALLSTATE_ALERTING_BRIDGED || state == eCALLSTATE_CONNECTED_INACTIVE
-        || (bridged && state == eCALLSTATE_NEW);
+    updated.remoteSession = state == eCALLSTATE_ALERTING_BRIDGED || state == eCALLSTATE_CONNECTED_INACTIVE ||
+                            (bridged && state == eCALLSTATE_NEW);
     const Utils::CStringW number = m_pStationInfo ? m_pStationInfo->GetCallNumber(button) : Utils::CStringW();
     const Utils::CStringW name = m_pStationInfo ? m_pStationInfo->GetCallName(button) : Utils::CStringW();
     updated.remoteAddress.Set(number);
@@ -145,9 +145,9 @@ void CCallController::GenerateSessionUpdatedEvent(int callIndex, int conferenceI
 
 void CCallController::GenerateEstablishedEvent(int callIndex, int conferenceId, const Utils::CStringW& remoteUserName)
 {
-    Utils::Log()->LogDebug(kEventsLog,
-                           L"GenerateEstablishedEvent(nCallIndex = %d, int nConferenceId = %d, CString sRemoteUserName = %s\n",
-                           callIndex, conferenceId, remoteUserName.GetString());
+    Utils::Log()->LogDebug(
+        kEventsLog, L"GenerateEstablishedEvent(nCallIndex = %d, int nConferenceId = %d, CString sRemoteUserName = %s\n",
+        callIndex, conferenceId, remoteUserName.GetString());
     if (callIndex == -1) {
         Utils::Log()->LogError(kEventsLog, L"GenerateEstablishedEvent enters with nCallIndex = -1\n");
         return;

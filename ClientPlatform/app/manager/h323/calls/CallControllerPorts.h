@@ -1,9 +1,9 @@
 #pragma once
-// The call controller's neighbours that its own work items do not build:
-// the dialing rules, the contact look-up, the station's button, hook and
-// feature operations, and the session, conference and call sequences that
-// turn requests into button presses. Each may be missing; the controller
-// then logs what it could not do.
+// The call controller's neighbours: the station model, the dialing rules,
+// the contact look-up, the station's button, hook and feature operations,
+// the call sequences (CallSequences.h), the call-signalling state and the
+// station's state lock. Each may be missing; the controller then logs what
+// it could not do.
 #include "core/base/StringW.h"
 
 #include <functional>
@@ -13,10 +13,14 @@ class CFeatureList;
 namespace Msg {
 class CBaseRequest;
 class CFeatureInvocationRequest;
-}
-namespace com { namespace qelto { namespace sip {
+} // namespace Msg
+namespace com {
+namespace qelto {
+namespace sip {
 class ZHSyncLock;
-}}}
+}
+} // namespace qelto
+} // namespace com
 
 namespace H323Control {
 

@@ -13,7 +13,7 @@ class CFeatureInvocationRequest;
 class CMoveSessionToConferenceRequest;
 class CPressButtonRequest;
 class CTransferSessionRequest;
-}
+} // namespace Msg
 
 namespace H323Control {
 
@@ -45,7 +45,8 @@ public:
     virtual int Transfer_CompleteSetup(const Msg::CTransferSessionRequest& request, int firstCall, int secondCall) = 0;
 
     // --- conference ---
-    virtual int Conference_Error(const Msg::CMoveSessionToConferenceRequest& request, int firstCall, int secondCall) = 0;
+    virtual int Conference_Error(const Msg::CMoveSessionToConferenceRequest& request, int firstCall,
+                                 int secondCall) = 0;
     virtual int Conference_DialConsultCall(const Msg::CMoveSessionToConferenceRequest& request) = 0;
     virtual int Conference_ActivateCall(const Msg::CMoveSessionToConferenceRequest& request, int callIndex) = 0;
     virtual int Conference_StartConference(const Msg::CMoveSessionToConferenceRequest& request, int firstCall) = 0;
@@ -55,8 +56,8 @@ public:
                                                int consultCall) = 0;
     virtual int Conference_Merged(const Msg::CMoveSessionToConferenceRequest& request, int firstCall,
                                   int consultCall) = 0;
-    virtual int ConferenceNumber_CompleteConference(const Msg::CMoveSessionToConferenceRequest& request,
-                                                    int firstCall, int secondCall) = 0;
+    virtual int ConferenceNumber_CompleteConference(const Msg::CMoveSessionToConferenceRequest& request, int firstCall,
+                                                    int secondCall) = 0;
     virtual int ConferenceNumber_Merged(const Msg::CMoveSessionToConferenceRequest& request, int firstCall,
                                         int consultCall) = 0;
 };

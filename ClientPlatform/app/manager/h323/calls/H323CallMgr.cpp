@@ -252,8 +252,8 @@ bool CH323CallMgr::RemoveCall(int index)
         return true;
     }
     if (index == m_activeCall) {
-        if (call->m_pConference && m_channel
-            && !(m_channel->HasTTSSocket() && m_channel->GetCallSignallingState() == 3))
+        if (call->m_pConference && m_channel &&
+            !(m_channel->HasTTSSocket() && m_channel->GetCallSignallingState() == 3))
             m_channel->SetLastCallWasConference();
         SetActiveCall(-1);
         Utils::Log()->LogDebug(kCallMgrLog, L"RemoveCall: %d activeCall=%d", index, m_activeCall);
@@ -429,8 +429,8 @@ bool CH323CallMgr::IsConfSetupInProgress(int index) const
 void CH323CallMgr::SetConfSetupInProgress(int index, bool inProgress)
 {
     if (!IsConferenceCall(index)) {
-        Utils::Log()->LogError(kCallMgrLog, L"H323CallMgr:SetConfSetupInProgress: nCallInidex %d is not a conference handle",
-                               index);
+        Utils::Log()->LogError(kCallMgrLog,
+                               L"H323CallMgr:SetConfSetupInProgress: nCallInidex %d is not a conference handle", index);
         return;
     }
     m_calls[index].m_pConference->setupInProgress = inProgress;
@@ -439,8 +439,8 @@ void CH323CallMgr::SetConfSetupInProgress(int index, bool inProgress)
 bool CH323CallMgr::IsConferenceEstablished(int index) const
 {
     if (!IsConferenceCall(index)) {
-        Utils::Log()->LogError(kCallMgrLog, L"H323CallMgr:IsConferenceEstablished: nCallIndex %d is not a conference handle",
-                               index);
+        Utils::Log()->LogError(kCallMgrLog,
+                               L"H323CallMgr:IsConferenceEstablished: nCallIndex %d is not a conference handle", index);
         return false;
     }
     return m_calls[index].m_pConference->established;
@@ -449,9 +449,8 @@ bool CH323CallMgr::IsConferenceEstablished(int index) const
 void CH323CallMgr::SetConferenceEstablishedState(int index, bool established)
 {
     if (!IsConferenceCall(index)) {
-        Utils::Log()->LogError(kCallMgrLog,
-                               L"H323CallMgr:SetConferenceEstablishedState: nCallIndex %d is not a conference handle",
-                               index);
+        Utils::Log()->LogError(
+            kCallMgrLog, L"H323CallMgr:SetConferenceEstablishedState: nCallIndex %d is not a conference handle", index);
         return;
     }
     m_calls[index].m_pConference->established = established;

@@ -29,8 +29,7 @@ public:
                                 int consultCall) override;
     int Conference_ActivateConsultCall(const Msg::CMoveSessionToConferenceRequest& request, int firstCall,
                                        int consultCall) override;
-    int Conference_Merged(const Msg::CMoveSessionToConferenceRequest& request, int firstCall,
-                          int consultCall) override;
+    int Conference_Merged(const Msg::CMoveSessionToConferenceRequest& request, int firstCall, int consultCall) override;
     int ConferenceNumber_CompleteConference(const Msg::CMoveSessionToConferenceRequest& request, int firstCall,
                                             int secondCall) override;
     int ConferenceNumber_Merged(const Msg::CMoveSessionToConferenceRequest& request, int firstCall,

@@ -33,7 +33,7 @@ struct CPendingTask {
     std::unique_ptr<Msg::CBaseRequest> m_pRequest;
     int button = -1; // -1: any call-appearance button
     int m_nTriggerState = 0;
-    int timer = -1; // the timer slot, 0 to 99
+    int timer = -1;         // the timer slot, 0 to 99
     int relatedTaskId = -1; // the task's group
 };
 

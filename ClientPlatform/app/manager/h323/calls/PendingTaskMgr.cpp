@@ -170,8 +170,8 @@ bool CPendingTaskMgr::HandleTrigger(int bits, int button)
                 Utils::Log()->LogDebug(kTaskMgrLog, L"m_nTriggerState == 0");
                 return true;
             }
-            const bool matches = button == -1 || task.button == button
-                || (task.button == -1 && station->IsCallAppearance(button));
+            const bool matches =
+                button == -1 || task.button == button || (task.button == -1 && station->IsCallAppearance(button));
             if (!matches)
                 return true;
             task.m_nTriggerState &= ~bits;
@@ -248,8 +248,8 @@ void CPendingTaskMgr::CancelAllTasks()
 
 void CPendingTaskMgr::OnMessageReceived(Msg::CBaseMessage* message)
 {
-    if (message && message->category == kTimerCategory && message->typeId >= kFirstTimerId
-        && message->typeId < kFirstTimerId + kTimerCount)
+    if (message && message->category == kTimerCategory && message->typeId >= kFirstTimerId &&
+        message->typeId < kFirstTimerId + kTimerCount)
         OnTimerExpired(message->typeId);
 }
 

@@ -311,8 +311,9 @@ void CPendingTaskMgr::ProcessTransferCallTask(CPendingTask& task, bool failure)
     switch (m_calls->GetCallState(call)) {
     case eCALLSTATE_SOFT_HELD:
         if (request.transferTargetConnectionId.IsSet())
-            sequences.Transfer_ActivateConsultCall(
-                request, request.connectionId == call ? request.transferTargetConnectionId.Get() : request.connectionId);
+            sequences.Transfer_ActivateConsultCall(request, request.connectionId == call
+                                                                ? request.transferTargetConnectionId.Get()
+                                                                : request.connectionId);
         return;
     case eCALLSTATE_CONNECTED:
         sequences.Transfer_CompleteSetup(request, call, partner);

@@ -1,17 +1,20 @@
-#include "core/data/ContactRecords.h"
+#include "manager/h323/calls/CallController.h"
 #include "core/base/Format.h"
+#include "core/data/ContactRecords.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/h323/H323Config.h"
-#include "manager/h323/calls/CallController.h"
 #include "manager/h323/calls/tests/FakeStation.h"
+#include "manager/h323/calls/tests/FakeTaskSteps.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/CallMiscMessages.h"
 #include "message/CallSessionMessages.h"
+#include "message/ConferenceMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/HistoryVoicemailMessages.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +48,8 @@ protected:
         m_station.SetButton(10, callstest::kCallAppearance);
         m_station.SetButton(11, callstest::kBridgedAppearance, L"4711");
         // Never used by this controller's own work: it only has to be given.
-        ASSERT_TRUE(m_controller.Initialize(reinterpret_cast<CDLTXMsgProcessor*>(&m_processorStandIn),
-                                            &m_mediaManager, &m_config, 0));
+        ASSERT_TRUE(m_controller.Initialize(reinterpret_cast<CDLTXMsgProcessor*>(&m_processorStandIn), &m_mediaManager,
+                                            &m_config, 0));
     }
     void TearDown() override
     {
@@ -58,6 +61,7 @@ protected:
         CCallControllerPorts ports;
         ports.station = &m_station;
         ports.stateLock = &m_stateLock;
+        ports.sequences = &m_sequences;
         ports.contactFromExtension = [](CContact& contact) {
             if (contact.primary != L"2001")
                 return 55;
@@ -80,6 +84,7 @@ protected:
     bustest::CRecordingListener m_bus;
     com::qelto::sip::ZHSyncLock m_stateLock;
     callstest::CFakeStation m_station;
+    callstest::CFakeTaskSteps m_sequences;
     CNoThreadObserver m_mediaManager;
     Config::CConfigurationManager m_configuration;
     H323::CH323Config m_config{m_configuration};
@@ -92,8 +97,8 @@ TEST_F(CallControllerTest, InitializeNeedsItsThreeLinks)
     CCallController other;
     EXPECT_FALSE(other.Initialize(nullptr, &m_mediaManager, &m_config, 0));
     EXPECT_FALSE(other.Initialize(reinterpret_cast<CDLTXMsgProcessor*>(&m_processorStandIn), nullptr, &m_config, 0));
-    EXPECT_FALSE(other.Initialize(reinterpret_cast<CDLTXMsgProcessor*>(&m_processorStandIn), &m_mediaManager,
-                                  nullptr, 0));
+    EXPECT_FALSE(
+        other.Initialize(reinterpret_cast<CDLTXMsgProcessor*>(&m_processorStandIn), &m_mediaManager, nullptr, 0));
 }
 
 TEST_F(CallControllerTest, BeforeRegistrationOnlyDialingRulesAreAnswered)
@@ -257,6 +262,49 @@ TEST_F(CallControllerTest, EndingTheSecondCallOfAConferenceMovesItToTheActiveCal
     m_controller.m_nSecondCall = second;
     m_controller.GenerateSessionEndedEvent(second, L"");
     EXPECT_EQ(first, m_controller.m_nSecondCall);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CallControllerTest, SessionRequestsGoToTheSequencesAndOthersAreIgnored)
+{
+    m_controller.SetRegistrationState(true);
+    Msg::CHoldSessionRequest hold;
+    Deliver(hold);
+    Msg::CMoveSessionToConferenceRequest move;
+    Deliver(move);
+    LogCapture log;
+    Msg::CSessionUpdatedEvent notARequest;
+    m_controller.OnMessageReceived(&notARequest);
+    EXPECT_EQ((std::vector<std::string>{"request 75", "request 652"}), m_sequences.Steps());
+    EXPECT_FALSE(log.Contains("CallController"));
+}
+
+TEST_F(CallControllerTest, AMakeCallWaitThatTimesOutEndsAndRemovesItsCall)
+{
+    m_controller.SetRegistrationState(true);
+    CH323CallMgr& calls = m_controller.GetCallMgr();
+    const int call = calls.CreateCall(10)->m_nCallIndex;
+    calls.SetCallState(call, eCALLSTATE_DIALING);
+    CPendingTask task;
+    auto request = std::make_unique<Msg::CCreateSessionRequest>();
+    request->senderId = m_bus.GetListenerId();
+    request->requestId = 9;
+    task.m_pRequest = std::move(request);
+    task.m_nCallIndex = call;
+    m_controller.OnMakeCallTimeout(task);
+    auto ended = m_bus.Await<Msg::CSessionEndedEvent>(1, kWait);
+    auto answer = m_bus.Await<Msg::CCreateSessionResponse>(1, kWait);
+    ASSERT_NE(nullptr, ended);
+    ASSERT_NE(nullptr, answer);
+    EXPECT_EQ(call, ended->connectionId);
+    EXPECT_EQ(6u, answer->statusCode);
+    EXPECT_EQ(Utils::CStringW(L"timed out"), answer->reason);
+    EXPECT_EQ(call, answer->connectionId);
+    EXPECT_EQ(eCALLSTATE_FREE, calls.GetCallState(call));
+    EXPECT_EQ(-1, m_station.GetButtonCall(10));
 }
 
 } // namespace

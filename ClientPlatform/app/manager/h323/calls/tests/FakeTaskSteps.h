@@ -24,7 +24,10 @@ public:
     {
         Note("respond " + std::to_string(request.typeId) + " " + std::to_string(code));
     }
-    void HandleRequestAgain(const Msg::CBaseRequest& request) override { Note("again " + std::to_string(request.typeId)); }
+    void HandleRequestAgain(const Msg::CBaseRequest& request) override
+    {
+        Note("again " + std::to_string(request.typeId));
+    }
     int SetHookState(bool onHook) override { return Note(onHook ? "on hook" : "off hook"); }
     void OnMakeCallTimeout(Task& task) override { Note("make call timed out " + std::to_string(task.taskId)); }
     H323Control::ICallSequences& Sequences() override { return *this; }
@@ -58,10 +61,16 @@ public:
     {
         return Note("Transfer_CompleteSetup", first, second);
     }
-    int Conference_Error(const Move&, int first, int second) override { return Note("Conference_Error", first, second); }
+    int Conference_Error(const Move&, int first, int second) override
+    {
+        return Note("Conference_Error", first, second);
+    }
     int Conference_DialConsultCall(const Move&) override { return Note("Conference_DialConsultCall"); }
     int Conference_ActivateCall(const Move&, int call) override { return Note("Conference_ActivateCall", call); }
-    int Conference_StartConference(const Move&, int first) override { return Note("Conference_StartConference", first); }
+    int Conference_StartConference(const Move&, int first) override
+    {
+        return Note("Conference_StartConference", first);
+    }
     int Conference_CompleteConf(const Move&, int first, int consult) override
     {
         return Note("Conference_CompleteConf", first, consult);

@@ -54,8 +54,8 @@ protected:
         m_timers.StartThread();
     }
     // Adds a task waiting on the button for the bits; its id.
-    int AddTask(std::unique_ptr<Msg::CBaseRequest> request, int button, int bits,
-                unsigned timeoutMs = kLongTimeoutMs, int group = -1)
+    int AddTask(std::unique_ptr<Msg::CBaseRequest> request, int button, int bits, unsigned timeoutMs = kLongTimeoutMs,
+                int group = -1)
     {
         CPendingTask task;
         const int id = task.taskId;
@@ -115,7 +115,7 @@ TEST_F(PendingTaskTest, HookServiceLinkAndRingbackTriggersReachEveryTask)
 {
     AddTask(Make<Msg::CHoldSessionRequest>(), 3, TRIGGER_OFFHOOK);
     AddTask(Make<Msg::CConferenceHoldRequest>(), 4, TRIGGER_SERVICE_LINK_UP);
-    EXPECT_FALSE(m_tasks.ProcessTrigger(true, TRIGGER_OFFHOOK));   // on hook: no trigger
+    EXPECT_FALSE(m_tasks.ProcessTrigger(true, TRIGGER_OFFHOOK));          // on hook: no trigger
     EXPECT_FALSE(m_tasks.ProcessTrigger(false, TRIGGER_SERVICE_LINK_UP)); // link down: none
     EXPECT_TRUE(m_tasks.ProcessTrigger(false, TRIGGER_OFFHOOK));
     EXPECT_TRUE(m_tasks.ProcessTrigger(true, TRIGGER_SERVICE_LINK_UP));

@@ -10,8 +10,8 @@
 #include "manager/h323/calls/CallControllerObserver.h"
 #include "manager/h323/calls/MissingCallSequences.h"
 #include "manager/h323/calls/tests/FakeStation.h"
-#include "manager/message/tests/BusTestSupport.h"
 #include "manager/message/CoreMsgManager.h"
+#include "manager/message/tests/BusTestSupport.h"
 #include "message/CallSessionMessages.h"
 #include "message/DeviceUiMessages.h"
 
@@ -84,8 +84,8 @@ TEST(StateLockTest, TimeOutsAndDownlinkTakeTurnsOnTheCalls)
     CCallController controller(ports);
     CConnectedCounter counter;
     controller.SetObserver(&counter);
-    ASSERT_TRUE(controller.Initialize(reinterpret_cast<CDLTXMsgProcessor*>(&processorStandIn), &mediaManager,
-                                      &config, 0));
+    ASSERT_TRUE(
+        controller.Initialize(reinterpret_cast<CDLTXMsgProcessor*>(&processorStandIn), &mediaManager, &config, 0));
     {
         ZH_LOCK_SCOPE(stateLock);
         controller.SetRegistrationState(true);
@@ -98,8 +98,8 @@ TEST(StateLockTest, TimeOutsAndDownlinkTakeTurnsOnTheCalls)
     constexpr int kTimeOutsWanted = 10;
     const auto deadline = std::chrono::steady_clock::now() + bustest::kWaitLimit;
     std::thread downlink([&] {
-        for (int round = 0; (counter.connected < kTimeOutsWanted || presses.handled < kTimeOutsWanted)
-                            && std::chrono::steady_clock::now() < deadline;
+        for (int round = 0; (counter.connected < kTimeOutsWanted || presses.handled < kTimeOutsWanted) &&
+                            std::chrono::steady_clock::now() < deadline;
              ++round) {
             if (round % 10 == 0) {
                 Msg::CPressButtonRequest press;
