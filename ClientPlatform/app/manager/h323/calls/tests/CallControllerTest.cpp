@@ -308,3 +308,31 @@ TEST_F(CallControllerTest, AMakeCallWaitThatTimesOutEndsAndRemovesItsCall)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CallControllerTest, UpdatesWaitForChangedInfoAndAConferenceIsEstablishedOnItsCall)
+{
+    m_controller.SetRegistrationState(true);
+    CH323CallMgr& calls = m_controller.GetCallMgr();
+    const int call = calls.CreateCall(10)->m_nCallIndex;
+    m_controller.GenerateSessionUpdatedEvent(call, -1, false);
+    EXPECT_EQ(nullptr, m_bus.Await<Msg::CSessionUpdatedEvent>(1, kNoMore));
+    m_station.SetCallName(10, L"ANNA");
+    m_controller.GenerateSessionUpdatedEvent(call, -1, false);
+    ASSERT_NE(nullptr, m_bus.Await<Msg::CSessionUpdatedEvent>(1, kWait));
+    EXPECT_FALSE(m_station.IsCallInfoChanged(10));
+
+    calls.SetCallState(call, eCALLSTATE_CONNECTED);
+    const int conference = calls.CreateConference()->m_nCallIndex;
+    calls.AddPartyToConference(conference, call);
+    m_controller.GenerateEstablishedEvent(conference, -1, L"ANNA");
+    auto established = m_bus.Await<Msg::CEstablishedEvent>(2, kWait);
+    ASSERT_NE(nullptr, established);
+    EXPECT_EQ(call, established->connectionId);
+    EXPECT_EQ(conference, established->conferenceId.Get());
+    EXPECT_TRUE(established->conferenceId.IsSet());
+    EXPECT_EQ(Utils::CStringW(L"ANNA"), established->remoteUserName);
+}
+
+} // namespace

@@ -203,3 +203,32 @@ TEST_F(CallTableTest, DialledDigitsExtendTheButtonsNumber)
 }
 
 } // namespace
+
+namespace {
+
+class CChannel : public ICallChannelState {
+public:
+    bool HasTTSSocket() const override { return tts; }
+    int GetCallSignallingState() const override { return 3; }
+    void SetLastCallWasConference() override { ++marked; }
+    bool tts = false;
+    int marked = 0;
+};
+
+TEST_F(CallTableTest, RemovingTheActiveConferenceTellsTheRegistrationUnlessTTSKeepsTheChannel)
+{
+    CChannel channel;
+    m_table.SetChannelState(&channel);
+    for (bool tts : {false, true}) {
+        channel.tts = tts;
+        const int call = CallInState(10, eCALLSTATE_CONNECTED);
+        const int conference = m_table.CreateConference()->m_nCallIndex;
+        m_table.AddPartyToConference(conference, call);
+        m_table.SetActiveCall(conference);
+        m_table.RemoveCall(conference);
+        EXPECT_EQ(1, channel.marked) << tts;
+        m_table.RemoveAllCalls();
+    }
+}
+
+} // namespace

@@ -49,12 +49,14 @@ public:
 };
 
 // Presses of the core's dial pad, handled on the controller's own listener:
-// each rings and ends a call of the last button.
+// each rings and ends a call on a button of its own.
+constexpr int kPressButton = 14;
+
 class CPressHandler : public CMissingCallSequences {
 public:
     void HandleSessionRequest(const Msg::CBaseRequest&) override
     {
-        if (CH323Call* call = calls->CreateCall(13)) {
+        if (CH323Call* call = calls->CreateCall(kPressButton)) {
             const int index = call->m_nCallIndex;
             calls->SetCallState(index, eCALLSTATE_ALERTING);
             calls->RemoveCall(index);
@@ -70,7 +72,7 @@ TEST(StateLockTest, TimeOutsAndDownlinkTakeTurnsOnTheCalls)
 {
     com::qelto::sip::ZHSyncLock stateLock;
     callstest::CFakeStation station;
-    for (int button = 10; button < 14; ++button)
+    for (int button = 10; button <= kPressButton; ++button)
         station.SetButton(button, callstest::kCallAppearance);
     CPressHandler presses;
     CCallControllerPorts ports;
@@ -105,25 +107,32 @@ TEST(StateLockTest, TimeOutsAndDownlinkTakeTurnsOnTheCalls)
                 Msg::CPressButtonRequest press;
                 GetMessageManager()->SendMessage(&press, 0);
             }
-            ZH_LOCK_SCOPE(stateLock);
-            const int button = 10 + round % 4;
-            int call = station.GetButtonCall(button);
-            if (call == -1)
-                call = calls.CreateCall(button)->m_nCallIndex;
-            calls.SetCallState(call, eCALLSTATE_DIALING);
-            // A dial-complete wait: its time-out connects the call.
-            if (tasks.GetCount() < 20) {
-                CPendingTask task;
-                task.m_pRequest = std::make_unique<Msg::CCreateSessionRequest>();
-                task.m_nCallIndex = call;
-                task.button = button;
-                task.m_nTriggerState = TRIGGER_TIMER;
-                tasks.Add(std::move(task), 100);
+            {
+                ZH_LOCK_SCOPE(stateLock);
+                const int button = 10 + round % 4;
+                int call = station.GetButtonCall(button);
+                if (call == -1) {
+                    CH323Call* created = calls.CreateCall(button);
+                    ASSERT_NE(nullptr, created);
+                    call = created->m_nCallIndex;
+                }
+                calls.SetCallState(call, eCALLSTATE_DIALING);
+                // A dial-complete wait: its time-out connects the call.
+                if (tasks.GetCount() < 20) {
+                    CPendingTask task;
+                    task.m_pRequest = std::make_unique<Msg::CCreateSessionRequest>();
+                    task.m_nCallIndex = call;
+                    task.button = button;
+                    task.m_nTriggerState = TRIGGER_TIMER;
+                    tasks.Add(std::move(task), 100);
+                }
+                calls.SetCallState(call, eCALLSTATE_HELD);
+                station.SetCallNumber(button, Utils::FormatW(L"%d", round));
+                if (round % 5 == 4)
+                    calls.RemoveCall(call);
             }
-            calls.SetCallState(call, eCALLSTATE_HELD);
-            station.SetCallNumber(button, Utils::FormatW(L"%d", round));
-            if (round % 5 == 4)
-                calls.RemoveCall(call);
+            // The others take their turn between rounds, on one core too.
+            std::this_thread::yield();
         }
     });
     downlink.join();
