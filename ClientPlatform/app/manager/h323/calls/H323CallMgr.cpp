@@ -270,6 +270,9 @@ bool CH323CallMgr::RemoveCall(int index)
             call->m_nRelatedCall = -1;
             if (m_controller)
                 m_controller->GenerateConferenceEndedEvent(index);
+            // The conference-ended handling removes the conference itself.
+            if (call->m_nCallIndex == -1)
+                return true;
         }
     }
     *call = CH323Call();

@@ -1,3 +1,4 @@
+#include "manager/h323/calls/CallControllerObserver.h"
 #include "manager/h323/calls/CallEvents.h"
 #include "manager/h323/calls/H323CallMgr.h"
 #include "manager/h323/calls/tests/FakeStation.h"
@@ -38,6 +39,17 @@ public:
     void Note(const std::string& event) { events.push_back(event); }
 
     std::vector<std::string> events;
+};
+
+// Counts the removed calls, as the signal manager hears of them.
+class CRemovals : public ICallControllerObserver {
+public:
+    void NotifyActiveCall(int) override {}
+    void NotifyCallStateChange(int, int) override {}
+    void NotifyCallRemoved(int call) override { removed.push_back(call); }
+    void NotifyCreatedConferenceCall(int, const Utils::CArray<int>&) override {}
+    void NotifyConfToRegularCall(int, int) override {}
+    std::vector<int> removed;
 };
 
 class CallTableTest : public ::testing::Test {
@@ -162,21 +174,43 @@ TEST_F(CallTableTest, AConferenceAndTheCallUnderItMoveTogether)
 
 TEST_F(CallTableTest, RemovingAConferenceEndsTheCallUnderIt)
 {
-    const int call = CallInState(10, eCALLSTATE_CONNECTED);
+    CRemovals removals;
+    m_table.SetObserver(&removals);
+    // As the controller's conference-ended handling does.
+    struct SEndingEvents : CEventLog {
+        CH323CallMgr* table = nullptr;
+        void GenerateConferenceEndedEvent(int conference) override
+        {
+            CEventLog::GenerateConferenceEndedEvent(conference);
+            table->SetConferenceCallButton(conference, -1);
+            table->SetRelatedCall(conference, -1);
+            table->RemoveCall(conference);
+        }
+    } events;
+    events.table = &m_table;
+    m_table.SetCallController(&events);
+    const int before = static_cast<int>(CH323CallMgr::GetNumCalls());
+    const int call = m_table.CreateCall(10)->m_nCallIndex;
+    m_table.SetCallState(call, eCALLSTATE_CONNECTED);
     const int conference = m_table.CreateConference()->m_nCallIndex;
     m_table.AddPartyToConference(conference, call);
     m_table.SetCallState(conference, eCALLSTATE_CONNECTED);
-    m_events.events.clear();
+    events.events.clear();
 
     EXPECT_TRUE(m_table.RemoveCall(conference));
     const std::vector<std::string> expected = {"ended " + std::to_string(call),
                                                "conference ended " + std::to_string(conference)};
-    EXPECT_EQ(expected, m_events.events);
+    EXPECT_EQ(expected, events.events);
+    // Each slot freed once.
+    EXPECT_EQ((std::vector<int>{call, conference}), removals.removed);
+    EXPECT_EQ(before, static_cast<int>(CH323CallMgr::GetNumCalls()));
     EXPECT_EQ(eCALLSTATE_FREE, m_table.GetCallState(call));
     EXPECT_EQ(eCALLSTATE_FREE, m_table.GetCallState(conference));
     EXPECT_EQ(-1, m_station.GetButtonCall(10));
     EXPECT_EQ(-1, m_table.GetActiveCall());
     EXPECT_TRUE(m_table.RemoveCall(conference));
+    m_table.SetCallController(&m_events);
+    m_table.SetObserver(nullptr);
 }
 
 TEST_F(CallTableTest, LookupsOfMissingThingsGiveTheNeutralValue)

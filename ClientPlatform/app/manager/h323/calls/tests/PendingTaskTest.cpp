@@ -146,6 +146,17 @@ TEST_F(PendingTaskTest, TaskIdsRunFrom1To150AndWrap)
     }
 }
 
+TEST_F(PendingTaskTest, TheDumpNamesTheAwaitedTriggersInBitOrder)
+{
+    EXPECT_EQ(Utils::CStringW(L"RED ON; GREEN ON; "), PendingTriggerNames(TRIGGER_GREEN_ON | TRIGGER_RED_ON));
+    EXPECT_EQ(Utils::CStringW(L""), PendingTriggerNames(TRIGGER_BROKEN_FLUTTER));
+    CPendingTask task;
+    task.m_nTriggerState = TRIGGER_TIMER | TRIGGER_OFFHOOK;
+    const Utils::CStringW dump = DumpPendingTask(task);
+    EXPECT_GE(dump.Find(L"        state: 101 (OFFHOOK; TIMER; )", 0), 0);
+    EXPECT_GE(dump.Find(L"RelatedTaskID: -1", 0), 0);
+}
+
 TEST_F(PendingTaskTest, TimeOutsAnswerByTheKindOfRequest)
 {
     AddTask(Make<Msg::CJoinSessionRequest>(), 3, TRIGGER_GREEN_ON, 100);
