@@ -11,9 +11,8 @@
 class CContact;
 class CFeatureList;
 namespace Msg {
-class CBaseRequest;
 class CFeatureInvocationRequest;
-} // namespace Msg
+}
 namespace com {
 namespace qelto {
 namespace sip {

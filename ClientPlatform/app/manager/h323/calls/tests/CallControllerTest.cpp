@@ -336,3 +336,45 @@ TEST_F(CallControllerTest, UpdatesWaitForChangedInfoAndAConferenceIsEstablishedO
 }
 
 } // namespace
+
+namespace {
+
+class CPlusRules : public IH323DialingRules {
+public:
+    Utils::CStringW ApplyDialingRulesToNumber(const Utils::CStringW& number) override { return L"9" + number; }
+    Utils::CStringW NormalizeNumber(const Utils::CStringW& number, bool incoming) override
+    {
+        return incoming ? L"+46" + number : number;
+    }
+};
+
+TEST_F(CallControllerTest, TheDialingRulesFormatTheNumbers)
+{
+    CPlusRules rules;
+    CCallControllerPorts ports = Ports();
+    ports.dialingRules = &rules;
+    CCallController controller(ports);
+    ASSERT_TRUE(controller.Initialize(reinterpret_cast<CDLTXMsgProcessor*>(&m_processorStandIn), &m_mediaManager,
+                                      &m_config, 0));
+    controller.SetRegistrationState(true);
+    Msg::CApplyDialingRulesRequest apply;
+    apply.number = L"2001";
+    apply.senderId = m_bus.GetListenerId();
+    controller.OnMessageReceived(&apply);
+    Msg::CNormalizeNumberRequest normalize;
+    normalize.number = L"2001";
+    normalize.senderId = m_bus.GetListenerId();
+    controller.OnMessageReceived(&normalize);
+    auto applied = m_bus.Await<Msg::CApplyDialingRulesResponse>(1, kWait);
+    auto normalized = m_bus.Await<Msg::CNormalizeNumberResponse>(1, kWait);
+    ASSERT_NE(nullptr, applied);
+    ASSERT_NE(nullptr, normalized);
+    EXPECT_EQ(Utils::CStringW(L"92001"), applied->formattedNumber.Get());
+    EXPECT_EQ(Utils::CStringW(L"2001"), applied->originalNumber);
+    EXPECT_EQ(Utils::CStringW(L"+462001"), normalized->formattedNumber);
+    EXPECT_EQ(0u, normalized->statusCode);
+    EXPECT_EQ(Utils::CStringW(L"success"), normalized->reason);
+    controller.GetCallMgr().RemoveAllCalls();
+}
+
+} // namespace
