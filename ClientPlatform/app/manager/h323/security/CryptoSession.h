@@ -92,6 +92,7 @@ public:
     bool SetSessionId(const uint8_t*, size_t) override { return true; }
 
     void SetAlgorithm(int algorithm) { m_algorithm = algorithm; }
+    int Algorithm() const { return m_algorithm; }
     // The token encrypted with the key of the (scrambled) password's text.
     void Encrypt(const asn1per::Value& clearToken);
     // False for length > 256; else min(length, output length) bytes copied.

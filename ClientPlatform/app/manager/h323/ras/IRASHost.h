@@ -1,0 +1,44 @@
+#pragma once
+// What the RAS client uses of the station around it: the signal manager's
+// lock and signalling band, the station control's gatekeeper agent, the
+// network manager's route choice, and the call-signalling channel. The
+// H.323 signal manager implements it (tests give their own).
+#include "core/base/StringW.h"
+#include "core/base/ZHSyncLock.h"
+
+#include <cstdint>
+
+namespace H323 {
+
+class CGKAgent;
+class ICryptoSession;
+
+class IRASHost {
+public:
+    virtual ~IRASHost() = default;
+
+    // Held around every RAS timer expiry and every received datagram.
+    virtual com::qelto::sip::ZHSyncLock& SignalLock() = 0;
+    // The station control's gatekeeper agent; null without one.
+    virtual CGKAgent* GatekeeperAgent() = 0;
+    // The local IPv4 text to use towards the address; empty when none.
+    virtual Utils::CStringW LocalAddressTowards(const Utils::CStringW& address, int port) = 0;
+    // The RAS ports of the signalling band; false without a configuration.
+    virtual bool RasPortRange(uint16_t& first, uint16_t& last) = 0;
+    // The setting EnableSignalChannelEncryption.
+    virtual bool SignalChannelEncryptionEnabled() = 0;
+    // The configuration manager's start-up registration mode (-1 unset).
+    virtual int StartupRegistrationMode() = 0;
+    // Whether the user has a call (the login request's call presence).
+    virtual bool IsUserOnCall() = 0;
+
+    // The call-signalling channel: its local port (0: none can be made),
+    // the server's address from the RCF, closing it, the current session.
+    virtual uint16_t CallSignallingPort() = 0;
+    virtual void SetServerAddress(const char* address, uint16_t port) = 0;
+    virtual void CloseSignalingChannel(int category, int code) = 0;
+    virtual void SetSecuritySession(ICryptoSession* session) = 0;
+    virtual void ResetSequenceNumber() = 0;
+};
+
+} // namespace H323

@@ -1,0 +1,29 @@
+#pragma once
+// What the RAS client tells the station control (its registration
+// controller) during discovery, registration and unregistration. Failures
+// travel as Msg::CH323RASEvent on the bus instead, after the state has
+// returned to idle.
+#include "asn1per/Value.h"
+#include "manager/h323/gatekeeper/GKAddress.h"
+
+namespace H323 {
+
+class IRASObserver {
+public:
+    virtual ~IRASObserver() = default;
+    // A GCF names its gatekeeper; false aborts the discovery.
+    virtual bool ReceivedGatekeeperID(const CGKID& identifier) = 0;
+    virtual void ReceivedLoadBalancedServerAddress(const CGKAddress& address, const CGKID& identifier) = 0;
+    // Discovery finished; the RRQ follows.
+    virtual void RASDiscoveryDone() = 0;
+    // A response arrived after the user cancelled the registration.
+    virtual void RegistrationCancelled() = 0;
+    // The gatekeeper unregistered the station.
+    virtual void UnregistrationReceived(int code, bool reRegister) = 0;
+    // A GCF, GRJ, RCF or RRJ carried alternate gatekeepers (its
+    // alternateGatekeeper list).
+    virtual void ReceivedGatekeeperList(const asn1per::Value& alternates) = 0;
+    virtual void SetTTSInUse(bool inUse) = 0;
+};
+
+} // namespace H323

@@ -1,0 +1,197 @@
+#pragma once
+// CRASControl: the H.225.0 RAS client of the H.323 station, one per
+// process. It discovers the gatekeeper (GRQ), registers the extension (RRQ
+// with the login request and the H.235 protection of the configured mode)
+// and unregisters (URQ) either way, over a UDP socket of the signalling
+// band. Outcomes go to the station control's IRASObserver and, for
+// failures, as Msg::CH323RASEvent on the bus.
+//
+// Threads: "tRASControl" (its listener: the transaction timers of the
+// station's timer pool), "RASControlSocket" (datagrams), the station
+// control's thread (the operations), "tCloseRASControlSocket" (closing).
+// The host's signal lock is held around every timer expiry and datagram;
+// the processing lock serialises received messages with RRQ sending; the
+// state has a lock of its own.
+#include "asn1per/Value.h"
+#include "core/base/Event.h"
+#include "core/base/Thread.h"
+#include "core/base/ZHSyncLock.h"
+#include "core/net/SocketReceiver.h"
+#include "core/net/UDPSocket.h"
+#include "manager/h323/gatekeeper/GKAddress.h"
+#include "manager/h323/ras/RASState.h"
+#include "manager/message/IMessageListenerObserver.h"
+#include "manager/message/MessageListener.h"
+#include "signal/dorvanix/QxH225RAS.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+namespace H323 {
+
+class CH323Config;
+class DHLocalKey;
+class ICryptoSession;
+class IRASHost;
+class IRASObserver;
+struct SH323TimerSlot;
+
+namespace ras {
+class RASIncomingMsg;
+class RASMsg;
+} // namespace ras
+
+class CRASControl : public Utils::ISocketReceiverObserver, public IMessageListenerObserver {
+public:
+    // Kind of the GCF authentication timer on the station's timer pool.
+    static constexpr int kGCFAuthenticationTimer = 12;
+    static constexpr int kGCFAuthenticationSeconds = 5;
+    // Encodings tried per message when its ICV placeholder keeps occurring
+    // twice.
+    static constexpr int kMaxRebuilds = 8;
+
+    // Creates the object on first call (state uninitialized) and clears the
+    // process-wide values.
+    static CRASControl* GetInstance();
+    // The object, or null; never creates one.
+    static CRASControl* Existing();
+
+    bool Initialize(IRASObserver* observer, IRASHost* host, const CH323Config* config);
+    // Ends and deletes the object (a URQ when registered, no answer awaited).
+    void terminate();
+
+    int getState();
+    void setState(int state);
+    const char* getStateName();
+    bool isRegistered();
+
+    // Discovery and registration; the password is the scrambled text.
+    void startRegistration(const Utils::CStringW& extension, const Utils::CStringW& password,
+                           const CGKAddress& gatekeeper);
+    int initializeForRegistration();
+    int forcedRegistration();
+    bool cancelRegistration(bool sendURQ);
+    // 2 when the URQ went out, 1 otherwise.
+    int sendURQ(bool forceLogout, bool skipStateCheck = false);
+    void registrationExpired(bool sendURQ);
+    bool cancelActiveOperations();
+    bool cancelRASRequest();
+    bool deleteRASSession();
+    void setProductInfo(const Utils::CStringW& productId, const Utils::CStringW& productVersion);
+    CGKAddress getGKAddress();
+
+    bool initializeRASSocket();
+    void closeRASSocket();
+    uint16_t LocalRASPort() const { return m_localRasPort; }
+
+    // A transaction timer of the station's timer pool fired (on "tRASControl").
+    void timerExpired(SH323TimerSlot* slot);
+    void SetTransactionTimer(SH323TimerSlot* slot) { m_transactionTimer = slot; }
+    void ForgetTransactionTimer(SH323TimerSlot* slot);
+
+    // Under the signal lock: the received datagram; true when dispatched.
+    bool processIncomingMsg(const uint8_t* data, int length, const CGKAddress& source);
+
+    ICryptoSession* CryptoSession() { return m_session.get(); }
+    int AuthenticationMode() const { return m_authenticationMode; }
+    const CGKID& GatekeeperIdentifier() const { return m_gatekeeperId; }
+    uint32_t ModuleId() const { return m_moduleId; }
+    // The IP telephone's address an RRJ's login denial named (code 64).
+    const Utils::CStringW& IPTelephoneAddress() const { return m_ipTelephoneAddress; }
+
+    // Utils::ISocketReceiverObserver
+    void OnSocketDataReceived(const std::shared_ptr<Utils::CBaseSocket>& socket, char* data, int length,
+                              const char* sourceAddress, uint16_t sourcePort) override;
+    void OnSocketClosed(const std::shared_ptr<Utils::CBaseSocket>& socket) override;
+    // IMessageListenerObserver: the timers of category 18.
+    void OnMessageReceived(Msg::CBaseMessage* message) override;
+
+private:
+    CRASControl();
+    ~CRASControl() override;
+
+    // Sending: 0 or 2 sent, 1 rebuild and send again, 3 no session or
+    // socket, other: the encoder's error.
+    int sendRASMsg(asn1per::Value& message);
+    // sendRASMsg with rebuilds; the final result.
+    int sendWithRebuilds(ras::RASMsg& message);
+    // Keeps an outstanding request until the stack releases it.
+    void keepRequest(std::unique_ptr<ras::RASMsg> message);
+    void releaseRequest(const asn1per::Value* message);
+
+    bool sendGRQ();
+    bool sendRRQ(bool keepAlive);
+    void sendUCF(uint16_t urqSequenceNumber);
+
+    void processGCF(const ras::RASIncomingMsg& message);
+    bool ValidateGCF(const ras::RASIncomingMsg& message);
+    void processGRJ(const ras::RASIncomingMsg& message);
+    void processRCF(const ras::RASIncomingMsg& message, const CGKAddress& source);
+    void processRRJ(const ras::RASIncomingMsg& message);
+    void processURQ(const ras::RASIncomingMsg& message);
+    bool processUCF(const ras::RASIncomingMsg& message);
+    void processURJ(const ras::RASIncomingMsg& message);
+    void processRIP(const ras::RASIncomingMsg& message);
+    // The login data of the initial RCF: -1 unusable, 1 accepted.
+    int processLoginAccepted(const asn1per::Value& rcf);
+
+    void registrationFailed(int code, bool sendURQ);
+    void discoveryFailed(int code);
+    void startGCFAuthenticationTimer();
+    void stopGCFAuthenticationTimer();
+    void newPasswordSession();
+    void replaceSession(std::unique_ptr<ICryptoSession> session);
+    void stopTransactionTimer();
+    void startCloseThread();
+    static int CloseRASControlSocket(void* argument);
+
+    static std::atomic<CRASControl*> s_instance;
+
+    IRASObserver* m_observer = nullptr;
+    IRASHost* m_host = nullptr;
+    const CH323Config* m_config = nullptr;
+    CMessageListener m_listener;
+
+    com::qelto::sip::ZHSyncLock m_stateLock;
+    int m_state = eRASCS_NULL;
+    com::qelto::sip::ZHSyncLock m_processingLock;
+
+    uint16_t m_requestSequenceNumber = 2;
+    uint16_t m_lastReceivedSequenceNumber = 0;
+    uint16_t m_previousReceivedSequenceNumber = 0;
+    bool m_ripPending = false;
+
+    CGKAddress m_currentGatekeeper;
+    Utils::CStringW m_extension;
+    Utils::CStringW m_password; // scrambled; never logged
+    bool m_cancelledByUser = false;
+    bool m_forcedRegistration = false;
+    bool m_linkRecovery = false;
+    bool m_ttsInUse = false;
+
+    std::unique_ptr<DHLocalKey> m_localKey;
+    std::unique_ptr<ICryptoSession> m_session;
+    int m_authenticationMode = 0;
+    int m_failedGCFValidations = 0;
+    SH323TimerSlot* m_gcfAuthenticationTimer = nullptr;
+    SH323TimerSlot* m_transactionTimer = nullptr;
+    CGKID m_gatekeeperId;
+    asn1per::Value m_gcfGatekeeperId; // the GCF's identifier, for the RRQ
+    bool m_haveGcfGatekeeperId = false;
+    uint32_t m_moduleId = 0;
+    Utils::CStringW m_ipTelephoneAddress;
+
+    QxH225RASContext m_rasContext{};
+    std::unique_ptr<QxASN1Context> m_coding;
+    std::map<const asn1per::Value*, std::unique_ptr<ras::RASMsg>> m_requests;
+    const asn1per::Value* m_storedURQ = nullptr;
+
+    std::shared_ptr<Utils::CUDPSocket> m_socket;
+    std::unique_ptr<Utils::CSocketReceiver> m_receiver;
+    Utils::CThread m_closeThread;
+    Utils::CEvent m_closeDone;
+    uint16_t m_localRasPort = 0;
+};
+
+} // namespace H323

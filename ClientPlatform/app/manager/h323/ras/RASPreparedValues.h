@@ -1,0 +1,49 @@
+#pragma once
+// The process-wide record of what the RAS requests say about the station,
+// written by the RAS client (Initialize, the socket, discovery and
+// registration) and read by the message builders.
+#include "asn1per/Value.h"
+#include "manager/h323/ras/RASIdentifiers.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace H323::ras {
+
+struct SRASPreparedValues {
+    Oid protocolIdentifier;
+    uint32_t callSignalIp = 0; // network byte order
+    uint16_t callSignalPort = 0;
+    uint32_t rasIp = 0; // network byte order
+    uint16_t rasPort = 0;
+    std::string alias; // dialedDigits: the extension, at most 128 characters
+    std::string productId;
+    std::string versionId;
+    int mechanismCount = 1; // 2 with keyExch offered
+    std::vector<asn1per::Value> gcfTokens;
+    std::vector<uint16_t> endpointIdentifier; // of the initial RCF
+    uint32_t timeToLive = 0;                  // of the last RCF that had one
+    bool forceLogout = false;                 // of the last URQ
+    int stationMode = 2;                      // 2 shared station control
+    int bandwidthLevel = 4;
+    int networkRegion = -1;
+    int unicodeScript = -1;
+    bool userOnCall = false;
+    std::vector<uint8_t> macAddress;
+
+    void Clear() { *this = SRASPreparedValues(); }
+};
+
+SRASPreparedValues& PreparedValues();
+
+// The 8-bit text of a wide text, at most `limit` characters.
+std::string NarrowText(const wchar_t* text, size_t limit);
+// A dotted IPv4 text in network byte order; 0 when it is none.
+uint32_t Ipv4Of(const std::string& dotted);
+// Four octets as dotted text; empty for another length.
+std::string DottedOctets(const std::vector<uint8_t>& octets);
+// Four octets in network byte order; 0 for another length.
+uint32_t Ipv4OfOctets(const std::vector<uint8_t>& octets);
+
+} // namespace H323::ras

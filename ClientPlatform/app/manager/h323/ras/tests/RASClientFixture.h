@@ -1,0 +1,96 @@
+#pragma once
+// A RAS client made and initialised for one test case, against a test
+// gatekeeper running a scenario file, with the bus's events and the log
+// kept; terminated at the end.
+#include "manager/h323/ras/RASControl.h"
+#include "manager/h323/ras/RASEvent.h"
+#include "manager/h323/ras/tests/RASTestStation.h"
+#include "testing/BusCapture.h"
+#include "testing/LogCapture.h"
+#include "testing/TreePaths.h"
+#include "testing/WaitUntil.h"
+#include "testing/h323/GatekeeperRas.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace RASTest {
+
+constexpr const wchar_t* kPassword = L"Pa55word";
+constexpr const char* kClearPassword = "Pa55word";
+
+class CRASStation {
+public:
+    explicit CRASStation(bool keyExchange = false) : gatekeeper(kClearPassword)
+    {
+        host.encryption = keyExchange;
+        host.ListGatekeeper(gatekeeper.Port());
+        ras = H323::CRASControl::GetInstance();
+        initialised = ras->Initialize(&observer, &host, nullptr);
+    }
+    ~CRASStation() { ras->terminate(); }
+    CRASStation(const CRASStation&) = delete;
+    CRASStation& operator=(const CRASStation&) = delete;
+
+    // Starts the gatekeeper on the scenario and the registration; false
+    // when the scenario does not read.
+    bool Register(const std::string& scenario, std::map<std::string, std::string> variables = {},
+                  int stepWaitMs = 15000)
+    {
+        variables.emplace("extension", "1000");
+        variables.emplace("gkid", "1,2");
+        std::string error;
+        auto steps = TestH323::LoadGatekeeperScript(
+            TestTree::SourcePath("testing/h323/scenarios/" + scenario + ".steps"), variables, error);
+        if (steps.empty()) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        return Run(std::move(steps), stepWaitMs);
+    }
+    bool Run(std::vector<TestH323::SGatekeeperStep> steps, int stepWaitMs = 15000)
+    {
+        gatekeeper.Run(std::move(steps), stepWaitMs);
+        com::qelto::sip::ZHSyncLockGuard lock(host.SignalLock());
+        ras->startRegistration(L"1000", ScrambledPassword(kPassword), CTestRASHost::Gatekeeper(gatekeeper.Port()));
+        return true;
+    }
+
+    bool WaitState(int state)
+    {
+        return TestThreads::WaitUntil([&] { return ras->getState() == state; });
+    }
+    // The RAS event of the kind posted, or -1 when none came.
+    int WaitEvent(int kind)
+    {
+        int code = -1;
+        TestThreads::WaitUntil([&] {
+            for (const auto& event : bus.Of<Msg::CH323RASEvent>())
+                if (event->rasKind == kind) {
+                    code = event->code;
+                    return true;
+                }
+            return false;
+        });
+        return code;
+    }
+    // The gatekeeper ran every step without a complaint.
+    void ExpectScriptPassed()
+    {
+        ASSERT_TRUE(gatekeeper.WaitDone(30000));
+        for (const std::string& failure : gatekeeper.Failures())
+            ADD_FAILURE() << failure;
+    }
+
+    LogCapture log;
+    TestBus::BusCapture bus;
+    TestH323::CGatekeeperRas gatekeeper;
+    CTestRASHost host;
+    CTestRASObserver observer;
+    H323::CRASControl* ras = nullptr;
+    bool initialised = false;
+};
+
+} // namespace RASTest

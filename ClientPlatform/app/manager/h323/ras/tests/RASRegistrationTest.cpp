@@ -1,0 +1,104 @@
+// Discovery, registration and unregistration with the test gatekeeper on
+// loopback, in password and key-exchange mode, read back by tshark.
+#include "manager/h323/ras/tests/RASClientFixture.h"
+#include "manager/h323/security/CryptoSession.h"
+#include "testing/PduDissector.h"
+#include "testing/RequirePeer.h"
+
+namespace {
+
+using H323::eRASCS_IDLE;
+using H323::eRASCS_REGISTERED;
+using Msg::CH323RASEvent;
+using RASTest::CRASStation;
+
+// Every datagram both ways is a sound RasMessage to tshark; the station's
+// GRQ says what the station is.
+void ExpectDissected(const CRASStation& station)
+{
+    std::string why;
+    if (!TestPeers::CPduDissector::Available(why)) {
+        GTEST_LOG_(INFO) << why;
+        return;
+    }
+    TestPeers::CPduDissector dissector("h225.ras", station.gatekeeper.Datagrams());
+    EXPECT_EQ(dissector.Problems(), "");
+    const auto lines = dissector.Fields({"h225.RasMessage", "h225.dialledDigits", "h225.t35CountryCode",
+                                         "h225.algorithmOIDs_item", "h225.protocolIdentifier"});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].substr(0, 2), "0\t") << lines[0]; // gatekeeperRequest
+    EXPECT_NE(lines[0].find("\t1000\t\t"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("0.0.8.2250.0.5"), std::string::npos) << lines[0];
+    EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), ','), 6) << "seven algorithm identifiers: " << lines[0];
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2].substr(0, 2), "3\t") << lines[2]; // registrationRequest
+    EXPECT_NE(lines[2].find("\t1000\t181\t"), std::string::npos) << lines[2];
+}
+
+TEST(RASRegistration, PasswordModeRegistersAndTheStationUnregisters)
+{
+    CRASStation station;
+    ASSERT_TRUE(station.initialised);
+    ASSERT_TRUE(station.Register("password-registration"));
+    ASSERT_TRUE(station.WaitState(eRASCS_REGISTERED)) << station.ras->getStateName();
+    EXPECT_EQ(station.ras->AuthenticationMode(), 2);
+    EXPECT_EQ(station.ras->ModuleId(), 65538u); // identifier units 1 and 2
+    EXPECT_TRUE(station.observer.Saw("gatekeeper id 1 2 "));
+    EXPECT_TRUE(station.observer.Saw("discovery done"));
+    EXPECT_EQ(station.host.serverAddress, "127.0.0.1:1720");
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        EXPECT_EQ(station.ras->sendURQ(false), 2);
+    }
+    EXPECT_EQ(station.WaitEvent(CH323RASEvent::UNREGISTRATION_FINISHED), 0);
+    EXPECT_EQ(station.ras->getState(), eRASCS_IDLE);
+    station.ExpectScriptPassed();
+    ExpectDissected(station);
+    EXPECT_FALSE(station.log.Contains(RASTest::kClearPassword));
+}
+
+TEST(RASRegistration, KeyExchangeModeRegistersAndTheStationUnregisters)
+{
+    CRASStation station(true);
+    ASSERT_TRUE(station.Register("eke-registration"));
+    ASSERT_TRUE(station.WaitState(eRASCS_REGISTERED)) << station.ras->getStateName();
+    EXPECT_EQ(station.ras->AuthenticationMode(), 9);
+    ASSERT_NE(station.ras->CryptoSession(), nullptr);
+    EXPECT_EQ(station.ras->CryptoSession()->GetKind(), 1);
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        EXPECT_EQ(station.ras->sendURQ(false), 2);
+    }
+    EXPECT_EQ(station.WaitEvent(CH323RASEvent::UNREGISTRATION_FINISHED), 0);
+    station.ExpectScriptPassed();
+    ExpectDissected(station);
+    EXPECT_FALSE(station.log.Contains(RASTest::kClearPassword));
+}
+
+// The gatekeeper's URQ (reason undefined) with each logout request code:
+// the station confirms under the URQ's number and tells the station
+// control the code and whether to register again.
+TEST(RASRegistration, TheGatekeeperUnregistersWithEachLogoutCode)
+{
+    const struct {
+        const char* logout;
+        const char* event;
+    } cases[] = {
+        {"2009", "unregistered 26"},
+        {"2016", "unregistered 26"},
+        {"2018", "unregistered 25 re-register"},
+        {"1000", "unregistered 63 re-register"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logout);
+        CRASStation station;
+        ASSERT_TRUE(station.Register("gatekeeper-unregisters", {{"logout", c.logout}}));
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return station.observer.Saw(c.event); }))
+            << ::testing::PrintToString(station.observer.Events());
+        EXPECT_EQ(station.ras->getState(), eRASCS_IDLE);
+        station.ExpectScriptPassed();
+        ExpectDissected(station);
+    }
+}
+
+} // namespace

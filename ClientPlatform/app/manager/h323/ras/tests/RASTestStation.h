@@ -1,0 +1,120 @@
+#pragma once
+// The station around the RAS client in its tests: a host with a gatekeeper
+// agent listing the test gatekeeper, the loopback route and a RAS port
+// range of the test's, and an observer that records what it is told. The
+// later H.323 signal manager plays both parts in the product.
+#include "core/base/Random.h"
+#include "manager/h323/gatekeeper/GKAgent.h"
+#include "manager/h323/ras/IRASHost.h"
+#include "manager/h323/ras/IRASObserver.h"
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace RASTest {
+
+class CTestRASHost : public H323::IRASHost {
+public:
+    com::qelto::sip::ZHSyncLock& SignalLock() override { return m_lock; }
+    H323::CGKAgent* GatekeeperAgent() override { return &agent; }
+    Utils::CStringW LocalAddressTowards(const Utils::CStringW&, int) override { return L"127.0.0.1"; }
+    bool RasPortRange(uint16_t& first, uint16_t& last) override
+    {
+        first = firstRasPort;
+        last = lastRasPort;
+        return true;
+    }
+    bool SignalChannelEncryptionEnabled() override { return encryption; }
+    int StartupRegistrationMode() override { return -1; }
+    bool IsUserOnCall() override { return false; }
+    uint16_t CallSignallingPort() override { return 1720; }
+    void SetServerAddress(const char* address, uint16_t port) override
+    {
+        std::lock_guard<std::mutex> lock(m_record);
+        serverAddress = std::string(address) + ":" + std::to_string(port);
+    }
+    void CloseSignalingChannel(int, int) override {}
+    void SetSecuritySession(H323::ICryptoSession*) override {}
+    void ResetSequenceNumber() override {}
+
+    // Lists the gatekeeper at 127.0.0.1:port as the current address.
+    void ListGatekeeper(uint16_t port) { agent.AddAddress(Gatekeeper(port), H323::CGKID::Primary(), true); }
+    static H323::CGKAddress Gatekeeper(uint16_t port)
+    {
+        H323::CGKAddress address;
+        address.addressText = L"127.0.0.1";
+        address.ipAddress = htonl(INADDR_LOOPBACK);
+        address.port = port;
+        return address;
+    }
+
+    H323::CGKAgent agent;
+    uint16_t firstRasPort = 20000;
+    uint16_t lastRasPort = 20099;
+    std::atomic<bool> encryption{false};
+    std::string serverAddress;
+
+private:
+    com::qelto::sip::ZHSyncLock m_lock;
+    std::mutex m_record;
+};
+
+class CTestRASObserver : public H323::IRASObserver {
+public:
+    bool ReceivedGatekeeperID(const H323::CGKID& identifier) override
+    {
+        Record("gatekeeper id " + identifier.Printable());
+        return acceptGatekeeper;
+    }
+    void ReceivedLoadBalancedServerAddress(const H323::CGKAddress& address, const H323::CGKID&) override
+    {
+        Record("server " + std::to_string(address.port));
+    }
+    void RASDiscoveryDone() override { Record("discovery done"); }
+    void RegistrationCancelled() override { Record("cancelled"); }
+    void UnregistrationReceived(int code, bool reRegister) override
+    {
+        Record("unregistered " + std::to_string(code) + (reRegister ? " re-register" : ""));
+    }
+    void ReceivedGatekeeperList(const asn1per::Value&) override { Record("gatekeeper list"); }
+    void SetTTSInUse(bool inUse) override { Record(inUse ? "TTS" : "no TTS"); }
+
+    std::vector<std::string> Events() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_events;
+    }
+    bool Saw(const std::string& event) const
+    {
+        for (const std::string& e : Events())
+            if (e == event)
+                return true;
+        return false;
+    }
+
+    std::atomic<bool> acceptGatekeeper{true};
+
+private:
+    void Record(const std::string& event)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_events.push_back(event);
+    }
+
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_events;
+};
+
+// The password as the core holds it: scrambled.
+inline Utils::CStringW ScrambledPassword(const wchar_t* clear)
+{
+    Utils::CStringW password(clear);
+    Utils::ScrambleText(password);
+    return password;
+}
+
+} // namespace RASTest

@@ -1,0 +1,163 @@
+#include "testing/h323/GatekeeperRas.h"
+
+#include "asn1per/Schema.h"
+#include "manager/h323/nsd/NsdMessage.h"
+#include "testing/h323/GatekeeperRasMessages.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace TestH323 {
+
+namespace {
+
+int BindLoopback(uint16_t& port)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+bool SendDatagram(int fd, uint16_t port, const std::vector<uint8_t>& bytes)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address) ==
+           ssize_t(bytes.size());
+}
+
+} // namespace
+
+CGatekeeperRas::CGatekeeperRas(std::string password) : m_state(std::make_unique<SState>(std::move(password)))
+{
+    m_socket = BindLoopback(m_port);
+    m_otherSocket = BindLoopback(m_otherPort);
+    m_state->port = m_port;
+    H323::CNsdMessage::initialize();
+}
+
+CGatekeeperRas::~CGatekeeperRas()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_socket >= 0)
+        close(m_socket);
+    if (m_otherSocket >= 0)
+        close(m_otherSocket);
+}
+
+void CGatekeeperRas::Run(std::vector<SGatekeeperStep> steps, int stepWaitMs)
+{
+    m_thread =
+        std::thread([this, steps = std::move(steps), stepWaitMs]() mutable { Loop(std::move(steps), stepWaitMs); });
+}
+
+bool CGatekeeperRas::WaitDone(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_doneChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_done; });
+}
+
+std::vector<std::string> CGatekeeperRas::Failures() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_failures;
+}
+
+std::vector<std::vector<uint8_t>> CGatekeeperRas::Datagrams() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_datagrams;
+}
+
+void CGatekeeperRas::Loop(std::vector<SGatekeeperStep> steps, int stepWaitMs)
+{
+    SState& state = *m_state;
+    auto fail = [this](const SGatekeeperStep& step, const std::string& what) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_failures.push_back("line " + std::to_string(step.line) + " (" + step.action + " " + step.message +
+                             "): " + what);
+    };
+    for (const SGatekeeperStep& step : steps) {
+        if (step.action == "expect" || step.action == "ignore") {
+            std::vector<uint8_t> bytes;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(stepWaitMs);
+            while (bytes.empty() && !m_stop && std::chrono::steady_clock::now() < deadline) {
+                pollfd ready{m_socket, POLLIN, 0};
+                if (poll(&ready, 1, 100) != 1)
+                    continue;
+                uint8_t buffer[65536];
+                sockaddr_in from{};
+                socklen_t fromLength = sizeof from;
+                const ssize_t got =
+                    recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+                if (got > 0) {
+                    bytes.assign(buffer, buffer + got);
+                    state.stationPort = ntohs(from.sin_port);
+                    m_stationPort = state.stationPort;
+                }
+            }
+            if (bytes.empty()) {
+                fail(step, "nothing arrived in time");
+                break;
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_datagrams.push_back(bytes);
+            }
+            state.receivedBytes = bytes;
+            asn1per::Value decoded;
+            size_t length = bytes.size();
+            const asn1per::TypeInfo* pdu = state.world.Pdu("H323-MESSAGES", "RasMessage");
+            if (state.world.Decode(*pdu, bytes.data(), length, decoded) != 0) {
+                fail(step, "undecodable: " + state.world.ErrorText());
+                break;
+            }
+            state.received = decoded;
+            const std::string problem = CheckGatekeeperExpectation(state, step);
+            if (!problem.empty()) {
+                fail(step, problem);
+                break;
+            }
+            continue;
+        }
+        std::string error;
+        const std::vector<uint8_t> bytes = BuildGatekeeperMessage(state, step, error);
+        if (bytes.empty()) {
+            fail(step, error);
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_datagrams.push_back(bytes);
+        }
+        const int fd = step.Field("via") == "other" ? m_otherSocket : m_socket;
+        if (!SendDatagram(fd, state.stationPort, bytes)) {
+            fail(step, "could not send");
+            break;
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_done = true;
+    m_doneChanged.notify_all();
+}
+
+} // namespace TestH323

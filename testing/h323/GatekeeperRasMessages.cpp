@@ -1,0 +1,415 @@
+#include "testing/h323/GatekeeperRasMessages.h"
+
+#include "asn1per/VendorIdentifiers.h"
+#include "asn1per/testing/SamplePdus.h"
+#include "manager/h323/H235Values.h"
+#include "manager/h323/nsd/NsdMessage.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace TestH323 {
+
+namespace {
+
+using asn1per::Value;
+using Oid = std::vector<uint32_t>;
+
+const Oid kGkH235Token = {0, 0, 8, 235, 0, 3, 60};
+const Oid kGkSessionToken = {2, 16, 840, 1, asn1per::vendor::kArcB, 1, 6, 2};
+const Oid kGkProtocol = {0, 0, 8, 2250, 0, 5};
+const uint8_t kGkPlaceholder[12] = {0x11, 0xEE, 0x22, 0xDD, 0x33, 0xCC, 0x44, 0xBB, 0x55, 0xAA, 0x66, 0x99};
+
+std::vector<uint8_t> RandomBytes(size_t count)
+{
+    std::vector<uint8_t> bytes(count);
+    RAND_bytes(bytes.data(), int(count));
+    return bytes;
+}
+
+const Value* GkElement(const Value& token, int elementId)
+{
+    for (const Value& element : token.At("profileInfo").items)
+        if (element.At("elementID").number == elementId && element.Has("element"))
+            return &element.At("element").Alternative();
+    return nullptr;
+}
+
+Value& GkOctetElement(Value& profile, int elementId)
+{
+    Value& element = profile.Append();
+    element.Set("elementID").number = elementId;
+    return element.Set("element").Select("octets");
+}
+
+void SetLoopback(Value& address, uint16_t port)
+{
+    asn1per::samples::SetIpv4(address, {127, 0, 0, 1}, port);
+}
+
+std::vector<uint16_t> Units(const std::string& list)
+{
+    std::vector<uint16_t> units;
+    std::istringstream in(list);
+    std::string unit;
+    while (std::getline(in, unit, ','))
+        units.push_back(uint16_t(std::stoi(unit)));
+    return units;
+}
+
+void SetBmp(Value& value, const std::vector<uint16_t>& units)
+{
+    value.text.assign(units.begin(), units.end());
+}
+
+// The non-standard data of a message decoded: its kind, 0 when none or
+// undecodable.
+int NsdKind(const Value& body, H323::CNsdMessage& nsd)
+{
+    if (!body.Has("nonStandardData") || nsd.Accept(body.At("nonStandardData")) != 0 || nsd.ProcIncomingMessage() != 0)
+        return 0;
+    return nsd.Kind();
+}
+
+bool AttachGkNsd(H323::CNsdMessage& nsd, Value& body)
+{
+    nsd.AttachTo(body.Set("nonStandardData"));
+    return nsd.Encode() == 0;
+}
+
+// The station's half key opened with SHA-1 of the password: AES-128-CTR
+// from 0x3636 || IV || 0.
+std::vector<uint8_t> OpenHalfKey(const std::string& password, const std::vector<uint8_t>& sealed, const uint8_t iv[12])
+{
+    uint8_t key[20];
+    unsigned int keyLength = 0;
+    EVP_Digest(password.data(), password.size(), key, &keyLength, EVP_sha1(), nullptr);
+    uint8_t counter[16] = {0x36, 0x36};
+    std::memcpy(counter + 2, iv, 12);
+    std::vector<uint8_t> opened(sealed.size());
+    int out = 0;
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_DecryptInit_ex(ctx, EVP_aes_128_ctr(), nullptr, key, counter);
+    EVP_DecryptUpdate(ctx, opened.data(), &out, sealed.data(), int(sealed.size()));
+    EVP_CIPHER_CTX_free(ctx);
+    opened.resize(size_t(out));
+    return opened;
+}
+
+std::string CheckGrq(CGatekeeperRas::SState& state, const SGatekeeperStep& step, const Value& grq)
+{
+    if (step.Has("alias")) {
+        const Value& aliases = grq.At("endpointAlias");
+        if (aliases.items.empty() || aliases.items.front().Alternative().Ascii() != step.Field("alias"))
+            return "endpointAlias is not " + step.Field("alias");
+    }
+    H323::CNsdMessage nsd;
+    if (NsdKind(grq, nsd) != 12 || nsd.Message().Alternative().At("capabilities").number != 384)
+        return "no discovery capabilities 384 in the non-standard data";
+    if (grq.At("algorithmOIDs").items.size() != asn1per::samples::AlgorithmOids().size())
+        return "not the seven algorithm identifiers";
+    for (size_t i = 0; i < grq.At("algorithmOIDs").items.size(); ++i)
+        if (grq.At("algorithmOIDs").items[i].arcs != asn1per::samples::AlgorithmOids()[i])
+            return "algorithm identifier " + std::to_string(i + 1) + " differs";
+    const Value& mechanisms = grq.At("authenticationCapability");
+    if (mechanisms.items.size() != 2 || mechanisms.items[0].Chosen() != "pwdSymEnc" ||
+        mechanisms.items[1].Chosen() != "keyExch")
+        return "authenticationCapability is not {pwdSymEnc, keyExch}";
+    if (step.Has("featureSet") && (step.Field("featureSet") == "1") != grq.Has("featureSet"))
+        return "featureSet presence differs";
+    state.stationHalfKey.clear();
+    if (grq.Has("tokens")) {
+        const Value& token = grq.At("tokens").items.front();
+        const Value* iv = GkElement(token, 1);
+        const Value* re = GkElement(token, 2);
+        if (re != nullptr && re->octets.size() == 4)
+            std::memcpy(state.stationRandom, re->octets.data(), 4);
+        if (token.Has("dhkey") && iv != nullptr && iv->octets.size() == 12)
+            state.stationHalfKey =
+                OpenHalfKey(state.password, token.At("dhkey").At("halfkey").octets, iv->octets.data());
+    }
+    if (step.Field("eke") == "1" && state.stationHalfKey.empty())
+        return "no encrypted half key";
+    return std::string();
+}
+
+std::string CheckRrq(CGatekeeperRas::SState& state, const SGatekeeperStep& step, const Value& rrq)
+{
+    if (step.Has("keepAlive") && rrq.At("keepAlive").number != step.Number("keepAlive", 0))
+        return "keepAlive differs";
+    H323::CNsdMessage nsd;
+    if (step.Field("login") == "1" && NsdKind(rrq, nsd) != 1)
+        return "no login request in the non-standard data";
+    if (step.Has("alias") && (rrq.At("terminalAlias").items.empty() ||
+                              rrq.At("terminalAlias").items.front().Alternative().Ascii() != step.Field("alias")))
+        return "terminalAlias is not " + step.Field("alias");
+    if (step.Field("crypto") == "pwdSymEnc") {
+        if (!rrq.Has("cryptoTokens") || rrq.At("cryptoTokens").items.front().Chosen() != "cryptoEPPwdEncr")
+            return "no cryptoEPPwdEncr";
+        const Value& encrypted = rrq.At("cryptoTokens").items.front().Alternative();
+        const int algorithm = encrypted.At("algorithmOID").arcs == asn1per::samples::AlgorithmOids()[1] ? 2 : 1;
+        std::vector<uint8_t> data = encrypted.At("encryptedData").octets;
+        H323::DecryptWithPasswordKey(data.data(), state.password.c_str(), data.size(), algorithm);
+        Value token;
+        size_t length = data.size();
+        const asn1per::TypeInfo* pdu = state.world.Pdu("H235-SECURITY-MESSAGES", "ClearToken");
+        if (state.world.Decode(*pdu, data.data(), length, token) != 0)
+            return "the encrypted clear token does not open with the password";
+        if (token.At("challenge").octets != state.challenge)
+            return "the clear token's challenge is not the GCF's";
+        if (token.At("generalID").Ascii() != step.Field("alias", token.At("generalID").Ascii()))
+            return "the clear token's generalID is not the extension";
+    }
+    return std::string();
+}
+
+std::string CheckIcv(CGatekeeperRas::SState& state)
+{
+    const Value& body = state.received.Alternative();
+    if (!body.Has("tokens"))
+        return "no session token";
+    const Value& token = body.At("tokens").items.front();
+    const Value* id = GkElement(token, 5);
+    const Value* icv = GkElement(token, 6);
+    if (id == nullptr || id->octets != state.sessionId)
+        return "the session token names another session";
+    std::vector<uint8_t> bytes = state.receivedBytes;
+    if (icv == nullptr || state.session->GetICVProcessor()->AuthenticateICV(
+                              bytes.data(), int(bytes.size()), icv->octets.data(), int(icv->octets.size())) != 0)
+        return "the integrity check value is wrong";
+    return std::string();
+}
+
+// The session token with the placeholder; the ICV is written once encoded.
+void AddGkSessionToken(CGatekeeperRas::SState& state, Value& body)
+{
+    if (!state.session)
+        return;
+    Value& token = body.Set("tokens").Append();
+    token.Set("tokenOID").arcs = kGkSessionToken;
+    Value& profile = token.Set("profileInfo");
+    GkOctetElement(profile, 5).octets = state.sessionId;
+    GkOctetElement(profile, 6).octets.assign(kGkPlaceholder, kGkPlaceholder + 12);
+}
+
+// A GCF of key-exchange mode: the gatekeeper's half key, Rg and the session
+// identifier; the session is made from the station's half key.
+bool BuildEkeToken(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value& gcf, std::string& error)
+{
+    if (state.stationHalfKey.empty()) {
+        error = "the GRQ brought no half key";
+        return false;
+    }
+    const H323::DHRemoteKey station(state.stationHalfKey.data(), state.stationHalfKey.size(), state.stationRandom);
+    const H323::SharedSecret secret(state.key, station);
+    uint8_t rg[4] = {};
+    size_t four = 4;
+    state.key.GetRandom(rg, four);
+    uint8_t seed[8];
+    std::memcpy(seed, state.stationRandom, 4);
+    std::memcpy(seed + 4, rg, 4);
+    state.sessionId = RandomBytes(8);
+    state.session = std::make_unique<H323::EKECryptoSession>(L"gatekeeper", L"", secret, seed, state.sessionId.data(),
+                                                             state.sessionId.size());
+    Value& token = gcf.Set("tokens").Append();
+    token.Set("tokenOID").arcs = step.Field("tokenOid") == "h235" ? kGkH235Token : kGkSessionToken;
+    uint8_t half[H323::DHLocalKey::kSize];
+    size_t halfLength = sizeof half;
+    state.key.GetPublicValue(half, halfLength);
+    Value& dh = token.Set("dhkey");
+    dh.Set("halfkey").octets.assign(half, half + halfLength);
+    dh.Set("halfkey").number = int64_t(halfLength * 8);
+    Value& profile = token.Set("profileInfo");
+    GkOctetElement(profile, 2).octets.assign(rg, rg + 4);
+    GkOctetElement(profile, 5).octets = state.sessionId;
+    GkOctetElement(profile, 6).octets.assign(kGkPlaceholder, kGkPlaceholder + 12);
+    return true;
+}
+
+void BuildGcf(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value& gcf, std::string& error)
+{
+    gcf.Set("protocolIdentifier").arcs = kGkProtocol;
+    SetLoopback(gcf.Set("rasAddress"), state.port);
+    if (step.Has("gkid"))
+        SetBmp(gcf.Set("gatekeeperIdentifier"), Units(step.Field("gkid")));
+    const std::string observed = step.Field("observed", "ipv4");
+    if (observed != "none") {
+        H323::CNsdMessage nsd;
+        Value& address = nsd.Message().Select("discoveryAnswer").Set("address");
+        Value& v = address.Select(observed == "ipv6" ? "ipv6" : "ipv4");
+        v.Set("address").octets = observed == "ipv6" ? std::vector<uint8_t>(16, 0) : std::vector<uint8_t>{127, 0, 0, 1};
+        v.Set("port").number = step.Number("observedPort", state.stationPort);
+        if (!AttachGkNsd(nsd, gcf))
+            error = "the discovery answer does not encode";
+    }
+    const std::string auth = step.Field("auth", "pwdSymEnc");
+    if (auth == "none")
+        return;
+    Value& mode = gcf.Set("authenticationMode").Select(auth);
+    if (auth == "keyExch") {
+        mode.arcs = kGkSessionToken;
+        BuildEkeToken(state, step, gcf, error);
+        return;
+    }
+    state.challenge = RandomBytes(16);
+    for (int i = 0; i < step.Number("challenges", 1); ++i) {
+        Value& token = gcf.Set("tokens").Append();
+        token.Set("tokenOID").arcs = kGkH235Token;
+        token.Set("challenge").octets = state.challenge;
+    }
+}
+
+void BuildRcf(const SGatekeeperStep& step, Value& rcf, std::string& error)
+{
+    rcf.Set("protocolIdentifier").arcs = kGkProtocol;
+    if (step.Field("csa", "ipv4") == "ipv4")
+        SetLoopback(rcf.Set("callSignalAddress").Append(), uint16_t(step.Number("csPort", 1720)));
+    if (step.Has("gkid"))
+        SetBmp(rcf.Set("gatekeeperIdentifier"), Units(step.Field("gkid")));
+    rcf.Set("endpointIdentifier").SetText(step.Field("endpoint", "EP1000"));
+    if (step.Has("ttl"))
+        rcf.Set("timeToLive").number = step.Number("ttl", 0);
+    rcf.Set("willRespondToIRR").number = 0;
+    const std::string login = step.Field("login", "accepted");
+    if (login != "none") {
+        H323::CNsdMessage nsd;
+        if (login == "accepted")
+            nsd.Message().Select("loginConfirm");
+        else
+            nsd.Message().Select("discoveryAnswer");
+        if (!AttachGkNsd(nsd, rcf))
+            error = "the login data do not encode";
+    }
+}
+
+void BuildRrj(const SGatekeeperStep& step, Value& rrj, std::string& error)
+{
+    rrj.Set("protocolIdentifier").arcs = kGkProtocol;
+    if (step.Has("deny")) {
+        H323::CNsdMessage nsd;
+        Value& deny = nsd.Message().Select("loginReject");
+        deny.Set("reason").number = step.Number("deny", 1);
+        deny.Set("value").number = 0;
+        if (step.Has("phone")) {
+            Value& v4 = deny.Set("telephoneAddress").Select("ipv4");
+            const std::vector<uint16_t> octets = Units(step.Field("phone"));
+            v4.Set("address").octets.assign(octets.begin(), octets.end());
+            v4.Set("port").number = 0;
+        }
+        if (!AttachGkNsd(nsd, rrj))
+            error = "the login denial does not encode";
+    }
+}
+
+void BuildUrq(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value& urq, std::string& error)
+{
+    urq.Set("callSignalAddress");
+    if (step.Has("logout")) {
+        H323::CNsdMessage nsd;
+        Value& info = nsd.Message().Select("unregistrationInfo");
+        info.Set("reason").number = 0;
+        info.Set("logoutReason").number = step.Number("logout", 0);
+        if (!AttachGkNsd(nsd, urq))
+            error = "the logout request does not encode";
+    }
+    state.lastUrqSequence = state.urqSequence;
+}
+
+// Selects a CHOICE alternative by its 1-based number (every one used here
+// is NULL).
+void SelectNumber(Value& choice, int number)
+{
+    const asn1per::Schema& schema = *choice.schema();
+    choice.Select(schema.ComponentOf(*choice.type(), uint32_t(number - 1)).name);
+}
+
+} // namespace
+
+std::string CheckGatekeeperExpectation(CGatekeeperRas::SState& state, const SGatekeeperStep& step)
+{
+    const std::string chosen(state.received.Chosen());
+    if (chosen != step.message)
+        return "received " + chosen;
+    const Value& body = state.received.Alternative();
+    if (step.action == "ignore")
+        return std::string();
+    if (state.session && chosen != "gatekeeperRequest") {
+        const std::string icv = CheckIcv(state);
+        if (!icv.empty())
+            return icv;
+    }
+    if (chosen == "gatekeeperRequest")
+        return CheckGrq(state, step, body);
+    if (chosen == "registrationRequest")
+        return CheckRrq(state, step, body);
+    if (chosen == "unregistrationRequest") {
+        H323::CNsdMessage nsd;
+        if (step.Has("forced") &&
+            (NsdKind(body, nsd) != 2 || nsd.Message().Alternative().At("reason").number != step.Number("forced", 0)))
+            return "the unregistration information's reason differs";
+    }
+    if (chosen == "unregistrationConfirm" && step.Field("seq") == "urq" &&
+        body.At("requestSeqNum").number != state.lastUrqSequence)
+        return "the UCF's sequence number " + std::to_string(body.At("requestSeqNum").number) + " is not the URQ's " +
+               std::to_string(state.lastUrqSequence);
+    return std::string();
+}
+
+std::vector<uint8_t> BuildGatekeeperMessage(CGatekeeperRas::SState& state, const SGatekeeperStep& step,
+                                            std::string& error)
+{
+    Value message = state.world.Make("H323-MESSAGES", "RasMessage");
+    Value& body = message.Select(step.message);
+    if (body.type() == nullptr) {
+        error = "no such RAS message";
+        return {};
+    }
+    const int64_t received = state.received.Alternative().At("requestSeqNum").number;
+    int64_t sequence = step.action == "send" ? ++state.urqSequence : received;
+    if (step.Has("seq"))
+        sequence = step.Field("seq") == "stale" ? received - 1 : step.Number("seq", 0);
+    body.Set("requestSeqNum").number = sequence;
+    if (step.message == "gatekeeperConfirm")
+        BuildGcf(state, step, body, error);
+    else if (step.message == "gatekeeperReject") {
+        body.Set("protocolIdentifier").arcs = kGkProtocol;
+        SelectNumber(body.Set("rejectReason"), step.Number("reason", 4));
+    } else if (step.message == "registrationConfirm")
+        BuildRcf(step, body, error);
+    else if (step.message == "registrationReject") {
+        BuildRrj(step, body, error);
+        SelectNumber(body.Set("rejectReason"), step.Number("reason", 7));
+    } else if (step.message == "unregistrationRequest") {
+        BuildUrq(state, step, body, error);
+        if (step.Has("reason"))
+            SelectNumber(body.Set("reason"), step.Number("reason", 4));
+    } else if (step.message == "unregistrationReject")
+        SelectNumber(body.Set("rejectReason"), step.Number("reason", 3));
+    else if (step.message == "requestInProgress")
+        body.Set("delay").number = step.Number("delay", 1000);
+    if (!error.empty())
+        return {};
+    const bool gcfOrGrj = step.message == "gatekeeperConfirm" || step.message == "gatekeeperReject" ||
+                          step.message == "requestInProgress";
+    if (!gcfOrGrj && step.Field("token", "1") == "1")
+        AddGkSessionToken(state, body);
+    std::vector<uint8_t> bytes;
+    if (state.world.Encode(message, bytes) != 0) {
+        error = "does not encode: " + state.world.ErrorText();
+        return {};
+    }
+    if (state.session && body.Has("tokens") && step.Field("icv") != "wrong") {
+        uint8_t icv[12];
+        if (state.session->GetICVProcessor()->GenerateICV(bytes.data(), int(bytes.size()), kGkPlaceholder, 12, icv) !=
+            0) {
+            error = "no ICV written";
+            return {};
+        }
+    }
+    return bytes;
+}
+
+} // namespace TestH323
