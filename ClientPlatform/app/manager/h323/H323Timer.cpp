@@ -18,7 +18,13 @@ CH323Timer& CH323Timer::Instance()
 void CH323Timer::SetDestinationListenerId(int listenerId)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (listenerId == m_destinationListenerId)
+        return;
     m_destinationListenerId = listenerId;
+    // A slot's timer message names its listener: each is set up again for
+    // the new one when next started.
+    for (SH323TimerSlot& slot : m_slots)
+        slot.prepared = false;
 }
 
 int CH323Timer::startTimer(int userTimerId, SH323TimerSlot** handle, void* userObject, int seconds,

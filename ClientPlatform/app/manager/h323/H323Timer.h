@@ -37,7 +37,8 @@ public:
     static CH323Timer& Instance();
 
     // The RAS client's listener id, stored at its initialisation; negative
-    // until then.
+    // until then. A new RAS client's listener takes the timers started
+    // after it is set.
     void SetDestinationListenerId(int listenerId);
 
     // 0 with the slot in *handle, or 5 without a destination or a free slot.

@@ -107,6 +107,25 @@ TEST_F(H323TimerTest, FiresOnceWithItsObjectAndNotAfterCancel)
     EXPECT_TRUE(log.Contains("CH323Timer::OnTimeout: timerId: 3 not found"));
 }
 
+// A RAS client made again has a listener of its own: the slots used for
+// the first one take the new destination.
+TEST_F(H323TimerTest, ANewDestinationTakesTheSlotsUsedBefore)
+{
+    SH323TimerSlot* handle = nullptr;
+    ASSERT_EQ(0, m_pool.startTimer(7, &handle, nullptr, 1, Record));
+    Run(11);
+    ASSERT_EQ(std::vector<int>{7}, g_fired);
+
+    bustest::CRecordingListener next;
+    GetMessageManager()->AddMessageListener(&next);
+    m_pool.SetDestinationListenerId(next.GetListenerId());
+    ASSERT_EQ(0, m_pool.startTimer(9, &handle, nullptr, 1, Record));
+    for (int i = 0; i < 11; ++i)
+        m_timers.RunPass();
+    EXPECT_EQ(next.Messages().size(), 1u);
+    GetMessageManager()->UnregisterListener(next.GetListenerId());
+}
+
 TEST_F(H323TimerTest, ExtendUsesTheWholeTimeOut)
 {
     SH323TimerSlot* handle = nullptr;
