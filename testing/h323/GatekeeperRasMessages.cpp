@@ -197,11 +197,13 @@ void AddGkSessionToken(CGatekeeperRas::SState& state, Value& body)
 
 // A GCF of key-exchange mode: the gatekeeper's half key, Rg and the session
 // identifier; the session is made from the station's half key.
-bool BuildEkeToken(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value& gcf, std::string& error)
+void BuildEkeToken(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value& gcf)
 {
-    if (state.stationHalfKey.empty()) {
-        error = "the GRQ brought no half key";
-        return false;
+    Value& token = gcf.Set("tokens").Append();
+    token.Set("tokenOID").arcs = step.Field("tokenOid") == "h235" ? kGkH235Token : kGkSessionToken;
+    if (state.stationHalfKey.empty()) { // a station that offered no key exchange
+        GkOctetElement(token.Set("profileInfo"), 2).octets = RandomBytes(4);
+        return;
     }
     const H323::DHRemoteKey station(state.stationHalfKey.data(), state.stationHalfKey.size(), state.stationRandom);
     const H323::SharedSecret secret(state.key, station);
@@ -214,8 +216,6 @@ bool BuildEkeToken(CGatekeeperRas::SState& state, const SGatekeeperStep& step, V
     state.sessionId = RandomBytes(8);
     state.session = std::make_unique<H323::EKECryptoSession>(L"gatekeeper", L"", secret, seed, state.sessionId.data(),
                                                              state.sessionId.size());
-    Value& token = gcf.Set("tokens").Append();
-    token.Set("tokenOID").arcs = step.Field("tokenOid") == "h235" ? kGkH235Token : kGkSessionToken;
     uint8_t half[H323::DHLocalKey::kSize];
     size_t halfLength = sizeof half;
     state.key.GetPublicValue(half, halfLength);
@@ -226,7 +226,6 @@ bool BuildEkeToken(CGatekeeperRas::SState& state, const SGatekeeperStep& step, V
     GkOctetElement(profile, 2).octets.assign(rg, rg + 4);
     GkOctetElement(profile, 5).octets = state.sessionId;
     GkOctetElement(profile, 6).octets.assign(kGkPlaceholder, kGkPlaceholder + 12);
-    return true;
 }
 
 void BuildGcf(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value& gcf, std::string& error)
@@ -251,7 +250,7 @@ void BuildGcf(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value&
     Value& mode = gcf.Set("authenticationMode").Select(auth);
     if (auth == "keyExch") {
         mode.arcs = kGkSessionToken;
-        BuildEkeToken(state, step, gcf, error);
+        BuildEkeToken(state, step, gcf);
         return;
     }
     state.challenge = RandomBytes(16);

@@ -1,0 +1,52 @@
+// The RAS socket over the band's RAS ports, datagrams the station drops,
+// the sequence-number rule and the initial RRQ's retries on real timers.
+#include "manager/h323/ras/tests/RASClientFixture.h"
+#include "testing/UdpReceiver.h"
+
+namespace {
+
+using H323::eRASCS_REGISTERED;
+using Msg::CH323RASEvent;
+using RASTest::CRASStation;
+
+TEST(RASTransport, TheSocketTakesTheFirstFreePortOfTheRangeAndKeepsIt)
+{
+    UdpReceiver taken(20010);
+    ASSERT_EQ(taken.Port(), 20010);
+    CRASStation station;
+    station.host.firstRasPort = 20010;
+    station.host.lastRasPort = 20012;
+    com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+    ASSERT_TRUE(station.ras->initializeRASSocket());
+    EXPECT_EQ(station.ras->LocalRASPort(), 20011);
+    EXPECT_TRUE(station.log.Contains("ERROR: RAS : Create local RAS socket at port 20010 failed."));
+    ASSERT_TRUE(station.ras->initializeRASSocket());
+    EXPECT_EQ(station.ras->LocalRASPort(), 20011);
+}
+
+// A GCF from a port no server list holds is dropped before decoding; a
+// stale one is out of sequence; a request in progress lets the GCF of the
+// same number through; that GCF again is not above the last number.
+TEST(RASTransport, DropsStrangersAndStaleAnswersAndHonoursARequestInProgress)
+{
+    CRASStation station;
+    ASSERT_TRUE(station.Register("stranger-and-stale"));
+    ASSERT_TRUE(station.WaitState(eRASCS_REGISTERED)) << station.ras->getStateName();
+    station.ExpectScriptPassed();
+    EXPECT_TRUE(station.log.Contains("127.0.0.1 is not in the server list. Discarding the message..."));
+    EXPECT_TRUE(station.log.Contains("RAS : processIncomingMsg: An out-of-sequence message received."));
+    EXPECT_TRUE(station.log.Contains("RAS : RIP delay time: 2000 milliseconds."));
+    EXPECT_TRUE(station.log.Contains("RAS : processIncomingMsg: Unexpected sequence number received."));
+}
+
+// Three sends of the initial RRQ, 3 s apart, then registration failure 36.
+TEST(RASTransport, TheUnansweredInitialRRQFailsWithCode36)
+{
+    CRASStation station;
+    ASSERT_TRUE(station.Register("registration-unanswered"));
+    EXPECT_EQ(station.WaitEvent(CH323RASEvent::REGISTRATION_FAILED), 36);
+    station.ExpectScriptPassed();
+    EXPECT_TRUE(station.log.Contains("ERROR: RAS : Initial RRQ retries are exhausted."));
+}
+
+} // namespace
