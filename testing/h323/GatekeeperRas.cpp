@@ -22,11 +22,13 @@ int BindLoopback(uint16_t& port)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         if (fd >= 0)
             close(fd);
+        port = 0;
         return -1;
     }
     port = ntohs(address.sin_port);
@@ -45,7 +47,8 @@ bool SendDatagram(int fd, uint16_t port, const std::vector<uint8_t>& bytes)
 
 } // namespace
 
-CGatekeeperRas::CGatekeeperRas(std::string password) : m_state(std::make_unique<SState>(std::move(password)))
+CGatekeeperRas::CGatekeeperRas(std::string password, uint16_t port)
+    : m_port(port), m_state(std::make_unique<SState>(std::move(password)))
 {
     m_socket = BindLoopback(m_port);
     m_otherSocket = BindLoopback(m_otherPort);
@@ -66,6 +69,12 @@ CGatekeeperRas::~CGatekeeperRas()
 
 void CGatekeeperRas::Run(std::vector<SGatekeeperStep> steps, int stepWaitMs)
 {
+    if (m_thread.joinable())
+        m_thread.join();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_done = false;
+    }
     m_thread =
         std::thread([this, steps = std::move(steps), stepWaitMs]() mutable { Loop(std::move(steps), stepWaitMs); });
 }

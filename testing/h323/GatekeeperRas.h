@@ -23,8 +23,10 @@ namespace TestH323 {
 
 class CGatekeeperRas {
 public:
-    // The password the station registers with (clear text).
-    explicit CGatekeeperRas(std::string password);
+    // The password the station registers with (clear text); on a free port,
+    // or on `port` (such as the standard 1719 in the test's own network
+    // namespace).
+    explicit CGatekeeperRas(std::string password, uint16_t port = 0);
     ~CGatekeeperRas();
     CGatekeeperRas(const CGatekeeperRas&) = delete;
     CGatekeeperRas& operator=(const CGatekeeperRas&) = delete;
@@ -33,7 +35,9 @@ public:
     uint16_t Port() const { return m_port; }
     uint16_t OtherPort() const { return m_otherPort; }
 
-    // Runs the steps; each "expect" waits at most `stepWaitMs`.
+    // Runs the steps; each "expect" waits at most `stepWaitMs`. A script
+    // run before must have finished (WaitDone); the key exchange's session
+    // stays for the next one.
     void Run(std::vector<SGatekeeperStep> steps, int stepWaitMs = 15000);
     // True once every step ran (or one failed) within the wait.
     bool WaitDone(int timeoutMs);

@@ -57,13 +57,20 @@ TEST(GatekeeperScript, RefusedLinesNameTheirNumber)
 
 TEST(GatekeeperScript, EveryScenarioFileReads)
 {
-    for (const char* name : {"discovery-reject", "password-registration", "eke-registration", "registration-reject",
-                             "gatekeeper-unregisters", "unregistration-reject", "discovery-answer",
-                             "stranger-and-stale", "registration-unanswered"}) {
+    for (const char* name :
+         {"discovery-reject", "password-registration", "eke-registration", "registration-reject",
+          "gatekeeper-unregisters", "unregistration-reject", "discovery-answer", "stranger-and-stale",
+          "registration-unanswered", "eke-gatekeeper-unregisters", "station-unregisters"}) {
         std::string error;
         const auto steps = TestH323::LoadGatekeeperScript(
             TestTree::SourcePath(std::string("testing/h323/scenarios/") + name + ".steps"),
-            {{"extension", "1000"}, {"reason", "1"}, {"deny", "deny=1"}, {"logout", "2016"}, {"gkid", "1,2"}, {"gcf", "auth=pwdSymEnc"}}, error);
+            {{"extension", "1000"},
+             {"reason", "1"},
+             {"deny", "deny=1"},
+             {"logout", "2016"},
+             {"gkid", "1,2"},
+             {"gcf", "auth=pwdSymEnc"}},
+            error);
         EXPECT_FALSE(steps.empty()) << name << ": " << error;
     }
 }

@@ -1,0 +1,230 @@
+// The RAS client inside the real core, started as the program starts it
+// with H.323 configured (SignalingProtocolAllocation 1): a signal manager
+// of the test's own, registered as the core's H.323 extension, does what
+// the H.323 signal manager will do at the core's initialisation (the
+// station's configuration record, the gatekeeper agent over the configured
+// controllers, the RAS ports of the signalling band, the network manager's
+// route) and registers with the test gatekeeper on the standard RAS port,
+// in password mode (dropping answers from an unlisted port) and then with
+// the key exchange; the station and then the gatekeeper unregister.
+#include "endpoint/ClientPlatform.h"
+#include "endpoint/Endpoint.h"
+#include "endpoint/IClientPlatform.h"
+
+#include "core/base/Logger.h"
+#include "core/base/Random.h"
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/h323/H323Config.h"
+#include "manager/h323/StationSettings.h"
+#include "manager/h323/gatekeeper/GKAgent.h"
+#include "manager/h323/ras/RASControl.h"
+#include "manager/h323/ras/RASEvent.h"
+#include "manager/h323/ras/tests/RASTestStation.h"
+#include "manager/network/NetworkManager.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+#include "media/wrtc/WRTCSound.h"
+#include "message/ApplicationMessages.h"
+#include "testing/BusCapture.h"
+#include "testing/LogCapture.h"
+#include "testing/PduDissector.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TreePaths.h"
+#include "testing/WaitUntil.h"
+#include "testing/h323/GatekeeperRas.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint16_t kStandardRasPort = 1719;
+constexpr const char* kCorePassword = "C0reSecret";
+
+// What the H.323 signal manager will do for the RAS client, over the core's
+// own services.
+class CTestH323SignalManager : public IH323SignalManager, public H323::IRASHost, public H323::IGKAgentHost {
+public:
+    bool Initialize(Media::CMediaManager&) override
+    {
+        Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
+        m_config = std::make_unique<H323::CH323Config>(config);
+        m_config->Load();
+        m_config->PrepareLogin({});
+        m_agent.InitToUserAddresses();
+        initialised = H323::CRASControl::GetInstance()->Initialize(&observer, this, m_config.get());
+        return initialised;
+    }
+    void End() override
+    {
+        if (H323::CRASControl* ras = H323::CRASControl::Existing())
+            ras->terminate();
+    }
+
+    void Register(bool keyExchange)
+    {
+        m_encryption = keyExchange;
+        com::qelto::sip::ZHSyncLockGuard lock(m_lock);
+        Utils::CStringW password = Utils::NarrowToWide(kCorePassword);
+        Utils::ScrambleText(password);
+        H323::CRASControl::GetInstance()->startRegistration(L"1000", password, m_agent.CopyCurrentAddress());
+    }
+
+    // H323::IRASHost over the core's services.
+    com::qelto::sip::ZHSyncLock& SignalLock() override { return m_lock; }
+    H323::CGKAgent* GatekeeperAgent() override { return &m_agent; }
+    Utils::CStringW LocalAddressTowards(const Utils::CStringW& address, int port) override
+    {
+        Utils::CStringW target = address;
+        Utils::CStringW local;
+        Network::CNetworkManager::GetInstance()->DetermineLocalIPAddress(target, port, local);
+        return local;
+    }
+    bool RasPortRange(uint16_t& first, uint16_t& last) override
+    {
+        return H323::GetRasPortRange(*Config::CConfigurationManager::GetInstance(), first, last);
+    }
+    bool SignalChannelEncryptionEnabled() override { return m_encryption; }
+    int StartupRegistrationMode() override { return -1; }
+    bool IsUserOnCall() override { return false; }
+    uint16_t CallSignallingPort() override { return 1720; }
+    void SetServerAddress(const char*, uint16_t) override {}
+    void CloseSignalingChannel(int, int) override {}
+    void SetSecuritySession(H323::ICryptoSession*) override {}
+    void ResetSequenceNumber() override {}
+
+    // H323::IGKAgentHost over the configuration record.
+    std::vector<Utils::CStringW> ConfiguredGatekeepers() const override { return m_config->gatekeepers; }
+    uint16_t ConfiguredPort() const override { return uint16_t(m_config->GetRasPort()); }
+    Utils::CStringW ConfiguredLocalAddress() const override { return Utils::CStringW(); }
+    uint32_t CurrentLocalAddress() const override { return 0; }
+
+    RASTest::CTestRASObserver observer;
+    std::atomic<bool> initialised{false};
+
+private:
+    std::unique_ptr<H323::CH323Config> m_config;
+    H323::CGKAgent m_agent{this};
+    com::qelto::sip::ZHSyncLock m_lock;
+    std::atomic<bool> m_encryption{false};
+};
+
+std::vector<TestH323::SGatekeeperStep> Scenario(const std::string& name, std::map<std::string, std::string> variables)
+{
+    variables.emplace("extension", "1000");
+    variables.emplace("gkid", "1,2");
+    std::string error;
+    auto steps = TestH323::LoadGatekeeperScript(TestTree::SourcePath("testing/h323/scenarios/" + name + ".steps"),
+                                                variables, error);
+    EXPECT_FALSE(steps.empty()) << error;
+    return steps;
+}
+
+int WaitRASEvent(const TestBus::BusCapture& bus, int kind, size_t skip)
+{
+    int code = -1;
+    TestThreads::WaitUntil([&] {
+        size_t seen = 0;
+        for (const auto& event : bus.Of<Msg::CH323RASEvent>())
+            if (event->rasKind == kind && seen++ >= skip) {
+                code = event->code;
+                return true;
+            }
+        return false;
+    });
+    return code;
+}
+
+TEST(H323RegistrationCore, TheCoreStartedInH323ModeRegistersAndUnregistersBothWays)
+{
+    TempDir home;
+    ScopedEnv root("QELTO_AGENT_HOME", home.Path().c_str());
+    ASSERT_EQ(mkdir((home.Path() + "/logs").c_str(), 0700), 0);
+    TestH323::CGatekeeperRas gatekeeper(kCorePassword, kStandardRasPort);
+    ASSERT_EQ(gatekeeper.Port(), kStandardRasPort) << "the program's own network namespace has the port free";
+    TestBus::BusCapture bus;
+    LogCapture log;
+
+    CTestH323SignalManager signalManager;
+    CEndpointExtensions extensions;
+    extensions.h323 = &signalManager;
+    CEndpoint::GetInstance()->SetExtensions(extensions);
+    WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+    const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+    ASSERT_NE(audio, nullptr);
+    IClientPlatform* core = IClientPlatform::GetInstance();
+    CStartupInfo info;
+    info.audioAdaptor = audio.get();
+    info.signaling = 1;
+    info.texts[CStartupInfo::TEXT_LOG_DIRECTORY] = Utils::NarrowToWide((home.Path() + "/logs/").c_str());
+    info.enableHistory = false;
+    info.enableCalendar = false;
+    info.enableOneTouchDial = false;
+    info.enableFavorites = false;
+    info.enablePersonalizeLabels = false;
+    ASSERT_TRUE(core->Initialize(info));
+    Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
+    const auto set = [&config](int32_t number, const wchar_t* value) {
+        return config.SetParameter(number, value, Config::eCONFIG_XML, false, true);
+    };
+    ASSERT_EQ(set(Config::Param::LLDPEnabled, L"0"), 0);
+    ASSERT_EQ(set(Config::Param::SipControllerList, L"127.0.0.1"), 0);
+    // Every RAS line is logged, so that the password's absence means something.
+    ASSERT_EQ(set(Config::Param::LocalLogLevel, L"7"), 0);
+    ASSERT_EQ(set(Config::Param::DebugEnabled, L"1"), 0);
+    ASSERT_EQ(set(Config::Param::LogCategoryList, L"UI,SIGNAL,H323EVENTS,"), 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([] { return Utils::Log()->GetLocalLogLevel() == Utils::LOG_DEBUG; }, 10s));
+    ASSERT_TRUE(core->Start());
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return signalManager.initialised.load(); }, 60s));
+    EXPECT_EQ(config.GetIntValue(Config::Param::SignalingProtocolAllocation, -1), 1);
+    H323::CRASControl* ras = H323::CRASControl::Existing();
+    ASSERT_NE(ras, nullptr);
+
+    // Password mode, with answers from a port no server list holds (dropped),
+    // then unregistered by the station.
+    gatekeeper.Run(Scenario("stranger-and-stale", {}));
+    signalManager.Register(false);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_REGISTERED; }))
+        << ras->getStateName();
+    EXPECT_NE(log.Text().find("is not in the server list. Discarding the message..."), std::string::npos);
+    ASSERT_TRUE(gatekeeper.WaitDone(30000));
+    EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
+    gatekeeper.Run(Scenario("station-unregisters", {}));
+    const uint16_t rasPort = ras->LocalRASPort();
+    EXPECT_GE(rasPort, 1024);
+    EXPECT_LE(rasPort, 13925); // the default band's RAS ports
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(signalManager.SignalLock());
+        EXPECT_EQ(ras->sendURQ(false), 2);
+    }
+    EXPECT_EQ(WaitRASEvent(bus, Msg::CH323RASEvent::UNREGISTRATION_FINISHED, 0), 0);
+    ASSERT_TRUE(gatekeeper.WaitDone(30000));
+    EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
+
+    // Key exchange, unregistered by the gatekeeper with a logout request.
+    gatekeeper.Run(Scenario("eke-gatekeeper-unregisters", {{"logout", "2016"}}));
+    signalManager.Register(true);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return signalManager.observer.Saw("unregistered 26"); }))
+        << ::testing::PrintToString(signalManager.observer.Events());
+    EXPECT_EQ(ras->AuthenticationMode(), 9);
+    ASSERT_TRUE(gatekeeper.WaitDone(30000));
+    EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
+
+    EXPECT_TRUE(core->Stop());
+    EXPECT_EQ(H323::CRASControl::Existing(), nullptr);
+    EXPECT_EQ(log.Text().find(kCorePassword), std::string::npos);
+    EXPECT_NE(log.Text().find("RAS : CRASControl::initialize() complete."), std::string::npos);
+
+    std::string why;
+    if (!TestPeers::CPduDissector::Available(why))
+        return;
+    TestPeers::CPduDissector dissector("h225.ras", gatekeeper.Datagrams());
+    EXPECT_EQ(dissector.Problems(), "");
+}
+
+} // namespace
