@@ -314,7 +314,7 @@ void BuildUrq(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value&
         if (!AttachGkNsd(nsd, urq))
             error = "the logout request does not encode";
     }
-    state.lastUrqSequence = state.urqSequence;
+    state.lastUrqSequence = uint16_t(urq.At("requestSeqNum").number);
 }
 
 // Selects a CHOICE alternative by its 1-based number (every one used here

@@ -60,9 +60,10 @@ TEST(RASRegistration, PasswordModeRegistersAndTheStationUnregisters)
 TEST(RASRegistration, KeyExchangeModeRegistersAndTheStationUnregisters)
 {
     CRASStation station(true);
-    ASSERT_TRUE(station.Register("eke-registration"));
+    ASSERT_TRUE(station.Register("eke-registration", {{"gkid", "1,2,3"}}));
     ASSERT_TRUE(station.WaitState(eRASCS_REGISTERED)) << station.ras->getStateName();
     EXPECT_EQ(station.ras->AuthenticationMode(), 9);
+    EXPECT_EQ(station.ras->ModuleId(), 0u); // an identifier of three units
     ASSERT_NE(station.ras->CryptoSession(), nullptr);
     EXPECT_EQ(station.ras->CryptoSession()->GetKind(), 1);
     {

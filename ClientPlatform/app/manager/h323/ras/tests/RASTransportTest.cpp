@@ -49,4 +49,19 @@ TEST(RASTransport, TheUnansweredInitialRRQFailsWithCode36)
     EXPECT_TRUE(station.log.Contains("ERROR: RAS : Initial RRQ retries are exhausted."));
 }
 
+// Two sends of the URQ, 3 s apart, then the unregistration ends with 43.
+TEST(RASTransport, TheUnansweredURQEndsTheUnregistrationWith43)
+{
+    CRASStation station;
+    ASSERT_TRUE(station.Register("unregistration-unanswered"));
+    ASSERT_TRUE(station.WaitState(eRASCS_REGISTERED));
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        EXPECT_EQ(station.ras->sendURQ(false), 2);
+    }
+    EXPECT_EQ(station.WaitEvent(CH323RASEvent::UNREGISTRATION_FINISHED), 43);
+    EXPECT_EQ(station.ras->getState(), H323::eRASCS_IDLE);
+    station.ExpectScriptPassed();
+}
+
 } // namespace
