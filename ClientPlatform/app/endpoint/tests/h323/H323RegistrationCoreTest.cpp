@@ -10,6 +10,7 @@
 #include "endpoint/ClientPlatform.h"
 #include "endpoint/Endpoint.h"
 #include "endpoint/IClientPlatform.h"
+#include "endpoint/tests/CoreTestStartup.h"
 
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
@@ -158,15 +159,7 @@ TEST(H323RegistrationCore, TheCoreStartedInH323ModeRegistersAndUnregistersBothWa
     const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     ASSERT_NE(audio, nullptr);
     IClientPlatform* core = IClientPlatform::GetInstance();
-    CStartupInfo info;
-    info.audioAdaptor = audio.get();
-    info.signaling = 1;
-    info.texts[CStartupInfo::TEXT_LOG_DIRECTORY] = Utils::NarrowToWide((home.Path() + "/logs/").c_str());
-    info.enableHistory = false;
-    info.enableCalendar = false;
-    info.enableOneTouchDial = false;
-    info.enableFavorites = false;
-    info.enablePersonalizeLabels = false;
+    const CStartupInfo info = CoreTest::StartupInfo(audio.get(), 1, home.Path() + "/logs/");
     ASSERT_TRUE(core->Initialize(info));
     Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
     const auto set = [&config](int32_t number, const wchar_t* value) {

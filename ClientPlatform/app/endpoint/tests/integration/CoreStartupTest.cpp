@@ -4,6 +4,7 @@
 // ends the managers in order within its bound and leaves no core thread
 // behind, and a stop after that saves nothing.
 #include "endpoint/IClientPlatform.h"
+#include "endpoint/tests/CoreTestStartup.h"
 
 #include "endpoint/ClientPlatform.h"
 #include "endpoint/Endpoint.h"
@@ -121,15 +122,7 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     ASSERT_NE(audio, nullptr);
     IClientPlatform* core = IClientPlatform::GetInstance();
-    CStartupInfo info;
-    info.audioAdaptor = audio.get();
-    info.signaling = 2;
-    info.texts[CStartupInfo::TEXT_LOG_DIRECTORY] = Wide(home.Path() + "/logs/");
-    info.enableHistory = false;
-    info.enableCalendar = false;
-    info.enableOneTouchDial = false;
-    info.enableFavorites = false;
-    info.enablePersonalizeLabels = false;
+    const CStartupInfo info = CoreTest::StartupInfo(audio.get(), 2, home.Path() + "/logs/");
     ASSERT_TRUE(core->Initialize(info));
     ASSERT_EQ(core->GetConfigurationManager(), Config::CConfigurationManager::GetInstance());
     const auto set = [](int32_t number, const std::string& value) {

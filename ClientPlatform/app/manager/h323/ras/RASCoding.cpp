@@ -19,14 +19,6 @@ Utils::CLogger* CodingLog()
     return Utils::Log();
 }
 
-const asn1per::Value* ElementOf(const asn1per::Value& token, int elementId)
-{
-    for (const asn1per::Value& element : token.At("profileInfo").items)
-        if (element.At("elementID").number == elementId && element.Has("element"))
-            return &element.At("element").Alternative();
-    return nullptr;
-}
-
 std::string Hex(const std::vector<uint8_t>& bytes)
 {
     static const char kDigits[] = "0123456789abcdef";
@@ -56,6 +48,14 @@ bool CarriesTokens(uint32_t kind)
 }
 
 } // namespace
+
+const asn1per::Value* TokenElement(const asn1per::Value& token, int elementId)
+{
+    for (const asn1per::Value& element : token.At("profileInfo").items)
+        if (element.At("elementID").number == elementId && element.Has("element"))
+            return &element.At("element").Alternative();
+    return nullptr;
+}
 
 RASOutgoingMsg::~RASOutgoingMsg()
 {
@@ -159,14 +159,14 @@ int RASIncomingMsg::CheckToken(ICryptoSession& session)
     const Oid& oid = token.At("tokenOID").arcs;
     bool checked = false;
     if (oid == H235TokenIdentifier() || oid == SessionTokenIdentifier()) {
-        if (const asn1per::Value* id = ElementOf(token, kElementSessionId)) {
+        if (const asn1per::Value* id = TokenElement(token, kElementSessionId)) {
             if (!session.IsSessionId(id->octets.data(), id->octets.size())) {
                 CodingLog()->LogError(Utils::LOG_CAT_SIGNAL, "ERROR: RAS : Unknown SID");
                 CodingLog()->LogError(Utils::LOG_CAT_SIGNAL, "Received SID = %s ", Hex(id->octets).c_str());
                 return 3;
             }
         }
-        if (const asn1per::Value* icv = ElementOf(token, kElementICV)) {
+        if (const asn1per::Value* icv = TokenElement(token, kElementICV)) {
             const int rc = session.GetICVProcessor()->AuthenticateICV(m_bytes.data(), int(m_bytes.size()),
                                                                       icv->octets.data(), int(icv->octets.size()));
             if (rc != 0 && rc != 3) {
@@ -196,7 +196,7 @@ int RASIncomingMsg::ValidateGCF(ICryptoSession& session)
                               "ERROR: RAS : RASIncomingMsg::ValidateGCF(): Incorrect number of tokens found");
         return 3;
     }
-    const asn1per::Value* icv = ElementOf(tokens.items.front(), kElementICV);
+    const asn1per::Value* icv = TokenElement(tokens.items.front(), kElementICV);
     std::vector<uint8_t> bytes = m_bytes;
     const int rc = icv == nullptr ? 1
                                   : processor->AuthenticateICV(bytes.data(), int(bytes.size()), icv->octets.data(),

@@ -16,6 +16,9 @@ class ICryptoSession;
 
 namespace ras {
 
+// The value of a clear token's profile element, or null.
+const asn1per::Value* TokenElement(const asn1per::Value& token, int elementId);
+
 class RASOutgoingMsg {
 public:
     RASOutgoingMsg(QxH225RASContext& ras, QxASN1Context& coding, asn1per::Value& message)

@@ -30,14 +30,6 @@ Utils::CLogger* DiscoveryLog()
     return Utils::Log();
 }
 
-const asn1per::Value* ProfileElement(const asn1per::Value& token, int elementId)
-{
-    for (const asn1per::Value& element : token.At("profileInfo").items)
-        if (element.At("elementID").number == elementId && element.Has("element"))
-            return &element.At("element").Alternative();
-    return nullptr;
-}
-
 } // namespace
 
 void CRASControl::startRegistration(const Utils::CStringW& extension, const Utils::CStringW& password,
@@ -342,8 +334,8 @@ bool CRASControl::ValidateGCF(const ras::RASIncomingMsg& message)
         DiscoveryLog()->LogError(kDiscoveryCategory, "RAS : ValidateGCF. Incorrect number of ProfileInfo elements\n");
         return false;
     }
-    const asn1per::Value* challenge = ProfileElement(token, ras::kElementRandom);
-    const asn1per::Value* sessionId = ProfileElement(token, ras::kElementSessionId);
+    const asn1per::Value* challenge = ras::TokenElement(token, ras::kElementRandom);
+    const asn1per::Value* sessionId = ras::TokenElement(token, ras::kElementSessionId);
     if (sessionId == nullptr || sessionId->octets.empty()) {
         DiscoveryLog()->LogError(kDiscoveryCategory, "RAS : ValidateGCF. SessionID not found or length is zero\n");
         return false;
