@@ -143,6 +143,8 @@ std::string CheckRrq(CGatekeeperRas::SState& state, const SGatekeeperStep& step,
     H323::CNsdMessage nsd;
     if (step.Field("login") == "1" && NsdKind(rrq, nsd) != 1)
         return "no login request in the non-standard data";
+    if (step.Has("mac") && nsd.Message().Alternative().At("macAddress").octets.size() != size_t(step.Number("mac", 0)))
+        return "the login request's MAC address is not of " + step.Field("mac") + " bytes";
     if (step.Has("alias") && (rrq.At("terminalAlias").items.empty() ||
                               rrq.At("terminalAlias").items.front().Alternative().Ascii() != step.Field("alias")))
         return "terminalAlias is not " + step.Field("alias");

@@ -240,8 +240,7 @@ bool CRASControl::processIncomingMsg(const uint8_t* data, int length, const CGKA
             return true;
         RasLog()->LogDebug(kRasCategory,
                            "RAS : processIncomingMsg: Dorvanix indicated message indication (new message).\n");
-        m_ripPending = false;
-        switch (result.primitive) {
+            switch (result.primitive) {
         case 2:
             processGCF(message);
             break;
@@ -299,7 +298,6 @@ void CRASControl::timerExpired(SH323TimerSlot* slot)
         return;
     RasLog()->LogDebug(kRasCategory, "RAS : timerExpired: state= %s, cancelled by user= %d\n", getStateName(),
                        int(m_cancelledByUser));
-    m_ripPending = false;
     if (slot->userTimerId == kGCFAuthenticationTimer) {
         m_gcfAuthenticationTimer = nullptr;
         if (m_failedGCFValidations > 10)

@@ -160,7 +160,6 @@ private:
     uint16_t m_requestSequenceNumber = 2;
     uint16_t m_lastReceivedSequenceNumber = 0;
     uint16_t m_previousReceivedSequenceNumber = 0;
-    bool m_ripPending = false;
 
     CGKAddress m_currentGatekeeper;
     Utils::CStringW m_extension;

@@ -209,7 +209,6 @@ int CRASControl::sendRASMsg(asn1per::Value& message)
             return 3;
         }
     }
-    m_ripPending = false;
     const std::string address = ras::NarrowText(m_currentGatekeeper.addressText.GetString(), 255);
     std::shared_ptr<Utils::CUDPSocket> socket = m_socket;
     if (socket->SendTo(address.c_str(), m_currentGatekeeper.port, outgoing.Bytes(), int(outgoing.Length())) < 0)
