@@ -60,7 +60,7 @@ TEST(GatekeeperScript, EveryScenarioFileReads)
     for (const char* name :
          {"discovery-reject", "password-registration", "eke-registration", "registration-reject",
           "gatekeeper-unregisters", "unregistration-reject", "discovery-answer", "stranger-and-stale",
-          "registration-unanswered", "eke-gatekeeper-unregisters", "station-unregisters", "unregistration-unanswered"}) {
+          "registration-unanswered", "eke-gatekeeper-unregisters", "station-unregisters", "unregistration-unanswered", "station-logs-out"}) {
         std::string error;
         const auto steps = TestH323::LoadGatekeeperScript(
             TestTree::SourcePath(std::string("testing/h323/scenarios/") + name + ".steps"),

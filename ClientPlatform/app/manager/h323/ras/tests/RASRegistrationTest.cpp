@@ -76,6 +76,26 @@ TEST(RASRegistration, KeyExchangeModeRegistersAndTheStationUnregisters)
     EXPECT_FALSE(station.log.Contains(RASTest::kClearPassword));
 }
 
+// The user cancels a registration in place: a forced logout goes out and
+// the state is idle at once; the UCF finishes the unregistration.
+TEST(RASRegistration, ACancelledRegistrationLogsOutByForce)
+{
+    CRASStation station;
+    ASSERT_TRUE(station.Register("discovery-answer", {{"gcf", "auth=pwdSymEnc"}}));
+    ASSERT_TRUE(station.WaitState(eRASCS_REGISTERED));
+    station.ExpectScriptPassed();
+    std::string error;
+    station.gatekeeper.Run(TestH323::LoadGatekeeperScript(
+        TestTree::SourcePath("testing/h323/scenarios/station-logs-out.steps"), {}, error));
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        EXPECT_TRUE(station.ras->cancelRegistration(true));
+    }
+    EXPECT_EQ(station.ras->getState(), eRASCS_IDLE);
+    station.ExpectScriptPassed();
+    EXPECT_TRUE(station.log.Contains("RAS : cancelRegistration(send URQ= true)."));
+}
+
 // The gatekeeper's URQ (reason undefined) with each logout request code:
 // the station confirms under the URQ's number and tells the station
 // control the code and whether to register again.
