@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,6 +33,8 @@ int BindLoopback(uint16_t& port)
         return -1;
     }
     port = ntohs(address.sin_port);
+    const int on = 1;
+    setsockopt(fd, IPPROTO_IP, IP_RECVTOS, &on, sizeof on);
     return fd;
 }
 
@@ -115,13 +118,23 @@ void CGatekeeperRas::Loop(std::vector<SGatekeeperStep> steps, int stepWaitMs)
                     continue;
                 uint8_t buffer[65536];
                 sockaddr_in from{};
-                socklen_t fromLength = sizeof from;
-                const ssize_t got =
-                    recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+                iovec data{buffer, sizeof buffer};
+                alignas(cmsghdr) char control[64];
+                msghdr header{};
+                header.msg_name = &from;
+                header.msg_namelen = sizeof from;
+                header.msg_iov = &data;
+                header.msg_iovlen = 1;
+                header.msg_control = control;
+                header.msg_controllen = sizeof control;
+                const ssize_t got = recvmsg(m_socket, &header, 0);
                 if (got > 0) {
                     bytes.assign(buffer, buffer + got);
                     state.stationPort = ntohs(from.sin_port);
                     m_stationPort = state.stationPort;
+                    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c))
+                        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_TOS)
+                            m_lastTos = *CMSG_DATA(c);
                 }
             }
             if (bytes.empty()) {

@@ -45,6 +45,8 @@ public:
     std::vector<std::string> Failures() const;
     // Every datagram, received and sent, in order.
     std::vector<std::vector<uint8_t>> Datagrams() const;
+    // The IP type-of-service byte of the last datagram received.
+    int LastTos() const { return m_lastTos; }
     // The station's RAS port (the source of the first datagram).
     uint16_t StationPort() const { return m_stationPort; }
 
@@ -58,6 +60,7 @@ private:
     uint16_t m_port = 0;
     uint16_t m_otherPort = 0;
     std::atomic<uint16_t> m_stationPort{0};
+    std::atomic<int> m_lastTos{-1};
     std::atomic<bool> m_stop{false};
     std::unique_ptr<SState> m_state;
     mutable std::mutex m_lock;

@@ -78,6 +78,19 @@ bool GetCallSignalPortRange(Config::CConfigurationManager& config, uint16_t& fir
     return SignalShare(config, 2, 7, first, last);
 }
 
+void GetSignallingQoS(Config::CConfigurationManager& config, int& priority, int& dscp)
+{
+    if (config.GetBoolValue(P::EnableLocalQOS, false)) {
+        priority = config.GetBoolValue(P::EnableLayer2PriorityForSignalling, false)
+                       ? config.GetIntValue(P::Layer2PriorityForSignalling, -1)
+                       : 0;
+        dscp = config.GetBoolValue(P::EnableDSCPForSignaling, false) ? config.GetIntValue(P::DscpForSignaling, -1) : 0;
+    } else {
+        priority = config.GetIntValue(P::QPRLayer2PriorityForSignalling, -1);
+        dscp = config.GetIntValue(P::QPRDscpForSignaling, -1);
+    }
+}
+
 bool IsMediaEncryptionConfigured(Config::CConfigurationManager& config)
 {
     if (!config.GetBoolValue(P::EnableSRTP, false))

@@ -17,6 +17,11 @@ bool GetMediaPortRange(Config::CConfigurationManager& config, uint16_t& first, u
 bool GetRasPortRange(Config::CConfigurationManager& config, uint16_t& first, uint16_t& last);
 bool GetCallSignalPortRange(Config::CConfigurationManager& config, uint16_t& first, uint16_t& last);
 
+// The 802.1p priority and DSCP of the signalling sockets: the local QoS
+// settings when EnableLocalQOS is set (0 where their switch is off), else
+// the QoS server's.
+void GetSignallingQoS(Config::CConfigurationManager& config, int& priority, int& dscp);
+
 // SRTP on with a media encryption choice from 1 to 8.
 bool IsMediaEncryptionConfigured(Config::CConfigurationManager& config);
 bool IsSignalChannelEncryptionEnabled(Config::CConfigurationManager& config);

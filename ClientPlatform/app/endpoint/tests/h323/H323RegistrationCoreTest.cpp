@@ -90,6 +90,10 @@ public:
     {
         return H323::GetRasPortRange(*Config::CConfigurationManager::GetInstance(), first, last);
     }
+    void SignallingQoS(int& priority, int& dscp) override
+    {
+        H323::GetSignallingQoS(*Config::CConfigurationManager::GetInstance(), priority, dscp);
+    }
     bool SignalChannelEncryptionEnabled() override { return m_encryption; }
     int StartupRegistrationMode() override { return -1; }
     bool IsUserOnCall() override { return false; }
@@ -188,6 +192,7 @@ TEST(H323RegistrationCore, TheCoreStartedInH323ModeRegistersAndUnregistersBothWa
     ASSERT_TRUE(gatekeeper.WaitDone(30000));
     EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
     gatekeeper.Run(Scenario("station-unregisters", {}));
+    EXPECT_EQ(gatekeeper.LastTos(), 46 << 2) << "the QoS server's signalling DSCP, by default";
     const uint16_t rasPort = ras->LocalRASPort();
     EXPECT_GE(rasPort, 1024);
     EXPECT_LE(rasPort, 13925); // the default band's RAS ports

@@ -25,6 +25,8 @@ public:
     virtual Utils::CStringW LocalAddressTowards(const Utils::CStringW& address, int port) = 0;
     // The RAS ports of the signalling band; false without a configuration.
     virtual bool RasPortRange(uint16_t& first, uint16_t& last) = 0;
+    // The 802.1p priority and DSCP of the signalling sockets.
+    virtual void SignallingQoS(int& priority, int& dscp) = 0;
     // The setting EnableSignalChannelEncryption.
     virtual bool SignalChannelEncryptionEnabled() = 0;
     // The configuration manager's start-up registration mode (-1 unset).

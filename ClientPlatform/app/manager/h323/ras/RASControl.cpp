@@ -240,7 +240,7 @@ bool CRASControl::processIncomingMsg(const uint8_t* data, int length, const CGKA
             return true;
         RasLog()->LogDebug(kRasCategory,
                            "RAS : processIncomingMsg: Dorvanix indicated message indication (new message).\n");
-            switch (result.primitive) {
+        switch (result.primitive) {
         case 2:
             processGCF(message);
             break;

@@ -63,6 +63,11 @@ void CRASControl::startRegistration(const Utils::CStringW& extension, const Util
         return;
     }
     prepared.callSignalPort = port;
+    int priority = 0;
+    int dscp = 0;
+    m_host->SignallingQoS(priority, dscp);
+    if (m_socket)
+        m_socket->SetQoS(priority, dscp);
     if (sendGRQ())
         setState(eRASCS_DISCOVERING);
 }

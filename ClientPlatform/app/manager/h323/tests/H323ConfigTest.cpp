@@ -129,6 +129,32 @@ TEST_F(H323ConfigTest, TheServersRtpRangeIsStoredWithAtLeastTheSmallestCount)
     EXPECT_EQ(L"100", Text(P::RtpPortRange));
 }
 
+TEST_F(H323ConfigTest, SignallingQoSIsTheLocalOrTheQoSServersValues)
+{
+    const struct {
+        const wchar_t* local;
+        const wchar_t* layer2On;
+        const wchar_t* dscpOn;
+        int priority;
+        int dscp;
+    } cases[] = {
+        {L"0", L"1", L"1", 6, 46}, // the QoS server's defaults
+        {L"1", L"1", L"1", 6, 34}, // the local defaults
+        {L"1", L"0", L"1", 0, 34},
+        {L"1", L"1", L"0", 6, 0},
+    };
+    for (const auto& c : cases) {
+        Set(P::EnableLocalQOS, c.local);
+        Set(P::EnableLayer2PriorityForSignalling, c.layer2On);
+        Set(P::EnableDSCPForSignaling, c.dscpOn);
+        int priority = -1;
+        int dscp = -1;
+        H323::GetSignallingQoS(m_config, priority, dscp);
+        EXPECT_EQ(priority, c.priority) << c.local << c.layer2On << c.dscpOn;
+        EXPECT_EQ(dscp, c.dscp) << c.local << c.layer2On << c.dscpOn;
+    }
+}
+
 TEST_F(H323ConfigTest, SignallingRangeSplitsIntoRasAndCallSignalling)
 {
     Set(P::SigPortLow, L"5000");

@@ -46,6 +46,7 @@ TEST(RASRegistration, PasswordModeRegistersAndTheStationUnregisters)
     EXPECT_TRUE(station.observer.Saw("gatekeeper id 1 2 "));
     EXPECT_TRUE(station.observer.Saw("discovery done"));
     EXPECT_EQ(station.host.serverAddress, "127.0.0.1:1720");
+    EXPECT_EQ(station.gatekeeper.LastTos(), 34 << 2) << "the signalling DSCP";
     {
         com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
         EXPECT_EQ(station.ras->sendURQ(false), 2);

@@ -28,6 +28,11 @@ public:
         last = lastRasPort;
         return true;
     }
+    void SignallingQoS(int& priority, int& dscp) override
+    {
+        priority = 6;
+        dscp = signallingDscp;
+    }
     bool SignalChannelEncryptionEnabled() override { return encryption; }
     int StartupRegistrationMode() override { return -1; }
     bool IsUserOnCall() override { return false; }
@@ -56,6 +61,7 @@ public:
     uint16_t firstRasPort = 20000;
     uint16_t lastRasPort = 20099;
     std::atomic<bool> encryption{false};
+    int signallingDscp = 34;
     std::string serverAddress;
 
 private:
