@@ -36,8 +36,8 @@ public:
     uint16_t OtherPort() const { return m_otherPort; }
 
     // Runs the steps; each "expect" waits at most `stepWaitMs`. A script
-    // run before must have finished (WaitDone); the key exchange's session
-    // stays for the next one.
+    // run before must have finished (WaitDone); a key exchange's session
+    // lasts until the next GRQ.
     void Run(std::vector<SGatekeeperStep> steps, int stepWaitMs = 15000);
     // True once every step ran (or one failed) within the wait.
     bool WaitDone(int timeoutMs);

@@ -120,6 +120,8 @@ std::string CheckGrq(CGatekeeperRas::SState& state, const SGatekeeperStep& step,
         return "authenticationCapability is not {pwdSymEnc, keyExch}";
     if (step.Has("featureSet") && (step.Field("featureSet") == "1") != grq.Has("featureSet"))
         return "featureSet presence differs";
+    // A GRQ starts a new discovery: no session until its GCF makes one.
+    state.session.reset();
     state.stationHalfKey.clear();
     if (grq.Has("tokens")) {
         const Value& token = grq.At("tokens").items.front();

@@ -60,7 +60,8 @@ TEST(GatekeeperScript, EveryScenarioFileReads)
     for (const char* name :
          {"discovery-reject", "password-registration", "eke-registration", "registration-reject",
           "gatekeeper-unregisters", "unregistration-reject", "discovery-answer", "stranger-and-stale",
-          "registration-unanswered", "eke-gatekeeper-unregisters", "station-unregisters", "unregistration-unanswered", "station-logs-out"}) {
+          "registration-unanswered", "eke-gatekeeper-unregisters", "station-unregisters", "unregistration-unanswered",
+          "station-logs-out", "gatekeeper-unregisters-only"}) {
         std::string error;
         const auto steps = TestH323::LoadGatekeeperScript(
             TestTree::SourcePath(std::string("testing/h323/scenarios/") + name + ".steps"),

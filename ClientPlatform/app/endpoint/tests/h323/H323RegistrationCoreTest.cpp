@@ -6,7 +6,8 @@
 // controllers, the RAS ports of the signalling band, the network manager's
 // route) and registers with the test gatekeeper on the standard RAS port,
 // in password mode (dropping answers from an unlisted port) and then with
-// the key exchange; the station and then the gatekeeper unregister.
+// the key exchange; the station and then the gatekeeper unregister; every
+// reject reason and logout request code arrives as its code.
 #include "endpoint/ClientPlatform.h"
 #include "endpoint/Endpoint.h"
 #include "endpoint/IClientPlatform.h"
@@ -22,6 +23,7 @@
 #include "manager/h323/gatekeeper/GKAgent.h"
 #include "manager/h323/ras/RASControl.h"
 #include "manager/h323/ras/RASEvent.h"
+#include "manager/h323/ras/tests/RASReasonCodes.h"
 #include "manager/h323/ras/tests/RASTestStation.h"
 #include "manager/network/NetworkManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
@@ -204,10 +206,57 @@ TEST(H323RegistrationCore, TheCoreStartedInH323ModeRegistersAndUnregistersBothWa
     ASSERT_TRUE(gatekeeper.WaitDone(30000));
     EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
 
+    // Every reject reason reaches the station control as its code, and each
+    // logout request code of the gatekeeper as its unregistration.
+    size_t discoveryFailures = 0;
+    for (const auto& c : RASTest::kGRJCodes) {
+        SCOPED_TRACE("GRJ " + c.reason);
+        gatekeeper.Run(Scenario("discovery-reject", {{"reason", c.reason}}));
+        signalManager.Register(false);
+        EXPECT_EQ(WaitRASEvent(bus, Msg::CH323RASEvent::DISCOVERY_FAILED, discoveryFailures++), c.code);
+        ASSERT_TRUE(gatekeeper.WaitDone(30000));
+    }
+    size_t registrationFailures = 0;
+    for (const auto& c : RASTest::kRRJCodes) {
+        SCOPED_TRACE("RRJ " + c.reason + " " + c.deny);
+        gatekeeper.Run(Scenario("registration-reject", {{"reason", c.reason}, {"deny", c.deny}}));
+        signalManager.Register(false);
+        EXPECT_EQ(WaitRASEvent(bus, Msg::CH323RASEvent::REGISTRATION_FAILED, registrationFailures++), c.code);
+        ASSERT_TRUE(gatekeeper.WaitDone(30000));
+    }
+    size_t unregistrations = 1;
+    for (const auto& c : RASTest::kURJCodes) {
+        SCOPED_TRACE("URJ " + c.reason);
+        gatekeeper.Run(Scenario("unregistration-reject", {{"reason", c.reason}}));
+        signalManager.Register(false);
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_REGISTERED; }));
+        {
+            com::qelto::sip::ZHSyncLockGuard lock(signalManager.SignalLock());
+            EXPECT_EQ(ras->sendURQ(false), 2);
+        }
+        EXPECT_EQ(WaitRASEvent(bus, Msg::CH323RASEvent::UNREGISTRATION_FINISHED, unregistrations++), c.code);
+        ASSERT_TRUE(gatekeeper.WaitDone(30000));
+        if (c.state == H323::eRASCS_REGISTERED) { // a call in progress keeps it: the gatekeeper ends it
+            gatekeeper.Run(Scenario("gatekeeper-unregisters-only", {{"logout", "2016"}}));
+            ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_IDLE; }));
+            ASSERT_TRUE(gatekeeper.WaitDone(30000));
+        }
+    }
+    for (const auto& c : RASTest::kLogoutCodes) {
+        SCOPED_TRACE("logout " + c.logout);
+        const size_t before = signalManager.observer.Count(c.event);
+        gatekeeper.Run(Scenario("gatekeeper-unregisters", {{"logout", c.logout}}));
+        signalManager.Register(false);
+        EXPECT_TRUE(TestThreads::WaitUntil([&] { return signalManager.observer.Count(c.event) > before; }));
+        ASSERT_TRUE(gatekeeper.WaitDone(30000));
+        EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
+    }
+
     // Key exchange, unregistered by the gatekeeper with a logout request.
+    const size_t logouts = signalManager.observer.Count("unregistered 26");
     gatekeeper.Run(Scenario("eke-gatekeeper-unregisters", {{"logout", "2016"}}));
     signalManager.Register(true);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return signalManager.observer.Saw("unregistered 26"); }))
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return signalManager.observer.Count("unregistered 26") > logouts; }))
         << ::testing::PrintToString(signalManager.observer.Events());
     EXPECT_EQ(ras->AuthenticationMode(), 9);
     ASSERT_TRUE(gatekeeper.WaitDone(30000));

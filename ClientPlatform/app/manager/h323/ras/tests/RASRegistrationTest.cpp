@@ -1,6 +1,7 @@
 // Discovery, registration and unregistration with the test gatekeeper on
 // loopback, in password and key-exchange mode, read back by tshark.
 #include "manager/h323/ras/tests/RASClientFixture.h"
+#include "manager/h323/ras/tests/RASReasonCodes.h"
 #include "manager/h323/security/CryptoSession.h"
 #include "testing/PduDissector.h"
 #include "testing/RequirePeer.h"
@@ -102,16 +103,7 @@ TEST(RASRegistration, ACancelledRegistrationLogsOutByForce)
 // control the code and whether to register again.
 TEST(RASRegistration, TheGatekeeperUnregistersWithEachLogoutCode)
 {
-    const struct {
-        const char* logout;
-        const char* event;
-    } cases[] = {
-        {"2009", "unregistered 26"},
-        {"2016", "unregistered 26"},
-        {"2018", "unregistered 25 re-register"},
-        {"1000", "unregistered 63 re-register"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : RASTest::kLogoutCodes) {
         SCOPED_TRACE(c.logout);
         CRASStation station;
         ASSERT_TRUE(station.Register("gatekeeper-unregisters", {{"logout", c.logout}}));

@@ -2,6 +2,7 @@
 // its CH323RASEvent code, and the GCFs the station refuses.
 #include "core/base/TextConversion.h"
 #include "manager/h323/ras/tests/RASClientFixture.h"
+#include "manager/h323/ras/tests/RASReasonCodes.h"
 
 namespace {
 
@@ -13,49 +14,26 @@ using RASTest::CRASStation;
 
 TEST(RASRejects, EachGRJReasonIsItsDiscoveryFailureCode)
 {
-    // resourceUnavailable, terminalExcluded, invalidRevision, undefinedReason,
-    // securityDenial, genericDataReason, neededFeatureNotSupported
-    const int codes[] = {5, 6, 27, 63, 4, 63, 63};
-    for (int reason = 1; reason <= 7; ++reason) {
-        SCOPED_TRACE(reason);
+    for (const auto& c : RASTest::kGRJCodes) {
+        SCOPED_TRACE(c.reason);
         CRASStation station;
-        ASSERT_TRUE(station.Register("discovery-reject", {{"reason", std::to_string(reason)}}));
-        EXPECT_EQ(station.WaitEvent(CH323RASEvent::DISCOVERY_FAILED), codes[reason - 1]);
+        ASSERT_TRUE(station.Register("discovery-reject", {{"reason", c.reason}}));
+        EXPECT_EQ(station.WaitEvent(CH323RASEvent::DISCOVERY_FAILED), c.code);
         EXPECT_EQ(station.ras->getState(), eRASCS_IDLE);
         station.ExpectScriptPassed();
     }
 }
 
-TEST(RASRejects, EachRRJReasonIsItsRegistrationFailureCode)
+// Each RRJ reason, and each login denial in an RRJ of undefined reason; the
+// IP telephone's address of a denial is kept.
+TEST(RASRejects, EachRRJReasonAndLoginDenialIsItsRegistrationFailureCode)
 {
-    const int codes[] = {16, 9, 10, 17, 18, 20, 7, 27, 27, 5, 19, 4};
-    for (int reason = 1; reason <= 12; ++reason) {
-        SCOPED_TRACE(reason);
+    for (const auto& c : RASTest::kRRJCodes) {
+        SCOPED_TRACE(c.reason + " " + c.deny);
         CRASStation station;
-        ASSERT_TRUE(station.Register("registration-reject", {{"reason", std::to_string(reason)}, {"deny", ""}}));
-        EXPECT_EQ(station.WaitEvent(CH323RASEvent::REGISTRATION_FAILED), codes[reason - 1]);
-        EXPECT_EQ(station.ras->getState(), eRASCS_IDLE);
-        station.ExpectScriptPassed();
-    }
-}
-
-// An RRJ of undefined reason with a login denial: the denial's reason
-// decides the code; reason 9 keeps the RRJ's (7); reason 4 with the IP
-// telephone's address gives 64 and keeps the address.
-TEST(RASRejects, EachLoginDenialIsItsRegistrationFailureCode)
-{
-    const struct {
-        const char* deny;
-        int code;
-    } cases[] = {
-        {"deny=1", 8},  {"deny=2", 1},  {"deny=3", 2}, {"deny=4", 3},   {"deny=5", 11},  {"deny=6", 12},
-        {"deny=7", 13}, {"deny=8", 15}, {"deny=9", 7}, {"deny=10", 21}, {"deny=11", 22}, {"deny=4 phone=10,1,2,3", 64},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.deny);
-        CRASStation station;
-        ASSERT_TRUE(station.Register("registration-reject", {{"reason", "7"}, {"deny", c.deny}}));
+        ASSERT_TRUE(station.Register("registration-reject", {{"reason", c.reason}, {"deny", c.deny}}));
         EXPECT_EQ(station.WaitEvent(CH323RASEvent::REGISTRATION_FAILED), c.code);
+        EXPECT_EQ(station.ras->getState(), eRASCS_IDLE);
         if (c.code == 64)
             EXPECT_STREQ(Utils::WideToUtf8(station.ras->IPTelephoneAddress()).GetString(), "10.1.2.3");
         station.ExpectScriptPassed();
@@ -64,17 +42,10 @@ TEST(RASRejects, EachLoginDenialIsItsRegistrationFailureCode)
 
 TEST(RASRejects, EachURJReasonEndsTheUnregistrationWithItsCode)
 {
-    const struct {
-        int reason;
-        int code;
-        int state;
-    } cases[] = {
-        {1, 0, eRASCS_IDLE}, {2, 2, eRASCS_REGISTERED}, {3, 63, eRASCS_IDLE}, {4, 63, eRASCS_IDLE}, {5, 4, eRASCS_IDLE},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : RASTest::kURJCodes) {
         SCOPED_TRACE(c.reason);
         CRASStation station;
-        ASSERT_TRUE(station.Register("unregistration-reject", {{"reason", std::to_string(c.reason)}}));
+        ASSERT_TRUE(station.Register("unregistration-reject", {{"reason", c.reason}}));
         ASSERT_TRUE(station.WaitState(eRASCS_REGISTERED));
         {
             com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());

@@ -94,12 +94,13 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         return m_events;
     }
-    bool Saw(const std::string& event) const
+    bool Saw(const std::string& event) const { return Count(event) > 0; }
+    size_t Count(const std::string& event) const
     {
+        size_t count = 0;
         for (const std::string& e : Events())
-            if (e == event)
-                return true;
-        return false;
+            count += e == event ? 1 : 0;
+        return count;
     }
 
     std::atomic<bool> acceptGatekeeper{true};
