@@ -85,6 +85,19 @@ TEST(RASRejects, RefusedGCFsFailTheDiscoveryWithoutAnRRQ)
     }
 }
 
+// A key-exchange GCF whose ICV does not hold (a gatekeeper without the
+// password's key): registration failure 4, no RRQ, no session kept.
+TEST(RASRejects, AKeyExchangeGCFFailingItsICVFailsTheRegistrationWith4)
+{
+    CRASStation station(true);
+    ASSERT_TRUE(station.Register("discovery-answer", {{"gcf", "auth=keyExch icv=wrong"}}, 1500));
+    EXPECT_EQ(station.WaitEvent(CH323RASEvent::REGISTRATION_FAILED), 4);
+    EXPECT_EQ(station.ras->CryptoSession(), nullptr);
+    EXPECT_TRUE(station.log.Contains("ERROR: RAS : ValidateGCF: Validation failed"));
+    ASSERT_TRUE(station.gatekeeper.WaitDone(30000));
+    EXPECT_EQ(station.gatekeeper.Failures().size(), 1u) << "no RRQ";
+}
+
 TEST(RASRejects, AGatekeeperIdentifierTheStationControlRefusesStopsTheDiscovery)
 {
     CRASStation station;
