@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -153,6 +154,8 @@ TEST(H323RegistrationCore, TheCoreStartedInH323ModeRegistersAndUnregistersBothWa
     ScopedEnv root("QELTO_AGENT_HOME", home.Path().c_str());
     ASSERT_EQ(mkdir((home.Path() + "/logs").c_str(), 0700), 0);
     TestH323::CGatekeeperRas gatekeeper(kCorePassword, kStandardRasPort);
+    if (gatekeeper.Port() != kStandardRasPort && geteuid() != 0)
+        GTEST_SKIP() << "needs the standard RAS port: root, in the program's own network namespace";
     ASSERT_EQ(gatekeeper.Port(), kStandardRasPort) << "the program's own network namespace has the port free";
     TestBus::BusCapture bus;
     LogCapture log;
