@@ -303,6 +303,7 @@ int CBaseSocket::Receive(void* buffer, int size, CStringA* sourceAddress, uint16
         return -1;
     }
     if (m_type != SOCKET_TYPE_UDP && n == 0) {
+        m_endedByPeer = true;
         SetLastError(ECONNRESET);
         return -1;
     }

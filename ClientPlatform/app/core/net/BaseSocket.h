@@ -108,6 +108,9 @@ public:
 
     // The error number of the last failed operation.
     int GetLastError() const { return m_lastError; }
+    // A stream whose peer ended it in order (its last Receive met the end
+    // of the stream, reported as ECONNRESET), not with an error.
+    bool EndedByPeer() const { return m_endedByPeer; }
 
     CStringW GetLocalAddress() const;
     CStringA GetLocalAddressA() const;
@@ -185,6 +188,7 @@ private:
     int m_priority = 0;
     int m_dscp = 0;
     std::atomic<int> m_lastError {0};
+    std::atomic<bool> m_endedByPeer {false};
     std::atomic<int> m_connectTimeoutMs {DEFAULT_CONNECT_TIMEOUT_MS};
     std::atomic<int> m_sendTimeoutMs {DEFAULT_SEND_TIMEOUT_MS};
     char m_localAddress[ADDRESS_TEXT_SIZE] = {};

@@ -178,6 +178,28 @@ TEST(SocketTest, ClosingTheSocketWakesItsReceiverWhichEnds)
     }
 }
 
+TEST(SocketTest, StreamEndedByThePeerInOrderOrByAReset)
+{
+    for (const bool reset : {false, true}) {
+        auto listening = std::make_shared<CTCPSocket>();
+        ASSERT_GE(listening->Listen(0), 0);
+        CTCPSocket client;
+        ASSERT_GE(client.Create("127.0.0.1", 0), 0);
+        ASSERT_TRUE(client.Connect("127.0.0.1", listening->GetLocalPort()));
+        const int peer = listening->Accept();
+        ASSERT_GE(peer, 0);
+        if (reset) {
+            const linger abort {1, 0};
+            setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        }
+        close(peer);
+        char byte = 0;
+        EXPECT_EQ(client.Receive(&byte, 1), -1) << reset;
+        EXPECT_EQ(client.GetLastError(), ECONNRESET) << reset;
+        EXPECT_EQ(client.EndedByPeer(), !reset);
+    }
+}
+
 TEST(SocketTest, EndingTheReceiverLeavesItsSocketOpen)
 {
     auto socket = std::make_shared<CUDPSocket>();
