@@ -114,7 +114,7 @@ TEST_F(NsdMessage, MalformedAndUnknownData)
     CNsdMessage reserved;
     Value reservedParameter = Parameter();
     reserved.AttachTo(reservedParameter);
-    reserved.Message().Select("reserved9");
+    reserved.Message().Select("reserved14");
     ASSERT_EQ(reserved.Encode(), 0);
     CNsdMessage received;
     received.Accept(reservedParameter);
