@@ -1,0 +1,382 @@
+// The call-signalling channel against the test gatekeeper's call-signalling
+// side on loopback: the Setup and the connected state, station-control
+// messages in clear and encrypted both ways, remote ping and trace route,
+// the ends of the connection as the station control hears of them, the
+// refused packets; every packet read by tshark's dissectors.
+#include "manager/h323/callsignal/H225Q931CallControl.h"
+
+#include "ChannelHost.h"
+#include "asn1per/VendorIdentifiers.h"
+#include "manager/h323/H323Timer.h"
+#include "manager/h323/security/CryptoSession.h"
+#include "manager/h323/security/DHKeys.h"
+#include "manager/message/CoreMsgManager.h"
+#include "manager/message/tests/BusTestSupport.h"
+#include "testing/LogCapture.h"
+#include "testing/PduDissector.h"
+#include "testing/RequirePeer.h"
+#include "testing/WaitUntil.h"
+#include "testing/h323/GatekeeperCallSignalling.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+using H323::CH225Q931CallControl;
+using TestPeers::CGatekeeperCallSignalling;
+using Message = CGatekeeperCallSignalling::SMessage;
+
+namespace {
+
+// A key-exchange session as the registration leaves it, shared by the
+// station and the test gatekeeper.
+std::unique_ptr<H323::EKECryptoSession> ChannelSession()
+{
+    H323::DHLocalKey station;
+    H323::DHLocalKey gatekeeper;
+    uint8_t value[H323::DHLocalKey::kSize];
+    size_t length = sizeof value;
+    gatekeeper.GetPublicValue(value, length);
+    const uint8_t rg[4] = {1, 2, 3, 4};
+    const H323::DHRemoteKey remote(value, length, rg);
+    const H323::SharedSecret secret(station, remote);
+    const uint8_t seed[8] = {9, 8, 7, 6, 1, 2, 3, 4};
+    const uint8_t sessionId[2] = {0x00, 0x2A};
+    return std::make_unique<H323::EKECryptoSession>(L"GK", L"secret", secret, seed, sessionId, sizeof sessionId);
+}
+
+class CallSignallingChannel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetMessageManager()->AddMessageListener(&m_timers);
+        H323::CH323Timer::Instance().SetDestinationListenerId(m_timers.GetListenerId());
+        ASSERT_TRUE(m_gatekeeper.Listen());
+        ASSERT_TRUE(m_channel.initialize(&m_host, &m_host, &m_host, &m_host));
+    }
+    void TearDown() override
+    {
+        m_channel.terminate();
+        CheckDissected();
+        GetMessageManager()->UnregisterListener(m_timers.GetListenerId());
+    }
+
+    // Opens the connection; `answer` lets the gatekeeper answer the Setup.
+    void Open(bool answer = true)
+    {
+        if (answer)
+            m_gatekeeper.AnswerSetup();
+        const uint16_t port = m_channel.getCallSigPort();
+        ASSERT_GE(port, m_host.bandLow);
+        ASSERT_LE(port, m_host.bandHigh);
+        m_channel.setServerAddress(L"127.0.0.1", m_gatekeeper.Port());
+        ASSERT_TRUE(m_channel.establishSignalingChannel());
+        if (answer)
+            ASSERT_TRUE(TestThreads::WaitUntil([this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
+    }
+
+    // The gatekeeper's received messages of the type, waited for.
+    std::vector<Message> ReceivedOf(uint8_t type, size_t count)
+    {
+        std::vector<Message> found;
+        TestThreads::WaitUntil([&] {
+            found.clear();
+            for (const Message& message : m_gatekeeper.Received())
+                if (message.type == type)
+                    found.push_back(message);
+            return found.size() >= count;
+        });
+        return found;
+    }
+
+    // Every packet both ways is sound H.225.0 call signalling to tshark.
+    void CheckDissected()
+    {
+        std::string why;
+        if (!TestPeers::CPduDissector::Available(why))
+            return;
+        const std::vector<std::vector<uint8_t>> packets = m_gatekeeper.Packets();
+        if (packets.empty() || m_skipDissection)
+            return;
+        TestPeers::CPduDissector dissector("q931.tpkt", packets);
+        EXPECT_EQ(dissector.Problems(), "") << dissector.Verbose();
+        EXPECT_EQ(dissector.Fields({"q931.message_type"}).size(), packets.size());
+    }
+
+    bustest::CRecordingListener m_timers;
+    CChannelHost m_host;
+    CGatekeeperCallSignalling m_gatekeeper;
+    CH225Q931CallControl m_channel;
+    bool m_skipDissection = false;
+};
+
+} // namespace
+
+TEST_F(CallSignallingChannel, SetupWithItsFieldsReachesTheConnectedState)
+{
+    Open();
+    EXPECT_EQ(m_host.ChannelEvents(), std::vector<std::string>{"CSChannelSetupComplete"});
+    const std::vector<Message> setups = ReceivedOf(QX_Q931_SETUP, 1);
+    ASSERT_EQ(setups.size(), 1u);
+    const Message& setup = setups[0];
+    ASSERT_TRUE(setup.parsed);
+    EXPECT_EQ(setup.bearer, (std::vector<uint8_t>{0x04, 0x03, 0x80, 0x98, 0xA2}));
+    ASSERT_EQ(setup.Body(), "setup");
+    const asn1per::Value& body = setup.BodyValue();
+    EXPECT_EQ(body.At("protocolIdentifier").arcs, (std::vector<uint32_t>{0, 0, 8, 2250, 0, 5}));
+    EXPECT_EQ(body.At("conferenceGoal").Chosen(), "callIndependentSupplementaryService");
+    EXPECT_EQ(body.At("callType").Chosen(), "pointToPoint");
+    EXPECT_EQ(body.At("activeMC").number, 0);
+    EXPECT_EQ(body.At("mediaWaitForConnect").number, 1);
+    EXPECT_EQ(body.At("canOverlapSend").number, 1);
+    EXPECT_EQ(body.At("multipleCalls").number, 0);
+    EXPECT_EQ(body.At("maintainConnection").number, 1);
+    EXPECT_EQ(setup.Pdu().At("h245Tunnelling").number, 1);
+    EXPECT_EQ(body.At("fastStart").items.size(), 2u);
+    const std::vector<uint8_t> conference = {0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0, 0, 0, 10, 1, 2, 3};
+    EXPECT_EQ(body.At("conferenceID").octets, conference);
+    EXPECT_EQ(body.At("callIdentifier").At("guid").octets, conference);
+    EXPECT_TRUE(body.At("sourceInfo").Has("terminal"));
+    EXPECT_FALSE(setup.Pdu().Has("genericData")) << "no token and no features without a session";
+    EXPECT_EQ(m_channel.getSequenceNumber(), 1);
+
+    std::string why;
+    if (!TestPeers::CPduDissector::Available(why))
+        QELTO_PEER_MISSING() << why;
+    TestPeers::CPduDissector dissector("q931.tpkt", {m_gatekeeper.Packets()[0]});
+    const std::vector<std::string> fields =
+        dissector.Fields({"q931.message_type", "q931.information_transfer_capability", "q931.transfer_mode",
+                          "q931.information_transfer_rate", "h225.conferenceGoal", "h225.callType",
+                          "h225.h245Tunnelling", "h225.fastStart"});
+    ASSERT_EQ(fields.size(), 1u) << ::testing::PrintToString(fields);
+    // Speech, circuit mode, multirate; callIndependentSupplementaryService
+    // (4), pointToPoint (0), tunnelling, two fast-start channels.
+    EXPECT_EQ(fields[0], "0x05\t0x00\t0x00\t0x18\t4\t0\t1\t2");
+}
+
+TEST_F(CallSignallingChannel, StationControlMessagesInClearBothWays)
+{
+    Open();
+    const std::vector<uint8_t> downlink = {0x10, 0x20, 0x30, 0x40};
+    ASSERT_TRUE(m_gatekeeper.SendInformation({CGatekeeperCallSignalling::DltxElement(downlink)}));
+    ASSERT_TRUE(m_host.events.WaitFor("DLTXReceived"));
+    EXPECT_EQ(m_host.Dltx(), std::vector<std::vector<uint8_t>>{downlink});
+
+    // Two framed messages in one call leave as two Information messages.
+    const std::vector<uint8_t> uplink = {3, 0, 0, 7, 0xA1, 0xA2, 0xA3, 3, 0, 0, 6, 0xB1, 0xB2};
+    ASSERT_TRUE(m_channel.sendDLTXMessages(uplink.data(), uplink.size()));
+    const std::vector<Message> information = ReceivedOf(QX_Q931_INFORMATION, 2);
+    ASSERT_EQ(information.size(), 2u);
+    const std::vector<std::vector<uint8_t>> expected = {{0xA1, 0xA2, 0xA3}, {0xB1, 0xB2}};
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(information[i].Elements().size(), 1u);
+        const asn1per::Value& element = information[i].Elements()[0];
+        EXPECT_EQ(element.At("nonStandardIdentifier").Alternative().arcs,
+                  (std::vector<uint32_t>{2, 16, 840, 1, asn1per::vendor::kArcA, 4, 2, 10}));
+        EXPECT_EQ(element.At("data").octets, expected[i]);
+    }
+    const std::vector<uint8_t> broken = {4, 0, 0, 5, 1};
+    LogCapture log;
+    EXPECT_FALSE(m_channel.sendDLTXMessages(broken.data(), broken.size()));
+    EXPECT_TRUE(log.Contains("ERROR: Q931: processSCAPITPKTMessages: TPKTMessage::Parse returned error."));
+}
+
+TEST_F(CallSignallingChannel, StationControlMessagesEncryptedBothWays)
+{
+    std::unique_ptr<H323::EKECryptoSession> session = ChannelSession();
+    m_host.rasSequence = 100;
+    m_channel.setSecuritySession(session.get());
+    m_gatekeeper.SetSession(session.get(), 100);
+    Open();
+    const std::vector<Message> setups = ReceivedOf(QX_Q931_SETUP, 1);
+    ASSERT_EQ(setups.size(), 1u);
+    EXPECT_EQ(CGatekeeperCallSignalling::TokenSequence(setups[0]), 0);
+
+    LogCapture log;
+    const std::vector<uint8_t> downlink = {0x51, 0x52, 0x53, 0x54, 0x55};
+    // A clear station-control message is refused in this session; the
+    // encrypted one after it is taken.
+    ASSERT_TRUE(m_gatekeeper.SendInformation({CGatekeeperCallSignalling::DltxElement({0xEE})}));
+    ASSERT_TRUE(m_gatekeeper.SendInformation({m_gatekeeper.EncryptedDltxElement(downlink)}));
+    ASSERT_TRUE(m_host.events.WaitFor("DLTXReceived"));
+    EXPECT_EQ(m_host.Dltx(), std::vector<std::vector<uint8_t>>{downlink});
+    EXPECT_TRUE(log.Contains("Unexpected DLTX OID - received unencrypted DLTX in DHEKE profile"));
+
+    const std::vector<uint8_t> uplink = {3, 0, 0, 8, 0xC1, 0xC2, 0xC3, 0xC4};
+    ASSERT_TRUE(m_channel.sendDLTXMessages(uplink.data(), uplink.size()));
+    const std::vector<Message> information = ReceivedOf(QX_Q931_INFORMATION, 1);
+    ASSERT_EQ(information.size(), 1u);
+    ASSERT_EQ(information[0].Elements().size(), 1u);
+    const asn1per::Value& element = information[0].Elements()[0];
+    EXPECT_NE(element.At("data").octets, (std::vector<uint8_t>{0xC1, 0xC2, 0xC3, 0xC4})) << "not in clear";
+    EXPECT_EQ(m_gatekeeper.DecryptedDltx(element), (std::vector<uint8_t>{0xC1, 0xC2, 0xC3, 0xC4}));
+    EXPECT_EQ(CGatekeeperCallSignalling::TokenSequence(information[0]), 1);
+    EXPECT_EQ(m_gatekeeper.BadIcvCount(), 0) << "every message of the station carries a valid ICV";
+}
+
+TEST_F(CallSignallingChannel, ReplayedMessageIsRefused)
+{
+    std::unique_ptr<H323::EKECryptoSession> session = ChannelSession();
+    m_channel.setSecuritySession(session.get());
+    m_gatekeeper.SetSession(session.get(), 0);
+    Open();
+    ASSERT_TRUE(m_gatekeeper.SendInformation({m_gatekeeper.EncryptedDltxElement({0x61})}));
+    ASSERT_TRUE(m_host.events.WaitFor("DLTXReceived"));
+    LogCapture log;
+    // The same packet again: its ICV is sound, its sequence number old.
+    const std::vector<std::vector<uint8_t>> packets = m_gatekeeper.Packets();
+    ASSERT_TRUE(m_gatekeeper.SendRaw(packets.back()));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("less than expected value"); }));
+    EXPECT_TRUE(log.Contains("Sequence number not validated."));
+    ASSERT_TRUE(m_gatekeeper.SendInformation({m_gatekeeper.EncryptedDltxElement({0x62})}));
+    ASSERT_TRUE(m_host.events.WaitFor("DLTXReceived", 2));
+    EXPECT_EQ(m_host.Dltx(), (std::vector<std::vector<uint8_t>>{{0x61}, {0x62}}));
+    EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU10Active) << "the channel stays up";
+}
+
+TEST_F(CallSignallingChannel, PingAndTraceRouteOfTheLoopbackAreAnswered)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "ICMP sockets need root (or a ping group range) here";
+    Open();
+    asn1per::World world;
+    asn1per::Value ping = world.Make("H225-EXT", "NsdMessage");
+    asn1per::Value& request = ping.Select("remotePingRequest");
+    request.Set("first").number = 3;
+    request.Set("second").number = 0;
+    asn1per::Value& target = request.Set("target").Select("ipv4");
+    target.Set("value").number = 4;
+    target.Set("address").octets = {127, 0, 0, 1};
+    ASSERT_TRUE(m_gatekeeper.SendInformation({CGatekeeperCallSignalling::NsdElement(ping)}));
+    std::vector<Message> information = ReceivedOf(QX_Q931_INFORMATION, 1);
+    ASSERT_EQ(information.size(), 1u);
+    const asn1per::Value pingAnswer = CGatekeeperCallSignalling::NsdOf(information[0].Elements()[0]);
+    ASSERT_EQ(pingAnswer.Chosen(), "remotePingResponse");
+    const asn1per::Value& response = pingAnswer.Alternative();
+    EXPECT_EQ(response.At("status").number, 3);
+    EXPECT_EQ(response.At("sent").number, 3);
+    EXPECT_EQ(response.At("received").number, 3);
+    EXPECT_EQ(response.At("minimum").number, 1) << "below 10 ms gives 1";
+    EXPECT_EQ(response.At("target").Alternative().At("address").octets, (std::vector<uint8_t>{127, 0, 0, 1}));
+
+    asn1per::Value trace = world.Make("H225-EXT", "NsdMessage");
+    asn1per::Value& destination = trace.Select("remoteTracerouteRequest").Select("ipv4");
+    destination.Set("value").number = 4;
+    destination.Set("address").octets = {127, 0, 0, 1};
+    ASSERT_TRUE(m_gatekeeper.SendInformation({CGatekeeperCallSignalling::NsdElement(trace)}));
+    information = ReceivedOf(QX_Q931_INFORMATION, 2);
+    ASSERT_EQ(information.size(), 2u);
+    const asn1per::Value traceAnswer = CGatekeeperCallSignalling::NsdOf(information[1].Elements()[0]);
+    ASSERT_EQ(traceAnswer.Chosen(), "remoteTracerouteResponse");
+    const asn1per::Value& hop = traceAnswer.Alternative().At("hop");
+    EXPECT_EQ(traceAnswer.Alternative().At("status").number, 3);
+    EXPECT_EQ(hop.At("number").number, 1) << "the loopback is the first hop";
+    EXPECT_EQ(hop.At("reached").number, 1);
+    EXPECT_EQ(hop.At("target").Alternative().At("address").octets, (std::vector<uint8_t>{127, 0, 0, 1}));
+    EXPECT_EQ(hop.At("times").items.size(), 3u);
+}
+
+TEST_F(CallSignallingChannel, PingRequestWithoutAnIpAddressIsAnsweredAtOnce)
+{
+    Open();
+    asn1per::World world;
+    asn1per::Value ping = world.Make("H225-EXT", "NsdMessage");
+    asn1per::Value& request = ping.Select("remotePingRequest");
+    request.Set("target").Select("kind2");
+    // A station-control message after the request is not processed.
+    ASSERT_TRUE(m_gatekeeper.SendInformation(
+        {CGatekeeperCallSignalling::NsdElement(ping), CGatekeeperCallSignalling::DltxElement({0x01})}));
+    const std::vector<Message> information = ReceivedOf(QX_Q931_INFORMATION, 1);
+    ASSERT_EQ(information.size(), 1u);
+    const asn1per::Value answer = CGatekeeperCallSignalling::NsdOf(information[0].Elements()[0]);
+    ASSERT_EQ(answer.Chosen(), "remotePingResponse");
+    EXPECT_EQ(answer.Alternative().At("status").number, 1);
+    EXPECT_TRUE(m_host.Dltx().empty());
+
+    // The round trips 4, 9 and 30 ms in tens of ms, at least 1.
+    H323::SPingResult result;
+    result.destination = inet_addr("127.0.0.1");
+    result.sent = result.received = 3;
+    result.minimum = 4;
+    result.maximum = 30;
+    result.average = 14;
+    result.result = 1;
+    m_channel.processPingResult(result);
+    const std::vector<Message> more = ReceivedOf(QX_Q931_INFORMATION, 2);
+    ASSERT_EQ(more.size(), 2u);
+    const asn1per::Value answered = CGatekeeperCallSignalling::NsdOf(more[1].Elements()[0]);
+    const asn1per::Value& clamped = answered.Alternative();
+    EXPECT_EQ(clamped.At("minimum").number, 1);
+    EXPECT_EQ(clamped.At("maximum").number, 3);
+    EXPECT_EQ(clamped.At("average").number, 1);
+}
+
+TEST_F(CallSignallingChannel, ReleaseCompleteTellsTheObserverInOrder)
+{
+    Open();
+    ASSERT_TRUE(m_gatekeeper.SendReleaseComplete());
+    ASSERT_TRUE(m_host.events.WaitFor("CSChannelStatus"));
+    EXPECT_EQ(m_host.ChannelEvents(),
+              (std::vector<std::string>{"CSChannelSetupComplete", "CSChannelReleaseComplete", "CSChannelEndpointLogoff",
+                                        "CSChannelStatus 15 0"}));
+    EXPECT_EQ(m_channel.getLastCloseCode(), CH225Q931CallControl::kServerReleaseComplete);
+    EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU0Null);
+    EXPECT_TRUE(m_gatekeeper.WaitPeerClosed());
+}
+
+TEST_F(CallSignallingChannel, PeerCloseWithAndWithoutError)
+{
+    Open();
+    m_gatekeeper.Close(false);
+    ASSERT_TRUE(m_host.events.WaitFor("CSChannelClosedByServer"));
+    EXPECT_EQ(m_host.ChannelEvents().back(), "CSChannelClosedByServer 75");
+    EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU0Null);
+
+    CGatekeeperCallSignalling second;
+    ASSERT_TRUE(second.Listen());
+    second.AnswerSetup();
+    ASSERT_NE(m_channel.getCallSigPort(), 0);
+    m_channel.setServerAddress(L"127.0.0.1", second.Port());
+    ASSERT_TRUE(m_channel.establishSignalingChannel());
+    ASSERT_TRUE(TestThreads::WaitUntil([this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
+    LogCapture log;
+    second.Close(true);
+    ASSERT_TRUE(m_host.events.WaitFor("CSChannelFailed", 1, std::chrono::seconds(5))) << m_host.events.Text() << log.Text();
+    EXPECT_EQ(m_host.ChannelEvents().back(), "CSChannelFailed 4 " + std::to_string(ECONNRESET));
+}
+
+TEST_F(CallSignallingChannel, RefusedPacketsCloseTheChannelWithTheirReason)
+{
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* event;
+        const char* logged;
+    } cases[] = {
+        {"longer than the receive buffer", {3, 0, 0x40, 0x00, 0x08, 0x02}, "CSChannelFailed 1 65",
+         "TPKT length 16384 exceeds the 8192 bytes of the body"},
+        {"bad version", {1, 0, 0, 8, 0x08, 0x02, 0x00, 0x00}, "CSChannelFailed 1 65", "bad TKPT header"},
+        {"no Q.931 message", {3, 0, 0, 8, 0x55, 0x02, 0x00, 0x00}, "CSChannelFailed 1 66",
+         "QxH225Q931ParseMessage failed"},
+    };
+    m_skipDissection = true; // the refused packets are not sound, by design
+    for (const auto& c : cases) {
+        CGatekeeperCallSignalling gatekeeper;
+        ASSERT_TRUE(gatekeeper.Listen());
+        gatekeeper.AnswerSetup();
+        ASSERT_NE(m_channel.getCallSigPort(), 0);
+        m_channel.setServerAddress(L"127.0.0.1", gatekeeper.Port());
+        ASSERT_TRUE(m_channel.establishSignalingChannel()) << c.name;
+        ASSERT_TRUE(TestThreads::WaitUntil([this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
+        LogCapture log;
+        const size_t before = m_host.events.Count(c.event);
+        ASSERT_TRUE(gatekeeper.SendRaw(c.bytes));
+        ASSERT_TRUE(m_host.events.WaitFor(c.event, before + 1)) << c.name << "\n" << log.Text();
+        EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+        EXPECT_TRUE(gatekeeper.WaitPeerClosed()) << c.name;
+        EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU0Null) << c.name;
+    }
+}
