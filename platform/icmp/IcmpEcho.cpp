@@ -64,6 +64,13 @@ uint32_t IcmpErrorStatus(int type, int code)
     return IP_GENERAL_FAILURE;
 }
 
+// A router on the way answers with its address: the echo service counts
+// it as a reply, as it counts an echo reply.
+bool IsAnswerStatus(uint32_t status)
+{
+    return status == IP_SUCCESS || status == IP_TTL_EXPIRED_TRANSIT || status == IP_TTL_EXPIRED_REASSEM;
+}
+
 int64_t NowMs()
 {
     using namespace std::chrono;
@@ -171,7 +178,7 @@ int CIcmpEcho::SendEcho(uint32_t destination, const uint8_t* data, size_t length
                 reply.address = offender->sin_addr.s_addr;
                 reply.status = IcmpErrorStatus(error->ee_type, error->ee_code);
                 reply.roundTripMs = static_cast<uint32_t>(NowMs() - start);
-                return 0;
+                return IsAnswerStatus(reply.status) ? 1 : 0;
             }
             continue;
         }
@@ -216,7 +223,7 @@ int CIcmpEcho::SendEcho(uint32_t destination, const uint8_t* data, size_t length
         reply.address = from.sin_addr.s_addr;
         reply.status = IcmpErrorStatus(icmp[0], icmp[1]);
         reply.roundTripMs = static_cast<uint32_t>(NowMs() - start);
-        return 0;
+        return IsAnswerStatus(reply.status) ? 1 : 0;
     }
     reply.status = IP_REQ_TIMED_OUT;
     reply.roundTripMs = static_cast<uint32_t>(timeoutMs > 0 ? timeoutMs : 0);

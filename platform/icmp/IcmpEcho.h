@@ -55,8 +55,9 @@ public:
 
     // Sends one echo request with the data (at most 1,024 bytes) to the
     // address (network order) with the time-to-live (0: the system's) and
-    // waits up to `timeoutMs` for its answer. 1 when an echo reply came
-    // (status 0), else 0 with the status of what came or 11010.
+    // waits up to `timeoutMs` for its answer. 1 when an echo reply (status
+    // 0) or a time-exceeded answer of a router on the way (11013, 11014)
+    // came, else 0 with the status of what came or 11010.
     int SendEcho(uint32_t destination, const uint8_t* data, size_t length, int ttl, int timeoutMs, EchoReply& reply);
 
     bool IsRaw() const { return m_raw; }
