@@ -363,6 +363,9 @@ void CH225Q931CallControl::closeSignalingChannel(int category, int code)
     Utils::Log()->LogInfo(kChannelCategory, "Q931: closeSignalingChannel(category= %d, code= %d): %s\n", category, code,
                           ChannelCloseText(code).c_str());
     bool receiverRuns = false;
+    // Before the close lock: a timer's expiry holds the pool's lock when it
+    // closes the channel.
+    CH323Timer::Instance().cancelTimersOf(&ChannelTimerFired);
     {
         std::lock_guard<std::recursive_mutex> lock(m_closeLock);
         switch (category) {
@@ -397,7 +400,6 @@ void CH225Q931CallControl::closeSignalingChannel(int category, int code)
             Utils::Log()->LogInfo(kChannelCategory, "Q931: Closing local media ports.\n");
             m_h245->closeMediaInResources();
         }
-        CH323Timer::Instance().cancelTimersOf(&ChannelTimerFired);
         {
             std::lock_guard<std::recursive_mutex> lock(m_socketLock);
             receiverRuns = m_receiver != nullptr && m_receiver->IsRunning();
@@ -510,33 +512,44 @@ QxStatus CH225Q931CallControl::usStopTimer(void* handle, void* /*host*/)
 void CH225Q931CallControl::timerExpired(SH323TimerSlot* timer)
 {
     Utils::Log()->LogInfo(kChannelCategory, "Q931: timerExpired(%d).\n", timer != nullptr ? timer->userTimerId : 0);
-    bool timedOut = false;
-    {
-        std::unique_lock<std::recursive_mutex> lock;
-        if (m_controller != nullptr)
-            lock = std::unique_lock<std::recursive_mutex>(m_controller->SignalManagerLock());
-        if (m_q931Context == nullptr) {
-            Utils::Log()->LogError(kChannelCategory, "ERROR: Q931: timerExpired: m_pSigChannel is NULL.\n");
-            return;
-        }
-        auto output = std::make_unique<QxQ931Message>();
-        QxH225Q931Result result{};
-        result.output = output.get();
-        const QxStatus status =
-            QxH225Q931TimerExpired(m_q931Context.get(), nullptr, timer, nullptr, this, 0, &result);
-        if (QxFailed(status)) {
-            Utils::Log()->LogError(kChannelCategory,
-                                   "ERROR: Q931: timerExpired: QxH225Q931TimerExpired failed, result=0x%x.Error "
-                                   "message= %s.\n",
-                                   status, "call state refused the expiry");
-            return;
-        }
-        if ((result.flags & QX_Q931_DELIVER_PRIMITIVE) != 0)
-            Utils::Log()->LogInfo(kChannelCategory, "Q931: timerExpired: indication %u\n", result.primitive);
-        timedOut = (result.flags & QX_Q931_SEND_OUTPUT) != 0;
+    if (m_controller == nullptr)
+        return;
+    // The pool runs this under its lock, and the receiver starts and stops
+    // timers under the signal manager's: waiting here for that lock could
+    // deadlock. A busy receiver takes the expiry after its message.
+    std::unique_lock<std::recursive_mutex> lock(m_controller->SignalManagerLock(), std::try_to_lock);
+    if (!lock.owns_lock()) {
+        m_expiryPending = true;
+        return;
     }
+    const bool timedOut = runTimerExpiry();
+    lock.unlock();
     if (timedOut)
         closeSignalingChannel(1, kMessageTimeout);
+}
+
+bool CH225Q931CallControl::runTimerExpiry()
+{
+    if (m_q931Context == nullptr) {
+        Utils::Log()->LogError(kChannelCategory, "ERROR: Q931: timerExpired: m_pSigChannel is NULL.\n");
+        return false;
+    }
+    auto output = std::make_unique<QxQ931Message>();
+    QxH225Q931Result result{};
+    result.output = output.get();
+    const QxStatus status = QxH225Q931TimerExpired(m_q931Context.get(), nullptr, nullptr, nullptr, this, 0, &result);
+    if (QxFailed(status)) {
+        Utils::Log()->LogError(kChannelCategory,
+                               "ERROR: Q931: timerExpired: QxH225Q931TimerExpired failed, result=0x%x.Error "
+                               "message= %s.\n",
+                               status, "call state refused the expiry");
+        return false;
+    }
+    if ((result.flags & QX_Q931_DELIVER_PRIMITIVE) != 0)
+        Utils::Log()->LogInfo(kChannelCategory, "Q931: timerExpired: indication %u\n", result.primitive);
+    // The message the stack would send (a Release Complete) is not sent:
+    // the channel closes instead.
+    return (result.flags & QX_Q931_SEND_OUTPUT) != 0;
 }
 
 } // namespace H323

@@ -121,6 +121,9 @@ public:
 
 private:
     bool processTPKTMessages(const uint8_t* bytes, size_t length);
+    // The stack's expiry of the running Q.931 timer, under the signal
+    // manager's lock: true when the channel is to close (72).
+    bool runTimerExpiry();
     void dispatch(const H225Q931IncomingMsg& message, uint32_t primitive);
     int processConnectMsg(const H225Q931IncomingMsg& message);
     int processFacilityMsg(const H225Q931IncomingMsg& message);
@@ -153,6 +156,7 @@ private:
     IH245Link* m_h245 = nullptr;
     std::atomic<int> m_lastCloseCode{0};
     std::atomic<bool> m_efcProposal{false};
+    std::atomic<bool> m_expiryPending{false};
     std::shared_ptr<Utils::CTCPSocket> m_socket;
     std::unique_ptr<Utils::CSocketReceiver> m_receiver;
     std::recursive_mutex m_closeLock;

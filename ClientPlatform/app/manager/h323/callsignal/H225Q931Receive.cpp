@@ -77,6 +77,11 @@ bool CH225Q931CallControl::processTPKTMessages(const uint8_t* bytes, size_t leng
                 }
                 if ((result.flags & QX_Q931_DELIVER_PRIMITIVE) != 0)
                     dispatch(message, result.primitive);
+                if (m_expiryPending.exchange(false) && runTimerExpiry()) {
+                    lock.unlock();
+                    closeSignalingChannel(1, kMessageTimeout);
+                    return false;
+                }
             } else if (m_receiveTpkt.IsComplete()) {
                 m_receiveTpkt.clear();
             }

@@ -69,6 +69,8 @@ public:
     void StartTraceRoute(uint32_t destination);
     void CancelTraceRoute();
     void StopThreads();
+    // Whether a trace route's worker runs (tests).
+    bool getTraceRunning() const { return m_traceThread.IsRunning(); }
 
     // The IP status text of an echo's status code.
     static const char* StatusText(uint32_t status);

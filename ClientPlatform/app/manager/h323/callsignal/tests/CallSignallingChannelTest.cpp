@@ -7,7 +7,10 @@
 
 #include "ChannelHost.h"
 #include "asn1per/VendorIdentifiers.h"
+#include "manager/h323/FeatureDescriptors.h"
 #include "manager/h323/H323Timer.h"
+#include "manager/h323/callsignal/GenericDataValue.h"
+#include "manager/h323/callsignal/SignallingSecurity.h"
 #include "manager/h323/security/CryptoSession.h"
 #include "manager/h323/security/DHKeys.h"
 #include "manager/message/CoreMsgManager.h"
@@ -23,6 +26,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 using H323::CH225Q931CallControl;
@@ -92,15 +96,25 @@ protected:
         return found;
     }
 
-    // Every packet both ways is sound H.225.0 call signalling to tshark.
+    // Every packet both ways is sound H.225.0 call signalling to tshark
+    // (but those refused on purpose, from `skip` on).
     void CheckDissected()
     {
+        if (!m_skipDissection)
+            CheckDissectedPackets(m_gatekeeper.Packets(), 0);
+    }
+    static void CheckDissectedPackets(std::vector<std::vector<uint8_t>> packets, size_t refused)
+    {
         std::string why;
-        if (!TestPeers::CPduDissector::Available(why))
+        if (!TestPeers::CPduDissector::Available(why) || packets.empty())
             return;
-        const std::vector<std::vector<uint8_t>> packets = m_gatekeeper.Packets();
-        if (packets.empty() || m_skipDissection)
-            return;
+        // A refused packet is left out.
+        for (size_t i = 0; i < refused; ++i)
+            for (auto it = packets.begin(); it != packets.end(); ++it)
+                if ((*it)[0] != 3) {
+                    packets.erase(it);
+                    break;
+                }
         TestPeers::CPduDissector dissector("q931.tpkt", packets);
         EXPECT_EQ(dissector.Problems(), "") << dissector.Verbose();
         EXPECT_EQ(dissector.Fields({"q931.message_type"}).size(), packets.size());
@@ -379,4 +393,131 @@ TEST_F(CallSignallingChannel, RefusedPacketsCloseTheChannelWithTheirReason)
         EXPECT_TRUE(gatekeeper.WaitPeerClosed()) << c.name;
         EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU0Null) << c.name;
     }
+}
+
+TEST_F(CallSignallingChannel, ServerOpenedConnectionIsAdoptedInTtsMode)
+{
+    m_host.tts = true;
+    auto listening = std::make_shared<Utils::CTCPSocket>();
+    ASSERT_GE(listening->Listen(0), 0);
+    CGatekeeperCallSignalling server;
+    server.AnswerSetup();
+    ASSERT_TRUE(server.ConnectTo(static_cast<uint16_t>(listening->GetLocalPort())));
+    const int accepted = listening->Accept();
+    ASSERT_GE(accepted, 0);
+    auto socket = std::make_shared<Utils::CTCPSocket>();
+    socket->AttachAccepted(accepted);
+    m_channel.setSignalingSocket(socket);
+    ASSERT_TRUE(m_channel.establishSignalingChannel());
+    ASSERT_TRUE(TestThreads::WaitUntil([this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
+    ASSERT_TRUE(server.WaitForMessages(1));
+    const Message setup = server.Received()[0];
+    ASSERT_EQ(setup.Pdu().At("genericData").items.size(), 1u);
+    H323::GenericData tts;
+    ASSERT_TRUE(H323::GenericDataFromValue(setup.Pdu().At("genericData").items[0], tts));
+    EXPECT_TRUE(H323::IsTTSIdentifier(tts.id));
+    ASSERT_EQ(tts.parameters.size(), 3u);
+    EXPECT_EQ(tts.parameters[0].content.number, 1u);
+    EXPECT_EQ(tts.parameters[1].content.number, m_host.GetModuleId());
+    EXPECT_EQ(tts.parameters[2].content.kind, H323::Content::kBool);
+
+    // A packet the channel cannot read is dropped; the server's connection stays.
+    LogCapture log;
+    ASSERT_TRUE(server.SendRaw({4, 0, 0, 8, 1, 2, 3, 4}));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("TPKTMessage::Parse returned error."); }));
+    EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU10Active);
+    ASSERT_TRUE(server.SendReleaseComplete());
+    ASSERT_TRUE(m_host.events.WaitFor("CSChannelEndpointLogoff"));
+    EXPECT_EQ(m_host.ChannelEvents(), (std::vector<std::string>{"CSChannelSetupComplete", "CSChannelReleaseComplete",
+                                                                 "CSChannelEndpointLogoff"}))
+        << "no status 15 in TTS mode";
+    CheckDissectedPackets(server.Packets(), 1);
+}
+
+TEST_F(CallSignallingChannel, FastStartResultsAsStatusReports)
+{
+    Open();
+    const struct {
+        int result;
+        const char* status; // the observer's report, or a log line
+        bool nullChannels;  // the station answers with null channels
+    } cases[] = {
+        {0, "CSChannelStatus 12 0", false},  {1, "CSChannelStatus 12 0", false},
+        {4, "CSChannelStatus 13 0", false},  {9, "CSChannelStatus 19 0", true},
+        {10, "CSChannelStatus 16 0", false}, {12, "CSChannelStatus 16 0", false},
+        {3, "CSChannelStatus 14 0", true},   {7, "Call start request has been ignored.", false},
+        {8, "Error Processing Video FastStart", false},
+    };
+    asn1per::World world;
+    std::vector<uint8_t> olc;
+    ASSERT_EQ(world.Encode(asn1per::samples::Olc(1), olc), 0);
+    size_t facilities = 0;
+    for (const auto& c : cases) {
+        LogCapture log;
+        m_host.fastStartResult = c.result;
+        const size_t before = m_host.events.Count(c.status);
+        ASSERT_TRUE(m_gatekeeper.SendFacility([&](asn1per::Value& facility) { facility.Set("fastStart").Append().octets = olc; }));
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return m_host.events.Count(c.status) > before || log.Contains(c.status); }))
+            << c.result;
+        if (c.nullChannels) {
+            const std::vector<Message> sent = ReceivedOf(QX_Q931_FACILITY, ++facilities);
+            ASSERT_EQ(sent.size(), facilities) << c.result;
+            EXPECT_EQ(sent.back().BodyValue().At("fastStart").items.size(), 2u) << c.result;
+        }
+    }
+    EXPECT_EQ(ReceivedOf(QX_Q931_FACILITY, facilities).size(), facilities) << "only where the table says";
+}
+
+TEST_F(CallSignallingChannel, IcvTemplateMovesWhileItOccursTwiceBounded)
+{
+    std::unique_ptr<H323::EKECryptoSession> session = ChannelSession();
+    m_channel.setSecuritySession(session.get());
+    m_gatekeeper.SetSession(session.get(), 0);
+    Open();
+    uint8_t icvTemplate[H323::CSignallingSecurity::kTemplateSize];
+    H323::CSignallingSecurity::Instance().GetTemplate(icvTemplate);
+    LogCapture log;
+    // The payload holds the template itself: one move, then it is sent.
+    std::vector<uint8_t> payload(icvTemplate, icvTemplate + sizeof icvTemplate);
+    EXPECT_EQ(m_channel.sendInfoMsg(payload.data(), payload.size(), false), CH225Q931CallControl::kSendOk);
+    ASSERT_EQ(ReceivedOf(QX_Q931_INFORMATION, 1).size(), 1u);
+    uint8_t moved[H323::CSignallingSecurity::kTemplateSize];
+    H323::CSignallingSecurity::Instance().GetTemplate(moved);
+    EXPECT_EQ(moved[0], static_cast<uint8_t>(icvTemplate[0] + 1));
+    EXPECT_EQ(std::memcmp(moved + 1, icvTemplate + 1, sizeof moved - 1), 0);
+
+    // Each of the next eight templates in it: the message is given up.
+    payload.clear();
+    for (int k = 0; k < CH225Q931CallControl::kMaxIcvRetries; ++k) {
+        payload.insert(payload.end(), moved, moved + sizeof moved);
+        payload[payload.size() - sizeof moved] = static_cast<uint8_t>(moved[0] + k);
+    }
+    EXPECT_EQ(m_channel.sendInfoMsg(payload.data(), payload.size(), false), CH225Q931CallControl::kSendFailed);
+    size_t conflicts = 0;
+    for (size_t at = log.Text().find("conflicting ICV"); at != std::string::npos;
+         at = log.Text().find("conflicting ICV", at + 1))
+        ++conflicts;
+    EXPECT_EQ(conflicts, 1u + CH225Q931CallControl::kMaxIcvRetries);
+    EXPECT_EQ(m_gatekeeper.BadIcvCount(), 0);
+}
+
+TEST_F(CallSignallingChannel, LocalPortInsideTheBandAndQ931TimeOut)
+{
+    m_host.bandLow = 30000;
+    m_host.bandHigh = 30001;
+    for (int i = 0; i < 6; ++i) {
+        const uint16_t port = m_channel.getCallSigPort();
+        EXPECT_TRUE(port == 30000 || port == 30001) << port;
+    }
+    Open(false);
+    ASSERT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU1CallInitiated);
+    // The stack's Setup timer expires: the channel closes instead of
+    // sending the stack's Release Complete.
+    for (int id = H323::CH323Timer::kFirstBusTimerId; id < H323::CH323Timer::kFirstBusTimerId + H323::CH323Timer::kSlotCount;
+         ++id)
+        H323::CH323Timer::Instance().OnTimeout(id);
+    ASSERT_TRUE(m_host.events.WaitFor("CSChannelFailed 1 72"));
+    EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU0Null);
+    EXPECT_TRUE(m_gatekeeper.WaitPeerClosed());
+    EXPECT_EQ(ReceivedOf(QX_Q931_RELEASE_COMPLETE, 0).size(), 0u);
 }

@@ -66,11 +66,13 @@ public:
     }
     int processFastStart(const asn1per::Value&, bool) override { return fastStartResult; }
     void processIncomingMsg(const std::vector<uint8_t>&) override { events.Record("processIncomingMsg"); }
+    // Two channels stand for the forward and reverse null channels.
     bool buildAudioNullOLCs(asn1per::Value& fastStart) override
     {
-        fastStart.Append().octets = {0x00};
-        fastStart.Append().octets = {0x01};
-        return true;
+        events.Record("buildAudioNullOLCs");
+        asn1per::World world;
+        return world.Encode(asn1per::samples::Olc(1), fastStart.Append().octets) == 0 &&
+               world.Encode(asn1per::samples::Olc(2), fastStart.Append().octets) == 0;
     }
     void setCryptoSession(H323::ICryptoSession*) override {}
     void ModifyUserVideoBitRate(int) override {}
