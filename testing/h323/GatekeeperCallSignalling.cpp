@@ -362,62 +362,57 @@ bool CGatekeeperCallSignalling::SendRaw(const std::vector<uint8_t>& bytes)
     return fd >= 0;
 }
 
-bool CGatekeeperCallSignalling::SendCallProceeding()
+namespace {
+
+// The fields of every message body of the call-independent connection;
+// `connection` adds those of the bodies that keep the connection.
+asn1per::Value& GkBody(asn1per::Value& uu, const char* name, bool connection)
 {
-    return Send(QX_Q931_CALL_PROCEEDING, [](asn1per::Value& uu) {
-        asn1per::Value& body = uu.Set("h323-uu-pdu").Set("h323-message-body").Select("callProceeding");
-        body.Set("protocolIdentifier").arcs = {0, 0, 8, 2250, 0, 5};
-        body.Set("destinationInfo").Set("gatekeeper");
-        body.Set("callIdentifier").Set("guid").octets.assign(16, 0);
+    asn1per::Value& body = uu.Set("h323-uu-pdu").Set("h323-message-body").Select(name);
+    body.Set("protocolIdentifier").arcs = {0, 0, 8, 2250, 0, 5};
+    body.Set("callIdentifier").Set("guid").octets.assign(16, 0);
+    if (connection) {
         body.Set("multipleCalls").number = 0;
         body.Set("maintainConnection").number = 1;
-    });
+    }
+    return body;
+}
+
+} // namespace
+
+bool CGatekeeperCallSignalling::SendCallProceeding()
+{
+    return Send(QX_Q931_CALL_PROCEEDING,
+                [](asn1per::Value& uu) { GkBody(uu, "callProceeding", true).Set("destinationInfo").Set("gatekeeper"); });
 }
 
 bool CGatekeeperCallSignalling::SendConnect()
 {
     return Send(QX_Q931_CONNECT, [](asn1per::Value& uu) {
-        asn1per::Value& body = uu.Set("h323-uu-pdu").Set("h323-message-body").Select("connect");
-        body.Set("protocolIdentifier").arcs = {0, 0, 8, 2250, 0, 5};
+        asn1per::Value& body = GkBody(uu, "connect", true);
         body.Set("destinationInfo").Set("gatekeeper");
         body.Set("conferenceID").octets.assign(16, 0);
-        body.Set("callIdentifier").Set("guid").octets.assign(16, 0);
-        body.Set("multipleCalls").number = 0;
-        body.Set("maintainConnection").number = 1;
     });
 }
 
-bool CGatekeeperCallSignalling::SendReleaseComplete(int /*cause*/)
+bool CGatekeeperCallSignalling::SendReleaseComplete()
 {
     return Send(QX_Q931_RELEASE_COMPLETE, [](asn1per::Value& uu) {
-        asn1per::Value& body = uu.Set("h323-uu-pdu").Set("h323-message-body").Select("releaseComplete");
-        body.Set("protocolIdentifier").arcs = {0, 0, 8, 2250, 0, 5};
-        body.Set("reason").Select("undefinedReason");
-        body.Set("callIdentifier").Set("guid").octets.assign(16, 0);
+        GkBody(uu, "releaseComplete", false).Set("reason").Select("undefinedReason");
     });
 }
 
 bool CGatekeeperCallSignalling::SendInformation(const std::vector<asn1per::Value>& elements)
 {
     return Send(
-        QX_Q931_INFORMATION,
-        [](asn1per::Value& uu) {
-            asn1per::Value& body = uu.Set("h323-uu-pdu").Set("h323-message-body").Select("information");
-            body.Set("protocolIdentifier").arcs = {0, 0, 8, 2250, 0, 5};
-            body.Set("callIdentifier").Set("guid").octets.assign(16, 0);
-        },
-        elements);
+        QX_Q931_INFORMATION, [](asn1per::Value& uu) { GkBody(uu, "information", false); }, elements);
 }
 
 bool CGatekeeperCallSignalling::SendFacility(const std::function<void(asn1per::Value& facility)>& fill)
 {
     return Send(QX_Q931_FACILITY, [&fill](asn1per::Value& uu) {
-        asn1per::Value& body = uu.Set("h323-uu-pdu").Set("h323-message-body").Select("facility");
-        body.Set("protocolIdentifier").arcs = {0, 0, 8, 2250, 0, 5};
+        asn1per::Value& body = GkBody(uu, "facility", true);
         body.Set("reason").Select("transportedInformation");
-        body.Set("callIdentifier").Set("guid").octets.assign(16, 0);
-        body.Set("multipleCalls").number = 0;
-        body.Set("maintainConnection").number = 1;
         fill(body);
     });
 }

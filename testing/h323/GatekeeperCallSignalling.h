@@ -78,7 +78,8 @@ public:
               const std::vector<asn1per::Value>& elements = {});
     bool SendCallProceeding();
     bool SendConnect();
-    bool SendReleaseComplete(int cause = 16);
+    // With cause 16, normal call clearing.
+    bool SendReleaseComplete();
     bool SendInformation(const std::vector<asn1per::Value>& elements);
     bool SendFacility(const std::function<void(asn1per::Value& facility)>& fill);
     bool SendRaw(const std::vector<uint8_t>& bytes);

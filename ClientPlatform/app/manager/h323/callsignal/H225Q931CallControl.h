@@ -147,6 +147,8 @@ private:
     // Builds and sends under the stack's user request, moving the ICV
     // template while the encoding asks for it (bounded).
     int buildAndSend(Q931Msg& message, uint32_t userRequest);
+    // 0 when a message can be prepared, else the send result that says why not.
+    int sendableResult() const;
     int sendTPKTPacket(const uint8_t* bytes, size_t length);
     void notifyClose(int category, int code);
     bool waitSocketClosed(const char* timeoutText, const char* failureText);

@@ -9,6 +9,7 @@
 #include "manager/h323/callsignal/H225Q931Messages.h"
 #include "manager/h323/callsignal/Q931Msg.h"
 #include "manager/h323/callsignal/SignallingIdentifiers.h"
+#include "manager/h323/callsignal/SignallingLog.h"
 #include "manager/h323/nsd/NsdMessage.h"
 #include "manager/h323/security/CryptoSession.h"
 
@@ -31,15 +32,7 @@ constexpr int kNsdPrivateNsdm = 19;
 void InfoHexDump(const char* title, const uint8_t* bytes, size_t length, size_t perLine)
 {
     Utils::Log()->LogDebug(kInfoCategory, title, static_cast<int>(length));
-    for (size_t i = 0; i < length; i += perLine) {
-        std::string line;
-        char hex[4];
-        for (size_t k = i; k < length && k < i + perLine; ++k) {
-            std::snprintf(hex, sizeof hex, "%02X ", bytes[k]);
-            line += hex;
-        }
-        Utils::Log()->LogDebug(kInfoCategory, "%s\n", line.c_str());
-    }
+    LogHexLines(bytes, length, perLine, false);
 }
 
 // Ten-millisecond units clamped to 1..255.

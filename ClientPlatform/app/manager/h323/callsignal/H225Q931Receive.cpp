@@ -8,6 +8,7 @@
 #include "manager/h323/callsignal/GenericDataValue.h"
 #include "manager/h323/callsignal/H225Q931Messages.h"
 #include "manager/h323/callsignal/SignallingCoding.h"
+#include "manager/h323/callsignal/SignallingLog.h"
 
 #include <exception>
 #include <string>
@@ -21,15 +22,7 @@ constexpr int kReceiveCategory = Utils::LOG_CAT_SIGNAL;
 void ReceiveDump(const uint8_t* bytes, size_t length)
 {
     Utils::Log()->LogError(kReceiveCategory, "=== dumpMsg=%d ===\n", static_cast<int>(length));
-    for (size_t i = 0; i < length; i += 20) {
-        std::string line;
-        char hex[4];
-        for (size_t k = i; k < length && k < i + 20; ++k) {
-            std::snprintf(hex, sizeof hex, "%02X ", bytes[k]);
-            line += hex;
-        }
-        Utils::Log()->LogError(kReceiveCategory, "%s\n", line.c_str());
-    }
+    LogHexLines(bytes, length, 20, true);
     Utils::Log()->LogError(kReceiveCategory, "=== dumpMsg done ===\n");
 }
 

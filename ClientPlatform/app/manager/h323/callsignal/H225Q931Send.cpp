@@ -52,12 +52,17 @@ void SendFeatureList(const std::vector<FeatureDescriptor>& features, asn1per::Va
 
 } // namespace
 
-int CH225Q931CallControl::sendSetupMsg()
+int CH225Q931CallControl::sendableResult() const
 {
     if (m_controller == nullptr)
         return kNoController;
-    if (m_q931Context == nullptr)
-        return kNoContext;
+    return m_q931Context == nullptr ? kNoContext : kSendOk;
+}
+
+int CH225Q931CallControl::sendSetupMsg()
+{
+    if (const int refused = sendableResult())
+        return refused;
     asn1per::Value userInformation = SendUserInformation();
     Q931Msg message(m_q931Context.get(), userInformation, this);
     asn1per::Value& pdu = message.Pdu();
@@ -162,10 +167,8 @@ int CH225Q931CallControl::sendFacility(const asn1per::Value* fastStart, const as
                                        bool features, const FeatureSetElement* featureSet,
                                        const std::vector<GenericData>* extra)
 {
-    if (m_controller == nullptr)
-        return kNoController;
-    if (m_q931Context == nullptr)
-        return kNoContext;
+    if (const int refused = sendableResult())
+        return refused;
     asn1per::Value userInformation = SendUserInformation();
     Q931Msg message(m_q931Context.get(), userInformation, this);
     asn1per::Value& facility = prepareFacility(message, features);
@@ -215,10 +218,8 @@ int CH225Q931CallControl::sendAudioNullOLC(bool features)
 
 int CH225Q931CallControl::sendInfoMsg(const uint8_t* payload, size_t length, bool isDltx)
 {
-    if (m_controller == nullptr)
-        return kNoController;
-    if (m_q931Context == nullptr)
-        return kNoContext;
+    if (const int refused = sendableResult())
+        return refused;
     asn1per::Value userInformation = SendUserInformation();
     Q931Msg message(m_q931Context.get(), userInformation, this);
     asn1per::Value& information = message.Pdu().Set("h323-message-body").Select("information");
