@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -520,4 +521,53 @@ TEST_F(CallSignallingChannel, LocalPortInsideTheBandAndQ931TimeOut)
     EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU0Null);
     EXPECT_TRUE(m_gatekeeper.WaitPeerClosed());
     EXPECT_EQ(ReceivedOf(QX_Q931_RELEASE_COMPLETE, 0).size(), 0u);
+}
+
+TEST_F(CallSignallingChannel, InformationElementsInTheirOrder)
+{
+    Open();
+    asn1per::World world;
+    asn1per::Value update = world.Make("H225-EXT", "NsdMessage");
+    update.Select("loginInfoUpdate").Select("qosParameters");
+    asn1per::Value reserved = world.Make("H225-EXT", "NsdMessage");
+    reserved.Select("reserved14");
+    asn1per::Value foreign = CGatekeeperCallSignalling::DltxElement({0x99});
+    foreign.Set("nonStandardIdentifier").Select("h221NonStandard").Set("t35CountryCode").number = 181;
+    // An element without an object identifier and an NSD message of an
+    // unknown kind are passed over; a station-control message is handed on
+    // and the loop goes on to the login information update.
+    ASSERT_TRUE(m_gatekeeper.SendInformation({foreign, CGatekeeperCallSignalling::NsdElement(reserved),
+                                              CGatekeeperCallSignalling::DltxElement({0x71}),
+                                              CGatekeeperCallSignalling::NsdElement(update)}));
+    ASSERT_TRUE(m_host.events.WaitFor("ReceivedQoSInfo"));
+    EXPECT_EQ(m_host.Dltx(), std::vector<std::vector<uint8_t>>{{0x71}});
+    const std::vector<std::string> events = m_host.events.Events();
+    EXPECT_LT(std::find(events.begin(), events.end(), "DLTXReceived"),
+              std::find(events.begin(), events.end(), "ReceivedQoSInfo"));
+
+    // A payload that is no NSD message ends the message's processing.
+    asn1per::Value broken = CGatekeeperCallSignalling::NsdElement(update);
+    broken.Set("data").octets = {0xFF, 0xFF, 0xFF};
+    LogCapture log;
+    ASSERT_TRUE(m_gatekeeper.SendInformation({broken, CGatekeeperCallSignalling::DltxElement({0x72})}));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("Error processing NSDMessage"); }));
+    ASSERT_TRUE(m_gatekeeper.SendInformation({CGatekeeperCallSignalling::DltxElement({0x73})}));
+    ASSERT_TRUE(m_host.events.WaitFor("DLTXReceived", 2));
+    EXPECT_EQ(m_host.Dltx(), (std::vector<std::vector<uint8_t>>{{0x71}, {0x73}}));
+}
+
+TEST_F(CallSignallingChannel, SignallingSocketOptionsAndTheApplicationsClose)
+{
+    LogCapture log;
+    EXPECT_FALSE(m_channel.applyTcpKeepaliveSettings({true, 30, 5, 3}));
+    EXPECT_TRUE(log.Contains("TCP keepalive option cannot be applied. Reason: socket has not been created yet."));
+    EXPECT_FALSE(m_channel.applyQoSSettings({-1, 46}));
+    Open();
+    EXPECT_TRUE(log.Contains("Q931: TCP keepalive option is successfully set."));
+    EXPECT_TRUE(m_channel.applyQoSSettings({-1, 46}));
+    m_channel.closeSignalingChannel(0, CH225Q931CallControl::kClosedByApplication);
+    EXPECT_EQ(m_host.ChannelEvents().back(), "CSChannelClosed");
+    EXPECT_EQ(m_host.events.Count("closeMediaInResources"), 1u);
+    EXPECT_TRUE(m_gatekeeper.WaitPeerClosed());
+    EXPECT_EQ(m_channel.sendInfoMsg(nullptr, 0, true), CH225Q931CallControl::kNoContext);
 }
