@@ -288,18 +288,24 @@ bool CH225Q931CallControl::establishSignalingChannel()
     }
     if (!m_noControlQoS)
         applyQoSSettings(m_controller->GetControlQoS());
-    m_q931Context = std::make_unique<QxH225Q931Context>();
-    if (QxFailed(QxH225Q931InitContext(m_q931Context.get()))) {
+    auto context = std::make_unique<QxH225Q931Context>();
+    if (QxFailed(QxH225Q931InitContext(context.get()))) {
         Utils::Log()->LogError(kChannelCategory,
                                "ERROR: Q931: establishSignalingChannel: QxH225Q931InitContext failed.\n");
         closeSignalingChannel(1, kStackError);
         return false;
     }
-    m_q931Context->t310 = kChannelTimers[0];
-    m_q931Context->t303 = kChannelTimers[1];
-    m_q931Context->t301 = kChannelTimers[2];
-    m_q931Context->t304 = kChannelTimers[3];
-    m_q931Context->t302 = kChannelTimers[4];
+    context->t310 = kChannelTimers[0];
+    context->t303 = kChannelTimers[1];
+    context->t301 = kChannelTimers[2];
+    context->t304 = kChannelTimers[3];
+    context->t302 = kChannelTimers[4];
+    {
+        // The pinger's threads may be sending on the previous one.
+        std::lock_guard<std::recursive_mutex> sending(m_sendLock);
+        std::lock_guard<std::recursive_mutex> stack(m_contextLock);
+        m_q931Context = std::move(context);
+    }
     const uint32_t virtualAddress = m_controller->GetVirtualLocalAddress();
     std::memset(m_conferenceId, 0, sizeof m_conferenceId);
     m_conferenceId[6] = 0x10;
@@ -408,14 +414,18 @@ void CH225Q931CallControl::closeSignalingChannel(int category, int code)
             m_closing = true;
             m_receiveTpkt.clear();
         }
-        if (code == kClosedByApplication)
-            m_q931Context.reset();
         setCallState(kU0Null);
         notifyClose(category, code);
     }
     // Outside the close lock: the receiver may itself be waiting for it.
     if (receiverRuns)
         CloseH225Socket();
+    if (code == kClosedByApplication) {
+        // Once the receiver has ended; senders use it under the send lock.
+        std::lock_guard<std::recursive_mutex> sending(m_sendLock);
+        std::lock_guard<std::recursive_mutex> stack(m_contextLock);
+        m_q931Context.reset();
+    }
     Utils::Log()->LogInfo(kChannelEventCategory, "Signaling connection terminated to %s\n",
                           Utils::WideToUtf8(m_serverAddress).GetString());
 }
@@ -518,11 +528,13 @@ void CH225Q931CallControl::timerExpired(SH323TimerSlot* timer)
     // timers under the signal manager's: waiting here for that lock could
     // deadlock. A busy receiver takes the expiry after its message.
     std::unique_lock<std::recursive_mutex> lock(m_controller->SignalManagerLock(), std::try_to_lock);
-    if (!lock.owns_lock()) {
+    std::unique_lock<std::recursive_mutex> stack(m_contextLock, std::defer_lock);
+    if (!lock.owns_lock() || !stack.try_lock()) {
         m_expiryPending = true;
         return;
     }
     const bool timedOut = runTimerExpiry();
+    stack.unlock();
     lock.unlock();
     if (timedOut)
         closeSignalingChannel(1, kMessageTimeout);

@@ -122,7 +122,8 @@ public:
 private:
     bool processTPKTMessages(const uint8_t* bytes, size_t length);
     // The stack's expiry of the running Q.931 timer, under the signal
-    // manager's lock: true when the channel is to close (72).
+    // manager's and the context's locks: true when the channel is to close
+    // (72).
     bool runTimerExpiry();
     void dispatch(const H225Q931IncomingMsg& message, uint32_t primitive);
     int processConnectMsg(const H225Q931IncomingMsg& message);
@@ -144,6 +145,8 @@ private:
     asn1per::Value& prepareFacility(Q931Msg& message, bool features);
     int sendFacility(const asn1per::Value* fastStart, const asn1per::Value* h245Control, bool features,
                      const FeatureSetElement* featureSet, const std::vector<GenericData>* extra);
+    // The stack's user request into the message, under the context lock.
+    bool buildMessage(Q931Msg& message, uint32_t userRequest);
     // Builds and sends under the stack's user request, moving the ICV
     // template while the encoding asks for it (bounded).
     int buildAndSend(Q931Msg& message, uint32_t userRequest);
@@ -177,6 +180,10 @@ private:
     uint8_t m_conferenceId[16] = {};
     H323Control::IH225Q931Observer* m_observer = nullptr;
     std::recursive_mutex m_sendLock;
+    // The stack's call context (and its pointer): its state machine runs one
+    // received message, user request or expiry at a time. Taken last, but
+    // by a timer's expiry, which only tries it.
+    std::recursive_mutex m_contextLock;
     std::mutex m_stateLock;
     std::recursive_mutex m_socketLock; // the socket and receiver pointers
     bool m_noControlQoS = false;

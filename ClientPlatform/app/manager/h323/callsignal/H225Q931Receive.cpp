@@ -58,9 +58,12 @@ bool CH225Q931CallControl::processTPKTMessages(const uint8_t* bytes, size_t leng
                 QxH225Q931Result result{};
                 auto output = std::make_unique<QxQ931Message>();
                 result.output = output.get();
+                ICryptoSession* session = currentSession(); // the send lock, before the context's
+                std::unique_lock<std::recursive_mutex> stack(m_contextLock);
                 H225Q931IncomingMsg message(m_q931Context.get(), SignallingReceiveContext(), body.data(), body.size(),
                                             &result);
-                const int validated = m_q931Context != nullptr ? message.Validate(currentSession()) : 4;
+                const int validated = m_q931Context != nullptr ? message.Validate(session) : 4;
+                stack.unlock();
                 if (validated != 0) {
                     Utils::Log()->LogError(kReceiveCategory, "ERROR: Q931: processTPKTMessages: Validate failed\n");
                     lock.unlock();
@@ -70,7 +73,12 @@ bool CH225Q931CallControl::processTPKTMessages(const uint8_t* bytes, size_t leng
                 }
                 if ((result.flags & QX_Q931_DELIVER_PRIMITIVE) != 0)
                     dispatch(message, result.primitive);
-                if (m_expiryPending.exchange(false) && runTimerExpiry()) {
+                bool timedOut = false;
+                if (m_expiryPending.exchange(false)) {
+                    std::lock_guard<std::recursive_mutex> expiry(m_contextLock);
+                    timedOut = runTimerExpiry();
+                }
+                if (timedOut) {
                     lock.unlock();
                     closeSignalingChannel(1, kMessageTimeout);
                     return false;

@@ -61,6 +61,8 @@ int CH225Q931CallControl::sendableResult() const
 
 int CH225Q931CallControl::sendSetupMsg()
 {
+    // The send lock from the start: the context lives under it.
+    std::lock_guard<std::recursive_mutex> lock(m_sendLock);
     if (const int refused = sendableResult())
         return refused;
     asn1per::Value userInformation = SendUserInformation();
@@ -108,8 +110,7 @@ int CH225Q931CallControl::sendSetupMsg()
         return kSendFailed;
     }
 
-    std::lock_guard<std::recursive_mutex> lock(m_sendLock);
-    if (!message.BuildMsg(QX_Q931_SEND_SETUP, m_sequenceNumber, m_session)) {
+    if (!buildMessage(message, QX_Q931_SEND_SETUP)) {
         Utils::Log()->LogError(kSendCategory, "ERROR: Q931: sendSetupMsg: PrepareQ931Msg failed for Setup.\n");
         return kSendFailed;
     }
@@ -130,6 +131,12 @@ int CH225Q931CallControl::sendSetupMsg()
     }
     setCallState(kU1CallInitiated);
     return kSendOk;
+}
+
+bool CH225Q931CallControl::buildMessage(Q931Msg& message, uint32_t userRequest)
+{
+    std::lock_guard<std::recursive_mutex> stack(m_contextLock);
+    return message.BuildMsg(userRequest, m_sequenceNumber, m_session);
 }
 
 int CH225Q931CallControl::buildAndSend(Q931Msg& message, uint32_t /*userRequest*/)
@@ -167,6 +174,8 @@ int CH225Q931CallControl::sendFacility(const asn1per::Value* fastStart, const as
                                        bool features, const FeatureSetElement* featureSet,
                                        const std::vector<GenericData>* extra)
 {
+    // The send lock from the start: the context lives under it.
+    std::lock_guard<std::recursive_mutex> lock(m_sendLock);
     if (const int refused = sendableResult())
         return refused;
     asn1per::Value userInformation = SendUserInformation();
@@ -180,8 +189,7 @@ int CH225Q931CallControl::sendFacility(const asn1per::Value* fastStart, const as
         facility.Set("fastStart").items = fastStart->items;
     if (h245Control != nullptr)
         message.Pdu().Set("h245Control").items = h245Control->items;
-    std::lock_guard<std::recursive_mutex> lock(m_sendLock);
-    if (!message.BuildMsg(QX_Q931_SEND_FACILITY, m_sequenceNumber, m_session) ||
+    if (!buildMessage(message, QX_Q931_SEND_FACILITY) ||
         buildAndSend(message, QX_Q931_SEND_FACILITY) != kSendOk) {
         if (featureSet != nullptr)
             Utils::Log()->LogError(kSendCategory, "ERROR: Q931: sendFacilityMsg: PrepareQ931Msg failed for Setup.\n");
@@ -218,6 +226,8 @@ int CH225Q931CallControl::sendAudioNullOLC(bool features)
 
 int CH225Q931CallControl::sendInfoMsg(const uint8_t* payload, size_t length, bool isDltx)
 {
+    // The send lock from the start: the context lives under it.
+    std::lock_guard<std::recursive_mutex> lock(m_sendLock);
     if (const int refused = sendableResult())
         return refused;
     asn1per::Value userInformation = SendUserInformation();
@@ -226,8 +236,7 @@ int CH225Q931CallControl::sendInfoMsg(const uint8_t* payload, size_t length, boo
     SendProtocolIdentifier(information);
     information.Set("callIdentifier").Set("guid").octets.assign(m_conferenceId, m_conferenceId + 16);
     message.update(payload, length, isDltx);
-    std::lock_guard<std::recursive_mutex> lock(m_sendLock);
-    if (!message.BuildMsg(QX_Q931_SEND_INFORMATION, m_sequenceNumber, m_session))
+    if (!buildMessage(message, QX_Q931_SEND_INFORMATION))
         return kSendFailed;
     return buildAndSend(message, QX_Q931_SEND_INFORMATION);
 }
