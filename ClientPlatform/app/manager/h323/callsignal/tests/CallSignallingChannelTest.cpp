@@ -8,6 +8,7 @@
 #include "ChannelHost.h"
 #include "asn1per/VendorIdentifiers.h"
 #include "manager/h323/FeatureDescriptors.h"
+#include "manager/h323/FeatureNegotiator.h"
 #include "manager/h323/H323Timer.h"
 #include "manager/h323/callsignal/GenericDataValue.h"
 #include "manager/h323/callsignal/SignallingSecurity.h"
@@ -570,4 +571,32 @@ TEST_F(CallSignallingChannel, SignallingSocketOptionsAndTheApplicationsClose)
     EXPECT_EQ(m_host.events.Count("closeMediaInResources"), 1u);
     EXPECT_TRUE(m_gatekeeper.WaitPeerClosed());
     EXPECT_EQ(m_channel.sendInfoMsg(nullptr, 0, true), CH225Q931CallControl::kNoContext);
+}
+
+TEST_F(CallSignallingChannel, NegotiatedFeaturesInTheSetup)
+{
+    H323::FeatureNegotiatorController negotiator(3);
+    H323::FeatureSetElement replacement;
+    replacement.replacementFeatureSet = true;
+    replacement.presence = H323::FeatureSetElement::kSupportedPresent;
+    H323::GenericData qzf;
+    qzf.id = H323::GenericIdentifier::Oid(H323::QZFIdentifier());
+    H323::GenericData efc;
+    efc.id = H323::GenericIdentifier::Standard(6);
+    replacement.supportedFeatures = {qzf, efc};
+    ASSERT_TRUE(negotiator.IsSupportedReplacement(replacement, false));
+    ASSERT_TRUE(negotiator.IsFeatureNegotiated(1) && negotiator.IsFeatureNegotiated(2));
+    m_host.negotiator = &negotiator;
+    Open();
+    const std::vector<Message> setups = ReceivedOf(QX_Q931_SETUP, 1);
+    ASSERT_EQ(setups.size(), 1u);
+    const asn1per::Value& body = setups[0].BodyValue();
+    ASSERT_TRUE(body.Has("desiredFeatures"));
+    std::vector<H323::GenericData> desired;
+    ASSERT_TRUE(H323::ReadGenericDataList(body.At("desiredFeatures"), desired));
+    ASSERT_EQ(desired.size(), 2u);
+    EXPECT_TRUE(desired[0].id.IsOid(H323::QZFIdentifier()));
+    EXPECT_TRUE(desired[1].id.IsStandard(6));
+    EXPECT_TRUE(body.Has("supportedFeatures"));
+    EXPECT_EQ(setups[0].Pdu().At("genericData").items.size(), 2u) << "one sub-feature element per feature";
 }

@@ -31,7 +31,7 @@ public:
     uint32_t GetLocalAddress() override { return inet_addr("127.0.0.1"); }
     uint32_t GetVirtualLocalAddress() override { return inet_addr("10.1.2.3"); }
     bool IsCallActive() override { return false; }
-    H323::FeatureNegotiatorController* GetFeatureNegotiator() override { return nullptr; }
+    H323::FeatureNegotiatorController* GetFeatureNegotiator() override { return negotiator; }
     bool GetSignallingPortBand(int& low, int& high) override
     {
         low = bandLow;
@@ -121,6 +121,7 @@ public:
     int bandHigh = 29999;
     int fastStartCount = 2;
     int fastStartResult = 0;
+    H323::FeatureNegotiatorController* negotiator = nullptr;
     EventLog events;
 
 private:
