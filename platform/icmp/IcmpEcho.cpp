@@ -34,7 +34,10 @@ uint16_t IcmpChecksum(const uint8_t* data, size_t length)
     return static_cast<uint16_t>(~sum);
 }
 
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+uint16_t Read16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
 
 // The status of an ICMP error message by its type and code.
 uint32_t IcmpErrorStatus(int type, int code)
@@ -101,7 +104,10 @@ CIcmpEcho::CIcmpEcho(int fd, bool raw) : m_fd(fd), m_raw(raw), m_identifier(0)
         m_identifier = static_cast<uint16_t>(getpid());
 }
 
-CIcmpEcho::~CIcmpEcho() { close(m_fd); }
+CIcmpEcho::~CIcmpEcho()
+{
+    close(m_fd);
+}
 
 int CIcmpEcho::SendEcho(uint32_t destination, const uint8_t* data, size_t length, int ttl, int timeoutMs,
                         EchoReply& reply)
@@ -136,7 +142,7 @@ int CIcmpEcho::SendEcho(uint32_t destination, const uint8_t* data, size_t length
     to.sin_addr.s_addr = destination;
     const int64_t start = NowMs();
     if (sendto(m_fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0) {
-        reply.status = errno == ENETUNREACH ? IP_DEST_NET_UNREACHABLE
+        reply.status = errno == ENETUNREACH    ? IP_DEST_NET_UNREACHABLE
                        : errno == EHOSTUNREACH ? IP_DEST_HOST_UNREACHABLE
                                                : IP_GENERAL_FAILURE;
         return 0;

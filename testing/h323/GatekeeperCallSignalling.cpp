@@ -57,7 +57,8 @@ bool GkDecodeToken(const std::vector<uint8_t>& raw, asn1per::Value& token)
 }
 
 // AES-128 in counter mode over `data` with the counter block prefix || IV.
-std::vector<uint8_t> GkCtr(const uint8_t key[16], uint16_t prefix, const uint8_t iv[12], const std::vector<uint8_t>& data)
+std::vector<uint8_t> GkCtr(const uint8_t key[16], uint16_t prefix, const uint8_t iv[12],
+                           const std::vector<uint8_t>& data)
 {
     uint8_t block[16] = {static_cast<uint8_t>(prefix >> 8), static_cast<uint8_t>(prefix)};
     std::memcpy(block + 2, iv, 12);
@@ -204,8 +205,8 @@ void CGatekeeperCallSignalling::Handle(std::vector<uint8_t> body)
             const auto* uu = static_cast<const QxQ931LengthAndOctets*>(content);
             asn1per::World& world = GkWorld();
             size_t left = uu->length > 0 ? uu->length - 1u : 0;
-            message.parsed =
-                world.Decode(*world.Pdu(kGkH225, "H323-UserInformation"), uu->octets, left, message.userInformation) == 0;
+            message.parsed = world.Decode(*world.Pdu(kGkH225, "H323-UserInformation"), uu->octets, left,
+                                          message.userInformation) == 0;
         }
         // The bearer capability as written: id, length, octets.
         for (size_t i = 5; i + 1 < body.size(); ++i)
@@ -222,8 +223,9 @@ void CGatekeeperCallSignalling::Handle(std::vector<uint8_t> body)
         if (raw != nullptr && GkDecodeToken(*raw, token))
             icv = GkProfileOctets(token, 6);
         std::vector<uint8_t> copy = body;
-        if (icv == nullptr || m_session->GetICVProcessor()->AuthenticateICV(copy.data(), static_cast<int>(copy.size()),
-                                                                           icv->data(), static_cast<int>(icv->size())) != 0)
+        if (icv == nullptr ||
+            m_session->GetICVProcessor()->AuthenticateICV(copy.data(), static_cast<int>(copy.size()), icv->data(),
+                                                          static_cast<int>(icv->size())) != 0)
             ++m_badIcv;
     }
     Step step;
@@ -382,8 +384,9 @@ asn1per::Value& GkBody(asn1per::Value& uu, const char* name, bool connection)
 
 bool CGatekeeperCallSignalling::SendCallProceeding()
 {
-    return Send(QX_Q931_CALL_PROCEEDING,
-                [](asn1per::Value& uu) { GkBody(uu, "callProceeding", true).Set("destinationInfo").Set("gatekeeper"); });
+    return Send(QX_Q931_CALL_PROCEEDING, [](asn1per::Value& uu) {
+        GkBody(uu, "callProceeding", true).Set("destinationInfo").Set("gatekeeper");
+    });
 }
 
 bool CGatekeeperCallSignalling::SendConnect()

@@ -29,10 +29,10 @@ namespace TestPeers {
 class CGatekeeperCallSignalling {
 public:
     struct SMessage {
-        uint8_t type = 0;                  // the Q.931 message type
-        std::vector<uint8_t> bytes;        // the TPKT body
-        asn1per::Value userInformation;    // H323-UserInformation (empty without)
-        std::vector<uint8_t> bearer;       // the bearer capability IE's octets with id and length
+        uint8_t type = 0;               // the Q.931 message type
+        std::vector<uint8_t> bytes;     // the TPKT body
+        asn1per::Value userInformation; // H323-UserInformation (empty without)
+        std::vector<uint8_t> bearer;    // the bearer capability IE's octets with id and length
         bool parsed = false;
 
         const asn1per::Value& Pdu() const { return userInformation.At("h323-uu-pdu"); }

@@ -183,7 +183,10 @@ bool FeatureSetFromValue(const asn1per::Value& value, FeatureSetElement& set)
     return ok;
 }
 
-void AppendGenericData(const std::vector<GenericData>& list, asn1per::Value& sequence) { GdListToValue(list, sequence); }
+void AppendGenericData(const std::vector<GenericData>& list, asn1per::Value& sequence)
+{
+    GdListToValue(list, sequence);
+}
 
 bool ReadGenericDataList(const asn1per::Value& sequence, std::vector<GenericData>& list)
 {

@@ -36,7 +36,10 @@ void ChannelTimerFired(SH323TimerSlot* slot)
         static_cast<CH225Q931CallControl*>(slot->userObject)->timerExpired(slot);
 }
 
-const char* ChannelErrorText(int error) { return error != 0 ? std::strerror(error) : "no error"; }
+const char* ChannelErrorText(int error)
+{
+    return error != 0 ? std::strerror(error) : "no error";
+}
 
 std::string ChannelCloseText(int code)
 {
@@ -251,8 +254,8 @@ bool CH225Q931CallControl::applyTcpKeepaliveSettings(const STcpKeepalive& keepal
                                "Reason: socket has not been created yet.\n");
         return false;
     }
-    const bool set = m_socket->SetKeepAlive(keepalive.enabled, keepalive.timeSeconds, keepalive.intervalSeconds,
-                                            keepalive.retries);
+    const bool set =
+        m_socket->SetKeepAlive(keepalive.enabled, keepalive.timeSeconds, keepalive.intervalSeconds, keepalive.retries);
     Utils::Log()->LogInfo(kChannelCategory, set ? "Q931: TCP keepalive option is successfully set.\n"
                                                 : "Q931: TCP keepalive option cannot be set.\n");
     return set;

@@ -41,8 +41,7 @@ int H225Q931IncomingMsg::Validate(ICryptoSession* session)
         return 4;
     }
     m_message.userInformation = &m_userInformation;
-    const QxStatus parsed =
-        QxH225Q931ParseMessage(m_coding, &m_message, m_bytes, static_cast<uint32_t>(m_length));
+    const QxStatus parsed = QxH225Q931ParseMessage(m_coding, &m_message, m_bytes, static_cast<uint32_t>(m_length));
     if (QxFailed(parsed)) {
         Utils::Log()->LogError(kIncomingCategory,
                                "ERROR: RAS : H225Q931IncomingMsg: QxH225Q931ParseMessage failed. result=%d. Error "
@@ -86,7 +85,8 @@ int H225Q931IncomingMsg::CheckToken(ICryptoSession* session)
     }
     const asn1per::Value* entry = nullptr;
     for (const asn1per::Value& data : pdu.At("genericData").items)
-        if (data.At("id").Chosen() == "oid" && SameIdentifier(data.At("id").Alternative().arcs, kSecurityProfileIdentifier))
+        if (data.At("id").Chosen() == "oid" &&
+            SameIdentifier(data.At("id").Alternative().arcs, kSecurityProfileIdentifier))
             entry = &data;
     if (entry == nullptr || !entry->Has("parameters") || entry->At("parameters").items.empty() ||
         !entry->At("parameters").items[0].Has("content") ||
@@ -124,14 +124,15 @@ int H225Q931IncomingMsg::CheckToken(ICryptoSession* session)
                                icv != nullptr ? static_cast<int>(icv->size()) : 0);
     } else {
         const int checked = session->GetICVProcessor()->AuthenticateICV(m_bytes, static_cast<int>(m_length),
-                                                                         icv->data(), static_cast<int>(icv->size()));
+                                                                        icv->data(), static_cast<int>(icv->size()));
         if (checked != 0)
             Utils::Log()->LogError(kIncomingCategory,
                                    "ERROR: Q931: H225Q931IncomingMsg::CheckSignalingICV(): ICV error %d\n", checked);
         icvValid = checked == 0;
     }
     if (!icvValid) {
-        Utils::Log()->LogError(kIncomingCategory, "ERROR: Q931: H225Q931IncomingMsg::Validate(): ICV not validated. \n");
+        Utils::Log()->LogError(kIncomingCategory,
+                               "ERROR: Q931: H225Q931IncomingMsg::Validate(): ICV not validated. \n");
         return 4;
     }
     const std::vector<uint8_t>* sequence = IncomingProfileOctets(token, 7);
@@ -144,8 +145,9 @@ int H225Q931IncomingMsg::CheckToken(ICryptoSession* session)
                                "ERROR: Q931: H225Q931IncomingMsg::Validate(): Sequence number not validated. \n");
         return 4;
     }
-    const uint32_t received = static_cast<uint32_t>((*sequence)[0]) << 24 | static_cast<uint32_t>((*sequence)[1]) << 16 |
-                              static_cast<uint32_t>((*sequence)[2]) << 8 | (*sequence)[3];
+    const uint32_t received = static_cast<uint32_t>((*sequence)[0]) << 24 |
+                              static_cast<uint32_t>((*sequence)[1]) << 16 | static_cast<uint32_t>((*sequence)[2]) << 8 |
+                              (*sequence)[3];
     bool gap = false;
     uint32_t expected = 0;
     if (!CSignallingSecurity::Instance().AcceptSequence(received, gap, expected)) {

@@ -36,7 +36,10 @@ void InfoHexDump(const char* title, const uint8_t* bytes, size_t length, size_t 
 }
 
 // Ten-millisecond units clamped to 1..255.
-int64_t InfoTens(int milliseconds) { return std::clamp(milliseconds / 10, 1, 255); }
+int64_t InfoTens(int milliseconds)
+{
+    return std::clamp(milliseconds / 10, 1, 255);
+}
 
 void InfoIpv4Target(asn1per::Value& target, uint32_t address)
 {

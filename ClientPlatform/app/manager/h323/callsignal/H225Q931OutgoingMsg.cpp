@@ -37,8 +37,8 @@ int H225Q931OutgoingMsg::Validate(ICryptoSession* session, const uint8_t* icvTem
     if (icv == nullptr || icvTemplate == nullptr)
         return kNoIcv;
     uint8_t value[CSignallingSecurity::kTemplateSize];
-    const int result = icv->GenerateICV(m_buffer, static_cast<int>(m_length), icvTemplate,
-                                        CSignallingSecurity::kTemplateSize, value);
+    const int result =
+        icv->GenerateICV(m_buffer, static_cast<int>(m_length), icvTemplate, CSignallingSecurity::kTemplateSize, value);
     switch (result) {
     case 0:
         return kOk;

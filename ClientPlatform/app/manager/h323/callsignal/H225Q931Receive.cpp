@@ -233,7 +233,8 @@ int CH225Q931CallControl::processFacilityMsg(const H225Q931IncomingMsg& message)
     }
     const asn1per::Value& body = pdu.At("h323-message-body");
     if (body.Chosen() != "facility") {
-        Utils::Log()->LogError(kReceiveCategory, "ERROR: Q931: processFacilityMsg: Setup msg body is not for facility.\n");
+        Utils::Log()->LogError(kReceiveCategory,
+                               "ERROR: Q931: processFacilityMsg: Setup msg body is not for facility.\n");
         return kSendFailed;
     }
     const int state = getCallState();

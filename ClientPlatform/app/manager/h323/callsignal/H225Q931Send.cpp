@@ -189,8 +189,7 @@ int CH225Q931CallControl::sendFacility(const asn1per::Value* fastStart, const as
         facility.Set("fastStart").items = fastStart->items;
     if (h245Control != nullptr)
         message.Pdu().Set("h245Control").items = h245Control->items;
-    if (!buildMessage(message, QX_Q931_SEND_FACILITY) ||
-        buildAndSend(message, QX_Q931_SEND_FACILITY) != kSendOk) {
+    if (!buildMessage(message, QX_Q931_SEND_FACILITY) || buildAndSend(message, QX_Q931_SEND_FACILITY) != kSendOk) {
         if (featureSet != nullptr)
             Utils::Log()->LogError(kSendCategory, "ERROR: Q931: sendFacilityMsg: PrepareQ931Msg failed for Setup.\n");
         return kSendFailed;
@@ -218,7 +217,8 @@ int CH225Q931CallControl::sendAudioNullOLC(bool features)
 {
     if (m_h245 == nullptr)
         return kNoController;
-    asn1per::Value list = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Facility-UUIE").Set("fastStart");
+    asn1per::Value list =
+        asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Facility-UUIE").Set("fastStart");
     if (!m_h245->buildAudioNullOLCs(list))
         return kSendFailed;
     return sendFacilityMsg(&list, nullptr, features);
@@ -281,8 +281,8 @@ int CH225Q931CallControl::SendQ931Msg(Q931Msg& message)
     H225Q931OutgoingMsg outgoing(m_q931Context.get(), message, SignallingSendContext());
     const int result = outgoing.Validate(m_session, icvTemplate);
     if (result != H225Q931OutgoingMsg::kOk && result != H225Q931OutgoingMsg::kNoIcv) {
-        Utils::Log()->LogError(kSendCategory, "ERROR: Q931 : SendQ931Msg H225Q931OutgoingMsg Validation failed, error=%d\n",
-                               result);
+        Utils::Log()->LogError(kSendCategory,
+                               "ERROR: Q931 : SendQ931Msg H225Q931OutgoingMsg Validation failed, error=%d\n", result);
         return result;
     }
     const int sent = sendTPKTPacket(outgoing.Bytes(), outgoing.Length());

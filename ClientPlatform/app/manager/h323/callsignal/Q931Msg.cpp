@@ -25,14 +25,20 @@ void Q931MsgProfileOctets(asn1per::Value& list, int elementId, const uint8_t* by
 
 } // namespace
 
-bool IsEKESession(ICryptoSession* session) { return session != nullptr && session->GetKind() == 1; }
+bool IsEKESession(ICryptoSession* session)
+{
+    return session != nullptr && session->GetKind() == 1;
+}
 
 Q931Msg::Q931Msg(QxH225Q931Context* context, asn1per::Value& userInformation, void* host)
     : m_context(context), m_userInformation(userInformation), m_host(host)
 {
 }
 
-Q931Msg::~Q931Msg() { std::fill(m_payload.begin(), m_payload.end(), 0); }
+Q931Msg::~Q931Msg()
+{
+    std::fill(m_payload.begin(), m_payload.end(), 0);
+}
 
 void Q931Msg::update(const uint8_t* payload, size_t length, bool isDltx)
 {

@@ -60,7 +60,10 @@ struct CRemotePinger::SRun {
 
 CRemotePinger::CRemotePinger(EchoServiceFactory factory) : m_factory(std::move(factory)) {}
 
-CRemotePinger::~CRemotePinger() { StopThreads(); }
+CRemotePinger::~CRemotePinger()
+{
+    StopThreads();
+}
 
 void CRemotePinger::SetPingCallback(PingCallback callback)
 {
@@ -129,7 +132,8 @@ void CRemotePinger::StartPing(uint32_t destination, uint16_t requests, uint16_t 
         run->ping = m_pingCallback;
     }
     if (!Launch(m_pingThread, "tRemotePing", run, &CRemotePinger::PingThread))
-        Utils::Log()->LogError(kPingerCategory, "ERROR: CRemotePinger::StartPing: Can't create the remote ping thread.\n");
+        Utils::Log()->LogError(kPingerCategory,
+                               "ERROR: CRemotePinger::StartPing: Can't create the remote ping thread.\n");
 }
 
 void CRemotePinger::StartTraceRoute(uint32_t destination)
@@ -171,7 +175,8 @@ void CRemotePinger::StopThreads()
     for (Utils::CThread* thread : {&m_pingThread, &m_traceThread}) {
         thread->RequestStop();
         if (thread->IsRunning() && !thread->End(kThreadWaitMs))
-            Utils::Log()->LogError(kPingerCategory, "ERROR: CRemotePinger: a measurement thread did not end in time.\n");
+            Utils::Log()->LogError(kPingerCategory,
+                                   "ERROR: CRemotePinger: a measurement thread did not end in time.\n");
     }
 }
 
@@ -202,8 +207,7 @@ int CRemotePinger::PingThread(void* argument)
         const std::vector<uint8_t> data(kPingerDataSize, 0xAA);
         for (int i = 0; i < requests && !run->stop; ++i) {
             platform::icmp::EchoReply reply;
-            const int replies =
-                echo->SendEcho(run->destination, data.data(), data.size(), 0, kPingerTimeoutMs, reply);
+            const int replies = echo->SendEcho(run->destination, data.data(), data.size(), 0, kPingerTimeoutMs, reply);
             ++result.sent;
             if (replies > 0 && reply.status == platform::icmp::IP_SUCCESS) {
                 const int time = static_cast<int>(reply.roundTripMs);
@@ -223,7 +227,8 @@ int CRemotePinger::PingThread(void* argument)
             }
         }
         if (!failed && result.received == 0) {
-            Utils::Log()->LogError(kPingerCategory, "ERROR: CRemotePinger: Ping failed. All ping attempts timed out.\n");
+            Utils::Log()->LogError(kPingerCategory,
+                                   "ERROR: CRemotePinger: Ping failed. All ping attempts timed out.\n");
             failed = true;
         }
     }
@@ -276,7 +281,8 @@ int CRemotePinger::TraceRouteThread(void* argument)
                 return 0;
             }
             platform::icmp::EchoReply reply;
-            const int replies = echo->SendEcho(run->destination, data.data(), data.size(), ttl, kPingerTimeoutMs, reply);
+            const int replies =
+                echo->SendEcho(run->destination, data.data(), data.size(), ttl, kPingerTimeoutMs, reply);
             hop.address = reply.address;
             const std::string address = PingerAddressText(reply.address);
             Utils::Log()->LogDebug(kPingerCategory, "trace route: TTL= %d, retry= %d, address returned= %s.\n", ttl,

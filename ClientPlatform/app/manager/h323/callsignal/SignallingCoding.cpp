@@ -30,9 +30,21 @@ SCodingContexts& CodingContexts()
 
 } // namespace
 
-QxASN1Context* SignallingSendContext() { return CodingContexts().ok ? &CodingContexts().h225Send : nullptr; }
-QxASN1Context* SignallingReceiveContext() { return CodingContexts().ok ? &CodingContexts().h225Receive : nullptr; }
-QxASN1Context* ClearTokenSendContext() { return CodingContexts().ok ? &CodingContexts().tokenSend : nullptr; }
-QxASN1Context* ClearTokenReceiveContext() { return CodingContexts().ok ? &CodingContexts().tokenReceive : nullptr; }
+QxASN1Context* SignallingSendContext()
+{
+    return CodingContexts().ok ? &CodingContexts().h225Send : nullptr;
+}
+QxASN1Context* SignallingReceiveContext()
+{
+    return CodingContexts().ok ? &CodingContexts().h225Receive : nullptr;
+}
+QxASN1Context* ClearTokenSendContext()
+{
+    return CodingContexts().ok ? &CodingContexts().tokenSend : nullptr;
+}
+QxASN1Context* ClearTokenReceiveContext()
+{
+    return CodingContexts().ok ? &CodingContexts().tokenReceive : nullptr;
+}
 
 } // namespace H323

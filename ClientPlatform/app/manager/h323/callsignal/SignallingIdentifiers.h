@@ -16,6 +16,9 @@ inline const std::vector<uint32_t> kDltxIdentifier = {2, 16, 840, 1, asn1per::ve
 // Non-standard data messages on the channel.
 inline const std::vector<uint32_t> kSignallingNsdIdentifier = asn1per::vendor::kNsdIdentifierAlternative;
 
-inline bool SameIdentifier(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) { return a == b; }
+inline bool SameIdentifier(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    return a == b;
+}
 
 } // namespace H323

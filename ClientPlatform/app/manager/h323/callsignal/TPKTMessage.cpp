@@ -40,8 +40,8 @@ bool TPKTMessage::Process()
         known = known || (m_header[0] == m_patterns[i].first && m_header[1] == m_patterns[i].second);
     if (!known) {
         Utils::Log()->LogError(kTpktCategory,
-                               "ERROR: TPKT: Process: bad TKPT header: byte[0] = 0x%2x, byte[1] = 0x%2x\n",
-                               m_header[0], m_header[1]);
+                               "ERROR: TPKT: Process: bad TKPT header: byte[0] = 0x%2x, byte[1] = 0x%2x\n", m_header[0],
+                               m_header[1]);
         return false;
     }
     const size_t length = static_cast<size_t>(m_header[2]) * 256 + m_header[3];

@@ -26,8 +26,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -81,7 +81,8 @@ protected:
         m_channel.setServerAddress(L"127.0.0.1", m_gatekeeper.Port());
         ASSERT_TRUE(m_channel.establishSignalingChannel());
         if (answer)
-            ASSERT_TRUE(TestThreads::WaitUntil([this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
+            ASSERT_TRUE(TestThreads::WaitUntil(
+                [this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
     }
 
     // The gatekeeper's received messages of the type, waited for.
@@ -335,9 +336,8 @@ TEST_F(CallSignallingChannel, ReleaseCompleteTellsTheObserverInOrder)
     Open();
     ASSERT_TRUE(m_gatekeeper.SendReleaseComplete());
     ASSERT_TRUE(m_host.events.WaitFor("CSChannelStatus"));
-    EXPECT_EQ(m_host.ChannelEvents(),
-              (std::vector<std::string>{"CSChannelSetupComplete", "CSChannelReleaseComplete", "CSChannelEndpointLogoff",
-                                        "CSChannelStatus 15 0"}));
+    EXPECT_EQ(m_host.ChannelEvents(), (std::vector<std::string>{"CSChannelSetupComplete", "CSChannelReleaseComplete",
+                                                                "CSChannelEndpointLogoff", "CSChannelStatus 15 0"}));
     EXPECT_EQ(m_channel.getLastCloseCode(), CH225Q931CallControl::kServerReleaseComplete);
     EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU0Null);
     EXPECT_TRUE(m_gatekeeper.WaitPeerClosed());
@@ -357,10 +357,12 @@ TEST_F(CallSignallingChannel, PeerCloseWithAndWithoutError)
     ASSERT_NE(m_channel.getCallSigPort(), 0);
     m_channel.setServerAddress(L"127.0.0.1", second.Port());
     ASSERT_TRUE(m_channel.establishSignalingChannel());
-    ASSERT_TRUE(TestThreads::WaitUntil([this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
     LogCapture log;
     second.Close(true);
-    ASSERT_TRUE(m_host.events.WaitFor("CSChannelFailed", 1, std::chrono::seconds(5))) << m_host.events.Text() << log.Text();
+    ASSERT_TRUE(m_host.events.WaitFor("CSChannelFailed", 1, std::chrono::seconds(5)))
+        << m_host.events.Text() << log.Text();
     EXPECT_EQ(m_host.ChannelEvents().back(), "CSChannelFailed 4 " + std::to_string(ECONNRESET));
 }
 
@@ -372,10 +374,14 @@ TEST_F(CallSignallingChannel, RefusedPacketsCloseTheChannelWithTheirReason)
         const char* event;
         const char* logged;
     } cases[] = {
-        {"longer than the receive buffer", {3, 0, 0x40, 0x00, 0x08, 0x02}, "CSChannelFailed 1 65",
+        {"longer than the receive buffer",
+         {3, 0, 0x40, 0x00, 0x08, 0x02},
+         "CSChannelFailed 1 65",
          "TPKT length 16384 exceeds the 8192 bytes of the body"},
         {"bad version", {1, 0, 0, 8, 0x08, 0x02, 0x00, 0x00}, "CSChannelFailed 1 65", "bad TKPT header"},
-        {"no Q.931 message", {3, 0, 0, 8, 0x55, 0x02, 0x00, 0x00}, "CSChannelFailed 1 66",
+        {"no Q.931 message",
+         {3, 0, 0, 8, 0x55, 0x02, 0x00, 0x00},
+         "CSChannelFailed 1 66",
          "QxH225Q931ParseMessage failed"},
     };
     m_skipDissection = true; // the refused packets are not sound, by design
@@ -386,7 +392,8 @@ TEST_F(CallSignallingChannel, RefusedPacketsCloseTheChannelWithTheirReason)
         ASSERT_NE(m_channel.getCallSigPort(), 0);
         m_channel.setServerAddress(L"127.0.0.1", gatekeeper.Port());
         ASSERT_TRUE(m_channel.establishSignalingChannel()) << c.name;
-        ASSERT_TRUE(TestThreads::WaitUntil([this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
+        ASSERT_TRUE(
+            TestThreads::WaitUntil([this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
         LogCapture log;
         const size_t before = m_host.events.Count(c.event);
         ASSERT_TRUE(gatekeeper.SendRaw(c.bytes));
@@ -411,7 +418,8 @@ TEST_F(CallSignallingChannel, ServerOpenedConnectionIsAdoptedInTtsMode)
     socket->AttachAccepted(accepted);
     m_channel.setSignalingSocket(socket);
     ASSERT_TRUE(m_channel.establishSignalingChannel());
-    ASSERT_TRUE(TestThreads::WaitUntil([this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
     ASSERT_TRUE(server.WaitForMessages(1));
     const Message setup = server.Received()[0];
     ASSERT_EQ(setup.Pdu().At("genericData").items.size(), 1u);
@@ -431,7 +439,7 @@ TEST_F(CallSignallingChannel, ServerOpenedConnectionIsAdoptedInTtsMode)
     ASSERT_TRUE(server.SendReleaseComplete());
     ASSERT_TRUE(m_host.events.WaitFor("CSChannelEndpointLogoff"));
     EXPECT_EQ(m_host.ChannelEvents(), (std::vector<std::string>{"CSChannelSetupComplete", "CSChannelReleaseComplete",
-                                                                 "CSChannelEndpointLogoff"}))
+                                                                "CSChannelEndpointLogoff"}))
         << "no status 15 in TTS mode";
     CheckDissectedPackets(server.Packets(), 1);
 }
@@ -444,10 +452,14 @@ TEST_F(CallSignallingChannel, FastStartResultsAsStatusReports)
         const char* status; // the observer's report, or a log line
         bool nullChannels;  // the station answers with null channels
     } cases[] = {
-        {0, "CSChannelStatus 12 0", false},  {1, "CSChannelStatus 12 0", false},
-        {4, "CSChannelStatus 13 0", false},  {9, "CSChannelStatus 19 0", true},
-        {10, "CSChannelStatus 16 0", false}, {12, "CSChannelStatus 16 0", false},
-        {3, "CSChannelStatus 14 0", true},   {7, "Call start request has been ignored.", false},
+        {0, "CSChannelStatus 12 0", false},
+        {1, "CSChannelStatus 12 0", false},
+        {4, "CSChannelStatus 13 0", false},
+        {9, "CSChannelStatus 19 0", true},
+        {10, "CSChannelStatus 16 0", false},
+        {12, "CSChannelStatus 16 0", false},
+        {3, "CSChannelStatus 14 0", true},
+        {7, "Call start request has been ignored.", false},
         {8, "Error Processing Video FastStart", false},
     };
     asn1per::World world;
@@ -458,9 +470,11 @@ TEST_F(CallSignallingChannel, FastStartResultsAsStatusReports)
         LogCapture log;
         m_host.fastStartResult = c.result;
         const size_t before = m_host.events.Count(c.status);
-        ASSERT_TRUE(m_gatekeeper.SendFacility([&](asn1per::Value& facility) { facility.Set("fastStart").Append().octets = olc; }));
-        ASSERT_TRUE(TestThreads::WaitUntil([&] { return m_host.events.Count(c.status) > before || log.Contains(c.status); }))
-            << c.result;
+        ASSERT_TRUE(m_gatekeeper.SendFacility(
+            [&](asn1per::Value& facility) { facility.Set("fastStart").Append().octets = olc; }));
+        ASSERT_TRUE(TestThreads::WaitUntil([&] {
+            return m_host.events.Count(c.status) > before || log.Contains(c.status);
+        })) << c.result;
         if (c.nullChannels) {
             const std::vector<Message> sent = ReceivedOf(QX_Q931_FACILITY, ++facilities);
             ASSERT_EQ(sent.size(), facilities) << c.result;
@@ -515,8 +529,8 @@ TEST_F(CallSignallingChannel, LocalPortInsideTheBandAndQ931TimeOut)
     ASSERT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU1CallInitiated);
     // The stack's Setup timer expires: the channel closes instead of
     // sending the stack's Release Complete.
-    for (int id = H323::CH323Timer::kFirstBusTimerId; id < H323::CH323Timer::kFirstBusTimerId + H323::CH323Timer::kSlotCount;
-         ++id)
+    for (int id = H323::CH323Timer::kFirstBusTimerId;
+         id < H323::CH323Timer::kFirstBusTimerId + H323::CH323Timer::kSlotCount; ++id)
         H323::CH323Timer::Instance().OnTimeout(id);
     ASSERT_TRUE(m_host.events.WaitFor("CSChannelFailed 1 72"));
     EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU0Null);

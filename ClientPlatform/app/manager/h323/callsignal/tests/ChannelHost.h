@@ -3,9 +3,9 @@
 // control's values and observer, the H.245 controller's fast-start side and
 // the DLTX processor, each call recorded as one event in order.
 #include "asn1per/World.h"
+#include "asn1per/testing/SamplePdus.h"
 #include "manager/h323/callsignal/CallSignalHost.h"
 #include "manager/h323/callsignal/IH225Q931Observer.h"
-#include "asn1per/testing/SamplePdus.h"
 #include "testing/EventLog.h"
 
 #include <arpa/inet.h>
@@ -84,7 +84,10 @@ public:
     }
     void CSChannelSetupComplete() override { events.Record("CSChannelSetupComplete"); }
     void CSChannelClosed() override { events.Record("CSChannelClosed"); }
-    void CSChannelClosedByServer(int code) override { events.Record("CSChannelClosedByServer " + std::to_string(code)); }
+    void CSChannelClosedByServer(int code) override
+    {
+        events.Record("CSChannelClosedByServer " + std::to_string(code));
+    }
     void CSChannelStatus(int status, int argument) override
     {
         events.Record("CSChannelStatus " + std::to_string(status) + " " + std::to_string(argument));

@@ -66,7 +66,8 @@ constexpr uint32_t kTimedOut = platform::icmp::IP_REQ_TIMED_OUT;
 class RemotePinger : public ::testing::Test {
 protected:
     RemotePinger()
-        : m_pinger([this]() -> std::unique_ptr<H323::IEchoService> { return std::make_unique<CScriptedEcho>(m_script); })
+        : m_pinger(
+              [this]() -> std::unique_ptr<H323::IEchoService> { return std::make_unique<CScriptedEcho>(m_script); })
     {
         m_pinger.SetPingCallback([this](const SPingResult& result) {
             std::lock_guard<std::mutex> lock(m_lock);
@@ -147,11 +148,10 @@ TEST_F(RemotePinger, PingResults)
 TEST_F(RemotePinger, TraceRouteStopsAtTheDestinationOrTheFirstSilentHop)
 {
     // A router answers at time-to-live 1, the destination at 2.
-    const std::vector<SHopResult> reached =
-        Trace({{1, platform::icmp::IP_TTL_EXPIRED_TRANSIT, kPingerRouter, 3},
-               {1, platform::icmp::IP_TTL_EXPIRED_TRANSIT, kPingerRouter, 4},
-               {1, platform::icmp::IP_TTL_EXPIRED_TRANSIT, kPingerRouter, 5},
-               {1, 0, kPingerTarget, 6}});
+    const std::vector<SHopResult> reached = Trace({{1, platform::icmp::IP_TTL_EXPIRED_TRANSIT, kPingerRouter, 3},
+                                                   {1, platform::icmp::IP_TTL_EXPIRED_TRANSIT, kPingerRouter, 4},
+                                                   {1, platform::icmp::IP_TTL_EXPIRED_TRANSIT, kPingerRouter, 5},
+                                                   {1, 0, kPingerTarget, 6}});
     ASSERT_EQ(reached.size(), 2u);
     EXPECT_EQ(reached[0].hop, 1);
     EXPECT_EQ(reached[0].address, kPingerRouter);

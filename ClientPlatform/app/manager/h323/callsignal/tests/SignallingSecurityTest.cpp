@@ -16,8 +16,7 @@ TEST(SignallingSecurityTest, SequenceWindow)
         {10, 11, true, false, 12}, // one above: a message lost, silently
         {10, 12, true, true, 13},  // two above: accepted, logged
         {10, 9, false, false, 10}, // one below: a replay
-        {10, 0, false, false, 10},
-        {0, 0, true, false, 1},
+        {10, 0, false, false, 10}, {0, 0, true, false, 1},
     };
     CSignallingSecurity& security = CSignallingSecurity::Instance();
     for (const auto& c : cases) {
