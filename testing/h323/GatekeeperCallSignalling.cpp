@@ -468,10 +468,22 @@ asn1per::Value CGatekeeperCallSignalling::NsdElement(const asn1per::Value& nsdMe
 
 asn1per::Value CGatekeeperCallSignalling::EncryptedDltxElement(const std::vector<uint8_t>& bytes)
 {
+    return PrivateElement("privateControl", bytes);
+}
+
+asn1per::Value CGatekeeperCallSignalling::EncryptedNsdElement(const asn1per::Value& nsdMessage)
+{
+    std::vector<uint8_t> encoded;
+    GkWorld().Encode(nsdMessage, encoded);
+    return PrivateElement("privateNSDM", encoded);
+}
+
+asn1per::Value CGatekeeperCallSignalling::PrivateElement(const char* kind, const std::vector<uint8_t>& bytes)
+{
     uint8_t iv[12];
     RAND_bytes(iv, sizeof iv);
     asn1per::Value nsd = GkWorld().Make("H225-EXT", "NsdMessage");
-    asn1per::Value& messages = nsd.Select("privateControl").Set("messages");
+    asn1per::Value& messages = nsd.Select(kind).Set("messages");
     messages.Set("first").octets.assign(iv, iv + sizeof iv);
     messages.Set("second").octets = GkCtr(m_session->EncryptionKey().Value(), 0x5C5C, iv, bytes);
     return NsdElement(nsd);

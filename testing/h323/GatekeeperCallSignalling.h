@@ -94,6 +94,8 @@ public:
     static asn1per::Value DltxElement(const std::vector<uint8_t>& bytes);
     static asn1per::Value NsdElement(const asn1per::Value& nsdMessage);
     asn1per::Value EncryptedDltxElement(const std::vector<uint8_t>& bytes);
+    // An NSD message encrypted as a private NSD message (with the session).
+    asn1per::Value EncryptedNsdElement(const asn1per::Value& nsdMessage);
     // The station-control bytes of a private-control element the station
     // sent (decrypted with the session); empty when it is none.
     std::vector<uint8_t> DecryptedDltx(const asn1per::Value& element);
@@ -107,6 +109,8 @@ private:
     void Handle(std::vector<uint8_t> body);
     bool SendPacket(const std::vector<uint8_t>& body);
     void AddToken(asn1per::Value& uu);
+    // A private message of the kind ("privateControl", "privateNSDM").
+    asn1per::Value PrivateElement(const char* kind, const std::vector<uint8_t>& bytes);
 
     int m_listen = -1;
     int m_fd = -1;

@@ -231,6 +231,17 @@ TEST_F(CallSignallingChannel, StationControlMessagesEncryptedBothWays)
     EXPECT_NE(element.At("data").octets, (std::vector<uint8_t>{0xC1, 0xC2, 0xC3, 0xC4})) << "not in clear";
     EXPECT_EQ(m_gatekeeper.DecryptedDltx(element), (std::vector<uint8_t>{0xC1, 0xC2, 0xC3, 0xC4}));
     EXPECT_EQ(CGatekeeperCallSignalling::TokenSequence(information[0]), 1);
+
+    // An encrypted NSD request is answered (the answer goes as it is).
+    asn1per::World world;
+    asn1per::Value ping = world.Make("H225-EXT", "NsdMessage");
+    ping.Select("remotePingRequest").Set("target").Select("kind1");
+    ASSERT_TRUE(m_gatekeeper.SendInformation({m_gatekeeper.EncryptedNsdElement(ping)}));
+    const std::vector<Message> answers = ReceivedOf(QX_Q931_INFORMATION, 2);
+    ASSERT_EQ(answers.size(), 2u);
+    const asn1per::Value answer = CGatekeeperCallSignalling::NsdOf(answers[1].Elements()[0]);
+    ASSERT_EQ(answer.Chosen(), "remotePingResponse");
+    EXPECT_EQ(answer.Alternative().At("status").number, 1);
     EXPECT_EQ(m_gatekeeper.BadIcvCount(), 0) << "every message of the station carries a valid ICV";
 }
 
