@@ -411,12 +411,15 @@ bool CGatekeeperCallSignalling::SendInformation(const std::vector<asn1per::Value
         QX_Q931_INFORMATION, [](asn1per::Value& uu) { GkBody(uu, "information", false); }, elements);
 }
 
-bool CGatekeeperCallSignalling::SendFacility(const std::function<void(asn1per::Value& facility)>& fill)
+bool CGatekeeperCallSignalling::SendFacility(const std::function<void(asn1per::Value& facility)>& fill,
+                                             const std::vector<std::vector<uint8_t>>& h245Control)
 {
-    return Send(QX_Q931_FACILITY, [&fill](asn1per::Value& uu) {
+    return Send(QX_Q931_FACILITY, [&fill, &h245Control](asn1per::Value& uu) {
         asn1per::Value& body = GkBody(uu, "facility", true);
         body.Set("reason").Select("transportedInformation");
         fill(body);
+        for (const std::vector<uint8_t>& message : h245Control)
+            uu.Set("h323-uu-pdu").Set("h245Control").Append().octets = message;
     });
 }
 

@@ -81,7 +81,9 @@ public:
     // With cause 16, normal call clearing.
     bool SendReleaseComplete();
     bool SendInformation(const std::vector<asn1per::Value>& elements);
-    bool SendFacility(const std::function<void(asn1per::Value& facility)>& fill);
+    // A Facility whose body `fill` completes, with tunnelled H.245 messages.
+    bool SendFacility(const std::function<void(asn1per::Value& facility)>& fill,
+                      const std::vector<std::vector<uint8_t>>& h245Control = {});
     bool SendRaw(const std::vector<uint8_t>& bytes);
     // Ends the connection: an orderly close, or a reset (an error at the
     // station's end).

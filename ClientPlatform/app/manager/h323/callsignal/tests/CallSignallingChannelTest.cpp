@@ -493,6 +493,12 @@ TEST_F(CallSignallingChannel, FastStartResultsAsStatusReports)
         }
     }
     EXPECT_EQ(ReceivedOf(QX_Q931_FACILITY, facilities).size(), facilities) << "only where the table says";
+
+    // Tunnelled H.245 messages go to the H.245 controller one by one.
+    std::vector<uint8_t> tcs;
+    ASSERT_EQ(world.Encode(asn1per::samples::TerminalCapabilitySet(), tcs), 0);
+    ASSERT_TRUE(m_gatekeeper.SendFacility([](asn1per::Value&) {}, {tcs, tcs}));
+    EXPECT_TRUE(m_host.events.WaitFor("processIncomingMsg", 2));
 }
 
 TEST_F(CallSignallingChannel, IcvTemplateMovesWhileItOccursTwiceBounded)
