@@ -195,6 +195,11 @@ TEST_F(CallSignallingChannel, StationControlMessagesInClearBothWays)
                   (std::vector<uint32_t>{2, 16, 840, 1, asn1per::vendor::kArcA, 4, 2, 10}));
         EXPECT_EQ(element.At("data").octets, expected[i]);
     }
+    // A message that does not fit the 2,048-byte buffer is not sent.
+    const std::vector<uint8_t> large(3000, 0x5A);
+    EXPECT_EQ(m_channel.sendInfoMsg(large.data(), large.size(), true), CH225Q931CallControl::kSendFailed);
+    EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU10Active);
+
     const std::vector<uint8_t> broken = {4, 0, 0, 5, 1};
     LogCapture log;
     EXPECT_FALSE(m_channel.sendDLTXMessages(broken.data(), broken.size()));
