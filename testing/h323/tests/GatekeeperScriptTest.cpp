@@ -61,7 +61,7 @@ TEST(GatekeeperScript, EveryScenarioFileReads)
          {"discovery-reject", "password-registration", "eke-registration", "registration-reject",
           "gatekeeper-unregisters", "unregistration-reject", "discovery-answer", "stranger-and-stale",
           "registration-unanswered", "eke-gatekeeper-unregisters", "station-unregisters", "unregistration-unanswered",
-          "station-logs-out", "gatekeeper-unregisters-only"}) {
+          "station-logs-out", "gatekeeper-unregisters-only", "discovery-unanswered"}) {
         std::string error;
         const auto steps = TestH323::LoadGatekeeperScript(
             TestTree::SourcePath(std::string("testing/h323/scenarios/") + name + ".steps"),

@@ -1,5 +1,6 @@
 // The RAS socket over the band's RAS ports, datagrams the station drops,
-// the sequence-number rule and the initial RRQ's retries on real timers.
+// the sequence-number rule and the GRQ's and initial RRQ's retries on real
+// timers.
 #include "manager/h323/ras/tests/RASClientFixture.h"
 #include "testing/UdpReceiver.h"
 
@@ -37,6 +38,17 @@ TEST(RASTransport, DropsStrangersAndStaleAnswersAndHonoursARequestInProgress)
     EXPECT_TRUE(station.log.Contains("RAS : processIncomingMsg: An out-of-sequence message received."));
     EXPECT_TRUE(station.log.Contains("RAS : RIP delay time: 2000 milliseconds."));
     EXPECT_TRUE(station.log.Contains("RAS : processIncomingMsg: Unexpected sequence number received."));
+}
+
+// Three sends of the GRQ, 3 s apart, then discovery failure 35.
+TEST(RASTransport, TheUnansweredGRQFailsTheDiscoveryWithCode35)
+{
+    CRASStation station;
+    ASSERT_TRUE(station.Register("discovery-unanswered"));
+    EXPECT_EQ(station.WaitEvent(CH323RASEvent::DISCOVERY_FAILED), 35);
+    EXPECT_EQ(station.ras->getState(), H323::eRASCS_IDLE);
+    station.ExpectScriptPassed();
+    EXPECT_TRUE(station.log.Contains("ERROR: RAS : GRQ retries are exhausted."));
 }
 
 // Three sends of the initial RRQ, 3 s apart, then registration failure 36.
