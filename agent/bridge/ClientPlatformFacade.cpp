@@ -1,9 +1,17 @@
+#include "adaptor/xmpp/manager/InstantMsgManager.h"
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/bridge/CoreFacade.h"
 #include "endpoint/Endpoint.h"
 #include "external/extapp/ExtAppEndpointBinding.h"
 
 namespace {
+
+// The endpoint's handle on the process's IM manager.
+class CInstantMsgEndpointBinding : public IInstantMessageManager {
+public:
+    bool Initialize() override { return InstantMsg::CInstantMsgManager::GetInstance()->Initialize(); }
+    void Release() override { InstantMsg::CInstantMsgManager::Terminate(); }
+};
 
 class CClientPlatformFacade : public ICoreFacade {
 public:
@@ -13,6 +21,8 @@ public:
         // The endpoint starts the interface when its setting is switched on.
         static ExtAppAPI::CExtAppEndpointBinding externalApps;
         CEndpoint::GetInstance()->SetExternalAppManager(&externalApps);
+        static CInstantMsgEndpointBinding instantMessages;
+        CEndpoint::GetInstance()->SetInstantMessageManager(&instantMessages);
     }
     bool Init(const CStartupInfo& info) override { return IClientPlatform::GetInstance()->Initialize(info); }
     bool Start() override { return IClientPlatform::GetInstance()->Start(); }

@@ -73,6 +73,7 @@ public:
     void SetExtensions(const CEndpointExtensions& extensions) { m_extensions = extensions; }
     // Before Initialize: the external-application interface alone.
     void SetExternalAppManager(IExternalAppManager* manager) { m_extensions.externalApps = manager; }
+    void SetInstantMessageManager(IInstantMessageManager* manager) { m_extensions.instantMessages = manager; }
 
     // Copies the record; enableFavorites brings enableContacts and
     // enableOneTouchDial with it.

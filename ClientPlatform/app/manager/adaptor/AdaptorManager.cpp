@@ -215,6 +215,7 @@ void CAdaptorManager::Reset()
     m_createdQPR = m_qprData = nullptr;
     delete m_createdLLDP;
     m_createdLLDP = m_lldp = nullptr;
+    ReleaseXMPPAdaptor();
     m_supplied.DeleteAll();
     m_registered.DeleteAll();
     m_signalingProtocol = -1;

@@ -50,6 +50,9 @@ class CWinLDAPAdaptor;
 namespace Contacts {
 class CContactManager;
 }
+namespace InstantMsg {
+class CXMPPAdaptor;
+}
 namespace Msg {
 class CConfigurationUpdatedEvent;
 class CFeatureSetDiscovered;
@@ -216,6 +219,10 @@ public:
     int32_t GetSignalingProtocol() const { return m_signalingProtocol; }
 
 private:
+    // AdaptorManagerIM.cpp: the XMPP adaptor made, started and handed to
+    // the IM manager; taken back from it and deleted.
+    void AssignXMPPAdaptor();
+    void ReleaseXMPPAdaptor();
     // The first supplied source of that kind, or null.
     IConfigDataAdaptor* SuppliedSource(Config::etDataSource kind) const;
     // Registers a configuration source and hands it to the configuration
@@ -272,6 +279,8 @@ private:
     QPR::CQPRDataAdaptor* m_createdQPR = nullptr;
     CLLDPDataAdaptor* m_lldp = nullptr;
     CLLDPDataAdaptor* m_createdLLDP = nullptr;
+    // The XMPP adaptor, made once InstantMsgEnabled is on (AdaptorManagerIM.cpp).
+    InstantMsg::CXMPPAdaptor* m_xmpp = nullptr;
     // The settings-script source in use, the one created here (or null) and
     // the one in use as the settings-script adaptor (null when the supplied
     // source is not one).

@@ -65,6 +65,7 @@ bool CAdaptorManager::AssignAdaptorsToIM()
         m_oneTouchSourceSet = true;
     }
     AssignContactSources();
+    AssignXMPPAdaptor();
     return true;
 }
 

@@ -51,6 +51,11 @@ CInstantMsgManager* CInstantMsgManager::GetInstance()
     return s_imManagerInstance;
 }
 
+CInstantMsgManager* CInstantMsgManager::PeekInstance()
+{
+    return s_imManagerInstance;
+}
+
 void CInstantMsgManager::Terminate()
 {
     ImManagerLog()->LogInfo(LOG_CAT_IM, L"In CInstantMsgManager::Terminate..\n");

@@ -91,6 +91,8 @@ public:
     static constexpr int kIdentityReportLimit = 100;
 
     static CInstantMsgManager* GetInstance();
+    // The process's manager when one was made, else null.
+    static CInstantMsgManager* PeekInstance();
     // Ends and deletes the process's manager.
     static void Terminate();
 
