@@ -1,0 +1,145 @@
+// Chat end to end: the program's layers over the real core, kamailio as the
+// station's server and prosody as the IM server with a slixmpp party (bob),
+// all in the test's network namespace. The station signs in over SIP with
+// the password of the credential store and the XMPP sign-in follows with
+// it; bob's message reaches a conversation, and the answer sent on the bus
+// reaches bob. With another XMPP password the
+// sign-in is refused once and not tried again.
+#include "adaptor/xmpp/StropheClient.h"
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/message/CoreMsgManager.h"
+#include "message/InstantMessageMessages.h"
+#include "testing/AppLayers.h"
+#include "testing/AppLogFolder.h"
+#include "testing/BusCapture.h"
+#include "testing/KamailioPeer.h"
+#include "testing/LogCapture.h"
+#include "testing/ProsodyPeer.h"
+#include "testing/RequirePeer.h"
+#include "testing/SignalingAvailable.h"
+#include "testing/StoredConfiguration.h"
+#include "testing/TreePaths.h"
+#include "testing/XmppPartyPeer.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kStationPassword = "im-station-secret";
+constexpr int kBoundMs = 60000;
+
+Utils::CStringW Wide(const std::string& text)
+{
+    return Utils::MultiByteToWideString(text.c_str());
+}
+
+class IMCoreTest : public ::testing::Test {
+protected:
+    // Starts the peers and the program's layers; the XMPP account's
+    // password is `xmppPassword`.
+    void StartWith(const std::string& xmppPassword)
+    {
+        kamailio.SetAddress("127.0.0.2");
+        kamailio.AddSubscriber("alice", kStationPassword);
+        std::string error;
+        if (!kamailio.Start(error))
+            QELTO_PEER_MISSING() << error;
+        if (!prosody.AddUser("alice", xmppPassword, error) || !prosody.AddUser("bob", "bob-secret", error) ||
+            !prosody.Start(error)) {
+            if (prosody.Missing())
+                QELTO_PEER_MISSING() << "prosody: " << error;
+            FAIL() << error;
+        }
+        if (!bob.Start(prosody, prosody.Jid("bob") + "/party", "bob-secret", error)) {
+            if (bob.Missing())
+                QELTO_PEER_MISSING() << "python3-slixmpp: " << error;
+            FAIL() << error;
+        }
+        Strophe::CStropheClient::GetInstance()->SetTrustedCAFile(prosody.CaFile().c_str());
+        {
+            // The IM settings, read at the core's start.
+            TestConfig::StoredConfiguration stored;
+            ASSERT_TRUE(stored.Started());
+            namespace P = Config::Param;
+            for (const auto& [number, value] :
+                 {std::pair<int32_t, std::string>{P::InstantMsgEnabled, "1"}, {P::PresenceServerList, prosody.Address()},
+                  {P::InstantMsgDomain, TestPeers::CProsody::kDomain}, {P::InstantMsgUserName, "alice"}})
+                ASSERT_EQ(stored.Manager().SetParameter(number, Wide(value), false, true), 0);
+        }
+        station = std::make_unique<AppTestKit::AppStation>(kStationPassword);
+        ASSERT_TRUE(layers->Start()) << coreLog.Text();
+        ASSERT_TRUE(AppTestKit::PointStationAt(kamailio, "alice"));
+        ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
+        layers->bridge->StartExtensionLogin();
+    }
+    void TearDown() override
+    {
+        layers.reset();
+        station.reset();
+    }
+
+    bool Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kBoundMs); }
+    std::string Logs() const { return coreLog.Text() + bob.Events() + prosody.Log(); }
+    size_t IMStatuses(bool registered) const
+    {
+        size_t count = 0;
+        for (const auto& status : bus.Of<Msg::CInstantMessageLoginStatusEvent>())
+            count += status->registered == registered ? 1 : 0;
+        return count;
+    }
+
+    AppTestKit::AppHome home {TestTree::SourcePath("config")};
+    TestPeers::CKamailioPeer kamailio;
+    TestPeers::CProsody prosody;
+    TestPeers::CXmppParty bob;
+    LogCapture coreLog;
+    TestBus::BusCapture bus;
+    std::unique_ptr<AppTestKit::AppStation> station;
+    std::unique_ptr<AppTestKit::AppLayers> layers = std::make_unique<AppTestKit::AppLayers>();
+};
+
+testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
+
+TEST_F(IMCoreTest, TheStationsSignInSignsInToChatAndCarriesAConversation)
+{
+    StartWith(kStationPassword);
+    ASSERT_TRUE(Until([&] { return IMStatuses(true) > 0; })) << Logs();
+
+    bob.Send("<message to='alice@xmpp.test' type='chat' id='m1'><body>hello alice</body><thread>t1</thread></message>");
+    std::shared_ptr<const Msg::CInstantMessageReceivedEvent> received;
+    ASSERT_TRUE(Until([&] {
+        for (const auto& event : bus.Of<Msg::CInstantMessageReceivedEvent>())
+            if (event->message.body == Utils::CStringW(L"hello alice"))
+                received = event;
+        return received != nullptr;
+    })) << Logs();
+    EXPECT_FALSE(bus.Of<Msg::CInstantMessageSessionCreatedEvent>().empty());
+
+    Msg::CSendInstantMessageRequest answer;
+    answer.message.sessionId = received->message.sessionId;
+    answer.message.to = received->message.from;
+    answer.message.body = L"hi bob";
+    GetMessageManager()->SendMessage(&answer, 0);
+    EXPECT_TRUE(bob.WaitFor("hi bob")) << Logs();
+}
+
+TEST_F(IMCoreTest, AnotherXmppPasswordIsRefusedOnce)
+{
+    StartWith("not-the-station-password");
+    ASSERT_TRUE(Until([&] { return IMStatuses(false) > 0; })) << Logs();
+    // An answer the manager gives after handling the refusal.
+    Msg::CGetInstantMessageContactsRequest contacts;
+    GetMessageManager()->SendMessage(&contacts, 0);
+    ASSERT_TRUE(Until([&] { return !bus.Of<Msg::CGetInstantMessageContactsResponse>().empty(); })) << Logs();
+    const auto statuses = bus.Of<Msg::CInstantMessageLoginStatusEvent>();
+    ASSERT_EQ(statuses.size(), 1u) << Logs();
+    EXPECT_EQ(statuses[0]->statusCode, 1);
+    EXPECT_EQ(IMStatuses(true), 0u);
+}
+
+} // namespace
