@@ -192,6 +192,8 @@ void CInstantMsgManager::HandleContactListReceived(const Utils::CArray<CInstantM
             });
     }
     ImIdentityLog()->LogDebug(LOG_CAT_IM, L"Finished CInstantMsgManager::OnContactListReceived...\n");
+    m_rosterReceived = true;
+    PublishSignInPresence();
 }
 
 void CInstantMsgManager::HandleParticipantsUpdated(const CStringW& sessionId, const Utils::CArray<CStringW>& ids)

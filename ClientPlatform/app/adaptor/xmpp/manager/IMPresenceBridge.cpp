@@ -1,7 +1,8 @@
 // CInstantMsgManager: the agent's presence over XMPP. The phone channel
 // follows the calls, presence the user sets is merged in and published,
-// the first own presence from the IM service makes the initial publish and
-// later ones become presence events; the sign-out publishes "offline".
+// the first own presence from the IM service makes the initial publish (or,
+// when the service reports none, the sign-in does) and later ones become
+// presence events; the sign-out publishes "offline".
 #include "adaptor/xmpp/manager/InstantMsgManager.h"
 
 #include "core/base/LogCategories.h"
@@ -213,6 +214,20 @@ void CInstantMsgManager::PublishInitialIMPresence(const CPresenceData& received)
     const int status = PublishConverted(event);
     if (status != 0)
         ImPresenceLog()->LogError(LOG_CAT_IM, L"Initial presence publish failed. Status code : %d. \n", status);
+}
+
+// The IM service passes on only presence with a rich-presence body, and the
+// client's initial presence carries none, so a service that does not report
+// the own presence by itself would leave the phone channel unpublished for
+// good. Once signed in and past the roster (the client's initial presence
+// has gone out by then), the sign-in makes the initial publish itself,
+// unless the own presence came first.
+void CInstantMsgManager::PublishSignInPresence()
+{
+    if (m_loginState != LoggedIn || !m_rosterReceived || m_ownPresenceSeen || !IsSIPSignaling())
+        return;
+    PublishInitialIMPresence(CPresenceData());
+    m_ownPresenceSeen = true;
 }
 
 void CInstantMsgManager::PublishOfflineIMPresence()

@@ -180,6 +180,7 @@ void CInstantMsgManager::HandleLogout(int status)
         code = kIMLoginRefusedThrice;
     m_loginState = NotLoggedIn;
     m_ownPresenceSeen = false;
+    m_rosterReceived = false;
     m_ownPresence.channelData.DeleteAll();
     m_ownPresence.personData.Clear();
     ImLoginPostStatus(false, CStringW(), code);
@@ -253,6 +254,7 @@ void CInstantMsgManager::ProcessInstantMessageLoginStatusEvent(const Msg::CInsta
     if (Configuration().SetParameters(parameters, results) != 0)
         log->LogError(LOG_CAT_IM, L"Unable to cache instant message password..\n");
     password.SecureWipe();
+    PublishSignInPresence();
 }
 
 void CInstantMsgManager::OnReloginTimer()
@@ -285,6 +287,7 @@ void CInstantMsgManager::Logout()
     m_reloginTimer.Stop();
     WithAdaptor([](IInstantMsgAdaptor& adaptor) { return adaptor.Logout(); });
     m_loginState = LoggedOut;
+    m_rosterReceived = false;
     m_userId.Empty();
 }
 

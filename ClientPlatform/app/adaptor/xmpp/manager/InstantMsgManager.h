@@ -219,6 +219,7 @@ private:
     void SetPhoneChannelState(int32_t state);
     void MergeLocalPresence(const CPresenceData& data);
     void PublishInitialIMPresence(const CPresenceData& received);
+    void PublishSignInPresence();
     int PublishConverted(SipEvents::CRichPresenceEvent& event);
 
     CInstantMsgManagerPorts m_ports;
@@ -230,6 +231,9 @@ private:
     Utils::CStringW m_userId;
     bool m_imEnabled = false;
     bool m_ownPresenceSeen = false;
+    // The roster of the current connection came in: the client's own
+    // initial presence has gone out.
+    bool m_rosterReceived = false;
     bool m_sipSignaling = true;
     int m_passwordSource = SourceSip;
     int m_loginState = NotLoggedIn;

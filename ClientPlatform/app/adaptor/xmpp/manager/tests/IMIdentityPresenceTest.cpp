@@ -217,6 +217,54 @@ TEST_F(IMPresenceTest, TheFirstOwnPresencePublishesTheChannelsAndCallsMoveThePho
     }
 }
 
+TEST_F(IMPresenceTest, WithoutOwnPresenceFromTheServiceTheSignInPublishesTheChannels)
+{
+    // The sign-in and the roster, in either order: one initial publish,
+    // after which calls move the phone; the service's reflection of it
+    // publishes nothing more.
+    for (const bool rosterFirst : {true, false}) {
+        SCOPED_TRACE(rosterFirst ? "roster first" : "sign-in first");
+        MakeManager();
+        adaptor.published.clear();
+        if (rosterFirst)
+            manager->OnContactListReceived(Utils::CArray<CInstantMessageContact>());
+        SignIn();
+        if (!rosterFirst) {
+            EXPECT_TRUE(adaptor.published.empty());
+            manager->OnContactListReceived(Utils::CArray<CInstantMessageContact>());
+        }
+        ASSERT_EQ(adaptor.published.size(), 1u);
+        const SipEvents::CRichPresenceEvent& initial = adaptor.published[0];
+        ASSERT_EQ(initial.GetTupleCount(), 3);
+        EXPECT_EQ(Narrow(initial.GetTuple(0).classText), "Phone");
+        EXPECT_EQ(initial.GetTuple(0).basicStatus, 1);
+        EXPECT_EQ(initial.GetTuple(0).retention, 2);
+        manager->OnContactListReceived(Utils::CArray<CInstantMessageContact>());
+        manager->OnPresenceUpdated(OwnPresence());
+        EXPECT_EQ(adaptor.published.size(), 1u);
+        manager->ProcessCallStateActiveEvent();
+        ASSERT_EQ(adaptor.published.size(), 2u);
+        EXPECT_EQ(Activities(adaptor.published[1].GetTuple(0)), "on-the-phone");
+    }
+
+    // A lost connection starts over: the next sign-in publishes again.
+    manager->OnLogout(1);
+    adaptor.published.clear();
+    SignIn();
+    manager->OnContactListReceived(Utils::CArray<CInstantMessageContact>());
+    ASSERT_EQ(adaptor.published.size(), 1u);
+    EXPECT_EQ(adaptor.published[0].GetTuple(0).basicStatus, 1);
+
+    // Own presence reported before the roster makes the initial publish:
+    // the sign-in adds none.
+    MakeManager();
+    adaptor.published.clear();
+    SignIn();
+    manager->OnPresenceUpdated(OwnPresence());
+    manager->OnContactListReceived(Utils::CArray<CInstantMessageContact>());
+    EXPECT_EQ(adaptor.published.size(), 1u);
+}
+
 TEST_F(IMPresenceTest, OwnPresenceBecomesChannelsAndAPerson)
 {
     SignIn();
