@@ -1,7 +1,8 @@
 #pragma once
 // The IM manager's neighbours in its tests: an adaptor that records every
 // call, a contact list, and a manager over both and a configuration of the
-// test's own, whose adaptor reports run at once on the calling thread.
+// test's own, whose adaptor reports run at once on the calling thread
+// (unless a test asks for the listener thread).
 #include "adaptor/xmpp/manager/InstantMsgManager.h"
 #include "core/base/TextConversion.h"
 #include "manager/presence/events/RichPresenceEvent.h"
@@ -160,15 +161,18 @@ protected:
     }
     void TearDown() override { manager.reset(); }
 
-    // A new manager over the doubles (the earlier one goes).
-    void MakeManager()
+    // A new manager over the doubles (the earlier one goes). Its adaptor
+    // reports run at once, or, `onListener`, on its listener thread as in
+    // the core.
+    void MakeManager(bool onListener = false)
     {
         manager.reset();
         InstantMsg::CInstantMsgManagerPorts ports;
         ports.config = &config;
         ports.contacts = &contacts;
         ports.addHistoryEntry = [this](const Msg::CIMSessionCreatedEvent& entry) { history.push_back(entry); };
-        ports.runOnListener = [](std::function<void()> work) { work(); };
+        if (!onListener)
+            ports.runOnListener = [](std::function<void()> work) { work(); };
         manager = std::make_unique<InstantMsg::CInstantMsgManager>(ports);
         manager->SetInstantMsgAdaptor(&adaptor);
     }
