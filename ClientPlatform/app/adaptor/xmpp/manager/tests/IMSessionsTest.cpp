@@ -3,8 +3,15 @@
 // entry every message makes.
 #include "adaptor/xmpp/manager/tests/IMManagerDoubles.h"
 
+#include "manager/history/HistoryManager.h"
 #include "message/InstantMessageMessages.h"
 #include "testing/BusCapture.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
+
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -208,6 +215,42 @@ TEST_F(IMSessionsTest, SessionsAreCreatedForAnIdentifierAndReportedWithTheirCont
     manager->OnSessionEnded(session);
     EXPECT_EQ(bus.Of<Msg::CInstantMessageSessionEndedEvent>().size(), 1u);
     EXPECT_TRUE(manager->CurrentSessionId().IsEmpty());
+}
+
+// The entries reach the call history's instant-message files: both sides of
+// a conversation with bob, in order, in his file of the day.
+TEST_F(IMSessionsTest, TheConversationReachesTheHistoryFileOfThePeerAndDay)
+{
+    TempDir home;
+    ScopedEnv root("QELTO_AGENT_HOME", home.Path().c_str());
+    config.SetApplicationDataPath(Utils::CStringW());
+    History::CHistoryManagerPorts historyPorts;
+    historyPorts.config = &config;
+    History::CHistoryManager callHistory(historyPorts);
+    callHistory.Initialize();
+    InstantMsg::CInstantMsgManagerPorts ports;
+    ports.config = &config;
+    ports.contacts = &contacts;
+    ports.addHistoryEntry = [&](const Msg::CIMSessionCreatedEvent& entry) {
+        callHistory.ProcessIMSessionCreatedEvent(entry);
+    };
+    ports.runOnListener = [](std::function<void()> work) { work(); };
+    InstantMsg::CInstantMsgManager im(ports);
+    im.SetInstantMsgAdaptor(&adaptor);
+
+    im.OnInstantMessage(true, Received(L"bob@corp/desk", L"thread0x1A", L"hello alice"));
+    Msg::CSendInstantMessageRequest answer;
+    answer.message.to = L"bob@corp/desk";
+    answer.message.sessionId = L"thread0x1A";
+    answer.message.body = L"hi bob";
+    im.ProcessSendInstantMsgRequest(answer);
+    ASSERT_TRUE(callHistory.End());
+
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string day = std::to_string(local.tm_mon + 1) + "_" + std::to_string(local.tm_mday);
+    EXPECT_EQ(TestFiles::ReadFileText(home.Path() + "/IM/bob_" + day + ".IM"), "hello alice\nhi bob\n");
 }
 
 } // namespace
