@@ -1,9 +1,9 @@
 #pragma once
 // Test helper: the other party of an XMPP test, a slixmpp client
 // (peers/xmpp_party.py) signed in to the test's prosody. It reports each
-// message and presence that reaches it; with Echo() before Start it sends
-// every message back to its sender. Send() hands it a stanza to send as it
-// stands. StartComponent() runs it as the server's multicast service
+// message and presence that reaches it, each with the stanza's XML; with
+// Echo() before Start it sends every message back to its sender. Send()
+// hands it a stanza to send as it stands. StartComponent() runs it as the server's multicast service
 // instead (XEP-0033 over a component connection). Stopped with the object.
 #include "testing/PeerProcess.h"
 #include "testing/ProsodyPeer.h"

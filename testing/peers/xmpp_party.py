@@ -12,7 +12,8 @@ reports what reaches it, one JSON line per event on its standard output
 Lines: {"event": "ready"} once signed in (after its own presence),
 {"event": "message", "from", "id", "type", "body", "xml"} for each message
 (also one without a body),
-{"event": "presence", "from", "type", "show", "status"} for each presence,
+{"event": "presence", "from", "type", "show", "status", "xml"} for each
+presence (the stanza as it came, with any rich-presence body),
 {"event": "disconnected"} when its stream ends. With --echo every message
 with a body goes back to its sender with the same body and id.
 
@@ -93,7 +94,7 @@ class Party(slixmpp.ClientXMPP):
 
     def presence(self, presence):
         report(event="presence", **{"from": str(presence["from"])}, type=presence["type"], show=presence["show"],
-               status=presence["status"])
+               status=presence["status"], xml=str(presence))
 
 
 class MulticastService(slixmpp.ComponentXMPP):
