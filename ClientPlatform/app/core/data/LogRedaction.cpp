@@ -146,7 +146,7 @@ bool IsSecretElementName(const wchar_t* name)
     for (; *name; ++name)
         lower += Data::LowerAscii(*name);
     for (const wchar_t* marker : {L"password", L"ha1", L"privatekey", L"masterkey", L"mastersalt", L"pincode",
-                                  L"moderatorcode", L"participantcode"}) {
+                                  L"moderatorcode", L"participantcode", L"conferencepasscode"}) {
         if (lower.find(marker) != std::wstring::npos)
             return true;
     }

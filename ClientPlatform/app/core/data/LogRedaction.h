@@ -7,7 +7,8 @@ namespace Utils {
 
 // True for element names that carry secrets: any name that, lower-cased,
 // contains "password", "ha1", "privatekey", "masterkey", "mastersalt",
-// "pincode", "moderatorcode" or "participantcode".
+// "pincode", "moderatorcode", "participantcode" or "conferencepasscode"
+// (a CCMP request's existing-conference pass code).
 bool IsSecretElementName(const wchar_t* name);
 
 // The document with the content of every secret element masked: an element
