@@ -47,6 +47,7 @@ namespace CCMP {
 class CBaseCCMPRequest;
 class CBaseCCMPResponse;
 class CConfResponse;
+class CUserRequest;
 
 class CCCMPAdaptor : public CBaseCCMPAdaptor {
 public:
@@ -153,13 +154,20 @@ private:
     // One POST; false when it brought no answer (no connection, an empty or
     // oversized reply).
     bool Exchange(const Utils::CStringW& url, CHTTPRequest& request, CHTTPResponse& response);
-    // Serialises the request and exchanges it; 0 with the answer read, else
-    // the exchange's result or 1 for an answer that does not read (logged
-    // with the message given).
-    int32_t Transact(CBaseCCMPRequest& request, std::unique_ptr<CBaseCCMPResponse>& answer, const wchar_t* parseError);
+    // Serialises the request and exchanges it; 0 with the answer read as
+    // the response kind, else the exchange's result or 1 for an answer that
+    // does not read as that kind (logged with the message given).
+    int32_t Transact(CBaseCCMPRequest& request, int32_t responseKind, std::unique_ptr<CBaseCCMPResponse>& answer,
+                     const wchar_t* parseError);
+    // Transact of a confRequest "retrieve" of the conference, without
+    // confUserID.
+    int32_t RetrieveConference(const Utils::CStringW& uri, std::unique_ptr<CBaseCCMPResponse>& answer,
+                               const wchar_t* parseError);
     std::unique_ptr<CBaseCCMPResponse> ParseHTTPResponse(CHTTPResponse& response);
     int32_t ProcessConfResponse(const CConfResponse& response, CConferenceResource& resource);
     void FillSubject(CBaseCCMPRequest& request) const;
+    // The subject and a user of the participant's entity.
+    void FillUserRequest(CUserRequest& request, const Utils::CStringW& participant) const;
 
     // --- SIP (CCMPAdaptorSip.cpp) ---
     int32_t SendSIPRequest(CBaseCCMPRequest& request, int32_t kind, int32_t dialogId, ICCMPAdaptorObserver* observer);
@@ -171,6 +179,10 @@ private:
     int32_t ResultOfAnswer(const Msg::CBaseMessage& event, const CPendingSIPRequest& pending);
 
     // --- requests of conferences and participants (CCMPAdaptorRequests.cpp) ---
+    // Mute (status 0, "recvonly") or unmute (2, "sendrecv"); an empty list
+    // means every participant.
+    int32_t ChangeMuteState(const Utils::CArray<Utils::CStringW>& participants, const CConferenceResource& resource,
+                            int32_t status, ICCMPAdaptorObserver* observer);
     int32_t ChangeAllParticipantsMuteState(const CConferenceResource& resource, int32_t status,
                                            ICCMPAdaptorObserver* observer);
     int32_t ChangeSelectedParticipantsMuteState(const Utils::CArray<Utils::CStringW>& participants,

@@ -189,8 +189,8 @@ void CCCMPAdaptor::FillSubject(CBaseCCMPRequest& request) const
     request.confUserID = m_userName;
 }
 
-int32_t CCCMPAdaptor::Transact(CBaseCCMPRequest& request, std::unique_ptr<CBaseCCMPResponse>& answer,
-                               const wchar_t* parseError)
+int32_t CCCMPAdaptor::Transact(CBaseCCMPRequest& request, int32_t responseKind,
+                               std::unique_ptr<CBaseCCMPResponse>& answer, const wchar_t* parseError)
 {
     CHTTPRequest http;
     http.m_sData = request.Serialize();
@@ -199,11 +199,23 @@ int32_t CCCMPAdaptor::Transact(CBaseCCMPRequest& request, std::unique_ptr<CBaseC
     if (result != Config::kResultSuccess)
         return result;
     answer = ParseHTTPResponse(response);
-    if (!answer) {
+    if (!answer || answer->GetKind() != responseKind) {
         Utils::Log()->LogError(Utils::LOG_CAT_CCMP, L"%s", parseError);
         return Config::kResultFailed;
     }
     return Config::kResultSuccess;
+}
+
+int32_t CCCMPAdaptor::RetrieveConference(const Utils::CStringW& uri, std::unique_ptr<CBaseCCMPResponse>& answer,
+                                         const wchar_t* parseError)
+{
+    CConfRequest request;
+    FillSubject(request);
+    request.confUserID.Empty();
+    request.confObjID = uri;
+    request.operation = OPERATION_RETRIEVE;
+    request.operationPresent = true;
+    return Transact(request, RESPONSE_CONF, answer, parseError);
 }
 
 int32_t CCCMPAdaptor::GetBlueprints(Utils::CArray<Utils::CStringW>& blueprints)
@@ -215,17 +227,13 @@ int32_t CCCMPAdaptor::GetBlueprints(Utils::CArray<Utils::CStringW>& blueprints)
     request.operationPresent = true;
     std::unique_ptr<CBaseCCMPResponse> answer;
     const int32_t result =
-        Transact(request, answer, L"GetBlueprints(): Unable to obtain blueprints list. Parse method returned error.\n");
+        Transact(request, RESPONSE_BLUEPRINTS, answer,
+                 L"GetBlueprints(): Unable to obtain blueprints list. Parse method returned error.\n");
     if (result != Config::kResultSuccess)
         return result;
-    const auto* list = dynamic_cast<const CBlueprintsResponse*>(answer.get());
-    if (list == nullptr) {
-        Utils::Log()->LogError(Utils::LOG_CAT_CCMP,
-                               L"GetBlueprints(): Unable to obtain blueprints list. Parse method returned error.\n");
-        return Config::kResultFailed;
-    }
-    for (unsigned i = 0; i < list->entries.GetSize(); ++i)
-        blueprints.Add(list->entries.GetAt(static_cast<int>(i))->uri);
+    const auto& list = static_cast<const CBlueprintsResponse&>(*answer);
+    for (unsigned i = 0; i < list.entries.GetSize(); ++i)
+        blueprints.Add(list.entries.GetAt(static_cast<int>(i))->uri);
     return Config::kResultSuccess;
 }
 
@@ -257,21 +265,17 @@ int32_t CCCMPAdaptor::GetBlueprint(Utils::CStringW& blueprint, const Utils::CStr
 int32_t CCCMPAdaptor::GetConferenceResources(Utils::CArray<CConferenceResource>& resources)
 {
     com::qelto::sip::ZHSyncLockGuard guard(m_lock, "CCMP::CCCMPAdaptor::GetConferenceResources", __FILE__, __LINE__);
-    const wchar_t* const parseError = L"Unable to conference list. Parse method returned error.\n";
     CConfsRequest request;
     FillSubject(request);
     std::unique_ptr<CBaseCCMPResponse> answer;
-    const int32_t result = Transact(request, answer, parseError);
+    const int32_t result =
+        Transact(request, RESPONSE_CONFS, answer, L"Unable to conference list. Parse method returned error.\n");
     if (result != Config::kResultSuccess)
         return result;
-    const auto* list = dynamic_cast<const CConfsResponse*>(answer.get());
-    if (list == nullptr) {
-        Utils::Log()->LogError(Utils::LOG_CAT_CCMP, L"%s", parseError);
-        return Config::kResultFailed;
-    }
-    for (unsigned i = 0; i < list->entries.GetSize(); ++i) {
+    const auto& list = static_cast<const CConfsResponse&>(*answer);
+    for (unsigned i = 0; i < list.entries.GetSize(); ++i) {
         CConferenceResource resource;
-        resource.resourceID = list->entries.GetAt(static_cast<int>(i))->uri;
+        resource.resourceID = list.entries.GetAt(static_cast<int>(i))->uri;
         if (GetConferenceResource(resource) != Config::kResultSuccess)
             return Config::kResultFailed;
         resources.Add(resource);
@@ -283,23 +287,12 @@ int32_t CCCMPAdaptor::GetConferenceResource(CConferenceResource& resource)
 {
     com::qelto::sip::ZHSyncLockGuard guard(m_lock, "CCMP::CCCMPAdaptor::GetConferenceResource", __FILE__, __LINE__);
     Utils::CLogger* log = Utils::Log();
-    const wchar_t* const parseError = L"GetConferenceResource(): Parse method returned error.\n";
-    CConfRequest request;
-    FillSubject(request);
-    request.confUserID.Empty();
-    request.confObjID = resource.resourceID;
-    request.operation = OPERATION_RETRIEVE;
-    request.operationPresent = true;
     std::unique_ptr<CBaseCCMPResponse> answer;
-    int32_t result = Transact(request, answer, parseError);
+    int32_t result =
+        RetrieveConference(resource.resourceID, answer, L"GetConferenceResource(): Parse method returned error.\n");
     if (result != Config::kResultSuccess)
         return result;
-    const auto* conf = dynamic_cast<const CConfResponse*>(answer.get());
-    if (conf == nullptr) {
-        log->LogError(Utils::LOG_CAT_CCMP, L"%s", parseError);
-        return Config::kResultFailed;
-    }
-    result = ProcessConfResponse(*conf, resource);
+    result = ProcessConfResponse(static_cast<const CConfResponse&>(*answer), resource);
     if (result != Config::kResultSuccess)
         return result;
     if (resource.moderatorConferenceURI.IsEmpty() && resource.participantConferenceURI.IsEmpty() &&
@@ -317,37 +310,25 @@ int32_t CCCMPAdaptor::GetConferenceResource(CConferenceResource& resource)
 int32_t CCCMPAdaptor::GetConferenceState(const Utils::CStringW& uri, bool& active, int32_t& userCount)
 {
     com::qelto::sip::ZHSyncLockGuard guard(m_lock, "CCMP::CCCMPAdaptor::GetConferenceState", __FILE__, __LINE__);
-    Utils::CLogger* log = Utils::Log();
-    const wchar_t* const parseError =
-        L"GetConferenceState(): Unable to process confResponse. Parse method returned error.\n";
-    CConfRequest request;
-    FillSubject(request);
-    request.confUserID.Empty();
-    request.confObjID = uri;
-    request.operation = OPERATION_RETRIEVE;
-    request.operationPresent = true;
     std::unique_ptr<CBaseCCMPResponse> answer;
-    const int32_t result = Transact(request, answer, parseError);
+    const int32_t result = RetrieveConference(
+        uri, answer, L"GetConferenceState(): Unable to process confResponse. Parse method returned error.\n");
     if (result != Config::kResultSuccess)
         return result;
-    const auto* conf = dynamic_cast<const CConfResponse*>(answer.get());
-    if (conf == nullptr) {
-        log->LogError(Utils::LOG_CAT_CCMP, L"%s", parseError);
-        return Config::kResultFailed;
-    }
+    const auto& conf = static_cast<const CConfResponse&>(*answer);
     const wchar_t* missing = nullptr;
-    const SipEvents::CConference_state_type& state = conf->conference.conferenceState;
-    if (!conf->confInfoPresent)
+    const SipEvents::CConference_state_type& state = conf.conference.conferenceState;
+    if (!conf.confInfoPresent)
         missing = L"GetConferenceState(): Unable to get conference state. Conference info element not specified. "
                   L"URI= %s\n";
-    else if (!conf->conference.conferenceStatePresent)
+    else if (!conf.conference.conferenceStatePresent)
         missing = L"GetConferenceState(): Unable to get conference state. Conference state element not specified. "
                   L"URI= %s\n";
     else if (!state.activePresent)
         missing = L"GetConferenceState(): Unable to get conference state. Conference state element does not "
                   L"include activity info. URI= %s\n";
     if (missing != nullptr) {
-        log->LogError(Utils::LOG_CAT_CCMP, missing, uri.GetString());
+        Utils::Log()->LogError(Utils::LOG_CAT_CCMP, missing, uri.GetString());
         return Config::kResultFailed;
     }
     active = state.active;
@@ -360,7 +341,6 @@ int32_t CCCMPAdaptor::CreateConferenceResource(CConferenceResource& resource, co
 {
     com::qelto::sip::ZHSyncLockGuard guard(m_lock, "CCMP::CCCMPAdaptor::CreateConferenceResource", __FILE__, __LINE__);
     Utils::CLogger* log = Utils::Log();
-    const wchar_t* const parseError = L"CreateConferenceResource(): Parse method returned error.\n";
     CConfRequest request;
     FillSubject(request);
     request.operation = OPERATION_CREATE;
@@ -370,15 +350,11 @@ int32_t CCCMPAdaptor::CreateConferenceResource(CConferenceResource& resource, co
                       L"CreateConferenceResource(): No blueprint is specified. Using default blueprint.\n");
     request.confObjID = blueprint;
     std::unique_ptr<CBaseCCMPResponse> answer;
-    int32_t result = Transact(request, answer, parseError);
+    int32_t result =
+        Transact(request, RESPONSE_CONF, answer, L"CreateConferenceResource(): Parse method returned error.\n");
     if (result != Config::kResultSuccess)
         return result;
-    const auto* conf = dynamic_cast<const CConfResponse*>(answer.get());
-    if (conf == nullptr) {
-        log->LogError(Utils::LOG_CAT_CCMP, L"%s", parseError);
-        return Config::kResultFailed;
-    }
-    result = ProcessConfResponse(*conf, resource);
+    result = ProcessConfResponse(static_cast<const CConfResponse&>(*answer), resource);
     if (result == Config::kResultSuccess)
         log->LogDebug(Utils::LOG_CAT_CCMP, L"CreateConferenceResource(): Successfully created. URI= %s\n",
                       resource.resourceID.GetString());

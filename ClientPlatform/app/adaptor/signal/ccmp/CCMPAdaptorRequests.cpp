@@ -54,6 +54,16 @@ void CcmpHeader(CBaseCCMPRequest& request, int32_t operation, const Utils::CStri
     request.conferencePassword = password;
 }
 
+// An update of the conference's state, addressed to the conference itself
+// (no conference password).
+void CcmpConferenceUpdate(CConfRequest& request, const CConferenceResource& resource)
+{
+    CcmpHeader(request, OPERATION_UPDATE, resource.resourceID, L"");
+    request.confInfo.entity = resource.resourceID;
+    request.confInfo.conferenceStatePresent = true;
+    request.confInfoPresent = true;
+}
+
 int32_t CcmpNoInput(const wchar_t* message)
 {
     Utils::Log()->LogError(Utils::LOG_CAT_CCMP, L"%s", message);
@@ -61,6 +71,13 @@ int32_t CcmpNoInput(const wchar_t* message)
 }
 
 } // namespace
+
+void CCCMPAdaptor::FillUserRequest(CUserRequest& request, const Utils::CStringW& participant) const
+{
+    FillSubject(request);
+    request.userInfo.entity = participant;
+    request.userInfoPresent = true;
+}
 
 int32_t CCCMPAdaptor::DeleteConference(const CConferenceResource& resource, ICCMPAdaptorObserver* observer)
 {
@@ -76,19 +93,26 @@ int32_t CCCMPAdaptor::DeleteConference(const CConferenceResource& resource, ICCM
 int32_t CCCMPAdaptor::MuteParticipants(const Utils::CArray<Utils::CStringW>& participants,
                                        const CConferenceResource& resource, ICCMPAdaptorObserver* observer)
 {
-    com::qelto::sip::ZHSyncLockGuard guard(m_lock, "CCMP::CCCMPAdaptor::MuteParticipants", __FILE__, __LINE__);
-    if (participants.GetSize() == 0)
-        return ChangeAllParticipantsMuteState(resource, kCcmpMediaRecvOnly, observer);
-    return ChangeSelectedParticipantsMuteState(participants, resource, kCcmpMediaRecvOnly, observer);
+    return ChangeMuteState(participants, resource, kCcmpMediaRecvOnly, observer);
 }
 
 int32_t CCCMPAdaptor::UnmuteParticipants(const Utils::CArray<Utils::CStringW>& participants,
                                          const CConferenceResource& resource, ICCMPAdaptorObserver* observer)
 {
-    com::qelto::sip::ZHSyncLockGuard guard(m_lock, "CCMP::CCCMPAdaptor::UnmuteParticipants", __FILE__, __LINE__);
+    return ChangeMuteState(participants, resource, kCcmpMediaSendRecv, observer);
+}
+
+int32_t CCCMPAdaptor::ChangeMuteState(const Utils::CArray<Utils::CStringW>& participants,
+                                      const CConferenceResource& resource, int32_t status,
+                                      ICCMPAdaptorObserver* observer)
+{
+    com::qelto::sip::ZHSyncLockGuard guard(m_lock,
+                                           status == kCcmpMediaRecvOnly ? "CCMP::CCCMPAdaptor::MuteParticipants"
+                                                                        : "CCMP::CCCMPAdaptor::UnmuteParticipants",
+                                           __FILE__, __LINE__);
     if (participants.GetSize() == 0)
-        return ChangeAllParticipantsMuteState(resource, kCcmpMediaSendRecv, observer);
-    return ChangeSelectedParticipantsMuteState(participants, resource, kCcmpMediaSendRecv, observer);
+        return ChangeAllParticipantsMuteState(resource, status, observer);
+    return ChangeSelectedParticipantsMuteState(participants, resource, status, observer);
 }
 
 int32_t CCCMPAdaptor::ChangeAllParticipantsMuteState(const CConferenceResource& resource, int32_t status,
@@ -153,11 +177,9 @@ int32_t CCCMPAdaptor::ChangeParticipantType(const Utils::CStringW& participant, 
     if (type != 0 && type != 1)
         return CcmpNoInput(L"ChangeParticipantType(): Invaid participant type information provided.\n");
     CUserRequest request;
-    FillSubject(request);
+    FillUserRequest(request, participant);
     CcmpHeader(request, OPERATION_UPDATE, resource.resourceID, resource.moderatorPassword);
-    request.userInfo.entity = participant;
     request.userInfo.roles.Add(Utils::CStringW(type == 1 ? L"moderator" : L"participant"));
-    request.userInfoPresent = true;
     return SendUserRequest(type == 1 ? KIND_PROMOTE : KIND_DEMOTE, participant, request, resource.dialogIdentifier,
                            observer);
 }
@@ -169,10 +191,8 @@ int32_t CCCMPAdaptor::DropParticipant(const Utils::CStringW& participant, const 
     if (participant.IsEmpty())
         return CcmpNoInput(L"DropParticipant(): No participant information provided.\n");
     CUserRequest request;
-    FillSubject(request);
+    FillUserRequest(request, participant);
     CcmpHeader(request, OPERATION_DELETE, resource.resourceID, resource.moderatorPassword);
-    request.userInfo.entity = participant;
-    request.userInfoPresent = true;
     // No dialog: a drop always goes over HTTP.
     return SendUserRequest(KIND_DROP, participant, request, -1, observer);
 }
@@ -185,9 +205,7 @@ int32_t CCCMPAdaptor::MoveParticipant(int32_t direction, const Utils::CStringW& 
     if (participant.IsEmpty())
         return CcmpNoInput(L"MoveParticipant(): No participant information provided.\n");
     CUserRequest request;
-    FillSubject(request);
-    request.userInfo.entity = participant;
-    request.userInfoPresent = true;
+    FillUserRequest(request, participant);
     if (direction == 0) {
         CcmpHeader(request, OPERATION_CREATE, to.resourceID, to.moderatorPassword);
         request.existingConferencePasscode = from.moderatorPassword;
@@ -226,15 +244,12 @@ int32_t CCCMPAdaptor::SendConferenceRequestMessage(int32_t kind, const wchar_t* 
         return CcmpNoInput(L"SendConferenceRequestMessage(): No conference identifier received.\n");
     CConfRequest request;
     FillSubject(request);
-    CcmpHeader(request, OPERATION_UPDATE, resource.resourceID, L"");
-    request.confInfo.entity = resource.resourceID;
-    request.confInfo.conferenceStatePresent = true;
+    CcmpConferenceUpdate(request, resource);
     request.confInfo.conferenceState.extendedFeaturesPresent = true;
     SipEvents::CName_value_type pair;
     pair.name = feature;
     pair.values.Add(Utils::CStringW(on ? L"true" : L"false"));
     request.confInfo.conferenceState.extendedFeatures.data.Add(pair);
-    request.confInfoPresent = true;
     return SendSIPRequest(request, kind + (on ? 0 : 1), resource.dialogIdentifier, observer);
 }
 
@@ -269,12 +284,9 @@ int32_t CCCMPAdaptor::SetConferenceLockMode(const CConferenceResource& resource,
         return CcmpNoInput(L"SetLockMode(): No conference identifier received.\n");
     CConfRequest request;
     FillSubject(request);
-    CcmpHeader(request, OPERATION_UPDATE, resource.resourceID, L"");
-    request.confInfo.entity = resource.resourceID;
-    request.confInfo.conferenceStatePresent = true;
+    CcmpConferenceUpdate(request, resource);
     request.confInfo.conferenceState.locked = on;
     request.confInfo.conferenceState.lockedPresent = true;
-    request.confInfoPresent = true;
     return SendSIPRequest(request, KIND_LOCK_ON + (on ? 0 : 1), resource.dialogIdentifier, observer);
 }
 
