@@ -8,6 +8,7 @@
 
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
+#include "manager/message/CoreMsgManager.h"
 #include "message/ConferenceMessages.h"
 #include "message/LoginMessages.h"
 #include "message/SettingsMessages.h"
@@ -19,6 +20,7 @@
 #include "testing/TempDir.h"
 #include "testing/TestCa.h"
 #include "testing/TestConfiguration.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +288,18 @@ TEST_F(ConferenceResourceManagerTest, ConferenceHandedOutStaysActiveWhenThePoolI
     ASSERT_EQ(1u, answers.size());
     EXPECT_EQ(7u, answers[0]->requestId);
     EXPECT_EQ(3u, answers[0]->resources.GetSize());
+}
+
+TEST_F(ConferenceResourceManagerTest, RegistrationOnTheBusReachesThePoolsOwnThread)
+{
+    POOL_NEED_SERVER();
+    ServerHolds({"c1", "c2", "c3", "c4", "c5"});
+    Msg::CLoginStatusEvent registered;
+    registered.registered = true;
+    GetMessageManager()->SendMessage(&registered, 0);
+    EXPECT_TRUE(TestThreads::WaitUntil([this] { return !Announced().empty(); })) << "no announcement";
+    EXPECT_EQ((std::vector<std::string>{"advanced"}), Announced());
+    EXPECT_EQ(5u, States().size());
 }
 
 TEST_F(ConferenceResourceManagerTest, ConfigurationChangeRetriesAFailedSetUp)
