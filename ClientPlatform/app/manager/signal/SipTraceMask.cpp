@@ -62,17 +62,35 @@ bool IsSpace(char ch)
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
 }
 
-// The content of every "<password>" element less the white space around
-// it; an element that is never closed is masked to the end of the text
-// (the trace may write a cut message).
+// Whether an element's name (with or without a prefix) names a secret: a
+// password, a CCMP conference password or an existing conference's pass
+// code.
+bool IsSecretElement(const std::string& name)
+{
+    const size_t colon = name.find(':');
+    const std::string local = colon == std::string::npos ? name : name.substr(colon + 1);
+    return local == "password" || local == "conference-password" || local == "existingConferencePasscode";
+}
+
+// The content of every secret element less the white space around it; an
+// element that is never closed is masked to the end of the text (the trace
+// may write a cut message).
 void MaskPasswordElements(std::string& text)
 {
-    static constexpr char kOpen[] = "<password>";
-    static constexpr char kClose[] = "</password>";
     size_t at = 0;
-    while ((at = text.find(kOpen, at)) != std::string::npos) {
-        size_t start = at + sizeof kOpen - 1;
-        size_t end = text.find(kClose, start);
+    while ((at = text.find('<', at)) != std::string::npos) {
+        const size_t nameEnd = text.find_first_of("> \t\r\n/", at + 1);
+        if (nameEnd == std::string::npos || text[nameEnd] != '>') {
+            ++at;
+            continue;
+        }
+        const std::string name = text.substr(at + 1, nameEnd - at - 1);
+        if (!IsSecretElement(name)) {
+            at = nameEnd;
+            continue;
+        }
+        size_t start = nameEnd + 1;
+        size_t end = text.find("</" + name + ">", start);
         if (end == std::string::npos)
             end = text.size();
         while (start < end && IsSpace(text[start]))

@@ -20,6 +20,13 @@ TEST(SipTraceMask, SecretsReadAsStars)
         {"<a><password>x</password><password></password></a>",
          "<a><password>***</password><password>***</password></a>"},
         {"<password>never closed", "<password>***"},
+        // The pass codes of a CCMP body in an INFO or its answer.
+        {"<conference-password>2222</conference-password><xcon:conference-password> 1 </xcon:conference-password>",
+         "<conference-password>***</conference-password><xcon:conference-password> *** </xcon:conference-password>"},
+        {"<zqr_provision:existingConferencePasscode>9876</zqr_provision:existingConferencePasscode>",
+         "<zqr_provision:existingConferencePasscode>***</zqr_provision:existingConferencePasscode>"},
+        {"<passwords>kept</passwords><password-hint>kept</password-hint>",
+         "<passwords>kept</passwords><password-hint>kept</password-hint>"},
         // Keys after every "inline:", crypto attribute or not.
         {"a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:S2V5a2V5|2^20|1:32\r\n",
          "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:***|2^20|1:32\r\n"},
