@@ -239,7 +239,7 @@ TEST_F(CCMPAdaptorSipTest, MuteOfAnEmptySelectionMutesAll)
     EXPECT_FALSE(m_log.Contains("alice-secret"));
 }
 
-TEST_F(CCMPAdaptorSipTest, InputChecksAnswerOne)
+TEST_F(CCMPAdaptorSipTest, InputChecksAnswerOneAndDropsNeverGoInAnInfo)
 {
     CConferenceResource none;
     EXPECT_EQ(1, m_adaptor.DeleteConference(none, &m_observer));
@@ -251,6 +251,10 @@ TEST_F(CCMPAdaptorSipTest, InputChecksAnswerOne)
     EXPECT_EQ(1, m_adaptor.SetConferenceVideoMode(none, true, &m_observer));
     EXPECT_TRUE(m_sent.empty());
     EXPECT_TRUE(m_log.Contains("SetLockMode(): No conference identifier received."));
+    // A drop never goes in an INFO, also in a conference with a dialog; this
+    // adaptor has no HTTP side.
+    EXPECT_EQ(10, m_adaptor.DropParticipant(L"2001", m_conference, &m_observer));
+    EXPECT_TRUE(m_sent.empty());
 }
 
 TEST(CCMPPoolAdaptorTest, WithoutSignalingOnlyRequestsOnOneUserCompleteOverHttp)
