@@ -324,4 +324,19 @@ TEST_F(ConferenceResourceManagerTest, ConfigurationChangeRetriesAFailedSetUp)
     EXPECT_EQ((std::vector<std::string>{"advanced"}), Announced());
 }
 
+TEST(ConferenceResourceManagerInstanceTest, OneManagerPerProcessUntilShutDown)
+{
+    Control::CConferenceResourceManager* manager = Control::CConferenceResourceManager::GetInstance();
+    EXPECT_EQ(manager, Control::CConferenceResourceManager::GetInstance());
+    EXPECT_EQ(manager, Control::GetConferenceResourceHelperInterface(manager));
+    EXPECT_EQ(nullptr, Control::GetConferenceResourceHelperInterface(nullptr));
+    EXPECT_TRUE(manager->Start());
+    EXPECT_EQ(nullptr, manager->GetCCMPAdaptor());
+    // Deletes the manager; the next use makes a new one.
+    EXPECT_TRUE(manager->Shutdown());
+    Control::CConferenceResourceManager* next = Control::CConferenceResourceManager::GetInstance();
+    ASSERT_NE(nullptr, next);
+    EXPECT_TRUE(next->Shutdown());
+}
+
 } // namespace
