@@ -205,7 +205,7 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     run.korp = std::make_unique<KorpProgramServices>(WEQAControlLayer::CredentialStore());
     // The bridge owns the control layer from here on.
     const bool initialised = bridge->Initialize(run.control.get(), hub);
-    run.control.release();
+    static_cast<void>(run.control.release());
     if (!initialised) {
         WEQ_TRACE() << "WEQAdaptor initialization failed; execution terminated";
         CWEQAdaptor::Destroy();

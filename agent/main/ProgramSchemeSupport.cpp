@@ -12,7 +12,7 @@ std::unique_ptr<QObject> ProgramSchemeSupport::createCommandServer(CWEQAdaptor& 
         // What received the commands during the start-up no longer does.
         QObject::disconnect(m_server, &ClickToDialServer::command, nullptr, nullptr);
         QObject::connect(m_server, &ClickToDialServer::command, link.get(),
-                         [&bridge](SchemeCommands::ISchemeCommandRef command) { bridge.onCommandReceived(command); });
+                         [&bridge](const SchemeCommands::ISchemeCommandRef& command) { bridge.onCommandReceived(command); });
     }
     return link;
 }

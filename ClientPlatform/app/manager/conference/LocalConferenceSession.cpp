@@ -129,7 +129,7 @@ int32_t CLocalConferenceSession::AddParticipant(CConferenceLeg entry)
     }
     entry.included = true;
     entry.sessionId = call.GetSessionId();
-    made.release(); // the session manager lists the new call
+    static_cast<void>(made.release()); // the session manager lists the new call
     m_legs.push_back(entry);
     return Config::kResultSuccess;
 }

@@ -9,6 +9,8 @@
 
 namespace H323 {
 
+// The assignment copies the entries with the list's own fields.
+// NOLINTNEXTLINE(bugprone-copy-constructor-init)
 CGKAddressList::CGKAddressList(const CGKAddressList& other) : Utils::CArray<CGKAddress>()
 {
     *this = other;

@@ -33,7 +33,7 @@ Utils::CLogger* Log()
 
 } // namespace
 
-int CNsdMessage::initialize(std::function<void(const std::string&)> trace)
+int CNsdMessage::initialize(const std::function<void(const std::string&)>& trace)
 {
     SWorlds& worlds = Worlds();
     if (worlds.encoding.Pdu(kModule, kPdu) == nullptr) {

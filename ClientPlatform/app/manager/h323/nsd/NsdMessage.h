@@ -20,7 +20,7 @@ class CNsdMessage {
 public:
     // Prepares the encoding and decoding worlds; 0, or -1 when the vendor
     // module is missing. `trace` hands each coded message to the ASN.1 log.
-    static int initialize(std::function<void(const std::string&)> trace = {});
+    static int initialize(const std::function<void(const std::string&)>& trace = {});
 
     CNsdMessage();
 

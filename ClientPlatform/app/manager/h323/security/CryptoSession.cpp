@@ -56,10 +56,10 @@ EKECryptoSession::EKECryptoSession(const Utils::CStringW& identifier, const Util
 void EKECryptoSession::DeriveKeys(const uint8_t seed[8])
 {
     uint8_t input[11 + 8];
-    std::memcpy(input, kAuthenticationLabel, 8);
+    std::copy_n(kAuthenticationLabel, 8, input);
     std::memcpy(input + 8, seed, 8);
     m_authenticationKey.Rederive(m_master, input, 16);
-    std::memcpy(input, kEncryptionLabel, 11);
+    std::copy_n(kEncryptionLabel, 11, input);
     std::memcpy(input + 11, seed, 8);
     m_encryptionKey.Rederive(m_master, input, 19);
     OPENSSL_cleanse(input, sizeof input);
