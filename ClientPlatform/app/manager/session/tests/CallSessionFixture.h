@@ -7,7 +7,7 @@
 // MakeOutgoing / MakeIncoming and read `si`, `media` and `observer`.
 #include "SessionTestKit.h"
 
-#include "FakeMediaManager.h"
+#include "testing/FakeMediaManager.h"
 #include "core/base/TextConversion.h"
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionObserver.h"

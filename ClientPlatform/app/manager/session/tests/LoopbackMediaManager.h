@@ -10,7 +10,7 @@
 // that found a format notes the sent codec's name in `negotiatedCodecs`.
 #include "core/base/HostAddress.h"
 #include "testing/UdpReceiver.h"
-#include "manager/session/tests/FakeMediaManager.h"
+#include "testing/FakeMediaManager.h"
 #include "media/AudioFormat.h"
 #include "media/MediaSession.h"
 

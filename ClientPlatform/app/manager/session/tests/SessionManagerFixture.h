@@ -11,7 +11,7 @@
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionList.h"
 #include "manager/session/SessionManager.h"
-#include "manager/session/tests/FakeMediaManager.h"
+#include "testing/FakeMediaManager.h"
 #include "manager/session/tests/FakeSessionNeighbours.h"
 #include "manager/session/tests/SessionTestKit.h"
 #include "manager/signal/tests/FakeSignalInterface.h"

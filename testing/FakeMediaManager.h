@@ -1,10 +1,14 @@
 #pragma once
-// A media manager for the session tests: every operation notes its name in
-// `calls` and answers `result` (tone operations answer the next tone id).
+// A media manager for the session and H.245 tests: every operation notes its
+// name in `calls` and answers `result` (tone operations answer the next tone
+// id); `onCreateSession` plays the engine's part in a created session (its
+// local ports).
 // The audio manager is present unless the test resets `audio`; its
 // availability is `audio->available`.
 #include "media/MediaManager.h"
+#include "media/MediaSession.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +65,7 @@ public:
     std::vector<CTone> tones;          // PlayTone and PlayAlert (kind = ring mode)
     std::vector<int32_t> stoppedTones; // StopPlay
     int32_t nextToneId = 1;
+    std::function<void(Utils::CMediaSession*)> onCreateSession;
 
     Media::IAudioManager* GetAudioManager() override { return audio.get(); }
     Media::IVideoManager* GetVideoManager() override { return &video; }
@@ -69,7 +74,12 @@ public:
         calls.emplace_back("SetLocalAddress");
         localAddress = address;
     }
-    int32_t CreateSession(Utils::CMediaSession*, bool, int32_t) override { return Note("CreateSession"); }
+    int32_t CreateSession(Utils::CMediaSession* session, bool, int32_t) override
+    {
+        if (onCreateSession)
+            onCreateSession(session);
+        return Note("CreateSession");
+    }
     int32_t StartSession(Utils::CMediaSession*, int32_t) override { return Note("StartSession"); }
     int32_t EndSession(Utils::CMediaSession*, bool, int32_t, int32_t) override { return Note("EndSession"); }
     int32_t UpdateMediaSession(Utils::CMediaSession*, Utils::CMediaSession*, int32_t) override
