@@ -1,0 +1,112 @@
+#pragma once
+// CH245Controller: the H.245 side of the station, one per process. It has no
+// H.245 connection of its own: what it sends goes tunnelled in a Facility's
+// h245Control, and the call-signalling channel hands it the far end's
+// tunnelled messages and fast-start elements. It owns the audio channel,
+// the stack's H.245 context with its signalling entities, the two coding
+// contexts (H.245 messages, OpenLogicalChannel structures) and the encode
+// buffer. Callers serialise through the signal manager's lock.
+#include "asn1per/Value.h"
+#include "manager/h323/callsignal/CallSignalHost.h"
+#include "manager/h323/h245/H245AnnexLAudio.h"
+#include "manager/h323/h245/H245EncodeBuffer.h"
+#include "signal/dorvanix/QxASN1.h"
+#include "signal/dorvanix/QxH245.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace H245 {
+
+// One direction's capability-set state, named in the log.
+class CTCSState {
+public:
+    enum EState : int { kNull = 0, kSentValid = 1, kAckValid = 2 };
+    explicit CTCSState(const char* direction) : m_direction(direction) {}
+    void SetState(int state);
+    int State() const { return m_state; }
+    static const char* Name(int state);
+
+private:
+    const char* m_direction;
+    int m_state = kNull;
+};
+
+class CH245Controller : public H323::IH245Link {
+public:
+    static constexpr uint32_t kTerminalType = 50;
+    static constexpr int kTimerSeconds = 5;
+    static constexpr uint32_t kMsdTimerCode = 50;
+    static constexpr uint32_t kCeseOutTimerCode = 200;
+
+    static CH245Controller& GetInstance();
+
+    CH245Controller();
+    ~CH245Controller() override = default;
+    CH245Controller(const CH245Controller&) = delete;
+    CH245Controller& operator=(const CH245Controller&) = delete;
+
+    bool Initialize(bool videoAvailable, Media::IMediaManager* mediaManager, const SAudioSettings& settings);
+    void SetVideoAvailable(bool available) { m_videoAvailable = available; }
+    bool IsVideoAvailable() const { return m_videoAvailable; }
+    // Where the encode buffer's messages go: the call-signalling channel's
+    // Facility by default.
+    void SetFacilitySender(CH245EncodeBuffer::Sender sender) { m_sender = std::move(sender); }
+    // The stack's timer services (the H.323 timer pool by default).
+    void SetTimerServices(const QxH245TimerServices& services) { m_timers = services; }
+
+    // The station's capability set (with master/slave determination when
+    // asked) into the encode buffer: 0 or the failing status.
+    QxStatus BuildCaps(bool withMsd);
+    QxStatus BuildNullCaps();
+    void SendBuffer();
+    void Reset();
+    // An H.245 timer of the entity's code ran out.
+    QxStatus timerExpired(uint32_t timerCode, QxH245SE* se);
+
+    // IH245Link
+    bool openMediaInResources(uint32_t localAddress, uint32_t virtualLocalAddress, uint32_t serverAddress) override;
+    void closeMediaInResources() override;
+    bool prepareFastStartProposal(asn1per::Value& fastStart) override;
+    int processFastStart(const asn1per::Value& fastStart, bool efcProposal) override;
+    void processIncomingMsg(const std::vector<uint8_t>& message) override;
+    bool buildAudioNullOLCs(asn1per::Value& fastStart) override;
+    void setCryptoSession(H323::ICryptoSession* session) override;
+    void ModifyUserVideoBitRate(int) override {}
+
+    void SetActiveCall(int callIndex);
+    void RemoveCall(int callIndex);
+
+    CH245AnnexLAudio& Audio() { return m_audio; }
+    QxH245Context& Context() { return m_context; }
+    const CTCSState& SendState() const { return m_sendState; }
+    const CTCSState& RecvState() const { return m_recvState; }
+    bool IsMsdDone() const { return m_msdDone; }
+
+private:
+    // The user event's message built into the message area; status, or 1
+    // when the stack built nothing.
+    QxStatus UserRequest(QxH245SE& se, uint32_t event, const wchar_t* failure, const wchar_t* nothing);
+    // terminalCapabilitySet from the outgoing entity, with the H.245
+    // version and no optional field.
+    QxStatus BuildCapabilitySet();
+    QxStatus EncodeCaps();
+    static void ToFastStart(const CLogicalChannel& channel, asn1per::Value& fastStart);
+
+    CH245AnnexLAudio m_audio;
+    QxASN1Context m_h245Coding;
+    QxASN1Context m_olcCoding;
+    asn1per::Value m_message;
+    QxH245Context m_context;
+    QxH245TimerServices m_timers;
+    CH245EncodeBuffer m_buffer;
+    CH245EncodeBuffer::Sender m_sender;
+    CTCSState m_sendState{"Send"};
+    CTCSState m_recvState{"Recv"};
+    bool m_videoAvailable = false;
+    bool m_msdDone = false;
+    bool m_capsPending = false;
+    int m_activeCall = 0;
+};
+
+} // namespace H245

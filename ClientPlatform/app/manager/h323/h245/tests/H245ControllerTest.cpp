@@ -1,0 +1,147 @@
+#include "manager/h323/h245/H245Controller.h"
+#include "signal/dorvanix/QxASN1PduTypes.h"
+#include "testing/FakeMediaManager.h"
+#include "testing/PduDissector.h"
+#include "testing/RequirePeer.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Messages = std::vector<std::vector<uint8_t>>;
+
+// Timer services that note what the entities start.
+struct SCtTimers {
+    int starts = 0;
+    uint32_t lastCode = 0;
+};
+SCtTimers g_ctTimers;
+
+QxStatus CtTestStart(uint32_t code, void** handle, void*, QxH245SE*, void*, uint32_t)
+{
+    ++g_ctTimers.starts;
+    g_ctTimers.lastCode = code;
+    *handle = &g_ctTimers;
+    return 0;
+}
+
+QxStatus CtTestStop(void*, void*)
+{
+    return 0;
+}
+
+class H245ControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_ctTimers = SCtTimers();
+        ASSERT_EQ(QxASN1InitLibrary(), 0u);
+        controller.SetTimerServices({CtTestStart, CtTestStop});
+        controller.SetFacilitySender([this](const Messages& messages) { facilities.push_back(messages); });
+        media.onCreateSession = [](Utils::CMediaSession* session) {
+            session->GetAudioConnection()->localAddress.SetPort(41000);
+        };
+        H245::SAudioSettings settings;
+        settings.localAddress = L"127.0.0.1";
+        ASSERT_TRUE(controller.Initialize(false, &media, settings));
+    }
+
+    std::vector<std::string> Dissect(const Messages& messages, const std::vector<std::string>& fields)
+    {
+        TestPeers::CPduDissector dissector("h245dg", messages);
+        EXPECT_EQ(dissector.Problems(), "");
+        return dissector.Fields(fields);
+    }
+
+    CFakeMediaManager media;
+    H245::CH245Controller controller;
+    std::vector<Messages> facilities;
+};
+
+TEST(TCSState, Transitions)
+{
+    const struct {
+        std::vector<int> steps;
+        int expected;
+    } cases[] = {
+        {{1}, 1}, {{1, 2}, 2}, {{2}, 0}, {{1, 2, 2}, 0}, {{1, 1}, 1}, {{1, 7}, 1}, {{1, 2, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        H245::CTCSState state("Send");
+        for (int step : c.steps)
+            state.SetState(step);
+        EXPECT_EQ(state.State(), c.expected) << c.steps.size() << " steps, last " << c.steps.back();
+    }
+    EXPECT_STREQ(H245::CTCSState::Name(2), "TCS_ACK_VALID");
+    EXPECT_STREQ(H245::CTCSState::Name(9), "INVALID");
+}
+
+TEST_F(H245ControllerTest, CapabilitySetAndMasterSlaveDeterminationLeaveInOneFacility)
+{
+    ASSERT_EQ(controller.BuildCaps(true), 0u);
+    controller.SendBuffer();
+    ASSERT_EQ(facilities.size(), 1u);
+    ASSERT_EQ(facilities[0].size(), 2u);
+    EXPECT_EQ(g_ctTimers.starts, 2);
+    std::string why;
+    if (!TestPeers::CPduDissector::Available(why))
+        QELTO_PEER_MISSING() << why;
+    const std::vector<std::string> lines =
+        Dissect(facilities[0], {"h245.request", "h245.protocolIdentifier", "h245.sequenceNumber", "h245.terminalType"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "2\t0.0.8.245.0.3\t1\t") << "terminalCapabilitySet";
+    EXPECT_EQ(lines[1], "1\t\t\t50") << "masterSlaveDetermination";
+
+    // A determination under way is not started again.
+    EXPECT_EQ(controller.BuildCaps(true), 2u);
+}
+
+TEST_F(H245ControllerTest, TheMasterSlaveTimeOutSendsNothingAndTheCapabilityTimeOutSendsTheRelease)
+{
+    ASSERT_EQ(controller.BuildCaps(true), 0u);
+    controller.SendBuffer();
+    facilities.clear();
+    controller.timerExpired(H245::CH245Controller::kMsdTimerCode, nullptr);
+    EXPECT_TRUE(facilities.empty());
+    controller.timerExpired(H245::CH245Controller::kCeseOutTimerCode, nullptr);
+    ASSERT_EQ(facilities.size(), 1u);
+    ASSERT_EQ(facilities[0].size(), 1u);
+    std::string why;
+    if (!TestPeers::CPduDissector::Available(why))
+        QELTO_PEER_MISSING() << why;
+    EXPECT_EQ(Dissect(facilities[0], {"h245.terminalCapabilitySetRelease_element"}).size(), 1u);
+    TestPeers::CPduDissector dissector("h245dg", facilities[0]);
+    EXPECT_NE(dissector.Verbose().find("terminalCapabilitySetRelease"), std::string::npos);
+}
+
+TEST_F(H245ControllerTest, TheSetupProposalAndTheFarEndsPairThroughTheLink)
+{
+    H323::IH245Link& link = controller;
+    ASSERT_TRUE(link.openMediaInResources(0x0100007F, 0x0100007F, 0x0200007F));
+    asn1per::Value fastStart = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Setup-UUIE");
+    asn1per::Value& list = fastStart.Set("fastStart");
+    ASSERT_TRUE(link.prepareFastStartProposal(list));
+    EXPECT_EQ(list.items.size(), 10u);
+
+    // The far end answers with the first pair of the proposal, as offered.
+    asn1per::Value answer = fastStart;
+    answer.Set("fastStart").items.resize(2);
+    EXPECT_EQ(link.processFastStart(answer.At("fastStart"), false), 0);
+    EXPECT_EQ(std::count(media.calls.begin(), media.calls.end(), "StartSession"), 1);
+
+    asn1per::Value nulls = fastStart;
+    nulls.Set("fastStart").items.clear();
+    ASSERT_TRUE(link.buildAudioNullOLCs(nulls.Set("fastStart")));
+    EXPECT_EQ(link.processFastStart(nulls.At("fastStart"), false), 4);
+    EXPECT_EQ(std::count(media.calls.begin(), media.calls.end(), "EndSession"), 1);
+
+    asn1per::Value garbage = fastStart;
+    garbage.Set("fastStart").items.resize(1);
+    garbage.Set("fastStart").items[0].octets = {0xFF};
+    EXPECT_EQ(link.processFastStart(garbage.At("fastStart"), false), 6);
+}
+
+} // namespace
