@@ -1,9 +1,9 @@
 #include "asn1per/World.h"
 #include "manager/h323/h245/H245AnnexLAudio.h"
 #include "manager/h323/h245/SrtpCoding.h"
-#include "manager/h323/security/CryptoSession.h"
 #include "signal/dorvanix/QxASN1PduTypes.h"
 #include "testing/FakeMediaManager.h"
+#include "testing/h323/AesCryptoSession.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -16,26 +16,6 @@ namespace {
 using asn1per::Value;
 
 constexpr const char* kFsH245 = "MULTIMEDIA-SYSTEM-CONTROL";
-
-// A crypto session holding an AES encrypter over a fixed key.
-class CFsCryptoSession : public H323::ICryptoSession {
-public:
-    CFsCryptoSession() : ICryptoSession(L"gk", L"pw"), m_encrypter(H323::CryptoKey(16, Key())) {}
-    static const uint8_t* Key()
-    {
-        static const uint8_t key[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-        return key;
-    }
-    void Rekey(const uint8_t*) override {}
-    H323::ICVProcessor* GetICVProcessor() override { return nullptr; }
-    H323::AESEncrypter* GetEncrypter() override { return &m_encrypter; }
-    int GetKind() override { return 1; }
-    bool IsSessionId(const uint8_t*, size_t) override { return false; }
-    bool SetSessionId(const uint8_t*, size_t) override { return false; }
-
-private:
-    H323::AESEncrypter m_encrypter;
-};
 
 // How a received structure is made.
 struct SFsCase {
@@ -150,7 +130,7 @@ protected:
 
     QxASN1Context coding;
     CFakeMediaManager media;
-    CFsCryptoSession crypto;
+    TestPeers::CAesCryptoSession crypto;
     H245::CH245AnnexLAudio audio;
 };
 

@@ -1,0 +1,45 @@
+#pragma once
+// The test gatekeeper's RTP sink: a UDP port on loopback that takes the
+// station's RTP, counts the packets, removes SRTP with the keys the
+// gatekeeper sent (libsrtp2, an independent implementation) and decodes
+// G.711 mu-law payloads into samples for a tone detector.
+#include "testing/UdpReceiver.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class SrtpPeer;
+
+namespace TestPeers {
+
+class CRtpSink {
+public:
+    CRtpSink();
+    ~CRtpSink();
+    CRtpSink(const CRtpSink&) = delete;
+    CRtpSink& operator=(const CRtpSink&) = delete;
+
+    uint16_t Port() const { return m_socket.Port(); }
+    // SRTP with these keys (AES_CM_128_HMAC_SHA1_80) from now on.
+    void UseSrtp(const uint8_t masterKey[16], const uint8_t masterSalt[14]);
+
+    // Receives until `packets` RTP packets arrived or `milliseconds` passed;
+    // the count so far.
+    int Collect(int packets, int milliseconds);
+
+    int Packets() const { return m_packets; }
+    int Undecryptable() const { return m_undecryptable; }
+    const std::vector<int> PayloadTypes() const { return m_payloadTypes; }
+    const std::vector<int16_t>& Samples() const { return m_samples; }
+
+private:
+    UdpReceiver m_socket;
+    std::unique_ptr<SrtpPeer> m_srtp;
+    int m_packets = 0;
+    int m_undecryptable = 0;
+    std::vector<int> m_payloadTypes;
+    std::vector<int16_t> m_samples;
+};
+
+} // namespace TestPeers
