@@ -5,7 +5,7 @@
 // refused packets; every packet read by tshark's dissectors.
 #include "manager/h323/callsignal/H225Q931CallControl.h"
 
-#include "ChannelHost.h"
+#include "testing/h323/ChannelHost.h"
 #include "asn1per/VendorIdentifiers.h"
 #include "manager/h323/FeatureDescriptors.h"
 #include "manager/h323/FeatureNegotiator.h"
