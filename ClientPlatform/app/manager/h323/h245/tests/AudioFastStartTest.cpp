@@ -213,6 +213,17 @@ TEST_F(AudioFastStartTest, KeysUnderAnIvNeedTheCryptoSession)
     EXPECT_EQ(audio.processFastStartOLC(reader), 6);
 }
 
+TEST_F(AudioFastStartTest, KeyMaterialLongerThanTheKeyBufferIsRefused)
+{
+    asn1per::World world;
+    Value key = world.Make("H235-SECURITY-MESSAGES", "H235Key");
+    Value& material = key.Select("secureSharedSecret");
+    material.Set("paramS").Set("iv").octets.assign(12, 0x11);
+    material.Set("genericKeyMaterial").octets.assign(150, 0x22);
+    Utils::CKeyParam keys;
+    EXPECT_FALSE(audio.processSecureSharedSecretCapability(key.Alternative(), keys));
+}
+
 TEST_F(AudioFastStartTest, QoSRecordsByProtocol)
 {
     H245::SQoSInfo info;
