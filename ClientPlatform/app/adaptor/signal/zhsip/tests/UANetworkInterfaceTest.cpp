@@ -12,6 +12,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "testing/LogCapture.h"
 #include "testing/PeerProcess.h"
+#include "testing/RecordingQoS.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/ParameterSpecDocument.h"
 #include "manager/network/QoSManager.h"
@@ -321,60 +322,11 @@ TEST_F(UANetworkInterfaceTest, InvalidIdsAreRefused)
     EXPECT_TRUE(m_log.Contains("Initialize: Invalid Signal Mgr Id (-1)"));
 }
 
-// The flows announced to the QoS adaptor, as "set|reset local -> remote
-// dscp transport" lines.
-class CRecordingQoSAdaptor : public Network::IBaseQoSAdaptor {
-public:
-    bool SetQOSDSCP(const Utils::CHostAddress& source, const Utils::CHostAddress& destination, int dscp,
-                    int transport) override
-    {
-        Note("set", source, destination, dscp, transport);
-        return true;
-    }
-    bool ResetQOS(const Utils::CHostAddress& source, const Utils::CHostAddress& destination, int transport) override
-    {
-        Note("reset", source, destination, -1, transport);
-        return true;
-    }
-    std::vector<std::string> Take()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::move(m_flows);
-    }
-
-private:
-    void Note(const char* what, const Utils::CHostAddress& source, const Utils::CHostAddress& destination, int dscp,
-              int transport)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_flows.push_back(std::string(what) + " " + Utils::WideToUtf8(source.ToString()).GetString() + " -> " +
-                          Utils::WideToUtf8(destination.ToString()).GetString() + " " + std::to_string(dscp) + " " +
-                          std::to_string(transport));
-    }
-
-    std::mutex m_mutex;
-    std::vector<std::string> m_flows;
-};
-
-// The process's QoS manager with a recording adaptor; it keeps the adaptor
-// for the rest of the program.
-CRecordingQoSAdaptor& RecordingQoS()
-{
-    static CRecordingQoSAdaptor* adaptor = [] {
-        auto recording = std::make_unique<CRecordingQoSAdaptor>();
-        CRecordingQoSAdaptor* kept = recording.get();
-        Network::CQoSManager::GetInstance().Initialize(std::move(recording));
-        Network::CQoSManager::GetInstance().Stop();
-        return kept;
-    }();
-    return *adaptor;
-}
-
 // A connection is marked with the manager's DSCP once it is connected, and
 // unmarked once when it is released.
 TEST_F(UANetworkInterfaceTest, ConnectionsAreMarkedAndUnmarkedForQoS)
 {
-    CRecordingQoSAdaptor& qos = RecordingQoS();
+    TestPeers::CRecordingQoSAdaptor& qos = TestPeers::RecordingQoS();
     const int server = FreePort(SOCK_DGRAM);
     AddManager(UA_TRANSPORT_UDP, 0, server).Record().configuration.signalingDscp = 46;
     ASSERT_EQ(CUANetworkInterface::CONNECT_DONE, ConnectUdp(Transport(), 0));

@@ -3,6 +3,7 @@
 #include "manager/h323/h245/SrtpCoding.h"
 #include "signal/dorvanix/QxASN1PduTypes.h"
 #include "testing/FakeMediaManager.h"
+#include "testing/RecordingQoS.h"
 #include "testing/h323/AesCryptoSession.h"
 
 #include <algorithm>
@@ -239,6 +240,24 @@ TEST_F(AudioFastStartTest, QoSRecordsByProtocol)
     EXPECT_FALSE(audio.SetQoSInfo(0x7F000001, 5000, 0x7F000002, 1720, 132, info));
     EXPECT_EQ(audio.RasRecord().dscp, 46);
     EXPECT_EQ(audio.CallSignalRecord().dscp, 26);
+}
+
+TEST_F(AudioFastStartTest, OpeningTheMediaMarksTheSignallingSocketsWithValuesAboveZeroOnly)
+{
+    TestPeers::CRecordingQoSAdaptor& qos = TestPeers::RecordingQoS();
+    qos.Take();
+    H245::SQoSInfo ras;
+    ras.dscp = 46;
+    ras.priority = -1;
+    H245::SQoSInfo signalling;
+    signalling.dscp = 0;
+    signalling.priority = 5;
+    ASSERT_TRUE(audio.SetQoSInfo(0x7F000001, 1719, 0x7F000002, 1719, 17, ras));
+    ASSERT_TRUE(audio.SetQoSInfo(0x7F000001, 20000, 0x7F000002, 1720, 6, signalling));
+    EXPECT_TRUE(qos.Take().empty()) << "recorded, not applied yet";
+    ASSERT_TRUE(audio.openMediaInResources(inet_addr("127.0.0.1"), inet_addr("127.0.0.1"), inet_addr("127.0.0.2")));
+    EXPECT_EQ(qos.Take(), (std::vector<std::string>{"set 127.0.0.1:1719 -> 127.0.0.2:1719 46 1",
+                                                    "tag 127.0.0.1:20000 -> 127.0.0.2:1720 5 2"}));
 }
 
 TEST_F(AudioFastStartTest, TheProposalNamesTheSessionsRtpPortAndCloseForgetsTheRecords)
