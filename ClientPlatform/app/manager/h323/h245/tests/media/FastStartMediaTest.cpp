@@ -120,8 +120,11 @@ TEST_F(FastStartMediaTest, TheGatekeepersSrtpPairStartsRtpThatItsSinkDecryptsToT
     TestPeers::SFastStartKeys forward, reverse;
     MakeKeys(forward, reverse);
     asn1per::Value answer = setup;
-    ASSERT_TRUE(TestPeers::CFastStartAnswer::Answer(proposal, true, 0x7F000001, sink.Port(), session.GetEncrypter(),
-                                                    forward, reverse, answer.Set("fastStart")));
+    // The gatekeeper's side of the signalling session: the same key.
+    TestPeers::CAesCryptoSession gatekeeperSession;
+    ASSERT_TRUE(TestPeers::CFastStartAnswer::Answer(proposal, true, 0x7F000001, sink.Port(),
+                                                    gatekeeperSession.GetEncrypter(), forward, reverse,
+                                                    answer.Set("fastStart")));
     sink.UseSrtp(forward.masterKey, forward.masterSalt);
     ASSERT_EQ(controller.processFastStart(answer.At("fastStart"), false), 0);
 
@@ -171,8 +174,11 @@ TEST_F(FastStartMediaTest, OverTheCallSignallingChannelAgainstTheTestGatekeeper)
     TestPeers::SFastStartKeys forward, reverse;
     MakeKeys(forward, reverse);
     asn1per::Value answer = setup.BodyValue();
-    ASSERT_TRUE(TestPeers::CFastStartAnswer::Answer(proposal, true, 0x7F000001, sink.Port(), session.GetEncrypter(),
-                                                    forward, reverse, answer.Set("fastStart")));
+    // The gatekeeper's side of the signalling session: the same key.
+    TestPeers::CAesCryptoSession gatekeeperSession;
+    ASSERT_TRUE(TestPeers::CFastStartAnswer::Answer(proposal, true, 0x7F000001, sink.Port(),
+                                                    gatekeeperSession.GetEncrypter(), forward, reverse,
+                                                    answer.Set("fastStart")));
     sink.UseSrtp(forward.masterKey, forward.masterSalt);
     ASSERT_TRUE(gatekeeper.SendFacility(
         [&](asn1per::Value& facility) { facility.Set("fastStart") = answer.At("fastStart"); }));
