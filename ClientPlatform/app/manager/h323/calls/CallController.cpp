@@ -3,6 +3,7 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/ZHSyncLock.h"
+#include "manager/h323/H323Config.h"
 #include "manager/h323/calls/MissingCallSequences.h"
 #include "manager/h323/calls/StationCalls.h"
 #include "message/CallSessionMessages.h"
@@ -142,6 +143,34 @@ void CCallController::OnMessageReceived(Msg::CBaseMessage* message)
     Dispatch(*message);
 }
 
+void CCallController::RespondToCreateSession(const Msg::CBaseRequest& request, int callIndex, int resultCode)
+{
+    Msg::CCreateSessionResponse response;
+    response.connectionId = callIndex;
+    if (CH323CallMgr::IsValidCallIndex(callIndex))
+        response.remoteAddress = m_callMgr.GetCallNumber(callIndex);
+    response.remoteUserContactId.Clear();
+    SendResponse(request, response, resultCode);
+}
+
+int CCallController::GetLoginMode() const
+{
+    constexpr int kDefaultLoginMode = 2;
+    return m_config ? m_config->loginMode : kDefaultLoginMode;
+}
+
+void CCallController::ProcessDLTXMsgReceived(CDLTXMessage& message)
+{
+    com::qelto::sip::ZHSyncLock unused;
+    ZH_LOCK_SCOPE(m_ports.stateLock ? *m_ports.stateLock : unused);
+    if (!m_registered) {
+        Utils::Log()->LogDebug(kControllerLog, L"ProcessDLTXMsgReceived: while not registered. Ignore!");
+        return;
+    }
+    if (m_ports.downlink)
+        m_ports.downlink->ProcessDLTXMsgReceived(message);
+}
+
 void CCallController::HandleRequestAgain(const Msg::CBaseRequest& request)
 {
     Sequences().HandleSessionRequest(request);
@@ -170,11 +199,8 @@ void CCallController::OnMakeCallTimeout(CPendingTask& task)
     const int call = task.m_nCallIndex;
     if (CH323CallMgr::IsValidCallIndex(call))
         m_callMgr.SetCallState(call, eCALLSTATE_IDLE);
-    if (task.m_pRequest) {
-        Msg::CCreateSessionResponse response;
-        response.connectionId = call;
-        SendResponse(*task.m_pRequest, response, 6);
-    }
+    if (task.m_pRequest)
+        RespondToCreateSession(*task.m_pRequest, call, 6);
     if (CH323CallMgr::IsValidCallIndex(call))
         m_callMgr.RemoveCall(call);
 }

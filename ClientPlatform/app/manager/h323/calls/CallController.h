@@ -16,6 +16,7 @@
 #include "manager/h323/calls/H323CallMgr.h"
 #include "manager/h323/calls/PendingTaskMgr.h"
 #include "manager/h323/calls/PendingTaskSteps.h"
+#include "manager/h323/station/DLTXMsgProcessor.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
 
@@ -37,7 +38,10 @@ namespace H323Control {
 class CDLTXMsgProcessor;
 class ICallControllerObserver;
 
-class CCallController : public IMessageListenerObserver, public ICallEvents, public IPendingTaskSteps {
+class CCallController : public IMessageListenerObserver,
+                        public IDLTXMsgReceiver,
+                        public ICallEvents,
+                        public IPendingTaskSteps {
 public:
     explicit CCallController(CCallControllerPorts ports = {});
     ~CCallController() override;
@@ -55,6 +59,9 @@ public:
     void SetRegistrationState(bool registered);
     void ResetCallHandling();
     bool IsRegistered() const { return m_registered; }
+    // 1 to 3 as the settings give it: 2 shared control (its own hook
+    // codes), 3 telecommuter (the service link's messages count).
+    int GetLoginMode() const;
 
     // Whether a call other than an idle, bridged-ringing or unselected one
     // exists; false while unregistered.
@@ -63,10 +70,16 @@ public:
 
     void OnMessageReceived(Msg::CBaseMessage* message) override;
     using IMessageListenerObserver::OnMessageReceived;
+    // A decoded downlink message of the call server, for the downlink
+    // handling of the ports; dropped while unregistered.
+    void ProcessDLTXMsgReceived(CDLTXMessage& message) override;
 
     // --- events to the core (CallControllerEvents.cpp) -----------------------
     // 0, or 1 without a free call slot.
     int GenerateIncomingCall(int button);
+    // A new call on the button, reported as created (with `generateEvent`);
+    // null without a free call slot.
+    CH323Call* CreateCall(int button, bool generateEvent);
     void GenerateSessionUpdatedEvent(int callIndex, int conferenceId, bool alwaysSend) override;
     void GenerateEstablishedEvent(int callIndex, int conferenceId, const Utils::CStringW& remoteUserName) override;
     void GenerateHeldEvent(int callIndex) override;
@@ -84,6 +97,8 @@ public:
 
     // --- what the pending tasks have it do -----------------------------------
     void RespondToRequest(const Msg::CBaseRequest& request, int resultCode) override;
+    // The create-session answer: the call (-1 none) and its number.
+    void RespondToCreateSession(const Msg::CBaseRequest& request, int callIndex, int resultCode) override;
     void HandleRequestAgain(const Msg::CBaseRequest& request) override;
     int SetHookState(bool onHook) override;
     void OnMakeCallTimeout(CPendingTask& task) override;
@@ -93,6 +108,8 @@ public:
     CH323CallMgr& GetCallMgr() { return m_callMgr; }
     CPendingTaskMgr& GetPendingTasks() { return m_pendingTasks; }
     const H323::CH323Config* GetConfig() const { return m_config; }
+    ICallControllerObserver* GetObserver() const { return m_observer; }
+    IStationCalls* GetStation() const { return m_pStationInfo; }
     int GetListenerId() const { return m_listener.GetListenerId(); }
     int m_nSecondCall = -1;
     int m_nOriginalRelatedCall = -1;

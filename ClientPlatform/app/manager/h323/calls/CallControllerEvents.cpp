@@ -98,6 +98,34 @@ int CCallController::GenerateIncomingCall(int button)
     return 0;
 }
 
+CH323Call* CCallController::CreateCall(int button, bool generateEvent)
+{
+    CH323Call* call = m_callMgr.CreateCall(button);
+    if (!call) {
+        Utils::Log()->LogError(kEventsLog, L"7708: CCallController::CreateCall: pCall == NULL\n");
+        return nullptr;
+    }
+    const int index = call->m_nCallIndex;
+    if (generateEvent) {
+        Msg::CSessionCreatedEvent created;
+        created.connectionId = index;
+        created.mediaTypeString = L"audio";
+        created.subject = L"auto-created session";
+        created.lineAppearance.Value().id = button;
+        if (m_pStationInfo && m_pStationInfo->IsBridgedAppearance(button)) {
+            created.lineAppearance.Value().owner.Set(m_pStationInfo->GetButtonAuxInfo(button));
+            created.remoteSession = true;
+        }
+        created.lineAppearance.SetPresent();
+        created.remoteAddress = m_callMgr.GetCallNumber(index);
+        created.remoteUserName = m_callMgr.GetCallName(index);
+        Broadcast(created);
+        GenerateSessionUpdatedEvent(index, -1, false);
+    }
+    Utils::Log()->LogInfo(kEventsLog, L"CallController::CreateCall: callIndex = %d, btnIndex = %d\n", index, button);
+    return call;
+}
+
 void CCallController::GenerateSessionUpdatedEvent(int callIndex, int conferenceId, bool alwaysSend)
 {
     Utils::Log()->LogDebug(kEventsLog, L"GenerateSessionUpdatedEvent(): entered, nCallIndex= %d. conferenceId=%d\n",

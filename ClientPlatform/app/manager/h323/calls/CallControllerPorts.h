@@ -25,6 +25,7 @@ namespace H323Control {
 
 class ICallChannelState;
 class ICallSequences;
+class IDLTXMsgReceiver;
 class IStationCalls;
 
 class IH323DialingRules {
@@ -54,6 +55,8 @@ struct CCallControllerPorts {
     IStationButtons* buttons = nullptr;
     ICallSequences* sequences = nullptr;
     ICallChannelState* channel = nullptr;
+    // The handling of the call server's downlink messages.
+    IDLTXMsgReceiver* downlink = nullptr;
     // The station's state lock (the signal manager's): the controller's and
     // the pending tasks' own threads take it for their whole work.
     com::qelto::sip::ZHSyncLock* stateLock = nullptr;

@@ -19,17 +19,22 @@ public:
     virtual void GenerateConferenceEndedEvent(int conferenceIndex) = 0;
 };
 
-// The protocol layers' state that removing the active conference reads: the
-// RAS client's TTS sockets and the call-signalling channel's call state (3
+// The protocol layers' state that the call control reads: the RAS client's
+// TTS sockets and TTS mode, and the call-signalling channel's call state (3
 // connected); the registration controller keeps whether the last active call
-// was a conference.
+// was a conference and starts an admission request when the station has
+// something to send while the channel is down.
 class ICallChannelState {
 public:
+    static constexpr int kChannelConnected = 3;
+
     virtual ~ICallChannelState() = default;
 
     virtual bool HasTTSSocket() const = 0;
+    virtual bool IsTTSMode() const = 0;
     virtual int GetCallSignallingState() const = 0;
     virtual void SetLastCallWasConference() = 0;
+    virtual void InitiateARQRequest() = 0;
 };
 
 } // namespace H323Control

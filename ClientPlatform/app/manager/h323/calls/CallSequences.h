@@ -35,8 +35,9 @@ public:
     virtual void DialCallFromDialpad(CPendingTask& task) = 0;
     virtual void DialAccessCode(int callIndex) = 0;
     virtual void DialButtonAccessCode(const Msg::CPressButtonRequest& request) = 0;
-    virtual void CWCFeature_Invoke(int button) = 0;
-    virtual void ComplexFeature_Invoke(const Msg::CFeatureInvocationRequest& request) = 0;
+    // A feature whose button lit (button -1: a call appearance lit).
+    virtual void CWCFeature_Invoke(const Msg::CFeatureInvocationRequest& request, int button) = 0;
+    virtual void ComplexFeature_Invoke(const Msg::CFeatureInvocationRequest& request, int button) = 0;
 
     // --- transfer ---
     virtual int Transfer_Timeout(const Msg::CTransferSessionRequest& request, int callIndex) = 0;

@@ -57,12 +57,12 @@ void CMissingCallSequences::DialButtonAccessCode(const Msg::CPressButtonRequest&
     MissingSequenceStep(L"DialButtonAccessCode");
 }
 
-void CMissingCallSequences::CWCFeature_Invoke(int)
+void CMissingCallSequences::CWCFeature_Invoke(const Msg::CFeatureInvocationRequest&, int)
 {
     MissingSequenceStep(L"CWCFeature_Invoke");
 }
 
-void CMissingCallSequences::ComplexFeature_Invoke(const Msg::CFeatureInvocationRequest&)
+void CMissingCallSequences::ComplexFeature_Invoke(const Msg::CFeatureInvocationRequest&, int)
 {
     MissingSequenceStep(L"ComplexFeature_Invoke");
 }

@@ -15,8 +15,8 @@ public:
     void DialCallFromDialpad(CPendingTask& task) override;
     void DialAccessCode(int callIndex) override;
     void DialButtonAccessCode(const Msg::CPressButtonRequest& request) override;
-    void CWCFeature_Invoke(int button) override;
-    void ComplexFeature_Invoke(const Msg::CFeatureInvocationRequest& request) override;
+    void CWCFeature_Invoke(const Msg::CFeatureInvocationRequest& request, int button) override;
+    void ComplexFeature_Invoke(const Msg::CFeatureInvocationRequest& request, int button) override;
     int Transfer_Timeout(const Msg::CTransferSessionRequest& request, int callIndex) override;
     int Transfer_DialConsultCall(const Msg::CTransferSessionRequest& request) override;
     int Transfer_ActivateConsultCall(const Msg::CTransferSessionRequest& request, int consultCall) override;

@@ -223,7 +223,7 @@ void CPendingTaskMgr::RemoveRelatedTasksRespond(int group)
         if (task.m_pRequest && m_controller) {
             const int type = task.m_pRequest->typeId;
             if (type == Msg::eMSG_CREATE_SESSION_REQUEST)
-                m_controller->RespondToRequest(*task.m_pRequest, 0);
+                m_controller->RespondToCreateSession(*task.m_pRequest, task.m_nCallIndex, 0);
             else if (type == Msg::eMSG_TRANSFER_SESSION_REQUEST || type == Msg::eMSG_MOVE_SESSION_TO_CONFERENCE_REQUEST)
                 m_controller->RespondToRequest(*task.m_pRequest, 51);
             else

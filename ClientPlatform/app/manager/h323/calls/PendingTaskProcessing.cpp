@@ -44,7 +44,7 @@ void CPendingTaskMgr::ProcessPendingTask(CPendingTask& task, bool failure)
     case Msg::eMSG_CREATE_SESSION_REQUEST:
         if (failure) {
             Utils::Log()->LogError(kProcessingLog, L"ProcessMakeCallTask: bFailureTrigger == true (8737)");
-            m_controller->RespondToRequest(request, kTaskFailed);
+            m_controller->RespondToCreateSession(request, task.m_nCallIndex, kTaskFailed);
         } else if (held) {
             sequences.MakeCall(static_cast<const Msg::CCreateSessionRequest&>(request));
         } else {
@@ -97,9 +97,9 @@ void CPendingTaskMgr::ProcessPendingTask(CPendingTask& task, bool failure)
     case Msg::eMSG_FEATURE_INVOCATION_REQUEST: {
         const auto& invocation = static_cast<const Msg::CFeatureInvocationRequest&>(request);
         if (invocation.feature.fnu == L"work-code")
-            sequences.CWCFeature_Invoke(task.button);
+            sequences.CWCFeature_Invoke(invocation, task.button);
         else
-            sequences.ComplexFeature_Invoke(invocation);
+            sequences.ComplexFeature_Invoke(invocation, task.button);
         return;
     }
     case Msg::eMSG_TRANSFER_SESSION_REQUEST:
@@ -179,7 +179,7 @@ void CPendingTaskMgr::ProcessTimerTask(CPendingTask& task)
     ICallSequences& sequences = m_controller->Sequences();
     switch (request.typeId) {
     case Msg::eMSG_CREATE_SESSION_REQUEST:
-        m_controller->RespondToRequest(request, failed ? kTaskFailed : kTaskSuccess);
+        m_controller->RespondToCreateSession(request, call, failed ? kTaskFailed : kTaskSuccess);
         if (!failed)
             sequences.DialAccessCode(call);
         return;

@@ -18,6 +18,8 @@ public:
 
     // The request's response with the result code and its text.
     virtual void RespondToRequest(const Msg::CBaseRequest& request, int resultCode) = 0;
+    // A create-session request's response, naming the call made for it.
+    virtual void RespondToCreateSession(const Msg::CBaseRequest& request, int callIndex, int resultCode) = 0;
     // The request handled anew (its call was held on the way).
     virtual void HandleRequestAgain(const Msg::CBaseRequest& request) = 0;
     // 0 success.

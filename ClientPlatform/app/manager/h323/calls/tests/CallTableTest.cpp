@@ -243,8 +243,10 @@ namespace {
 class CChannel : public ICallChannelState {
 public:
     bool HasTTSSocket() const override { return tts; }
+    bool IsTTSMode() const override { return tts; }
     int GetCallSignallingState() const override { return 3; }
     void SetLastCallWasConference() override { ++marked; }
+    void InitiateARQRequest() override {}
     bool tts = false;
     int marked = 0;
 };

@@ -24,6 +24,10 @@ public:
     {
         Note("respond " + std::to_string(request.typeId) + " " + std::to_string(code));
     }
+    void RespondToCreateSession(const Msg::CBaseRequest& request, int, int code) override
+    {
+        RespondToRequest(request, code);
+    }
     void HandleRequestAgain(const Msg::CBaseRequest& request) override
     {
         Note("again " + std::to_string(request.typeId));
@@ -49,8 +53,11 @@ public:
     void DialCallFromDialpad(Task&) override { Note("DialCallFromDialpad"); }
     void DialAccessCode(int call) override { Note("DialAccessCode", call); }
     void DialButtonAccessCode(const Msg::CPressButtonRequest&) override { Note("DialButtonAccessCode"); }
-    void CWCFeature_Invoke(int button) override { Note("CWCFeature_Invoke", button); }
-    void ComplexFeature_Invoke(const Msg::CFeatureInvocationRequest&) override { Note("ComplexFeature_Invoke"); }
+    void CWCFeature_Invoke(const Msg::CFeatureInvocationRequest&, int button) override
+    {
+        Note("CWCFeature_Invoke", button);
+    }
+    void ComplexFeature_Invoke(const Msg::CFeatureInvocationRequest&, int) override { Note("ComplexFeature_Invoke"); }
     int Transfer_Timeout(const Transfer&, int call) override { return Note("Transfer_Timeout", call); }
     int Transfer_DialConsultCall(const Transfer&) override { return Note("Transfer_DialConsultCall"); }
     int Transfer_ActivateConsultCall(const Transfer&, int call) override
