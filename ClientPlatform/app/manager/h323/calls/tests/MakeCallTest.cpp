@@ -125,4 +125,51 @@ TEST_F(MakeCallTest, AccessCodeDigitsFollowTheirPauses)
     EXPECT_TRUE(m_server.Failures().empty());
 }
 
+// Telecommuter mode with the service link down: the seized line also waits
+// for the link, one and a half new-call waits long, unless the number logs
+// the agent out and no telecommuter call is to reach the login.
+TEST_F(MakeCallTest, ATelecommuterCallWaitsForTheServiceLink)
+{
+    m_config.loginMode = 3;
+    CreateSession(L"2001");
+    Lamps({0xA6, 0x80, 0x2F, 0x0E, 0x80, 0x2F, 0x0F});
+    EXPECT_FALSE(TestThreads::WaitUntil([&] { return m_server.Uplink().size() > 1u; }, kNoMore));
+    Lamps({0xA3, 0x80, 0x18, 0x40}); // the service link is up
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return m_server.Uplink().size() == 9u; }));
+    EXPECT_TRUE(m_station->GetServiceLinkState());
+}
+
+TEST_F(MakeCallTest, TheTelecommuterWaitLastsOneAndAHalfNewCallWaits)
+{
+    CTimerManager& timers = GetMessageManager()->GetTimerManager();
+    m_config.loginMode = 3;
+    m_config.newCallWaitTimeoutMs = 1000;
+    timers.Stop();
+    CreateSession(L"2001");
+    for (int pass = 0; pass < 14; ++pass)
+        timers.RunPass();
+    EXPECT_EQ(nullptr, m_bus.Await<Msg::CCreateSessionResponse>(1, kNoMore));
+    timers.RunPass(); // 1,500 ms
+    auto timedOut = m_bus.Await<Msg::CCreateSessionResponse>(1, kWait);
+    timers.StartThread();
+    ASSERT_NE(nullptr, timedOut);
+    EXPECT_EQ(6u, timedOut->statusCode);
+    // The call goes right after the answer.
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return CallOn(kButtonA) == -1; }));
+}
+
+TEST_F(MakeCallTest, ALogoutCodeSkipsTheServiceLinkUnlessTelecommuterCallsReachTheLogin)
+{
+    SFeatureInfo logout;
+    logout.featureId = 94;
+    logout.accessCode = "*94";
+    ASSERT_TRUE(m_station->saveFEATURE(&logout));
+    m_config.loginMode = 3;
+    CreateSession(L"*94");
+    Lamps({0xA6, 0x80, 0x2F, 0x0E, 0x80, 0x2F, 0x0F});
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return m_server.Uplink().size() == 7u; }));
+    EXPECT_EQ(0, m_configuration.GetIntValue(CMakeCallSequences::kShouldBeLoggedOut, -1));
+    EXPECT_FALSE(m_log.Contains("OnRequestCreateSession(). Remote address= *94"));
+}
+
 } // namespace

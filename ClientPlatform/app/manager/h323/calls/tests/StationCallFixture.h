@@ -94,7 +94,12 @@ protected:
         m_control->Controller().OnMessageReceived(&request);
     }
     H323Control::CH323CallMgr& Calls() { return m_control->Controller().GetCallMgr(); }
-    int CallOn(int button) { return m_station->GetButtonCall(button); }
+    // The call on the button, read as the station's threads do.
+    int CallOn(int button)
+    {
+        ZH_LOCK_SCOPE(m_stateLock);
+        return m_station->GetButtonCall(button);
+    }
 
     LogCapture m_log;
     TempDir m_logs;

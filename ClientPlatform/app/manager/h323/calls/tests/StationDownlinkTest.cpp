@@ -1,6 +1,7 @@
 #include "manager/h323/calls/tests/StationCallFixture.h"
 
 #include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
 #include "message/FeatureAgentMessages.h"
 
 namespace {
@@ -57,6 +58,26 @@ TEST_F(StationDownlinkTest, ACallRingsIsAnsweredByLampsAndEnds)
     EXPECT_EQ(-1, CallOn(kButtonA));
     EXPECT_EQ(eCALLSTATE_FREE, Calls().GetCallState(call));
     EXPECT_TRUE(m_server.Failures().empty());
+}
+
+TEST_F(StationDownlinkTest, AnEndedLineTakesTheTasksOfItsGroupAlong)
+{
+    m_server.SendFrame(h323call::StationFrame({0xA6, 0x80, 0x2F, 0x0F, 0x80, 0x2F, 0x0E}));
+    ASSERT_TRUE(m_server.WaitIdle());
+    CPendingTask task;
+    task.m_pRequest = std::make_unique<Msg::CEndSessionRequest>();
+    task.button = kButtonA;
+    task.m_nTriggerState = TRIGGER_RED_ON;
+    task.relatedTaskId = 77;
+    {
+        ZH_LOCK_SCOPE(m_stateLock);
+        m_station->SetRelatedTaskID(kButtonA, 77);
+        ASSERT_TRUE(m_control->Controller().GetPendingTasks().Add(std::move(task), 60000));
+    }
+    m_server.SendFrame(h323call::StationFrame({0xA3, 0x80, 0x20, 0x0F}));
+    ASSERT_TRUE(m_server.WaitIdle());
+    EXPECT_EQ(-1, CallOn(kButtonA));
+    EXPECT_EQ(0, m_control->Controller().GetPendingTasks().GetCount());
 }
 
 TEST_F(StationDownlinkTest, ABrokenFlutterDeniesTheCallAndPressesRelease)
