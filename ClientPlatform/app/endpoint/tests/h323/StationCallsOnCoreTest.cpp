@@ -5,19 +5,17 @@
 // and the core's requests and events travel the real bus.
 #include "endpoint/IClientPlatform.h"
 
-#include "core/base/TextConversion.h"
-#include "endpoint/Endpoint.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/h323/H323Config.h"
 #include "manager/h323/calls/StationCallControl.h"
 #include "manager/h323/station/StationInfo.h"
-#include "manager/session/tests/FakeSessionNeighbours.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "media/wrtc/WRTCSound.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
 #include "testing/BusCapture.h"
+#include "testing/InProcessCore.h"
 #include "testing/LogCapture.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
@@ -58,25 +56,12 @@ TEST(StationCallsOnCoreTest, ACreateSessionRequestAndAnIncomingCallTravelTheCore
     ASSERT_EQ(mkdir((home.Path() + "/logs").c_str(), 0700), 0);
     TestBus::BusCapture bus;
     LogCapture log;
-    CEndpointExtensions extensions;
-    extensions.makeCCMPAdaptor = [](ISignalInterface*) {
-        return std::unique_ptr<Control::ICCMPAdaptor>(std::make_unique<CFakeCCMPAdaptor>());
-    };
-    CEndpoint::GetInstance()->SetExtensions(extensions);
+    InProcessCore::UseConferenceStandIn();
     WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
     const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     ASSERT_NE(audio, nullptr);
     IClientPlatform* core = IClientPlatform::GetInstance();
-    CStartupInfo info;
-    info.audioAdaptor = audio.get();
-    info.signaling = 2;
-    info.texts[CStartupInfo::TEXT_LOG_DIRECTORY] = Utils::MultiByteToWideString((home.Path() + "/logs/").c_str());
-    info.enableHistory = false;
-    info.enableCalendar = false;
-    info.enableOneTouchDial = false;
-    info.enableFavorites = false;
-    info.enablePersonalizeLabels = false;
-    ASSERT_TRUE(core->Initialize(info));
+    ASSERT_TRUE(core->Initialize(InProcessCore::StationStartupInfo(audio.get(), home.Path() + "/logs/")));
     ASSERT_TRUE(core->Start());
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return Started(bus); }, 60s));
 

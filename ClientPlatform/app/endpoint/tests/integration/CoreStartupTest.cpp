@@ -4,11 +4,9 @@
 // ends the managers in order within its bound and leaves no core thread
 // behind, and a stop after that saves nothing.
 #include "endpoint/IClientPlatform.h"
-#include "endpoint/tests/CoreTestStartup.h"
 
 #include "endpoint/ClientPlatform.h"
 #include "endpoint/Endpoint.h"
-#include "manager/session/tests/FakeSessionNeighbours.h"
 
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
@@ -23,6 +21,7 @@
 #include "message/LoginMessages.h"
 #include "testing/BaresipPeer.h"
 #include "testing/BusCapture.h"
+#include "testing/InProcessCore.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
 #include "testing/OsThreads.h"
@@ -110,20 +109,13 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     TestBus::BusCapture bus;
     LogCapture log;
 
-    // The CCMP adaptor is not built yet: the session tests' stand-in; the
-    // endpoint builds the conference factory itself.
-    CEndpointExtensions extensions;
-    extensions.makeCCMPAdaptor = [](ISignalInterface*) {
-        return std::unique_ptr<Control::ICCMPAdaptor>(std::make_unique<CFakeCCMPAdaptor>());
-    };
-    CEndpoint::GetInstance()->SetExtensions(extensions);
+    InProcessCore::UseConferenceStandIn();
     // The application's audio adaptor, shared with the core.
     WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
     const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     ASSERT_NE(audio, nullptr);
     IClientPlatform* core = IClientPlatform::GetInstance();
-    const CStartupInfo info = CoreTest::StartupInfo(audio.get(), 2, home.Path() + "/logs/");
-    ASSERT_TRUE(core->Initialize(info));
+    ASSERT_TRUE(core->Initialize(InProcessCore::StartupInfo(audio.get(), 2, home.Path() + "/logs/")));
     ASSERT_EQ(core->GetConfigurationManager(), Config::CConfigurationManager::GetInstance());
     const auto set = [](int32_t number, const std::string& value) {
         return Config::CConfigurationManager::GetInstance()->SetParameter(number, Wide(value), Config::eCONFIG_XML,
