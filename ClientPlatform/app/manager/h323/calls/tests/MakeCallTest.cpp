@@ -2,6 +2,7 @@
 
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
+#include "message/DeviceUiMessages.h"
 
 namespace {
 
@@ -170,6 +171,24 @@ TEST_F(MakeCallTest, ALogoutCodeSkipsTheServiceLinkUnlessTelecommuterCallsReachT
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return m_server.Uplink().size() == 7u; }));
     EXPECT_EQ(0, m_configuration.GetIntValue(CMakeCallSequences::kShouldBeLoggedOut, -1));
     EXPECT_FALSE(m_log.Contains("OnRequestCreateSession(). Remote address= *94"));
+}
+
+// Telecommuter mode without a call: a digit seizes a line and is dialled
+// once the line and the service link are up; the dial pad is not answered.
+TEST_F(MakeCallTest, ADigitWithoutACallStartsADialPadCall)
+{
+    m_config.loginMode = 3;
+    Msg::CPressButtonRequest digit;
+    digit.button.Add(24); // "5"
+    Deliver(digit);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return m_server.Uplink().size() == 1u; }));
+    EXPECT_EQ(h323call::Bytes({5, 0x38, 0, 0x60, 7}), m_server.Uplink()[0]);
+    Lamps({0xA6, 0x80, 0x2F, 0x0E, 0x80, 0x2F, 0x0F});
+    Lamps({0xA3, 0x80, 0x18, 0x40});
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return m_server.Uplink().size() == 3u; }));
+    EXPECT_EQ(h323call::Bytes({5, 0x38, 0, 0x7F, 5}), m_server.Uplink()[1]);
+    EXPECT_EQ(Utils::CStringW(L"5"), Calls().GetCallNumber(CallOn(kButtonA)));
+    EXPECT_EQ(nullptr, m_bus.Await<Msg::CPressButtonResponse>(1, kNoMore));
 }
 
 } // namespace

@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(TestConfig::LoadParameterTable(m_configuration));
         m_configuration.SetLogDirectory(Utils::NarrowToWide(m_logs.Path().c_str()));
         Utils::CArray<int> categories;
-        for (int category : {2, 7, 17, 20})
+        for (int category : {2, 7, 8, 17, 20})
             categories.Add(category);
         m_bus.SetCategories(categories);
         GetMessageManager()->AddMessageListener(&m_bus);

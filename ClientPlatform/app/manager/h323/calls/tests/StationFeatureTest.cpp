@@ -1,6 +1,8 @@
 #include "manager/h323/calls/tests/StationCallFixture.h"
 
+#include "core/data/ContactRecords.h"
 #include "message/FeatureAgentMessages.h"
+#include "message/SettingsMessages.h"
 
 namespace {
 
@@ -111,6 +113,32 @@ TEST_F(StationFeatureTest, TheSwitchHookAnswerByHookStateAndLoginMode)
         ASSERT_TRUE(TestThreads::WaitUntil([&] { return m_server.Uplink().size() > before; }));
         EXPECT_EQ(h323call::Bytes({5, 0x38, 0, 0x81, row.answer}), m_server.Uplink().back()) << row.hookState;
     }
+}
+
+TEST_F(StationFeatureTest, ButtonInfoListsTheAppearancesAndEveryFeature)
+{
+    m_control->Uplink().SendButtonInfo([](CContact& contact) {
+        if (contact.primary != L"4711")
+            return 55;
+        contact.firstName = L"Ola";
+        contact.lastName = L"Berg";
+        return 0;
+    });
+    auto capabilities = m_bus.Await<Msg::CCapabilitiesUpdatedEvent>(1, kWait);
+    ASSERT_NE(nullptr, capabilities);
+    ASSERT_EQ(3u, capabilities->lineAppearance.GetCount());
+    const CLineAppearance& bridged = *capabilities->lineAppearance.GetAt(2);
+    EXPECT_EQ(callstest::kBridgedButton, bridged.id);
+    EXPECT_EQ(Utils::CStringW(L"4711"), bridged.owner.Get());
+    EXPECT_EQ(Utils::CStringW(L"Ola Berg"), bridged.label.Get());
+    auto features = m_bus.Await<Msg::CFeatureListEvent>(1, kWait);
+    ASSERT_NE(nullptr, features);
+    EXPECT_EQ(Utils::CStringW(L"full"), features->list.state);
+    // "release" (a plain feature) and "aux-work" (one with digits).
+    ASSERT_EQ(2u, features->list.feature.GetCount());
+    EXPECT_EQ(Utils::CStringW(L"basic"), features->list.feature.GetAt(0)->type);
+    EXPECT_EQ(1u, features->list.feature.GetAt(0)->requiredAttributeList.GetCount());
+    EXPECT_EQ(Utils::CStringW(L"complex"), features->list.feature.GetAt(1)->type);
 }
 
 } // namespace
