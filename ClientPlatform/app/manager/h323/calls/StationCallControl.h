@@ -2,11 +2,11 @@
 // CStationCallControl: the call controller of the H.323 button station with
 // what it works through, put together over one station model and DLTX
 // processor: the station model's call queries, the uplink (buttons, digits,
-// hook), the downlink handling and the call sequences (making calls; the
-// others as `next` gives them). The controller is the processor's receiver.
+// hook), the downlink handling and the call sequences (making calls, the
+// session requests; the others as `next` gives them). The controller is the processor's receiver.
 #include "manager/h323/calls/CallController.h"
 #include "manager/h323/calls/MakeCallSequences.h"
-#include "manager/h323/calls/MissingCallSequences.h"
+#include "manager/h323/calls/SessionRequestSequences.h"
 #include "manager/h323/calls/StationCallsAdaptor.h"
 #include "manager/h323/calls/StationDownlink.h"
 #include "manager/h323/calls/StationUplink.h"
@@ -22,7 +22,8 @@ struct CStationCallLinks {
     IH323DialingRules* dialingRules = nullptr;
     std::function<int(CContact&)> contactFromExtension;
     CMakeCallSequences::PlayTone playTone;
-    // The session and conference sequences; none: each logs and ends.
+    // The sequences beyond making calls; none: the session requests built
+    // here, the others logged and ended.
     ICallSequences* next = nullptr;
 };
 
@@ -41,9 +42,9 @@ private:
     CCallControllerPorts Ports(const CStationCallLinks& links);
 
     CStationCallsAdaptor m_stationCalls;
-    CMissingCallSequences m_missing;
     CStationUplink m_uplink;
     CStationDownlink m_downlink;
+    CSessionRequestSequences m_sessions;
     CMakeCallSequences m_sequences;
     // Last: destroyed first, so its threads end before what they use.
     CCallController m_controller;

@@ -1,0 +1,185 @@
+#include "manager/h323/calls/SessionRequestSequences.h"
+
+#include "core/base/LogCategories.h"
+#include "core/base/Logger.h"
+#include "manager/h323/H323Config.h"
+#include "manager/h323/calls/CallController.h"
+#include "manager/h323/calls/MakeCallSequences.h"
+#include "manager/h323/calls/StationUplink.h"
+#include "manager/h323/station/StationInfo.h"
+#include "manager/message/CoreMsgManager.h"
+#include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
+#include "message/FeatureAgentMessages.h"
+#include "message/MessageTypeIds.h"
+
+namespace H323Control {
+namespace {
+
+constexpr int kSessionLog = Utils::LOG_CAT_SESSION;
+constexpr int kSessionInvalidCall = 14;
+constexpr int kSessionNoButton = 23;
+constexpr int kSessionNotSupported = 5;
+
+} // namespace
+
+CSessionRequestSequences::CSessionRequestSequences(CStationInfo& station, CStationUplink& uplink,
+                                                   CMakeCallSequences& making)
+    : m_station(station), m_uplink(uplink), m_making(making)
+{
+}
+
+void CSessionRequestSequences::HandleSessionRequest(const Msg::CBaseRequest& request)
+{
+    switch (request.typeId) {
+    case Msg::eMSG_ACCEPT_SESSION_REQUEST:
+        OnRequestAcceptSession(static_cast<const Msg::CAcceptSessionRequest&>(request));
+        return;
+    case Msg::eMSG_HOLD_SESSION_REQUEST:
+        OnRequestHoldSession(static_cast<const Msg::CHoldSessionRequest&>(request));
+        return;
+    case Msg::eMSG_UNHOLD_SESSION_REQUEST:
+        OnRequestUnholdSession(static_cast<const Msg::CUnholdSessionRequest&>(request));
+        return;
+    case Msg::eMSG_DENY_SESSION_REQUEST:
+        OnRequestDenySession(static_cast<const Msg::CDenySessionRequest&>(request));
+        return;
+    default:
+        CMissingCallSequences::HandleSessionRequest(request);
+    }
+}
+
+bool CSessionRequestSequences::PressAndWait(int callIndex, const Msg::CBaseRequest& request, bool withRed,
+                                            int timeoutMs)
+{
+    const int button = m_controller->GetCallMgr().GetCallButton(callIndex);
+    if (m_uplink.PressButton(button) != 0)
+        return false;
+    CPendingTask task;
+    task.m_nCallIndex = callIndex;
+    task.m_pRequest.reset(static_cast<Msg::CBaseRequest*>(request.Clone()));
+    task.button = button;
+    task.m_nTriggerState = TRIGGER_GREEN_ON | (withRed ? TRIGGER_RED_ON : 0);
+    return m_controller->GetPendingTasks().Add(std::move(task), static_cast<unsigned>(timeoutMs));
+}
+
+void CSessionRequestSequences::OnRequestAcceptSession(const Msg::CAcceptSessionRequest& request)
+{
+    Utils::CLogger* log = Utils::Log();
+    const int call = request.connectionId;
+    log->LogInfo(kSessionLog, L"OnRequestAcceptSession(). Session id= %d.\n", call);
+    if (!m_controller->IsRegistered())
+        return;
+    CH323CallMgr& calls = m_controller->GetCallMgr();
+    if (call < 0 || call >= kMaxCalls) {
+        log->LogError(kSessionLog, L"OnRequestAcceptSession: Invalid input parameter nCallIndex=%d\n", call);
+        m_controller->RespondToRequest(request, kSessionInvalidCall);
+        return;
+    }
+    const int button = calls.GetCallButton(call);
+    if (button == -1) {
+        log->LogError(kSessionLog, L"OnRequestAcceptSession: Unable to locate the button for the call %d\n", call);
+        m_controller->RespondToRequest(request, kSessionNoButton);
+        return;
+    }
+    const int active = calls.GetActiveCall();
+    if (active != -1 && active != call) {
+        // The active call is held first; the accept runs again after its wink.
+        if (m_making.HoldCall(active, request) != 0)
+            m_controller->RespondToRequest(request, 1);
+        return;
+    }
+    if (m_uplink.PressButton(button) != 0) {
+        log->LogError(kSessionLog, L"OnRequestAcceptSession: Failed to press button %d for the call %d\n", button,
+                      call);
+        m_controller->RespondToRequest(request, 1);
+        return;
+    }
+    CPendingTask task;
+    task.m_nCallIndex = call;
+    task.m_pRequest.reset(static_cast<Msg::CBaseRequest*>(request.Clone()));
+    task.button = button;
+    task.m_nTriggerState = TRIGGER_GREEN_ON;
+    if (!m_controller->GetPendingTasks().Add(
+            std::move(task), static_cast<unsigned>(m_controller->GetConfig()->activateCallWaitTimeoutMs)))
+        log->LogError(kSessionLog, L"OnRequestAcceptSession: failed to add pending task for the call %d\n", call);
+}
+
+void CSessionRequestSequences::OnRequestHoldSession(const Msg::CHoldSessionRequest& request)
+{
+    Utils::Log()->LogInfo(kSessionLog, L"OnRequestHoldSession(). Session id= %d\n", request.connectionId);
+    const int result = m_making.HoldCall(request.connectionId, request);
+    if (result != 0)
+        m_controller->RespondToRequest(request, result);
+}
+
+void CSessionRequestSequences::OnRequestUnholdSession(const Msg::CUnholdSessionRequest& request)
+{
+    Utils::CLogger* log = Utils::Log();
+    const int call = request.connectionId;
+    log->LogInfo(kSessionLog, L"OnRequestUnholdSession(). Session id= %d\n", call);
+    CH323CallMgr& calls = m_controller->GetCallMgr();
+    if (call < 0 || call >= kMaxCalls) {
+        log->LogError(kSessionLog, L"UnholdCall: Invalid input parameter nCallIndex=%d\n", call);
+        m_controller->RespondToRequest(request, kSessionInvalidCall);
+        return;
+    }
+    if (calls.GetCallState(call) == eCALLSTATE_FREE || calls.GetCallButton(call) == -1) {
+        log->LogError(kSessionLog, L"UnholdCall: Unable to locate button for call nCallIndex=%d\n", call);
+        m_controller->RespondToRequest(request, kSessionNoButton);
+        return;
+    }
+    const int active = calls.GetActiveCall();
+    if (active != -1 && active != call) {
+        const int held = m_making.HoldCall(active, request);
+        if (held != 0) {
+            log->LogError(kSessionLog,
+                          L"OnRequestUnholdSession: failed to hold... calling GenerateUnholdSessionResponse\n");
+            m_controller->RespondToRequest(request, held);
+        }
+        return;
+    }
+    ActivateCall(call, request);
+}
+
+void CSessionRequestSequences::ActivateCall(int callIndex, const Msg::CBaseRequest& request)
+{
+    const int button = m_controller->GetCallMgr().GetCallButton(callIndex);
+    if (button == -1) {
+        Utils::Log()->LogError(kSessionLog, L"ActivateCall: cannot find button for call %d\n", callIndex);
+        return;
+    }
+    const bool bridged = m_station.IsBridgedAppearance(button);
+    if (!PressAndWait(callIndex, request, bridged, m_controller->GetConfig()->activateCallWaitTimeoutMs)) {
+        Utils::Log()->LogError(kSessionLog, L"ActivateCall: Unable to Press button %d for nCallIndex=%d\n", button,
+                               callIndex);
+        m_controller->RespondToRequest(request, kSessionNoButton);
+    }
+}
+
+void CSessionRequestSequences::OnRequestDenySession(const Msg::CDenySessionRequest& request)
+{
+    Utils::CLogger* log = Utils::Log();
+    log->LogInfo(kSessionLog, L"OnRequestDenySession(). Session id= %d. Denial Code= %d.\n", request.connectionId,
+                 request.denialCode);
+    if (request.denialCode != 0) {
+        log->LogError(kSessionLog, L"OnRequestDenySession(): DenialCode: %d not implemented.\n", request.denialCode);
+        m_controller->RespondToRequest(request, kSessionNotSupported);
+        return;
+    }
+    const int state = m_controller->GetCallMgr().GetCallState(request.connectionId);
+    if (state == eCALLSTATE_ALERTING || state == eCALLSTATE_ALERTING_BRIDGED) {
+        Msg::CAlerterUpdateEvent silent;
+        silent.RingerState = 8;
+        silent.continuous = true;
+        GetMessageManager()->SendMessage(&silent, 0);
+        m_controller->RespondToRequest(request, 0);
+        Msg::CSessionDeniedEvent denied;
+        denied.connectionId = request.connectionId;
+        denied.denialCode = 0;
+        GetMessageManager()->SendMessage(&denied, 0);
+    }
+    log->LogDebug(kSessionLog, L"OnRequestDenySession(): Incoming session is being ignored.\n");
+}
+
+} // namespace H323Control

@@ -1,0 +1,50 @@
+#pragma once
+// CSessionRequestSequences: the core's requests on existing calls that the
+// button station answers with presses and lamp waits: accept (holding the
+// active call first), hold, unhold (holding the active call first, then
+// activating the wanted one) and deny. The sequences not built here (end,
+// join, transfer, conference) log and end as CMissingCallSequences does.
+//
+// Runs under the station's state lock.
+#include "manager/h323/calls/MissingCallSequences.h"
+
+namespace Msg {
+class CAcceptSessionRequest;
+class CDenySessionRequest;
+class CHoldSessionRequest;
+class CUnholdSessionRequest;
+} // namespace Msg
+
+namespace H323Control {
+
+class CCallController;
+class CMakeCallSequences;
+class CStationInfo;
+class CStationUplink;
+
+class CSessionRequestSequences : public CMissingCallSequences {
+public:
+    CSessionRequestSequences(CStationInfo& station, CStationUplink& uplink, CMakeCallSequences& making);
+    void Attach(CCallController& controller) { m_controller = &controller; }
+
+    void HandleSessionRequest(const Msg::CBaseRequest& request) override;
+    // The unhold request's call pressed and waited for (its hold done).
+    void ActivateCall(int callIndex, const Msg::CBaseRequest& request) override;
+
+    void OnRequestAcceptSession(const Msg::CAcceptSessionRequest& request);
+    void OnRequestHoldSession(const Msg::CHoldSessionRequest& request);
+    void OnRequestUnholdSession(const Msg::CUnholdSessionRequest& request);
+    void OnRequestDenySession(const Msg::CDenySessionRequest& request);
+
+private:
+    // Presses the call's button and waits for its green lamp (and red for
+    // a bridged appearance); false when the press or the queue failed.
+    bool PressAndWait(int callIndex, const Msg::CBaseRequest& request, bool withRed, int timeoutMs);
+
+    CStationInfo& m_station;
+    CStationUplink& m_uplink;
+    CMakeCallSequences& m_making;
+    CCallController* m_controller = nullptr;
+};
+
+} // namespace H323Control
