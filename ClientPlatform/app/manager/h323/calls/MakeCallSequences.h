@@ -50,6 +50,7 @@ public:
     // Presses hold and waits for the call's wink: 0, 1 or 23.
     int HoldCall(int callIndex, const Msg::CBaseRequest& request);
     const Utils::CStringW& GetLastDialedNumber() const { return m_lastDialed; }
+    void ClearDialpadBuffer() { m_dialpadBuffer = Utils::CStringW(); }
 
     void HandleSessionRequest(const Msg::CBaseRequest& request) override;
     void ActivateCall(int callIndex, const Msg::CBaseRequest& request) override;

@@ -5,6 +5,7 @@
 #include "manager/h323/H323Config.h"
 #include "manager/h323/calls/CallController.h"
 #include "manager/h323/calls/MakeCallSequences.h"
+#include "manager/h323/calls/StationFeatures.h"
 #include "manager/h323/calls/StationUplink.h"
 #include "manager/h323/station/StationInfo.h"
 #include "manager/message/CoreMsgManager.h"
@@ -20,6 +21,9 @@ constexpr int kSessionLog = Utils::LOG_CAT_SESSION;
 constexpr int kSessionInvalidCall = 14;
 constexpr int kSessionNoButton = 23;
 constexpr int kSessionNotSupported = 5;
+constexpr int kSessionNotActive = 9;
+constexpr int kSessionInternalError = 25;
+constexpr int kSessionEventsLog = Utils::LOG_CAT_H323EVENTS;
 
 } // namespace
 
@@ -43,6 +47,9 @@ void CSessionRequestSequences::HandleSessionRequest(const Msg::CBaseRequest& req
         return;
     case Msg::eMSG_DENY_SESSION_REQUEST:
         OnRequestDenySession(static_cast<const Msg::CDenySessionRequest&>(request));
+        return;
+    case Msg::eMSG_END_SESSION_REQUEST:
+        OnRequestEndSession(static_cast<const Msg::CEndSessionRequest&>(request));
         return;
     default:
         CMissingCallSequences::HandleSessionRequest(request);
@@ -180,6 +187,98 @@ void CSessionRequestSequences::OnRequestDenySession(const Msg::CDenySessionReque
         GetMessageManager()->SendMessage(&denied, 0);
     }
     log->LogDebug(kSessionLog, L"OnRequestDenySession(): Incoming session is being ignored.\n");
+}
+
+void CSessionRequestSequences::OnRequestEndSession(const Msg::CEndSessionRequest& request)
+{
+    Utils::CLogger* log = Utils::Log();
+    const int release = FindReleaseButton(m_station);
+    if (m_uplink.IsAutoAnswer() && release != -1) {
+        // An auto-answering station hangs up with its release button.
+        if (m_uplink.IsTTSMode()) {
+            log->LogError(kSessionLog, L"OnRequestEndSession: ending a TTS call is the registration controller's\n");
+            return;
+        }
+        if (request.isTransferredCall)
+            m_uplink.PressButton(FIXED_BUTTON_DROP);
+        m_uplink.PressButton(release);
+        m_controller->RespondToRequest(request, 0);
+        return;
+    }
+    const int call = request.connectionId;
+    log->LogInfo(kSessionLog, L"OnRequestEndSession(). session= %d.\n", call);
+    if (call == -1) {
+        log->LogError(kSessionLog, L"OnRequestEndSession: connection id is not specified (%d)\n", call);
+        m_controller->RespondToRequest(request, kSessionInvalidCall);
+        return;
+    }
+    CH323CallMgr& calls = m_controller->GetCallMgr();
+    const int state = calls.GetCallState(call);
+    if (state == eCALLSTATE_FREE) {
+        log->LogInfo(kSessionLog,
+                     L"OnRequestEndSession: the call %d does not exist in backend. Just return success for now.\n",
+                     call);
+        m_controller->RespondToRequest(request, 0);
+        return;
+    }
+    if (state == eCALLSTATE_IDLE) {
+        log->LogInfo(kSessionLog, L"OnRequestEndSession: the call %d is in idle state. Just return success for now.\n",
+                     call);
+        m_controller->RespondToRequest(request, 0);
+        calls.RemoveCall(call);
+        return;
+    }
+    if (call != calls.GetActiveCall()) {
+        log->LogError(kSessionLog, L"OnRequestEndSession: this call %d is not active call %d. Cannot hangup for now\n",
+                      call, calls.GetActiveCall());
+        m_controller->RespondToRequest(request, kSessionNotActive);
+        return;
+    }
+    const int button = calls.GetCallButton(call);
+    if (button == -1) {
+        log->LogError(kSessionLog, L"OnRequestEndSession: button index invalid\n");
+        m_controller->RespondToRequest(request, kSessionInternalError);
+        return;
+    }
+    CPendingTaskMgr& tasks = m_controller->GetPendingTasks();
+    if (m_station.GetRelatedTaskID(button) != -1)
+        tasks.RemoveRelatedTasksRespond(m_station.GetRelatedTaskID(button));
+    if (request.isTransferredCall) {
+        m_uplink.PressButton(FIXED_BUTTON_DROP);
+        m_uplink.PressButton(release);
+    }
+    m_controller->SetHookState(true);
+    if (state == eCALLSTATE_DIALING)
+        m_making.ClearDialpadBuffer();
+    // Red off and green off, in one group: the first that comes answers.
+    const unsigned timeout = static_cast<unsigned>(m_controller->GetConfig()->callEndWaitTimeoutMs);
+    CPendingTask redOff;
+    const int group = redOff.taskId;
+    redOff.m_nCallIndex = call;
+    redOff.m_pRequest.reset(static_cast<Msg::CBaseRequest*>(request.Clone()));
+    redOff.button = button;
+    redOff.m_nTriggerState = TRIGGER_RED_OFF;
+    redOff.relatedTaskId = group;
+    if (!tasks.Add(std::move(redOff), timeout)) {
+        log->LogError(kSessionLog, L"OnRequestEndSession: failed to add pending task. internal error\n");
+        m_controller->RespondToRequest(request, 0);
+        return;
+    }
+    CPendingTask greenOff;
+    greenOff.m_nCallIndex = call;
+    greenOff.m_pRequest.reset(static_cast<Msg::CBaseRequest*>(request.Clone()));
+    greenOff.button = button;
+    greenOff.m_nTriggerState = TRIGGER_GREEN_OFF;
+    greenOff.relatedTaskId = group;
+    if (!tasks.Add(std::move(greenOff), timeout)) {
+        log->LogError(kSessionLog, L"OnRequestEndSession: failed to add pending task. internal error\n");
+        tasks.RemoveRelatedTasks(group, -1);
+        m_controller->RespondToRequest(request, 0);
+        return;
+    }
+    const Utils::CStringW& dialled = m_making.GetLastDialedNumber();
+    log->LogInfo(kSessionEventsLog, L"Call terminated to %s", dialled.GetString());
+    log->LogError(kSessionEventsLog, L"Call terminated to %s\n", dialled.GetString());
 }
 
 } // namespace H323Control

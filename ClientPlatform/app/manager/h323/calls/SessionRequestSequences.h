@@ -2,8 +2,9 @@
 // CSessionRequestSequences: the core's requests on existing calls that the
 // button station answers with presses and lamp waits: accept (holding the
 // active call first), hold, unhold (holding the active call first, then
-// activating the wanted one) and deny. The sequences not built here (end,
-// join, transfer, conference) log and end as CMissingCallSequences does.
+// activating the wanted one), deny and end (on hook, then both lamps off).
+// The sequences not built here (join, transfer, conference) log and end as
+// CMissingCallSequences does.
 //
 // Runs under the station's state lock.
 #include "manager/h323/calls/MissingCallSequences.h"
@@ -11,6 +12,7 @@
 namespace Msg {
 class CAcceptSessionRequest;
 class CDenySessionRequest;
+class CEndSessionRequest;
 class CHoldSessionRequest;
 class CUnholdSessionRequest;
 } // namespace Msg
@@ -35,6 +37,7 @@ public:
     void OnRequestHoldSession(const Msg::CHoldSessionRequest& request);
     void OnRequestUnholdSession(const Msg::CUnholdSessionRequest& request);
     void OnRequestDenySession(const Msg::CDenySessionRequest& request);
+    void OnRequestEndSession(const Msg::CEndSessionRequest& request);
 
 private:
     // Presses the call's button and waits for its green lamp (and red for

@@ -332,7 +332,7 @@ int CStationDownlink::ProcessGreenLampUpdate(const CLampUpdate& lamp, int index)
             return -1;
         }
         calls.SetCallState(call, eCALLSTATE_DENIED);
-        const int release = FindReleaseButton();
+        const int release = FindReleaseButton(m_station);
         if (release != -1 && m_uplink.PressButton(release) == 0)
             log->LogInfo(kDownlinkLog, L"The call was dropped successfully");
         else
@@ -385,16 +385,6 @@ void CStationDownlink::BroadcastFeature(int index, const Utils::CStringW& state,
     event.list.feature.Add(feature);
     event.list.state = L"partial";
     BroadcastEvent(event);
-}
-
-int CStationDownlink::FindReleaseButton()
-{
-    for (int index = FIXED_BUTTON_BOGUS; index < m_station.GetButtonCount(); ++index) {
-        const CH323Button& button = *m_station.GetButton(index);
-        if (button.buttonClass == BUTTON_CLASS_FEATURE && button.label == L"release")
-            return index;
-    }
-    return -1;
 }
 
 } // namespace H323Control

@@ -44,7 +44,6 @@ public:
     // The module and number of the button a call-appearance letter names on
     // the station's phone type; -1 when the letter names none.
     int MapLetterToPhone(wchar_t letter, int& module, int& number);
-    int FindReleaseButton();
 
 private:
     int ProcessMessageWaitingLamp(const CLampUpdate& lamp);

@@ -1,6 +1,7 @@
 #include "manager/h323/calls/StationFeatures.h"
 
 #include "core/data/FeatureRecords.h"
+#include "manager/h323/station/StationInfo.h"
 #include "manager/h323/station/StationTypes.h"
 #include "message/FeatureAgentMessages.h"
 
@@ -42,6 +43,16 @@ Utils::CStringW FeatureAttributeValue(const Msg::CFeatureInvocationRequest& requ
             return attribute->value.Get();
     }
     return {};
+}
+
+int FindReleaseButton(CStationInfo& station)
+{
+    for (int index = FIXED_BUTTON_BOGUS; index < station.GetButtonCount(); ++index) {
+        const CH323Button& button = *station.GetButton(index);
+        if (button.buttonClass == BUTTON_CLASS_FEATURE && button.label == L"release")
+            return index;
+    }
+    return -1;
 }
 
 Utils::CStringW GetFeatureLabel(const CH323Button& button)

@@ -12,6 +12,10 @@ class CFeatureInvocationRequest;
 namespace H323Control {
 
 struct CH323Button;
+class CStationInfo;
+
+// The station's "release" feature button; -1 when it has none.
+int FindReleaseButton(CStationInfo& station);
 
 // The label the agent sees on a button: its second label, else its key
 // word and aux info; a long message-waiting label names the mailbox.

@@ -39,6 +39,11 @@ int CStationUplink::DigitPressCode(wchar_t digit)
     return static_cast<int>(digit) - L'0';
 }
 
+bool CStationUplink::IsAutoAnswer() const
+{
+    return m_config.GetIntValue(kEnableAutoAnswerSupport, 0) == 1;
+}
+
 bool CStationUplink::IsChannelConnected(bool admitFirst)
 {
     // Without a channel to ask, the processor's transport decides.
@@ -107,9 +112,9 @@ int CStationUplink::SetHookState(bool onHook)
     const int wanted = onHook ? HOOK_ON : HOOK_OFF;
     // In TTS mode the call server opened the channel and learns the hook
     // state again each time.
-    if (!(m_channel && m_channel->IsTTSMode()) && m_station.hookState == wanted)
+    if (!IsTTSMode() && m_station.hookState == wanted)
         return 0;
-    if (onHook && m_config.GetIntValue(kEnableAutoAnswerSupport, 0) == 1)
+    if (onHook && IsAutoAnswer())
         return 0;
     const bool sharedControl = m_controller->GetLoginMode() == kUplinkSharedControlMode;
     auto change = std::make_unique<CHookStateChange>();

@@ -9,6 +9,7 @@
 // Runs on the threads that hold the station's state lock (the controller's
 // and the signal manager's listeners, the downlink, the pending tasks).
 #include "manager/h323/calls/CallControllerPorts.h"
+#include "manager/h323/calls/CallEvents.h"
 
 #include <memory>
 
@@ -22,7 +23,6 @@ class CCallController;
 class CDLTXMessage;
 class CDLTXMsgProcessor;
 class CStationInfo;
-class ICallChannelState;
 
 class CStationUplink : public IStationButtons {
 public:
@@ -45,6 +45,10 @@ public:
     // The call and bridged appearances, then the whole feature list, as
     // events to the core.
     void SendButtonInfo(const std::function<int(CContact&)>& contactFromExtension);
+
+    // Going on hook is not sent (EnableAutoAnswerSupport).
+    bool IsAutoAnswer() const;
+    bool IsTTSMode() const { return m_channel && m_channel->IsTTSMode(); }
 
     // The press code of a digit character; its release code is 128 higher.
     static int DigitPressCode(wchar_t digit);

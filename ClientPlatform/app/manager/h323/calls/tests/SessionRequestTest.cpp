@@ -10,7 +10,7 @@ using callstest::kBridgedButton;
 using callstest::kButtonA;
 using callstest::kButtonB;
 
-enum class eSessionKind { Accept, Hold, Unhold, Deny };
+enum class eSessionKind { Accept, Hold, Unhold, Deny, End };
 
 // Each request on the call of a button (or an index of its own) after the
 // script's lamps, with the answer it gets; a second pause in the script is
@@ -33,6 +33,10 @@ const SSessionRow kSessionRows[] = {
     {"unhold of a bridged call", "unhold-bridged.script", eSessionKind::Unhold, kBridgedButton, 0, 0, 0},
     {"deny with a code", "ringing.script", eSessionKind::Deny, kButtonA, 0, 3, 5},
     {"deny a ringing call", "ringing.script", eSessionKind::Deny, kButtonA, 0, 0, 0},
+    {"end the active call", "end-active-call.script", eSessionKind::End, kButtonA, 0, 0, 0},
+    {"end a call that is not the active one", "two-calls.script", eSessionKind::End, kButtonB, 0, 0, 9},
+    {"end an unknown call", "ringing.script", eSessionKind::End, -1, 100, 0, 0},
+    {"end without a connection", "ringing.script", eSessionKind::End, -1, -1, 0, 14},
 };
 
 class SessionRequestTest : public callstest::StationCallFixture, public ::testing::WithParamInterface<SSessionRow> {
@@ -68,9 +72,13 @@ TEST_P(SessionRequestTest, TheRequestIsPressedWaitedForAndAnswered)
     case eSessionKind::Deny:
         Send<Msg::CDenySessionRequest>(connection, row.denialCode);
         break;
+    case eSessionKind::End:
+        m_station->hookState = HOOK_OFF;
+        Send<Msg::CEndSessionRequest>(connection);
+        break;
     }
     ASSERT_TRUE(m_server.WaitIdle());
-    if (!m_server.Done()) {
+    if (!m_server.Done() && row.answer == 0) {
         // Half the lamps came: no answer yet.
         EXPECT_EQ(nullptr, m_bus.Await<Msg::CBaseResponse>(1, kNoMore));
         m_server.Continue();
@@ -79,6 +87,7 @@ TEST_P(SessionRequestTest, TheRequestIsPressedWaitedForAndAnswered)
     ASSERT_NE(nullptr, answer);
     EXPECT_EQ(row.answer, answer->statusCode);
     EXPECT_EQ(42u, answer->requestId);
+    EXPECT_EQ(nullptr, m_bus.Await<Msg::CBaseResponse>(2, kNoMore)) << "answered once";
     EXPECT_TRUE(m_server.Failures().empty());
     if (row.kind == eSessionKind::Deny && row.answer == 0) {
         auto denied = m_bus.Await<Msg::CSessionDeniedEvent>(1, kWait);
@@ -87,6 +96,11 @@ TEST_P(SessionRequestTest, TheRequestIsPressedWaitedForAndAnswered)
     }
     if (row.kind == eSessionKind::Accept && row.answer == 0)
         EXPECT_EQ(eCALLSTATE_HELD, Calls().GetCallState(CallOn(kButtonA)));
+    if (row.kind == eSessionKind::End && row.answer == 0 && row.button != -1)
+        EXPECT_TRUE(TestThreads::WaitUntil([&] { return CallOn(row.button) == -1; }));
+    // Nothing was pressed for a request refused at once.
+    if (row.answer != 0)
+        EXPECT_TRUE(m_server.Uplink().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, SessionRequestTest, ::testing::ValuesIn(kSessionRows),
