@@ -39,6 +39,9 @@ void CSessionRequestSequences::HandleSessionRequest(const Msg::CBaseRequest& req
     case Msg::eMSG_ACCEPT_SESSION_REQUEST:
         OnRequestAcceptSession(static_cast<const Msg::CAcceptSessionRequest&>(request));
         return;
+    case Msg::eMSG_JOIN_SESSION_REQUEST:
+        OnRequestJoinSession(static_cast<const Msg::CJoinSessionRequest&>(request));
+        return;
     case Msg::eMSG_HOLD_SESSION_REQUEST:
         OnRequestHoldSession(static_cast<const Msg::CHoldSessionRequest&>(request));
         return;
@@ -72,33 +75,42 @@ bool CSessionRequestSequences::PressAndWait(int callIndex, const Msg::CBaseReque
 
 void CSessionRequestSequences::OnRequestAcceptSession(const Msg::CAcceptSessionRequest& request)
 {
+    Utils::Log()->LogInfo(kSessionLog, L"OnRequestAcceptSession(). Session id= %d.\n", request.connectionId);
+    if (m_controller->IsRegistered())
+        TakeCall(request, request.connectionId, false);
+}
+
+void CSessionRequestSequences::OnRequestJoinSession(const Msg::CJoinSessionRequest& request)
+{
+    Utils::Log()->LogInfo(kSessionLog, L"OnRequestJoinSession(). Session id= %d.\n", request.connectionId);
+    TakeCall(request, request.connectionId, true);
+}
+
+void CSessionRequestSequences::TakeCall(const Msg::CBaseRequest& request, int call, bool join)
+{
     Utils::CLogger* log = Utils::Log();
-    const int call = request.connectionId;
-    log->LogInfo(kSessionLog, L"OnRequestAcceptSession(). Session id= %d.\n", call);
-    if (!m_controller->IsRegistered())
-        return;
+    const wchar_t* const name = join ? L"OnRequestJoinSession" : L"OnRequestAcceptSession";
     CH323CallMgr& calls = m_controller->GetCallMgr();
     if (call < 0 || call >= kMaxCalls) {
-        log->LogError(kSessionLog, L"OnRequestAcceptSession: Invalid input parameter nCallIndex=%d\n", call);
+        log->LogError(kSessionLog, L"%s: Invalid input parameter nCallIndex=%d\n", name, call);
         m_controller->RespondToRequest(request, kSessionInvalidCall);
         return;
     }
     const int button = calls.GetCallButton(call);
     if (button == -1) {
-        log->LogError(kSessionLog, L"OnRequestAcceptSession: Unable to locate the button for the call %d\n", call);
+        log->LogError(kSessionLog, L"%s: Unable to locate the button for the call %d\n", name, call);
         m_controller->RespondToRequest(request, kSessionNoButton);
         return;
     }
     const int active = calls.GetActiveCall();
     if (active != -1 && active != call) {
-        // The active call is held first; the accept runs again after its wink.
+        // The active call is held first; the request runs again after its wink.
         if (m_making.HoldCall(active, request) != 0)
             m_controller->RespondToRequest(request, 1);
         return;
     }
     if (m_uplink.PressButton(button) != 0) {
-        log->LogError(kSessionLog, L"OnRequestAcceptSession: Failed to press button %d for the call %d\n", button,
-                      call);
+        log->LogError(kSessionLog, L"%s: Failed to press button %d for the call %d\n", name, button, call);
         m_controller->RespondToRequest(request, 1);
         return;
     }
@@ -106,10 +118,14 @@ void CSessionRequestSequences::OnRequestAcceptSession(const Msg::CAcceptSessionR
     task.m_nCallIndex = call;
     task.m_pRequest.reset(static_cast<Msg::CBaseRequest*>(request.Clone()));
     task.button = button;
-    task.m_nTriggerState = TRIGGER_GREEN_ON;
+    // A join waits only for the lamps that are not lit yet.
+    const bool greenOn = m_station.GetLampState(button, LAMP_GREEN) == LAMP_STATE_STEADY_ON;
+    const bool redOn = m_station.GetLampState(button, LAMP_RED) == LAMP_STATE_STEADY_ON;
+    task.m_nTriggerState = join ? (greenOn ? 0 : TRIGGER_GREEN_ON) | (redOn ? 0 : TRIGGER_RED_ON) : TRIGGER_GREEN_ON;
     if (!m_controller->GetPendingTasks().Add(
             std::move(task), static_cast<unsigned>(m_controller->GetConfig()->activateCallWaitTimeoutMs)))
-        log->LogError(kSessionLog, L"OnRequestAcceptSession: failed to add pending task for the call %d\n", call);
+        log->LogError(kSessionLog, L"%s: Failed to add pending task when press button %d for the call %d\n", name,
+                      button, call);
 }
 
 void CSessionRequestSequences::OnRequestHoldSession(const Msg::CHoldSessionRequest& request)

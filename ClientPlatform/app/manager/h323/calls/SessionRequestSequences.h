@@ -1,9 +1,9 @@
 #pragma once
 // CSessionRequestSequences: the core's requests on existing calls that the
 // button station answers with presses and lamp waits: accept (holding the
-// active call first), hold, unhold (holding the active call first, then
-// activating the wanted one), deny and end (on hook, then both lamps off).
-// The sequences not built here (join, transfer, conference) log and end as
+// active call first), join, hold, unhold (holding the active call first,
+// then activating the wanted one), deny and end (on hook, then both lamps
+// off). The sequences not built here (transfer, conference) log and end as
 // CMissingCallSequences does.
 //
 // Runs under the station's state lock.
@@ -14,6 +14,7 @@ class CAcceptSessionRequest;
 class CDenySessionRequest;
 class CEndSessionRequest;
 class CHoldSessionRequest;
+class CJoinSessionRequest;
 class CUnholdSessionRequest;
 } // namespace Msg
 
@@ -34,12 +35,18 @@ public:
     void ActivateCall(int callIndex, const Msg::CBaseRequest& request) override;
 
     void OnRequestAcceptSession(const Msg::CAcceptSessionRequest& request);
+    // As accept, also while unregistered, waiting only for the lamps not
+    // lit yet (a bridged call joined).
+    void OnRequestJoinSession(const Msg::CJoinSessionRequest& request);
     void OnRequestHoldSession(const Msg::CHoldSessionRequest& request);
     void OnRequestUnholdSession(const Msg::CUnholdSessionRequest& request);
     void OnRequestDenySession(const Msg::CDenySessionRequest& request);
     void OnRequestEndSession(const Msg::CEndSessionRequest& request);
 
 private:
+    // Accept and join: the active call held first, then the call's button
+    // pressed and its lamps waited for.
+    void TakeCall(const Msg::CBaseRequest& request, int call, bool join);
     // Presses the call's button and waits for its green lamp (and red for
     // a bridged appearance); false when the press or the queue failed.
     bool PressAndWait(int callIndex, const Msg::CBaseRequest& request, bool withRed, int timeoutMs);

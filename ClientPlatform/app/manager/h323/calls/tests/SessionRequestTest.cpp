@@ -10,7 +10,7 @@ using callstest::kBridgedButton;
 using callstest::kButtonA;
 using callstest::kButtonB;
 
-enum class eSessionKind { Accept, Hold, Unhold, Deny, End };
+enum class eSessionKind { Accept, Join, Hold, Unhold, Deny, End };
 
 // Each request on the call of a button (or an index of its own) after the
 // script's lamps, with the answer it gets; a second pause in the script is
@@ -29,6 +29,7 @@ const SSessionRow kSessionRows[] = {
     {"accept with another call active", "accept-with-active-call.script", eSessionKind::Accept, kButtonB, 0, 0, 0},
     {"accept an index past the table", "ringing.script", eSessionKind::Accept, -1, 150, 0, 14},
     {"accept a call without a button", "ringing.script", eSessionKind::Accept, -1, 100, 0, 23},
+    {"join a bridged call", "join-bridged.script", eSessionKind::Join, kBridgedButton, 0, 0, 0},
     {"hold", "hold.script", eSessionKind::Hold, kButtonA, 0, 0, 0},
     {"unhold of a bridged call", "unhold-bridged.script", eSessionKind::Unhold, kBridgedButton, 0, 0, 0},
     {"deny with a code", "ringing.script", eSessionKind::Deny, kButtonA, 0, 3, 5},
@@ -62,6 +63,9 @@ TEST_P(SessionRequestTest, TheRequestIsPressedWaitedForAndAnswered)
     switch (row.kind) {
     case eSessionKind::Accept:
         Send<Msg::CAcceptSessionRequest>(connection);
+        break;
+    case eSessionKind::Join:
+        Send<Msg::CJoinSessionRequest>(connection);
         break;
     case eSessionKind::Hold:
         Send<Msg::CHoldSessionRequest>(connection);
