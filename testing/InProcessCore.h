@@ -1,9 +1,8 @@
 #pragma once
 // The whole core in the test's process, started as the program starts it:
 // the conference side's CCMP adaptor is the session tests' stand-in (it is
-// not built yet; the endpoint builds the conference factory itself), and
-// the start-up record is a SIP station's without the user-data managers a
-// test has no use for.
+// not wired into the endpoint yet; the endpoint builds the conference
+// factory itself), and the start-up record.
 #include "core/base/TextConversion.h"
 #include "endpoint/Endpoint.h"
 #include "endpoint/StartupInfo.h"
@@ -23,13 +22,14 @@ inline void UseConferenceStandIn()
     CEndpoint::GetInstance()->SetExtensions(extensions);
 }
 
-// The record with the application's audio adaptor, logging into the folder
-// (a path ending with "/").
-inline CStartupInfo StationStartupInfo(Media::IBaseMediaAdaptor* audio, const std::string& logDirectory)
+// The start-up record with the application's audio adaptor and the
+// signalling protocol (1 H.323, 2 SIP), logging into the folder (a path
+// ending with "/"), without the user-data managers a test has no use for.
+inline CStartupInfo StartupInfo(Media::IBaseMediaAdaptor* audio, int signaling, const std::string& logDirectory)
 {
     CStartupInfo info;
     info.audioAdaptor = audio;
-    info.signaling = 2;
+    info.signaling = signaling;
     info.texts[CStartupInfo::TEXT_LOG_DIRECTORY] = Utils::MultiByteToWideString(logDirectory.c_str());
     info.enableHistory = false;
     info.enableCalendar = false;

@@ -11,7 +11,7 @@
 #include "endpoint/ClientPlatform.h"
 #include "endpoint/Endpoint.h"
 #include "endpoint/IClientPlatform.h"
-#include "endpoint/tests/CoreTestStartup.h"
+#include "testing/InProcessCore.h"
 
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
@@ -168,7 +168,7 @@ TEST(H323RegistrationCore, TheCoreStartedInH323ModeRegistersAndUnregistersBothWa
     const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     ASSERT_NE(audio, nullptr);
     IClientPlatform* core = IClientPlatform::GetInstance();
-    const CStartupInfo info = CoreTest::StartupInfo(audio.get(), 1, home.Path() + "/logs/");
+    const CStartupInfo info = InProcessCore::StartupInfo(audio.get(), 1, home.Path() + "/logs/");
     ASSERT_TRUE(core->Initialize(info));
     Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
     const auto set = [&config](int32_t number, const wchar_t* value) {

@@ -61,7 +61,7 @@ TEST(StationCallsOnCoreTest, ACreateSessionRequestAndAnIncomingCallTravelTheCore
     const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     ASSERT_NE(audio, nullptr);
     IClientPlatform* core = IClientPlatform::GetInstance();
-    ASSERT_TRUE(core->Initialize(InProcessCore::StationStartupInfo(audio.get(), home.Path() + "/logs/")));
+    ASSERT_TRUE(core->Initialize(InProcessCore::StartupInfo(audio.get(), 2, home.Path() + "/logs/")));
     ASSERT_TRUE(core->Start());
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return Started(bus); }, 60s));
 
