@@ -142,6 +142,10 @@ std::string CheckRrq(CGatekeeperRas::SState& state, const SGatekeeperStep& step,
 {
     if (step.Has("keepAlive") && rrq.At("keepAlive").number != step.Number("keepAlive", 0))
         return "keepAlive differs";
+    if (step.Has("ttl") && (!rrq.Has("timeToLive") || rrq.At("timeToLive").number != step.Number("ttl", 0)))
+        return "timeToLive is not " + step.Field("ttl");
+    if (step.Field("keepAlive") == "1" && rrq.At("endpointIdentifier").text.empty())
+        return "a keep-alive RRQ without the endpoint identifier";
     H323::CNsdMessage nsd;
     if (step.Field("login") == "1" && NsdKind(rrq, nsd) != 1)
         return "no login request in the non-standard data";
@@ -279,9 +283,11 @@ void BuildRcf(const SGatekeeperStep& step, Value& rcf, std::string& error)
     const std::string login = step.Field("login", "accepted");
     if (login != "none") {
         H323::CNsdMessage nsd;
-        if (login == "accepted")
-            nsd.Message().Select("loginConfirm");
-        else
+        if (login == "accepted") {
+            Value& confirm = nsd.Message().Select("loginConfirm");
+            if (step.Field("shared", "1") == "1")
+                confirm.Set("sharedControlSupported");
+        } else
             nsd.Message().Select("discoveryAnswer");
         if (!AttachGkNsd(nsd, rcf))
             error = "the login data do not encode";
@@ -321,6 +327,90 @@ void BuildUrq(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value&
     state.lastUrqSequence = uint16_t(urq.At("requestSeqNum").number);
 }
 
+// A station's switch-information request: the step it asks for (`info`).
+std::string CheckSwitchInfoRequest(const SGatekeeperStep& step, const Value& nsm)
+{
+    H323::CNsdMessage nsd;
+    if (NsdKind(nsm, nsd) != 5)
+        return "not a switch-information request";
+    const Value& request = nsd.Message().Alternative();
+    if (step.Has("info") && request.At("request").number + 1 != step.Number("info", 0))
+        return "asks for information type " + std::to_string(request.At("request").number + 1);
+    if (request.At("endpointIdentifier").text.empty())
+        return "no endpoint identifier";
+    return std::string();
+}
+
+// "a:b:c,..." as lists of numbers and texts.
+std::vector<std::vector<std::string>> ListItems(const std::string& list)
+{
+    std::vector<std::vector<std::string>> items;
+    std::istringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        std::vector<std::string> parts;
+        std::istringstream fields(item);
+        std::string part;
+        while (std::getline(fields, part, ':'))
+            parts.push_back(part);
+        items.push_back(parts);
+    }
+    return items;
+}
+
+std::vector<uint8_t> Octets(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The answer to a switch-information request: `type` (default `info`) 1
+// the release, 2 the FACs (`facs` "id:code,..."), 3 the station (`setType`),
+// 4 the buttons (`buttons` "module:number:type[:aux],..."), with `result`.
+void BuildSwitchInfoResponse(const SGatekeeperStep& step, Value& nsm, std::string& error)
+{
+    H323::CNsdMessage nsd;
+    Value& response = nsd.Message().Select("switchInfoResponse");
+    Value& data = response.Set("response");
+    switch (step.Number("type", step.Number("info", 1))) {
+    case 1:
+        data.Select("switchRelease").octets = Octets(step.Field("release", "R016x.00.0.345.0"));
+        break;
+    case 2: {
+        Value& features = data.Select("featureInfo");
+        for (const auto& item : ListItems(step.Field("facs", "91:*91,27:#27,96:*96,300:#30"))) {
+            Value& feature = features.Append();
+            feature.Set("value").number = std::stoi(item.at(0));
+            feature.Set("code").octets = Octets(item.at(1));
+        }
+        break;
+    }
+    case 3: {
+        Value& station = data.Select("stationInfo");
+        station.Set("setType").number = step.Number("setType", 219);
+        station.Set("moduleA").number = 0;
+        station.Set("moduleB").number = 0;
+        station.Set("moduleC").number = 0;
+        station.Set("displayLanguage").number = 3;
+        break;
+    }
+    default: {
+        Value& buttons = data.Select("buttonInfo");
+        for (const auto& item : ListItems(step.Field("buttons", "1:7:6,1:8:73:2000"))) {
+            Value& button = buttons.Append();
+            button.Set("module").number = std::stoi(item.at(0));
+            button.Set("number").number = std::stoi(item.at(1));
+            button.Set("value").number = std::stoi(item.at(2));
+            if (item.size() > 3)
+                button.Set("auxiliary").octets = Octets(item.at(3));
+        }
+        break;
+    }
+    }
+    response.Set("result").number = step.Number("result", 1);
+    if (!AttachGkNsd(nsd, nsm))
+        error = "the switch information does not encode";
+}
+
 // Selects a CHOICE alternative by its 1-based number (every one used here
 // is NULL).
 void SelectNumber(Value& choice, int number)
@@ -348,6 +438,8 @@ std::string CheckGatekeeperExpectation(CGatekeeperRas::SState& state, const SGat
         return CheckGrq(state, step, body);
     if (chosen == "registrationRequest")
         return CheckRrq(state, step, body);
+    if (chosen == "nonStandardMessage")
+        return CheckSwitchInfoRequest(step, body);
     if (chosen == "unregistrationRequest") {
         H323::CNsdMessage nsd;
         if (step.Has("forced") &&
@@ -391,6 +483,8 @@ std::vector<uint8_t> BuildGatekeeperMessage(CGatekeeperRas::SState& state, const
             SelectNumber(body.Set("reason"), step.Number("reason", 4));
     } else if (step.message == "unregistrationReject")
         SelectNumber(body.Set("rejectReason"), step.Number("reason", 3));
+    else if (step.message == "nonStandardMessage")
+        BuildSwitchInfoResponse(step, body, error);
     else if (step.message == "requestInProgress")
         body.Set("delay").number = step.Number("delay", 1000);
     if (!error.empty())

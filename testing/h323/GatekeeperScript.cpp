@@ -8,7 +8,7 @@ namespace TestH323 {
 
 namespace {
 
-const std::set<std::string> kGatekeeperActions = {"expect", "reply", "send", "ignore"};
+const std::set<std::string> kGatekeeperActions = {"expect", "reply", "send", "ignore", "download"};
 
 bool Substitute(std::string& text, const std::map<std::string, std::string>& variables, std::string& error)
 {
@@ -28,6 +28,25 @@ bool Substitute(std::string& text, const std::map<std::string, std::string>& var
         start += found->second.size();
     }
     return true;
+}
+
+// "download [more=N] [release=TEXT]": the station data download's four
+// switch-information requests, each expected and answered (step N first
+// with more data to come).
+void AppendDownloadSteps(const SGatekeeperStep& download, std::vector<SGatekeeperStep>& steps)
+{
+    const int more = download.Number("more", 0);
+    for (int info = 1; info <= 4; ++info)
+        for (int answer = info == more ? 0 : 1; answer < 2; ++answer) {
+            SGatekeeperStep expect{"expect", "nonStandardMessage", {{"info", std::to_string(info)}}, download.line};
+            SGatekeeperStep reply = expect;
+            reply.action = "reply";
+            reply.fields["result"] = answer == 0 ? "2" : "1";
+            if (info == 1 && download.Has("release"))
+                reply.fields["release"] = download.Field("release");
+            steps.push_back(expect);
+            steps.push_back(reply);
+        }
 }
 
 } // namespace
@@ -63,7 +82,7 @@ ParseGatekeeperScript(const std::string& text, const std::map<std::string, std::
         step.line = number;
         if (!(words >> step.action))
             continue;
-        if (kGatekeeperActions.count(step.action) == 0 || !(words >> step.message)) {
+        if (kGatekeeperActions.count(step.action) == 0 || (step.action != "download" && !(words >> step.message))) {
             error = "line " + std::to_string(number) + ": not a step: " + line;
             return {};
         }
@@ -76,7 +95,10 @@ ParseGatekeeperScript(const std::string& text, const std::map<std::string, std::
             }
             step.fields[field.substr(0, equals)] = field.substr(equals + 1);
         }
-        steps.push_back(step);
+        if (step.action == "download")
+            AppendDownloadSteps(step, steps);
+        else
+            steps.push_back(step);
     }
     return steps;
 }

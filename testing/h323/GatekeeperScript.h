@@ -4,7 +4,9 @@
 // from the test's variables. Actions: "expect" (the next datagram must be
 // that RAS message and match the fields), "reply" (answer the last one
 // received), "send" (a message of the gatekeeper's own), "ignore" (take the
-// next datagram of that message and do not answer it).
+// next datagram of that message and do not answer it); "download" stands
+// for the expected and answered switch-information requests of a station
+// data download (fields `more`, `release`).
 #include <map>
 #include <string>
 #include <vector>

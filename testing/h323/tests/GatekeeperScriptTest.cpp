@@ -36,6 +36,24 @@ TEST(GatekeeperScript, StepsWithFieldsVariablesAndComments)
     EXPECT_EQ(steps[1].Number("missing", 7), 7);
 }
 
+TEST(GatekeeperScript, ADownloadStandsForItsFourExchangesWithTheStepThatHasMoreData)
+{
+    std::string error;
+    const auto steps = ParseGatekeeperScript("download more=2 release=R009x.05.0.001.0\n", {}, error);
+    ASSERT_EQ(steps.size(), 10u) << error;
+    const char* const infos[] = {"1", "2", "2", "3", "4"};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i].action, i % 2 == 0 ? "expect" : "reply");
+        EXPECT_EQ(steps[i].message, "nonStandardMessage");
+        EXPECT_EQ(steps[i].Field("info"), infos[i / 2]);
+        EXPECT_EQ(steps[i].line, 1);
+    }
+    EXPECT_EQ(steps[1].Field("release"), "R009x.05.0.001.0");
+    EXPECT_EQ(steps[3].Field("result"), "2") << "the first feature answer: more data";
+    EXPECT_EQ(steps[5].Field("result"), "1");
+}
+
 TEST(GatekeeperScript, RefusedLinesNameTheirNumber)
 {
     const struct {
@@ -61,7 +79,8 @@ TEST(GatekeeperScript, EveryScenarioFileReads)
          {"discovery-reject", "password-registration", "eke-registration", "registration-reject",
           "gatekeeper-unregisters", "unregistration-reject", "discovery-answer", "stranger-and-stale",
           "registration-unanswered", "eke-gatekeeper-unregisters", "station-unregisters", "unregistration-unanswered",
-          "station-logs-out", "gatekeeper-unregisters-only", "discovery-unanswered"}) {
+          "station-logs-out", "gatekeeper-unregisters-only", "station-data-download", "station-data-unanswered",
+          "station-data-refused", "keep-alive", "login-shared-control-refused", "discovery-unanswered"}) {
         std::string error;
         const auto steps = TestH323::LoadGatekeeperScript(
             TestTree::SourcePath(std::string("testing/h323/scenarios/") + name + ".steps"),
@@ -70,7 +89,9 @@ TEST(GatekeeperScript, EveryScenarioFileReads)
              {"deny", "deny=1"},
              {"logout", "2016"},
              {"gkid", "1,2"},
-             {"gcf", "auth=pwdSymEnc"}},
+             {"gcf", "auth=pwdSymEnc"},
+             {"answer", "type=2"},
+             {"ttl", "13"}},
             error);
         EXPECT_FALSE(steps.empty()) << name << ": " << error;
     }

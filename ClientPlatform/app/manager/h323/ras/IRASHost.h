@@ -5,6 +5,7 @@
 // H.323 signal manager implements it (tests give their own).
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
+#include "manager/h323/station/StationInfo.h"
 
 #include <cstdint>
 
@@ -41,6 +42,10 @@ public:
     virtual void CloseSignalingChannel(int category, int code) = 0;
     virtual void SetSecuritySession(ICryptoSession* session) = 0;
     virtual void ResetSequenceNumber() = 0;
+
+    // The station data store the download fills: the process-wide station
+    // unless the host keeps its own.
+    virtual H323Control::CStationInfo* StationData() { return H323Control::CStationInfo::GetInstance(); }
 };
 
 } // namespace H323

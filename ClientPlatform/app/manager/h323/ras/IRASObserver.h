@@ -24,6 +24,12 @@ public:
     // alternateGatekeeper list).
     virtual void ReceivedGatekeeperList(const asn1per::Value& alternates) = 0;
     virtual void SetTTSInUse(bool inUse) = 0;
+    // The station data download finished: registered (`withSetup`: the
+    // station control is to set the call up).
+    virtual void RegistrationDone(bool withSetup) { (void)withSetup; }
+    // The download finished with server-opened signalling: the server is to
+    // connect next.
+    virtual void RegistrationDoneWaitForConnection() {}
 };
 
 } // namespace H323

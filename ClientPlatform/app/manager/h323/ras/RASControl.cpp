@@ -162,6 +162,8 @@ void CRASControl::terminate()
         ZHSyncLockGuard lock(m_host != nullptr ? m_host->SignalLock() : m_processingLock);
         stopGCFAuthenticationTimer();
         stopTransactionTimer();
+        stopKeepAliveTimer();
+        stopNsdRetryTimer();
         if (isRegistered()) {
             RasLog()->LogInfo(kRasCategory, "RASControl: Terminate: send URQ\n");
             sendURQ(false);
@@ -207,6 +209,10 @@ void CRASControl::OnMessageReceived(Msg::CBaseMessage* message)
     if (message == nullptr || message->category != kTimerCategory || m_host == nullptr)
         return;
     ZHSyncLockGuard lock(m_host->SignalLock());
+    // Taken before the pool's lock, as a received datagram takes it before
+    // the stack stops a timer: an expiry that sends (a keep-alive RRQ) then
+    // never waits for it under the pool's lock.
+    ZHSyncLockGuard processing(m_processingLock);
     const int timerId = message->typeId;
     if (timerId >= CH323Timer::kFirstBusTimerId && timerId < CH323Timer::kFirstBusTimerId + CH323Timer::kSlotCount)
         CH323Timer::Instance().OnTimeout(timerId);
@@ -262,6 +268,9 @@ bool CRASControl::processIncomingMsg(const uint8_t* data, int length, const CGKA
         case 9:
             processURJ(message);
             break;
+        case 24:
+            processNSM(message);
+            break;
         case 26:
             processRIP(message);
             break;
@@ -298,6 +307,16 @@ void CRASControl::timerExpired(SH323TimerSlot* slot)
         return;
     RasLog()->LogDebug(kRasCategory, "RAS : timerExpired: state= %s, cancelled by user= %d\n", getStateName(),
                        int(m_cancelledByUser));
+    if (slot == m_keepAliveTimer) {
+        m_keepAliveTimer = nullptr;
+        expiredKeepAliveTimer();
+        return;
+    }
+    if (slot == m_nsdRetryTimer) {
+        m_nsdRetryTimer = nullptr;
+        expiredNsdRetryTimer();
+        return;
+    }
     if (slot->userTimerId == kGCFAuthenticationTimer) {
         m_gcfAuthenticationTimer = nullptr;
         if (m_failedGCFValidations > 10)
@@ -457,6 +476,8 @@ bool CRASControl::cancelActiveOperations()
 {
     cancelRASRequest();
     stopGCFAuthenticationTimer();
+    stopNsdRetryTimer();
+    stopKeepAliveTimer();
     return true;
 }
 

@@ -9,9 +9,10 @@
 // Threads: "tRASControl" (its listener: the transaction timers of the
 // station's timer pool), "RASControlSocket" (datagrams), the station
 // control's thread (the operations), "tCloseRASControlSocket" (closing).
-// The host's signal lock is held around every timer expiry and datagram;
-// the processing lock serialises received messages with RRQ sending; the
-// state has a lock of its own.
+// The host's signal lock is held around every timer expiry and datagram,
+// and the processing lock (which serialises received messages with RRQ
+// sending) inside it, before the timer pool's; the state has a lock of its
+// own.
 #include "asn1per/Value.h"
 #include "core/base/Event.h"
 #include "core/base/Thread.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace H323 {
 
@@ -50,6 +52,18 @@ public:
     // Encodings tried per message when its ICV placeholder keeps occurring
     // twice.
     static constexpr int kMaxRebuilds = 8;
+
+    // Keep-alive: the KeepAlive Timer (id 0) and the attempts of one time
+    // to live.
+    static constexpr int kKeepAliveTimer = 0;
+    static constexpr int kKeepAliveAttempts = 3;
+    // The station data download: each switch-information request is sent
+    // at most three times, 3 s apart (the NSD Retry Timer, id 3).
+    static constexpr int kNsdRetryTimer = 3;
+    static constexpr int kNsdRetrySeconds = 3;
+    static constexpr int kNsdRetryLimit = 3;
+    // Feature types whose access codes the FAC list on the bus carries.
+    static bool IsBroadcastFeatureType(int featureType);
 
     // Creates the object on first call (state uninitialized) and clears the
     // process-wide values.
@@ -78,6 +92,17 @@ public:
     bool cancelActiveOperations();
     bool cancelRASRequest();
     bool deleteRASSession();
+    // Arms the KeepAlive Timer for the next keep-alive RRQ of the time to
+    // live (nothing while it is 0).
+    void startKeepAliveTimer();
+    // False once three attempts were made; otherwise arms the next one.
+    bool restartKeepAliveTimer();
+    void stopKeepAliveTimer();
+    uint32_t KeepAliveTTL() const { return m_keepAliveTTL; }
+    int KeepAliveAttempts() const { return m_keepAliveAttempts; }
+    // The download step in progress (0 to 4) and the FACs received so far.
+    int SwitchInfoStep() const { return m_switchInfoStep; }
+    uint32_t FACsReceived() const { return m_facsReceived; }
     void setProductInfo(const Utils::CStringW& productId, const Utils::CStringW& productVersion);
     CGKAddress getGKAddress();
 
@@ -133,8 +158,24 @@ private:
     bool processUCF(const ras::RASIncomingMsg& message);
     void processURJ(const ras::RASIncomingMsg& message);
     void processRIP(const ras::RASIncomingMsg& message);
-    // The login data of the initial RCF: -1 unusable, 1 accepted.
+    void processKeepAliveRCF(const asn1per::Value& rcf);
+    void expiredKeepAliveTimer();
+    // The login data of the initial RCF: -1 unusable, 0 an outcome was
+    // reported, 1 the download follows.
     int processLoginAccepted(const asn1per::Value& rcf);
+
+    // The station data download (RASStationData.cpp).
+    void startStationDataDownload();
+    bool sendSwitchInfoRequest();
+    void stopNsdRetryTimer();
+    void expiredNsdRetryTimer();
+    bool processNSM(const ras::RASIncomingMsg& message);
+    bool processSwitchInfoResponse(const asn1per::Value& response);
+    bool processSwitchRelease(const std::string& release);
+    bool processStationInfo(const asn1per::Value& info);
+    bool processFAC(const asn1per::Value& features);
+    bool processButtonInfo(const asn1per::Value& buttons);
+    void postFACDownloaded();
 
     void registrationFailed(int code, bool sendURQ);
     void discoveryFailed(int code);
@@ -179,6 +220,17 @@ private:
     asn1per::Value m_gcfGatekeeperId; // the GCF's identifier, for the RRQ
     bool m_haveGcfGatekeeperId = false;
     uint32_t m_moduleId = 0;
+    bool m_ttsAllowed = true;
+
+    uint32_t m_keepAliveTTL = 0; // seconds; 0: no keep-alive
+    int m_keepAliveAttempts = 0; // 0 to 2 within one time to live
+    SH323TimerSlot* m_keepAliveTimer = nullptr;
+
+    int m_switchInfoStep = 0;
+    uint32_t m_facsReceived = 0;
+    int m_nsdRetryCount = 0;
+    SH323TimerSlot* m_nsdRetryTimer = nullptr;
+    std::unique_ptr<ras::RASMsg> m_storedSwitchInfoRequest;
     Utils::CStringW m_ipTelephoneAddress;
 
     QxH225RASContext m_rasContext{};

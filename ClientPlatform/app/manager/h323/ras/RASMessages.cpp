@@ -348,6 +348,32 @@ int URQMsg::Build(uint16_t& counter, uint8_t reason, ICryptoSession* session)
     return 0;
 }
 
+int NSMMsg::Build(uint16_t& counter, int infoType, uint32_t facsReceived, ICryptoSession* session)
+{
+    if (infoType < 1 || infoType > 4 || CreateRASRequest(QX_RAS_SEND_NSM, counter) != 0)
+        return 31;
+    const SRASPreparedValues& prepared = PreparedValues();
+    asn1per::Value& request = m_nsd.Message().Select("switchInfoRequest");
+    SetText16(request.Set("endpointIdentifier"), prepared.endpointIdentifier);
+    asn1per::Value& choice = request.Set("request");
+    if (infoType == 1)
+        choice.Select("switchRelease");
+    else if (infoType == 2)
+        choice.Select("featureInfo").number = facsReceived;
+    else if (infoType == 3)
+        choice.Select("stationInfo");
+    else {
+        asn1per::Value& last = choice.Select("buttonInfo");
+        last.Set("lastModule").number = prepared.lastButtonModule;
+        last.Set("lastButton").number = prepared.lastButtonNumber;
+    }
+    if (AttachNsd(Body().Set("nonStandardData"), "ERROR: RAS : Failed to encode the switch info request.\n") != 0)
+        return 31;
+    if (session != nullptr && session->GetKind() == 1)
+        BuildSessionToken(*session, Body().Set("tokens"));
+    return 0;
+}
+
 int UCFMsg::Build(uint16_t urqSequenceNumber, ICryptoSession* session)
 {
     m_result = QxH225RASResult{};

@@ -81,6 +81,15 @@ public:
     int Build(uint16_t& counter, uint8_t reason, ICryptoSession* session);
 };
 
+// A non-standard message: the switch-information request of one download
+// step (1 release, 2 features after the `facsReceived` already had, 3
+// station, 4 buttons after the last one stored).
+class NSMMsg : public RASMsg {
+public:
+    using RASMsg::RASMsg;
+    int Build(uint16_t& counter, int infoType, uint32_t facsReceived, ICryptoSession* session);
+};
+
 class UCFMsg : public RASMsg {
 public:
     using RASMsg::RASMsg;

@@ -31,6 +31,8 @@ struct SRASPreparedValues {
     int unicodeScript = -1;
     bool userOnCall = false;
     std::vector<uint8_t> macAddress;
+    uint32_t lastButtonModule = 0; // of the last button stored; the next
+    uint16_t lastButtonNumber = 0; // button request continues after it
 
     void Clear() { *this = SRASPreparedValues(); }
 };

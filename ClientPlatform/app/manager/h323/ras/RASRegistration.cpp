@@ -13,6 +13,7 @@
 #include "manager/h323/ras/RASCoding.h"
 #include "manager/h323/ras/RASMessages.h"
 #include "manager/h323/ras/RASPreparedValues.h"
+#include "manager/h323/station/StationInfo.h"
 
 #include <iterator>
 
@@ -117,8 +118,11 @@ void CRASControl::processRCF(const ras::RASIncomingMsg& message, const CGKAddres
                                    message.Result().sequenceNumber, m_requestSequenceNumber);
         return;
     }
+    if (isRegistered()) {
+        processKeepAliveRCF(message.Body());
+        return;
+    }
     if (getState() != eRASCS_REGISTERING) {
-        // Keep-alive RCFs belong to the keep-alive procedure, not built yet.
         RegistrationLog()->LogInfo(kRegistrationCategory,
                                    "RAS :processRCF: Unexpected RCF received while in '%s' state. : eRASCS_TCP_WAIT\n",
                                    getStateName());
@@ -152,6 +156,9 @@ void CRASControl::processRCF(const ras::RASIncomingMsg& message, const CGKAddres
         RegistrationLog()->LogInfo(kRegistrationCategory,
                                    "RAS : Keepalives requested by the server. Time-to-live =%d seconds.\n",
                                    int(prepared.timeToLive));
+        m_keepAliveTTL = prepared.timeToLive;
+        m_keepAliveAttempts = 0;
+        startKeepAliveTimer();
     } else {
         RegistrationLog()->LogInfo(kRegistrationCategory, "RAS : Keepalives are not requested by the server\n");
     }
@@ -186,23 +193,72 @@ void CRASControl::processRCF(const ras::RASIncomingMsg& message, const CGKAddres
         registrationFailed(34, false);
         return;
     }
-    if (processLoginAccepted(rcf) < 0) {
-        registrationFailed(33, false);
+    H323Control::CStationInfo* store = m_host->StationData();
+    if (store == nullptr) {
+        registrationFailed(62, true);
         return;
     }
-    // The station data download follows the login acceptance; it is not
-    // built yet, so the registration is complete here.
-    RegistrationLog()->LogInfo(kRegistrationCategory,
-                               "RAS : processRCF: station data download not available; registered without it.\n");
-    setState(eRASCS_REGISTERED);
+    if (!m_linkRecovery)
+        store->Reset();
+    const int login = processLoginAccepted(rcf);
+    if (login < 0)
+        registrationFailed(33, false);
+    else if (login > 0)
+        startStationDataDownload();
 }
 
 int CRASControl::processLoginAccepted(const asn1per::Value& rcf)
 {
+    RegistrationLog()->LogInfo(kRegistrationCategory, "RAS : processLoginAccepted(nsd data).\n");
     CNsdMessage nsd;
-    if (nsd.Accept(rcf.At("nonStandardData")) != 0 || nsd.ProcIncomingMessage() != 0 || nsd.Kind() != 3) {
-        RegistrationLog()->LogError(kRegistrationCategory, "ERROR: RAS : processRCF: Invalid LoginAccepted data.\n");
+    if (nsd.Accept(rcf.At("nonStandardData")) != 0) {
+        RegistrationLog()->LogError(kRegistrationCategory, "ERROR: RAS : Unrecognized Nsd Message carried in RCF.\n");
         return -1;
+    }
+    if (const int processed = nsd.ProcIncomingMessage(); processed != 0) {
+        RegistrationLog()->LogError(
+            kRegistrationCategory, "ERROR: RAS : loginAccepted message processing failed. Error code=%d.\n", processed);
+        return -1;
+    }
+    if (nsd.Kind() != 3) {
+        RegistrationLog()->LogError(kRegistrationCategory,
+                                    "ERROR: RAS : Received message is not LoginAccepted. Message Type=%d.\n",
+                                    int(nsd.Kind()));
+        return -1;
+    }
+    const asn1per::Value& login = nsd.Message().Alternative();
+    if (login.Has("firstName"))
+        RegistrationLog()->LogInfo(
+            kRegistrationCategory, "RAS : User's first name='%s'\n",
+            std::string(login.At("firstName").octets.begin(), login.At("firstName").octets.end()).c_str());
+    if (login.Has("lastName"))
+        RegistrationLog()->LogInfo(
+            kRegistrationCategory, "RAS : User's last name='%s'\n",
+            std::string(login.At("lastName").octets.begin(), login.At("lastName").octets.end()).c_str());
+    if (login.Has("ttiIndicator") && login.At("ttiIndicator").number == 1) {
+        RegistrationLog()->LogError(kRegistrationCategory, "ERROR: RAS : TTI service is not supported.\n");
+        return -1;
+    }
+    if (ras::PreparedValues().stationMode == 2) {
+        if (!login.Has("sharedControlSupported")) {
+            RegistrationLog()->LogError(
+                kRegistrationCategory, "ERROR: RAS : Shared station control feature is not supported by the server.\n");
+            registrationFailed(59, true);
+            return 0;
+        }
+        RegistrationLog()->LogInfo(kRegistrationCategory, "RAS : Shared station control feature is on.\n");
+    }
+    if (login.Has("jitterBufferSize"))
+        RegistrationLog()->LogInfo(kRegistrationCategory, "RAS : Start jitter buffer size= %d (msec).\n",
+                                   int(login.At("jitterBufferSize").number));
+    if (login.Has("buttons")) {
+        RegistrationLog()->LogInfo(kRegistrationCategory, "RAS: loginAccepted: ButtonInfo present\n");
+        if (!processButtonInfo(login.At("buttons"))) {
+            // The failure is reported; no download follows it.
+            RegistrationLog()->LogError(kRegistrationCategory,
+                                        "ERROR: RAS : LoginAccepted. failed to process button info.\n");
+            return 0;
+        }
     }
     return 1;
 }

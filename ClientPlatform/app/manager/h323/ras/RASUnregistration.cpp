@@ -43,6 +43,7 @@ int CRASControl::sendURQ(bool forceLogout, bool skipStateCheck)
                                      "RAS : sendURQ: Not in correct RAS state. Current state: %s\n", getStateName());
         return 1;
     }
+    stopNsdRetryTimer();
     if (!m_session)
         newPasswordSession();
     auto urq = std::make_unique<ras::URQMsg>(m_rasContext);
@@ -79,6 +80,7 @@ bool CRASControl::processUCF(const ras::RASIncomingMsg& message)
     const int state = getState();
     if (state == eRASCS_UNREGISTERING) {
         setState(eRASCS_IDLE);
+        stopKeepAliveTimer();
         Msg::PostRASEvent(Msg::CH323RASEvent::UNREGISTRATION_FINISHED, 0);
         return true;
     }
@@ -144,6 +146,8 @@ void CRASControl::processURJ(const ras::RASIncomingMsg& message)
         break;
     }
     setState(next);
+    if (next == eRASCS_IDLE)
+        stopKeepAliveTimer();
     Msg::PostRASEvent(Msg::CH323RASEvent::UNREGISTRATION_FINISHED, code);
 }
 
@@ -173,6 +177,8 @@ void CRASControl::processURQ(const ras::RASIncomingMsg& message)
         m_observer->UnregistrationReceived(25, false);
         return;
     }
+    stopNsdRetryTimer();
+    stopKeepAliveTimer();
     m_host->CloseSignalingChannel(0, 74);
     const asn1per::Value& urq = message.Body();
     int code = 63;

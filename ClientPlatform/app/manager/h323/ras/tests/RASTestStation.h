@@ -4,13 +4,19 @@
 // range of the test's, and an observer that records what it is told. The
 // later H.323 signal manager plays both parts in the product.
 #include "core/base/Random.h"
+#include "core/base/TextConversion.h"
+#include "manager/config/ConfigurationManager.h"
 #include "manager/h323/gatekeeper/GKAgent.h"
 #include "manager/h323/ras/IRASHost.h"
 #include "manager/h323/ras/IRASObserver.h"
+#include "manager/h323/station/StationInfo.h"
+#include "testing/TempDir.h"
+#include "testing/TestConfiguration.h"
 
 #include <arpa/inet.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +25,12 @@ namespace RASTest {
 
 class CTestRASHost : public H323::IRASHost {
 public:
+    CTestRASHost()
+    {
+        TestConfig::LoadParameterTable(m_config);
+        m_config.SetLogDirectory(Utils::NarrowToWide(m_logs.Path().c_str()));
+        station = std::make_unique<H323Control::CStationInfo>(m_config);
+    }
     com::qelto::sip::ZHSyncLock& SignalLock() override { return m_lock; }
     H323::CGKAgent* GatekeeperAgent() override { return &agent; }
     Utils::CStringW LocalAddressTowards(const Utils::CStringW&, int) override { return L"127.0.0.1"; }
@@ -45,6 +57,7 @@ public:
     void CloseSignalingChannel(int, int) override {}
     void SetSecuritySession(H323::ICryptoSession*) override {}
     void ResetSequenceNumber() override {}
+    H323Control::CStationInfo* StationData() override { return station.get(); }
 
     // Lists the gatekeeper at 127.0.0.1:port as the current address.
     void ListGatekeeper(uint16_t port) { agent.AddAddress(Gatekeeper(port), H323::CGKID::Primary(), true); }
@@ -63,8 +76,12 @@ public:
     std::atomic<bool> encryption{false};
     int signallingDscp = 34;
     std::string serverAddress;
+    // The station data store the download fills.
+    std::unique_ptr<H323Control::CStationInfo> station;
 
 private:
+    TempDir m_logs;
+    Config::CConfigurationManager m_config;
     com::qelto::sip::ZHSyncLock m_lock;
     std::mutex m_record;
 };
@@ -88,6 +105,8 @@ public:
     }
     void ReceivedGatekeeperList(const asn1per::Value&) override { Record("gatekeeper list"); }
     void SetTTSInUse(bool inUse) override { Record(inUse ? "TTS" : "no TTS"); }
+    void RegistrationDone(bool withSetup) override { Record(withSetup ? "done with setup" : "done"); }
+    void RegistrationDoneWaitForConnection() override { Record("done, waiting for the server"); }
 
     std::vector<std::string> Events() const
     {
