@@ -439,14 +439,14 @@ void CSessionManager::NoHoldConferenceEstablished(const Utils::CStringW& dialogI
     const CConferenceParticipant& first = *newParticipants.GetAt(0);
     if (auto* host = static_cast<CCallSession*>(m_pSessionList->FindHostSessionByDialogId(dialogId))) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"existing active Conference found");
-        auto* conference =
-            dynamic_cast<CZTLConferenceSession*>(FamilyConferenceById(m_pSessionList, host->GetConferenceId()));
-        if (!conference) {
+        CBaseConferenceSession* conference = FamilyConferenceById(m_pSessionList, host->GetConferenceId());
+        auto* ztl = dynamic_cast<IZTLConferenceSession*>(conference);
+        if (!ztl) {
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"target conference is not CZTLConferenceSession");
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION, kNothingFound);
             return;
         }
-        conference->JoinNewParticipant(first);
+        ztl->JoinNewParticipant(first);
         PostNoHoldConferenceEstablished(*conference, host, first);
         return;
     }
@@ -460,8 +460,8 @@ void CSessionManager::NoHoldConferenceEstablished(const Utils::CStringW& dialogI
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"Creating a new Conference Session");
     int32_t conferenceId = -1;
     CreateConferenceSession(CCallSession::kMediaAudio, call->GetLineAppearanceId(), conferenceId);
-    auto* conference = dynamic_cast<CZTLConferenceSession*>(FamilyConferenceById(m_pSessionList, conferenceId));
-    if (!conference) {
+    CBaseConferenceSession* conference = FamilyConferenceById(m_pSessionList, conferenceId);
+    if (!dynamic_cast<IZTLConferenceSession*>(conference)) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"new created conference is not CZTLConferenceSession");
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, kNothingFound);
         return;

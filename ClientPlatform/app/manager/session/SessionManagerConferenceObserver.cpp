@@ -478,7 +478,10 @@ void CSessionManager::OnConferenceParticipantJoinResult(int32_t result, int32_t 
             constexpr int32_t kSipAccepted = 202;
             Msg::CMoveSessionToConferenceResponse response;
             response.conferenceId = conferenceId;
-            response.connectionId = sessionId;
+            // A join that names no call (the call server's conference took
+            // the moved call's dialog over) answers for the call moved.
+            const auto& move = static_cast<const Msg::CMoveSessionToConferenceRequest&>(pending);
+            response.connectionId = sessionId >= 0 || !move.connectionId.IsSet() ? sessionId : move.connectionId.Get();
             SendResponse(ConfPendingAsRequest(pending), response,
                          result == kSipOk || result == kSipAccepted ? Config::kResultSuccess : result);
         });

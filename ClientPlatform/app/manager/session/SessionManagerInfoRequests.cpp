@@ -95,7 +95,7 @@ CConferenceListElement DescribeConference(const CBaseConferenceSession& conferen
     element.conferenceKind = IsMeetMeConference(conference) ? kCallListKindMeetMe : kCallListKindOther;
     element.participantIds = conference.GetParticipantIds();
     auto* host = static_cast<const CCallSession*>(conference.GetHostCallSession());
-    if (host && dynamic_cast<const CZTLConferenceSession*>(&conference)) {
+    if (host && dynamic_cast<const IZTLConferenceSession*>(&conference)) {
         element.connectionId = host->GetSessionId();
         if (host->GetLineAppearanceId() != -1)
             element.lineAppearanceId = host->GetLineAppearanceId();

@@ -197,10 +197,13 @@ inline bool IsMeetMeConference(const CBaseConferenceSession& conference)
     return conference.IsAdvanced() && conference.GetAdvancedType() == 0;
 }
 
-// The kind of conference the built-in handlers tell apart by type.
-// A conference set up by the call server around a call.
-class CZTLConferenceSession : public CBaseConferenceSession {
+// The kind of conference the built-in handlers tell apart by type: the
+// call server's own conference (manager/conference's CZTLConferenceSession)
+// has this interface beside CBaseConferenceSession.
+class IZTLConferenceSession {
 public:
+    virtual ~IZTLConferenceSession() = default;
+
     // Adds a participant without a connection of its own, marked new, and
     // joins it into the conference.
     virtual void JoinNewParticipant(const CConferenceParticipant& participant) = 0;

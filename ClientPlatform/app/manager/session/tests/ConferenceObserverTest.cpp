@@ -164,6 +164,17 @@ TEST_F(ConferenceObserverTest, JoinResultAnswersTheMoveAndResumesAHeldConference
         sessions.RemoveConferenceSession(1);
         delete conference;
     }
+
+    // A result that names no call answers for the call the request moved.
+    TakeAll();
+    auto move = ForConference<Msg::CMoveSessionToConferenceRequest>(1);
+    move.connectionId.Set(4);
+    Queue(move, 1);
+    manager->OnConferenceParticipantJoinResult(0, 1, -1);
+    const auto answers = Posted<Msg::CMoveSessionToConferenceResponse>();
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(4, answers[0]->connectionId);
+    pending.clear();
 }
 
 TEST_F(ConferenceObserverTest, AttributeResultAnswersTheRequestThatAskedForThatValue)

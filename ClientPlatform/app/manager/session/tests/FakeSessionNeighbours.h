@@ -319,7 +319,7 @@ public:
 using CFakeConferenceSession = CFakeConferenceSessionOf<>;
 
 // --- the built-in handlers' block: the conference kind told apart by type ---
-class CFakeZTLConference : public CFakeConferenceSessionOf<Control::CZTLConferenceSession> {
+class CFakeZTLConference : public CFakeConferenceSession, public Control::IZTLConferenceSession {
 public:
     std::vector<CConferenceParticipant> newParticipants;
     void JoinNewParticipant(const CConferenceParticipant& participant) override
