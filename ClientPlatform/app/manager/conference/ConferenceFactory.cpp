@@ -2,11 +2,15 @@
 
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
+#include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/conference/LocalConferenceSession.h"
 #include "manager/conference/WJPConferenceSession.h"
+#include "manager/conference/ZTLConferenceSession.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/ResultCodes.h"
+#include "manager/session/CallSession.h"
+#include "message/SignalSessionEvent.h"
 
 namespace Control {
 
@@ -42,23 +46,60 @@ int32_t CConferenceFactory::CreateOutgoingConference(int32_t, int32_t lineAppear
     if (!config.GetStringValue(Config::Param::ConferenceFactoryURI, L"").IsEmpty()) {
         log->LogInfo(Utils::LOG_CAT_SESSION,
                      L"CConferenceFactory::CreateOutgoingConference(), Create TRQS or ZTL-2 ZQ type Conference.\n");
-    } else {
-        if (!config.GetStringValue(Config::Param::ConferenceServerAddress, L"").IsEmpty()) {
-            log->LogInfo(Utils::LOG_CAT_SESSION,
-                         L"CConferenceFactory::CreateOutgoingConference(), Create KW Type Conference .\n");
-            log->LogInfo(Utils::LOG_CAT_SESSION, L"CConferenceFactory::CreateOutgoingConference(), Create KW Type "
-                                                 L"Conference failed, fall back to ZTL-1 conference.\n");
-        }
-        log->LogInfo(Utils::LOG_CAT_SESSION, L"CConferenceFactory::CreateOutgoingConference(), Create ZTL-1 "
-                                             L"Conference .\n");
+        // The CCMP conferences are not built: the station mixes the
+        // conference itself instead.
+        log->LogWarning(Utils::LOG_CAT_SESSION,
+                        L"CConferenceFactory::CreateOutgoingConference(): server conferences are not available, "
+                        L"building a local conference.\n");
+        conference = CreateLocalConference(lineAppearanceId);
+        return Config::kResultSuccess;
     }
-    // The server conferences are not built: the station mixes the
-    // conference itself instead.
-    log->LogWarning(Utils::LOG_CAT_SESSION,
-                    L"CConferenceFactory::CreateOutgoingConference(): server conferences are not available, "
-                    L"building a local conference.\n");
-    conference = CreateLocalConference(lineAppearanceId);
+    if (!config.GetStringValue(Config::Param::ConferenceServerAddress, L"").IsEmpty()) {
+        log->LogInfo(Utils::LOG_CAT_SESSION,
+                     L"CConferenceFactory::CreateOutgoingConference(), Create KW Type Conference .\n");
+        conference = CreateOutgoingKWConference();
+        if (conference)
+            return Config::kResultSuccess;
+        log->LogInfo(Utils::LOG_CAT_SESSION, L"CConferenceFactory::CreateOutgoingConference(), Create KW Type "
+                                             L"Conference failed, fall back to ZTL-1 conference.\n");
+    }
+    log->LogInfo(Utils::LOG_CAT_SESSION, L"CConferenceFactory::CreateOutgoingConference(), Create ZTL-1 "
+                                         L"Conference .\n");
+    conference = new CZTLConferenceSession(m_conferenceObserver, m_sessionObserver, m_sessionHelper);
     return Config::kResultSuccess;
+}
+
+CBaseConferenceSession* CConferenceFactory::CreateOutgoingKWConference() const
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CConferenceFactory::CreateOutgoingKWConference: CCMPOverHHTP is not initialized.\n");
+    return nullptr;
+}
+
+CBaseConferenceSession* CConferenceFactory::PromoteSessionToConference(CCallSession* session,
+                                                                       const Msg::CSignalSessionEvent& focusEvent,
+                                                                       const Utils::CStringW&, int32_t, int32_t)
+{
+    if (!session)
+        return nullptr;
+    Utils::CLogger* log = Utils::Log();
+    log->LogInfo(Utils::LOG_CAT_SESSION, L"PromoteSessionToConference(). Session id= %d.\n", session->GetSessionId());
+    // The focus information: a CCMP conference's URI, or the focus's
+    // contact, whose user part is a meet-me conference's code.
+    if (!focusEvent.conferenceUri.IsEmpty()) {
+        log->LogInfo(Utils::LOG_CAT_SESSION, L"CreateTRQSConference(). Conference URI= %ls.\n",
+                     focusEvent.conferenceUri.GetString());
+        return nullptr;
+    }
+    const Utils::CURI contact(focusEvent.focusContact);
+    const Utils::CStringW code = contact.HasUser() ? contact.GetUser() : Utils::CStringW();
+    if (!code.IsEmpty()) {
+        // The code is the meet-me conference's pass code: it is not logged.
+        log->LogInfo(Utils::LOG_CAT_SESSION, L"CreateMeetMeKWConference(). Session id= %d, conference code= %ls.\n",
+                     session->GetSessionId(), L"****");
+        return nullptr;
+    }
+    return new CZTLConferenceSession(m_conferenceObserver, m_sessionObserver, m_sessionHelper, session);
 }
 
 CBaseConferenceSession* CConferenceFactory::CreateWJPConferenceSession(const CConference& record,

@@ -4,8 +4,11 @@
 // is the conference the station mixes itself; on a call server with the
 // ZTL feature set the factory address (638) asks for a server conference,
 // the conference server (632) for a meet-me conference, else the call
-// server's own conference. The server kinds are not built yet: their
-// decision is logged and the local conference stands in for them.
+// server's own conference (CZTLConferenceSession), which is also what a
+// failed meet-me attempt falls back to. The CCMP kinds are not built yet:
+// their decision is logged, the factory address's conference is mixed
+// locally instead, and a call whose far end asks for one of them is not
+// promoted.
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "core/data/DialingRecords.h"
@@ -35,11 +38,13 @@ public:
     // Always 0; the conference (not started) or none in the out argument.
     int32_t CreateOutgoingConference(int32_t mediaType, int32_t lineAppearanceId, CBaseConferenceSession*& conference,
                                      const Utils::CStringW& scheme) override;
-    CBaseConferenceSession* PromoteSessionToConference(CCallSession*, const Msg::CSignalSessionEvent&,
-                                                       const Utils::CStringW&, int32_t, int32_t) override
-    {
-        return nullptr;
-    }
+    // A conference around a call whose far end is a focus: the call
+    // server's own conference unless the focus information names a CCMP
+    // conference; none for those (not built) and without a call.
+    CBaseConferenceSession* PromoteSessionToConference(CCallSession* session,
+                                                       const Msg::CSignalSessionEvent& focusEvent,
+                                                       const Utils::CStringW& scheme, int32_t lineAppearanceId,
+                                                       int32_t currentConferenceId) override;
     CBaseConferenceSession* CreateKWConferenceSession(ICCMPAdaptor*, CCallSession*, const CConferenceResource&,
                                                       const Utils::CStringW&, const Utils::CStringW&,
                                                       const Utils::CStringW&,
@@ -53,6 +58,9 @@ public:
 
 private:
     CBaseConferenceSession* CreateLocalConference(int32_t lineAppearanceId) const;
+    // The meet-me conference on the conference server: none, as there is
+    // no CCMP client over HTTP.
+    CBaseConferenceSession* CreateOutgoingKWConference() const;
 
     IConferenceSessionObserver* m_conferenceObserver;
     ISessionObserver* m_sessionObserver;

@@ -126,6 +126,13 @@ public:
     // What GetLineDialogInfo hands out.
     CStringW dialogCallId, dialogLocalTag, dialogRemoteTag;
 
+    // The targets of the unattended transfers, in order.
+    std::vector<CStringW> unattendedTargets;
+    int32_t UnattendedTransfer(int32_t lineId, const CStringW& target) override
+    {
+        unattendedTargets.push_back(target);
+        return CFakeSignalInterface::UnattendedTransfer(lineId, target);
+    }
     int32_t AttendedTransfer(int32_t transferToLineId, int32_t throughSessionId, bool join) override
     {
         attendedTransfers.push_back({transferToLineId, throughSessionId, join});
