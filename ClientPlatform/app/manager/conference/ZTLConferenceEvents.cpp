@@ -74,8 +74,7 @@ void CZTLConferenceSession::FocusEvent(const Msg::CSignalBaseEvent& event)
                          L"CONF[%d]::OnConferenceSessionEvent: Remote Meida Change event missing isfocus, delete "
                          L"conference !\n",
                          m_conferenceId);
-            m_focusCall = nullptr;
-            Finish();
+            FinishWithoutFocus();
         } else {
             m_state = focus.GetStateId();
         }
@@ -103,9 +102,8 @@ void CZTLConferenceSession::FocusEvent(const Msg::CSignalBaseEvent& event)
         if (m_state >= CSessionState::Active && m_state <= CSessionState::Transferring) {
             log->LogInfo(Utils::LOG_CAT_SESSION,
                          L"CONF[%d]: OnConferenceSessionEvent: Conference session has been ended.\n", m_conferenceId);
-            m_focusCall = nullptr;
             m_state = CSessionState::Inactive;
-            Finish();
+            FinishWithoutFocus();
         } else {
             log->LogInfo(Utils::LOG_CAT_SESSION, L"CONF[%d]: OnConferenceSessionEvent: Event/state mismatch.\n",
                          m_conferenceId);
@@ -146,16 +144,11 @@ void CZTLConferenceSession::FocusEvent(const Msg::CSignalBaseEvent& event)
     }
     case Msg::eMSG_SIGNAL_REMOTE_UPDATE_CONTACT_INFO_EVENT:
         focus.OnSignalingEvent(event);
-        if (!IsFocus(&focus)) {
-            m_focusCall = nullptr;
-            Finish();
-        }
+        if (!IsFocus(&focus))
+            FinishWithoutFocus();
         break;
     default:
-        log->LogInfo(Utils::LOG_CAT_SESSION,
-                     L"CONF[%d]: OnConferenceSessionEvent: Event not supported for the session with the conference "
-                     L"session.\n",
-                     m_conferenceId);
+        LogUnsupportedEvent();
         break;
     }
 }
@@ -202,21 +195,11 @@ void CZTLConferenceSession::LegEvent(size_t index, const Msg::CSignalBaseEvent& 
                      L"CONF[%d]: OnConferenceLegEvent: Refer of %ls to the conference server failed.\n", m_conferenceId,
                      name.GetString());
         RemoveLegAt(index);
-        if (m_conferenceObserver)
-            m_conferenceObserver->OnConferenceParticipantJoinResult(Config::kResultFailed, m_conferenceId,
-                                                                    leg.GetSessionId());
-        Restore(leg);
-        if (m_legs.empty()) {
-            m_focusCall = nullptr;
-            Finish();
-        }
+        ReportJoinFailed(leg);
         break;
     }
     default:
-        log->LogInfo(Utils::LOG_CAT_SESSION,
-                     L"CONF[%d]: OnConferenceSessionEvent: Event not supported for the session with the conference "
-                     L"session.\n",
-                     m_conferenceId);
+        LogUnsupportedEvent();
         break;
     }
 }
@@ -329,14 +312,31 @@ void CZTLConferenceSession::JoinFailed(int32_t uaLineId)
     }
     CCallSession& call = *m_legs[index - 1].call;
     RemoveLegAt(index - 1);
+    ReportJoinFailed(call);
+}
+
+void CZTLConferenceSession::ReportJoinFailed(CCallSession& leg)
+{
     if (m_conferenceObserver)
         m_conferenceObserver->OnConferenceParticipantJoinResult(Config::kResultFailed, m_conferenceId,
-                                                                call.GetSessionId());
-    Restore(call);
-    if (m_legs.empty()) {
-        m_focusCall = nullptr;
-        Finish();
-    }
+                                                                leg.GetSessionId());
+    Restore(leg);
+    if (m_legs.empty())
+        FinishWithoutFocus();
+}
+
+void CZTLConferenceSession::FinishWithoutFocus()
+{
+    m_focusCall = nullptr;
+    Finish();
+}
+
+void CZTLConferenceSession::LogUnsupportedEvent() const
+{
+    ZtlEventLog()->LogInfo(Utils::LOG_CAT_SESSION,
+                           L"CONF[%d]: OnConferenceSessionEvent: Event not supported for the session with the "
+                           L"conference session.\n",
+                           m_conferenceId);
 }
 
 void CZTLConferenceSession::RemoveLegAt(size_t index)

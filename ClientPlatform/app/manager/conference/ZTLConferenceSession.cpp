@@ -169,7 +169,6 @@ int32_t CZTLConferenceSession::JoinParticipant(CCallSession* session, int32_t ta
         return Config::kResultFailed;
     ZtlLog()->LogInfo(Utils::LOG_CAT_SESSION, L"CONF[%d]: JoinParticipant(session ID= %d). Conference state= %ls.\n",
                       m_conferenceId, session->GetSessionId(), StateName().GetString());
-    ++m_joinAttempts;
     CCallSession* transferee = session;
     const int index = FindLegIndex(session->GetSessionId());
     if (index >= 0) {
@@ -196,7 +195,6 @@ int32_t CZTLConferenceSession::JoinParticipant(CCallSession* session, int32_t ta
     const int32_t result = transferee->AttendedTransfer(m_focusCall, false, true);
     // The call answers 61 while a transfer of its own is still running.
     if (result == Config::kResultInvalidSessionState || result == Config::kResultOperationCannotStart) {
-        --m_joinAttempts;
         UndoFocusSwap();
         return Config::kResultOperationCannotStart;
     }

@@ -87,6 +87,11 @@ private:
     // when it did.
     bool UndoFocusSwap();
     void RemoveLegAt(size_t index);
+    // The requester hears the join failed, the calls go back as they
+    // were, and a conference left without legs ends.
+    void ReportJoinFailed(CCallSession& leg);
+    void FinishWithoutFocus();
+    void LogUnsupportedEvent() const;
     // Tells the observer the conference ended (once) and stops it.
     void Finish();
     // Hands a call the conference is done with to the session manager.
@@ -97,7 +102,6 @@ private:
 
     CCallSession* m_previousFocus = nullptr;
     Utils::CHostAddress m_localMediaAddress;
-    int32_t m_joinAttempts = 0;
     bool m_focusSwapped = false;
     bool m_finished = false;
 };
