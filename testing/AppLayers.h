@@ -8,7 +8,10 @@
 //                  down in order when it goes (declare it after AppStation);
 //   PointStationAt the station's server and user on a kamailio of the
 //                  test's own (AppTlsTrust.h: its TLS certificate
-//                  trusted).
+//                  trusted);
+//   HubFollower    what the hub shows the windows (station states, calls
+//                  added, updated and removed, conference results), taken
+//                  on the test's thread, with bounded waits on it.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/ApplicationComponents.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
@@ -29,10 +32,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace AppTestKit {
 
@@ -132,5 +138,53 @@ inline ::testing::AssertionResult PointStationAt(const TestPeers::CKamailioPeer&
         return ::testing::AssertionFailure() << "the station's user was refused";
     return ::testing::AssertionSuccess();
 }
+
+// Follow(hub) once the hub is up (AppLayers::Start's `withHub`).
+class HubFollower {
+public:
+    void Follow(WEQAUserInterfaceController* hub)
+    {
+        using Hub = WEQAUserInterfaceController;
+        QObject::connect(hub, &Hub::setStationState, &m_receiver,
+                         [this](UIStationState state) { stationStates.push_back(int(state)); });
+        QObject::connect(hub, &Hub::addSession, &m_receiver, [this](const SessionDetails& details) {
+            // A session is added again when its details arrive.
+            if (std::find(added.begin(), added.end(), details.callId) == added.end())
+                added.push_back(details.callId);
+            calls[details.callId] = details;
+        });
+        QObject::connect(hub, &Hub::updateSession, &m_receiver,
+                         [this](const SessionDetails& details) { calls[details.callId] = details; });
+        QObject::connect(hub, &Hub::removeSession, &m_receiver,
+                         [this](const SessionDetails& details) { removed.push_back(details.callId); });
+        QObject::connect(hub, &Hub::ConferenceCreateCompleted, &m_receiver,
+                         [this](ConferenceErrorReason reason) { conferenceResults.push_back(int(reason)); });
+    }
+    // Waits (a minute at most) for the condition, running the event loop.
+    bool Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kHubBoundMs); }
+    bool CallState(int callId, int state)
+    {
+        return Until([&] { return calls.count(callId) && calls[callId].callState == state; });
+    }
+    // The call added after `count` calls were; -1 when none came.
+    int AddedCall(size_t count)
+    {
+        return Until([&] { return added.size() > count; }) ? added[count] : -1;
+    }
+    bool Removed(int callId)
+    {
+        return Until([&] { return std::find(removed.begin(), removed.end(), callId) != removed.end(); });
+    }
+
+    std::vector<int> stationStates;
+    std::vector<int> added;
+    std::vector<int> removed;
+    std::vector<int> conferenceResults;
+    std::map<int, SessionDetails> calls;
+
+private:
+    static constexpr int kHubBoundMs = 60000;
+    QObject m_receiver;
+};
 
 } // namespace AppTestKit

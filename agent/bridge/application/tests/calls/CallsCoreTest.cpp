@@ -68,7 +68,7 @@ constexpr double kStationToneHz = 900.0;
 constexpr int32_t kOutputVolume = 728;
 constexpr int32_t kMicrophoneVolume = 729;
 
-class CallsCoreTest : public ::testing::Test {
+class CallsCoreTest : public ::testing::Test, protected AppTestKit::HubFollower {
 protected:
     void SetUp() override
     {
@@ -101,7 +101,7 @@ protected:
         qvoe::RegisterWavDevice(kLaterDevice, "", "");
         ASSERT_TRUE(layers->Start([this](WEQAUserInterfaceController* started) {
             hub = started;
-            Follow();
+            Follow(hub);
         })) << coreLog.Text();
         bridge = layers->bridge;
         control = layers->control;
@@ -127,39 +127,6 @@ protected:
         EXPECT_EQ(AppLogFolder::Text().find(kPassword), std::string::npos);
     }
 
-    // The hub's signals, taken on this thread.
-    void Follow()
-    {
-        using Hub = WEQAUserInterfaceController;
-        QObject::connect(hub, &Hub::setStationState, &receiver,
-                         [this](UIStationState state) { stationStates.push_back(int(state)); });
-        QObject::connect(hub, &Hub::addSession, &receiver, [this](const SessionDetails& details) {
-            // A session is added again when its details arrive.
-            if (std::find(added.begin(), added.end(), details.callId) == added.end())
-                added.push_back(details.callId);
-            calls[details.callId] = details;
-        });
-        QObject::connect(hub, &Hub::updateSession, &receiver,
-                         [this](const SessionDetails& details) { calls[details.callId] = details; });
-        QObject::connect(hub, &Hub::removeSession, &receiver,
-                         [this](const SessionDetails& details) { removed.push_back(details.callId); });
-        QObject::connect(hub, &Hub::ConferenceCreateCompleted, &receiver,
-                         [this](ConferenceErrorReason reason) { conferenceResults.push_back(int(reason)); });
-    }
-    bool Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kBoundMs); }
-    bool CallState(int callId, int state)
-    {
-        return Until([&] { return calls.count(callId) && calls[callId].callState == state; });
-    }
-    // The call added after `count` calls were.
-    int AddedCall(size_t count)
-    {
-        return Until([&] { return added.size() > count; }) ? added[count] : -1;
-    }
-    bool Removed(int callId)
-    {
-        return Until([&] { return std::find(removed.begin(), removed.end(), callId) != removed.end(); });
-    }
     std::string Logs() const { return coreLog.Text() + kamailio.Log(); }
     std::string AgentATone() const { return home.Path() + "/agent-a-tone.wav"; }
     std::string StationHeard() const { return home.Path() + "/station-heard.wav"; }
@@ -206,12 +173,6 @@ protected:
     TestBus::BusCapture bus;
     std::unique_ptr<AppTestKit::AppStation> station;
     std::unique_ptr<AppTestKit::AppLayers> layers = std::make_unique<AppTestKit::AppLayers>();
-    QObject receiver;
-    std::vector<int> stationStates;
-    std::vector<int> added;
-    std::vector<int> removed;
-    std::vector<int> conferenceResults;
-    std::map<int, SessionDetails> calls;
     WEQAUserInterfaceController* hub = nullptr;
     CWEQAdaptor* bridge = nullptr;
     WEQAControlLayer* control = nullptr;

@@ -1,0 +1,212 @@
+// The call server's conference end to end: the program's own layers (the
+// hub, the control layer with the program's components, the bridge) over
+// the real core, with sipp (the kit's peers/sipp_ztl_focus.xml) as the
+// station's registrar and call server with a conference bridge, whose
+// feature set puts the station into the ZTL environment. The control
+// layer's conference operations drive it:
+// - a one-step conference of the bridge's call (3001, answered as a focus)
+//   with a party (2002): the bridge's dialog is transferred to the party's
+//   (the REFER carries Replaces), the bridge notifies 200 and the window
+//   hears the conference completed; the drop goes as a REFER to the focus
+//   with ";method=BYE" and is answered; the call server's UPDATE that
+//   takes "isfocus" away again ends the conference;
+// - the same with the bridge 3002, which notifies 486: the window hears the
+//   conference failed; holding the conference then meets a 408 from the
+//   party (2003), which ends the conference and its call.
+#include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/control/WEQAControlLayer.h"
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+#include "message/ConferenceMessages.h"
+#include "message/SignalManagerEvents.h"
+#include "testing/AppLayers.h"
+#include "testing/AppLogFolder.h"
+#include "testing/BusCapture.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SignalingAvailable.h"
+#include "testing/SippCallServer.h"
+#include "testing/SippPeer.h"
+#include "testing/TempDir.h"
+#include "testing/TestWav.h"
+#include "testing/TreePaths.h"
+#include "voiceengine/audio/AudioDevice.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <vector>
+
+namespace {
+
+constexpr const char* kPassword = "focus-secret-740";
+constexpr int kEstablished = 4;
+constexpr int kConferenceCompleted = 0;
+constexpr int kConferenceFailed = 2;
+constexpr int32_t kStationUserName = 740;
+constexpr const char* kStationDevice = "wav:focus-station";
+constexpr int kToneRate = 16000;
+
+class ConferenceCoreTest : public ::testing::Test, protected AppTestKit::HubFollower {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        if (!sipp.StartKitScenario("sipp_ztl_focus.xml", "", error, TestPeers::SippCallServerOptions(sipp)))
+            QELTO_PEER_MISSING() << error;
+        station = std::make_unique<AppTestKit::AppStation>(kPassword);
+        ASSERT_TRUE(TestAudio::WriteTestWav(home.Path() + "/tone.wav",
+                                            TestAudio::MakeTone(kToneRate, 900.0, 60000, 8000), kToneRate));
+        qvoe::RegisterWavDevice(kStationDevice, home.Path() + "/tone.wav", "");
+        ASSERT_TRUE(layers->Start([this](WEQAUserInterfaceController* started) {
+            hub = started;
+            Follow(hub);
+        })) << coreLog.Text();
+        control = layers->control;
+        Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
+        const std::string server = "127.0.0.2:" + std::to_string(sipp.Port()) + ";transport=udp";
+        ASSERT_EQ(config.SetParameter(Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()),
+                                      Config::eCONFIG_XML, false, true),
+                  0);
+        ASSERT_EQ(config.SetParameter(kStationUserName, Utils::CStringW(L"sip:alice@127.0.0.2"), Config::eCONFIG_XML,
+                                      false, true),
+                  0);
+        ASSERT_EQ(config.SetParameter(Config::Param::DiscoverQeltoEnvironment, Utils::CStringW(L"1"),
+                                      Config::eCONFIG_XML, false, true),
+                  0);
+        const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+        ASSERT_TRUE(audio->SetPlaybackDeviceName(Utils::NarrowToWide(kStationDevice)));
+        ASSERT_TRUE(audio->SetMicrophoneDeviceName(Utils::NarrowToWide(kStationDevice)));
+    }
+    void TearDown() override
+    {
+        layers.reset();
+        station.reset();
+        qvoe::UnregisterWavDevice(kStationDevice);
+        EXPECT_EQ(coreLog.Text().find(kPassword), std::string::npos);
+    }
+
+    std::string Logs() const { return coreLog.Text() + sipp.Log() + sipp.Messages(); }
+    // The conference the core created after `count` others.
+    int CreatedConference(size_t count)
+    {
+        if (!Until([&] { return bus.Of<Msg::CConferenceCreatedEvent>().size() > count; }))
+            return -1;
+        return bus.Of<Msg::CConferenceCreatedEvent>()[count]->conferenceId;
+    }
+    bool ConferenceEnded(int conferenceId)
+    {
+        return Until([&] {
+            for (const auto& ended : bus.Of<Msg::CConferenceEndedEvent>())
+                if (ended->conferenceId == conferenceId)
+                    return true;
+            return false;
+        });
+    }
+    // How many requests of sipp's record match the pattern.
+    size_t SippSaw(const std::string& pattern) const
+    {
+        const std::string messages = sipp.Messages();
+        const std::regex expression(pattern);
+        return static_cast<size_t>(
+            std::distance(std::sregex_iterator(messages.begin(), messages.end(), expression), std::sregex_iterator()));
+    }
+    // The station calls the bridge, then makes it a one-step conference
+    // with the party: the bridge's call and the party's.
+    std::pair<int, int> OneStepConference(const char* bridge, const char* party)
+    {
+        const size_t before = added.size();
+        control->makeCall(bridge, false);
+        const int bridgeCall = AddedCall(before);
+        EXPECT_NE(bridgeCall, -1) << Logs();
+        EXPECT_TRUE(CallState(bridgeCall, kEstablished)) << Logs();
+        control->Conference(bridgeCall, -1, party, false, false);
+        const int partyCall = AddedCall(before + 1);
+        EXPECT_NE(partyCall, -1) << Logs();
+        return {bridgeCall, partyCall};
+    }
+
+    AppTestKit::AppHome home{TestTree::SourcePath("config")};
+    TestPeers::CSippPeer sipp;
+    LogCapture coreLog;
+    TestBus::BusCapture bus;
+    std::unique_ptr<AppTestKit::AppStation> station;
+    std::unique_ptr<AppTestKit::AppLayers> layers = std::make_unique<AppTestKit::AppLayers>();
+    WEQAUserInterfaceController* hub = nullptr;
+    WEQAControlLayer* control = nullptr;
+};
+
+testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
+
+// One core per process: both conferences in one test.
+TEST_F(ConferenceCoreTest, JoinDropEndAndTheFailuresOfTheCallServersConferenceThroughTheControlLayer)
+{
+    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
+    const size_t startUp = TestBus::SignalingReports(bus);
+    layers->bridge->StartExtensionLogin();
+    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus, startUp); })) << Logs();
+    ASSERT_TRUE(Until([&] {
+        for (const auto& discovered : bus.Of<Msg::CFeatureSetDiscovered>())
+            if (discovered->qeltoEnvironment)
+                return true;
+        return false;
+    })) << Logs();
+
+    // The join: the bridge's dialog goes to the party's by an attended
+    // transfer, which the bridge notifies as done.
+    const auto [bridgeCall, partyCall] = OneStepConference("3001", "2002");
+    const int conference = CreatedConference(0);
+    ASSERT_NE(conference, -1) << Logs();
+    ASSERT_TRUE(Until([&] { return !conferenceResults.empty(); })) << Logs();
+    EXPECT_EQ(conferenceResults.front(), kConferenceCompleted) << Logs();
+    EXPECT_EQ(SippSaw("REFER sip:[^\\n]*\\n(?:[^\\n]+\\n)*Refer-To: *<?sip:[^\\n]*Replaces"), 1u) << sipp.Messages();
+    // The transferred dialog with the bridge is over.
+    EXPECT_TRUE(Removed(bridgeCall)) << Logs();
+
+    // The drop: a REFER of the focus to itself with ";method=BYE",
+    // answered.
+    control->disconnectCall(partyCall, conference);
+    ASSERT_TRUE(Until([&] {
+        for (const auto& response : bus.Of<Msg::CDropParticipantResponse>())
+            if (response->conferenceId == conference)
+                return true;
+        return false;
+    })) << Logs();
+    EXPECT_EQ(bus.Of<Msg::CDropParticipantResponse>().back()->statusCode, 0u) << Logs();
+    EXPECT_EQ(SippSaw("Refer-To: *<?sip:[^\\n]*;method=BYE"), 1u) << sipp.Messages();
+
+    // The call server's UPDATE that takes "isfocus" away ends the
+    // conference; the party's call stays a call of its own.
+    ASSERT_TRUE(ConferenceEnded(conference)) << Logs();
+    EXPECT_TRUE(calls.count(partyCall) && !calls[partyCall].sessionEnded);
+    control->disconnectCall(partyCall, -1);
+    ASSERT_TRUE(Removed(partyCall)) << Logs();
+
+    // The bridge refuses the transfer: the window hears the conference
+    // failed, and both calls stay. (The control layer also reports its
+    // one-step conference again as its calls end.)
+    EXPECT_EQ(std::count(conferenceResults.begin(), conferenceResults.end(), kConferenceFailed), 0);
+    const auto [busyBridge, timeoutParty] = OneStepConference("3002", "2003");
+    const int second = CreatedConference(1);
+    ASSERT_NE(second, -1) << Logs();
+    ASSERT_TRUE(Until([&] {
+        return std::count(conferenceResults.begin(), conferenceResults.end(), kConferenceFailed) == 1;
+    })) << Logs();
+    EXPECT_TRUE(calls.count(busyBridge) && !calls[busyBridge].sessionEnded);
+
+    // Holding the conference meets a 408: the conference and its call end.
+    control->holdConference(second);
+    ASSERT_TRUE(ConferenceEnded(second)) << Logs();
+    EXPECT_TRUE(Removed(timeoutParty)) << Logs();
+    control->disconnectCall(busyBridge, -1);
+    EXPECT_TRUE(Removed(busyBridge)) << Logs();
+}
+
+} // namespace
