@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <map>
 #include <regex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,11 +162,21 @@ TEST_F(ConferenceCoreTest, JoinDropEndAndTheFailuresOfTheCallServersConferenceTh
 
     // The join: the bridge's dialog goes to the party's by an attended
     // transfer, which the bridge notifies as done.
-    const auto [bridgeCall, partyCall] = OneStepConference("3001", "2002");
+    const std::pair<int, int> joined = OneStepConference("3001", "2002");
+    const int bridgeCall = joined.first;
+    const int partyCall = joined.second;
     const int conference = CreatedConference(0);
     ASSERT_NE(conference, -1) << Logs();
     ASSERT_TRUE(Until([&] { return !conferenceResults.empty(); })) << Logs();
     EXPECT_EQ(conferenceResults.front(), kConferenceCompleted) << Logs();
+    // The core answers the move of the bridge's call, whose dialog the
+    // transfer handed over, for that call.
+    EXPECT_TRUE(Until([&] {
+        for (const auto& moved : bus.Of<Msg::CMoveSessionToConferenceResponse>())
+            if (moved->connectionId == bridgeCall && moved->statusCode == 0)
+                return true;
+        return false;
+    })) << Logs();
     EXPECT_EQ(SippSaw("REFER sip:[^\\n]*\\n(?:[^\\n]+\\n)*Refer-To: *<?sip:[^\\n]*Replaces"), 1u) << sipp.Messages();
     // The transferred dialog with the bridge is over.
     EXPECT_TRUE(Removed(bridgeCall)) << Logs();
@@ -193,7 +204,9 @@ TEST_F(ConferenceCoreTest, JoinDropEndAndTheFailuresOfTheCallServersConferenceTh
     // failed, and both calls stay. (The control layer also reports its
     // one-step conference again as its calls end.)
     EXPECT_EQ(std::count(conferenceResults.begin(), conferenceResults.end(), kConferenceFailed), 0);
-    const auto [busyBridge, timeoutParty] = OneStepConference("3002", "2003");
+    const std::pair<int, int> refused = OneStepConference("3002", "2003");
+    const int busyBridge = refused.first;
+    const int timeoutParty = refused.second;
     const int second = CreatedConference(1);
     ASSERT_NE(second, -1) << Logs();
     ASSERT_TRUE(Until([&] {
