@@ -7,7 +7,7 @@
 #include "manager/conference/tests/RecordingSubscriptionObserver.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "manager/signal/tests/FakeSignalInterface.h"
+#include "manager/conference/tests/ConferenceSignalInterface.h"
 #include "manager/signal/tests/SteppedTimers.h"
 #include "message/SignalNotificationEvents.h"
 #include "message/SignalSubscriptionEvents.h"
@@ -28,9 +28,8 @@ using Reports = std::vector<std::string>;
 constexpr int32_t kSubscriptionLine = 41;
 constexpr int32_t kSubscriptionConferenceId = 7;
 
-// The signal interface's subscription operations, recorded; the user part
-// of an address as the SIP adaptor gives it.
-class CSubscriptionSignalInterface : public CFakeSignalInterface {
+// The signal interface's subscription operations, recorded.
+class CSubscriptionSignalInterface : public CConferenceSignalInterface {
 public:
     struct SSubscribe {
         std::wstring target;
@@ -51,14 +50,6 @@ public:
     {
         unsubscribedLines.push_back(lineId);
         return CFakeSignalInterface::StartUnsubscription({}, {}, lineId);
-    }
-    void GetSipAddressUser(CStringW& user, CStringW address) override
-    {
-        const int colon = address.Find(L':');
-        user = colon >= 0 ? address.Mid(colon + 1) : address;
-        const int at = user.Find(L'@');
-        if (at >= 0)
-            user = user.Left(at);
     }
 };
 

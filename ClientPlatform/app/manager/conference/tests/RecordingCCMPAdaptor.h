@@ -1,0 +1,78 @@
+#pragma once
+// A CCMP adaptor for the participant managers' tests: each participant
+// request is noted as one line ("mute a,b" with the addresses, "move 1 a
+// from r1 to r2", ...) with whether it named an observer, and answers the
+// next of `answers` (0 when they run out).
+#include "adaptor/signal/ccmp/BaseCCMPAdaptor.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class CRecordingCCMPAdaptor : public CCMP::CBaseCCMPAdaptor {
+public:
+    std::vector<std::string> requests;
+    std::deque<int32_t> answers;
+
+    int32_t DropParticipant(const Utils::CStringW& address, const CConferenceResource& conference,
+                            CCMP::ICCMPAdaptorObserver* observer) override
+    {
+        return Note("drop " + Narrow(address) + " in " + Narrow(conference.resourceID), observer);
+    }
+    int32_t MoveParticipant(int32_t direction, const Utils::CStringW& address, const CConferenceResource& from,
+                            const CConferenceResource& to, CCMP::ICCMPAdaptorObserver* observer) override
+    {
+        return Note("move " + std::to_string(direction) + " " + Narrow(address) + " from " + Narrow(from.resourceID) +
+                        " to " + Narrow(to.resourceID),
+                    observer);
+    }
+    int32_t MoveParticipants(const Utils::CArray<Utils::CStringW>& addresses, const CConferenceResource& from,
+                             const CConferenceResource& to, CCMP::ICCMPAdaptorObserver* observer) override
+    {
+        return Note("moves " + Join(addresses) + " from " + Narrow(from.resourceID) + " to " + Narrow(to.resourceID),
+                    observer);
+    }
+    int32_t MuteParticipants(const Utils::CArray<Utils::CStringW>& addresses, const CConferenceResource&,
+                             CCMP::ICCMPAdaptorObserver* observer) override
+    {
+        return Note("mute " + Join(addresses), observer);
+    }
+    int32_t UnmuteParticipants(const Utils::CArray<Utils::CStringW>& addresses, const CConferenceResource&,
+                               CCMP::ICCMPAdaptorObserver* observer) override
+    {
+        return Note("unmute " + Join(addresses), observer);
+    }
+    int32_t PromoteParticipant(const Utils::CStringW& address, const CConferenceResource&,
+                               CCMP::ICCMPAdaptorObserver* observer) override
+    {
+        return Note("promote " + Narrow(address), observer);
+    }
+    int32_t DemoteParticipant(const Utils::CStringW& address, const CConferenceResource&,
+                              CCMP::ICCMPAdaptorObserver* observer) override
+    {
+        return Note("demote " + Narrow(address), observer);
+    }
+
+private:
+    static std::string Narrow(const Utils::CStringW& text)
+    {
+        const std::wstring wide = text.GetString();
+        return std::string(wide.begin(), wide.end());
+    }
+    static std::string Join(const Utils::CArray<Utils::CStringW>& texts)
+    {
+        std::string joined;
+        for (unsigned i = 0; i < texts.GetCount(); ++i)
+            joined += (i ? "," : "") + Narrow(*texts.GetAt(static_cast<int>(i)));
+        return joined;
+    }
+    int32_t Note(const std::string& request, CCMP::ICCMPAdaptorObserver* observer)
+    {
+        requests.push_back(request + (observer ? " observed" : ""));
+        if (answers.empty())
+            return 0;
+        const int32_t answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
