@@ -7,7 +7,7 @@
 #include "manager/conference/KindParticipantManagers.h"
 #include "manager/conference/tests/ConferenceSignalInterface.h"
 #include "manager/conference/tests/RecordingCCMPAdaptor.h"
-#include "manager/conference/tests/RecordingConferenceObserver.h"
+#include "manager/conference/tests/RecordingParticipantReports.h"
 
 #include "message/ConferenceMessages.h"
 #include "message/SignalNotificationEvents.h"
@@ -33,47 +33,6 @@ std::string PartTestNarrow(const Utils::CStringW& text)
     const std::wstring wide = text.GetString();
     return std::string(wide.begin(), wide.end());
 }
-
-// The session manager's side: the participant reports by name with their
-// result and participant.
-class CParticipantReports : public CRecordingConferenceObserver {
-public:
-    void OnConferenceParticipantAdded(int32_t result, int32_t, const CConferenceParticipant& participant) override
-    {
-        reports.push_back("added " + std::to_string(result) + " " + PartTestNarrow(participant.participantId.Get()));
-    }
-    void OnConferenceParticipantDropResult(int32_t result, int32_t, const CConferenceParticipant& participant) override
-    {
-        reports.push_back("dropped " + std::to_string(result) + " " + PartTestNarrow(participant.participantId.Get()));
-    }
-    void OnConferenceParticipantMuteResult(int32_t result, int32_t,
-                                           const std::vector<Control::CConferenceParticipantInfo>& participants,
-                                           bool muted) override
-    {
-        std::string text = std::string(muted ? "muted " : "unmuted ") + std::to_string(result) + " [";
-        for (const auto& participant : participants)
-            text += PartTestNarrow(participant.participantId) + (participant.muted ? "+" : "-");
-        reports.push_back(text + "]");
-    }
-    void OnConferenceParticipantMoveResult(int32_t result, const Utils::CStringW& origin, int32_t target,
-                                           const Utils::CArray<Utils::CStringW>& ids) override
-    {
-        std::string text =
-            "moved " + std::to_string(result) + " " + PartTestNarrow(origin) + ">" + std::to_string(target);
-        for (unsigned i = 0; i < ids.GetCount(); ++i)
-            text += " " + PartTestNarrow(*ids.GetAt(static_cast<int>(i)));
-        reports.push_back(text);
-    }
-    void OnConferenceParticipantPromotionResult(int32_t result, int32_t, const CConferenceParticipant& p) override
-    {
-        reports.push_back("promoted " + std::to_string(result) + " " + PartTestNarrow(p.participantId.Get()));
-    }
-    void OnConferenceParticipantsEntered(const Utils::CArray<CConferenceParticipant>& participants,
-                                         int32_t conferenceId) override
-    {
-        reports.push_back("entered " + std::to_string(participants.GetCount()) + " in " + std::to_string(conferenceId));
-    }
-};
 
 class CManagerReports : public Control::IConferenceParticipantManagerObserver {
 public:
@@ -253,7 +212,7 @@ TEST(ConferenceParticipantManagerTest, SignalEventsOfDialOutsAndDropsMatchTheirL
             notify.lineNumber = answer.lineNumber = line;
             consumed = e.kind == kNotify ? f.manager->OnSignalingEvent(notify) : f.manager->OnSignalingEvent(answer);
         }
-        EXPECT_EQ(f.sessionObserver.reports, c.reports);
+        EXPECT_EQ(f.sessionObserver.log.Events(), c.reports);
         EXPECT_EQ(consumed, c.lastConsumed);
         EXPECT_EQ(f.manager->IsParticipantManagerSession(line), c.stillPending);
     }
@@ -270,7 +229,7 @@ TEST(ConferenceParticipantManagerTest, AnEventOfAnotherLineIsNotConsumed)
     EXPECT_NE(log.Text().find("CONF[12]: CConferenceParticipantManager::OnSignalingEvent: Message "
                               "'SignalReferResponseEvent' was not processed."),
               std::string::npos);
-    EXPECT_TRUE(f.sessionObserver.reports.empty());
+    EXPECT_TRUE(f.sessionObserver.log.Events().empty());
 }
 
 // A notification that rebuilds the roster while a drop is under way keeps
@@ -287,7 +246,7 @@ TEST(ConferenceParticipantManagerTest, ADropOutlivesARebuiltRoster)
     answer.lineNumber = kPartTestFirstLine;
     answer.responseCode = 202;
     EXPECT_TRUE(f.manager->OnSignalingEvent(answer));
-    EXPECT_EQ(f.sessionObserver.reports, (Reports{"dropped 0 2001"}));
+    EXPECT_EQ(f.sessionObserver.log.Events(), (Reports{"dropped 0 2001"}));
 }
 
 TEST(ConferenceParticipantManagerTest, MuteAndUnmuteGoToCcmpByAddressOrForAll)
@@ -316,7 +275,7 @@ TEST(ConferenceParticipantManagerTest, CcmpResultsAreReportedForTheRosterTheyNam
     f.manager->OnCCMPParticipantMoveResponse(PartTestIds({L"sip:2001@example.test", L"2002"}), L"room-0", 0);
     f.manager->OnCCMPParticipantPromoteResponse(L"sip:2002@example.test", 0);
     f.manager->OnCCMPParticipantPromoteResponse(L"2009", 0);
-    EXPECT_EQ(f.sessionObserver.reports,
+    EXPECT_EQ(f.sessionObserver.log.Events(),
               (Reports{"muted 0 []", "unmuted 0 [2001-]", "moved 0 room-0>12 2001 2002", "promoted 0 2002"}));
     EXPECT_EQ(f.manager->PromoteParticipant(L"2002"), 0);
     EXPECT_EQ(f.manager->DemoteModerator(L"2002"), 0);
@@ -333,7 +292,7 @@ TEST(ConferenceParticipantManagerTest, TwoLocalUsersEnteringTellTheSessionOnce)
     entered.Add(PartTestParticipant(L"1000", nullptr, true));
     f.manager->OnParticipantsEntered(entered);
     EXPECT_EQ(f.managerObserver.localUserJoined, 1);
-    EXPECT_EQ(f.sessionObserver.reports, (Reports{"entered 3 in 12"}));
+    EXPECT_EQ(f.sessionObserver.log.Events(), (Reports{"entered 3 in 12"}));
 }
 
 TEST(ConferenceParticipantManagerTest, KwDropsOverCcmpAndNamesTheConferenceInItsReferredBy)
