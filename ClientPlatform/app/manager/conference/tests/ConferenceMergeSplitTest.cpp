@@ -8,6 +8,7 @@
 #include "manager/conference/ConferenceSessionBase.h"
 #include "manager/conference/ConferenceSplitHelper.h"
 
+#include "core/base/TextConversion.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageListener.h"
 #include "message/ConferenceMessages.h"
@@ -35,8 +36,7 @@ constexpr int32_t kMergeTestAdvanced = 2;
 
 std::string MergeTestNarrow(const Utils::CStringW& text)
 {
-    const std::wstring wide = text.GetString();
-    return std::string(wide.begin(), wide.end());
+    return Utils::WideToUtf8(text).GetString();
 }
 
 std::string MergeTestThread()

@@ -8,18 +8,15 @@
 // NOTIFYs and the MESSAGE cross the user agent, the SIP adaptor and the session
 // manager, which hands the conference its lines' events.
 #include "manager/conference/ConferenceParticipantManager.h"
-#include "manager/conference/ConferenceSessionBase.h"
 #include "manager/conference/KindParticipantManagers.h"
+#include "manager/conference/tests/ConferenceLoopbackFixture.h"
 #include "manager/conference/tests/RecordingParticipantReports.h"
-#include "manager/session/tests/SessionLoopbackFixture.h"
 
 #include "message/SignalBaseEvent.h"
 #include "testing/RequirePeer.h"
-#include "testing/SippPeer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,78 +51,49 @@ private:
     std::unique_ptr<CConferenceParticipantManager> m_manager;
 };
 
-class ConferenceParticipantLoopback : public SessionLoopbackFixture {
+class ConferenceParticipantLoopback : public ConferenceLoopbackFixture<CParticipantConference> {
 protected:
-    void TearDown() override
-    {
-        if (HasFailure())
-            std::cout << "--- sipp ---\n" << m_sipp.Log() << "\n--- kamailio ---\n" << m_kamailio.Log();
-        EndConference();
-        SessionLoopbackFixture::TearDown();
-    }
-
-    // kamailio relaying to the focus's address, sipp running the kit's
-    // scenario with the keys, alice registered; false when a peer is missing.
+    // sipp running the kit's scenario once, with the keys.
     bool StartFocus(const std::string& scenario, const std::vector<std::string>& keys, std::string& error)
     {
-        if (std::system("command -v sipp >/dev/null 2>&1") != 0) {
-            error = "sipp is not installed";
-            return false;
-        }
-        m_kamailio.RelayToContactUris();
-        if (!m_kamailio.Start(error))
-            return false;
-        std::vector<std::string> options = m_sipp.MessageTraceOptions();
-        options.insert(options.end(), {"-m", "1"});
+        std::vector<std::string> options = {"-m", "1"};
         for (size_t i = 0; i + 1 < keys.size(); i += 2)
             options.insert(options.end(), {"-key", keys[i], keys[i + 1]});
-        if (!m_sipp.StartKitScenario(scenario, "", error, options))
-            return false;
-        StartAlice();
-        return true;
+        return StartServer(scenario, options, error);
     }
 
     // The conference room-1 at the focus, in alice's session list, its
     // roster 2001; participants' addresses are at the focus's host too.
     template <class Manager>
-    void OpenConference()
+    void OpenRoom()
     {
         const Utils::CStringW focus = (L"127.0.0.1:" + std::to_wstring(m_sipp.Port())).c_str();
         CConferenceResource resource;
         resource.resourceID = L"room-1";
         resource.participantConferenceURI = L"sip:room-1@" + focus;
         resource.participantPassword = L"4711";
-        m_master.Run([&](CSignalingManager&) {
-            m_conference = new CParticipantConference(m_sessionManager, [&](ISignalInterface* signal) {
-                return std::make_unique<Manager>(nullptr, signal, &m_reports);
+        OpenConference(
+            [&] {
+                return new CParticipantConference(m_sessionManager, [&](ISignalInterface* signal) {
+                    return std::make_unique<Manager>(nullptr, signal, &m_reports);
+                });
+            },
+            [&](CParticipantConference& conference) {
+                conference.Manager().SetConferenceInfo(resource, focus, L"sip:", conference.GetConferenceId(), L"alice",
+                                                       L"sip:alice@127.0.0.1", 0);
+                Utils::CArray<CConferenceParticipant> roster;
+                CConferenceParticipant member;
+                member.participantId.Set(L"2001");
+                member.participantAddress.Set(L"sip:2001@" + focus);
+                roster.Add(member);
+                conference.Manager().SetParticipantList(roster);
+                return 0;
             });
-            m_sessionList.AddConferenceSession(m_conference);
-            m_conference->Manager().SetConferenceInfo(resource, focus, L"sip:", m_conference->GetConferenceId(),
-                                                      L"alice", L"sip:alice@127.0.0.1", 0);
-            Utils::CArray<CConferenceParticipant> roster;
-            CConferenceParticipant member;
-            member.participantId.Set(L"2001");
-            member.participantAddress.Set(L"sip:2001@" + focus);
-            roster.Add(member);
-            m_conference->Manager().SetParticipantList(roster);
-            return 0;
-        });
     }
     // Runs the operation on the session manager's thread: its answer.
     int32_t OnManager(const std::function<int32_t(CConferenceParticipantManager&)>& operation)
     {
         return m_master.Run([&](CSignalingManager&) { return operation(m_conference->Manager()); });
-    }
-    void EndConference()
-    {
-        if (!m_conference)
-            return;
-        m_master.Run([&](CSignalingManager&) {
-            m_sessionList.RemoveConferenceSession(m_conference->GetConferenceId());
-            delete m_conference;
-            return 0;
-        });
-        m_conference = nullptr;
     }
     // A dial-out of 3001 (answered 2, in progress), then its one report.
     void DialOut()
@@ -146,9 +114,7 @@ protected:
         EXPECT_EQ(0, m_sipp.Wait(kPartLoopFocusLimitMs)) << "the REFER";
     }
 
-    TestPeers::CSippPeer m_sipp;
     CParticipantReports m_reports;
-    CParticipantConference* m_conference = nullptr; // owned by the session list
 };
 
 // The focus answers 202, then NOTIFYs 100, 180 and the final status: one
@@ -158,7 +124,7 @@ TEST_F(ConferenceParticipantLoopback, ADialOutThatConnectsReportsOneJoin)
     std::string error;
     if (!StartFocus("sipp_conference_dialout.xml", {"final_status", "200", "final_reason", "OK"}, error))
         QELTO_PEER_MISSING() << error;
-    OpenConference<CConferenceParticipantManager>();
+    OpenRoom<CConferenceParticipantManager>();
     DialOut();
     EXPECT_EQ(PartLoopReports{"added 0 3001"}, m_reports.log.Events());
 }
@@ -168,7 +134,7 @@ TEST_F(ConferenceParticipantLoopback, ADialOutThatMeetsBusyReportsOneFailure)
     std::string error;
     if (!StartFocus("sipp_conference_dialout.xml", {"final_status", "486", "final_reason", "Busy Here"}, error))
         QELTO_PEER_MISSING() << error;
-    OpenConference<CConferenceParticipantManager>();
+    OpenRoom<CConferenceParticipantManager>();
     DialOut();
     EXPECT_EQ(PartLoopReports{"added 1 3001"}, m_reports.log.Events());
 }
@@ -180,7 +146,7 @@ TEST_F(ConferenceParticipantLoopback, AnAcceptedDropReportsSuccess)
     std::string error;
     if (!StartFocus("sipp_conference_drop.xml", {}, error))
         QELTO_PEER_MISSING() << error;
-    OpenConference<Control::CZTLIIParticipantManager>();
+    OpenRoom<Control::CZTLIIParticipantManager>();
     Drop();
     EXPECT_EQ(PartLoopReports{"dropped 0 2001"}, m_reports.log.Events());
 }
@@ -190,7 +156,7 @@ TEST_F(ConferenceParticipantLoopback, ARefusedDropReportsFailure)
     std::string error;
     if (!StartFocus("sipp_conference_drop_refused.xml", {}, error))
         QELTO_PEER_MISSING() << error;
-    OpenConference<Control::CZTLIIParticipantManager>();
+    OpenRoom<Control::CZTLIIParticipantManager>();
     Drop();
     EXPECT_EQ(PartLoopReports{"dropped 1 2001"}, m_reports.log.Events());
 }
@@ -202,7 +168,7 @@ TEST_F(ConferenceParticipantLoopback, AKwMoveSendsTheParticipantItsNewConference
     std::string error;
     if (!StartFocus("sipp_conference_move_message.xml", {}, error))
         QELTO_PEER_MISSING() << error;
-    OpenConference<Control::CKWParticipantManager>();
+    OpenRoom<Control::CKWParticipantManager>();
     CConferenceResource other;
     other.resourceID = L"room-0";
     EXPECT_EQ(0, OnManager([&](CConferenceParticipantManager& manager) {

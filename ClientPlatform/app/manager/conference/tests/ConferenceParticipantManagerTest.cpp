@@ -9,6 +9,7 @@
 #include "manager/conference/tests/RecordingCCMPAdaptor.h"
 #include "manager/conference/tests/RecordingParticipantReports.h"
 
+#include "core/base/TextConversion.h"
 #include "message/ConferenceMessages.h"
 #include "message/SignalNotificationEvents.h"
 #include "message/SignalRequestEvents.h"
@@ -30,8 +31,7 @@ constexpr int32_t kPartTestFirstLine = 70;
 
 std::string PartTestNarrow(const Utils::CStringW& text)
 {
-    const std::wstring wide = text.GetString();
-    return std::string(wide.begin(), wide.end());
+    return Utils::WideToUtf8(text).GetString();
 }
 
 class CManagerReports : public Control::IConferenceParticipantManagerObserver {

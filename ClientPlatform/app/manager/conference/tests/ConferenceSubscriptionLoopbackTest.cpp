@@ -5,17 +5,14 @@
 // (the kit's sipp_conference_*.xml) behind kamailio. The SUBSCRIBE, the
 // NOTIFYs and their answers cross the user agent, the SIP adaptor and the
 // session manager, which hands the subscription its line's events.
-#include "manager/conference/ConferenceSessionBase.h"
 #include "manager/conference/ConferenceSubscriptionManager.h"
+#include "manager/conference/tests/ConferenceLoopbackFixture.h"
 #include "manager/conference/tests/RecordingSubscriptionObserver.h"
-#include "manager/session/tests/SessionLoopbackFixture.h"
 
 #include "testing/RequirePeer.h"
-#include "testing/SippPeer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <set>
@@ -55,35 +52,12 @@ private:
     CConferenceSubscriptionManager m_subscription;
 };
 
-class ConferenceSubscriptionLoopback : public SessionLoopbackFixture {
+class ConferenceSubscriptionLoopback : public ConferenceLoopbackFixture<CSubscribedConference> {
 protected:
-    void TearDown() override
-    {
-        if (HasFailure())
-            std::cout << "--- sipp ---\n" << m_sipp.Log() << "\n--- kamailio ---\n" << m_kamailio.Log();
-        EndConference();
-        SessionLoopbackFixture::TearDown();
-    }
-
-    // kamailio relaying to the notifier's address, sipp running the kit's
-    // scenario for `subscriptions` SUBSCRIBEs, alice registered; false when
-    // a peer is missing.
+    // sipp running the kit's scenario for `subscriptions` SUBSCRIBEs.
     bool StartNotifier(const std::string& scenario, int subscriptions, std::string& error)
     {
-        if (std::system("command -v sipp >/dev/null 2>&1") != 0) {
-            error = "sipp is not installed";
-            return false;
-        }
-        m_kamailio.RelayToContactUris();
-        if (!m_kamailio.Start(error))
-            return false;
-        std::vector<std::string> options = m_sipp.MessageTraceOptions();
-        options.push_back("-m");
-        options.push_back(std::to_string(subscriptions));
-        if (!m_sipp.StartKitScenario(scenario, "", error, options))
-            return false;
-        StartAlice();
-        return true;
+        return StartServer(scenario, {"-m", std::to_string(subscriptions)}, error);
     }
 
     // The conference in alice's session list, subscribed at the notifier.
@@ -92,25 +66,14 @@ protected:
         CConferenceResource resource;
         resource.moderatorConferenceURI = (L"sip:conf42@127.0.0.1:" + std::to_wstring(m_sipp.Port())).c_str();
         resource.audioID.Set(L"1");
-        const bool started = m_master.Run([&](CSignalingManager&) {
-            m_conference = new CSubscribedConference(m_sessionManager, m_master.Listener().GetListenerId(), &m_observer);
-            m_sessionList.AddConferenceSession(m_conference);
-            return m_conference->Subscription().StartSubscription(resource, L"alice");
-        });
+        const int32_t started = OpenConference(
+            [&] {
+                return new CSubscribedConference(m_sessionManager, m_master.Listener().GetListenerId(), &m_observer);
+            },
+            [&](CSubscribedConference& conference) {
+                return conference.Subscription().StartSubscription(resource, L"alice") ? 1 : 0;
+            });
         ASSERT_TRUE(started);
-    }
-    // The conference's end: the subscription ends, the conference leaves
-    // the list and is deleted, as its session manager does.
-    void EndConference()
-    {
-        if (!m_conference)
-            return;
-        m_master.Run([&](CSignalingManager&) {
-            m_sessionList.RemoveConferenceSession(m_conference->GetConferenceId());
-            delete m_conference;
-            return 0;
-        });
-        m_conference = nullptr;
     }
     bool AwaitReport(const std::string& report, size_t count = 1)
     {
@@ -132,9 +95,7 @@ protected:
         return dialogs;
     }
 
-    TestPeers::CSippPeer m_sipp;
     CRecordingSubscriptionObserver m_observer;
-    CSubscribedConference* m_conference = nullptr; // owned by the session list
 };
 
 // Full documents rebuild the list, partial ones change it; a document

@@ -4,6 +4,7 @@
 // from r1 to r2", ...) with whether it named an observer, and answers the
 // next of `answers` (0 when they run out).
 #include "adaptor/signal/ccmp/BaseCCMPAdaptor.h"
+#include "core/base/TextConversion.h"
 
 #include <deque>
 #include <string>
@@ -54,11 +55,7 @@ public:
     }
 
 private:
-    static std::string Narrow(const Utils::CStringW& text)
-    {
-        const std::wstring wide = text.GetString();
-        return std::string(wide.begin(), wide.end());
-    }
+    static std::string Narrow(const Utils::CStringW& text) { return Utils::WideToUtf8(text).GetString(); }
     static std::string Join(const Utils::CArray<Utils::CStringW>& texts)
     {
         std::string joined;

@@ -2,6 +2,7 @@
 // The session manager's side of a participant manager, for the conference
 // tests: the participant reports by name with their result and
 // participant, recorded from any thread.
+#include "core/base/TextConversion.h"
 #include "manager/conference/tests/RecordingConferenceObserver.h"
 
 #include "testing/EventLog.h"
@@ -49,9 +50,5 @@ public:
     }
 
 private:
-    static std::string Narrow(const Utils::CStringW& text)
-    {
-        const std::wstring wide = text.GetString();
-        return std::string(wide.begin(), wide.end());
-    }
+    static std::string Narrow(const Utils::CStringW& text) { return Utils::WideToUtf8(text).GetString(); }
 };
