@@ -18,6 +18,10 @@ public:
     {
         log.Record("added " + std::to_string(result) + " " + Narrow(participant.participantId.Get()));
     }
+    void OnConferenceParticipantJoinResult(int32_t result, int32_t, int32_t sessionId) override
+    {
+        log.Record("joined " + std::to_string(result) + " " + std::to_string(sessionId));
+    }
     void OnConferenceParticipantDropResult(int32_t result, int32_t, const CConferenceParticipant& participant) override
     {
         log.Record("dropped " + std::to_string(result) + " " + Narrow(participant.participantId.Get()));
