@@ -1,6 +1,6 @@
 // The participant managers on a fake signal interface and a recording CCMP
 // adaptor: finding participants by id or address, dial-out and drop by
-// REFER and their signal events, mute, promote and move over CCMP with
+// REFER (their signal events: ConferenceParticipantEventsTest.cpp), mute, promote and move over CCMP with
 // their results, and what the KW, TRQS and ZTL-2 kinds do differently.
 #include "manager/conference/ConferenceParticipantManager.h"
 #include "manager/conference/ConferenceParticipantManagerObserver.h"
@@ -11,7 +11,6 @@
 
 #include "core/base/TextConversion.h"
 #include "message/ConferenceMessages.h"
-#include "message/SignalNotificationEvents.h"
 #include "message/SignalRequestEvents.h"
 #include "testing/LogCapture.h"
 
@@ -158,64 +157,6 @@ TEST(ConferenceParticipantManagerTest, DialOutAndDropSendOutOfDialogRefersToTheP
     EXPECT_NE(log.Text().find("Unable to send OOD REFER for the bridge dial-out Failed participant= 3002"),
               std::string::npos);
     EXPECT_NE(log.Text().find("Drop failed for participant= 2002"), std::string::npos);
-}
-
-// The signal events of a dial-out (on the first line) and a drop of 2001
-// (on the second): each row's events in turn, what they report, whether
-// the last was consumed, and whether the line is still the manager's.
-TEST(ConferenceParticipantManagerTest, SignalEventsOfDialOutsAndDropsMatchTheirLines)
-{
-    enum Kind { kNotify, kAnswer };
-    struct SEvent {
-        Kind kind;
-        int32_t status;
-    };
-    struct {
-        const char* name;
-        bool drop;
-        std::vector<SEvent> events;
-        Reports reports;
-        bool lastConsumed;
-        bool stillPending;
-    } const cases[] = {
-        {"dial-out 202, NOTIFY 100, 180, 200",
-         false,
-         {{kAnswer, 202}, {kNotify, 100}, {kNotify, 180}, {kNotify, 200}},
-         {"added 0 3001"},
-         true,
-         false},
-        {"dial-out 202, NOTIFY 486", false, {{kAnswer, 202}, {kNotify, 486}}, {"added 1 3001"}, true, false},
-        {"dial-out refused 403", false, {{kAnswer, 403}}, {"added 1 3001"}, true, false},
-        {"dial-out NOTIFY without a status waits", false, {{kNotify, -1}}, {}, true, true},
-        {"drop 202", true, {{kAnswer, 202}}, {"dropped 0 2001"}, true, false},
-        {"drop 202, its NOTIFY then matches nothing",
-         true,
-         {{kAnswer, 202}, {kNotify, 200}},
-         {"dropped 0 2001"},
-         false,
-         false},
-        {"drop 403", true, {{kAnswer, 403}}, {"dropped 1 2001"}, true, false},
-        {"drop NOTIFY is ignored", true, {{kNotify, 200}}, {}, true, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        BaseFixture f;
-        CConferenceParticipant added = PartTestParticipant(L"3001", nullptr);
-        ASSERT_EQ(f.manager->AddParticipant(added), 2);
-        ASSERT_EQ(f.manager->DropParticipant(L"2001"), 2);
-        const int32_t line = c.drop ? kPartTestFirstLine + 1 : kPartTestFirstLine;
-        bool consumed = false;
-        for (const SEvent& e : c.events) {
-            Msg::CSignalReferNotificationEvent notify;
-            Msg::CSignalReferResponseEvent answer;
-            notify.responseCode = answer.responseCode = e.status;
-            notify.lineNumber = answer.lineNumber = line;
-            consumed = e.kind == kNotify ? f.manager->OnSignalingEvent(notify) : f.manager->OnSignalingEvent(answer);
-        }
-        EXPECT_EQ(f.sessionObserver.log.Events(), c.reports);
-        EXPECT_EQ(consumed, c.lastConsumed);
-        EXPECT_EQ(f.manager->IsParticipantManagerSession(line), c.stillPending);
-    }
 }
 
 TEST(ConferenceParticipantManagerTest, AnEventOfAnotherLineIsNotConsumed)
