@@ -7,8 +7,8 @@
 #include "manager/conference/ConferenceMergeHelper.h"
 #include "manager/conference/ConferenceSessionBase.h"
 #include "manager/conference/ConferenceSplitHelper.h"
+#include "manager/conference/tests/ConferenceTestTexts.h"
 
-#include "core/base/TextConversion.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageListener.h"
 #include "message/ConferenceMessages.h"
@@ -33,11 +33,6 @@ using Control::CConferenceSplitHelper;
 constexpr int32_t kMergeTestOrigin = 31;
 constexpr int32_t kMergeTestTarget = 32;
 constexpr int32_t kMergeTestAdvanced = 2;
-
-std::string MergeTestNarrow(const Utils::CStringW& text)
-{
-    return Utils::WideToUtf8(text).GetString();
-}
 
 std::string MergeTestThread()
 {
@@ -80,7 +75,7 @@ public:
     {
         std::string text = "[";
         for (unsigned i = 0; i < ids.GetCount(); ++i)
-            text += (i ? "," : "") + MergeTestNarrow(*ids.GetAt(static_cast<int>(i)));
+            text += (i ? "," : "") + ConferenceTest::Narrow(*ids.GetAt(static_cast<int>(i)));
         return text + "]";
     }
     void OnMergeCompleted(int32_t result, int32_t origin, int32_t target,
@@ -108,14 +103,6 @@ private:
     }
 };
 
-Utils::CArray<Utils::CStringW> MergeTestIds(std::initializer_list<const wchar_t*> ids)
-{
-    Utils::CArray<Utils::CStringW> list;
-    for (const wchar_t* id : ids)
-        list.Add(id);
-    return list;
-}
-
 // The owner's listener, where reports run, and what the helpers post.
 struct MergeSplitFixture : ::testing::Test {
     CMessageListener owner;
@@ -137,7 +124,7 @@ struct MergeSplitFixture : ::testing::Test {
             return "none";
         const auto& move = *moves.back();
         return std::to_string(move.originConferenceId) + ">" + std::to_string(move.targetConferenceId) + " " +
-               MergeTestNarrow(*move.participantIds.GetAt(0));
+               ConferenceTest::Narrow(*move.participantIds.GetAt(0));
     }
     template <class Request>
     unsigned LastRequestId() const
@@ -225,10 +212,10 @@ TEST_F(MergeSplitFixture, MergeAndSplitRefuseToStartWithNobodyToMove)
     LogCapture log;
     EXPECT_FALSE(merge.Start(&alone, &target));
     EXPECT_FALSE(merge.Start(&alone, nullptr));
-    EXPECT_FALSE(split.Start(&alone, MergeTestIds({L"1000", L"2001"}), 0));
+    EXPECT_FALSE(split.Start(&alone, ConferenceTest::TextList({L"1000", L"2001"}), 0));
     CListedConference unreadable(kMergeTestOrigin, {L"2001"});
     unreadable.listResult = 1;
-    EXPECT_FALSE(split.Start(&unreadable, MergeTestIds({L"2001"}), 0));
+    EXPECT_FALSE(split.Start(&unreadable, ConferenceTest::TextList({L"2001"}), 0));
     EXPECT_NE(log.Text().find("There is no participant identified for the merge. Unable to start."), std::string::npos);
     EXPECT_NE(log.Text().find("There is no participant to split to a new conference call. Unable to start."),
               std::string::npos);
@@ -241,7 +228,7 @@ TEST_F(MergeSplitFixture, SplitCreatesWaitsForTheLocalUserAndMovesTheKnownPartic
     CListedConference origin(kMergeTestOrigin, {L"1000", L"2001", L"2002"});
     CConferenceSplitHelper split;
     ASSERT_TRUE(split.Init(&reports, L"1000", owner.GetListenerId()));
-    ASSERT_TRUE(split.Start(&origin, MergeTestIds({L"2001", L"2009", L"1000"}), 6));
+    ASSERT_TRUE(split.Start(&origin, ConferenceTest::TextList({L"2001", L"2009", L"1000"}), 6));
     const auto creates = bus.Of<Msg::CCreateConferenceRequest>();
     ASSERT_EQ(creates.size(), 1u);
     EXPECT_EQ(creates[0]->mediaType, 6);
@@ -265,12 +252,12 @@ TEST_F(MergeSplitFixture, SplitIntoABasicOrFailedConferenceFails)
     CListedConference origin(kMergeTestOrigin, {L"1000", L"2001"});
     CConferenceSplitHelper split;
     ASSERT_TRUE(split.Init(&reports, L"1000", owner.GetListenerId()));
-    ASSERT_TRUE(split.Start(&origin, MergeTestIds({L"2001"}), 0));
+    ASSERT_TRUE(split.Start(&origin, ConferenceTest::TextList({L"2001"}), 0));
     AnswerCreate(split, 0, 40, 1);
     const auto ends = bus.Of<Msg::CEndConferenceRequest>();
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0]->conferenceId, 40);
-    ASSERT_TRUE(split.Start(&origin, MergeTestIds({L"2001"}), 0));
+    ASSERT_TRUE(split.Start(&origin, ConferenceTest::TextList({L"2001"}), 0));
     AnswerCreate(split, 1, -1, 0);
     ASSERT_TRUE(reports.log.WaitFor("split", 2));
     EXPECT_EQ(reports.log.Events(), (std::vector<std::string>{"split failed 31>-1 []", "split failed 31>-1 []"}));
@@ -342,7 +329,7 @@ TEST(ConferenceMergeSplitBusTest, AnswersOnTheDefaultListenerAndReportsOnTheOwne
         for (int round = 0; round < 5; ++round) {
             ASSERT_TRUE(merge.Start(&origin, &target));
             ASSERT_TRUE(reports.log.WaitFor("merged", static_cast<size_t>(round + 1)));
-            ASSERT_TRUE(split.Start(&origin, MergeTestIds({L"2001", L"2003"}), 0));
+            ASSERT_TRUE(split.Start(&origin, ConferenceTest::TextList({L"2001", L"2003"}), 0));
             ASSERT_TRUE(reports.log.WaitFor("split", static_cast<size_t>(round + 1)));
         }
         EXPECT_EQ(reports.log.Count("merged 0 31>32 []"), 5u);

@@ -4,11 +4,11 @@
 // server refuses tells no participant of its new conference.
 #include "manager/conference/KindParticipantManagers.h"
 #include "manager/conference/tests/ConferenceSignalInterface.h"
+#include "manager/conference/tests/ConferenceTestTexts.h"
 #include "manager/conference/tests/RecordingParticipantReports.h"
 
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "adaptor/signal/ccmp/CCMPAdaptor.h"
-#include "core/base/TextConversion.h"
 #include "testing/CcmpServerPeer.h"
 #include "testing/RequirePeer.h"
 
@@ -20,14 +20,6 @@
 namespace {
 
 using TestPeers::CCcmpServer;
-
-Utils::CArray<Utils::CStringW> PartCcmpList(std::initializer_list<const wchar_t*> texts)
-{
-    Utils::CArray<Utils::CStringW> list;
-    for (const wchar_t* text : texts)
-        list.Add(text);
-    return list;
-}
 
 class ConferenceParticipantCcmpTest : public ::testing::Test {
 protected:
@@ -81,9 +73,9 @@ TEST_F(ConferenceParticipantCcmpTest, MuteAndPromoteNameTheParticipantInThisConf
         QELTO_PEER_MISSING() << m_missing;
     m_server.Rule("user", "*", {m_server.Body(CCcmpServer::User())});
     m_server.Rule("users", "*", {m_server.Body(CCcmpServer::User())});
-    EXPECT_EQ(0, m_manager.Mute(PartCcmpList({L"2002"})));
+    EXPECT_EQ(0, m_manager.Mute(ConferenceTest::TextList({L"2002"})));
     EXPECT_EQ(0, m_manager.PromoteParticipant(L"2002"));
-    EXPECT_EQ(1, m_manager.Unmute(PartCcmpList({L"2009"})));
+    EXPECT_EQ(1, m_manager.Unmute(ConferenceTest::TextList({L"2009"})));
     EXPECT_EQ((std::vector<std::string>{"user room-1 update +", "user room-1 update +"}),
               Received("sip:2002@conf.test"));
 }
@@ -95,11 +87,13 @@ TEST_F(ConferenceParticipantCcmpTest, AMoveAddsOnTheServerThenTellsTheParticipan
     CConferenceResource other;
     other.resourceID = L"room-0";
     m_server.Rule("user", "*", {m_server.Body(CCcmpServer::User()), m_server.Body(CCcmpServer::User(404))});
-    EXPECT_EQ(0, m_manager.MoveParticipants(PartCcmpList({L"3001"}), PartCcmpList({L"sip:3001@conf.test"}), other));
+    EXPECT_EQ(0, m_manager.MoveParticipants(ConferenceTest::TextList({L"3001"}),
+                                            ConferenceTest::TextList({L"sip:3001@conf.test"}), other));
     ASSERT_EQ(1u, m_signal.sentMessages.size());
     EXPECT_EQ(L"sip:3001@conf.test", m_signal.sentMessages[0].remoteUser);
     // The server refuses the second move: nobody is told.
-    EXPECT_EQ(1, m_manager.MoveParticipants(PartCcmpList({L"3002"}), PartCcmpList({L"sip:3002@conf.test"}), other));
+    EXPECT_EQ(1, m_manager.MoveParticipants(ConferenceTest::TextList({L"3002"}),
+                                            ConferenceTest::TextList({L"sip:3002@conf.test"}), other));
     EXPECT_EQ(1u, m_signal.sentMessages.size());
     EXPECT_EQ((std::vector<std::string>{"user room-1 create +", "user room-1 create -"}),
               Received("sip:3001@conf.test"));

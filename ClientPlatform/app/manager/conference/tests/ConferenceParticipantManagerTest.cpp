@@ -6,10 +6,10 @@
 #include "manager/conference/ConferenceParticipantManagerObserver.h"
 #include "manager/conference/KindParticipantManagers.h"
 #include "manager/conference/tests/ConferenceSignalInterface.h"
+#include "manager/conference/tests/ConferenceTestTexts.h"
 #include "manager/conference/tests/RecordingCCMPAdaptor.h"
 #include "manager/conference/tests/RecordingParticipantReports.h"
 
-#include "core/base/TextConversion.h"
 #include "message/ConferenceMessages.h"
 #include "message/SignalRequestEvents.h"
 #include "testing/LogCapture.h"
@@ -27,11 +27,6 @@ using Reports = std::vector<std::string>;
 
 constexpr int32_t kPartTestConferenceId = 12;
 constexpr int32_t kPartTestFirstLine = 70;
-
-std::string PartTestNarrow(const Utils::CStringW& text)
-{
-    return Utils::WideToUtf8(text).GetString();
-}
 
 class CManagerReports : public Control::IConferenceParticipantManagerObserver {
 public:
@@ -63,14 +58,6 @@ CConferenceResource PartTestResource(const wchar_t* id, const wchar_t* participa
     resource.participantPassword = L"4711";
     resource.moderatorPassword = L"9999";
     return resource;
-}
-
-Utils::CArray<Utils::CStringW> PartTestIds(std::initializer_list<const wchar_t*> ids)
-{
-    Utils::CArray<Utils::CStringW> list;
-    for (const wchar_t* id : ids)
-        list.Add(id);
-    return list;
 }
 
 // A manager of the given kind with the roster 1000 (the local user), 2001
@@ -120,7 +107,7 @@ TEST(ConferenceParticipantManagerTest, FindsParticipantsByIdOrFullAddressAndMake
     for (const auto& c : cases) {
         Utils::CStringW uri;
         f.manager->MakeParticipantURI(uri, PartTestParticipant(c.id, c.address));
-        EXPECT_EQ(uri, c.expected) << PartTestNarrow(c.id);
+        EXPECT_EQ(uri, c.expected) << ConferenceTest::Narrow(c.id);
     }
     Utils::CStringW uri;
     f.manager->GetParticipantURI(uri, L"2002");
@@ -193,27 +180,29 @@ TEST(ConferenceParticipantManagerTest, ADropOutlivesARebuiltRoster)
 TEST(ConferenceParticipantManagerTest, MuteAndUnmuteGoToCcmpByAddressOrForAll)
 {
     BaseFixture f;
-    EXPECT_EQ(f.manager->Mute(PartTestIds({})), 0);
-    EXPECT_EQ(f.manager->Unmute(PartTestIds({L"2001", L"2009", L"sip:2002@example.test"})), 0);
+    EXPECT_EQ(f.manager->Mute(ConferenceTest::TextList({})), 0);
+    EXPECT_EQ(f.manager->Unmute(ConferenceTest::TextList({L"2001", L"2009", L"sip:2002@example.test"})), 0);
     LogCapture log;
-    EXPECT_EQ(f.manager->Mute(PartTestIds({L"2008", L"2009"})), 1);
+    EXPECT_EQ(f.manager->Mute(ConferenceTest::TextList({L"2008", L"2009"})), 1);
     EXPECT_EQ(f.ccmp.requests,
               (Reports{"mute  observed", "unmute sip:2001@example.test,sip:2002@example.test observed"}));
     EXPECT_NE(log.Text().find("CONF[12]: Mute: Unable to locate participant= 2008."), std::string::npos);
     EXPECT_NE(log.Text().find("CONF[12]: Mute: Unable to locate any participant to mute."), std::string::npos);
 
     BaseFixture none(false);
-    EXPECT_EQ(none.manager->Mute(PartTestIds({})), 1);
+    EXPECT_EQ(none.manager->Mute(ConferenceTest::TextList({})), 1);
     EXPECT_EQ(none.manager->PromoteParticipant(L"2001"), 1);
 }
 
 TEST(ConferenceParticipantManagerTest, CcmpResultsAreReportedForTheRosterTheyName)
 {
     BaseFixture f;
-    f.manager->OnCCMPParticipantMuteResponse(PartTestIds({L"all"}), 0);
-    f.manager->OnCCMPParticipantUnmuteResponse(PartTestIds({L"sip:2001@example.test", L"sip:gone@example.test"}), 0);
-    f.manager->OnCCMPParticipantMuteResponse(PartTestIds({L"sip:gone@example.test"}), 0);
-    f.manager->OnCCMPParticipantMoveResponse(PartTestIds({L"sip:2001@example.test", L"2002"}), L"room-0", 0);
+    f.manager->OnCCMPParticipantMuteResponse(ConferenceTest::TextList({L"all"}), 0);
+    f.manager->OnCCMPParticipantUnmuteResponse(
+        ConferenceTest::TextList({L"sip:2001@example.test", L"sip:gone@example.test"}), 0);
+    f.manager->OnCCMPParticipantMuteResponse(ConferenceTest::TextList({L"sip:gone@example.test"}), 0);
+    f.manager->OnCCMPParticipantMoveResponse(ConferenceTest::TextList({L"sip:2001@example.test", L"2002"}), L"room-0",
+                                             0);
     f.manager->OnCCMPParticipantPromoteResponse(L"sip:2002@example.test", 0);
     f.manager->OnCCMPParticipantPromoteResponse(L"2009", 0);
     EXPECT_EQ(f.sessionObserver.log.Events(),
@@ -254,14 +243,16 @@ TEST(ConferenceParticipantManagerTest, KwMoveAddsOnTheServerThenTellsEachPartici
     const CConferenceResource other = PartTestResource(L"room-0", L"sip:room-0@conf.test");
     PartTestFixture<Control::CKWParticipantManager> f;
     f.ccmp.answers = {0, 1};
-    EXPECT_EQ(f.manager->MoveParticipants(PartTestIds({L"3001", L"3002"}),
-                                          PartTestIds({L"sip:3001@example.test", L"sip:3002@example.test"}), other),
+    EXPECT_EQ(f.manager->MoveParticipants(
+                  ConferenceTest::TextList({L"3001", L"3002"}),
+                  ConferenceTest::TextList({L"sip:3001@example.test", L"sip:3002@example.test"}), other),
               1);
     EXPECT_TRUE(f.signal.sentMessages.empty());
 
     PartTestFixture<Control::CKWParticipantManager> g;
-    EXPECT_EQ(g.manager->MoveParticipants(PartTestIds({L"3001", L"3002"}),
-                                          PartTestIds({L"sip:3001@example.test", L"sip:3002@example.test"}), other),
+    EXPECT_EQ(g.manager->MoveParticipants(
+                  ConferenceTest::TextList({L"3001", L"3002"}),
+                  ConferenceTest::TextList({L"sip:3001@example.test", L"sip:3002@example.test"}), other),
               0);
     EXPECT_EQ(g.ccmp.requests, (Reports{"move 0 sip:3001@example.test from room-0 to room-1",
                                         "move 0 sip:3002@example.test from room-0 to room-1"}));
@@ -271,7 +262,7 @@ TEST(ConferenceParticipantManagerTest, KwMoveAddsOnTheServerThenTellsEachPartici
     EXPECT_EQ(sent.line, kPartTestFirstLine + 1);
     EXPECT_TRUE(sent.pageMode);
     Msg::CConferenceIdChangedEvent changed;
-    ASSERT_TRUE(changed.Deserialize(sent.body)) << PartTestNarrow(sent.body);
+    ASSERT_TRUE(changed.Deserialize(sent.body)) << ConferenceTest::Narrow(sent.body);
     EXPECT_EQ(changed.oldConference.resourceID, L"room-0");
     EXPECT_EQ(changed.newConference.resourceID, L"room-1");
     EXPECT_EQ(changed.newConference.participantConferenceURI, L"sip:room-1@conf.test");
@@ -280,7 +271,7 @@ TEST(ConferenceParticipantManagerTest, KwMoveAddsOnTheServerThenTellsEachPartici
     g.signal.nextLine = -1;
     g.signal.result = -1;
     LogCapture log;
-    EXPECT_EQ(g.manager->MoveParticipants(PartTestIds({L"3003"}), PartTestIds({}), other), 0);
+    EXPECT_EQ(g.manager->MoveParticipants(ConferenceTest::TextList({L"3003"}), ConferenceTest::TextList({}), other), 0);
     EXPECT_EQ(g.signal.sentMessages.size(), 2u);
     EXPECT_NE(log.Text().find("SendConferenceMessageToParticipant: Line reservation failed."), std::string::npos);
 }
@@ -289,16 +280,19 @@ TEST(ConferenceParticipantManagerTest, TrqsMovesOneByItsOwnRequestAndSeveralByTh
 {
     const CConferenceResource other = PartTestResource(L"room-0", L"sip:room-0@conf.test");
     PartTestFixture<Control::CTRQSParticipantManager> f;
-    EXPECT_EQ(f.manager->MoveParticipants(PartTestIds({L"3001"}), PartTestIds({L"sip:3001@x.test"}), other), 0);
-    EXPECT_EQ(f.manager->MoveParticipants(PartTestIds({L"3001", L"3002"}),
-                                          PartTestIds({L"sip:3001@x.test", L"sip:3002@x.test"}), other),
+    EXPECT_EQ(f.manager->MoveParticipants(ConferenceTest::TextList({L"3001"}),
+                                          ConferenceTest::TextList({L"sip:3001@x.test"}), other),
+              0);
+    EXPECT_EQ(f.manager->MoveParticipants(ConferenceTest::TextList({L"3001", L"3002"}),
+                                          ConferenceTest::TextList({L"sip:3001@x.test", L"sip:3002@x.test"}), other),
               0);
     EXPECT_EQ(f.manager->PromoteParticipant(L"2001"), 0);
     EXPECT_EQ(f.ccmp.requests, (Reports{"move 1 sip:3001@x.test from room-0 to room-1 observed",
                                         "moves sip:3001@x.test,sip:3002@x.test from room-0 to room-1 observed",
                                         "promote sip:2001@example.test"}));
     PartTestFixture<Control::CTRQSParticipantManager> none(false);
-    EXPECT_EQ(none.manager->MoveParticipants(PartTestIds({L"3001"}), PartTestIds({}), other), 1);
+    EXPECT_EQ(none.manager->MoveParticipants(ConferenceTest::TextList({L"3001"}), ConferenceTest::TextList({}), other),
+              1);
 }
 
 TEST(ConferenceParticipantManagerTest, ZtlTwoDropsByReferAndDoesNotMove)
@@ -307,7 +301,9 @@ TEST(ConferenceParticipantManagerTest, ZtlTwoDropsByReferAndDoesNotMove)
     EXPECT_EQ(f.manager->DropParticipant(L"2002"), 2);
     ASSERT_EQ(f.signal.refers.size(), 1u);
     EXPECT_EQ(f.signal.refers[0].referTo, L"sip:2002@example.test;method=BYE");
-    EXPECT_EQ(f.manager->MoveParticipants(PartTestIds({L"3001"}), PartTestIds({}), CConferenceResource()), 9);
+    EXPECT_EQ(f.manager->MoveParticipants(ConferenceTest::TextList({L"3001"}), ConferenceTest::TextList({}),
+                                          CConferenceResource()),
+              9);
     EXPECT_TRUE(f.ccmp.requests.empty());
 }
 

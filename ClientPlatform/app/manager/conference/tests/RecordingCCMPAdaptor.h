@@ -4,7 +4,7 @@
 // from r1 to r2", ...) with whether it named an observer, and answers the
 // next of `answers` (0 when they run out).
 #include "adaptor/signal/ccmp/BaseCCMPAdaptor.h"
-#include "core/base/TextConversion.h"
+#include "manager/conference/tests/ConferenceTestTexts.h"
 
 #include <deque>
 #include <string>
@@ -18,19 +18,21 @@ public:
     int32_t DropParticipant(const Utils::CStringW& address, const CConferenceResource& conference,
                             CCMP::ICCMPAdaptorObserver* observer) override
     {
-        return Note("drop " + Narrow(address) + " in " + Narrow(conference.resourceID), observer);
+        return Note("drop " + ConferenceTest::Narrow(address) + " in " + ConferenceTest::Narrow(conference.resourceID),
+                    observer);
     }
     int32_t MoveParticipant(int32_t direction, const Utils::CStringW& address, const CConferenceResource& from,
                             const CConferenceResource& to, CCMP::ICCMPAdaptorObserver* observer) override
     {
-        return Note("move " + std::to_string(direction) + " " + Narrow(address) + " from " + Narrow(from.resourceID) +
-                        " to " + Narrow(to.resourceID),
+        return Note("move " + std::to_string(direction) + " " + ConferenceTest::Narrow(address) + " from " +
+                        ConferenceTest::Narrow(from.resourceID) + " to " + ConferenceTest::Narrow(to.resourceID),
                     observer);
     }
     int32_t MoveParticipants(const Utils::CArray<Utils::CStringW>& addresses, const CConferenceResource& from,
                              const CConferenceResource& to, CCMP::ICCMPAdaptorObserver* observer) override
     {
-        return Note("moves " + Join(addresses) + " from " + Narrow(from.resourceID) + " to " + Narrow(to.resourceID),
+        return Note("moves " + Join(addresses) + " from " + ConferenceTest::Narrow(from.resourceID) + " to " +
+                        ConferenceTest::Narrow(to.resourceID),
                     observer);
     }
     int32_t MuteParticipants(const Utils::CArray<Utils::CStringW>& addresses, const CConferenceResource&,
@@ -46,21 +48,20 @@ public:
     int32_t PromoteParticipant(const Utils::CStringW& address, const CConferenceResource&,
                                CCMP::ICCMPAdaptorObserver* observer) override
     {
-        return Note("promote " + Narrow(address), observer);
+        return Note("promote " + ConferenceTest::Narrow(address), observer);
     }
     int32_t DemoteParticipant(const Utils::CStringW& address, const CConferenceResource&,
                               CCMP::ICCMPAdaptorObserver* observer) override
     {
-        return Note("demote " + Narrow(address), observer);
+        return Note("demote " + ConferenceTest::Narrow(address), observer);
     }
 
 private:
-    static std::string Narrow(const Utils::CStringW& text) { return Utils::WideToUtf8(text).GetString(); }
     static std::string Join(const Utils::CArray<Utils::CStringW>& texts)
     {
         std::string joined;
         for (unsigned i = 0; i < texts.GetCount(); ++i)
-            joined += (i ? "," : "") + Narrow(*texts.GetAt(static_cast<int>(i)));
+            joined += (i ? "," : "") + ConferenceTest::Narrow(*texts.GetAt(static_cast<int>(i)));
         return joined;
     }
     int32_t Note(const std::string& request, CCMP::ICCMPAdaptorObserver* observer)

@@ -2,7 +2,7 @@
 // The session manager's side of a participant manager, for the conference
 // tests: the participant reports by name with their result and
 // participant, recorded from any thread.
-#include "core/base/TextConversion.h"
+#include "manager/conference/tests/ConferenceTestTexts.h"
 #include "manager/conference/tests/RecordingConferenceObserver.h"
 
 #include "testing/EventLog.h"
@@ -16,7 +16,7 @@ public:
 
     void OnConferenceParticipantAdded(int32_t result, int32_t, const CConferenceParticipant& participant) override
     {
-        log.Record("added " + std::to_string(result) + " " + Narrow(participant.participantId.Get()));
+        log.Record("added " + std::to_string(result) + " " + ConferenceTest::Narrow(participant.participantId.Get()));
     }
     void OnConferenceParticipantJoinResult(int32_t result, int32_t, int32_t sessionId) override
     {
@@ -24,7 +24,7 @@ public:
     }
     void OnConferenceParticipantDropResult(int32_t result, int32_t, const CConferenceParticipant& participant) override
     {
-        log.Record("dropped " + std::to_string(result) + " " + Narrow(participant.participantId.Get()));
+        log.Record("dropped " + std::to_string(result) + " " + ConferenceTest::Narrow(participant.participantId.Get()));
     }
     void OnConferenceParticipantMuteResult(int32_t result, int32_t,
                                            const std::vector<Control::CConferenceParticipantInfo>& participants,
@@ -32,27 +32,25 @@ public:
     {
         std::string text = std::string(muted ? "muted " : "unmuted ") + std::to_string(result) + " [";
         for (const auto& participant : participants)
-            text += Narrow(participant.participantId) + (participant.muted ? "+" : "-");
+            text += ConferenceTest::Narrow(participant.participantId) + (participant.muted ? "+" : "-");
         log.Record(text + "]");
     }
     void OnConferenceParticipantMoveResult(int32_t result, const Utils::CStringW& origin, int32_t target,
                                            const Utils::CArray<Utils::CStringW>& ids) override
     {
-        std::string text = "moved " + std::to_string(result) + " " + Narrow(origin) + ">" + std::to_string(target);
+        std::string text =
+            "moved " + std::to_string(result) + " " + ConferenceTest::Narrow(origin) + ">" + std::to_string(target);
         for (unsigned i = 0; i < ids.GetCount(); ++i)
-            text += " " + Narrow(*ids.GetAt(static_cast<int>(i)));
+            text += " " + ConferenceTest::Narrow(*ids.GetAt(static_cast<int>(i)));
         log.Record(text);
     }
     void OnConferenceParticipantPromotionResult(int32_t result, int32_t, const CConferenceParticipant& p) override
     {
-        log.Record("promoted " + std::to_string(result) + " " + Narrow(p.participantId.Get()));
+        log.Record("promoted " + std::to_string(result) + " " + ConferenceTest::Narrow(p.participantId.Get()));
     }
     void OnConferenceParticipantsEntered(const Utils::CArray<CConferenceParticipant>& participants,
                                          int32_t conferenceId) override
     {
         log.Record("entered " + std::to_string(participants.GetCount()) + " in " + std::to_string(conferenceId));
     }
-
-private:
-    static std::string Narrow(const Utils::CStringW& text) { return Utils::WideToUtf8(text).GetString(); }
 };
