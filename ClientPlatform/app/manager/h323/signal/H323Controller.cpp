@@ -1,0 +1,301 @@
+// CH323Controller: its start and end, the registration sequence, the
+// unregistration and the RAS client's events.
+#include "manager/h323/signal/H323Controller.h"
+
+#include "core/base/LogCategories.h"
+#include "core/base/Logger.h"
+#include "core/base/Random.h"
+#include "manager/h323/H323Config.h"
+#include "manager/h323/H323ResultTexts.h"
+#include "manager/h323/ras/IRASHost.h"
+#include "manager/h323/ras/RASControl.h"
+#include "manager/h323/ras/RASEvent.h"
+
+namespace H323Control {
+namespace {
+
+constexpr int kControlLog = Utils::LOG_CAT_H323EVENTS;
+constexpr int kControlListenerPriority = 120;
+constexpr int kControlTimerCategory = 18;
+constexpr int kControlInternalCategory = 16;
+constexpr int kControlAddressRetrySeconds = 2;
+
+} // namespace
+
+CH323Controller::CH323Controller(H323::IRASHost& host, const H323::IGKAgentHost& servers, H323::CH323Config& config)
+    : m_host(host), m_serverHost(servers), m_config(config)
+{
+}
+
+CH323Controller::~CH323Controller()
+{
+    Terminate();
+    m_listener.Stop();
+    m_listener.RemoveObserver(this);
+}
+
+bool CH323Controller::Initialize()
+{
+    m_userServers = std::make_unique<H323::CGKAgent>(&m_serverHost);
+    m_currentServers = std::make_unique<H323::CGKAgent>(&m_serverHost);
+    if (!H323::CRASControl::GetInstance()->Initialize(this, &m_host, &m_config))
+        return false;
+    Utils::CArray<int> categories;
+    categories.Add(kControlTimerCategory);
+    categories.Add(kControlInternalCategory);
+    m_listener.SetCategories(categories);
+    m_listener.SetPriority(kControlListenerPriority);
+    m_listener.SetName(L"tH323Control");
+    m_listener.AddObserver(this);
+    if (m_listener.Start() != 0)
+        return false;
+    const int listener = m_listener.GetListenerId();
+    m_reRegistrationTimer.InitCallback(
+        [this] {
+            com::qelto::sip::ZHSyncLockGuard lock(m_host.SignalLock());
+            Utils::Log()->LogInfo(kControlLog, L"ReRegistration Timer calling re-registration.\n");
+            StartRegistration();
+        },
+        listener, 101, L"ReRegistration Timer", -1);
+    m_registrationWatch.InitCallback(
+        [this] {
+            com::qelto::sip::ZHSyncLockGuard lock(m_host.SignalLock());
+            WatchRegistration();
+        },
+        listener, kRegistrationWatchMs, L"Registration Watch", -1);
+    m_registrationWatch.SetPeriodic(true);
+    m_initialized = true;
+    return true;
+}
+
+void CH323Controller::Terminate()
+{
+    m_reRegistrationTimer.Stop();
+    m_registrationWatch.Stop();
+    m_registrationStatus = 0;
+    if (!m_initialized)
+        return;
+    if (H323::CRASControl* ras = H323::CRASControl::Existing())
+        ras->terminate();
+    m_initialized = false;
+}
+
+void CH323Controller::Report(int code, int parameter)
+{
+    if (m_observer)
+        m_observer->NotifyStatus(code, parameter);
+}
+
+int CH323Controller::StartUserRegistration(const Utils::CStringW& extension, const Utils::CStringW& password,
+                                           bool autoRetry, bool forceLogin)
+{
+    Utils::Log()->LogInfo(kControlLog, L"StartUserRegistration: sExtension: %ls autoRetryRegistration: %d, bForceLogin=%d\n",
+                          extension.GetString(), autoRetry, forceLogin);
+    m_linkRecoveryOn = false;
+    if (m_reRegistrationTimer.IsActive()) {
+        Utils::Log()->LogInfo(kControlLog,
+                              L"StartUserRegistration: cancel re-registration timer since user requested to login\n");
+        m_reRegistrationTimer.Stop();
+    }
+    if (extension.IsEmpty()) {
+        Utils::Log()->LogError(kControlLog, L"ERROR: H323: A valid extension must be entered for registration.\n");
+        return 1;
+    }
+    m_extension = extension;
+    m_password = password;
+    Utils::ScrambleText(m_password);
+    m_autoRetry = autoRetry;
+    m_cancelled = false;
+    m_listNotWrapped = true;
+    m_userInitiatedLogin = true;
+    H323::CRASControl* ras = H323::CRASControl::GetInstance();
+    ras->setProductInfo(m_config.productId, m_config.productVersion);
+    if (forceLogin) {
+        Report(1, 0);
+        return ras->forcedRegistration();
+    }
+    m_userServers->InitToUserAddresses();
+    *m_currentServers = *m_userServers;
+    if (ras->initializeForRegistration() == 1)
+        return 1;
+    return StartRegistration();
+}
+
+int CH323Controller::StartRegistration()
+{
+    if (!m_initialized)
+        return 1;
+    H323::CRASControl* ras = H323::CRASControl::GetInstance();
+    ras->deleteRASSession();
+    if (m_cancelled) {
+        Utils::Log()->LogInfo(kControlLog, L"StartRegistration: registration cancelled\n");
+        m_registrationStatus = 1;
+        Report(5, 0);
+        return 0;
+    }
+    if (m_currentServers->CurrentServerIndex() < 0) {
+        NotifyRegistrationFailure(54, true);
+        return 1;
+    }
+    const H323::CGKAddress server = m_currentServers->CopyCurrentAddress();
+    m_config.SetServerInUse(server.addressText);
+    Report(1, 0);
+    Report(0, 0);
+    const Utils::CStringW local = m_host.LocalAddressTowards(server.addressText, server.port);
+    if (local.IsEmpty()) {
+        Utils::Log()->LogError(kControlLog,
+                               L"H323: Local IP address determination failed. Proceeding with the next address.\n");
+        NextRegistration(25, false, false, kControlAddressRetrySeconds);
+        if (m_userInitiatedLogin && !m_listNotWrapped) {
+            m_reRegistrationTimer.Stop();
+            Utils::Log()->LogError(kControlLog, L"H323: Servers IP determination failed. Stop registration.\n");
+            ResetIdle();
+            NotifyRegistrationFailure(44, true);
+            return 1;
+        }
+        return 0;
+    }
+    Utils::Log()->LogInfo(kControlLog, L"H323: Local IP address to reach %ls is %ls.\n", server.addressText.GetString(),
+                          local.GetString());
+    m_config.localIpAddress = local;
+    return RASRegistration();
+}
+
+int CH323Controller::RASRegistration()
+{
+    if (m_cancelled) {
+        Utils::Log()->LogInfo(kControlLog, L"RASRegistration: registration cancelled\n");
+        m_registrationStatus = 1;
+        Report(5, 0);
+        return 0;
+    }
+    Report(2, 0);
+    H323::CRASControl::GetInstance()->startRegistration(m_extension, m_password,
+                                                          m_currentServers->CopyCurrentAddress());
+    m_registrationWatch.Start();
+    return 0;
+}
+
+void CH323Controller::WatchRegistration()
+{
+    H323::CRASControl* ras = H323::CRASControl::Existing();
+    if (!ras) {
+        m_registrationWatch.Stop();
+        return;
+    }
+    const int state = ras->getState();
+    if (state == H323::eRASCS_REGISTERED) {
+        m_registrationWatch.Stop();
+        RegistrationConfirmed();
+    } else if (state == H323::eRASCS_IDLE || state == H323::eRASCS_NULL) {
+        m_registrationWatch.Stop(); // a failure arrives as the RAS client's event
+    }
+}
+
+void CH323Controller::RegistrationConfirmed()
+{
+    m_registrationStatus = 3;
+    m_userInitiatedLogin = false;
+    Report(3, 0);
+}
+
+void CH323Controller::RASDiscoveryDone()
+{
+    Utils::Log()->LogInfo(kControlLog, L"RASDiscoveryDone entered\n");
+}
+
+void CH323Controller::RegistrationCancelled()
+{
+    Utils::Log()->LogInfo(kControlLog, L"RegistrationCancelled\n");
+    m_registrationStatus = 1;
+    Report(5, 0);
+}
+
+int CH323Controller::CancelRegistration(bool sendUnregistration)
+{
+    Utils::Log()->LogInfo(kControlLog, L"CancelRegistration entered: %d\n", sendUnregistration);
+    m_cancelled = true;
+    m_reRegistrationTimer.Stop();
+    m_registrationWatch.Stop();
+    H323::CRASControl* ras = H323::CRASControl::GetInstance();
+    ras->deleteRASSession();
+    if (!ras->cancelRegistration(sendUnregistration))
+        return 1;
+    m_host.CloseSignalingChannel(0, 0);
+    m_linkRecoveryOn = false;
+    return 0;
+}
+
+int CH323Controller::SendUnregistration(bool forceLogout)
+{
+    return H323::CRASControl::GetInstance()->sendURQ(forceLogout, false);
+}
+
+void CH323Controller::UnregistrationReceived(int code, bool reRegister)
+{
+    const int result = code == 4 ? 45 : code == 24 ? 44 : code == 25 ? 408 : code == 26 ? 407 : 43;
+    Utils::Log()->LogInfo(kControlLog, L"H323: UnregistrationReceived(error code= %d, re-register= %ls). Error message= %ls\n",
+                          code, reRegister ? L"true" : L"false", H323::GetH323ResultText(result).GetString());
+    m_registrationStatus = 1;
+    if (reRegister) {
+        m_linkRecoveryOn = true;
+        Report(7, result);
+        NextRegistration(0, false, !m_host.IsUserOnCall(), 0);
+        return;
+    }
+    m_linkRecoveryOn = false;
+    if (m_observer)
+        m_observer->DropPendingLogin();
+    Report(6, result);
+}
+
+void CH323Controller::UnregistrationFinished(int code)
+{
+    if (code == 0) {
+        Utils::Log()->LogInfo(kControlLog, L"UnregistrationDone entered\n");
+        m_registrationStatus = 1;
+        if (H323::CRASControl* ras = H323::CRASControl::Existing())
+            ras->closeRASSocket();
+        Report(6, 0);
+        return;
+    }
+    Utils::Log()->LogInfo(kControlLog, L"UnregistrationFailed entered: errorCode: %d. Error message= %ls.\n", code,
+                          H323::CH323ResultTexts::GetInstance()->GetRegistrationFailureText(code).GetString());
+    const int mapped = code == 2 ? 42 : code == 4 ? 45 : code == 43 ? 44 : 43;
+    if (code != 2)
+        m_registrationStatus = 1;
+    Report(8, mapped);
+}
+
+void CH323Controller::OnMessageReceived(Msg::CBaseMessage* message)
+{
+    if (!message || message->typeId != Msg::CH323RASEvent::kTypeId)
+        return;
+    com::qelto::sip::ZHSyncLockGuard lock(m_host.SignalLock());
+    const auto& event = static_cast<const Msg::CH323RASEvent&>(*message);
+    m_registrationWatch.Stop();
+    switch (event.rasKind) {
+    case Msg::CH323RASEvent::DISCOVERY_FAILED:
+        RASDiscoveryFailed(event.code);
+        break;
+    case Msg::CH323RASEvent::REGISTRATION_FAILED:
+        RegistrationFailed(event.code);
+        break;
+    case Msg::CH323RASEvent::UNREGISTRATION_FINISHED:
+        UnregistrationFinished(event.code);
+        break;
+    default:
+        break;
+    }
+}
+
+void CH323Controller::StartReRegistrationTimer(int milliseconds)
+{
+    m_reRegistrationMs = milliseconds;
+    m_reRegistrationTimer.Stop();
+    m_reRegistrationTimer.SetTimeout(unsigned(milliseconds));
+    const bool started = m_reRegistrationTimer.Start();
+    Utils::Log()->LogInfo(kControlLog, L"timer post: rc: %d\n", started ? 0 : 1);
+}
+
+} // namespace H323Control

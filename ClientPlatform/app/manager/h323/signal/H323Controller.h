@@ -1,0 +1,117 @@
+#pragma once
+// CH323Controller: registers the H.323 station with the call server over
+// the RAS client and keeps it registered. It runs the registration sequence
+// (local address towards the server, then the RAS client's discovery and
+// registration), moves through the gatekeeper list after failures and
+// retries on its ReRegistration timer while auto retry is on, unregisters
+// at logoff, and reports every step to the signal manager as a status code:
+//   0 address determination, 1 attempt starts, 2 request about to be sent,
+//   3 registered, 4 failure (with a result code), 5 cancelled,
+//   6 unregistered, 7 dropped by the server (re-registering), 8
+//   unregistration failed, 10 retry scheduled.
+//
+// Threads: its listener "tH323Control" (the RAS client's failure events and
+// its timers) runs under the station's common lock (the host's signal
+// lock), as do the RAS client's callbacks and the signal manager's calls.
+#include "manager/h323/gatekeeper/GKAgent.h"
+#include "manager/h323/ras/IRASObserver.h"
+#include "manager/h323/signal/IRegistrationControl.h"
+#include "manager/message/IMessageListenerObserver.h"
+#include "manager/message/MessageListener.h"
+#include "manager/message/TimerMessage.h"
+
+#include <memory>
+
+namespace H323 {
+class CH323Config;
+class IRASHost;
+} // namespace H323
+
+namespace H323Control {
+
+class CH323Controller : public H323::IRASObserver, public IRegistrationControl, public IMessageListenerObserver {
+public:
+    // How often a sent registration is looked at until the RAS client is
+    // registered or has given up.
+    static constexpr unsigned kRegistrationWatchMs = 100;
+
+    CH323Controller(H323::IRASHost& host, const H323::IGKAgentHost& servers, H323::CH323Config& config);
+    ~CH323Controller() override;
+    CH323Controller(const CH323Controller&) = delete;
+    CH323Controller& operator=(const CH323Controller&) = delete;
+
+    bool Initialize();
+
+    // IRegistrationControl
+    void SetObserver(IH323ControllerObserver* observer) override { m_observer = observer; }
+    int StartUserRegistration(const Utils::CStringW& extension, const Utils::CStringW& password, bool autoRetry,
+                              bool forceLogin) override;
+    int CancelRegistration(bool sendUnregistration) override;
+    int SendUnregistration(bool forceLogout) override;
+    void EndCall() override {}
+    H323::CGKAgent* CurrentServers() override { return m_currentServers.get(); }
+    void Terminate() override;
+
+    // The expiry of the ReRegistration timer.
+    int StartRegistration();
+    // The RAS client's failure events (ControllerFailover.cpp).
+    void RASDiscoveryFailed(int code);
+    void RegistrationFailed(int code);
+    // Schedules the next attempt; false when nothing was scheduled.
+    bool NextRegistration(int reason, bool stayWithSameAddress, bool moveToPrimary, int delaySeconds);
+    void NotifyRegistrationFailure(int reason, bool final);
+    // The station result code of a RAS failure reason.
+    static int RegistrationFailureResult(int reason);
+
+    int ReRegistrationMs() const { return m_reRegistrationMs; }
+    int RegistrationStatus() const { return m_registrationStatus; }
+
+    // H323::IRASObserver
+    bool ReceivedGatekeeperID(const H323::CGKID&) override { return true; }
+    void ReceivedLoadBalancedServerAddress(const H323::CGKAddress&, const H323::CGKID&) override {}
+    void RASDiscoveryDone() override;
+    void RegistrationCancelled() override;
+    void UnregistrationReceived(int code, bool reRegister) override;
+    void ReceivedGatekeeperList(const asn1per::Value&) override {}
+    void SetTTSInUse(bool) override {}
+
+    // IMessageListenerObserver: the RAS client's events.
+    void OnMessageReceived(Msg::CBaseMessage* message) override;
+
+private:
+    int RASRegistration();
+    void RegistrationConfirmed();
+    void UnregistrationFinished(int code);
+    void WatchRegistration();
+    void Report(int code, int parameter);
+    void StartReRegistrationTimer(int milliseconds);
+    // The gatekeeper list moves (ControllerFailover.cpp).
+    bool MoveToNextAddress(bool stayWithCurrentServer, bool ignoreReachStatus, bool moveToPrimary);
+    bool MoveToNextServer(bool primaryOnly);
+    bool MoveToPrimaryServer();
+    void ResetIdle();
+    void NoteWrap();
+    void GiveUp(int code);
+
+    H323::IRASHost& m_host;
+    const H323::IGKAgentHost& m_serverHost;
+    H323::CH323Config& m_config;
+    IH323ControllerObserver* m_observer = nullptr;
+    CMessageListener m_listener;
+    Msg::CTimerMessage m_reRegistrationTimer;
+    Msg::CTimerMessage m_registrationWatch;
+    std::unique_ptr<H323::CGKAgent> m_userServers;
+    std::unique_ptr<H323::CGKAgent> m_currentServers;
+    Utils::CStringW m_extension;
+    Utils::CStringW m_password; // scrambled; never logged
+    bool m_initialized = false;
+    bool m_autoRetry = false;
+    bool m_cancelled = false;
+    bool m_linkRecoveryOn = false;
+    bool m_listNotWrapped = true;
+    bool m_userInitiatedLogin = false;
+    int m_registrationStatus = 0;
+    int m_reRegistrationMs = 0;
+};
+
+} // namespace H323Control

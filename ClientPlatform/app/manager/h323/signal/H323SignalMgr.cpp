@@ -1,0 +1,314 @@
+// CH323SignalMgr: its start and end, the dispatch of bus messages, the
+// status reports of the registration controller and the RAS client's host.
+#include "manager/h323/signal/H323SignalMgr.h"
+
+#include "core/base/LogCategories.h"
+#include "core/base/Logger.h"
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/h323/H323ResultTexts.h"
+#include "manager/h323/StationSettings.h"
+#include "manager/h323/signal/H323Controller.h"
+#include "manager/message/CoreMsgManager.h"
+#include "manager/network/NetworkManager.h"
+#include "message/ApplicationMessages.h"
+#include "message/CallSessionMessages.h"
+#include "message/FeatureAgentMessages.h"
+#include "message/HistoryVoicemailMessages.h"
+#include "message/LoginMessages.h"
+#include "message/MessageTypeIds.h"
+
+namespace H323Control {
+namespace {
+
+constexpr int kSigMgrLog = Utils::LOG_CAT_SIGNAL;
+constexpr int kSigMgrListenerPriority = 120;
+// The categories the manager listens to, in order.
+constexpr int kSigMgrCategories[] = {16, 1, 7, 13, 9, 18, 20, 6, 8, 11, 2, 14, 25};
+constexpr int kSigMgrLoginCategory = 1;
+constexpr int kSigMgrDeviceCategory = 2;
+
+} // namespace
+
+CH323SignalMgr::CH323SignalMgr(Config::CConfigurationManager& config, std::unique_ptr<IRegistrationControl> controller)
+    : m_config(config), m_h323Config(config), m_pH323Controller(std::move(controller))
+{
+}
+
+CH323SignalMgr::~CH323SignalMgr()
+{
+    End();
+}
+
+int CH323SignalMgr::Initialize()
+{
+    Utils::CArray<int> categories;
+    for (int category : kSigMgrCategories)
+        categories.Add(category);
+    m_listener.SetCategories(categories);
+    m_listener.SetName(L"tH323SignalMgr");
+    m_listener.SetPriority(kSigMgrListenerPriority);
+    m_listener.AddObserver(this);
+    if (m_listener.Start() != 0)
+        return 1;
+    com::qelto::sip::ZHSyncLockGuard messageLock(m_messageLock);
+    com::qelto::sip::ZHSyncLockGuard stateLock(m_stateLock);
+    if (!m_h323Config.Load())
+        return 1;
+    if (!m_pH323Controller) {
+        auto controller = std::make_unique<CH323Controller>(*this, *this, m_h323Config);
+        if (!controller->Initialize()) {
+            Utils::Log()->LogError(kSigMgrLog, L"ERROR: Failed to initialize H323Controller\n");
+            return 1;
+        }
+        m_pH323Controller = std::move(controller);
+    }
+    m_pH323Controller->SetObserver(this);
+    m_bInitialized = true;
+    return 0;
+}
+
+void CH323SignalMgr::End()
+{
+    // Without the message lock: taking the observer off waits for a message
+    // in progress, which holds that lock.
+    m_listener.RemoveObserver(this);
+    m_listener.Stop();
+    com::qelto::sip::ZHSyncLockGuard stateLock(m_stateLock);
+    if (m_bInitialized && m_pH323Controller)
+        m_pH323Controller->Terminate();
+    m_bInitialized = false;
+    m_bLinkRecoveryInProgress = false;
+    m_pendingRequests.clear();
+}
+
+void CH323SignalMgr::OnMessageReceived(Msg::CBaseMessage* message)
+{
+    if (!message)
+        return;
+    com::qelto::sip::ZHSyncLockGuard messageLock(m_messageLock);
+    com::qelto::sip::ZHSyncLockGuard stateLock(m_stateLock);
+    const int type = message->typeId;
+    if (message->category == kSigMgrLoginCategory) {
+        if (type == Msg::eMSG_LOGIN_REQUEST) {
+            OnRequestLogin(static_cast<const Msg::CLoginRequest&>(*message));
+        } else if (type == Msg::eMSG_LOGOFF_REQUEST) {
+            OnRequestLogoff(static_cast<const Msg::CLogoffRequest&>(*message));
+        } else if (type == Msg::eMSG_CANCEL_LOGIN_REQUEST) {
+            const int result = CancelLogin(true);
+            Msg::CCancelLoginResponse response;
+            Answer(static_cast<const Msg::CBaseRequest&>(*message), response, result);
+            CompleteLoginRequest(7, true, false);
+        }
+    } else if (message->category == kSigMgrDeviceCategory) {
+        if (type == Msg::eMSG_SHUTDOWN_REQUEST)
+            OnShutdown(static_cast<const Msg::CBaseRequest&>(*message));
+        else if (type == Msg::eMSG_SHUTDOWN_RESPONSE && m_bLoggedIn)
+            Logoff(true, L"H323Mgr");
+    } else if (type == Msg::eMSG_END_SESSION_REQUEST && m_bLinkRecoveryInProgress && m_pH323Controller) {
+        OnEndDuringRecovery(static_cast<const Msg::CBaseRequest&>(*message));
+    }
+}
+
+void CH323SignalMgr::OnShutdown(const Msg::CBaseRequest& request)
+{
+    Utils::Log()->LogInfo(kSigMgrLog, L"Shutdown request received\n");
+    Msg::CShutdownResponse shutdown;
+    Answer(request, shutdown, 0);
+    if (m_bLoggedIn)
+        Logoff(true, L"H323Mgr");
+    GenerateLogoffResponse(request, 0);
+}
+
+void CH323SignalMgr::OnEndDuringRecovery(const Msg::CBaseRequest& request)
+{
+    m_pH323Controller->EndCall();
+    Msg::CEndSessionResponse response;
+    response.connectionId = static_cast<const Msg::CEndSessionRequest&>(request).connectionId;
+    Answer(request, response, 0);
+    GetMessageManager()->SendMessage(&response, 0);
+}
+
+void CH323SignalMgr::Answer(const Msg::CBaseRequest& request, Msg::CBaseResponse& response, int result)
+{
+    response.SetRequestInfo(&request);
+    response.statusCode = static_cast<unsigned>(result);
+    response.reason = H323::GetH323ResultText(result);
+    GetMessageManager()->SendToSender(&response);
+}
+
+void CH323SignalMgr::NotifyStatus(int code, int parameter)
+{
+    Utils::Log()->LogInfo(kSigMgrLog, L"NotifyStatus: %d nParam=%d\n", code, parameter);
+    switch (code) {
+    case 0:
+        SendLinkRecoveryProgressEvent(26, true);
+        break;
+    case 1: {
+        Msg::CLoginStartedEvent started;
+        started.type = L"voice";
+        GetMessageManager()->SendMessage(&started, 0);
+        break;
+    }
+    case 2:
+        SendLinkRecoveryProgressEvent(29, true);
+        break;
+    case 3:
+        Utils::Log()->LogInfo(kSigMgrLog, L"H323SignalMgr: RegistrationDone\n");
+        CompleteLoginRequest(0, false, false);
+        break;
+    case 4:
+        CompleteLoginRequest(parameter, false, true);
+        break;
+    case 5:
+        CompleteLoginRequest(7, false, true);
+        break;
+    case 6:
+    case 8:
+        CompleteLogoffRequest(parameter);
+        break;
+    case 7:
+        SendLoginStatusMessage(false, parameter);
+        break;
+    case 10:
+        m_bLinkRecoveryInProgress = true;
+        break;
+    case 11:
+    case 15:
+    case 17:
+    case 18:
+        Utils::Log()->LogInfo(kSigMgrLog, L"*** eH323_CONNECTION_LOST ***\n");
+        if (m_bLinkRecoveryInProgress)
+            CompleteLoginRequest(1, false, true);
+        else
+            SendLoginStatusMessage(false, 64);
+        break;
+    case 14:
+    case 16:
+    case 19:
+    case 20:
+        Utils::Log()->LogInfo(kSigMgrLog, L"Unhandled/un-reported error: %d\n", code);
+        break;
+    case 21:
+        m_bLinkRecoveryInProgress = true;
+        SendCustomEvent(L"tts_TCP_FAILED");
+        break;
+    case 22:
+        SendCustomEvent(L"tts_EMPTY_BUFFER");
+        break;
+    case 23: {
+        m_bLinkRecoveryInProgress = true;
+        SendCustomEvent(L"tts_CONNECTION_RECOVERY");
+        Utils::Log()->LogInfo(kSigMgrLog, L"SendLoginStatusMessage bRegistered: %d, nStatusCode: %d\n", 0, 29);
+        Msg::CLoginStatusEvent status;
+        status.registered = false;
+        status.statusCode = 29;
+        status.type = L"voice";
+        GetMessageManager()->SendMessage(&status, 0);
+        break;
+    }
+    case 24:
+        SendLoginStatusMessage(true, 409);
+        break;
+    default:
+        break;
+    }
+}
+
+void CH323SignalMgr::NotifySCEndpointLogoff()
+{
+    Msg::CH323SCEndpointLogoffEvent event;
+    GetMessageManager()->SendMessage(&event, 0);
+}
+
+void CH323SignalMgr::DropPendingLogin()
+{
+    TakePendingRequest(Msg::eMSG_LOGIN_REQUEST);
+}
+
+void CH323SignalMgr::SendLoginStatusMessage(bool registered, int statusCode)
+{
+    Utils::Log()->LogInfo(kSigMgrLog, L"SendLoginStatusMessage bRegistered: %d, nStatusCode: %d\n", registered,
+                          statusCode);
+    m_bLoggedIn = registered;
+    if (registered) {
+        m_bLinkRecoveryInProgress = false;
+    } else {
+        m_bLoginModeSet = false;
+        m_config.SetParameter(Config::Param::PrevSipUserAccount,
+                              m_config.GetStringValue(Config::Param::SipUserAccount, Utils::CStringW()), true, true);
+    }
+    Msg::CLoginStatusEvent status;
+    status.registered = registered;
+    status.inactive = false;
+    status.statusCode = statusCode;
+    status.type = L"voice";
+    GetMessageManager()->SendMessage(&status, 0);
+}
+
+void CH323SignalMgr::SendLinkRecoveryProgressEvent(int code, bool alert)
+{
+    Utils::Log()->LogInfo(kSigMgrLog, L"USER: SendLinkRecoveryProgressEvent(). code= %d alert= %d.\n", code, alert);
+    Msg::CLinkRecoveryProgressEvent event;
+    event.statusCode = code;
+    event.serverAddr = m_config.GetStringValue(Config::Param::SipProxyServerInUse, Utils::CStringW());
+    event.visualAlert = alert;
+    GetMessageManager()->SendMessage(&event, 0);
+}
+
+void CH323SignalMgr::SendCustomEvent(const wchar_t* name)
+{
+    Msg::CCustomEvent event;
+    event.eventName = name;
+    GetMessageManager()->SendMessage(&event, 0);
+}
+
+void CH323SignalMgr::ClearMessageWaiting()
+{
+    Msg::CMessageWaitingIndicationEvent event;
+    GetMessageManager()->SendMessage(&event, 0);
+}
+
+H323::CGKAgent* CH323SignalMgr::GatekeeperAgent()
+{
+    return m_pH323Controller ? m_pH323Controller->CurrentServers() : nullptr;
+}
+
+Utils::CStringW CH323SignalMgr::LocalAddressTowards(const Utils::CStringW& address, int port)
+{
+    Utils::CStringW target = address;
+    Utils::CStringW local;
+    Network::CNetworkManager::GetInstance()->DetermineLocalIPAddress(target, port, local);
+    return local;
+}
+
+bool CH323SignalMgr::RasPortRange(uint16_t& first, uint16_t& last)
+{
+    return H323::GetRasPortRange(m_config, first, last);
+}
+
+void CH323SignalMgr::SignallingQoS(int& priority, int& dscp)
+{
+    H323::GetSignallingQoS(m_config, priority, dscp);
+}
+
+bool CH323SignalMgr::SignalChannelEncryptionEnabled()
+{
+    return m_config.GetIntValue(Config::Param::EnableSignalChannelEncryption, 0) != 0;
+}
+
+uint16_t CH323SignalMgr::CallSignallingPort()
+{
+    return 1720;
+}
+
+void CH323SignalMgr::SetServerAddress(const char* address, uint16_t port)
+{
+    m_callServerAddress = Utils::NarrowToWide(address ? address : "");
+    m_callServerPort = port;
+}
+
+void CH323SignalMgr::CloseSignalingChannel(int, int) {}
+
+} // namespace H323Control

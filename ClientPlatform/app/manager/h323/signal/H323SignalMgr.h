@@ -1,0 +1,131 @@
+#pragma once
+// CH323SignalMgr: the core's entry to the H.323 station. It listens on the
+// bus ("tH323SignalMgr"), serialises the login and logoff requests (at most
+// two queued, the front one in progress), checks the login data, starts and
+// ends the registration through the registration controller, answers each
+// request once and turns the controller's status reports into login,
+// link-recovery and custom events. It is also the RAS client's host.
+//
+// Locks: every bus message runs under the message lock and then the state
+// lock (both re-entrant); the state lock is the station's common lock, held
+// by the registration controller and the RAS client around their work, so
+// status reports arrive with it held.
+#include "core/base/ZHSyncLock.h"
+#include "manager/h323/H323Config.h"
+#include "manager/h323/gatekeeper/GKAgent.h"
+#include "manager/h323/ras/IRASHost.h"
+#include "manager/h323/signal/IRegistrationControl.h"
+#include "manager/message/IMessageListenerObserver.h"
+#include "manager/message/MessageListener.h"
+
+#include <deque>
+#include <memory>
+
+namespace Config {
+class CConfigurationManager;
+}
+namespace Msg {
+class CBaseRequest;
+class CLoginRequest;
+class CLogoffRequest;
+} // namespace Msg
+
+namespace H323Control {
+
+class CH323SignalMgr : public IMessageListenerObserver,
+                       public IH323ControllerObserver,
+                       public H323::IRASHost,
+                       public H323::IGKAgentHost {
+public:
+    static constexpr int kMaxPendingRequests = 2;
+
+    // Without a controller, the registration controller over the RAS client
+    // is made at Initialize.
+    explicit CH323SignalMgr(Config::CConfigurationManager& config,
+                            std::unique_ptr<IRegistrationControl> controller = nullptr);
+    ~CH323SignalMgr() override;
+    CH323SignalMgr(const CH323SignalMgr&) = delete;
+    CH323SignalMgr& operator=(const CH323SignalMgr&) = delete;
+
+    // 0 on success, 1 on failure. Starts the listener, loads the
+    // configuration and initialises the controller.
+    int Initialize();
+    // Stops the listener and ends the controller's work.
+    void End();
+
+    // IMessageListenerObserver
+    void OnMessageReceived(Msg::CBaseMessage* message) override;
+
+    // IH323ControllerObserver
+    void NotifyStatus(int code, int parameter) override;
+    void NotifySCEndpointLogoff() override;
+    void DropPendingLogin() override;
+
+    // H323::IRASHost
+    com::qelto::sip::ZHSyncLock& SignalLock() override { return m_stateLock; }
+    H323::CGKAgent* GatekeeperAgent() override;
+    Utils::CStringW LocalAddressTowards(const Utils::CStringW& address, int port) override;
+    bool RasPortRange(uint16_t& first, uint16_t& last) override;
+    void SignallingQoS(int& priority, int& dscp) override;
+    bool SignalChannelEncryptionEnabled() override;
+    int StartupRegistrationMode() override { return -1; }
+    bool IsUserOnCall() override { return false; }
+    uint16_t CallSignallingPort() override;
+    void SetServerAddress(const char* address, uint16_t port) override;
+    void CloseSignalingChannel(int category, int code) override;
+    void SetSecuritySession(H323::ICryptoSession*) override {}
+    void ResetSequenceNumber() override {}
+
+    // H323::IGKAgentHost: the gatekeeper lists over the configuration.
+    std::vector<Utils::CStringW> ConfiguredGatekeepers() const override { return m_h323Config.gatekeepers; }
+    uint16_t ConfiguredPort() const override { return uint16_t(m_h323Config.GetRasPort()); }
+    Utils::CStringW ConfiguredLocalAddress() const override { return Utils::CStringW(); }
+    uint32_t CurrentLocalAddress() const override { return 0; }
+
+    bool IsLoggedIn() const { return m_bLoggedIn; }
+    bool IsLinkRecoveryInProgress() const { return m_bLinkRecoveryInProgress; }
+    H323::CH323Config& H323Config() { return m_h323Config; }
+
+private:
+    // The login and logoff flows (H323SignalMgrLogin.cpp).
+    void OnRequestLogin(const Msg::CLoginRequest& request);
+    void OnRequestLogoff(const Msg::CLogoffRequest& request);
+    void ProcessLoginRequest(const Msg::CLoginRequest& request);
+    void ProcessLogoffRequest(const Msg::CLogoffRequest& request);
+    void ProcessNextPendingRequest();
+    int ValidateLoginData(const Msg::CLoginRequest& request);
+    int ValidateTelecommuterNumber(const Msg::CLoginRequest& request);
+    void CompleteLoginRequest(int result, bool unregistered, bool fatal);
+    void CompleteLogoffRequest(int result);
+    int CancelLogin(bool userRequested);
+    int Logoff(bool force, const Utils::CStringW& requestor);
+    void Relogin(bool force);
+    void GenerateLogoffResponse(const Msg::CBaseRequest& request, int result);
+    std::unique_ptr<Msg::CBaseRequest> TakePendingRequest(int typeId);
+
+    // Events and answers (H323SignalMgr.cpp).
+    void OnShutdown(const Msg::CBaseRequest& request);
+    void OnEndDuringRecovery(const Msg::CBaseRequest& request);
+    void SendLoginStatusMessage(bool registered, int statusCode);
+    void SendLinkRecoveryProgressEvent(int code, bool alert);
+    void SendCustomEvent(const wchar_t* name);
+    void ClearMessageWaiting();
+    static void Answer(const Msg::CBaseRequest& request, Msg::CBaseResponse& response, int result);
+
+    Config::CConfigurationManager& m_config;
+    H323::CH323Config m_h323Config;
+    std::unique_ptr<IRegistrationControl> m_pH323Controller;
+    CMessageListener m_listener;
+    com::qelto::sip::ZHSyncLock m_stateLock;
+    com::qelto::sip::ZHSyncLock m_messageLock;
+    std::deque<std::unique_ptr<Msg::CBaseRequest>> m_pendingRequests;
+    bool m_bInitialized = false;
+    bool m_bLinkRecoveryInProgress = false;
+    bool m_bLoginInProgress = false;
+    bool m_bLoggedIn = false;
+    bool m_bLoginModeSet = false;
+    Utils::CStringW m_callServerAddress;
+    uint16_t m_callServerPort = 0;
+};
+
+} // namespace H323Control

@@ -1,0 +1,300 @@
+// The signal manager's login and logoff flows over a registration
+// controller of the test's own: the checks of the login data, the queue of
+// two, a logoff during a login, the answers and the login status events of
+// the controller's reports.
+#include "manager/h323/signal/H323SignalMgr.h"
+
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "message/ApplicationMessages.h"
+#include "message/FeatureAgentMessages.h"
+#include "message/LoginMessages.h"
+#include "testing/BusCapture.h"
+#include "testing/TestConfiguration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using H323Control::CH323SignalMgr;
+
+class CFakeRegistration : public H323Control::IRegistrationControl {
+public:
+    void SetObserver(H323Control::IH323ControllerObserver* o) override { observer = o; }
+    int StartUserRegistration(const Utils::CStringW& extension, const Utils::CStringW&, bool, bool) override
+    {
+        calls.push_back("start " + std::string(Utils::WideToNarrow(extension).GetString()));
+        return startResult;
+    }
+    int CancelRegistration(bool) override
+    {
+        calls.push_back("cancel");
+        return 0;
+    }
+    int SendUnregistration(bool force) override
+    {
+        calls.push_back(force ? "unregister forced" : "unregister");
+        return 2;
+    }
+    void EndCall() override { calls.push_back("end call"); }
+    H323::CGKAgent* CurrentServers() override { return nullptr; }
+    void Terminate() override {}
+
+    H323Control::IH323ControllerObserver* observer = nullptr;
+    std::vector<std::string> calls;
+    int startResult = 0;
+};
+
+class SignalMgrLoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestConfig::LoadParameterTable(m_config));
+        Set(Config::Param::SipControllerList, L"127.0.0.1");
+        Set(Config::Param::LoginMode, L"1");
+        auto fake = std::make_unique<CFakeRegistration>();
+        registration = fake.get();
+        manager = std::make_unique<CH323SignalMgr>(m_config, std::move(fake));
+    }
+    void Set(int32_t number, const wchar_t* value)
+    {
+        ASSERT_EQ(0, m_config.SetParameter(number, Utils::CStringW(value), false, true)) << number;
+    }
+    static Msg::CLoginRequest Login(const wchar_t* user, const wchar_t* password = L"pw", unsigned requestId = 1)
+    {
+        Msg::CLoginRequest login;
+        login.username = user;
+        login.password = password;
+        login.requestId = requestId;
+        return login;
+    }
+    // A status report as the controller sends it: under the station's lock.
+    void Report(int code, int parameter)
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(manager->SignalLock());
+        registration->observer->NotifyStatus(code, parameter);
+    }
+    void Send(Msg::CBaseMessage&& message) { manager->OnMessageReceived(&message); }
+    void Send(Msg::CBaseMessage& message) { manager->OnMessageReceived(&message); }
+    std::vector<int> LoginAnswers() const
+    {
+        std::vector<int> codes;
+        for (const auto& r : bus.Of<Msg::CLoginResponse>())
+            codes.push_back(int(r->statusCode));
+        return codes;
+    }
+    std::vector<int> LogoffAnswers() const
+    {
+        std::vector<int> codes;
+        for (const auto& r : bus.Of<Msg::CLogoffResponse>())
+            codes.push_back(int(r->statusCode));
+        return codes;
+    }
+    std::vector<std::pair<bool, int>> Statuses() const
+    {
+        std::vector<std::pair<bool, int>> statuses;
+        for (const auto& s : bus.Of<Msg::CLoginStatusEvent>())
+            statuses.emplace_back(s->registered, s->statusCode);
+        return statuses;
+    }
+
+    Config::CConfigurationManager m_config;
+    TestBus::BusCapture bus;
+    CFakeRegistration* registration = nullptr;
+    std::unique_ptr<CH323SignalMgr> manager;
+};
+
+TEST_F(SignalMgrLoginTest, ALoginBeforeInitializeBroadcastsStatus31AndIsNotAnswered)
+{
+    Send(Login(L"1000"));
+    EXPECT_TRUE(LoginAnswers().empty());
+    EXPECT_EQ(Statuses(), (std::vector<std::pair<bool, int>>{{false, 31}}));
+    EXPECT_TRUE(registration->calls.empty());
+}
+
+struct SLoginCheck {
+    const wchar_t* user;
+    const wchar_t* password;
+    int mode;
+    const wchar_t* telecommuter;
+    int region; // -1: none given
+    int result; // 0: the registration starts
+};
+
+TEST_F(SignalMgrLoginTest, TheLoginDataAreCheckedBeforeTheRegistrationStarts)
+{
+    const SLoginCheck cases[] = {
+        {L"", L"pw", 1, L"", -1, 14},
+        {L"1000", L"", 1, L"", -1, 14},
+        {L"12a", L"pw", 1, L"", -1, 45},
+        {L"12.5", L"pw", 1, L"", -1, 45},
+        {L"-12", L"pw", 1, L"", -1, 0},
+        {L"1000", L"pw", 3, L"12345#", -1, 0},
+        {L"1000", L"pw", 3, L"12-34", -1, 14},
+        {L"1000", L"pw", 3, L"1234567890123456789012345", -1, 14},
+        {L"1000", L"pw", 3, L"1000", -1, 22008},
+        {L"1000", L"pw", 3, L"", -1, 14},
+        {L"1000", L"pw", 1, L"", 0, 14},
+        {L"1000", L"pw", 1, L"", 251, 14},
+        {L"1000", L"pw", 1, L"", 250, 0},
+    };
+    ASSERT_EQ(manager->Initialize(), 0);
+    for (const SLoginCheck& c : cases) {
+        SCOPED_TRACE(std::string(c.user, c.user + wcslen(c.user)) + " mode " + std::to_string(c.mode) + " region " +
+                     std::to_string(c.region));
+        bus.Clear();
+        registration->calls.clear();
+        Set(Config::Param::LoginMode, std::to_wstring(c.mode).c_str());
+        Set(Config::Param::TelecommuteNumber, c.telecommuter);
+        manager->H323Config().telecommuterNumber = L"";
+        Msg::CLoginRequest login = Login(c.user, c.password);
+        if (c.region >= 0)
+            login.networkRegion.Set(c.region);
+        Send(login);
+        if (c.result == 0) {
+            EXPECT_EQ(registration->calls, std::vector<std::string>{"start " + std::string(c.user, c.user + wcslen(c.user))});
+            Report(3, 0);
+            EXPECT_EQ(LoginAnswers(), std::vector<int>{0});
+            Send(Msg::CLogoffRequest());
+            Report(6, 0);
+        } else {
+            EXPECT_TRUE(registration->calls.empty());
+            EXPECT_EQ(LoginAnswers(), std::vector<int>{c.result});
+            EXPECT_EQ(Statuses(), (std::vector<std::pair<bool, int>>{{false, c.result}}));
+        }
+    }
+}
+
+TEST_F(SignalMgrLoginTest, AServerListOfOnlyUnsetAddressesAnswers35)
+{
+    Set(Config::Param::SipControllerList, L"0.0.0.0");
+    ASSERT_EQ(manager->Initialize(), 0);
+    Send(Login(L"1000"));
+    EXPECT_EQ(LoginAnswers(), std::vector<int>{35});
+    EXPECT_TRUE(registration->calls.empty());
+}
+
+TEST_F(SignalMgrLoginTest, TwoRequestsQueueAndAThirdIsAnsweredAtOnceWith1)
+{
+    ASSERT_EQ(manager->Initialize(), 0);
+    Send(Login(L"1000", L"pw", 1));
+    Send(Login(L"1001", L"pw", 2));
+    Send(Login(L"1002", L"pw", 3));
+    ASSERT_EQ(bus.Of<Msg::CLoginResponse>().size(), 1u);
+    EXPECT_EQ(bus.Of<Msg::CLoginResponse>()[0]->requestId, 3u);
+    EXPECT_EQ(bus.Of<Msg::CLoginResponse>()[0]->statusCode, 1u);
+    EXPECT_EQ(registration->calls, std::vector<std::string>{"start 1000"});
+
+    // The first completes; the second starts only then.
+    Report(3, 0);
+    EXPECT_EQ(registration->calls, (std::vector<std::string>{"start 1000", "start 1001"}));
+    Report(4, 400);
+    const auto answers = bus.Of<Msg::CLoginResponse>();
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[1]->requestId, 1u);
+    EXPECT_EQ(answers[1]->statusCode, 0u);
+    EXPECT_EQ(answers[2]->requestId, 2u);
+    EXPECT_EQ(answers[2]->statusCode, 400u);
+    EXPECT_EQ(Statuses(), (std::vector<std::pair<bool, int>>{{true, 0}, {false, 400}}));
+}
+
+TEST_F(SignalMgrLoginTest, ALogoffDuringALoginCancelsItAndAnswersTheLoginWith1First)
+{
+    ASSERT_EQ(manager->Initialize(), 0);
+    Send(Login(L"1000"));
+    Send(Msg::CLogoffRequest());
+    EXPECT_EQ(registration->calls, (std::vector<std::string>{"start 1000", "cancel"}));
+    EXPECT_EQ(LoginAnswers(), std::vector<int>{1});
+    // Neither logged in nor registering any more: answered 0, status 19.
+    EXPECT_EQ(LogoffAnswers(), std::vector<int>{0});
+    EXPECT_EQ(Statuses(), (std::vector<std::pair<bool, int>>{{false, 1}, {false, 19}}));
+    EXPECT_EQ(bus.Of<Msg::CLogoffStartedEvent>().size(), 1u);
+}
+
+TEST_F(SignalMgrLoginTest, LogoffResultsAnswerAndSetTheLoginState)
+{
+    struct SLogoffCase {
+        int report;
+        int answer; // -1: none
+        bool loggedIn;
+    };
+    const SLogoffCase cases[] = {{0, 0, false}, {43, 0, false}, {4, 4, true}, {42, 42, true}, {408, -1, false}};
+    ASSERT_EQ(manager->Initialize(), 0);
+    for (const SLogoffCase& c : cases) {
+        SCOPED_TRACE(c.report);
+        if (!manager->IsLoggedIn()) {
+            Send(Login(L"1000"));
+            Report(3, 0);
+        }
+        ASSERT_TRUE(manager->IsLoggedIn());
+        bus.Clear();
+        registration->calls.clear();
+        Send(Msg::CLogoffRequest());
+        EXPECT_EQ(registration->calls, std::vector<std::string>{"unregister forced"});
+        Report(c.report == 408 ? 6 : 8, c.report);
+        EXPECT_EQ(LogoffAnswers(), c.answer < 0 ? std::vector<int>{} : std::vector<int>{c.answer});
+        EXPECT_EQ(manager->IsLoggedIn(), c.loggedIn);
+        EXPECT_EQ(Statuses(), (std::vector<std::pair<bool, int>>{{c.loggedIn, c.report}}));
+    }
+}
+
+TEST_F(SignalMgrLoginTest, StatusReportsBecomeLoginAndRecoveryEvents)
+{
+    ASSERT_EQ(manager->Initialize(), 0);
+    Report(1, 0);
+    EXPECT_EQ(bus.Of<Msg::CLoginStartedEvent>().size(), 1u);
+    Report(0, 0);
+    Report(2, 0);
+    const auto progress = bus.Of<Msg::CLinkRecoveryProgressEvent>();
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_EQ(progress[0]->statusCode, 26);
+    EXPECT_EQ(progress[1]->statusCode, 29);
+    EXPECT_TRUE(progress[1]->visualAlert);
+
+    Report(24, 0);
+    EXPECT_TRUE(manager->IsLoggedIn());
+    Report(23, 0);
+    EXPECT_TRUE(manager->IsLinkRecoveryInProgress());
+    EXPECT_TRUE(manager->IsLoggedIn()) << "report 23 changes no flag of the login";
+    const auto custom = bus.Of<Msg::CCustomEvent>();
+    ASSERT_EQ(custom.size(), 1u);
+    EXPECT_EQ(custom[0]->eventName, L"tts_CONNECTION_RECOVERY");
+    EXPECT_EQ(Statuses(), (std::vector<std::pair<bool, int>>{{true, 409}, {false, 29}}));
+
+    bus.Clear();
+    Report(7, 408);
+    EXPECT_FALSE(manager->IsLoggedIn());
+    EXPECT_EQ(Statuses(), (std::vector<std::pair<bool, int>>{{false, 408}}));
+}
+
+TEST_F(SignalMgrLoginTest, Result400DuringRecoveryWithoutAPendingLoginPostsAForcedRelogin)
+{
+    ASSERT_EQ(manager->Initialize(), 0);
+    Send(Login(L"1000"));
+    Report(3, 0);
+    Report(10, 0);
+    ASSERT_TRUE(manager->IsLinkRecoveryInProgress());
+    bus.Clear();
+    Report(4, 400);
+    const auto relogins = bus.Of<Msg::CLoginRequest>();
+    ASSERT_EQ(relogins.size(), 1u);
+    EXPECT_EQ(relogins[0]->username, L"1000");
+    EXPECT_TRUE(relogins[0]->forceLogin);
+    EXPECT_FALSE(manager->IsLinkRecoveryInProgress());
+}
+
+TEST_F(SignalMgrLoginTest, AShutdownWhenNotLoggedInIsAnsweredWithoutALogoff)
+{
+    ASSERT_EQ(manager->Initialize(), 0);
+    Msg::CShutdownRequest shutdown;
+    Send(shutdown);
+    EXPECT_EQ(bus.Of<Msg::CShutdownResponse>().size(), 1u);
+    EXPECT_EQ(LogoffAnswers(), std::vector<int>{0});
+    EXPECT_TRUE(registration->calls.empty());
+}
+
+} // namespace
