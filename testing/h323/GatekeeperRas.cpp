@@ -17,12 +17,17 @@ namespace TestH323 {
 
 namespace {
 
-int BindLoopback(uint16_t& port)
+int BindLoopback(uint16_t& port, const char* loopbackAddress)
 {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (inet_pton(AF_INET, loopbackAddress, &address.sin_addr) != 1) {
+        if (fd >= 0)
+            close(fd);
+        port = 0;
+        return -1;
+    }
     address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
@@ -50,11 +55,11 @@ bool SendDatagram(int fd, uint16_t port, const std::vector<uint8_t>& bytes)
 
 } // namespace
 
-CGatekeeperRas::CGatekeeperRas(std::string password, uint16_t port)
+CGatekeeperRas::CGatekeeperRas(std::string password, uint16_t port, const char* address)
     : m_port(port), m_state(std::make_unique<SState>(std::move(password)))
 {
-    m_socket = BindLoopback(m_port);
-    m_otherSocket = BindLoopback(m_otherPort);
+    m_socket = BindLoopback(m_port, address);
+    m_otherSocket = BindLoopback(m_otherPort, address);
     m_state->port = m_port;
     H323::CNsdMessage::initialize();
 }

@@ -25,8 +25,8 @@ class CGatekeeperRas {
 public:
     // The password the station registers with (clear text); on a free port,
     // or on `port` (such as the standard 1719 in the test's own network
-    // namespace).
-    explicit CGatekeeperRas(std::string password, uint16_t port = 0);
+    // namespace), at a loopback address (127.0.0.2 for a second server).
+    explicit CGatekeeperRas(std::string password, uint16_t port = 0, const char* address = "127.0.0.1");
     ~CGatekeeperRas();
     CGatekeeperRas(const CGatekeeperRas&) = delete;
     CGatekeeperRas& operator=(const CGatekeeperRas&) = delete;
