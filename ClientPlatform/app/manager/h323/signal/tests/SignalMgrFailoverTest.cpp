@@ -79,7 +79,8 @@ TEST(SignalMgrFailover, ALoginMovesFromASilentServerToTheNextAndTheLogoffUnregis
     login.password = Utils::CStringW(L"Pa55word");
     login.requestId = 7;
     GetMessageManager()->SendMessage(&login, 0);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CLoginResponse>().empty(); }, 60s));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CLoginStatusEvent>().empty(); }, 60s));
+    ASSERT_EQ(bus.Of<Msg::CLoginResponse>().size(), 1u);
     EXPECT_EQ(bus.Of<Msg::CLoginResponse>()[0]->statusCode, 0u);
     EXPECT_EQ(bus.Of<Msg::CLoginResponse>()[0]->requestId, 7u);
     EXPECT_TRUE(manager.IsLoggedIn());
@@ -103,7 +104,9 @@ TEST(SignalMgrFailover, ALoginMovesFromASilentServerToTheNextAndTheLogoffUnregis
     logoff.forceLogoff = false;
     logoff.requestId = 8;
     GetMessageManager()->SendMessage(&logoff, 0);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CLogoffResponse>().empty(); }, 30s));
+    // The answer, then the login status.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 2; }, 30s));
+    ASSERT_EQ(bus.Of<Msg::CLogoffResponse>().size(), 1u);
     EXPECT_EQ(bus.Of<Msg::CLogoffResponse>()[0]->statusCode, 0u);
     EXPECT_EQ(bus.Of<Msg::CLogoffStartedEvent>().size(), 1u);
     ASSERT_EQ(bus.Of<Msg::CLoginStatusEvent>().size(), 2u);
