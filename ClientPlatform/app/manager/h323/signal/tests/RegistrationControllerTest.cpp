@@ -2,7 +2,7 @@
 // gatekeeper: the reports of a refused registration by reason, the retry
 // on the ReRegistration timer (101 ms in place, 30 s after a move to
 // another server), the refusal of an empty extension, and the two ends of
-// an unregistration.
+// an unregistration, and its refusal for a call.
 #include "manager/h323/signal/H323Controller.h"
 
 #include "core/params/ParameterNumbers.h"
@@ -171,8 +171,10 @@ TEST_F(RegistrationControllerTest, TheEndOfAnUnregistrationIsReported)
     EXPECT_EQ(Locked([&] { return controller.RegistrationStatus(); }), 1);
     ASSERT_TRUE(gatekeeper.WaitDone(30000));
     EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
+}
 
-    // Refused with "user on call": report 8 with 42, still registered.
+TEST_F(RegistrationControllerTest, AnUnregistrationRefusedForACallKeepsTheRegistration)
+{
     Run("unregistration-reject", {{"reason", "2"}});
     ASSERT_EQ(Login(false), 0);
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return Locked([&] { return controller.RegistrationStatus() == 3; }); }));
