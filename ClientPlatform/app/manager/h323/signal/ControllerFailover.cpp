@@ -9,6 +9,7 @@
 #include "manager/h323/ras/RASControl.h"
 #include "manager/h323/signal/H323Controller.h"
 
+#include <functional>
 #include <initializer_list>
 
 namespace H323Control {
@@ -89,16 +90,11 @@ void CH323Controller::NoteWrap()
         m_listNotWrapped = false;
 }
 
-bool CH323Controller::MoveToNextAddress(bool stayWithCurrentServer, bool ignoreReachStatus, bool moveToPrimary)
+bool CH323Controller::ListMove(const std::function<bool()>& move, bool noteWrap)
 {
-    Utils::Log()->LogInfo(kFailoverLog,
-                          L"H323: MoveToNextAddress(bStayWithCurrentServer= %ls, bIgnoreReachStatus= %ls, "
-                          L"bMoveToPrimary= %ls).\n",
-                          stayWithCurrentServer ? L"true" : L"false", ignoreReachStatus ? L"true" : L"false",
-                          moveToPrimary ? L"true" : L"false");
     bool moved = false;
     try {
-        moved = m_currentServers->SelectNextAddress(stayWithCurrentServer, ignoreReachStatus, moveToPrimary);
+        moved = move();
     } catch (const H323::CGKNAPTInEffectOrExtNotSupportedException&) {
         NotifyRegistrationFailure(57, true);
     } catch (const H323::CGKExtensionNotSupportedException&) {
@@ -114,45 +110,33 @@ bool CH323Controller::MoveToNextAddress(bool stayWithCurrentServer, bool ignoreR
         ResetIdle();
         return false;
     }
-    NoteWrap();
+    if (noteWrap)
+        NoteWrap();
     return true;
+}
+
+bool CH323Controller::MoveToNextAddress(bool stayWithCurrentServer, bool ignoreReachStatus, bool moveToPrimary)
+{
+    Utils::Log()->LogInfo(kFailoverLog,
+                          L"H323: MoveToNextAddress(bStayWithCurrentServer= %ls, bIgnoreReachStatus= %ls, "
+                          L"bMoveToPrimary= %ls).\n",
+                          stayWithCurrentServer ? L"true" : L"false", ignoreReachStatus ? L"true" : L"false",
+                          moveToPrimary ? L"true" : L"false");
+    return ListMove(
+        [&] { return m_currentServers->SelectNextAddress(stayWithCurrentServer, ignoreReachStatus, moveToPrimary); },
+        true);
 }
 
 bool CH323Controller::MoveToNextServer(bool primaryOnly)
 {
     Utils::Log()->LogInfo(kFailoverLog, L"H323: MoveToNextServer().\n");
-    bool moved = false;
-    try {
-        moved = m_currentServers->SelectNextServer(primaryOnly);
-    } catch (const H323::CGKNAPTInEffectOrExtNotSupportedException&) {
-        NotifyRegistrationFailure(57, true);
-    } catch (const H323::CGKExtensionNotSupportedException&) {
-        NotifyRegistrationFailure(6, true);
-    } catch (const H323::CGKNAPTInEffectException&) {
-        NotifyRegistrationFailure(55, true);
-    } catch (const H323::CGKEmptyServerListException&) {
-        NotifyRegistrationFailure(54, true);
-    }
-    if (!moved) {
-        ResetIdle();
-        return false;
-    }
-    NoteWrap();
-    return true;
+    return ListMove([&] { return m_currentServers->SelectNextServer(primaryOnly); }, true);
 }
 
 bool CH323Controller::MoveToPrimaryServer()
 {
     Utils::Log()->LogInfo(kFailoverLog, L"H323: MoveToPrimaryServer().\n");
-    bool moved = false;
-    try {
-        moved = m_currentServers->MoveToPrimaryServer();
-    } catch (const H323::CGKEmptyServerListException&) {
-        NotifyRegistrationFailure(54, true);
-    }
-    if (!moved)
-        ResetIdle();
-    return moved;
+    return ListMove([&] { return m_currentServers->MoveToPrimaryServer(); }, false);
 }
 
 void CH323Controller::ResetIdle()

@@ -20,6 +20,7 @@
 #include "manager/message/MessageListener.h"
 #include "manager/message/TimerMessage.h"
 
+#include <functional>
 #include <memory>
 
 namespace H323 {
@@ -85,7 +86,9 @@ private:
     void WatchRegistration();
     void Report(int code, int parameter);
     void StartReRegistrationTimer(int milliseconds);
-    // The gatekeeper list moves (ControllerFailover.cpp).
+    // The gatekeeper list moves (ControllerFailover.cpp): a move that fails
+    // or throws resets the controller to idle.
+    bool ListMove(const std::function<bool()>& move, bool noteWrap);
     bool MoveToNextAddress(bool stayWithCurrentServer, bool ignoreReachStatus, bool moveToPrimary);
     bool MoveToNextServer(bool primaryOnly);
     bool MoveToPrimaryServer();
