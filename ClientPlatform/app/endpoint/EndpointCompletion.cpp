@@ -13,6 +13,7 @@
 #include "manager/contact/ContactManager.h"
 #include "manager/datetime/DateTimeManager.h"
 #include "manager/favorites/FavoriteManager.h"
+#include "manager/h323/signal/H323SignalMgr.h"
 #include "manager/history/HistoryManager.h"
 #include "manager/message/ThreadWdog.h"
 #include "manager/onetouchdial/OneTouchDialManager.h"
@@ -61,12 +62,11 @@ bool CEndpoint::CompleteInitialization()
     WaitForCallServer();
 
     if (IsH323()) {
-        if (m_extensions.h323) {
+        if (m_extensions.h323)
             m_extensions.h323->Initialize(m_mediaManager);
-            std::fputs("H323 initialized.\n", stdout);
-        } else {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_UI, L"No H.323 signal manager: its initialisation is skipped.\n");
-        }
+        else
+            H323Control::CH323SignalMgr::GetInstance()->Initialize();
+        std::fputs("H323 initialized.\n", stdout);
     }
     CThreadWdog::GetInstance()->Initialize();
     if (!InitializeUserDataManagers(m_info))

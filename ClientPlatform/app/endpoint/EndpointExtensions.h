@@ -5,7 +5,9 @@
 // conference builders every session manager needs. Each
 // subsystem implements its interface and registers its object with the
 // endpoint (CEndpoint::SetExtensions) before the core starts. A step that
-// needs one that is not registered logs one line that it is skipped.
+// needs one that is not registered logs one line that it is skipped; the
+// H.323 signal manager is the exception: without a registered one (a
+// test's stand-in) the endpoint starts the station's own.
 #include "manager/session/SessionManager.h"
 
 namespace Media {

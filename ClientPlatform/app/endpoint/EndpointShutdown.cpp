@@ -18,6 +18,7 @@
 #include "manager/datetime/DateTimeManager.h"
 #include "manager/dialingrules/DialingRulesMgr.h"
 #include "manager/favorites/FavoriteManager.h"
+#include "manager/h323/signal/H323SignalMgr.h"
 #include "manager/history/HistoryManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/ThreadWdog.h"
@@ -66,7 +67,7 @@ bool CEndpoint::Shutdown()
         if (m_extensions.h323)
             m_extensions.h323->End();
         else
-            Skipped(L"H.323 signal manager");
+            H323Control::CH323SignalMgr::DestroyInstance();
     } else {
         Ending(L"Ending SIP Master Signaling Manager...\n");
         Control::CMasterSignalingManager::Instance()->Terminate();

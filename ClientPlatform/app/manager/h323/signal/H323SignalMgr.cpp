@@ -31,6 +31,21 @@ constexpr int kSigMgrDeviceCategory = 2;
 
 } // namespace
 
+CH323SignalMgr* CH323SignalMgr::s_instance = nullptr;
+
+CH323SignalMgr* CH323SignalMgr::GetInstance()
+{
+    if (!s_instance)
+        s_instance = new CH323SignalMgr(*Config::CConfigurationManager::GetInstance());
+    return s_instance;
+}
+
+void CH323SignalMgr::DestroyInstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
 CH323SignalMgr::CH323SignalMgr(Config::CConfigurationManager& config, std::unique_ptr<IRegistrationControl> controller)
     : m_config(config), m_h323Config(config), m_pH323Controller(std::move(controller))
 {

@@ -39,6 +39,12 @@ class CH323SignalMgr : public IMessageListenerObserver,
 public:
     static constexpr int kMaxPendingRequests = 2;
 
+    // The process's signal manager over the core's configuration, made on
+    // the first call (from the endpoint's start-up thread); the endpoint
+    // initialises it in H.323 mode and destroys it at shutdown.
+    static CH323SignalMgr* GetInstance();
+    static void DestroyInstance();
+
     // Without a controller, the registration controller over the RAS client
     // is made at Initialize.
     explicit CH323SignalMgr(Config::CConfigurationManager& config,
@@ -82,6 +88,7 @@ public:
     Utils::CStringW ConfiguredLocalAddress() const override { return Utils::CStringW(); }
     uint32_t CurrentLocalAddress() const override { return 0; }
 
+    bool IsInitialized() const { return m_bInitialized; }
     bool IsLoggedIn() const { return m_bLoggedIn; }
     bool IsLinkRecoveryInProgress() const { return m_bLinkRecoveryInProgress; }
     H323::CH323Config& H323Config() { return m_h323Config; }
@@ -124,6 +131,7 @@ private:
     bool m_bLoginInProgress = false;
     bool m_bLoggedIn = false;
     bool m_bLoginModeSet = false;
+    static CH323SignalMgr* s_instance;
     Utils::CStringW m_callServerAddress;
     uint16_t m_callServerPort = 0;
 };
