@@ -18,6 +18,7 @@
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 
@@ -126,7 +127,7 @@ private:
     com::qelto::sip::ZHSyncLock m_stateLock;
     com::qelto::sip::ZHSyncLock m_messageLock;
     std::deque<std::unique_ptr<Msg::CBaseRequest>> m_pendingRequests;
-    bool m_bInitialized = false;
+    std::atomic<bool> m_bInitialized{false}; // also read by the endpoint's tests
     bool m_bLinkRecoveryInProgress = false;
     bool m_bLoginInProgress = false;
     bool m_bLoggedIn = false;

@@ -8,6 +8,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "message/ApplicationMessages.h"
+#include "message/CallSessionMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
 #include "testing/BusCapture.h"
@@ -285,6 +286,24 @@ TEST_F(SignalMgrLoginTest, Result400DuringRecoveryWithoutAPendingLoginPostsAForc
     EXPECT_EQ(relogins[0]->username, L"1000");
     EXPECT_TRUE(relogins[0]->forceLogin);
     EXPECT_FALSE(manager->IsLinkRecoveryInProgress());
+}
+
+TEST_F(SignalMgrLoginTest, AnEndSessionDuringLinkRecoveryEndsTheCallAndIsAnsweredTwice)
+{
+    ASSERT_EQ(manager->Initialize(), 0);
+    Msg::CEndSessionRequest end;
+    end.connectionId = 5;
+    Send(end);
+    EXPECT_TRUE(bus.Of<Msg::CEndSessionResponse>().empty()) << "outside recovery it is the call controller's";
+    Report(10, 0);
+    Send(end);
+    EXPECT_EQ(registration->calls, std::vector<std::string>{"end call"});
+    const auto answers = bus.Of<Msg::CEndSessionResponse>();
+    ASSERT_EQ(answers.size(), 2u);
+    for (const auto& answer : answers) {
+        EXPECT_EQ(answer->statusCode, 0u);
+        EXPECT_EQ(answer->connectionId, 5);
+    }
 }
 
 TEST_F(SignalMgrLoginTest, AShutdownWhenNotLoggedInIsAnsweredWithoutALogoff)
