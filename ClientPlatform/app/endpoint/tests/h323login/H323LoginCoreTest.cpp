@@ -56,11 +56,13 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInAndOffThroughTheB
     ASSERT_EQ(config.SetParameter(Config::Param::SipControllerList, L"127.0.0.1", Config::eCONFIG_XML, false, true), 0);
     ASSERT_EQ(config.SetParameter(Config::Param::LoginMode, L"1", Config::eCONFIG_XML, false, true), 0);
     ASSERT_TRUE(core->Start());
-    ASSERT_TRUE(TestThreads::WaitUntil([] { return H323Control::CH323SignalMgr::GetInstance()->IsInitialized(); }, 60s));
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([] { return H323Control::CH323SignalMgr::GetInstance()->IsInitialized(); }, 60s));
 
     std::string error;
-    auto steps = TestH323::LoadGatekeeperScript(TestTree::SourcePath("testing/h323/scenarios/password-registration.steps"),
-                                                {{"extension", "1000"}, {"gkid", "1,2"}}, error);
+    auto steps =
+        TestH323::LoadGatekeeperScript(TestTree::SourcePath("testing/h323/scenarios/password-registration.steps"),
+                                       {{"extension", "1000"}, {"gkid", "1,2"}}, error);
     ASSERT_FALSE(steps.empty()) << error;
     gatekeeper.Run(std::move(steps));
     Msg::CLoginRequest login;

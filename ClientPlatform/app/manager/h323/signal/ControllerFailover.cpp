@@ -268,7 +268,8 @@ void CH323Controller::RegistrationFailed(int code)
         Utils::Log()->LogError(kFailoverLog,
                                L"H323: Unknown registration failure error (= %d) is received from RAS control. Error "
                                L"message= %ls.\n",
-                               code, H323::CH323ResultTexts::GetInstance()->GetRegistrationFailureText(code).GetString());
+                               code,
+                               H323::CH323ResultTexts::GetInstance()->GetRegistrationFailureText(code).GetString());
         NextRegistration(code, false, false, FailoverDelay(m_config, kShortRetryDelay));
     }
 }

@@ -89,7 +89,8 @@ void CH323Controller::Report(int code, int parameter)
 int CH323Controller::StartUserRegistration(const Utils::CStringW& extension, const Utils::CStringW& password,
                                            bool autoRetry, bool forceLogin)
 {
-    Utils::Log()->LogInfo(kControlLog, L"StartUserRegistration: sExtension: %ls autoRetryRegistration: %d, bForceLogin=%d\n",
+    Utils::Log()->LogInfo(kControlLog,
+                          L"StartUserRegistration: sExtension: %ls autoRetryRegistration: %d, bForceLogin=%d\n",
                           extension.GetString(), autoRetry, forceLogin);
     m_linkRecoveryOn = false;
     if (m_reRegistrationTimer.IsActive()) {
@@ -171,7 +172,7 @@ int CH323Controller::RASRegistration()
     }
     Report(2, 0);
     H323::CRASControl::GetInstance()->startRegistration(m_extension, m_password,
-                                                          m_currentServers->CopyCurrentAddress());
+                                                        m_currentServers->CopyCurrentAddress());
     m_registrationWatch.Start();
     return 0;
 }
@@ -234,8 +235,9 @@ int CH323Controller::SendUnregistration(bool forceLogout)
 void CH323Controller::UnregistrationReceived(int code, bool reRegister)
 {
     const int result = code == 4 ? 45 : code == 24 ? 44 : code == 25 ? 408 : code == 26 ? 407 : 43;
-    Utils::Log()->LogInfo(kControlLog, L"H323: UnregistrationReceived(error code= %d, re-register= %ls). Error message= %ls\n",
-                          code, reRegister ? L"true" : L"false", H323::GetH323ResultText(result).GetString());
+    Utils::Log()->LogInfo(kControlLog,
+                          L"H323: UnregistrationReceived(error code= %d, re-register= %ls). Error message= %ls\n", code,
+                          reRegister ? L"true" : L"false", H323::GetH323ResultText(result).GetString());
     m_registrationStatus = 1;
     if (reRegister) {
         m_linkRecoveryOn = true;

@@ -171,7 +171,8 @@ int CH323SignalMgr::ValidateTelecommuterNumber(const Msg::CLoginRequest& request
     }
     const Utils::CStringW& number = config.telecommuterNumber;
     if (size_t(number.GetLength()) > kLoginMaxTelecommuterLength) {
-        Utils::Log()->LogError(kLoginLog, L"ProcessLoginRequest: Telecommuter# '%ls' too long after dialing rule '%ls'\n",
+        Utils::Log()->LogError(kLoginLog,
+                               L"ProcessLoginRequest: Telecommuter# '%ls' too long after dialing rule '%ls'\n",
                                config.rawTelecommuteNumber.GetString(), number.GetString());
         return 14;
     }

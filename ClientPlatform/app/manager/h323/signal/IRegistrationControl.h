@@ -26,8 +26,8 @@ public:
     virtual ~IRegistrationControl() = default;
     virtual void SetObserver(IH323ControllerObserver* observer) = 0;
     // 0: started, the outcome follows as status reports; 1: not started.
-    virtual int StartUserRegistration(const Utils::CStringW& extension, const Utils::CStringW& password,
-                                      bool autoRetry, bool forceLogin) = 0;
+    virtual int StartUserRegistration(const Utils::CStringW& extension, const Utils::CStringW& password, bool autoRetry,
+                                      bool forceLogin) = 0;
     // 0: cancelled; 1: the RAS client refused; 42: the user is on a call.
     virtual int CancelRegistration(bool sendUnregistration) = 0;
     // 0 or 2: the logoff is under way (reports 6 or 8 follow).

@@ -130,12 +130,12 @@ TEST_F(RegistrationControllerTest, ARefusedRegistrationReportsItsResultAndRetrie
         int retryMs;         // the ReRegistration timer, 0 when no retry
     };
     const SRefusal cases[] = {
-        {"7", "deny=2", true, 1, "4:400", 0},   // already logged in: final
-        {"7", "", true, 1, "4:65", 0},          // undefined reason: shown, no retry
+        {"7", "deny=2", true, 1, "4:400", 0},              // already logged in: final
+        {"7", "", true, 1, "4:65", 0},                     // undefined reason: shown, no retry
         {"7", "deny=4 phone=10,1,2,3", true, 1, "4:1", 0}, // a reason without a result of its own
-        {"1", "", true, 1, "", 101},            // retried in place at once
-        {"2", "", true, 2, "4:1", 30000},       // moved to the next server, retried after 30 s
-        {"1", "", false, 1, "4:1", 0},          // no auto retry: given up
+        {"1", "", true, 1, "", 101},                       // retried in place at once
+        {"2", "", true, 2, "4:1", 30000},                  // moved to the next server, retried after 30 s
+        {"1", "", false, 1, "4:1", 0},                     // no auto retry: given up
     };
     for (const SRefusal& c : cases) {
         SCOPED_TRACE("reason " + c.reason + " " + c.deny + (c.autoRetry ? " retry" : ""));
@@ -153,8 +153,7 @@ TEST_F(RegistrationControllerTest, ARefusedRegistrationReportsItsResultAndRetrie
         })) << ::testing::PrintToString(reports.Reports());
         const auto all = reports.Reports();
         const std::vector<std::string> mine(all.begin() + long(before), all.end());
-        EXPECT_EQ(std::count(mine.begin(), mine.end(), "10:0"), c.retryMs ? 1 : 0)
-            << ::testing::PrintToString(mine);
+        EXPECT_EQ(std::count(mine.begin(), mine.end(), "10:0"), c.retryMs ? 1 : 0) << ::testing::PrintToString(mine);
         if (c.retryMs)
             EXPECT_EQ(Locked([&] { return controller.ReRegistrationMs(); }), c.retryMs);
         Locked([&] { return controller.CancelRegistration(false); });

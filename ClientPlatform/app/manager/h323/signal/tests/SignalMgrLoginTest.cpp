@@ -157,7 +157,8 @@ TEST_F(SignalMgrLoginTest, TheLoginDataAreCheckedBeforeTheRegistrationStarts)
             login.networkRegion.Set(c.region);
         Send(login);
         if (c.result == 0) {
-            EXPECT_EQ(registration->calls, std::vector<std::string>{"start " + std::string(c.user, c.user + wcslen(c.user))});
+            EXPECT_EQ(registration->calls,
+                      std::vector<std::string>{"start " + std::string(c.user, c.user + wcslen(c.user))});
             Report(3, 0);
             EXPECT_EQ(LoginAnswers(), std::vector<int>{0});
             Send(Msg::CLogoffRequest());
