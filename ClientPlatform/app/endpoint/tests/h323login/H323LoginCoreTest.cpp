@@ -5,7 +5,7 @@
 // the logoff request.
 #include "endpoint/Endpoint.h"
 #include "endpoint/IClientPlatform.h"
-#include "endpoint/tests/CoreTestStartup.h"
+#include "testing/InProcessCore.h"
 
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -50,7 +50,7 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInAndOffThroughTheB
     const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     ASSERT_NE(audio, nullptr);
     IClientPlatform* core = IClientPlatform::GetInstance();
-    ASSERT_TRUE(core->Initialize(CoreTest::StartupInfo(audio.get(), 1, home.Path() + "/logs/")));
+    ASSERT_TRUE(core->Initialize(InProcessCore::StartupInfo(audio.get(), 1, home.Path() + "/logs/")));
     Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
     ASSERT_EQ(config.SetParameter(Config::Param::LLDPEnabled, L"0", Config::eCONFIG_XML, false, true), 0);
     ASSERT_EQ(config.SetParameter(Config::Param::SipControllerList, L"127.0.0.1", Config::eCONFIG_XML, false, true), 0);
