@@ -30,8 +30,9 @@ CBaseConferenceSession* CConferenceFactory::CreateLocalConference(int32_t lineAp
                                        continueAfterHostHangup);
 }
 
-int32_t CConferenceFactory::CreateOutgoingConference(int32_t, int32_t lineAppearanceId,
-                                                     CBaseConferenceSession*& conference, const Utils::CStringW&)
+int32_t CConferenceFactory::CreateOutgoingConference(int32_t mediaType, int32_t lineAppearanceId,
+                                                     CBaseConferenceSession*& conference,
+                                                     const Utils::CStringW& scheme)
 {
     Utils::CLogger* log = Utils::Log();
     log->LogInfo(Utils::LOG_CAT_SESSION, L"CConferenceFactory::CreateOutgoingConference()\n");
@@ -43,22 +44,17 @@ int32_t CConferenceFactory::CreateOutgoingConference(int32_t, int32_t lineAppear
         return Config::kResultSuccess;
     }
     Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
-    if (!config.GetStringValue(Config::Param::ConferenceFactoryURI, L"").IsEmpty()) {
+    const Utils::CStringW factoryURI = config.GetStringValue(Config::Param::ConferenceFactoryURI, L"");
+    if (!factoryURI.IsEmpty()) {
         log->LogInfo(Utils::LOG_CAT_SESSION,
                      L"CConferenceFactory::CreateOutgoingConference(), Create TRQS or ZTL-2 ZQ type Conference.\n");
-        // The CCMP conferences are not built: the station mixes the
-        // conference itself instead.
-        log->LogWarning(Utils::LOG_CAT_SESSION,
-                        L"CConferenceFactory::CreateOutgoingConference(): server conferences are not available, "
-                        L"building a local conference.\n");
-        conference = CreateLocalConference(lineAppearanceId);
+        conference = CreateGenericAdvancedConference(factoryURI, mediaType, lineAppearanceId, scheme);
         return Config::kResultSuccess;
     }
     if (!config.GetStringValue(Config::Param::ConferenceServerAddress, L"").IsEmpty()) {
         log->LogInfo(Utils::LOG_CAT_SESSION,
                      L"CConferenceFactory::CreateOutgoingConference(), Create KW Type Conference .\n");
-        conference = CreateOutgoingKWConference();
-        if (conference)
+        if (!CreateOutgoingKWConference(mediaType, lineAppearanceId, conference, scheme))
             return Config::kResultSuccess;
         log->LogInfo(Utils::LOG_CAT_SESSION, L"CConferenceFactory::CreateOutgoingConference(), Create KW Type "
                                              L"Conference failed, fall back to ZTL-1 conference.\n");
@@ -69,16 +65,11 @@ int32_t CConferenceFactory::CreateOutgoingConference(int32_t, int32_t lineAppear
     return Config::kResultSuccess;
 }
 
-CBaseConferenceSession* CConferenceFactory::CreateOutgoingKWConference() const
-{
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                          L"CConferenceFactory::CreateOutgoingKWConference: CCMPOverHHTP is not initialized.\n");
-    return nullptr;
-}
-
 CBaseConferenceSession* CConferenceFactory::PromoteSessionToConference(CCallSession* session,
                                                                        const Msg::CSignalSessionEvent& focusEvent,
-                                                                       const Utils::CStringW&, int32_t, int32_t)
+                                                                       const Utils::CStringW& scheme,
+                                                                       int32_t lineAppearanceId,
+                                                                       int32_t currentConferenceId)
 {
     if (!session)
         return nullptr;
@@ -89,7 +80,7 @@ CBaseConferenceSession* CConferenceFactory::PromoteSessionToConference(CCallSess
     if (!focusEvent.conferenceUri.IsEmpty()) {
         log->LogInfo(Utils::LOG_CAT_SESSION, L"CreateTRQSConference(). Conference URI= %ls.\n",
                      focusEvent.conferenceUri.GetString());
-        return nullptr;
+        return CreateTRQSConference(focusEvent.conferenceUri, session, scheme, currentConferenceId, lineAppearanceId);
     }
     const Utils::CURI contact(focusEvent.focusContact);
     const Utils::CStringW code = contact.HasUser() ? contact.GetUser() : Utils::CStringW();

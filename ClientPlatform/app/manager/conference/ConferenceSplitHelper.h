@@ -8,6 +8,10 @@
 #include "manager/conference/ConferenceMergeSplitObservers.h"
 #include "manager/conference/ConferenceMoveHelper.h"
 
+namespace Msg {
+class CCreateConferenceResponse;
+}
+
 namespace Control {
 
 class CBaseConferenceSession;

@@ -34,6 +34,9 @@ namespace Utils {
 class CHostAddress;
 class CBaseMediaConnection;
 } // namespace Utils
+namespace CCMP {
+class CBaseCCMPAdaptor;
+}
 
 namespace Control {
 
@@ -218,6 +221,8 @@ public:
     virtual bool Initialize(const Utils::CStringW& account, const Utils::CStringW& password) = 0;
     // INFO responses, CCMP responses and INFO sequence-number changes.
     virtual void OnSignalEvent(const Msg::CSignalBaseEvent& event) = 0;
+    // The requests on a running conference; null when there are none.
+    virtual CCMP::CBaseCCMPAdaptor* GetConferenceControl() { return nullptr; }
 };
 
 // Builds the conferences of one session manager.

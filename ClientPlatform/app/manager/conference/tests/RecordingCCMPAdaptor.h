@@ -1,6 +1,6 @@
 #pragma once
-// A CCMP adaptor for the participant managers' tests: each participant
-// request is noted as one line ("mute a,b" with the addresses, "move 1 a
+// A CCMP adaptor for the conference tests: each participant or
+// conference request is noted as one line ("mute a,b" with the addresses, "move 1 a
 // from r1 to r2", ...) with whether it named an observer, and answers the
 // next of `answers` (0 when they run out).
 #include "adaptor/signal/ccmp/BaseCCMPAdaptor.h"
@@ -54,6 +54,16 @@ public:
                               CCMP::ICCMPAdaptorObserver* observer) override
     {
         return Note("demote " + ConferenceTest::Narrow(address), observer);
+    }
+
+    int32_t SetConferenceLockMode(const CConferenceResource& conference, bool on,
+                                  CCMP::ICCMPAdaptorObserver* observer) override
+    {
+        return Note(std::string("lock ") + (on ? "on" : "off") + " " + Narrow(conference.resourceID), observer);
+    }
+    int32_t DeleteConference(const CConferenceResource& conference, CCMP::ICCMPAdaptorObserver* observer) override
+    {
+        return Note("delete " + Narrow(conference.resourceID), observer);
     }
 
 private:
