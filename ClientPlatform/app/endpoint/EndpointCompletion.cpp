@@ -5,6 +5,7 @@
 #include "core/base/Logger.h"
 #include "core/net/AsyncConnector.h"
 #include "core/params/ParameterNumbers.h"
+#include "endpoint/ConferencePool.h"
 #include "endpoint/SecurityManager.h"
 #include "manager/adaptor/AdaptorManager.h"
 #include "manager/calendar/CalendarManager.h"
@@ -71,10 +72,9 @@ bool CEndpoint::CompleteInitialization()
     CThreadWdog::GetInstance()->Initialize();
     if (!InitializeUserDataManagers(m_info))
         return false;
-    if (m_extensions.conferenceResources)
-        m_extensions.conferenceResources->Initialize();
-    else
-        Utils::Log()->LogInfo(Utils::LOG_CAT_UI, L"No conference-resource manager: its initialisation is skipped.\n");
+    if (!m_extensions.conferenceResources)
+        m_extensions.conferenceResources = &ProcessConferencePool();
+    m_extensions.conferenceResources->Initialize();
     Utils::CAsyncConnector::GetInstance()->Start();
     if (!SecurityUtils::CSecurityManager::GetInstance()->ProcessTrustCerts())
         return false;

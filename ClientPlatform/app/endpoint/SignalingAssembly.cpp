@@ -2,9 +2,9 @@
 
 #include "endpoint/SignalingPresenceContext.h"
 
-#include "core/base/LogCategories.h"
-#include "core/base/Logger.h"
 #include "manager/conference/ConferenceFactory.h"
+#include "manager/conference/ConferenceResourceManager.h"
+#include "manager/conference/SessionCCMPAdaptor.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/dialingrules/DialPlanManager.h"
 #include "manager/dialingrules/DialingRulesMgr.h"
@@ -39,9 +39,15 @@ std::shared_ptr<Control::CSignalingManager> BuildSignalingManager(int id, Contro
             [](Control::IConferenceSessionObserver* conferences, Control::ISessionObserver* sessions,
                Control::ISessionHelper* helper,
                const Utils::CStringW& domain) -> std::unique_ptr<Control::IConferenceFactory> {
-            return std::make_unique<Control::CConferenceFactory>(conferences, sessions, helper, domain);
+            auto factory = std::make_unique<Control::CConferenceFactory>(conferences, sessions, helper, domain);
+            factory->SetConferenceResourceHelper(Control::CConferenceResourceManager::GetInstance());
+            return factory;
         };
     ports.makeCCMPAdaptor = extensions.makeCCMPAdaptor;
+    if (!ports.makeCCMPAdaptor)
+        ports.makeCCMPAdaptor = [](ISignalInterface* signal) -> std::unique_ptr<Control::ICCMPAdaptor> {
+            return std::make_unique<Control::CSessionCCMPAdaptor>(signal);
+        };
     ports.registrationState = [&master](int32_t managerId) {
         const std::shared_ptr<Control::CSignalingManager> manager = master.GetSignalingManager(managerId);
         return manager ? manager->GetStateId() : -1;
@@ -67,8 +73,6 @@ CSignalingAssembly::~CSignalingAssembly() = default;
 void CSignalingAssembly::Wire(Control::CMasterSignalingManager& master, Media::IMediaManager* media,
                               const CEndpointExtensions& extensions)
 {
-    if (!extensions.makeCCMPAdaptor)
-        Utils::Log()->LogWarning(Utils::LOG_CAT_UI, L"No CCMP adaptor: server conferences are not available.\n");
     m_sharedControlSignaling = std::make_unique<Control::CMasterSCSignaling>(master);
     m_sharedControl = std::make_unique<Control::CSharedControlManager>(
         Control::MakeSharedControlSetup(*Config::CConfigurationManager::GetInstance(), *m_sharedControlSignaling));

@@ -31,12 +31,12 @@ public:
     // The station works with the call server's ZTL feature set.
     void SetQeltoEnvironment(bool ztl) override { m_ztlEnvironment = ztl; }
     void SetConferenceResourceAvailable(bool available) override { m_resourceAvailable = available; }
-    // The pool's HTTP side of CCMP and the pool itself; null when gone.
+    // The pool and its HTTP side of CCMP (by default the pool's own
+    // adaptor); null when gone.
     void SetCCMPOverHTTPAdaptor(CCMP::CBaseCCMPAdaptor* adaptor) { m_ccmpOverHttp = adaptor; }
     void SetConferenceResourceHelper(IConferenceResourceHelper* helper) { m_resourceHelper = helper; }
-    // The session manager's listener: the server conferences' timers and
-    // merge and split helpers run on it.
-    void SetListenerId(int listenerId) { m_listenerId = listenerId; }
+    // The server conferences' timers and merge and split helpers run on it.
+    void SetListenerId(int listenerId) override { m_listenerId = listenerId; }
     // The ZTL-2 conference a generic one becomes when its focus call is
     // redirected to the conference's URI (started), or none.
     CBaseConferenceSession* CreateRedirectSuccessor(CBaseConferenceSession& conference,

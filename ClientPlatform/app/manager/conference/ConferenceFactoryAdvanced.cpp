@@ -7,6 +7,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/conference/ConferenceResourceHelper.h"
 #include "manager/conference/KindConferenceSessions.h"
+#include "adaptor/signal/ccmp/CCMPAdaptor.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionObserver.h"
@@ -65,7 +66,10 @@ bool CConferenceFactory::CreateOutgoingKWConference(int32_t mediaType, int32_t l
                                                     const Utils::CStringW& scheme)
 {
     Utils::CLogger* log = Utils::Log();
-    if (!m_ccmpOverHttp) {
+    CCMP::CBaseCCMPAdaptor* http = m_ccmpOverHttp;
+    if (!http && m_resourceHelper)
+        http = m_resourceHelper->GetCCMPAdaptor();
+    if (!http) {
         log->LogInfo(Utils::LOG_CAT_SESSION,
                      L"CConferenceFactory::CreateOutgoingKWConference: CCMPOverHHTP is not initialized.\n");
         return true;
@@ -83,7 +87,7 @@ bool CConferenceFactory::CreateOutgoingKWConference(int32_t mediaType, int32_t l
     }
     log->LogInfo(Utils::LOG_CAT_SESSION, L"CConferenceFactory::CreateOutgoingKWConference: KW Conferencing\n");
     conference = new CKWConferenceSession(m_conferenceObserver, m_sessionObserver, m_sessionHelper, resource,
-                                          AdvancedSetup(m_ccmpOverHttp, scheme, mediaType, lineAppearanceId, -1));
+                                          AdvancedSetup(http, scheme, mediaType, lineAppearanceId, -1));
     return false;
 }
 

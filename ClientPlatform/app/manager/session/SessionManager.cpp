@@ -105,6 +105,8 @@ bool CSessionManager::Initialize(const Utils::CStringW&, ISignalInterface* signa
     } else if (m_pCCMPAdaptor) {
         m_pConferenceFactory->SetCCMPAdaptor(m_pCCMPAdaptor.get());
     }
+    if (m_pConferenceFactory)
+        m_pConferenceFactory->SetListenerId(m_timerListenerId);
 
     const Utils::CStringW account = config.GetStringValue(Config::Param::SipUserAccount, L"");
     const Utils::CStringW password = config.GetStringValue(Config::Param::SipUserPassword, L"");

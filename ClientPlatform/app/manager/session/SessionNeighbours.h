@@ -233,6 +233,9 @@ public:
     virtual void SetCCMPAdaptor(ICCMPAdaptor* adaptor) = 0;
     virtual void SetQeltoEnvironment(bool qelto) = 0;
     virtual void SetConferenceResourceAvailable(bool available) = 0;
+    // The session manager's listener, on which the server conferences run
+    // their timers.
+    virtual void SetListenerId(int) {}
     // The successor of a conference whose focus redirected (not started), or
     // none.
     virtual CBaseConferenceSession* CreateRedirectSuccessor(CBaseConferenceSession& conference,

@@ -125,6 +125,9 @@ public:
     bool OnNetworkMessageReceived(const Msg::CBaseMessage* event) override;
     // An INFO renumbered by the SIP layer (signal event 856).
     bool OnNetworkRequestIdChanged(const Msg::CBaseMessage* event) override;
+    // Whether an INFO of this adaptor on the dialog waits for the answer to
+    // the request id (the sequence number).
+    bool HasPendingRequest(int32_t dialogId, int32_t requestId);
     void RemoveObserver(ICCMPAdaptorObserver* observer) override;
 
     // Reports and drops every pending request older than the time-out; the

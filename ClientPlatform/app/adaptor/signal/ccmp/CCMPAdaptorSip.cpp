@@ -192,6 +192,11 @@ void CCCMPAdaptor::RemovePendingRequest(CPendingSIPRequest* request)
                            request->requestId);
 }
 
+bool CCCMPAdaptor::HasPendingRequest(int32_t dialogId, int32_t requestId)
+{
+    return GetPendingRequest(dialogId, requestId) != nullptr;
+}
+
 bool CCCMPAdaptor::OnNetworkMessageReceived(const Msg::CBaseMessage* event)
 {
     Utils::CLogger* log = Utils::Log();
