@@ -211,6 +211,17 @@ void CAdvancedConferenceSession::SetUpAsJoined(const CConferenceResource& resour
         Subscribe();
 }
 
+void CAdvancedConferenceSession::SetUpAroundCall(CCallSession* call, const CConferenceResource& resource)
+{
+    m_focusCall = call;
+    const bool placedHere = call && call->GetSessionType() == CBaseSession::kOutgoingCall;
+    m_subscribeLater = !placedHere;
+    if (placedHere)
+        SetUpAsHost(resource);
+    else
+        SetUpAsJoined(resource);
+}
+
 int32_t CAdvancedConferenceSession::Start(const Utils::CHostAddress& localMediaAddress)
 {
     Log(L"CONF[%d]: Start(). State= %ls.\n");

@@ -151,6 +151,9 @@ protected:
     void InitParticipantManager();
     void Subscribe();
     void TakeFocusCall(CCallSession* call) { m_focusCall = call; }
+    // Takes the call as the focus call: set up as host when this client
+    // placed it, else as joined, subscribing once it connects.
+    void SetUpAroundCall(CCallSession* call, const CConferenceResource& resource);
     CCallSession* ReleaseFocusCall();
     CCMP::CBaseCCMPAdaptor* Adaptor() const { return m_ccmpAdaptor; }
     CConferenceParticipantManager* ParticipantManager() const { return m_participantManager; }

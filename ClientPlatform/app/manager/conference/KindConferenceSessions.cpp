@@ -5,14 +5,6 @@
 #include "manager/session/SessionState.h"
 
 namespace Control {
-namespace {
-
-bool KindPlacedHere(const CCallSession* call)
-{
-    return call && call->GetSessionType() == CBaseSession::kOutgoingCall;
-}
-
-} // namespace
 
 // ----- KW -----
 
@@ -74,12 +66,7 @@ CTRQSConferenceSession::CTRQSConferenceSession(IConferenceSessionObserver* confe
       m_manager(setup.ccmpAdaptor, m_signalInterface, conferenceObserver)
 {
     AttachParticipantManager(&m_manager);
-    TakeFocusCall(call);
-    SetSubscribeLater(!KindPlacedHere(call));
-    if (KindPlacedHere(call))
-        SetUpAsHost(resource);
-    else
-        SetUpAsJoined(resource);
+    SetUpAroundCall(call, resource);
 }
 
 int32_t CTRQSConferenceSession::SetConferenceLectureMode(bool enable)
@@ -122,15 +109,10 @@ CZTLIIConferenceSession::CZTLIIConferenceSession(IConferenceSessionObserver* con
       m_manager(setup.ccmpAdaptor, m_signalInterface, conferenceObserver)
 {
     AttachParticipantManager(&m_manager);
-    TakeFocusCall(call);
     CConferenceResource withDialog = resource;
     if (call)
         withDialog.dialogIdentifier = call->GetUALineId();
-    SetSubscribeLater(!KindPlacedHere(call));
-    if (KindPlacedHere(call))
-        SetUpAsHost(withDialog);
-    else
-        SetUpAsJoined(withDialog);
+    SetUpAroundCall(call, withDialog);
 }
 
 CZTLIIConferenceSession::CZTLIIConferenceSession(CAdvancedConferenceSession& generic,
