@@ -59,11 +59,12 @@ public:
     int32_t SetConferenceLockMode(const CConferenceResource& conference, bool on,
                                   CCMP::ICCMPAdaptorObserver* observer) override
     {
-        return Note(std::string("lock ") + (on ? "on" : "off") + " " + Narrow(conference.resourceID), observer);
+        return Note(std::string("lock ") + (on ? "on" : "off") + " " + ConferenceTest::Narrow(conference.resourceID),
+                    observer);
     }
     int32_t DeleteConference(const CConferenceResource& conference, CCMP::ICCMPAdaptorObserver* observer) override
     {
-        return Note("delete " + Narrow(conference.resourceID), observer);
+        return Note("delete " + ConferenceTest::Narrow(conference.resourceID), observer);
     }
 
 private:
