@@ -145,6 +145,12 @@ void CGatekeeperCallSignalling::On(uint8_t type, Step step)
     m_steps.emplace_back(type, std::move(step));
 }
 
+void CGatekeeperCallSignalling::OnEach(uint8_t type, Step step)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_standing.emplace_back(type, std::move(step));
+}
+
 void CGatekeeperCallSignalling::AnswerSetup()
 {
     On(QX_Q931_SETUP, [](CGatekeeperCallSignalling& peer, const SMessage&) {
@@ -241,6 +247,12 @@ void CGatekeeperCallSignalling::Handle(std::vector<uint8_t> body)
                 m_steps.erase(it);
                 break;
             }
+        if (!step)
+            for (const auto& standing : m_standing)
+                if (standing.first == message.type) {
+                    step = standing.second;
+                    break;
+                }
         m_received.push_back(message);
         m_changed.notify_all();
     }

@@ -62,6 +62,9 @@ public:
     // The script: each message of the type runs the step (steps of one type
     // in order, each once).
     void On(uint8_t type, Step step);
+    // A standing step: runs for every message of the type that no step of
+    // On takes.
+    void OnEach(uint8_t type, Step step);
     // The standard answer: Call Proceeding and Connect to the Setup.
     void AnswerSetup();
 
@@ -125,6 +128,7 @@ private:
     std::vector<SMessage> m_received;
     std::vector<std::vector<uint8_t>> m_packets;
     std::vector<std::pair<uint8_t, Step>> m_steps;
+    std::vector<std::pair<uint8_t, Step>> m_standing;
     H323::EKECryptoSession* m_session = nullptr;
     uint32_t m_sequence = 0;
     std::atomic<int> m_badIcv{0};

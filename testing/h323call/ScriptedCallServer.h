@@ -109,7 +109,12 @@ public:
     // --- the DLTX transport ---
     void sendDLTXMessages(const uint8_t* bytes, int length) override
     {
-        const Bytes message(bytes + (length > kTpktHeader ? kTpktHeader : length), bytes + length);
+        TakeUplink(Bytes(bytes + (length > kTpktHeader ? kTpktHeader : length), bytes + length));
+    }
+    // One uplink message without its TPKT header, as the call-signalling
+    // channel carries it.
+    void TakeUplink(const Bytes& message)
+    {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_uplink.push_back(message);
         if (m_next >= m_steps.size() || m_paused || m_steps[m_next].kind != CallServerStep::Kind::Expect) {

@@ -1,0 +1,71 @@
+#pragma once
+// CSocketCallServer: the scripted call server over real loopback sockets.
+// The test gatekeeper's call-signalling side takes the station's
+// connection and answers its Setup; the station-control messages of each
+// Information or Facility message the station sends are the script's
+// uplink, and each downlink frame of the script goes back in an
+// Information message of its own. Every packet is kept for tshark.
+#include "testing/PduDissector.h"
+#include "testing/RequirePeer.h"
+#include "testing/h323/GatekeeperCallSignalling.h"
+#include "testing/h323call/ScriptedCallServer.h"
+
+#include <string>
+
+namespace h323call {
+
+class CSocketCallServer {
+public:
+    using Peer = TestPeers::CGatekeeperCallSignalling;
+
+    CSocketCallServer()
+        : m_script([this](const Bytes& frame) { m_peer.SendInformation({Peer::DltxElement(frame)}); })
+    {
+        m_peer.AnswerSetup();
+        for (uint8_t type : {QX_Q931_INFORMATION, QX_Q931_FACILITY})
+            m_peer.OnEach(type, [this](Peer&, const Peer::SMessage& message) { TakeUplink(message); });
+    }
+    ~CSocketCallServer() { m_script.Stop(); }
+    CSocketCallServer(const CSocketCallServer&) = delete;
+    CSocketCallServer& operator=(const CSocketCallServer&) = delete;
+
+    // Listens on a free loopback port; false when it cannot.
+    bool Listen() { return m_peer.Listen(); }
+    uint16_t Port() const { return m_peer.Port(); }
+    CScriptedCallServer& Script() { return m_script; }
+    Peer& Gatekeeper() { return m_peer; }
+
+    // tshark's objections to the packets both ways ("" when each is sound
+    // Q.931 call signalling, or when tshark is missing and not required).
+    std::string DissectionProblems()
+    {
+        std::string why;
+        if (!TestPeers::CPduDissector::Available(why))
+            return TestPeers::PeersRequired() ? why : "";
+        const auto packets = m_peer.Packets();
+        TestPeers::CPduDissector dissector("q931.tpkt", packets);
+        std::string problems = dissector.Problems();
+        if (dissector.Fields({"q931.message_type"}).size() != packets.size())
+            problems += "not every packet read as Q.931\n";
+        return problems.empty() ? "" : problems + dissector.Verbose();
+    }
+
+private:
+    void TakeUplink(const Peer::SMessage& message)
+    {
+        if (!message.parsed || !message.Pdu().Has("nonStandardControl"))
+            return;
+        const asn1per::Value dltxElement = Peer::DltxElement({});
+        const auto& dltx = dltxElement.At("nonStandardIdentifier").Alternative().arcs;
+        for (const asn1per::Value& element : message.Elements()) {
+            const asn1per::Value& id = element.At("nonStandardIdentifier");
+            if (id.Chosen() == "object" && id.Alternative().arcs == dltx)
+                m_script.TakeUplink(element.At("data").octets);
+        }
+    }
+
+    CScriptedCallServer m_script;
+    Peer m_peer;
+};
+
+} // namespace h323call
