@@ -1,8 +1,9 @@
 // The H.323 station's call control on the bus of the whole core, started as
 // the program starts it: the controller listens on the core's bus (the
 // signal manager that will create it inside the endpoint is not built
-// yet), the test kit's scripted call server stands at its DLTX transport,
-// and the core's requests and events travel the real bus.
+// yet), the test kit's scripted call server stands at its DLTX transport
+// or behind the real call-signalling channel on loopback, and the core's
+// requests and events travel the real bus.
 #include "endpoint/IClientPlatform.h"
 
 #include "manager/config/ConfigurationManager.h"
@@ -22,6 +23,8 @@
 #include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 #include "testing/h323call/ScriptedCallServer.h"
+#include "testing/h323call/SocketCallServer.h"
+#include "testing/h323call/StationChannelLink.h"
 
 #include <gtest/gtest.h>
 
@@ -49,83 +52,131 @@ bool Started(const TestBus::BusCapture& bus)
     return false;
 }
 
-TEST(StationCallsOnCoreTest, ACreateSessionRequestAndAnIncomingCallTravelTheCoresBus)
-{
-    TempDir home;
-    ScopedEnv root("QELTO_AGENT_HOME", home.Path().c_str());
-    ASSERT_EQ(mkdir((home.Path() + "/logs").c_str(), 0700), 0);
-    TestBus::BusCapture bus;
-    LogCapture log;
-    InProcessCore::UseConferenceStandIn();
-    WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
-    const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
-    ASSERT_NE(audio, nullptr);
-    IClientPlatform* core = IClientPlatform::GetInstance();
-    ASSERT_TRUE(core->Initialize(InProcessCore::StartupInfo(audio.get(), 2, home.Path() + "/logs/")));
-    ASSERT_TRUE(core->Start());
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return Started(bus); }, 60s));
+class StationCallsOnCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(mkdir((m_home.Path() + "/logs").c_str(), 0700), 0);
+        InProcessCore::UseConferenceStandIn();
+        WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+        m_audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+        ASSERT_NE(m_audio, nullptr);
+        m_core = IClientPlatform::GetInstance();
+        ASSERT_TRUE(m_core->Initialize(InProcessCore::StartupInfo(m_audio.get(), 2, m_home.Path() + "/logs/")));
+        ASSERT_TRUE(m_core->Start());
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return Started(m_bus); }, 60s));
 
-    // The station: call appearances a and b (buttons 7 and 8 of the main module).
-    Config::CConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();
-    CStationInfo station(configuration);
-    for (uint16_t number : {7, 8}) {
-        SButtonInfo button;
-        button.moduleCode = 1;
-        button.number = number;
-        button.buttonType = 6;
-        ASSERT_TRUE(station.SaveButtonInfo(&button));
+        // The station: call appearances a and b (buttons 7 and 8 of the main module).
+        Config::CConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();
+        m_station = std::make_unique<CStationInfo>(configuration);
+        for (uint16_t number : {7, 8}) {
+            SButtonInfo button;
+            button.moduleCode = 1;
+            button.number = number;
+            button.buttonType = 6;
+            ASSERT_TRUE(m_station->SaveButtonInfo(&button));
+        }
+        m_processor = std::make_unique<CDLTXMsgProcessor>(m_stateLock);
+        m_settings = std::make_unique<H323::CH323Config>(configuration);
     }
-    com::qelto::sip::ZHSyncLock stateLock;
-    CDLTXMsgProcessor processor(stateLock);
-    H323::CH323Config settings(configuration);
-    CNoObserver threads;
-    auto control = std::make_unique<CStationCallControl>([&] {
+    void TearDown() override
+    {
+        if (m_processor)
+            m_processor->Stop();
+        m_control.reset();
+        if (m_core != nullptr)
+            EXPECT_TRUE(m_core->Stop());
+    }
+
+    // The call control over the transport, with the channel's state.
+    void StartControl(IDLTXTransport& transport, ICallChannelState* channel)
+    {
         CStationCallLinks links;
-        links.station = &station;
-        links.processor = &processor;
-        links.config = &configuration;
-        links.stateLock = &stateLock;
-        return links;
-    }());
+        links.station = m_station.get();
+        links.processor = m_processor.get();
+        links.channel = channel;
+        links.config = Config::CConfigurationManager::GetInstance();
+        links.stateLock = &m_stateLock;
+        m_control = std::make_unique<CStationCallControl>(links);
+        CCallController& controller = m_control->Controller();
+        ASSERT_TRUE(controller.Initialize(m_processor.get(), &m_threads, m_settings.get(), 0));
+        ASSERT_TRUE(m_processor->Initialize(&transport, &controller));
+        controller.SetRegistrationState(true);
+    }
+
+    // A call to 2001 (the press of a, its lamps, the digits, the answer),
+    // then a call ringing on b and answered at the desk phone.
+    void MakeAndAnswerCalls(h323call::CScriptedCallServer& server)
+    {
+        CCallController& controller = m_control->Controller();
+        ASSERT_TRUE(server.PlayFile(TestTree::SourcePath("testing/h323call/scripts/make-call.script")));
+        Msg::CCreateSessionRequest request;
+        request.remoteAddress = L"2001";
+        request.requestId = 77;
+        m_core->GetMessageManager()->SendMessage(&request, controller.GetListenerId());
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return !m_bus.Of<Msg::CCreateSessionResponse>().empty(); }, 30s))
+            << server.Failures().size();
+        const auto created = m_bus.Of<Msg::CCreateSessionResponse>().front();
+        EXPECT_EQ(0u, created->statusCode);
+        EXPECT_EQ(77u, created->requestId);
+        EXPECT_EQ(m_station->GetButtonCall(7), created->connectionId);
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return !m_bus.Of<Msg::CEstablishedEvent>().empty(); }, 30s));
+        EXPECT_EQ(created->connectionId, m_bus.Of<Msg::CEstablishedEvent>().back()->connectionId);
+        EXPECT_TRUE(server.WaitIdle());
+        EXPECT_TRUE(server.Done());
+        EXPECT_TRUE(server.Failures().empty()) << server.Failures().front();
+
+        ASSERT_TRUE(server.PlayFile(TestTree::SourcePath("testing/h323call/scripts/incoming-call-b.script")));
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return !m_bus.Of<Msg::CIncomingSessionEvent>().empty(); }, 30s));
+        const int ringing = m_bus.Of<Msg::CIncomingSessionEvent>().front()->connectionId;
+        EXPECT_EQ(m_station->GetButtonCall(8), ringing);
+        server.Continue();
+        ASSERT_TRUE(TestThreads::WaitUntil(
+            [&] { return m_bus.Of<Msg::CEstablishedEvent>().back()->connectionId == ringing; }, 30s));
+        EXPECT_TRUE(server.Failures().empty()) << server.Failures().front();
+    }
+
+    TempDir m_home;
+    ScopedEnv m_root{"QELTO_AGENT_HOME", m_home.Path().c_str()};
+    TestBus::BusCapture m_bus;
+    LogCapture m_log;
+    std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> m_audio;
+    IClientPlatform* m_core = nullptr;
+    std::unique_ptr<CStationInfo> m_station;
+    com::qelto::sip::ZHSyncLock m_stateLock;
+    std::unique_ptr<CDLTXMsgProcessor> m_processor;
+    std::unique_ptr<H323::CH323Config> m_settings;
+    CNoObserver m_threads;
+    std::unique_ptr<CStationCallControl> m_control;
+};
+
+TEST_F(StationCallsOnCoreTest, ACreateSessionRequestAndAnIncomingCallTravelTheCoresBus)
+{
     h323call::CScriptedCallServer server([&](const h323call::Bytes& frame) {
-        ZH_LOCK_SCOPE(stateLock);
-        processor.ParseMsg(frame.data(), static_cast<int>(frame.size()));
+        ZH_LOCK_SCOPE(m_stateLock);
+        m_processor->ParseMsg(frame.data(), static_cast<int>(frame.size()));
     });
-    CCallController& controller = control->Controller();
-    ASSERT_TRUE(controller.Initialize(&processor, &threads, &settings, 0));
-    ASSERT_TRUE(processor.Initialize(&server, &controller));
-    controller.SetRegistrationState(true);
-
-    // A call to 2001: the press of a, its lamps, the digits, the answer.
-    ASSERT_TRUE(server.PlayFile(TestTree::SourcePath("testing/h323call/scripts/make-call.script")));
-    Msg::CCreateSessionRequest request;
-    request.remoteAddress = L"2001";
-    request.requestId = 77;
-    core->GetMessageManager()->SendMessage(&request, controller.GetListenerId());
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CCreateSessionResponse>().empty(); }, 30s))
-        << server.Failures().size();
-    const auto created = bus.Of<Msg::CCreateSessionResponse>().front();
-    EXPECT_EQ(0u, created->statusCode);
-    EXPECT_EQ(77u, created->requestId);
-    EXPECT_EQ(station.GetButtonCall(7), created->connectionId);
-    ASSERT_FALSE(bus.Of<Msg::CEstablishedEvent>().empty());
-    EXPECT_EQ(created->connectionId, bus.Of<Msg::CEstablishedEvent>().back()->connectionId);
-    EXPECT_TRUE(server.Done());
-    EXPECT_TRUE(server.Failures().empty());
-
-    // A call rings on b and is answered at the desk phone.
-    ASSERT_TRUE(server.PlayFile(TestTree::SourcePath("testing/h323call/scripts/incoming-call-b.script")));
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CIncomingSessionEvent>().empty(); }, 30s));
-    const int ringing = bus.Of<Msg::CIncomingSessionEvent>().front()->connectionId;
-    EXPECT_EQ(station.GetButtonCall(8), ringing);
-    server.Continue();
-    ASSERT_TRUE(
-        TestThreads::WaitUntil([&] { return bus.Of<Msg::CEstablishedEvent>().back()->connectionId == ringing; }, 30s));
-
+    ASSERT_NO_FATAL_FAILURE(StartControl(server, nullptr));
+    MakeAndAnswerCalls(server);
     server.Stop();
-    processor.Stop();
-    control.reset();
-    EXPECT_TRUE(core->Stop());
+}
+
+// The same calls with the station's uplink in the channel's Information
+// messages to the test gatekeeper's call-signalling side, and the script's
+// downlink frames back over TCP; tshark reads every packet both ways.
+TEST_F(StationCallsOnCoreTest, TheSameCallsTravelTheRealCallSignallingChannel)
+{
+    h323call::CSocketCallServer server;
+    ASSERT_TRUE(server.Listen());
+    h323call::CStationChannelLink link(m_stateLock, *m_processor);
+    ASSERT_TRUE(link.Open(server.Port()));
+    ASSERT_NO_FATAL_FAILURE(StartControl(link, &link));
+    MakeAndAnswerCalls(server.Script());
+    EXPECT_EQ(0, link.Admissions());
+    server.Script().Stop();
+    m_processor->Stop();
+    link.Close();
+    EXPECT_EQ(server.DissectionProblems(), "");
 }
 
 } // namespace
