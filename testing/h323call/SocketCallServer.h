@@ -18,8 +18,7 @@ class CSocketCallServer {
 public:
     using Peer = TestPeers::CGatekeeperCallSignalling;
 
-    CSocketCallServer()
-        : m_script([this](const Bytes& frame) { m_peer.SendInformation({Peer::DltxElement(frame)}); })
+    CSocketCallServer() : m_script([this](const Bytes& frame) { m_peer.SendInformation({Peer::DltxElement(frame)}); })
     {
         m_peer.AnswerSetup();
         for (uint8_t type : {QX_Q931_INFORMATION, QX_Q931_FACILITY})

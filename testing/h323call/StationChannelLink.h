@@ -12,11 +12,11 @@
 
 #include "core/base/ZHSyncLock.h"
 #include "manager/h323/H323Timer.h"
-#include "manager/h323/callsignal/H225Q931CallControl.h"
 #include "manager/h323/calls/CallEvents.h"
+#include "manager/h323/callsignal/H225Q931CallControl.h"
 #include "manager/h323/station/DLTXMsgProcessor.h"
-#include "manager/message/CoreMsgManager.h"
 #include "manager/message/BaseMessageListener.h"
+#include "manager/message/CoreMsgManager.h"
 
 #include <atomic>
 
