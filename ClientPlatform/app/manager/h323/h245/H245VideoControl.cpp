@@ -155,9 +155,11 @@ int CH245VideoControl::processFastStartVideoProposal(const Utils::CMediaFormat& 
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processFastStartVideoProposal - build Acceptance fail");
         return 1;
     }
+    if (!m_signalling || !m_signalling->SendAcceptance(*m_info.RxProfile(), sessionId, channel)) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processFastStartVideoProposal - build Acceptance fail");
+        return 1;
+    }
     m_rx.Set(COLCState::kOpenActive);
-    if (m_signalling)
-        m_signalling->SendAcceptance(*m_info.RxProfile(), sessionId, channel);
     if (receiving == CVideoCallInfo::kMuted) {
         sendFlowControlCMD(0);
         return 0;

@@ -212,6 +212,16 @@ bool CLogicalChannel::BuildAudioNullOLCs()
     return true;
 }
 
+bool CLogicalChannel::BuildVideoNullOLC(uint16_t channel)
+{
+    asn1per::Value olc = m_coding.world.Make(kLcH245Module, "OpenLogicalChannel");
+    olc.Set("forwardLogicalChannelNumber").number = channel;
+    asn1per::Value& parameters = olc.Set("forwardLogicalChannelParameters");
+    parameters.Set("dataType").Select("nullData");
+    parameters.Set("multiplexParameters").Select("none");
+    return Append(olc, "ERROR: H245: buildVideoNullOLC: QxASN1EncodePDU failed.");
+}
+
 bool CLogicalChannel::Append(const asn1per::Value& olc, const char* failure)
 {
     uint8_t* buffer = nullptr;

@@ -54,6 +54,8 @@ public:
                                 const Utils::CCryptoParam& crypto);
     // The forward and reverse nullData structures.
     bool BuildAudioNullOLCs();
+    // One nullData structure closing the video channel of that number.
+    bool BuildVideoNullOLC(uint16_t channel);
 
     // Decodes one fast-start element: 0, else 6.
     int DecodeFastStartElement(const uint8_t* data, uint32_t length);
