@@ -149,7 +149,7 @@ bool CH245Controller::Initialize(bool videoAvailable, Media::IMediaManager* medi
     m_recvState.SetState(CTCSState::kNull);
     m_msdDone = false;
     m_capsPending = false;
-    return m_audio.initialize(mediaManager, settings);
+    return m_audio.initialize(mediaManager, settings) && m_video.initialize(mediaManager);
 }
 
 QxStatus CH245Controller::UserRequest(QxH245SE& se, uint32_t event, const wchar_t* failure, const wchar_t* nothing)
@@ -316,14 +316,6 @@ int CH245Controller::processFastStart(const asn1per::Value& fastStart, bool)
             return result;
     }
     return result;
-}
-
-void CH245Controller::processIncomingMsg(const std::vector<uint8_t>& message)
-{
-    // The far end's tunnelled messages concern video, which this station
-    // does not negotiate: they are logged and left.
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: processIncomingMsg: %d octets not handled",
-                          static_cast<int>(message.size()));
 }
 
 bool CH245Controller::buildAudioNullOLCs(asn1per::Value& fastStart)

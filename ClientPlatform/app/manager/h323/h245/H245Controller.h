@@ -10,6 +10,7 @@
 #include "manager/h323/callsignal/CallSignalHost.h"
 #include "manager/h323/h245/H245AnnexLAudio.h"
 #include "manager/h323/h245/H245EncodeBuffer.h"
+#include "manager/h323/h245/H245VideoControl.h"
 #include "signal/dorvanix/QxASN1.h"
 #include "signal/dorvanix/QxH245.h"
 
@@ -74,10 +75,16 @@ public:
     void setCryptoSession(H323::ICryptoSession* session) override;
     void ModifyUserVideoBitRate(int) override {}
 
+    // Opens video once both capability sets are acknowledged and the
+    // determination is done.
+    void StartOLCProcedures();
+
     void SetActiveCall(int callIndex);
     void RemoveCall(int callIndex);
 
     CH245AnnexLAudio& Audio() { return m_audio; }
+    CH245VideoControl& Video() { return m_video; }
+    bool IsCapabilitySetPending() const { return m_capsPending; }
     QxH245Context& Context() { return m_context; }
     const CTCSState& SendState() const { return m_sendState; }
     const CTCSState& RecvState() const { return m_recvState; }
@@ -92,8 +99,16 @@ private:
     QxStatus BuildCapabilitySet();
     QxStatus EncodeCaps();
     static void ToFastStart(const CLogicalChannel& channel, asn1per::Value& fastStart);
+    // The far end's tunnelled messages (H245IncomingMessages.cpp).
+    void ProcessMessage(const asn1per::Value& message);
+    void ProcessEntityMessage(int32_t kind, QxH245SE& se, const asn1per::Value& message);
+    void ProcessCommand(const asn1per::Value& command);
+    void ProcessIndication(const asn1per::Value& indication);
+    int h245_ocese_logic(const QxH245Result& result);
+    int h245_msdse_logic(const QxH245Result& result, const QxH245SE& se);
 
     CH245AnnexLAudio m_audio;
+    CH245VideoControl m_video;
     QxASN1Context m_h245Coding;
     QxASN1Context m_olcCoding;
     asn1per::Value m_message;

@@ -1,6 +1,7 @@
 #include "manager/h323/h245/H245Controller.h"
 #include "signal/dorvanix/QxASN1PduTypes.h"
 #include "testing/FakeMediaManager.h"
+#include "testing/LogCapture.h"
 #include "testing/PduDissector.h"
 #include "testing/RequirePeer.h"
 
@@ -54,6 +55,20 @@ protected:
         TestPeers::CPduDissector dissector("h245dg", messages);
         EXPECT_EQ(dissector.Problems(), "");
         return dissector.Fields(fields);
+    }
+
+    // The far end's message, tunnelled to the controller.
+    void Receive(const asn1per::Value& message)
+    {
+        QxASN1Context coding;
+        ASSERT_EQ(QxASN1InitContext(&coding, QX_ASN1_PDUTYPE_H245), 0u);
+        std::vector<uint8_t> octets;
+        ASSERT_EQ(coding.world.Encode(message, octets), 0);
+        controller.processIncomingMsg(octets);
+    }
+    static asn1per::Value Message()
+    {
+        return asn1per::Value::Of(asn1per::BuiltInSchema(), "MULTIMEDIA-SYSTEM-CONTROL", "MultimediaSystemControlMessage");
     }
 
     CFakeMediaManager media;
@@ -142,6 +157,61 @@ TEST_F(H245ControllerTest, TheSetupProposalAndTheFarEndsPairThroughTheLink)
     garbage.Set("fastStart").items.resize(1);
     garbage.Set("fastStart").items[0].octets = {0xFF};
     EXPECT_EQ(link.processFastStart(garbage.At("fastStart"), false), 6);
+}
+
+TEST_F(H245ControllerTest, AnAcknowledgementWhileANewSetIsAskedForSendsTheNewSet)
+{
+    controller.SetVideoAvailable(true);
+    ASSERT_EQ(controller.BuildCaps(true), 0u);
+    controller.SendBuffer();
+    facilities.clear();
+
+    asn1per::Value request = Message();
+    request.Select("command").Select("sendTerminalCapabilitySet").Select("genericRequest");
+    Receive(request);
+    EXPECT_TRUE(controller.IsCapabilitySetPending()) << "the station's set still waits for its acknowledgement";
+    EXPECT_TRUE(facilities.empty());
+
+    asn1per::Value ack = Message();
+    ack.Select("response").Select("terminalCapabilitySetAck").Set("sequenceNumber").number =
+        controller.Context().ceseOut.sequenceNumber;
+    Receive(ack);
+    EXPECT_FALSE(controller.IsCapabilitySetPending());
+    ASSERT_EQ(facilities.size(), 1u);
+    std::string why;
+    if (!TestPeers::CPduDissector::Available(why))
+        QELTO_PEER_MISSING() << why;
+    const std::vector<std::string> lines = Dissect(facilities[0], {"h245.request", "h245.sequenceNumber"});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "2\t2") << "a new terminalCapabilitySet, not the OLC procedures";
+}
+
+TEST_F(H245ControllerTest, CommandsAndIndicationsReachTheVideoControl)
+{
+    LogCapture log;
+    asn1per::Value flow = Message();
+    asn1per::Value& command = flow.Select("command").Select("flowControlCommand");
+    command.Set("scope").Select("logicalChannelNumber").number = 40;
+    command.Set("restriction").Select("maximumBitRate").number = 3000;
+    Receive(flow);
+    EXPECT_TRUE(log.Contains("H245VideoControl::TxOLCState SID(0) Error OLC_IDLE: ModifyBitrate - wrong state"))
+        << log.Text();
+
+    asn1per::Value misc = Message();
+    asn1per::Value& indication = misc.Select("indication").Select("miscellaneousIndication");
+    indication.Set("logicalChannelNumber").number = 1;
+    indication.Set("type").Select("logicalChannelInactive");
+    Receive(misc);
+    EXPECT_TRUE(log.Contains("Audio: Far End Muted Audio")) << "not a video channel";
+
+    asn1per::Value other = Message();
+    other.Select("indication").Select("userInput").Select("alphanumeric").SetText("1");
+    Receive(other);
+    EXPECT_TRUE(log.Contains("CH245Controller::IncomingMsg: ignoring indication"));
+    EXPECT_TRUE(facilities.empty());
+
+    controller.processIncomingMsg({0xFF, 0xFF, 0xFF});
+    EXPECT_TRUE(log.Contains("ERROR: CH245Controller::processIncomingMsg: QxH245ParseMsg FAIL")) << log.Text();
 }
 
 } // namespace
