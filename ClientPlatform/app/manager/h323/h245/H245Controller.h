@@ -106,6 +106,11 @@ private:
     void ProcessIndication(const asn1per::Value& indication);
     int h245_ocese_logic(const QxH245Result& result);
     int h245_msdse_logic(const QxH245Result& result, const QxH245SE& se);
+    // The far end's capability set (H245ReceivedCapabilities.cpp).
+    int h245_icese_logic(const QxH245Result& result, const asn1per::Value& message);
+    void ReadVideoCapabilities(const asn1per::Value& set);
+    void BuildCapsAck();
+    void processNewCaps();
 
     CH245AnnexLAudio m_audio;
     CH245VideoControl m_video;

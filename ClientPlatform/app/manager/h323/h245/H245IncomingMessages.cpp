@@ -92,6 +92,9 @@ void CH245Controller::ProcessEntityMessage(int32_t kind, QxH245SE& se, const asn
     case kImCeseOut:
         handled = h245_ocese_logic(result);
         break;
+    case kImCeseIn:
+        handled = h245_icese_logic(result, message);
+        break;
     case kImMsdse:
         handled = h245_msdse_logic(result, se);
         break;
@@ -105,8 +108,8 @@ void CH245Controller::ProcessEntityMessage(int32_t kind, QxH245SE& se, const asn
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::h245_omrse_logic\n");
         break;
     default:
-        // The incoming capability sets and channels carry the far end's
-        // video capabilities, which are not read yet.
+        // The far end's OpenLogicalChannel requests are not read yet:
+        // video opens by fast start.
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::h245_unhandled_logic\n");
         break;
     }

@@ -1,5 +1,7 @@
+#include "asn1per/testing/SamplePdus.h"
 #include "manager/h323/h245/H245Controller.h"
 #include "signal/dorvanix/QxASN1PduTypes.h"
+#include "media/VideoFormat.h"
 #include "testing/FakeMediaManager.h"
 #include "testing/LogCapture.h"
 #include "testing/PduDissector.h"
@@ -212,6 +214,72 @@ TEST_F(H245ControllerTest, CommandsAndIndicationsReachTheVideoControl)
 
     controller.processIncomingMsg({0xFF, 0xFF, 0xFF});
     EXPECT_TRUE(log.Contains("ERROR: CH245Controller::processIncomingMsg: QxH245ParseMsg FAIL")) << log.Text();
+}
+
+TEST_F(H245ControllerTest, TheFarEndsSetGivesItsVideoFormatsAndIsAcknowledged)
+{
+    struct Row {
+        std::vector<int> rfcs; // the set's RTP payload descriptors
+        int32_t codec;
+        uint16_t packing;
+    };
+    const Row rows[] = {
+        {{2429}, Utils::ENGINE_CODEC_H263_1998, Utils::CH263Format::PACKING_RFC_2429},
+        {{2190}, Utils::ENGINE_CODEC_H263, Utils::CH263Format::PACKING_RFC_2190},
+        {{}, Utils::ENGINE_CODEC_H263, Utils::CH263Format::PACKING_RFC_2190},
+    };
+    for (const Row& row : rows) {
+        asn1per::Value set = asn1per::samples::TerminalCapabilitySet();
+        asn1per::Value tcs = set.Alternative().Alternative();
+        asn1per::Value& entry = tcs.Set("capabilityTable").Append();
+        entry.Set("capabilityTableEntryNumber").number = 3;
+        asn1per::Value& h263 = entry.Set("capability").Select("receiveVideoCapability").Select("h263VideoCapability");
+        h263.Set("qcifMPI").number = 1;
+        h263.Set("maxBitRate").number = 3840;
+        tcs.Set("capabilityDescriptors").items[0].Set("simultaneousCapabilities").items[0].Append().number = 3;
+        if (!row.rfcs.empty()) {
+            asn1per::Value& payloads = tcs.Set("multiplexCapability")
+                                           .Select("h2250Capability")
+                                           .Set("mediaPacketizationCapability")
+                                           .Set("rtpPayloadType");
+            for (int rfc : row.rfcs)
+                payloads.Append().Set("payloadDescriptor").Select("rfc-number").number = rfc;
+        }
+        set.Select("request").Select("terminalCapabilitySet") = tcs;
+        facilities.clear();
+        Receive(set);
+        const Utils::CBaseMediaConnection* connection = controller.Video().CallInfo().Connection();
+        ASSERT_NE(connection, nullptr);
+        ASSERT_EQ(connection->farEndCapabilities.GetFormatCount(), 1u) << "the audio entries are skipped";
+        const auto* format = dynamic_cast<const Utils::CH263Format*>(connection->farEndCapabilities.GetFormatAt(0));
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->codecId, row.codec);
+        EXPECT_EQ(format->rtpPacking, row.packing);
+        EXPECT_EQ(format->maxBitRate, 384);
+        EXPECT_EQ(controller.RecvState().State(), H245::CTCSState::kAckValid);
+        ASSERT_EQ(facilities.size(), 1u);
+        std::string why;
+        if (!TestPeers::CPduDissector::Available(why))
+            QELTO_PEER_MISSING() << why;
+        EXPECT_EQ(Dissect(facilities[0], {"h245.response"}), (std::vector<std::string>{"3"})) << "terminalCapabilitySetAck";
+    }
+}
+
+TEST_F(H245ControllerTest, ASetWithoutCapabilitiesIsAcknowledgedAndUndoesTheDetermination)
+{
+    asn1per::Value set = asn1per::samples::TerminalCapabilitySet();
+    asn1per::Value tcs = set.Alternative().Alternative();
+    tcs.Clear("capabilityTable");
+    tcs.Clear("capabilityDescriptors");
+    set.Select("request").Select("terminalCapabilitySet") = tcs;
+    Receive(set);
+    EXPECT_EQ(controller.RecvState().State(), H245::CTCSState::kNull);
+    EXPECT_FALSE(controller.IsMsdDone());
+    ASSERT_EQ(facilities.size(), 1u);
+    std::string why;
+    if (!TestPeers::CPduDissector::Available(why))
+        QELTO_PEER_MISSING() << why;
+    EXPECT_EQ(Dissect(facilities[0], {"h245.response"}), (std::vector<std::string>{"3"})) << "terminalCapabilitySetAck";
 }
 
 } // namespace
