@@ -47,22 +47,23 @@ bool CH245VideoSignalling::SendAcceptance(const Utils::CMediaFormat&, uint32_t, 
     return false;
 }
 
-bool CH245VideoSignalling::SendFlowControlIndication(uint32_t, uint16_t channel, uint32_t rate)
+bool CH245VideoSignalling::SendFlowControl(const char* kind, const char* alternative, uint16_t channel, uint32_t rate)
 {
     asn1per::Value* body = nullptr;
-    asn1per::Value message = Message("indication", "flowControlIndication", body);
+    asn1per::Value message = Message(kind, alternative, body);
     body->Set("scope").Select("logicalChannelNumber").number = channel;
     body->Set("restriction").Select("maximumBitRate").number = rate;
     return Tunnel(message);
 }
 
+bool CH245VideoSignalling::SendFlowControlIndication(uint32_t, uint16_t channel, uint32_t rate)
+{
+    return SendFlowControl("indication", "flowControlIndication", channel, rate);
+}
+
 bool CH245VideoSignalling::SendFlowControlCommand(uint32_t, uint16_t channel, uint32_t rate)
 {
-    asn1per::Value* body = nullptr;
-    asn1per::Value message = Message("command", "flowControlCommand", body);
-    body->Set("scope").Select("logicalChannelNumber").number = channel;
-    body->Set("restriction").Select("maximumBitRate").number = rate;
-    return Tunnel(message);
+    return SendFlowControl("command", "flowControlCommand", channel, rate);
 }
 
 bool CH245VideoSignalling::SendLCIndication(uint32_t, uint16_t channel, bool active)

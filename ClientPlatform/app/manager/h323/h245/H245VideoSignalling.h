@@ -33,6 +33,8 @@ private:
     // "command") with its alternative chosen.
     asn1per::Value Message(const char* kind, const char* alternative, asn1per::Value*& body) const;
     bool Tunnel(const asn1per::Value& message);
+    // A flow-control indication or command: the channel's maximum bit rate.
+    bool SendFlowControl(const char* kind, const char* alternative, uint16_t channel, uint32_t rate);
 
     QxH245Context& m_context;
     QxASN1Context& m_h245Coding;
