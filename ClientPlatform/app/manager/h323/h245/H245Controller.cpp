@@ -100,8 +100,22 @@ CH245Controller& CH245Controller::GetInstance()
     return controller;
 }
 
-CH245Controller::CH245Controller() : m_timers{CtStartTimer, CtStopTimer}
+CH245Controller::CH245Controller()
+    : m_timers{CtStartTimer, CtStopTimer},
+      m_videoSignalling(
+          m_context, m_h245Coding, m_olcCoding,
+          [this](const std::vector<std::vector<uint8_t>>& messages) { m_sender(messages); },
+          [this](const std::vector<std::vector<uint8_t>>& elements, bool proposal) { m_fastStartSender(elements, proposal); })
 {
+    m_video.SetSignalling(&m_videoSignalling);
+    m_fastStartSender = [](const std::vector<std::vector<uint8_t>>& elements, bool proposal) {
+        asn1per::Value list = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Facility-UUIE");
+        asn1per::Value& fastStart = list.Set("fastStart");
+        for (const std::vector<uint8_t>& element : elements)
+            fastStart.Append().octets = element;
+        if (H323::CH225Q931CallControl* channel = H323::CH225Q931CallControl::GetInstance())
+            channel->sendFacilityMsg(&fastStart, nullptr, proposal);
+    };
     m_sender = [](const std::vector<std::vector<uint8_t>>& messages) {
         asn1per::Value list = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "H323-UU-PDU");
         asn1per::Value& control = list.Set("h245Control");
@@ -299,7 +313,7 @@ bool CH245Controller::prepareFastStartProposal(asn1per::Value& fastStart)
     return true;
 }
 
-int CH245Controller::processFastStart(const asn1per::Value& fastStart, bool)
+int CH245Controller::processFastStart(const asn1per::Value& fastStart, bool proposal)
 {
     int result = CH245AnnexLAudio::kError;
     for (const asn1per::Value& element : fastStart.items) {
@@ -307,13 +321,21 @@ int CH245Controller::processFastStart(const asn1per::Value& fastStart, bool)
         if (channel.DecodeFastStartElement(element.octets.data(), static_cast<uint32_t>(element.octets.size())) != 0)
             return CH245AnnexLAudio::kError;
         if (channel.SessionType() == CLogicalChannel::kVideoSession) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: processFastStart: video channel %d not taken",
-                                  channel.ChannelNumber());
-            continue;
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller: processFastStart: SessionType VIDEO\n");
+            if (m_videoAvailable)
+                result = processVideoFastStart(channel, proposal);
+            else
+                Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                                       L"ERROR: H245: processFastStart: received OLC without video support\n");
+        } else {
+            result = m_audio.processFastStart(channel, m_activeCall);
         }
-        result = m_audio.processFastStart(channel, m_activeCall);
-        if (result == CH245AnnexLAudio::kError)
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller: processFastStart: retCode: %d\n", result);
+        if (result == CH245AnnexLAudio::kError || result == kVideoRefused) {
+            Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: H245: processFastStart: processFastStartOLC() returned "
+                                                          L"error. Aborting the OLC processing...\n");
             return result;
+        }
     }
     return result;
 }

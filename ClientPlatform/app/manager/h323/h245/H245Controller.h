@@ -11,6 +11,7 @@
 #include "manager/h323/h245/H245AnnexLAudio.h"
 #include "manager/h323/h245/H245EncodeBuffer.h"
 #include "manager/h323/h245/H245VideoControl.h"
+#include "manager/h323/h245/H245VideoSignalling.h"
 #include "signal/dorvanix/QxASN1.h"
 #include "signal/dorvanix/QxH245.h"
 
@@ -39,6 +40,9 @@ public:
     static constexpr int kTimerSeconds = 5;
     static constexpr uint32_t kMsdTimerCode = 50;
     static constexpr uint32_t kCeseOutTimerCode = 200;
+    // processFastStart's results for video elements.
+    static constexpr int kVideoTaken = 1;
+    static constexpr int kVideoRefused = 8;
 
     static CH245Controller& GetInstance();
 
@@ -53,6 +57,9 @@ public:
     // Where the encode buffer's messages go: the call-signalling channel's
     // Facility by default.
     void SetFacilitySender(CH245EncodeBuffer::Sender sender) { m_sender = std::move(sender); }
+    // Where the video structures closing a channel go: a Facility's
+    // fastStart on the call-signalling channel by default.
+    void SetFastStartSender(CH245VideoSignalling::FastStartSender sender) { m_fastStartSender = std::move(sender); }
     // The stack's timer services (the H.323 timer pool by default).
     void SetTimerServices(const QxH245TimerServices& services) { m_timers = services; }
 
@@ -106,6 +113,9 @@ private:
     void ProcessIndication(const asn1per::Value& indication);
     int h245_ocese_logic(const QxH245Result& result);
     int h245_msdse_logic(const QxH245Result& result, const QxH245SE& se);
+    // One video element of the far end's fast start (H245VideoFastStart.cpp):
+    // 1, or 8 when the video control refused it.
+    int processVideoFastStart(const CLogicalChannel& channel, bool proposal);
     // The far end's capability set (H245ReceivedCapabilities.cpp).
     int h245_icese_logic(const QxH245Result& result, const asn1per::Value& message);
     void ReadVideoCapabilities(const asn1per::Value& set);
@@ -121,6 +131,8 @@ private:
     QxH245TimerServices m_timers;
     CH245EncodeBuffer m_buffer;
     CH245EncodeBuffer::Sender m_sender;
+    CH245VideoSignalling::FastStartSender m_fastStartSender;
+    CH245VideoSignalling m_videoSignalling;
     CTCSState m_sendState{"Send"};
     CTCSState m_recvState{"Recv"};
     bool m_videoAvailable = false;

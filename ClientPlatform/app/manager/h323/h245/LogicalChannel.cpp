@@ -260,25 +260,37 @@ int CLogicalChannel::DecodeFastStartElement(const uint8_t* data, uint32_t length
     return 0;
 }
 
-bool CLogicalChannel::GetRTCPInfo(uint32_t& address, uint16_t& port) const
+bool CLogicalChannel::GetForwardTransport(const char* channel, uint32_t& address, uint16_t& port) const
 {
     address = 0;
     port = 0;
     if (!m_decoded)
         return false;
     const asn1per::Value& multiplex = m_decoded->At("forwardLogicalChannelParameters").At("multiplexParameters");
-    if (multiplex.Chosen() != "h2250LogicalChannelParameters" || !multiplex.Alternative().Has("mediaControlChannel"))
+    if (multiplex.Chosen() != "h2250LogicalChannelParameters" || !multiplex.Alternative().Has(channel))
         return false;
-    const asn1per::Value& rtcp = multiplex.Alternative().At("mediaControlChannel");
-    if (rtcp.Chosen() != "unicastAddress" || rtcp.Alternative().Chosen() != "iPAddress")
+    const asn1per::Value& transport = multiplex.Alternative().At(channel);
+    if (transport.Chosen() != "unicastAddress" || transport.Alternative().Chosen() != "iPAddress")
         return false;
-    const asn1per::Value& ip = rtcp.Alternative().Alternative();
+    const asn1per::Value& ip = transport.Alternative().Alternative();
     address = LcNetworkOrder(ip.At("network").octets);
     port = static_cast<uint16_t>(ip.At("tsapIdentifier").number);
+    return true;
+}
+
+bool CLogicalChannel::GetRTCPInfo(uint32_t& address, uint16_t& port) const
+{
+    if (!GetForwardTransport("mediaControlChannel", address, port))
+        return false;
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &address, text, sizeof text);
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, "RTCP Info %s:%d", text, port);
     return true;
+}
+
+bool CLogicalChannel::GetRTPInfo(uint32_t& address, uint16_t& port) const
+{
+    return GetForwardTransport("mediaChannel", address, port);
 }
 
 } // namespace H245

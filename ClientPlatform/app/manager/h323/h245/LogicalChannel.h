@@ -61,6 +61,8 @@ public:
     int DecodeFastStartElement(const uint8_t* data, uint32_t length);
     // The decoded forward parameters' RTCP address (network order) and port.
     bool GetRTCPInfo(uint32_t& address, uint16_t& port) const;
+    // The same of the forward parameters' media channel.
+    bool GetRTPInfo(uint32_t& address, uint16_t& port) const;
 
     const std::vector<std::vector<uint8_t>>& Output() const { return m_output; }
     const asn1per::Value* Decoded() const { return m_decoded; }
@@ -70,6 +72,7 @@ public:
 
 private:
     bool Append(const asn1per::Value& olc, const char* failure);
+    bool GetForwardTransport(const char* channel, uint32_t& address, uint16_t& port) const;
 
     QxASN1Context& m_coding;
     std::vector<std::vector<uint8_t>> m_output;

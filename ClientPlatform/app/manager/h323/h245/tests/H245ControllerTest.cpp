@@ -282,4 +282,58 @@ TEST_F(H245ControllerTest, ASetWithoutCapabilitiesIsAcknowledgedAndUndoesTheDete
     EXPECT_EQ(Dissect(facilities[0], {"h245.response"}), (std::vector<std::string>{"3"})) << "terminalCapabilitySetAck";
 }
 
+// The far end's video structure of channel 7 in session 2, encoded as a
+// fast-start element.
+std::vector<uint8_t> CtVideoElement(const char* dataType)
+{
+    QxASN1Context coding;
+    EXPECT_EQ(QxASN1InitContext(&coding, QX_ASN1_PDUTYPE_H245_OLC), 0u);
+    asn1per::Value olc = coding.world.Make("MULTIMEDIA-SYSTEM-CONTROL", "OpenLogicalChannel");
+    olc.Set("forwardLogicalChannelNumber").number = 7;
+    asn1per::Value& parameters = olc.Set("forwardLogicalChannelParameters");
+    asn1per::Value& type = parameters.Set("dataType").Select(dataType);
+    if (std::string(dataType) == "videoData") {
+        asn1per::Value& h263 = type.Select("h263VideoCapability");
+        h263.Set("qcifMPI").number = 1;
+        h263.Set("maxBitRate").number = 2560;
+    }
+    asn1per::Value& h2250 = parameters.Set("multiplexParameters").Select("h2250LogicalChannelParameters");
+    h2250.Set("sessionID").number = 2;
+    asn1per::Value& rtcp = h2250.Set("mediaControlChannel").Select("unicastAddress").Select("iPAddress");
+    rtcp.Set("network").octets = {127, 0, 0, 1};
+    rtcp.Set("tsapIdentifier").number = 5007;
+    std::vector<uint8_t> octets;
+    EXPECT_EQ(coding.world.Encode(olc, octets), 0) << coding.world.ErrorText();
+    return octets;
+}
+
+TEST_F(H245ControllerTest, TheFarEndsVideoStructuresGoToTheVideoControl)
+{
+    std::vector<std::pair<Messages, bool>> fastStarts;
+    controller.SetFastStartSender([&](const Messages& elements, bool proposal) { fastStarts.emplace_back(elements, proposal); });
+    asn1per::Value list = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Facility-UUIE");
+    list.Set("fastStart").Append().octets = CtVideoElement("videoData");
+
+    EXPECT_EQ(controller.processFastStart(list.At("fastStart"), true), 6) << "without video nothing is taken";
+    EXPECT_TRUE(fastStarts.empty());
+
+    controller.SetVideoAvailable(true);
+    LogCapture log;
+    EXPECT_EQ(controller.processFastStart(list.At("fastStart"), true), H245::CH245Controller::kVideoRefused)
+        << "the station cannot answer a video proposal yet";
+    EXPECT_TRUE(log.Contains("Sent Null Acceptance")) << log.Text();
+    ASSERT_EQ(fastStarts.size(), 1u);
+    EXPECT_FALSE(fastStarts[0].second) << "an acceptance";
+    EXPECT_EQ(controller.Video().RxState().State(), H245::COLCState::kIdle);
+
+    // Closing the far end's channel, and an answer to no proposal of the station's.
+    asn1per::Value nulls = list;
+    nulls.Set("fastStart").items[0].octets = CtVideoElement("nullData");
+    EXPECT_EQ(controller.processFastStart(nulls.At("fastStart"), true), H245::CH245Controller::kVideoTaken);
+    EXPECT_EQ(controller.processFastStart(nulls.At("fastStart"), false), H245::CH245Controller::kVideoTaken);
+    EXPECT_TRUE(log.Contains("Received NULL acceptance outside proposal"));
+    EXPECT_EQ(controller.processFastStart(list.At("fastStart"), false), H245::CH245Controller::kVideoRefused)
+        << "an acceptance of no proposal";
+}
+
 } // namespace
