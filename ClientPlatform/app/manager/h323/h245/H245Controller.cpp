@@ -105,7 +105,9 @@ CH245Controller::CH245Controller()
       m_videoSignalling(
           m_context, m_h245Coding, m_olcCoding,
           [this](const std::vector<std::vector<uint8_t>>& messages) { m_sender(messages); },
-          [this](const std::vector<std::vector<uint8_t>>& elements, bool proposal) { m_fastStartSender(elements, proposal); })
+          [this](const std::vector<std::vector<uint8_t>>& elements, bool proposal) {
+              m_fastStartSender(elements, proposal);
+          })
 {
     m_video.SetSignalling(&m_videoSignalling);
     m_fastStartSender = [](const std::vector<std::vector<uint8_t>>& elements, bool proposal) {
@@ -332,8 +334,9 @@ int CH245Controller::processFastStart(const asn1per::Value& fastStart, bool prop
         }
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller: processFastStart: retCode: %d\n", result);
         if (result == CH245AnnexLAudio::kError || result == kVideoRefused) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: H245: processFastStart: processFastStartOLC() returned "
-                                                          L"error. Aborting the OLC processing...\n");
+            Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                                   L"ERROR: H245: processFastStart: processFastStartOLC() returned "
+                                   L"error. Aborting the OLC processing...\n");
             return result;
         }
     }

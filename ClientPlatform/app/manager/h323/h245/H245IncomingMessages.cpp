@@ -16,7 +16,15 @@ constexpr uint32_t kImMsdAnswered = 50;
 constexpr uint32_t kImMsdFailed = 51;
 constexpr uint32_t kImMsdComplete = 52;
 
-enum EImEntityKind : int32_t { kImCeseOut = 0, kImCeseIn = 1, kImMsdse = 2, kImLcseOut = 3, kImLcseIn = 4, kImMrseIn = 7, kImMrseOut = 8 };
+enum EImEntityKind : int32_t {
+    kImCeseOut = 0,
+    kImCeseIn = 1,
+    kImMsdse = 2,
+    kImLcseOut = 3,
+    kImLcseIn = 4,
+    kImMrseIn = 7,
+    kImMrseOut = 8
+};
 
 bool ImFailed(QxStatus status)
 {
@@ -34,9 +42,10 @@ void CH245Controller::processIncomingMsg(const std::vector<uint8_t>& octets)
         asn1per::Value* message = nullptr;
         if (QxStatus status = QxH245ParseMsg(&m_context, &message, &m_h245Coding, &data, &length);
             ImFailed(status) || !message) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
-                                   "ERROR: CH245Controller::processIncomingMsg: QxH245ParseMsg FAIL %x. Error message= %s.\n",
-                                   status, m_h245Coding.world.ErrorText().c_str());
+            Utils::Log()->LogError(
+                Utils::LOG_CAT_SIGNAL,
+                "ERROR: CH245Controller::processIncomingMsg: QxH245ParseMsg FAIL %x. Error message= %s.\n", status,
+                m_h245Coding.world.ErrorText().c_str());
             if (message)
                 QxASN1FreePDU(&m_h245Coding, message);
             break;
@@ -72,14 +81,16 @@ void CH245Controller::ProcessEntityMessage(int32_t kind, QxH245SE& se, const asn
     result.message = &answer;
     const QxStatus status = QxH245ProcMessage(&m_context, &se, &message, &m_timers, nullptr, this, &result);
     if (ImFailed(status)) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
-                               "ERROR: CH245Controller::processIncomingMsg: QxH245ProcMessage FAIL %x. Error message= %s.\n",
-                               status, m_h245Coding.world.ErrorText().c_str());
+        Utils::Log()->LogError(
+            Utils::LOG_CAT_SIGNAL,
+            "ERROR: CH245Controller::processIncomingMsg: QxH245ProcMessage FAIL %x. Error message= %s.\n", status,
+            m_h245Coding.world.ErrorText().c_str());
         return;
     }
     if ((result.flags & QX_H245_ERROR) != 0)
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: CH245Controller::processIncomingMsg: QxH245ProcMessage ERROR %x %x\n",
-                               status, result.error);
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR: CH245Controller::processIncomingMsg: QxH245ProcMessage ERROR %x %x\n", status,
+                               result.error);
     if ((result.flags & QX_H245_SEND) != 0) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::processIncomingMsg: Sending Result message\n");
         m_buffer.Encode(m_context, m_h245Coding, answer);
@@ -194,7 +205,8 @@ void CH245Controller::ProcessCommand(const asn1per::Value& command)
             uint32_t rate = static_cast<uint32_t>(restriction.Alternative().number);
             m_video.ModifyBitrate(rate);
         } else {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::QX_flowControlCommand_chosen: Unknown Command\n");
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                                  L"CH245Controller::QX_flowControlCommand_chosen: Unknown Command\n");
         }
     } else if (kind == "miscellaneousCommand") {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::IncomingMsg: QX_miscellaneousCommand_chosen\n");
@@ -209,7 +221,8 @@ void CH245Controller::ProcessIndication(const asn1per::Value& indication)
     if (kind == "flowControlIndication") {
         const asn1per::Value& restriction = indication.Alternative().At("restriction");
         if (restriction.Chosen() == "maximumBitRate")
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::IncomingMsg: Flow Control indication received %d\n",
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                                  L"CH245Controller::IncomingMsg: Flow Control indication received %d\n",
                                   static_cast<int>(restriction.Alternative().number));
         return;
     }
@@ -222,30 +235,34 @@ void CH245Controller::ProcessIndication(const asn1per::Value& indication)
     const std::string_view type = misc.At("type").Chosen();
     const bool active = type == "logicalChannelActive";
     if (!active && type != "logicalChannelInactive") {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::IncomingMsg: Unknown Miscellaneous Indication received\n");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"CH245Controller::IncomingMsg: Unknown Miscellaneous Indication received\n");
         return;
     }
     if (channel == m_video.CallInfo().GetRxChannel() && !m_video.RxState().Is(COLCState::kIdle)) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, active
-                                                         ? L"CH245Controller::IncomingMsg: Video logical Channel Active indication received\n"
-                                                         : L"CH245Controller::IncomingMsg: Video logical Channel InActive indication received\n");
+        Utils::Log()->LogInfo(
+            Utils::LOG_CAT_SIGNAL,
+            active ? L"CH245Controller::IncomingMsg: Video logical Channel Active indication received\n"
+                   : L"CH245Controller::IncomingMsg: Video logical Channel InActive indication received\n");
         if (active)
             m_video.ProcessLCActive(channel);
         else
             m_video.ProcessLCInactive(channel);
         return;
     }
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, active ? L"Audio: Far End UnMuted Audio\n" : L"Audio: Far End Muted Audio\n");
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                          active ? L"Audio: Far End UnMuted Audio\n" : L"Audio: Far End Muted Audio\n");
 }
 
 void CH245Controller::StartOLCProcedures()
 {
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, "H245: CH245Controller::StartOLCProcedures() SentCaps %s, RecvCaps %s, MSD %d\n",
-                          CTCSState::Name(m_sendState.State()), CTCSState::Name(m_recvState.State()),
-                          m_msdDone ? 1 : 0);
+    Utils::Log()->LogInfo(
+        Utils::LOG_CAT_SIGNAL, "H245: CH245Controller::StartOLCProcedures() SentCaps %s, RecvCaps %s, MSD %d\n",
+        CTCSState::Name(m_sendState.State()), CTCSState::Name(m_recvState.State()), m_msdDone ? 1 : 0);
     if (m_sendState.State() != CTCSState::kAckValid || m_recvState.State() != CTCSState::kAckValid || !m_msdDone)
         return;
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::StartOLCProcedures() Ready to Start OLC Procedures\n");
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                          L"CH245Controller::StartOLCProcedures() Ready to Start OLC Procedures\n");
     const Utils::CBaseMediaConnection* connection = m_video.CallInfo().Connection();
     if (!connection || connection->farEndCapabilities.GetFormatCount() == 0) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::StartOLCProcedures() received NULL Caps\n");

@@ -21,10 +21,10 @@ constexpr uint32_t kRcAcknowledge = 250;
 
 bool RcSkipped(std::string_view choice)
 {
-    for (const char* skipped : {"receiveAudioCapability", "receiveAndTransmitAudioCapability", "receiveDataApplicationCapability",
-                                "transmitDataApplicationCapability", "receiveAndTransmitDataApplicationCapability",
-                                "h235SecurityCapability", "receiveUserInputCapability",
-                                "receiveAndTransmitUserInputCapability", "genericControlCapability"})
+    for (const char* skipped :
+         {"receiveAudioCapability", "receiveAndTransmitAudioCapability", "receiveDataApplicationCapability",
+          "transmitDataApplicationCapability", "receiveAndTransmitDataApplicationCapability", "h235SecurityCapability",
+          "receiveUserInputCapability", "receiveAndTransmitUserInputCapability", "genericControlCapability"})
         if (choice == skipped)
             return true;
     return false;
@@ -38,7 +38,8 @@ void RcApplyPacketization(const asn1per::Value& set, Utils::CH263Format& format)
     format.rtpPacking = 0;
     const asn1per::Value* list = nullptr;
     if (set.Has("multiplexCapability") && set.At("multiplexCapability").Chosen() == "h2250Capability") {
-        const asn1per::Value& packetization = set.At("multiplexCapability").Alternative().At("mediaPacketizationCapability");
+        const asn1per::Value& packetization =
+            set.At("multiplexCapability").Alternative().At("mediaPacketizationCapability");
         if (packetization.Has("rtpPayloadType"))
             list = &packetization.At("rtpPayloadType");
     }
@@ -103,11 +104,13 @@ void CH245Controller::ReadVideoCapabilities(const asn1per::Value& set)
                 const asn1per::Value& capability = entry.At("capability");
                 if (capability.Chosen() != "receiveVideoCapability") {
                     if (!RcSkipped(capability.Chosen()))
-                        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, "CH245Controller::_icese_logic: unknown cap choice %s!\n",
+                        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                                              "CH245Controller::_icese_logic: unknown cap choice %s!\n",
                                               std::string(capability.Chosen()).c_str());
                     continue;
                 }
-                std::unique_ptr<Utils::CVideoFormat> format(CH323MediaHelper::parseH261Format(capability.Alternative()));
+                std::unique_ptr<Utils::CVideoFormat> format(
+                    CH323MediaHelper::parseH261Format(capability.Alternative()));
                 if (!format) {
                     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
                                           L"CH245Controller::_icese_logic: QX_receiveVideoCapability_chose");
@@ -135,14 +138,16 @@ void CH245Controller::BuildCapsAck()
         asn1per::Value::Of(asn1per::BuiltInSchema(), "MULTIMEDIA-SYSTEM-CONTROL", "MultimediaSystemControlMessage");
     QxH245Result result;
     result.message = &answer;
-    const QxStatus status = QxH245UserResponse(&m_context, &m_context.ceseIn, kRcAcknowledge, &m_timers, nullptr, this, &result);
+    const QxStatus status =
+        QxH245UserResponse(&m_context, &m_context.ceseIn, kRcAcknowledge, &m_timers, nullptr, this, &result);
     if (status >= 0x40000000u) {
         Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"CH245Controller::BuildCapsAck: QxH245UserResponse FAIL %d\n",
                                static_cast<int>(status));
         return;
     }
     if ((result.flags & QX_H245_SEND) == 0) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"CH245Controller::BuildCapsAck: no result msg to send! %x", status);
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"CH245Controller::BuildCapsAck: no result msg to send! %x",
+                               status);
         return;
     }
     m_buffer.Encode(m_context, m_h245Coding, answer);
@@ -159,8 +164,9 @@ void CH245Controller::processNewCaps()
     }
     if (!m_videoAvailable) {
         info.ResetSession();
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: CH245Controller::processNewCaps: Video is not Available and "
-                                                      L"video negotiation is being stopped\n");
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR: CH245Controller::processNewCaps: Video is not Available and "
+                               L"video negotiation is being stopped\n");
         return;
     }
     const bool farEndVideo = info.Connection() && info.Connection()->farEndCapabilities.GetFormatCount() > 0;

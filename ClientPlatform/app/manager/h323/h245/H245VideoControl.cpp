@@ -75,7 +75,8 @@ bool CH245VideoControl::initialize(Media::IMediaManager* mediaManager)
 void CH245VideoControl::WrongState(const COLCState& channel, uint32_t sessionId, const char* operation) const
 {
     Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, "ERROR: H245: H245VideoControl::%sOLCState SID(%d) Error %s: %s",
-                           channel.Direction(), static_cast<int>(sessionId), COLCState::Name(channel.State()), operation);
+                           channel.Direction(), static_cast<int>(sessionId), COLCState::Name(channel.State()),
+                           operation);
 }
 
 uint32_t CH245VideoControl::DetermineMaxBitRate()
@@ -116,8 +117,9 @@ int CH245VideoControl::processFastStartProposal(const Utils::CMediaFormat& forma
     const int result = processFastStartVideoProposal(format, sessionId, channel, rtcpAddress, rtcpPort, maxBitRate);
     if (result == 1) {
         sendFastStartNullOLC(sessionId, channel, false);
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: H245:  H245VideoControl::processFastStart "
-                                                      L"(processFastStartVideoProposal == Fail) - Sent Null Acceptance ");
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR: H245:  H245VideoControl::processFastStart "
+                               L"(processFastStartVideoProposal == Fail) - Sent Null Acceptance ");
     }
     return result;
 }
@@ -132,7 +134,8 @@ int CH245VideoControl::processFastStartVideoProposal(const Utils::CMediaFormat& 
         return 1;
     }
     if (!m_info.SetRxProfile(format)) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: H245:  H245VideoControl::Error processing cap of fastStart proposal");
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR: H245:  H245VideoControl::Error processing cap of fastStart proposal");
         return 1;
     }
     m_rx.Set(COLCState::kOpening);
@@ -141,22 +144,26 @@ int CH245VideoControl::processFastStartVideoProposal(const Utils::CMediaFormat& 
     m_info.SetRemoteRTCPAddress(rtcpAddress, rtcpPort);
     const int32_t receiving = m_info.StartReceive();
     if (receiving != CVideoCallInfo::kActive && receiving != CVideoCallInfo::kMuted) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, receiving == 0
-                                                         ? L"H245: H245VideoControl::processFastStartVideoProposal - build Acceptance fail"
-                                                         : L"H245: H245VideoControl::Unknown StartReceive Return code");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              receiving == 0
+                                  ? L"H245: H245VideoControl::processFastStartVideoProposal - build Acceptance fail"
+                                  : L"H245: H245VideoControl::Unknown StartReceive Return code");
         return 1;
     }
     if (receiving == CVideoCallInfo::kMuted)
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
-                              L"H245: H245VideoControl::processFastStartVideoProposal: StartReceive() VIDEO_RECEIVE_MUTED");
+        Utils::Log()->LogInfo(
+            Utils::LOG_CAT_SIGNAL,
+            L"H245: H245VideoControl::processFastStartVideoProposal: StartReceive() VIDEO_RECEIVE_MUTED");
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::prepareFastStartAcceptance()");
     if (!m_rx.Is(COLCState::kOpening) || !m_info.RxProfile()) {
         WrongState(m_rx, sessionId, "prepareFastStartAcceptance - not OPENING");
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processFastStartVideoProposal - build Acceptance fail");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"H245: H245VideoControl::processFastStartVideoProposal - build Acceptance fail");
         return 1;
     }
     if (!m_signalling || !m_signalling->SendAcceptance(*m_info.RxProfile(), sessionId, channel)) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processFastStartVideoProposal - build Acceptance fail");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"H245: H245VideoControl::processFastStartVideoProposal - build Acceptance fail");
         return 1;
     }
     m_rx.Set(COLCState::kOpenActive);
@@ -191,12 +198,14 @@ int CH245VideoControl::processFastStartAcceptance(uint32_t sessionId, uint32_t r
 int CH245VideoControl::processFastStartVideoAcceptance(uint32_t sessionId, uint32_t rtpAddress, uint16_t rtpPort,
                                                        uint32_t rtcpAddress, uint16_t rtcpPort)
 {
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processFastStartVideoAcceptance() acceptance ");
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                          L"H245: H245VideoControl::processFastStartVideoAcceptance() acceptance ");
     if (sessionId != m_info.GetTxSessionId()) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
-                               L"ERROR: H245: H245VideoControl::processFastStartVideoAcceptance() acceptance - Cur SID %d "
-                               L"- Recv SID %d - Old SID received ignoring",
-                               static_cast<int>(m_info.GetTxSessionId()), static_cast<int>(sessionId));
+        Utils::Log()->LogError(
+            Utils::LOG_CAT_SIGNAL,
+            L"ERROR: H245: H245VideoControl::processFastStartVideoAcceptance() acceptance - Cur SID %d "
+            L"- Recv SID %d - Old SID received ignoring",
+            static_cast<int>(m_info.GetTxSessionId()), static_cast<int>(sessionId));
         return 1;
     }
     if (m_tx.Is(COLCState::kOpening)) {
@@ -206,7 +215,8 @@ int CH245VideoControl::processFastStartVideoAcceptance(uint32_t sessionId, uint3
                               L"H245: H245VideoControl::processFastStartVideoAcceptance() acceptance - startCall");
         return 0;
     }
-    Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: H245: :H245VideoControl:: Possible SessionID problem - contact Support");
+    Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                           L"ERROR: H245: :H245VideoControl:: Possible SessionID problem - contact Support");
     Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
                            L"ERROR: H245: :H245VideoControl::processFastStart() Received Accptance when is not in "
                            L"OLC_OPENING and OLC_OPEN_INACTIVE. Send null proposal for the acceptance.");
@@ -218,9 +228,11 @@ int CH245VideoControl::processFastStartVideoAcceptance(uint32_t sessionId, uint3
 
 void CH245VideoControl::processNullAcceptance()
 {
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, m_tx.Is(COLCState::kOpening)
-                                                     ? L"H245: H245VideoControl::processFastStart() Received NULL acceptance - Video Cancelled by far end"
-                                                     : L"ERROR: H245: H245VideoControl::processFastStart() Received NULL acceptance outside proposal");
+    Utils::Log()->LogInfo(
+        Utils::LOG_CAT_SIGNAL,
+        m_tx.Is(COLCState::kOpening)
+            ? L"H245: H245VideoControl::processFastStart() Received NULL acceptance - Video Cancelled by far end"
+            : L"ERROR: H245: H245VideoControl::processFastStart() Received NULL acceptance outside proposal");
     m_tx.Set(COLCState::kIdle);
 }
 
@@ -228,16 +240,19 @@ void CH245VideoControl::processNullProposal(uint16_t channel)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processFastStart() NULL OLC proposal");
     if (channel == m_info.GetRxChannel()) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processFastStart() NULL OLC - stop receive");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"H245: H245VideoControl::processFastStart() NULL OLC - stop receive");
         m_rx.Set(COLCState::kIdle);
         m_info.StopReceive(m_tx.Is(COLCState::kOpening));
     } else if (channel == kTxChannel) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processFastStart() NULL OLC - stop transmit");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"H245: H245VideoControl::processFastStart() NULL OLC - stop transmit");
         m_tx.Set(COLCState::kIdle);
         m_info.StopTransmit();
     } else {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
-                               L"ERROR: H245:  H245VideoControl::processFastStart - LC number of NullOLC does not match");
+        Utils::Log()->LogError(
+            Utils::LOG_CAT_SIGNAL,
+            L"ERROR: H245:  H245VideoControl::processFastStart - LC number of NullOLC does not match");
     }
 }
 
@@ -246,7 +261,8 @@ bool CH245VideoControl::sendFastStartNullOLC(uint32_t sessionId, uint16_t channe
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::sendFastStartNullOLC() lChan %d", channel);
     COLCState* state = channel == kTxChannel ? &m_tx : channel == m_info.GetRxChannel() ? &m_rx : nullptr;
     if (!state) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR:  H245: H245VideoControl::sendFastStartNullOLC - Illegal lChan number %d",
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR:  H245: H245VideoControl::sendFastStartNullOLC - Illegal lChan number %d",
                                channel);
         return false;
     }
@@ -274,7 +290,8 @@ int CH245VideoControl::StartTransmit()
             return kNotStarted;
         }
     }
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::StartTransmit - Not ready for StartTransmit()");
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                          L"H245: H245VideoControl::StartTransmit - Not ready for StartTransmit()");
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, "H245: H245VideoControl::StartTransmit - Tx %s: Rx %s",
                           COLCState::Name(m_tx.State()), COLCState::Name(m_rx.State()));
     return kNotStarted;
@@ -289,12 +306,15 @@ bool CH245VideoControl::StartVideo()
     if (!m_tx.Is(COLCState::kOpenActive))
         return false;
     if (m_rx.Is(COLCState::kOpenActive)) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::StartVideo -Rx OLC state OLC_OPEN_ACTIVE ");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"H245: H245VideoControl::StartVideo -Rx OLC state OLC_OPEN_ACTIVE ");
     } else if (m_rx.Is(COLCState::kOpenInactive)) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::StartVideo -Rx OLC state OLC_OPEN_INACTIVE ");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"H245: H245VideoControl::StartVideo -Rx OLC state OLC_OPEN_INACTIVE ");
     } else {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: H245: H245VideoControl::StartVideo - Rx OLC state not ready - "
-                                                      L"cannot start Tx without Rx video");
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR: H245: H245VideoControl::StartVideo - Rx OLC state not ready - "
+                               L"cannot start Tx without Rx video");
         return false;
     }
     if (StartTransmit() == kNotStarted)
@@ -321,7 +341,8 @@ bool CH245VideoControl::muteVideo()
         return false;
     }
     if (!m_info.MuteCall()) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: H245: H245VideoControl::muteVideo - Unable to Mute Video");
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR: H245: H245VideoControl::muteVideo - Unable to Mute Video");
         return false;
     }
     SendTxLCInactive();
@@ -335,7 +356,8 @@ bool CH245VideoControl::UnmuteVideo()
         return false;
     }
     if (!m_info.UnMuteCall()) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: H245: H245VideoControl::UnmuteVideo - Unable to unMute Video");
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR: H245: H245VideoControl::UnmuteVideo - Unable to unMute Video");
         return false;
     }
     SendTxLCActive();
@@ -347,8 +369,8 @@ void CH245VideoControl::ModifyBitrate(uint32_t& rate)
     if (m_tx.Is(COLCState::kOpenActive)) {
         const uint32_t capped = std::min(rate, DetermineMaxBitRate());
         const int32_t stored = m_info.SetMaxTxBitRate(static_cast<int32_t>(capped));
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::ModifyBitrate() - TxOLCState OPEN_ACTIVE - BR %d",
-                              stored);
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"H245: H245VideoControl::ModifyBitrate() - TxOLCState OPEN_ACTIVE - BR %d", stored);
         const int32_t direction = m_info.GetMediaDirection();
         if (direction == Utils::MEDIA_DIRECTION_SEND_ONLY || direction == Utils::MEDIA_DIRECTION_SEND_RECEIVE)
             SendFlowControlIndication(static_cast<uint32_t>(stored) * 10);
@@ -357,10 +379,12 @@ void CH245VideoControl::ModifyBitrate(uint32_t& rate)
         rate = static_cast<uint32_t>(stored);
     } else if (m_tx.Is(COLCState::kOpenInactive)) {
         m_pendingBitRate = true;
-        rate = static_cast<uint32_t>(m_info.StoreTxBitRate(static_cast<int32_t>(std::min(rate, DetermineMaxBitRate()))));
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
-                              L"H245: H245VideoControl::ModifyBitrate() queued- TxOLCState OPEN_INACTIVE - BR %d stored",
-                              static_cast<int>(rate));
+        rate =
+            static_cast<uint32_t>(m_info.StoreTxBitRate(static_cast<int32_t>(std::min(rate, DetermineMaxBitRate()))));
+        Utils::Log()->LogInfo(
+            Utils::LOG_CAT_SIGNAL,
+            L"H245: H245VideoControl::ModifyBitrate() queued- TxOLCState OPEN_INACTIVE - BR %d stored",
+            static_cast<int>(rate));
     } else {
         WrongState(m_tx, m_info.GetTxSessionId(), "ModifyBitrate - wrong state");
     }
@@ -370,8 +394,9 @@ void CH245VideoControl::ProcessLCActive(uint16_t channel)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::ProcessLCActive %d", channel);
     if (channel != m_info.GetRxChannel()) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
-                               L"ERROR: H245: H245VideoControl::ProcessLCActive - Received LC active for Tx or invalid channel");
+        Utils::Log()->LogError(
+            Utils::LOG_CAT_SIGNAL,
+            L"ERROR: H245: H245VideoControl::ProcessLCActive - Received LC active for Tx or invalid channel");
         return;
     }
     if (m_rx.Is(COLCState::kOpening) || m_rx.Is(COLCState::kOpenInactive)) {

@@ -27,16 +27,19 @@ int CH245Controller::processVideoFastStart(const CLogicalChannel& channel, bool 
             uint32_t rtcpAddress = 0;
             uint16_t rtcpPort = 0;
             if (!format || !channel.GetRTCPInfo(rtcpAddress, rtcpPort)) {
-                Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: H245:  processFastStart - unable to read RTCP info");
+                Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                                       L"ERROR: H245:  processFastStart - unable to read RTCP info");
                 m_video.sendFastStartNullOLC(channel.SessionId(), channel.ChannelNumber(), false);
                 refused = 1;
             } else {
-                refused = m_video.processFastStartProposal(*format, channel.SessionId(), channel.ChannelNumber(),
-                                                           rtcpAddress, rtcpPort, static_cast<uint32_t>(std::max<int64_t>(
-                                                                                     dataType.Alternative().Alternative().At("maxBitRate").number, 0)));
+                refused = m_video.processFastStartProposal(
+                    *format, channel.SessionId(), channel.ChannelNumber(), rtcpAddress, rtcpPort,
+                    static_cast<uint32_t>(
+                        std::max<int64_t>(dataType.Alternative().Alternative().At("maxBitRate").number, 0)));
             }
         } else {
-            Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: H245:  H245VideoControl::processFastStart - Unknown data type");
+            Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                                   L"ERROR: H245:  H245VideoControl::processFastStart - Unknown data type");
         }
     } else {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processFastStart() acceptance");

@@ -22,7 +22,8 @@ void CVideoCallInfo::initialize(Media::IMediaManager* mediaManager)
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo: initialize().");
     m_media = mediaManager;
     if (!m_media || !m_media->GetVideoManager())
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo: initialize media manager or Video Manager ptr is null");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"VideoCallInfo: initialize media manager or Video Manager ptr is null");
 }
 
 bool CVideoCallInfo::CreateSession()
@@ -34,7 +35,8 @@ bool CVideoCallInfo::CreateSession()
         m_sessionCreated = false;
         return false;
     }
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::CreateSession Successfully Created Session with SID : %d .",
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                          L"VideoCallInfo::CreateSession Successfully Created Session with SID : %d .",
                           mediaSession.mediaSessionId);
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::InitializeVideoCapabilities ");
     if (Utils::CBaseMediaConnection* connection = Connection(); connection && m_media->GetVideoManager()) {
@@ -51,7 +53,8 @@ bool CVideoCallInfo::CreateSession()
 void CVideoCallInfo::SetTxProfile(const Utils::CMediaFormat& format)
 {
     m_txProfile.reset(format.Clone());
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::SetTxProfile %ls", m_txProfile->ToString().GetString());
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::SetTxProfile %ls",
+                          m_txProfile->ToString().GetString());
     m_txBitRate = m_txProfile->maxBitRate;
 }
 
@@ -60,7 +63,8 @@ bool CVideoCallInfo::SetRxProfile(const Utils::CMediaFormat& format)
     if (!m_media || !m_media->GetVideoManager())
         return false;
     m_rxProfile.reset(format.Clone());
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::SetRxProfile %ls", m_rxProfile->ToString().GetString());
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::SetRxProfile %ls",
+                          m_rxProfile->ToString().GetString());
     m_rxBitRate = m_rxProfile->maxBitRate;
     return true;
 }
@@ -80,8 +84,9 @@ int32_t CVideoCallInfo::SetMaxTxBitRate(int32_t rate)
     if (!connection)
         return stored;
     if (stored == connection->bandwidth) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
-                              L"VideoCallInfo::SetMaxTxBitRate() Requsted Bit rate is same as what we are transmitting.");
+        Utils::Log()->LogInfo(
+            Utils::LOG_CAT_SIGNAL,
+            L"VideoCallInfo::SetMaxTxBitRate() Requsted Bit rate is same as what we are transmitting.");
         return stored;
     }
     connection->bandwidth = stored;
@@ -137,7 +142,8 @@ int32_t CVideoCallInfo::StartTransmit()
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::StartTransmit()");
     if (m_txState == kActive) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::StartTransmit Cannot Start Transmit - Call Already Running");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"VideoCallInfo::StartTransmit Cannot Start Transmit - Call Already Running");
         return kActive;
     }
     Utils::CBaseMediaConnection* connection = Connection();
@@ -174,7 +180,8 @@ int32_t CVideoCallInfo::StartReceive()
         connection->rxCapabilities.AddFormat(m_rxProfile.get());
     }
     if (m_rxState != kIdle) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::StartReceive Cannot Start Receive - Already receiving");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"VideoCallInfo::StartReceive Cannot Start Receive - Already receiving");
         return 0;
     }
     SetRxStateForced(kActive);
@@ -213,8 +220,9 @@ int CVideoCallInfo::StopTransmit()
     Utils::CBaseMediaConnection* connection = Connection();
     if (!m_media || m_txState == kIdle || !connection) {
         m_txProfile.reset();
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
-                               L"ERROR: VideoCallInfo::StopTransmit - Unable to stop Tx Stream - not CALL_STATE_ACTIVE");
+        Utils::Log()->LogError(
+            Utils::LOG_CAT_SIGNAL,
+            L"ERROR: VideoCallInfo::StopTransmit - Unable to stop Tx Stream - not CALL_STATE_ACTIVE");
         return kStopFailed;
     }
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::StopTransmit()");
@@ -267,9 +275,9 @@ bool CVideoCallInfo::MuteCall()
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::MuteCall()");
     if (!m_media || m_txState != kActive) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, m_txState != kActive
-                                                          ? L"ERROR: VideoCallInfo::MuteCall() -Tx Stream is not ACTIVE "
-                                                          : L"ERROR: VideoCallInfo::MuteCall() -m_pMediaManager is NULL ");
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               m_txState != kActive ? L"ERROR: VideoCallInfo::MuteCall() -Tx Stream is not ACTIVE "
+                                                    : L"ERROR: VideoCallInfo::MuteCall() -m_pMediaManager is NULL ");
         return false;
     }
     if (!Connection()) {
@@ -284,9 +292,9 @@ bool CVideoCallInfo::UnMuteCall()
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::UnMuteCall()");
     if (!m_media || !m_media->GetVideoManager() || m_txState != kMuted) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, m_txState != kMuted
-                                                          ? L"ERROR: VideoCallInfo::UnMuteCall() -Tx Stream is not MUTED "
-                                                          : L"ERROR: VideoCallInfo::UnMuteCall() -m_pMediaManager is NULL ");
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               m_txState != kMuted ? L"ERROR: VideoCallInfo::UnMuteCall() -Tx Stream is not MUTED "
+                                                   : L"ERROR: VideoCallInfo::UnMuteCall() -m_pMediaManager is NULL ");
         return false;
     }
     if (!Connection()) {
@@ -347,8 +355,8 @@ int32_t CVideoCallInfo::SavedUserMediaState(int callIndex) const
 void CVideoCallInfo::LoadActiveCallState(int callIndex)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
-                          L"VideoCallInfo: LoadActiveCallState() Loading Call State from %d for Active Call (%d).", callIndex,
-                          m_activeCall);
+                          L"VideoCallInfo: LoadActiveCallState() Loading Call State from %d for Active Call (%d).",
+                          callIndex, m_activeCall);
     Utils::CBaseMediaConnection* connection = Connection();
     if (!connection)
         return;
@@ -369,15 +377,16 @@ void CVideoCallInfo::SaveActiveCallState(int callIndex)
     const int32_t state = UserMediaState();
     if (callIndex == kVciActiveCall) {
         callIndex = m_activeCall;
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
-                              L"VideoCallInfo::SaveActiveCallState() Saving User Media State (%d) for Active Call Call[%d] .",
-                              state, callIndex);
+        Utils::Log()->LogInfo(
+            Utils::LOG_CAT_SIGNAL,
+            L"VideoCallInfo::SaveActiveCallState() Saving User Media State (%d) for Active Call Call[%d] .", state,
+            callIndex);
     }
     if (callIndex > 0 && connection) {
         m_savedUserStates[callIndex] = state;
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
-                              L"VideoCallInfo::SaveActiveCallState() Saving User Media State (%d) for Call[%d] .", state,
-                              callIndex);
+                              L"VideoCallInfo::SaveActiveCallState() Saving User Media State (%d) for Call[%d] .",
+                              state, callIndex);
         return;
     }
     Utils::Log()->LogWarning(Utils::LOG_CAT_SIGNAL,
@@ -402,8 +411,8 @@ void CVideoCallInfo::SetActiveCall(int callIndex)
 
 void CVideoCallInfo::UpdateSessionId(int previousIndex)
 {
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::UpdateSessionId() Session ID updating to Valid ID %d.",
-                          m_activeCall);
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                          L"VideoCallInfo::UpdateSessionId() Session ID updating to Valid ID %d.", m_activeCall);
     if (m_txState == kIdle && m_rxState == kIdle)
         return;
     const Utils::CBaseMediaConnection* connection = Connection();
@@ -413,19 +422,20 @@ void CVideoCallInfo::UpdateSessionId(int previousIndex)
     Utils::CMediaSession previous(mediaSession);
     previous.mediaSessionId = previousIndex;
     if (m_media && m_media->UpdateMediaSession(&previous, &mediaSession, Media::MEDIA_FLAG_VIDEO) != 0)
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
-                               L"VideoCallInfo::UpdateSessionId() Failed to update Update Media Session's Session Id to %d.",
-                               m_activeCall);
+        Utils::Log()->LogError(
+            Utils::LOG_CAT_SIGNAL,
+            L"VideoCallInfo::UpdateSessionId() Failed to update Update Media Session's Session Id to %d.",
+            m_activeCall);
 }
 
 void CVideoCallInfo::SetConfToRegularCall(int oldConferenceIndex, int newCallIndex)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
-                          L"VideoCallInfo::SetConfToRegularCall : (Old Conf Idx: %d, New Call Idx: %d)", oldConferenceIndex,
-                          newCallIndex);
+                          L"VideoCallInfo::SetConfToRegularCall : (Old Conf Idx: %d, New Call Idx: %d)",
+                          oldConferenceIndex, newCallIndex);
     if (newCallIndex != m_activeCall) {
-        Utils::Log()->LogWarning(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::SetConfToRegularCall Received for Non-Active Call: %d",
-                                 newCallIndex);
+        Utils::Log()->LogWarning(Utils::LOG_CAT_SIGNAL,
+                                 L"VideoCallInfo::SetConfToRegularCall Received for Non-Active Call: %d", newCallIndex);
         return;
     }
     if (!Connection())
@@ -441,8 +451,9 @@ void CVideoCallInfo::SetConfToRegularCall(int oldConferenceIndex, int newCallInd
 void CVideoCallInfo::RemoveCall(int callIndex)
 {
     m_savedUserStates.erase(callIndex);
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::RemoveCall[%d] Current Size of MediaSession List is : %d",
-                          callIndex, static_cast<int>(m_savedUserStates.size()));
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                          L"VideoCallInfo::RemoveCall[%d] Current Size of MediaSession List is : %d", callIndex,
+                          static_cast<int>(m_savedUserStates.size()));
 }
 
 void CVideoCallInfo::Reset()

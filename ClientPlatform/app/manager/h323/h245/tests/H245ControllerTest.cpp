@@ -1,7 +1,7 @@
-#include "asn1per/testing/SamplePdus.h"
 #include "manager/h323/h245/H245Controller.h"
-#include "signal/dorvanix/QxASN1PduTypes.h"
+#include "asn1per/testing/SamplePdus.h"
 #include "media/VideoFormat.h"
+#include "signal/dorvanix/QxASN1PduTypes.h"
 #include "testing/FakeMediaManager.h"
 #include "testing/LogCapture.h"
 #include "testing/PduDissector.h"
@@ -70,7 +70,8 @@ protected:
     }
     static asn1per::Value Message()
     {
-        return asn1per::Value::Of(asn1per::BuiltInSchema(), "MULTIMEDIA-SYSTEM-CONTROL", "MultimediaSystemControlMessage");
+        return asn1per::Value::Of(asn1per::BuiltInSchema(), "MULTIMEDIA-SYSTEM-CONTROL",
+                                  "MultimediaSystemControlMessage");
     }
 
     CFakeMediaManager media;
@@ -261,7 +262,8 @@ TEST_F(H245ControllerTest, TheFarEndsSetGivesItsVideoFormatsAndIsAcknowledged)
         std::string why;
         if (!TestPeers::CPduDissector::Available(why))
             QELTO_PEER_MISSING() << why;
-        EXPECT_EQ(Dissect(facilities[0], {"h245.response"}), (std::vector<std::string>{"3"})) << "terminalCapabilitySetAck";
+        EXPECT_EQ(Dissect(facilities[0], {"h245.response"}), (std::vector<std::string>{"3"}))
+            << "terminalCapabilitySetAck";
     }
 }
 
@@ -310,7 +312,8 @@ std::vector<uint8_t> CtVideoElement(const char* dataType)
 TEST_F(H245ControllerTest, TheFarEndsVideoStructuresGoToTheVideoControl)
 {
     std::vector<std::pair<Messages, bool>> fastStarts;
-    controller.SetFastStartSender([&](const Messages& elements, bool proposal) { fastStarts.emplace_back(elements, proposal); });
+    controller.SetFastStartSender(
+        [&](const Messages& elements, bool proposal) { fastStarts.emplace_back(elements, proposal); });
     asn1per::Value list = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Facility-UUIE");
     list.Set("fastStart").Append().octets = CtVideoElement("videoData");
 

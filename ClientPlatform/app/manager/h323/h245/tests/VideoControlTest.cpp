@@ -40,7 +40,10 @@ public:
     {
         return Note(active ? "logicalChannelActive" : "logicalChannelInactive", sid, channel);
     }
-    bool SendFastUpdateRequest(uint32_t sid, uint16_t channel) override { return Note("videoFastUpdatePicture", sid, channel); }
+    bool SendFastUpdateRequest(uint32_t sid, uint16_t channel) override
+    {
+        return Note("videoFastUpdatePicture", sid, channel);
+    }
 
 private:
     bool Note(const std::string& what, uint32_t sid, uint16_t channel)
@@ -129,7 +132,8 @@ TEST(VideoOLCState, TransitionsAllowedOnlyFromTheirStatesAndRefusedOnesLogged)
             const std::string transition = std::string("H245: ") + direction + " OLC State transition " +
                                            COLCState::Name(row.from) + " -> " + COLCState::Name(row.requested);
             EXPECT_TRUE(log.Contains(transition)) << log.Text();
-            EXPECT_TRUE(log.Contains(std::string("H245: ") + direction + " OLC State " + COLCState::Name(state.State())));
+            EXPECT_TRUE(
+                log.Contains(std::string("H245: ") + direction + " OLC State " + COLCState::Name(state.State())));
             if (row.refusal)
                 EXPECT_TRUE(log.Contains(std::string("ERROR: H245: ") + direction + row.refusal)) << log.Text();
             else
@@ -146,7 +150,8 @@ TEST_F(VideoControl, OperationsInTheWrongStateAreReportedAndChangeNothing)
     EXPECT_FALSE(control.UnmuteVideo());
     EXPECT_TRUE(log.Contains("Error OLC_IDLE: UnmuteVideo"));
     EXPECT_FALSE(control.SendVideoFastUpdateRequest());
-    EXPECT_TRUE(log.Contains("ERROR: H245: H245VideoControl::RxOLCState SID(0) Error OLC_IDLE: SendVideoFastUpdateRequest"));
+    EXPECT_TRUE(
+        log.Contains("ERROR: H245: H245VideoControl::RxOLCState SID(0) Error OLC_IDLE: SendVideoFastUpdateRequest"));
     uint32_t rate = 3000;
     control.ModifyBitrate(rate);
     EXPECT_TRUE(log.Contains("Error OLC_IDLE: ModifyBitrate - wrong state"));
@@ -163,7 +168,8 @@ TEST_F(VideoControl, OperationsInTheWrongStateAreReportedAndChangeNothing)
     EXPECT_TRUE(log.Contains("ProcessLCActive - Received LC active for Tx or invalid channel"));
     EXPECT_EQ(control.RxState().State(), COLCState::kOpenInactive);
     EXPECT_FALSE(control.BeginFastStartProposal(VcFormat(384), 12));
-    EXPECT_TRUE(log.Contains("TxOLCState SID(2) Error OLC_OPEN_ACTIVE: prepareFastStartProposal - Tx OLC not in IDLE State"));
+    EXPECT_TRUE(
+        log.Contains("TxOLCState SID(2) Error OLC_OPEN_ACTIVE: prepareFastStartProposal - Tx OLC not in IDLE State"));
 }
 
 TEST_F(VideoControl, MaximumBitRateFromTheCallServerElseFromTheConfiguration)
@@ -259,7 +265,8 @@ TEST_F(VideoControl, FarEndProposalsAcceptedOnlyOnAnIdleReceiveChannel)
     control.SetMaxNonAudioBitRate(4000);
     OpenReceive();
     EXPECT_EQ(control.RxState().State(), COLCState::kOpenActive);
-    EXPECT_EQ(signalling.sent, (std::vector<std::string>{"acceptance sid 2 lc 7", "flowControlCommand 2000 sid 2 lc 7"}))
+    EXPECT_EQ(signalling.sent,
+              (std::vector<std::string>{"acceptance sid 2 lc 7", "flowControlCommand 2000 sid 2 lc 7"}))
         << "a proposal above the limit is asked to send less";
 
     signalling.sent.clear();

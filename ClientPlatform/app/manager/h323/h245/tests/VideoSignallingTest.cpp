@@ -28,11 +28,9 @@ protected:
     QxH245Context context;
     std::vector<Messages> facilities;
     std::vector<std::pair<Messages, bool>> fastStarts;
-    H245::CH245VideoSignalling signalling{context, h245Coding, olcCoding,
-                                          [this](const Messages& messages) { facilities.push_back(messages); },
-                                          [this](const Messages& elements, bool proposal) {
-                                              fastStarts.emplace_back(elements, proposal);
-                                          }};
+    H245::CH245VideoSignalling signalling{
+        context, h245Coding, olcCoding, [this](const Messages& messages) { facilities.push_back(messages); },
+        [this](const Messages& elements, bool proposal) { fastStarts.emplace_back(elements, proposal); }};
 };
 
 TEST_F(VideoSignalling, IndicationsAndCommandsGoTunnelledOneAFacilityAsTsharkReadsThem)
