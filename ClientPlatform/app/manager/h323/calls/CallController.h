@@ -105,11 +105,18 @@ public:
     // The sequences of the ports, or stand-ins that log each step and end it.
     ICallSequences& Sequences() override;
 
+    // Fills the response from the request with the code and its text and
+    // sends it back to the requester; `reason` replaces the code's text.
+    static void SendResponse(const Msg::CBaseRequest& request, Msg::CBaseResponse& response, int resultCode,
+                             const wchar_t* reason = nullptr);
+    static void Broadcast(const Msg::CBaseMessage& event);
+
     CH323CallMgr& GetCallMgr() { return m_callMgr; }
     CPendingTaskMgr& GetPendingTasks() { return m_pendingTasks; }
     const H323::CH323Config* GetConfig() const { return m_config; }
     ICallControllerObserver* GetObserver() const { return m_observer; }
     IStationCalls* GetStation() const { return m_pStationInfo; }
+    IH323DialingRules* GetDialingRules() const { return m_ports.dialingRules; }
     int GetListenerId() const { return m_listener.GetListenerId(); }
     int m_nSecondCall = -1;
     int m_nOriginalRelatedCall = -1;
@@ -123,11 +130,6 @@ private:
     void ProcessFeatureInvocation(const Msg::CBaseMessage& message);
     void OnRequestPhoneDisplay(const Msg::CBaseMessage& message);
     void OnRequestPhoneOffHook(const Msg::CBaseMessage& message);
-    // Fills the response from the request with the code and its text and
-    // sends it back to the requester; `reason` replaces the code's text.
-    static void SendResponse(const Msg::CBaseRequest& request, Msg::CBaseResponse& response, int resultCode,
-                             const wchar_t* reason = nullptr);
-    static void Broadcast(const Msg::CBaseMessage& event);
 
     CCallControllerPorts m_ports;
     std::unique_ptr<ICallSequences> m_missingSequences;

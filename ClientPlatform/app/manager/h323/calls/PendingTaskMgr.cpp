@@ -1,9 +1,12 @@
 #include "manager/h323/calls/PendingTaskMgr.h"
 
+#include "core/base/Format.h"
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/h323/calls/H323CallMgr.h"
+#include "manager/h323/calls/PendingTaskSteps.h"
 #include "manager/h323/calls/StationCalls.h"
+#include "message/MessageTypeIds.h"
 
 namespace H323Control {
 namespace {

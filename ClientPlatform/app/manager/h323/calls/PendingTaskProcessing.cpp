@@ -321,8 +321,8 @@ void CPendingTaskMgr::ProcessTransferCallTask(CPendingTask& task, bool failure)
     case eCALLSTATE_IDLE: {
         const int partnerState = partner == -1 ? eCALLSTATE_FREE : m_calls->GetCallState(partner);
         if (partnerState == eCALLSTATE_IDLE || partnerState == eCALLSTATE_FREE) {
+            // Transfer_CompleteSetup answered when it pressed Transfer again.
             Utils::Log()->LogDebug(kProcessingLog, L"ProcessTransferCallTask: Transfer completed.");
-            m_controller->RespondToRequest(request, kTaskSuccess);
             return;
         }
         m_calls->SetXferRelatedCall(call, -1);

@@ -3,8 +3,8 @@
 // button station answers with presses and lamp waits: accept (holding the
 // active call first), join, hold, unhold (holding the active call first,
 // then activating the wanted one), deny and end (on hook, then both lamps
-// off). The sequences not built here (transfer, conference) log and end as
-// CMissingCallSequences does.
+// off). Transfer and conference are CConferenceTransferSequences' (the
+// other steps log and end as CMissingCallSequences does).
 //
 // Runs under the station's state lock.
 #include "manager/h323/calls/MissingCallSequences.h"
@@ -43,7 +43,7 @@ public:
     void OnRequestDenySession(const Msg::CDenySessionRequest& request);
     void OnRequestEndSession(const Msg::CEndSessionRequest& request);
 
-private:
+protected:
     // Accept and join: the active call held first, then the call's button
     // pressed and its lamps waited for.
     void TakeCall(const Msg::CBaseRequest& request, int call, bool join);

@@ -3,10 +3,10 @@
 // what it works through, put together over one station model and DLTX
 // processor: the station model's call queries, the uplink (buttons, digits,
 // hook), the downlink handling and the call sequences (making calls, the
-// session requests; the others as `next` gives them). The controller is the processor's receiver.
+// session, transfer and conference requests; or those `next` gives). The controller is the processor's receiver.
 #include "manager/h323/calls/CallController.h"
 #include "manager/h323/calls/MakeCallSequences.h"
-#include "manager/h323/calls/SessionRequestSequences.h"
+#include "manager/h323/calls/ConferenceTransferSequences.h"
 #include "manager/h323/calls/StationCallsAdaptor.h"
 #include "manager/h323/calls/StationDownlink.h"
 #include "manager/h323/calls/StationUplink.h"
@@ -44,7 +44,7 @@ private:
     CStationCallsAdaptor m_stationCalls;
     CStationUplink m_uplink;
     CStationDownlink m_downlink;
-    CSessionRequestSequences m_sessions;
+    CConferenceTransferSequences m_sessions;
     CMakeCallSequences m_sequences;
     // Last: destroyed first, so its threads end before what they use.
     CCallController m_controller;

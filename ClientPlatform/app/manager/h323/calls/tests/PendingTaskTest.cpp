@@ -361,10 +361,11 @@ TEST_F(SequenceTaskTest, ATransferTaskTakesTheStepTheCallStatesCallFor)
     m_calls.SetXferRelatedCall(call, target);
     EXPECT_EQ((Steps{"Transfer_CompleteSetup 1 2"}), Run(std::make_unique<Msg::CTransferSessionRequest>(), call));
 
-    // Both calls gone from the station: the transfer is done.
+    // Both calls gone from the station: the transfer is done (answered
+    // when Transfer was pressed again, not a second time).
     m_calls.SetCallState(call, eCALLSTATE_IDLE);
     m_calls.SetCallState(target, eCALLSTATE_IDLE);
-    EXPECT_EQ((Steps{"respond 72 0"}), Run(std::make_unique<Msg::CTransferSessionRequest>(), call));
+    EXPECT_EQ(Steps{}, Run(std::make_unique<Msg::CTransferSessionRequest>(), call));
     // The partner still talks: no answer, the transfer links cleared.
     m_calls.SetCallState(target, eCALLSTATE_CONNECTED);
     EXPECT_EQ(Steps{}, Run(std::make_unique<Msg::CTransferSessionRequest>(), call));
