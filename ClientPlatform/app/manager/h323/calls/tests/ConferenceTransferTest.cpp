@@ -1,0 +1,216 @@
+#include "manager/h323/calls/tests/StationCallFixture.h"
+
+#include "message/CallSessionMessages.h"
+#include "message/ConferenceMessages.h"
+
+namespace {
+
+using namespace H323Control;
+using callstest::kButtonA;
+using callstest::kButtonB;
+
+enum class eSeqKind { TransferNumber, TransferCalls, Create, Move, MoveNumber, Mute, Drop };
+// The conference the test makes at the script's first pause: none, an
+// empty one, or one whose first party is the call on a.
+enum class eSeqConference { None, Empty, OnA };
+constexpr unsigned kNoAnswer = ~0u;
+
+// Each row: a script (its first pause for the test's conference, its second
+// before the request), the request on the calls of buttons, and its answer.
+// A number conference's script pauses a third time once dialled, when the
+// core's completing request is sent.
+struct SSeqRow {
+    const char* name;
+    const char* script;
+    eSeqKind kind;
+    eSeqConference conference;
+    int button; // the request's call (-1 none)
+    int target; // the other call's button (-1 none)
+    unsigned answer;
+    bool shortNewCallWait;
+};
+
+const SSeqRow kSeqRows[] = {
+    {"transfer to a number", "transfer-to-number.script", eSeqKind::TransferNumber, eSeqConference::None, kButtonA, -1,
+     0, false},
+    {"transfer without a new line", "transfer-no-new-line.script", eSeqKind::TransferNumber, eSeqConference::None,
+     kButtonA, -1, 6, true},
+    {"transfer a held call to a number", "held-call.script", eSeqKind::TransferNumber, eSeqConference::None, kButtonA,
+     -1, 61, false},
+    {"transfer without a free call appearance", "two-calls.script", eSeqKind::TransferNumber, eSeqConference::None,
+     kButtonA, -1, 530, false},
+    {"transfer between calls", "transfer-between-calls.script", eSeqKind::TransferCalls, eSeqConference::None,
+     kButtonA, kButtonB, 0, false},
+    {"transfer between calls neither active", "held-calls-and-another.script", eSeqKind::TransferCalls, eSeqConference::None,
+     kButtonA, kButtonB, 14, false},
+    {"create a conference", "one-call.script", eSeqKind::Create, eSeqConference::None, -1, -1, 0, false},
+    {"move into an empty conference", "one-call.script", eSeqKind::Move, eSeqConference::Empty, kButtonA, -1, 0,
+     false},
+    {"move a ringing call", "ringing-call.script", eSeqKind::Move, eSeqConference::Empty, kButtonA, -1, 54, false},
+    {"merge a held call into the conference", "conference-held-call.script", eSeqKind::Move, eSeqConference::OnA,
+     kButtonB, -1, 0, false},
+    {"merge refused by a broken flutter", "conference-broken-flutter.script", eSeqKind::Move, eSeqConference::OnA,
+     kButtonB, -1, 1, false},
+    {"conference by number", "conference-number.script", eSeqKind::MoveNumber, eSeqConference::OnA, -1, kButtonB, 0,
+     false},
+    {"conference by number without a free call appearance", "conference-two-calls.script", eSeqKind::MoveNumber,
+     eSeqConference::OnA, -1, -1, 530, false},
+    {"mute the station's conference", "one-call.script", eSeqKind::Mute, eSeqConference::OnA, -1, -1, kNoAnswer,
+     false},
+    {"drop from the station's conference", "conference-drop.script", eSeqKind::Drop, eSeqConference::OnA, -1, -1, 0,
+     false},
+};
+
+class ConferenceTransferTest : public callstest::StationCallFixture, public ::testing::WithParamInterface<SSeqRow> {
+protected:
+    template <class Request>
+    void Send(Request& request, uint32_t requestId)
+    {
+        request.senderId = m_bus.GetListenerId();
+        request.clientId = 5;
+        request.requestId = requestId;
+        m_control->Controller().OnMessageReceived(&request);
+    }
+    // The conference the row wants; its id, with the answers it took.
+    int MakeConference(eSeqConference kind, size_t& answers)
+    {
+        if (kind == eSeqConference::None)
+            return -1;
+        Msg::CCreateConferenceRequest create;
+        Send(create, 7);
+        auto created = m_bus.Await<Msg::CCreateConferenceResponse>(1, kWait);
+        if (!created || !created->conferenceId.IsSet())
+            return -1;
+        ++answers;
+        const int conference = created->conferenceId.Get();
+        if (kind == eSeqConference::OnA) {
+            Msg::CMoveSessionToConferenceRequest move;
+            move.conferenceId = conference;
+            move.connectionId.Set(CallOn(kButtonA));
+            Send(move, 8);
+            auto moved = m_bus.Await<Msg::CMoveSessionToConferenceResponse>(1, kWait);
+            if (!moved || moved->statusCode != 0)
+                return -1;
+            ++answers;
+        }
+        return conference;
+    }
+    int Parties(int conference)
+    {
+        ZH_LOCK_SCOPE(m_stateLock);
+        return Calls().IsConferenceCall(conference) ? Calls().GetNumPartiesInConf(conference) : -1;
+    }
+};
+
+TEST_P(ConferenceTransferTest, TheSequenceIsPressedWaitedForAndAnswered)
+{
+    const SSeqRow& row = GetParam();
+    if (row.shortNewCallWait)
+        m_config.newCallWaitTimeoutMs = 300;
+    ASSERT_TRUE(Play(row.script));
+    ASSERT_TRUE(m_server.WaitIdle());
+    size_t answers = 0;
+    const int conference = MakeConference(row.conference, answers);
+    if (row.conference != eSeqConference::None)
+        ASSERT_NE(-1, conference);
+    m_server.Continue();
+    ASSERT_TRUE(m_server.WaitIdle());
+    const int call = row.button == -1 ? -1 : CallOn(row.button);
+    const int target = row.target == -1 ? -1 : CallOn(row.target);
+    const size_t pressedBefore = m_server.Uplink().size();
+    m_server.Continue();
+    switch (row.kind) {
+    case eSeqKind::TransferNumber:
+    case eSeqKind::TransferCalls: {
+        Msg::CTransferSessionRequest transfer;
+        transfer.connectionId = call;
+        if (row.kind == eSeqKind::TransferNumber)
+            transfer.transferTarget.Set(L"2001");
+        else
+            transfer.transferTargetConnectionId.Set(target);
+        Send(transfer, 42);
+        break;
+    }
+    case eSeqKind::Create: {
+        Msg::CCreateConferenceRequest create;
+        Send(create, 42);
+        break;
+    }
+    case eSeqKind::Move:
+    case eSeqKind::MoveNumber: {
+        Msg::CMoveSessionToConferenceRequest move;
+        move.conferenceId = conference;
+        if (row.kind == eSeqKind::Move)
+            move.connectionId.Set(call);
+        else
+            move.conferenceTarget.Set(L"2001");
+        Send(move, row.kind == eSeqKind::MoveNumber && row.answer == 0 ? 41 : 42);
+        break;
+    }
+    case eSeqKind::Mute: {
+        Msg::CMuteConferenceRequest mute;
+        mute.conferenceId = conference;
+        mute.muteState = true;
+        Send(mute, 42);
+        break;
+    }
+    case eSeqKind::Drop: {
+        Msg::CDropParticipantRequest drop;
+        drop.conferenceId = conference;
+        drop.participantId = L"p1";
+        Send(drop, 42);
+        break;
+    }
+    }
+    ASSERT_TRUE(m_server.WaitIdle());
+    if (row.kind == eSeqKind::MoveNumber && row.answer == 0) {
+        // Dialled: the core completes the conference with the new line.
+        EXPECT_FALSE(m_server.Done());
+        Msg::CMoveSessionToConferenceRequest complete;
+        complete.conferenceId = conference;
+        complete.connectionId.Set(CallOn(row.target));
+        complete.consult.Set(true);
+        Send(complete, 42);
+        m_server.Continue();
+    }
+    if (row.answer == kNoAnswer) {
+        EXPECT_EQ(nullptr, m_bus.Await<Msg::CBaseResponse>(answers + 1, kNoMore));
+    } else {
+        auto answer = m_bus.Await<Msg::CBaseResponse>(answers + 1, kWait);
+        ASSERT_NE(nullptr, answer);
+        EXPECT_EQ(row.answer, answer->statusCode);
+        EXPECT_EQ(42u, answer->requestId);
+        ASSERT_TRUE(m_server.WaitIdle());
+        EXPECT_TRUE(m_server.Done());
+        EXPECT_TRUE(TestThreads::WaitUntil([&] { return m_server.Done(); }));
+        EXPECT_EQ(nullptr, m_bus.Await<Msg::CBaseResponse>(answers + 2, kNoMore)) << "answered once";
+    }
+    EXPECT_TRUE(m_server.Failures().empty());
+    EXPECT_TRUE(m_server.Done());
+    if (row.answer != 0 && row.answer != kNoAnswer && row.answer != 6)
+        EXPECT_EQ(pressedBefore + (row.answer == 1 ? 2u : 0u), m_server.Uplink().size()) << "nothing pressed";
+    if (row.kind == eSeqKind::Create) {
+        auto created = m_bus.Await<Msg::CConferenceCreatedEvent>(1, kWait);
+        ASSERT_NE(nullptr, created);
+        auto answer = m_bus.Await<Msg::CCreateConferenceResponse>(1, kWait);
+        ASSERT_NE(nullptr, answer);
+        EXPECT_EQ(created->conferenceId, answer->conferenceId.Get());
+    }
+    if (row.kind == eSeqKind::Move && row.answer == 0)
+        EXPECT_EQ(row.conference == eSeqConference::Empty ? 1 : 2, Parties(conference));
+    if (row.kind == eSeqKind::Move && row.answer == 1) {
+        // The one-party conference is over.
+        EXPECT_NE(nullptr, m_bus.Await<Msg::CConferenceEndedEvent>(1, kWait));
+        EXPECT_EQ(-1, Parties(conference));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ConferenceTransferTest, ::testing::ValuesIn(kSeqRows),
+                         [](const ::testing::TestParamInfo<SSeqRow>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+} // namespace
