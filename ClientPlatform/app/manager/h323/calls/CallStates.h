@@ -19,6 +19,13 @@ enum eCallState : int32_t {
     eCALLSTATE_DENIED = 9,
 };
 
+// A call that a transfer or conference can take: connected, held or soft
+// held.
+inline bool IsEstablishedCallState(int state)
+{
+    return state == eCALLSTATE_CONNECTED || state == eCALLSTATE_HELD || state == eCALLSTATE_SOFT_HELD;
+}
+
 // Slots 0 to 149; slot 0 is never handed out.
 constexpr int kMaxCalls = 150;
 

@@ -23,11 +23,6 @@ constexpr int kConfInvalidCall = 14;
 constexpr int kConfNotFound = 25;
 constexpr int kConfWrongState = 54;
 
-bool IsConferenceableState(int state)
-{
-    return state == eCALLSTATE_CONNECTED || state == eCALLSTATE_HELD || state == eCALLSTATE_SOFT_HELD;
-}
-
 // The participant and attribute requests that only a conference session
 // carries out: the handler's name for its logs.
 const wchar_t* SessionOnlyRequestName(int typeId)
@@ -300,13 +295,13 @@ void CConferenceTransferSequences::OnRequestMoveSessionToConference(const Msg::C
     const int parties = calls.GetNumPartiesInConf(conference);
     const int confState = calls.GetCallState(conference);
     const int callState = calls.GetCallState(call);
-    if (parties > 0 && !IsConferenceableState(confState)) {
+    if (parties > 0 && !IsEstablishedCallState(confState)) {
         log->LogError(kConfRequestLog, L"OnRequestMoveSessionToConference: invalid call state %d for conf call %d\n",
                       confState, conference);
         m_controller->RespondToRequest(request, kConfWrongState);
         return;
     }
-    if (!IsConferenceableState(callState)) {
+    if (!IsEstablishedCallState(callState)) {
         log->LogError(kConfRequestLog, L"OnRequestMoveSessionToConference: invalid call state %d for call %d\n",
                       callState, call);
         m_controller->RespondToRequest(request, kConfWrongState);

@@ -41,7 +41,7 @@ int CConferenceTransferSequences::ConferenceNumber(const Msg::CMoveSessionToConf
     if (m_uplink.PressButton(FIXED_BUTTON_CONFERENCE) != 0)
         return 0;
     const H323::CH323Config* config = m_controller->GetConfig();
-    const int group = QueueTask(active, request, activeButton, TRIGGER_FLUTTER, config->holdCallWaitTimeoutMs);
+    const int group = QueueTask(active, request, activeButton, TRIGGER_FLUTTER, config->holdCallWaitTimeoutMs, kNewGroup);
     if (group == -1) {
         log->LogError(kConfStepLog, L"Add pending task to wait for conference Green Flutter failed");
         GenerateMoveSessionToConferenceResponse(request, 1);
@@ -68,7 +68,7 @@ int CConferenceTransferSequences::CompleteConference(const Msg::CMoveSessionToCo
     }
     CH323CallMgr& calls = m_controller->GetCallMgr();
     const int timeout = m_controller->GetConfig()->confMergeWaitTimeoutMs;
-    const int group = QueueTask(firstCall, request, calls.GetCallButton(firstCall), TRIGGER_GREEN_OFF, timeout);
+    const int group = QueueTask(firstCall, request, calls.GetCallButton(firstCall), TRIGGER_GREEN_OFF, timeout, kNewGroup);
     if (group == -1) {
         log->LogError(kConfStepLog, pressFailed);
         GenerateMoveSessionToConferenceResponse(request, 1);

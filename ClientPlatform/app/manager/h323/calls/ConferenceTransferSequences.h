@@ -68,10 +68,6 @@ public:
                                 int consultCall) override;
 
 private:
-    // Queues a task holding a copy of the request; its id (the group's
-    // when `related` is -1), or -1 when it was not queued.
-    int QueueTask(int call, const Msg::CBaseRequest& request, int button, int triggers, int timeoutMs,
-                  int related = -1);
     // The second press of Conference and the green-off waits of both lines
     // (the second unless `consultOnly`); 1 answered, 0 going on.
     int CompleteConference(const Msg::CMoveSessionToConferenceRequest& request, int firstCall, int secondCall,

@@ -59,18 +59,26 @@ void CSessionRequestSequences::HandleSessionRequest(const Msg::CBaseRequest& req
     }
 }
 
+int CSessionRequestSequences::QueueTask(int call, const Msg::CBaseRequest& request, int button, int triggers,
+                                        int timeoutMs, int related)
+{
+    CPendingTask task;
+    const int id = task.taskId;
+    task.m_nCallIndex = call;
+    task.m_pRequest.reset(static_cast<Msg::CBaseRequest*>(request.Clone()));
+    task.button = button;
+    task.m_nTriggerState = triggers;
+    task.relatedTaskId = related == kNewGroup ? id : related;
+    return m_controller->GetPendingTasks().Add(std::move(task), static_cast<unsigned>(timeoutMs)) ? id : -1;
+}
+
 bool CSessionRequestSequences::PressAndWait(int callIndex, const Msg::CBaseRequest& request, bool withRed,
                                             int timeoutMs)
 {
     const int button = m_controller->GetCallMgr().GetCallButton(callIndex);
     if (m_uplink.PressButton(button) != 0)
         return false;
-    CPendingTask task;
-    task.m_nCallIndex = callIndex;
-    task.m_pRequest.reset(static_cast<Msg::CBaseRequest*>(request.Clone()));
-    task.button = button;
-    task.m_nTriggerState = TRIGGER_GREEN_ON | (withRed ? TRIGGER_RED_ON : 0);
-    return m_controller->GetPendingTasks().Add(std::move(task), static_cast<unsigned>(timeoutMs));
+    return QueueTask(callIndex, request, button, TRIGGER_GREEN_ON | (withRed ? TRIGGER_RED_ON : 0), timeoutMs) != -1;
 }
 
 void CSessionRequestSequences::OnRequestAcceptSession(const Msg::CAcceptSessionRequest& request)
@@ -267,26 +275,14 @@ void CSessionRequestSequences::OnRequestEndSession(const Msg::CEndSessionRequest
     if (state == eCALLSTATE_DIALING)
         m_making.ClearDialpadBuffer();
     // Red off and green off, in one group: the first that comes answers.
-    const unsigned timeout = static_cast<unsigned>(m_controller->GetConfig()->callEndWaitTimeoutMs);
-    CPendingTask redOff;
-    const int group = redOff.taskId;
-    redOff.m_nCallIndex = call;
-    redOff.m_pRequest.reset(static_cast<Msg::CBaseRequest*>(request.Clone()));
-    redOff.button = button;
-    redOff.m_nTriggerState = TRIGGER_RED_OFF;
-    redOff.relatedTaskId = group;
-    if (!tasks.Add(std::move(redOff), timeout)) {
+    const int timeout = m_controller->GetConfig()->callEndWaitTimeoutMs;
+    const int group = QueueTask(call, request, button, TRIGGER_RED_OFF, timeout, kNewGroup);
+    if (group == -1) {
         log->LogError(kSessionLog, L"OnRequestEndSession: failed to add pending task. internal error\n");
         m_controller->RespondToRequest(request, 0);
         return;
     }
-    CPendingTask greenOff;
-    greenOff.m_nCallIndex = call;
-    greenOff.m_pRequest.reset(static_cast<Msg::CBaseRequest*>(request.Clone()));
-    greenOff.button = button;
-    greenOff.m_nTriggerState = TRIGGER_GREEN_OFF;
-    greenOff.relatedTaskId = group;
-    if (!tasks.Add(std::move(greenOff), timeout)) {
+    if (QueueTask(call, request, button, TRIGGER_GREEN_OFF, timeout, group) == -1) {
         log->LogError(kSessionLog, L"OnRequestEndSession: failed to add pending task. internal error\n");
         tasks.RemoveRelatedTasks(group, -1);
         m_controller->RespondToRequest(request, 0);

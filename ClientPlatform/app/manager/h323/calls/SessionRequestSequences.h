@@ -44,6 +44,12 @@ public:
     void OnRequestEndSession(const Msg::CEndSessionRequest& request);
 
 protected:
+    static constexpr int kNewGroup = 0;
+    // Queues a task holding a copy of the request in the group `related`
+    // (-1 none, kNewGroup a new one of its own); its id, or -1 when it was
+    // not queued.
+    int QueueTask(int call, const Msg::CBaseRequest& request, int button, int triggers, int timeoutMs,
+                  int related = -1);
     // Accept and join: the active call held first, then the call's button
     // pressed and its lamps waited for.
     void TakeCall(const Msg::CBaseRequest& request, int call, bool join);

@@ -17,25 +17,7 @@ constexpr int kTransferWrongState = 61;
 constexpr int kTransferNoAppearance = 530;
 constexpr int kTransferTimedOut = 6;
 
-bool IsTransferableState(int state)
-{
-    return state == eCALLSTATE_CONNECTED || state == eCALLSTATE_HELD || state == eCALLSTATE_SOFT_HELD;
-}
-
 } // namespace
-
-int CConferenceTransferSequences::QueueTask(int call, const Msg::CBaseRequest& request, int button, int triggers,
-                                            int timeoutMs, int related)
-{
-    CPendingTask task;
-    const int id = task.taskId;
-    task.m_nCallIndex = call;
-    task.m_pRequest.reset(static_cast<Msg::CBaseRequest*>(request.Clone()));
-    task.button = button;
-    task.m_nTriggerState = triggers;
-    task.relatedTaskId = related == -1 ? id : related;
-    return m_controller->GetPendingTasks().Add(std::move(task), static_cast<unsigned>(timeoutMs)) ? id : -1;
-}
 
 void CConferenceTransferSequences::OnRequestTransferSession(const Msg::CTransferSessionRequest& request)
 {
@@ -72,7 +54,7 @@ void CConferenceTransferSequences::OnRequestTransferSession(const Msg::CTransfer
         log->LogDebug(kTransferLog, L"OnRequestTransferSession: To session id=%d\n",
                       copy.transferTargetConnectionId.Get());
         const int first = copy.connectionId;
-        if (!IsTransferableState(calls.GetCallState(first))) {
+        if (!IsEstablishedCallState(calls.GetCallState(first))) {
             log->LogError(kTransferLog, L"OnRequestTransferSession: Invalid call state %d for call %d\n",
                           calls.GetCallState(first), first);
             m_controller->RespondToRequest(request, kTransferWrongState);
@@ -85,7 +67,7 @@ void CConferenceTransferSequences::OnRequestTransferSession(const Msg::CTransfer
             copy.transferTargetConnectionId.Set(target);
             log->LogDebug(kTransferLog, L"OnRequestTransferSession: reset target connection id to conf %d\n", target);
         }
-        if (!IsTransferableState(calls.GetCallState(target))) {
+        if (!IsEstablishedCallState(calls.GetCallState(target))) {
             log->LogError(kTransferLog, L"OnRequestTransferSession: Invalid Call state %d for call-2 %d\n",
                           calls.GetCallState(target), target);
             m_controller->RespondToRequest(request, kTransferWrongState);
@@ -129,7 +111,7 @@ void CConferenceTransferSequences::OnRequestTransferSession(const Msg::CTransfer
         return;
     }
     const int group =
-        QueueTask(active, copy, calls.GetCallButton(active), TRIGGER_FLUTTER, config->holdCallWaitTimeoutMs);
+        QueueTask(active, copy, calls.GetCallButton(active), TRIGGER_FLUTTER, config->holdCallWaitTimeoutMs, kNewGroup);
     if (group == -1) {
         log->LogError(kTransferLog, L"Add pending task to wait for transfer Green Flutter failed\n");
         m_controller->RespondToRequest(request, 1);
@@ -172,7 +154,7 @@ int CConferenceTransferSequences::Transfer_DialConsultCall(const Msg::CTransferS
     calls.SetCallState(active, eCALLSTATE_DIALING);
     // A consult transfer waits for the core's completing request.
     if (!request.consult.Get() &&
-        QueueTask(active, request, -1, TRIGGER_TIMER, m_controller->GetConfig()->dialCompleteTimeoutMs) == -1)
+        QueueTask(active, request, calls.GetCallButton(active), TRIGGER_TIMER, m_controller->GetConfig()->dialCompleteTimeoutMs) == -1)
         calls.SetCallState(active, eCALLSTATE_CONNECTED);
     return 0;
 }
@@ -215,7 +197,7 @@ int CConferenceTransferSequences::Transfer_CompleteSetup(const Msg::CTransferSes
     }
     CH323CallMgr& calls = m_controller->GetCallMgr();
     const int timeout = m_controller->GetConfig()->completeTransferTimeoutMs;
-    const int group = QueueTask(firstCall, request, calls.GetCallButton(firstCall), TRIGGER_GREEN_OFF, timeout);
+    const int group = QueueTask(firstCall, request, calls.GetCallButton(firstCall), TRIGGER_GREEN_OFF, timeout, kNewGroup);
     if (group != -1 &&
         QueueTask(secondCall, request, calls.GetCallButton(secondCall), TRIGGER_GREEN_OFF, timeout, group) == -1)
         m_controller->GetPendingTasks().RemoveRelatedTasks(group, -1);
