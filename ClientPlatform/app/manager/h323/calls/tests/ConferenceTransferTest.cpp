@@ -9,7 +9,7 @@ using namespace H323Control;
 using callstest::kButtonA;
 using callstest::kButtonB;
 
-enum class eSeqKind { TransferNumber, TransferCalls, Create, Move, MoveNumber, Mute, Drop };
+enum class eSeqKind { TransferNumber, TransferCalls, Create, Move, MoveNumber, Hold, Resume, Mute, Drop };
 // The conference the test makes at the script's first pause: none, an
 // empty one, or one whose first party is the call on a.
 enum class eSeqConference { None, Empty, OnA };
@@ -55,6 +55,10 @@ const SSeqRow kSeqRows[] = {
      false},
     {"conference by number without a free call appearance", "conference-two-calls.script", eSeqKind::MoveNumber,
      eSeqConference::OnA, -1, -1, 530, false},
+    {"hold the station's conference", "conference-hold.script", eSeqKind::Hold, eSeqConference::OnA, -1, -1, 0,
+     false},
+    {"resume the conference with another call active", "conference-resume.script", eSeqKind::Resume,
+     eSeqConference::OnA, -1, -1, 0, false},
     {"mute the station's conference", "one-call.script", eSeqKind::Mute, eSeqConference::OnA, -1, -1, kNoAnswer,
      false},
     {"drop from the station's conference", "conference-drop.script", eSeqKind::Drop, eSeqConference::OnA, -1, -1, 0,
@@ -145,6 +149,18 @@ TEST_P(ConferenceTransferTest, TheSequenceIsPressedWaitedForAndAnswered)
         else
             move.conferenceTarget.Set(L"2001");
         Send(move, row.kind == eSeqKind::MoveNumber && row.answer == 0 ? 41 : 42);
+        break;
+    }
+    case eSeqKind::Hold: {
+        Msg::CConferenceHoldRequest hold;
+        hold.conferenceId = conference;
+        Send(hold, 42);
+        break;
+    }
+    case eSeqKind::Resume: {
+        Msg::CConferenceResumeRequest resume;
+        resume.conferenceId = conference;
+        Send(resume, 42);
         break;
     }
     case eSeqKind::Mute: {
