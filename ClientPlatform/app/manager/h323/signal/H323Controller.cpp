@@ -57,13 +57,6 @@ bool CH323Controller::Initialize()
             StartRegistration();
         },
         listener, 101, L"ReRegistration Timer", -1);
-    m_registrationWatch.InitCallback(
-        [this] {
-            com::qelto::sip::ZHSyncLockGuard lock(m_host.SignalLock());
-            WatchRegistration();
-        },
-        listener, kRegistrationWatchMs, L"Registration Watch", -1);
-    m_registrationWatch.SetPeriodic(true);
     m_initialized = true;
     return true;
 }
@@ -71,7 +64,6 @@ bool CH323Controller::Initialize()
 void CH323Controller::Terminate()
 {
     m_reRegistrationTimer.Stop();
-    m_registrationWatch.Stop();
     m_registrationStatus = 0;
     if (!m_initialized)
         return;
@@ -173,24 +165,17 @@ int CH323Controller::RASRegistration()
     Report(2, 0);
     H323::CRASControl::GetInstance()->startRegistration(m_extension, m_password,
                                                         m_currentServers->CopyCurrentAddress());
-    m_registrationWatch.Start();
     return 0;
 }
 
-void CH323Controller::WatchRegistration()
+void CH323Controller::RegistrationDone(bool withSetup)
 {
-    H323::CRASControl* ras = H323::CRASControl::Existing();
-    if (!ras) {
-        m_registrationWatch.Stop();
+    (void)withSetup; // the call-signalling channel is not the controller's yet
+    if (m_cancelled) {
+        Utils::Log()->LogInfo(kControlLog, L"RegistrationDone: registration cancelled. return. Do nothing.\n");
         return;
     }
-    const int state = ras->getState();
-    if (state == H323::eRASCS_REGISTERED) {
-        m_registrationWatch.Stop();
-        RegistrationConfirmed();
-    } else if (state == H323::eRASCS_IDLE || state == H323::eRASCS_NULL) {
-        m_registrationWatch.Stop(); // a failure arrives as the RAS client's event
-    }
+    RegistrationConfirmed();
 }
 
 void CH323Controller::RegistrationConfirmed()
@@ -217,7 +202,6 @@ int CH323Controller::CancelRegistration(bool sendUnregistration)
     Utils::Log()->LogInfo(kControlLog, L"CancelRegistration entered: %d\n", sendUnregistration);
     m_cancelled = true;
     m_reRegistrationTimer.Stop();
-    m_registrationWatch.Stop();
     H323::CRASControl* ras = H323::CRASControl::GetInstance();
     ras->deleteRASSession();
     if (!ras->cancelRegistration(sendUnregistration))
@@ -275,7 +259,6 @@ void CH323Controller::OnMessageReceived(Msg::CBaseMessage* message)
         return;
     com::qelto::sip::ZHSyncLockGuard lock(m_host.SignalLock());
     const auto& event = static_cast<const Msg::CH323RASEvent&>(*message);
-    m_registrationWatch.Stop();
     switch (event.rasKind) {
     case Msg::CH323RASEvent::DISCOVERY_FAILED:
         RASDiscoveryFailed(event.code);

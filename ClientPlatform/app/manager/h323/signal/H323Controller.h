@@ -32,10 +32,6 @@ namespace H323Control {
 
 class CH323Controller : public H323::IRASObserver, public IRegistrationControl, public IMessageListenerObserver {
 public:
-    // How often a sent registration is looked at until the RAS client is
-    // registered or has given up.
-    static constexpr unsigned kRegistrationWatchMs = 100;
-
     CH323Controller(H323::IRASHost& host, const H323::IGKAgentHost& servers, H323::CH323Config& config);
     ~CH323Controller() override;
     CH323Controller(const CH323Controller&) = delete;
@@ -75,6 +71,8 @@ public:
     void UnregistrationReceived(int code, bool reRegister) override;
     void ReceivedGatekeeperList(const asn1per::Value&) override {}
     void SetTTSInUse(bool) override {}
+    // The station data download finished: the station is registered.
+    void RegistrationDone(bool withSetup) override;
 
     // IMessageListenerObserver: the RAS client's events.
     void OnMessageReceived(Msg::CBaseMessage* message) override;
@@ -83,7 +81,6 @@ private:
     int RASRegistration();
     void RegistrationConfirmed();
     void UnregistrationFinished(int code);
-    void WatchRegistration();
     void Report(int code, int parameter);
     void StartReRegistrationTimer(int milliseconds);
     // The gatekeeper list moves (ControllerFailover.cpp): a move that fails
@@ -102,7 +99,6 @@ private:
     IH323ControllerObserver* m_observer = nullptr;
     CMessageListener m_listener;
     Msg::CTimerMessage m_reRegistrationTimer;
-    Msg::CTimerMessage m_registrationWatch;
     std::unique_ptr<H323::CGKAgent> m_userServers;
     std::unique_ptr<H323::CGKAgent> m_currentServers;
     Utils::CStringW m_extension;
