@@ -239,6 +239,8 @@ private:
     const asn1per::Value* m_storedURQ = nullptr;
 
     std::shared_ptr<Utils::CUDPSocket> m_socket;
+    // The socket handed to "tCloseRASControlSocket"; set before it starts.
+    std::shared_ptr<Utils::CUDPSocket> m_closingSocket;
     std::unique_ptr<Utils::CSocketReceiver> m_receiver;
     Utils::CThread m_closeThread;
     Utils::CEvent m_closeDone;

@@ -156,6 +156,10 @@ void CRASControl::closeRASSocket()
         return;
     if (m_closeThread.IsRunning())
         m_closeThread.End(5000);
+    // The closing thread gets the socket; m_socket stays this thread's, so a
+    // socket opened at once is never reset by the close still running.
+    m_closingSocket = std::move(m_socket);
+    m_closeDone.Reset();
     if (m_closeThread.Start(L"tCloseRASControlSocket", &CRASControl::CloseRASControlSocket, this, kCloserPriority, 0) !=
         0)
         TransportLog()->LogError(kTransportCategory, "ERROR: closeRASSocket: could not start CloseSocket thread!\n");
@@ -169,9 +173,8 @@ int CRASControl::CloseRASControlSocket(void* argument)
         TransportLog()->LogError(kTransportCategory, "CloseRASControlSocket NULL controller pointer\n");
         return 0;
     }
-    if (std::shared_ptr<Utils::CUDPSocket> socket = self->m_socket) {
+    if (std::shared_ptr<Utils::CUDPSocket> socket = std::move(self->m_closingSocket)) {
         socket->Close();
-        self->m_socket.reset();
         self->m_receiver->End(5000);
     }
     self->m_closeDone.Set();

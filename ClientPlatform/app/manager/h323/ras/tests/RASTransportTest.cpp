@@ -25,6 +25,24 @@ TEST(RASTransport, TheSocketTakesTheFirstFreePortOfTheRangeAndKeepsIt)
     EXPECT_EQ(station.ras->LocalRASPort(), 20011);
 }
 
+// A relogin at once after a logoff: the socket closing on its own thread
+// leaves the socket opened next alone, and the registration runs over it.
+TEST(RASTransport, ASocketOpenedWhileTheLastOneClosesCarriesTheNextRegistration)
+{
+    CRASStation station;
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        ASSERT_TRUE(station.ras->initializeRASSocket());
+        for (int round = 0; round < 200; ++round) {
+            station.ras->closeRASSocket();
+            ASSERT_TRUE(station.ras->initializeRASSocket());
+        }
+    }
+    ASSERT_TRUE(station.Register("password-registration"));
+    ASSERT_TRUE(station.WaitState(eRASCS_REGISTERED)) << station.ras->getStateName();
+    EXPECT_FALSE(station.log.Contains("ERROR: sendRASMsg: socket is null"));
+}
+
 // A GCF from a port no server list holds is dropped before decoding; a
 // stale one is out of sequence; a request in progress lets the GCF of the
 // same number through; that GCF again is not above the last number.
