@@ -497,11 +497,13 @@ bool CRASControl::cancelRegistration(bool sendURQ)
 void CRASControl::registrationFailed(int code, bool sendURQ)
 {
     RasLog()->LogError(kRasCategory, "registration failed: reasonCode: %d, bSendURQ: %d\n", code, int(sendURQ));
+    // The outstanding request is cancelled before the URQ goes out, so that
+    // cancelling takes the failed request's transaction, not the URQ's.
+    cancelActiveOperations();
     if (!m_linkRecovery && sendURQ)
         this->sendURQ(true);
     else
         setState(eRASCS_IDLE);
-    cancelActiveOperations();
     m_host->CloseSignalingChannel(0, code);
     Msg::PostRASEvent(Msg::CH323RASEvent::REGISTRATION_FAILED, code);
 }

@@ -105,6 +105,8 @@ TEST(RASStationData, AnUnansweredRequestGoesThreeTimesThenFails42WithURQ)
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(8500)) << "sends at 0, 3 and 6 s, the failure at 9 s";
     EXPECT_TRUE(station.bus.Of<Msg::CFACDownloadedEvent>().empty());
+    // The URQ's own transaction takes the gatekeeper's UCF.
+    EXPECT_EQ(station.WaitEvent(CH323RASEvent::UNREGISTRATION_FINISHED), 0);
     station.ExpectScriptPassed();
 }
 
