@@ -5,7 +5,7 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/h323/FeatureNegotiator.h"
-#include "manager/h323/callsignal/GenericDataValue.h"
+#include "manager/h323/GenericDataValue.h"
 #include "manager/h323/callsignal/H225Q931Messages.h"
 #include "manager/h323/callsignal/SignallingCoding.h"
 #include "manager/h323/callsignal/SignallingLog.h"

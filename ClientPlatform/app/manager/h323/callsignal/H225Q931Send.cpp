@@ -6,7 +6,7 @@
 #include "core/base/Logger.h"
 #include "manager/h323/FeatureDescriptors.h"
 #include "manager/h323/FeatureNegotiator.h"
-#include "manager/h323/callsignal/GenericDataValue.h"
+#include "manager/h323/GenericDataValue.h"
 #include "manager/h323/callsignal/H225Q931Messages.h"
 #include "manager/h323/callsignal/Q931Msg.h"
 #include "manager/h323/callsignal/SignallingCoding.h"

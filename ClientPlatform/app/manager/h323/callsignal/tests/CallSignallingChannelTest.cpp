@@ -10,7 +10,7 @@
 #include "manager/h323/FeatureDescriptors.h"
 #include "manager/h323/FeatureNegotiator.h"
 #include "manager/h323/H323Timer.h"
-#include "manager/h323/callsignal/GenericDataValue.h"
+#include "manager/h323/GenericDataValue.h"
 #include "manager/h323/callsignal/SignallingSecurity.h"
 #include "manager/h323/security/CryptoSession.h"
 #include "manager/h323/security/DHKeys.h"

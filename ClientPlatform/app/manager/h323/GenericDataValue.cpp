@@ -1,4 +1,4 @@
-#include "manager/h323/callsignal/GenericDataValue.h"
+#include "manager/h323/GenericDataValue.h"
 
 namespace H323 {
 
