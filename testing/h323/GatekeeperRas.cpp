@@ -60,6 +60,7 @@ CGatekeeperRas::CGatekeeperRas(std::string password, uint16_t port, const char* 
 {
     m_socket = BindLoopback(m_port, address);
     m_otherSocket = BindLoopback(m_otherPort, address);
+    m_addressSockets.push_back(m_socket);
     m_state->port = m_port;
     H323::CNsdMessage::initialize();
 }
@@ -73,6 +74,23 @@ CGatekeeperRas::~CGatekeeperRas()
         close(m_socket);
     if (m_otherSocket >= 0)
         close(m_otherSocket);
+    for (size_t i = 1; i < m_addressSockets.size(); ++i)
+        close(m_addressSockets[i]);
+}
+
+bool CGatekeeperRas::AddAddress(uint32_t loopbackAddress)
+{
+    in_addr binary{};
+    binary.s_addr = htonl(loopbackAddress);
+    char text[INET_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET, &binary, text, sizeof text))
+        return false;
+    uint16_t port = m_port;
+    const int fd = BindLoopback(port, text);
+    if (fd < 0)
+        return false;
+    m_addressSockets.push_back(fd);
+    return true;
 }
 
 void CGatekeeperRas::Run(std::vector<SGatekeeperStep> steps, int stepWaitMs)
@@ -113,12 +131,17 @@ void CGatekeeperRas::Loop(std::vector<SGatekeeperStep> steps, int stepWaitMs)
         m_failures.push_back("line " + std::to_string(step.line) + " (" + step.action + " " + step.message +
                              "): " + what);
     };
+    auto addressSocket = [this](const SGatekeeperStep& step, const char* field) {
+        const int n = step.Number(field, 1);
+        return n >= 1 && size_t(n) <= m_addressSockets.size() ? m_addressSockets[size_t(n) - 1] : -1;
+    };
     for (const SGatekeeperStep& step : steps) {
         if (step.action == "expect" || step.action == "ignore") {
+            const int socket = addressSocket(step, "at");
             std::vector<uint8_t> bytes;
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(stepWaitMs);
             while (bytes.empty() && !m_stop && std::chrono::steady_clock::now() < deadline) {
-                pollfd ready{m_socket, POLLIN, 0};
+                pollfd ready{socket, POLLIN, 0};
                 if (poll(&ready, 1, 100) != 1)
                     continue;
                 uint8_t buffer[65536];
@@ -132,7 +155,7 @@ void CGatekeeperRas::Loop(std::vector<SGatekeeperStep> steps, int stepWaitMs)
                 header.msg_iovlen = 1;
                 header.msg_control = control;
                 header.msg_controllen = sizeof control;
-                const ssize_t got = recvmsg(m_socket, &header, 0);
+                const ssize_t got = recvmsg(socket, &header, 0);
                 if (got > 0) {
                     bytes.assign(buffer, buffer + got);
                     state.stationPort = ntohs(from.sin_port);
@@ -176,7 +199,7 @@ void CGatekeeperRas::Loop(std::vector<SGatekeeperStep> steps, int stepWaitMs)
             std::lock_guard<std::mutex> lock(m_lock);
             m_datagrams.push_back(bytes);
         }
-        const int fd = step.Field("via") == "other" ? m_otherSocket : m_socket;
+        const int fd = step.Field("via") == "other" ? m_otherSocket : addressSocket(step, "via");
         if (!SendDatagram(fd, state.stationPort, bytes)) {
             fail(step, "could not send");
             break;

@@ -35,6 +35,12 @@ public:
     uint16_t Port() const { return m_port; }
     uint16_t OtherPort() const { return m_otherPort; }
 
+    // Answers also on another loopback address (in host order, e.g.
+    // 127.0.0.2) at the same port: the steps' "at" (expect) and "via"
+    // (reply, send) fields name the addresses by number, 1 the first.
+    // Before Run.
+    bool AddAddress(uint32_t loopbackAddress);
+
     // Runs the steps; each "expect" waits at most `stepWaitMs`. A script
     // run before must have finished (WaitDone); a key exchange's session
     // lasts until the next GRQ.
@@ -57,6 +63,7 @@ private:
 
     int m_socket = -1;
     int m_otherSocket = -1;
+    std::vector<int> m_addressSockets; // the first is m_socket
     uint16_t m_port = 0;
     uint16_t m_otherPort = 0;
     std::atomic<uint16_t> m_stationPort{0};

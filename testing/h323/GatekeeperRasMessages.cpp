@@ -2,6 +2,7 @@
 
 #include "asn1per/VendorIdentifiers.h"
 #include "asn1per/testing/SamplePdus.h"
+#include "manager/h323/FeatureDescriptors.h"
 #include "manager/h323/H235Values.h"
 #include "manager/h323/nsd/NsdMessage.h"
 
@@ -413,6 +414,32 @@ void BuildSwitchInfoResponse(const SGatekeeperStep& step, Value& nsm, std::strin
 
 // Selects a CHOICE alternative by its 1-based number (every one used here
 // is NULL).
+// The TTS generic data naming the server's module (`module`).
+void AppendGkModule(const SGatekeeperStep& step, Value& body)
+{
+    if (step.Field("module").empty())
+        return;
+    Value& data = body.Set("genericData").Append();
+    data.Set("id").Select("oid").arcs = H323::TTSIdentifier();
+    Value& parameter = data.Set("parameters").Append();
+    parameter.Set("id").Select("standard").number = 3;
+    parameter.Set("content").Select("number32").number = step.Number("module", 0);
+}
+
+void BuildAcf(const SGatekeeperStep& step, Value& acf)
+{
+    acf.Set("bandWidth").number = 100000;
+    acf.Set("callModel").Select("gatekeeperRouted");
+    SetLoopback(acf.Set("destCallSignalAddress"), uint16_t(step.Number("csPort", 1720)));
+    acf.Set("willRespondToIRR").number = 0;
+    Value& uuies = acf.Set("uuiesRequested");
+    for (const char* name : {"setup", "callProceeding", "connect", "alerting", "information", "releaseComplete",
+                             "facility", "progress", "empty", "status", "statusInquiry", "setupAcknowledge",
+                             "notify"})
+        uuies.Set(name).number = 0;
+    AppendGkModule(step, acf);
+}
+
 void SelectNumber(Value& choice, int number)
 {
     const asn1per::Schema& schema = *choice.schema();
@@ -485,7 +512,12 @@ std::vector<uint8_t> BuildGatekeeperMessage(CGatekeeperRas::SState& state, const
         SelectNumber(body.Set("rejectReason"), step.Number("reason", 3));
     else if (step.message == "nonStandardMessage")
         BuildSwitchInfoResponse(step, body, error);
-    else if (step.message == "requestInProgress")
+    else if (step.message == "admissionConfirm")
+        BuildAcf(step, body);
+    else if (step.message == "admissionReject") {
+        SelectNumber(body.Set("rejectReason"), step.Number("reason", 4));
+        AppendGkModule(step, body);
+    } else if (step.message == "requestInProgress")
         body.Set("delay").number = step.Number("delay", 1000);
     if (!error.empty())
         return {};

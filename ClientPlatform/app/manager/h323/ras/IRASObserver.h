@@ -30,6 +30,22 @@ public:
     // The download finished with server-opened signalling: the server is to
     // connect next.
     virtual void RegistrationDoneWaitForConnection() {}
+    // Admission (server-opened signalling): an ACF of the registered server
+    // (the server is to connect next), or an ARJ, an ARQ time-out (39) or
+    // its retries exhausted (40). `noMatch`: the ARJ named another server's
+    // module. On a time-out, true stops the resending.
+    virtual void AdmissionDone(bool withSetup) { (void)withSetup; }
+    virtual bool AdmissionFailed(bool noMatch, int code)
+    {
+        (void)noMatch;
+        (void)code;
+        return false;
+    }
+    // An ACF came from a server of another module (it was unregistered
+    // there): restart the primary server search and send the next ARQ with
+    // the admission window moved on.
+    virtual void RestartPrimaryServerSearch() {}
+    virtual void NextAdmission() {}
 };
 
 } // namespace H323

@@ -268,6 +268,12 @@ bool CRASControl::processIncomingMsg(const uint8_t* data, int length, const CGKA
         case 9:
             processURJ(message);
             break;
+        case 11:
+            processACF(message, source);
+            break;
+        case 12:
+            processARJ(message, source);
+            break;
         case 24:
             processNSM(message);
             break;
@@ -345,6 +351,11 @@ void CRASControl::timerExpired(SH323TimerSlot* slot)
                                result.sequenceNumber);
             return;
         }
+        if (kind == 10) {
+            if (!m_observer->AdmissionFailed(false, 39))
+                ResendARQ(*result.message);
+            return;
+        }
         RasLog()->LogInfo(kRasCategory, "RAS : timerExpired: Resending message (seqNum= %d).\n", result.sequenceNumber);
         sendRASMsg(*result.message);
         return;
@@ -388,6 +399,11 @@ void CRASControl::timerExpired(SH323TimerSlot* slot)
             RasLog()->LogError(kRasCategory, "ERROR: RAS : UCF retries exhausted\n");
         }
         break;
+    case 10: // ARQ
+        if (state == eRASCS_ARQ_SENT)
+            setState(eRASCS_TCP_WAIT);
+        m_observer->AdmissionFailed(false, 40);
+        break;
     default:
         if (result.message == nullptr)
             RasLog()->LogError(kRasCategory,
@@ -428,6 +444,8 @@ void CRASControl::releaseRequest(const asn1per::Value* message)
 {
     if (message == m_storedURQ)
         m_storedURQ = nullptr;
+    if (message == m_storedARQ)
+        m_storedARQ = nullptr;
     if (m_requests.erase(message) == 0)
         RasLog()->LogError(kRasCategory, "RAS : processIncomingMsg Error: unknown message to delete.\n");
 }
@@ -478,6 +496,7 @@ bool CRASControl::cancelActiveOperations()
     stopGCFAuthenticationTimer();
     stopNsdRetryTimer();
     stopKeepAliveTimer();
+    m_arqCondition = false;
     return true;
 }
 

@@ -98,6 +98,15 @@ public:
     // False once three attempts were made; otherwise arms the next one.
     bool restartKeepAliveTimer();
     void stopKeepAliveTimer();
+    // Admission: the ARQ to each of the three addresses that is not 0 (one
+    // transaction, the first answer completes it); only while the ARQ
+    // condition holds.
+    bool sendARQ(uint32_t address1, uint32_t address2, uint32_t address3);
+    bool ResendARQ(asn1per::Value& arq);
+    void setARQCondition(bool condition) { m_arqCondition = condition; }
+    bool ARQCondition() const { return m_arqCondition; }
+    // The module ID of the TTS element of a genericData list; false without one.
+    static bool ParseTTSGenericData(const asn1per::Value& genericData, uint32_t& moduleId);
     uint32_t KeepAliveTTL() const { return m_keepAliveTTL; }
     int KeepAliveAttempts() const { return m_keepAliveAttempts; }
     // The download step in progress (0 to 4) and the FACs received so far.
@@ -158,6 +167,9 @@ private:
     bool processUCF(const ras::RASIncomingMsg& message);
     void processURJ(const ras::RASIncomingMsg& message);
     void processRIP(const ras::RASIncomingMsg& message);
+    void processACF(const ras::RASIncomingMsg& message, const CGKAddress& source);
+    void handleACF(const asn1per::Value& acf, const CGKAddress& source);
+    void processARJ(const ras::RASIncomingMsg& message, const CGKAddress& source);
     void processKeepAliveRCF(const asn1per::Value& rcf);
     void expiredKeepAliveTimer();
     // The login data of the initial RCF: -1 unusable, 0 an outcome was
@@ -225,6 +237,12 @@ private:
     uint32_t m_keepAliveTTL = 0; // seconds; 0: no keep-alive
     int m_keepAliveAttempts = 0; // 0 to 2 within one time to live
     SH323TimerSlot* m_keepAliveTimer = nullptr;
+
+    bool m_arqCondition = false;
+    bool m_kaRrqSent = false; // a keep-alive RRQ or an ARQ is outstanding
+    uint32_t m_admissionAddresses[3] = {};
+    const asn1per::Value* m_storedARQ = nullptr;
+    uint16_t m_storedARQSequenceNumber = 0;
 
     int m_switchInfoStep = 0;
     uint32_t m_facsReceived = 0;

@@ -374,6 +374,41 @@ int NSMMsg::Build(uint16_t& counter, int infoType, uint32_t facsReceived, ICrypt
     return 0;
 }
 
+int ARQMsg::Build(uint16_t& counter, ICryptoSession* session, const asn1per::Value* gatekeeperIdentifier,
+                  uint32_t virtualAddress)
+{
+    RasMsgLog()->LogDebug(Utils::LOG_CAT_SIGNAL, "ARQ: Creating ARQ");
+    if (CreateRASRequest(QX_RAS_SEND_ARQ, counter) != 0) {
+        RasMsgLog()->LogError(Utils::LOG_CAT_SIGNAL, "Creating ARQ: error in BuildMsg. Result %x", 31);
+        return 31;
+    }
+    const SRASPreparedValues& prepared = PreparedValues();
+    asn1per::Value& arq = Body();
+    arq.Set("callType").Select("pointToPoint");
+    arq.Set("callModel").Select("direct");
+    SetText16(arq.Set("endpointIdentifier"), prepared.endpointIdentifier);
+    arq.Set("destinationInfo");
+    arq.Set("srcInfo");
+    arq.Set("bandWidth").number = 100000;
+    arq.Set("callReferenceValue").number = 0x1234;
+    std::vector<uint8_t> conference(16, 0);
+    conference[6] = 0x10;
+    std::memcpy(&conference[12], &virtualAddress, 4);
+    arq.Set("conferenceID").octets = conference;
+    arq.Set("activeMC").number = 0;
+    arq.Set("answerCall").number = 0;
+    arq.Set("canMapAlias").number = 1;
+    arq.Set("callIdentifier").Set("guid").octets = conference;
+    arq.Set("willSupplyUUIEs").number = 0;
+    arq.Set("canMapSrcAlias").number = 0;
+    if (gatekeeperIdentifier != nullptr)
+        arq.Set("gatekeeperIdentifier").text = gatekeeperIdentifier->text;
+    if (session != nullptr && session->GetKind() == 1)
+        BuildSessionToken(*session, arq.Set("tokens"));
+    RasMsgLog()->LogDebug(Utils::LOG_CAT_SIGNAL, "<-- ARQ: msg Built");
+    return 0;
+}
+
 int UCFMsg::Build(uint16_t urqSequenceNumber, ICryptoSession* session)
 {
     m_result = QxH225RASResult{};

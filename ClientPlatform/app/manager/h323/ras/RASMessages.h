@@ -90,6 +90,16 @@ public:
     int Build(uint16_t& counter, int infoType, uint32_t facsReceived, ICryptoSession* session);
 };
 
+// The admission request of server-opened signalling: the conference and
+// call identifiers carry the station's virtual address towards the current
+// gatekeeper (`virtualAddress`, network order).
+class ARQMsg : public RASMsg {
+public:
+    using RASMsg::RASMsg;
+    int Build(uint16_t& counter, ICryptoSession* session, const asn1per::Value* gatekeeperIdentifier,
+              uint32_t virtualAddress);
+};
+
 class UCFMsg : public RASMsg {
 public:
     using RASMsg::RASMsg;

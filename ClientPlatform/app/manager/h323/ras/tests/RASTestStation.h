@@ -61,11 +61,16 @@ public:
 
     // Lists the gatekeeper at 127.0.0.1:port as the current address.
     void ListGatekeeper(uint16_t port) { agent.AddAddress(Gatekeeper(port), H323::CGKID::Primary(), true); }
-    static H323::CGKAddress Gatekeeper(uint16_t port)
+    // Lists 127.0.0.<n>:port as a further address of the primary server.
+    void ListGatekeeperAt(uint8_t n, uint16_t port)
+    {
+        agent.AddAddress(Gatekeeper(port, n), H323::CGKID::Primary(), false);
+    }
+    static H323::CGKAddress Gatekeeper(uint16_t port, uint8_t n = 1)
     {
         H323::CGKAddress address;
-        address.addressText = L"127.0.0.1";
-        address.ipAddress = htonl(INADDR_LOOPBACK);
+        address.addressText.Format(L"127.0.0.%d", int(n));
+        address.ipAddress = htonl(INADDR_LOOPBACK - 1 + n);
         address.port = port;
         return address;
     }
@@ -107,6 +112,13 @@ public:
     void SetTTSInUse(bool inUse) override { Record(inUse ? "TTS" : "no TTS"); }
     void RegistrationDone(bool withSetup) override { Record(withSetup ? "done with setup" : "done"); }
     void RegistrationDoneWaitForConnection() override { Record("done, waiting for the server"); }
+    void AdmissionDone(bool withSetup) override { Record(withSetup ? "admitted with setup" : "admitted"); }
+    bool AdmissionFailed(bool noMatch, int code) override
+    {
+        Record("admission failed " + std::to_string(code) + (noMatch ? " other module" : ""));
+        return false;
+    }
+    void NextAdmission() override { Record("next admission"); }
 
     std::vector<std::string> Events() const
     {
