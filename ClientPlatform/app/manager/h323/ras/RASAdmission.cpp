@@ -14,7 +14,7 @@
 #include "manager/h323/ras/RASCoding.h"
 #include "manager/h323/ras/RASMessages.h"
 
-#include <arpa/inet.h>
+#include <functional>
 
 namespace H323 {
 
@@ -118,21 +118,10 @@ bool CRASControl::sendARQ(uint32_t address1, uint32_t address2, uint32_t address
     m_storedARQ = &arq->Message();
     ras::ARQMsg& message = *arq;
     keepRequest(std::move(arq));
-    const CGKAddress saved = m_currentGatekeeper;
-    for (uint32_t address : m_admissionAddresses) {
-        if (address == 0)
-            continue;
-        m_currentGatekeeper.addressText = AdmissionAddressText(address);
-        m_currentGatekeeper.ipAddress = address;
-        const int sent = sendWithRebuilds(message);
-        m_currentGatekeeper = saved;
-        if (sent == 0 || sent == 2) {
-            setState(eRASCS_ARQ_SENT);
-        } else if (sent != -1) {
-            cancelRASRequest();
-            m_storedARQ = nullptr;
-            return false;
-        }
+    if (!sendToAdmissionAddresses([&] { return sendWithRebuilds(message); })) {
+        cancelRASRequest();
+        m_storedARQ = nullptr;
+        return false;
     }
     AdmissionLog()->LogInfo(kAdmissionEvents, L"H.323 ARQ message sent to %s\n",
                             m_currentGatekeeper.addressText.GetString());
@@ -146,17 +135,22 @@ bool CRASControl::ResendARQ(asn1per::Value& arq)
                                 "Returning from ResendARQ: CH323Controller::m_bARQcondition == false\n");
         return false;
     }
+    return sendToAdmissionAddresses([&] { return sendRASMsg(arq); });
+}
+
+bool CRASControl::sendToAdmissionAddresses(const std::function<int()>& send)
+{
     const CGKAddress saved = m_currentGatekeeper;
     for (uint32_t address : m_admissionAddresses) {
         if (address == 0)
             continue;
         m_currentGatekeeper.addressText = AdmissionAddressText(address);
         m_currentGatekeeper.ipAddress = address;
-        const int sent = sendRASMsg(arq);
+        const int sent = send();
         m_currentGatekeeper = saved;
-        if (sent == 0)
+        if (sent == 0 || sent == 2)
             setState(eRASCS_ARQ_SENT);
-        else if (sent != 2)
+        else if (sent != -1)
             return false;
     }
     return true;

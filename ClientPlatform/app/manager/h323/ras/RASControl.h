@@ -26,6 +26,7 @@
 #include "signal/dorvanix/QxH225RAS.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -170,6 +171,10 @@ private:
     void processACF(const ras::RASIncomingMsg& message, const CGKAddress& source);
     void handleACF(const asn1per::Value& acf, const CGKAddress& source);
     void processARJ(const ras::RASIncomingMsg& message, const CGKAddress& source);
+    // `send` once with each admission address that is not 0 as the current
+    // gatekeeper (restored after); false at the first result other than
+    // sent (0, 2) or -1 (the next address is tried).
+    bool sendToAdmissionAddresses(const std::function<int()>& send);
     void processKeepAliveRCF(const asn1per::Value& rcf);
     void expiredKeepAliveTimer();
     // The login data of the initial RCF: -1 unusable, 0 an outcome was
