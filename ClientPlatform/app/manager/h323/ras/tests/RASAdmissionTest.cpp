@@ -2,6 +2,7 @@
 // ACF from each, an ACF of another module (a URQ to it) and the ARJ's
 // reasons with the module check.
 #include "manager/h323/ras/tests/RASClientFixture.h"
+#include "testing/PduDissector.h"
 #include "testing/TestText.h"
 
 #include <arpa/inet.h>
@@ -57,6 +58,23 @@ TEST(RASAdmission, AnACFOfAnotherModuleUnregistersThereAndAdmitsNot)
     EXPECT_TRUE(station.ras->ARQCondition());
     EXPECT_EQ(station.ras->getState(), H323::eRASCS_TCP_WAIT) << "still registered with its own server";
     EXPECT_EQ(CountOf(station.log.Text(), "ACF not matching module ID, Unregistering"), 1u);
+
+    // Every datagram is a sound RasMessage to tshark; the ARQ says what the
+    // admission asks for.
+    std::string why;
+    if (!TestPeers::CPduDissector::Available(why)) {
+        GTEST_LOG_(INFO) << why;
+        return;
+    }
+    TestPeers::CPduDissector dissector("h225.ras", station.gatekeeper.Datagrams());
+    EXPECT_EQ(dissector.Problems(), "");
+    size_t arqs = 0;
+    for (const std::string& line : dissector.Fields({"h225.RasMessage", "h225.bandWidth", "h225.callReferenceValue"}))
+        if (line.rfind("9\t", 0) == 0) {
+            ++arqs;
+            EXPECT_EQ(line, "9\t100000\t4660") << "admissionRequest";
+        }
+    EXPECT_EQ(arqs, 3u);
 }
 
 TEST(RASAdmission, AnARJReportsItsCodeAndAnotherModule)
