@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -123,7 +124,9 @@ public:
     int bandLow = 20000;
     int bandHigh = 29999;
     int fastStartCount = 2;
-    int fastStartResult = 0;
+    // Set by the test between the received messages it sends; read on the
+    // channel's receiving thread.
+    std::atomic<int> fastStartResult{0};
     H323::FeatureNegotiatorController* negotiator = nullptr;
     EventLog events;
 
