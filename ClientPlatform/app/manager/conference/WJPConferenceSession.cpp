@@ -13,16 +13,17 @@ constexpr int32_t kHostedConferenceMode = 2;
 
 } // namespace
 
-CWJPConferenceSession::CWJPConferenceSession(const CConference& record)
-    : CWJPConferenceSession(nullptr, nullptr, nullptr, record, nullptr)
+CWJPConferenceSession::CWJPConferenceSession(const CConference& record, int32_t conferenceId)
+    : CWJPConferenceSession(nullptr, nullptr, nullptr, record, nullptr, conferenceId)
 {
 }
 
 CWJPConferenceSession::CWJPConferenceSession(IConferenceSessionObserver* conferenceObserver,
                                              ISessionObserver* sessionObserver, ISessionHelper* sessionHelper,
-                                             const CConference& record, CCallSession* conferenceCall)
-    : CConferenceSessionBase(conferenceObserver, sessionObserver, sessionHelper), m_conferenceCall(conferenceCall),
-      m_record(record)
+                                             const CConference& record, CCallSession* conferenceCall,
+                                             int32_t conferenceId)
+    : CConferenceSessionBase(conferenceObserver, sessionObserver, sessionHelper, conferenceId),
+      m_conferenceCall(conferenceCall), m_record(record)
 {
     m_conferenceMode = kHostedConferenceMode;
     m_state = 0;

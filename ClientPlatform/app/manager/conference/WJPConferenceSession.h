@@ -10,13 +10,15 @@ namespace Control {
 
 class CWJPConferenceSession : public CConferenceSessionBase {
 public:
-    // From the record alone (the station control's form): no collaborators,
-    // so Start answers 10.
-    explicit CWJPConferenceSession(const CConference& record);
+    // From the record alone (the station control's form, under the
+    // station's conference id; -1: the next of the counter): no
+    // collaborators, so Start answers 10.
+    explicit CWJPConferenceSession(const CConference& record, int32_t conferenceId = -1);
     // The session manager's form, with the call that carries the station's
     // conference.
     CWJPConferenceSession(IConferenceSessionObserver* conferenceObserver, ISessionObserver* sessionObserver,
-                          ISessionHelper* sessionHelper, const CConference& record, CCallSession* conferenceCall);
+                          ISessionHelper* sessionHelper, const CConference& record, CCallSession* conferenceCall,
+                          int32_t conferenceId = -1);
     ~CWJPConferenceSession() override;
 
     int32_t End(int32_t dropAllParticipants) override;

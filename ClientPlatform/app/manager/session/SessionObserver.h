@@ -5,6 +5,7 @@
 // runs on the master signaling manager's thread "tMSM".
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
+#include "manager/h323/calls/ConferenceSessionLink.h"
 
 #include <cstdint>
 #include <vector>
@@ -113,22 +114,8 @@ public:
     virtual void OnConferenceParticipantUpdated(const CConferenceParticipant& participant, int32_t conferenceId) = 0;
 };
 
-// How the desk phone's own conference is reported (the station controller);
-// the conference URI of the record names the conference.
-class IWJPConferenceSessionObserver {
-public:
-    virtual ~IWJPConferenceSessionObserver() = default;
-
-    virtual void ConferenceStarted(const CConference& record) = 0;
-    virtual void ConferenceUpdated(const CConference& record) = 0;
-    virtual void ConferenceEnded(const CConference& record) = 0;
-    virtual void ConferenceFailed(const CConference& record) = 0;
-    virtual void ConferenceResourceChanged(const Utils::CStringW& serverName, const Utils::CStringW& displayName,
-                                           const Utils::CStringW& primaryBridgeNumber,
-                                           const Utils::CStringW& secondaryBridgeNumber,
-                                           const Utils::CStringW& moderatorCode, const Utils::CStringW& participantCode,
-                                           const Utils::CStringW& pinCode) = 0;
-};
+// IWJPConferenceSessionObserver, how the station control reports the desk
+// phone's own conference, is the station control's (ConferenceSessionLink.h).
 
 // How the telecommuter session reports: its end, and the requests it kept
 // until its line to the remote phone was ready.

@@ -5,6 +5,7 @@
 #include "core/base/HostAddress.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/conference/LocalConferenceSession.h"
+#include "manager/conference/StationConferenceSessions.h"
 #include "manager/conference/UserIdentities.h"
 #include "manager/conference/WJPConferenceSession.h"
 #include "manager/config/ConfigurationManager.h"
@@ -117,6 +118,22 @@ TEST(ConferenceFactoryTest, TheStationMirrorPostsEachNewRecordOfTheStation)
     EXPECT_EQ(Utils::CStringW(L"Weekly"), posted[0]->conference.Get().conferenceName.Get());
     EXPECT_EQ(Utils::CStringW(L"bridge-8"), mirror.GetRecord().BridgeConferenceId.Get());
     EXPECT_FALSE(mirror.GetRecord().conferenceLocked.IsSet());
+}
+
+TEST(ConferenceFactoryTest, TheStationControlsMirrorPostsItsRecordsUnderTheStationsConferenceId)
+{
+    CConference record;
+    record.conferenceName.Set(L"Weekly");
+    Control::CWJPConferenceSessionFactory factory;
+    std::unique_ptr<Control::IWJPConferenceSession> mirror = factory.CreateWJPConferenceSession(record, 42);
+    ASSERT_NE(nullptr, mirror);
+    EXPECT_EQ(0, mirror->Hold());
+    EXPECT_EQ(0, mirror->Mute(true));
+    TestBus::BusCapture bus;
+    EXPECT_EQ(0, mirror->Update(record));
+    const auto posted = bus.Of<Msg::CConferenceUpdatedEvent>();
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(42, posted[0]->conferenceId);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "manager/h323/calls/CallControllerPorts.h"
 #include "manager/h323/calls/CallEvents.h"
 #include "manager/h323/calls/CallSequences.h"
+#include "manager/h323/calls/ConferenceSessionLink.h"
 #include "manager/h323/calls/H323CallMgr.h"
 #include "manager/h323/calls/PendingTaskMgr.h"
 #include "manager/h323/calls/PendingTaskSteps.h"
@@ -37,8 +38,10 @@ namespace H323Control {
 
 class CDLTXMsgProcessor;
 class ICallControllerObserver;
+struct CConferenceParticipantsExit;
 
 class CCallController : public IMessageListenerObserver,
+                        public Control::IWJPConferenceSessionObserver,
                         public IDLTXMsgReceiver,
                         public ICallEvents,
                         public IPendingTaskSteps {
@@ -95,6 +98,23 @@ public:
     // server writes, or two question marks in a row).
     static bool ContainsConferenceString(const Utils::CStringW& text);
 
+    // --- the conference sessions' reports (ConferenceSessionCallbacks.cpp) ---
+    // A named conference of the record gets a slot with its session, found
+    // again by the record's conference name; the participants' conference
+    // name is their conferenceBridgeId. Reports on a name no slot has (or
+    // on no name) send nothing.
+    void ConferenceStarted(const CConference& record) override;
+    void ConferenceUpdated(const CConference& record) override;
+    void ConferenceEnded(const CConference& record) override;
+    void ConferenceFailed(const CConference& record) override;
+    void ConferenceResourceChanged(const Utils::CStringW& serverName, const Utils::CStringW& displayName,
+                                   const Utils::CStringW& primaryBridgeNumber,
+                                   const Utils::CStringW& secondaryBridgeNumber, const Utils::CStringW& moderatorCode,
+                                   const Utils::CStringW& participantCode, const Utils::CStringW& pinCode) override;
+    virtual void ConferenceParticipantEntered(const CConferenceParticipant& participant);
+    virtual void ConferenceParticipantUpdated(const CConferenceParticipant& participant);
+    virtual void ConferenceParticipantExited(const CConferenceParticipantsExit& exit);
+
     // --- what the pending tasks have it do -----------------------------------
     void RespondToRequest(const Msg::CBaseRequest& request, int resultCode) override;
     // The create-session answer: the call (-1 none) and its number.
@@ -130,6 +150,11 @@ private:
     void ProcessFeatureInvocation(const Msg::CBaseMessage& message);
     void OnRequestPhoneDisplay(const Msg::CBaseMessage& message);
     void OnRequestPhoneOffHook(const Msg::CBaseMessage& message);
+    // The slot of the named conference session, -1 for none.
+    int FindConferenceSession(const Utils::CStringW& name);
+    // Runs the work under the station's state lock (when the ports give one).
+    template <class Work>
+    void UnderStateLock(Work&& work);
 
     CCallControllerPorts m_ports;
     std::unique_ptr<ICallSequences> m_missingSequences;

@@ -1,9 +1,9 @@
 #pragma once
 // The call controller's neighbours: the station model, the dialing rules,
 // the contact look-up, the station's button, hook and feature operations,
-// the call sequences (CallSequences.h), the call-signalling state and the
-// station's state lock. Each may be missing; the controller then logs what
-// it could not do.
+// the call sequences (CallSequences.h), the call-signalling state, the
+// station's state lock and the builder of conference sessions. Each may be
+// missing; the controller then logs what it could not do.
 #include "core/base/StringW.h"
 
 #include <functional>
@@ -20,6 +20,10 @@ class ZHSyncLock;
 }
 } // namespace qelto
 } // namespace com
+
+namespace Control {
+class IWJPConferenceSessionFactory;
+}
 
 namespace H323Control {
 
@@ -60,6 +64,9 @@ struct CCallControllerPorts {
     // The station's state lock (the signal manager's): the controller's and
     // the pending tasks' own threads take it for their whole work.
     com::qelto::sip::ZHSyncLock* stateLock = nullptr;
+    // Builds the sessions of the conferences the core's conference layer
+    // reports (ConferenceSessionLink.h).
+    Control::IWJPConferenceSessionFactory* conferenceSessions = nullptr;
 };
 
 } // namespace H323Control

@@ -2,6 +2,7 @@
 
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
+#include "core/data/ConferenceRecords.h"
 #include "manager/h323/calls/CallControllerObserver.h"
 #include "manager/h323/calls/CallEvents.h"
 #include "manager/h323/calls/StationCalls.h"
@@ -80,6 +81,24 @@ CH323Call* CH323CallMgr::CreateConference()
         return nullptr;
     Take(call, index, -1);
     call.m_pConference = std::make_unique<CH323Conference>();
+    ++s_numCalls;
+    Utils::Log()->LogDebug(kCallMgrLog, L"CreateConference: %d", index);
+    return &call;
+}
+
+CH323Call* CH323CallMgr::CreateConference(const CConference& record, Control::IWJPConferenceSessionFactory& sessions)
+{
+    const int index = AdvanceCursor();
+    CH323Call& call = m_calls[index];
+    if (call.m_nCallIndex != -1)
+        return nullptr;
+    std::unique_ptr<Control::IWJPConferenceSession> session = sessions.CreateWJPConferenceSession(record, index);
+    if (!session)
+        return nullptr;
+    Take(call, index, -1);
+    call.m_pConference = std::make_unique<CH323Conference>();
+    call.m_pConference->name = record.conferenceName.IsSet() ? record.conferenceName.Get() : Utils::CStringW();
+    call.m_pConference->session = std::move(session);
     ++s_numCalls;
     Utils::Log()->LogDebug(kCallMgrLog, L"CreateConference: %d", index);
     return &call;
@@ -480,6 +499,13 @@ CH323Call* CH323CallMgr::FindConferenceByName(const Utils::CStringW& name)
 Utils::CStringW CH323CallMgr::GetConferenceName(const CH323Call* call)
 {
     return call && call->m_pConference ? call->m_pConference->name : Utils::CStringW();
+}
+
+Control::IWJPConferenceSession* CH323CallMgr::GetConferenceSession(int index)
+{
+    if (!IsConferenceCall(index) || m_calls[index].m_pConference->name.IsEmpty())
+        return nullptr;
+    return m_calls[index].m_pConference->session.get();
 }
 
 void CH323CallMgr::DumpCalls() const

@@ -11,6 +11,7 @@
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "manager/h323/calls/CallStates.h"
+#include "manager/h323/calls/ConferenceSessionLink.h"
 
 #include <atomic>
 #include <memory>
@@ -22,14 +23,16 @@ class ICallControllerObserver;
 class ICallEvents;
 class IStationCalls;
 
-// A conference of the station's own (the conference button): its parties
-// in the order they joined.
+// A conference slot's record: the station's own conference (the conference
+// button; no name) with its parties in the order they joined, or the
+// mirror of a named conference with its session.
 struct CH323Conference {
     int numParties = 0;
     bool setupInProgress = false;
     bool established = false;
     Utils::CArray<int> parties;
     Utils::CStringW name;
+    std::unique_ptr<Control::IWJPConferenceSession> session;
 };
 
 struct CH323Call {
@@ -63,6 +66,10 @@ public:
     CH323Call* CreateCall(int button);
     // The slot after the cursor for a plain conference; null when taken.
     CH323Call* CreateConference();
+    // The slot after the cursor for the mirror of the record's conference,
+    // named by its conference name, with the session the factory builds;
+    // null when the slot is taken or no session is built.
+    CH323Call* CreateConference(const CConference& record, Control::IWJPConferenceSessionFactory& sessions);
     bool AddPartyToConference(int conference, int call);
     bool RemoveCall(int index);
     void RemoveAllCalls();
@@ -97,6 +104,9 @@ public:
     // Slot 0's record (index -1) when no conference has the name.
     CH323Call* FindConferenceByName(const Utils::CStringW& name);
     static Utils::CStringW GetConferenceName(const CH323Call* call);
+    // The session of a named conference slot; null for the station's own
+    // conference, a call or an index out of range.
+    Control::IWJPConferenceSession* GetConferenceSession(int index);
     static bool IsValidCallIndex(int index) { return index >= 0 && index < kMaxCalls; }
 
     // Slots taken by every table of the process, less those freed.

@@ -27,6 +27,7 @@ CCallControllerPorts CStationCallControl::Ports(const CStationCallLinks& links)
     ports.channel = links.channel;
     ports.downlink = &m_downlink;
     ports.stateLock = links.stateLock;
+    ports.conferenceSessions = links.conferenceSessions;
     return ports;
 }
 

@@ -22,6 +22,7 @@ struct CStationCallLinks {
     IH323DialingRules* dialingRules = nullptr;
     std::function<int(CContact&)> contactFromExtension;
     CMakeCallSequences::PlayTone playTone;
+    Control::IWJPConferenceSessionFactory* conferenceSessions = nullptr;
     // The sequences beyond making calls; none: the session requests built
     // here, the others logged and ended.
     ICallSequences* next = nullptr;
@@ -29,8 +30,8 @@ struct CStationCallLinks {
 
 class CStationCallControl {
 public:
-    // Every link but the optional ones (dialing rules, contacts, tone, next)
-    // must be given.
+    // Every link but the optional ones (dialing rules, contacts, tone, next,
+    // conference sessions) must be given.
     explicit CStationCallControl(const CStationCallLinks& links);
 
     CCallController& Controller() { return m_controller; }

@@ -3,8 +3,10 @@
 // with the test kit's scripted call server as transport and channel: the
 // station has call appearances a (index 7) and b (8), a "release" button
 // (9) and a bridged appearance of 4711 (10); the core's answers and events
-// are taken by a recording listener on the bus.
+// are taken by a recording listener on the bus, and the conference
+// sessions it builds record what they are asked.
 #include "manager/h323/calls/StationCallControl.h"
+#include "manager/h323/calls/tests/RecordingConferenceSessions.h"
 
 #include "core/base/TextConversion.h"
 #include "manager/config/ConfigurationManager.h"
@@ -55,6 +57,7 @@ protected:
         links.channel = &m_server;
         links.config = &m_configuration;
         links.stateLock = &m_stateLock;
+        links.conferenceSessions = &m_sessions;
         m_control = std::make_unique<H323Control::CStationCallControl>(links);
         ASSERT_TRUE(m_control->Controller().Initialize(&m_processor, &m_threads, &m_config, 0));
         ASSERT_TRUE(m_processor.Initialize(&m_server, &m_control->Controller()));
@@ -108,6 +111,7 @@ protected:
     Config::CConfigurationManager m_configuration;
     H323::CH323Config m_config{m_configuration};
     CQuietThreadObserver m_threads;
+    CRecordingConferenceSessions m_sessions;
     std::unique_ptr<H323Control::CStationInfo> m_station;
     H323Control::CDLTXMsgProcessor m_processor{m_stateLock};
     std::unique_ptr<H323Control::CStationCallControl> m_control;
