@@ -1,5 +1,7 @@
 // CConferenceTransferSequences: the dispatch of the transfer and conference
-// requests and the conference requests on the station's own conference.
+// requests, the conference requests on the station's own conference, and
+// those on a conference session's slot, passed to the session and answered
+// at once.
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/h323/H323Config.h"
@@ -44,6 +46,53 @@ const wchar_t* SessionOnlyRequestName(int typeId)
         return L"OnRequestRenameConference";
     default:
         return nullptr;
+    }
+}
+
+// A participant or attribute request on a conference session, carried out
+// by the session; false when the request leaves it nothing to do (no
+// number or participant) and it is handled as on the station's conference.
+bool PassToConferenceSession(const Msg::CBaseRequest& request, Control::IWJPConferenceSession& session)
+{
+    using namespace Msg;
+    switch (request.typeId) {
+    case eMSG_ADD_PARTICIPANT_REQUEST: {
+        const auto& add = static_cast<const CAddParticipantRequest&>(request);
+        if (add.phoneNumber.IsEmpty())
+            return false;
+        session.AddParticipant(add.phoneNumber);
+        return true;
+    }
+    case eMSG_MUTE_PARTICIPANT_REQUEST: {
+        const auto& mute = static_cast<const CMuteParticipantRequest&>(request);
+        session.MuteParticipant(mute.participantId, mute.muteState);
+        return true;
+    }
+    case eMSG_HOLD_PARTICIPANT_REQUEST: {
+        const auto& hold = static_cast<const CHoldParticipantRequest&>(request);
+        if (hold.participantId.IsEmpty())
+            return false;
+        session.HoldParticipant(hold.participantId, hold.holdState);
+        return true;
+    }
+    case eMSG_RENAME_PARTICIPANT_REQUEST: {
+        const auto& rename = static_cast<const CRenameParticipantRequest&>(request);
+        if (rename.participantId.IsEmpty())
+            return false;
+        session.RenameParticipant(rename.participantId, rename.name);
+        return true;
+    }
+    case eMSG_MUTE_CONFERENCE_REQUEST:
+        session.Mute(static_cast<const CMuteConferenceRequest&>(request).muteState);
+        return true;
+    case eMSG_SECURE_CONFERENCE_REQUEST:
+        session.Secure(static_cast<const CSecureConferenceRequest&>(request).state);
+        return true;
+    case eMSG_RENAME_CONFERENCE_REQUEST:
+        session.Rename(static_cast<const CRenameConferenceRequest&>(request).name);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -106,6 +155,11 @@ void CConferenceTransferSequences::HandleSessionRequest(const Msg::CBaseRequest&
     Utils::Log()->LogInfo(kConfRequestLog, L"%s entered: conferenceID: %d\n", sessionOnly, conference);
     if (!LocateConference(request, conference, sessionOnly))
         return;
+    Control::IWJPConferenceSession* session = m_controller->GetCallMgr().GetConferenceSession(conference);
+    if (session && PassToConferenceSession(request, *session)) {
+        m_controller->RespondToRequest(request, 0);
+        return;
+    }
     // The station's own conference has no participants to act on.
     Utils::Log()->LogError(kConfRequestLog, L"%s not implemented\n", sessionOnly);
 }
@@ -154,6 +208,11 @@ void CConferenceTransferSequences::OnRequestEndConference(const Msg::CEndConfere
         m_controller->RespondToRequest(request, kConfNotFound);
         return;
     }
+    if (Control::IWJPConferenceSession* session = calls.GetConferenceSession(conference)) {
+        session->End();
+        m_controller->RespondToRequest(request, 0);
+        return;
+    }
     m_controller->SetHookState(true);
     if (QueueTask(conference, request, calls.GetCallButton(conference), TRIGGER_GREEN_OFF,
                   config->callEndWaitTimeoutMs) == -1) {
@@ -168,6 +227,12 @@ void CConferenceTransferSequences::OnRequestHoldConference(const Msg::CConferenc
                           request.conferenceId);
     if (!LocateConference(request, request.conferenceId, L"OnRequestHoldConference"))
         return;
+    if (Control::IWJPConferenceSession* session =
+            m_controller->GetCallMgr().GetConferenceSession(request.conferenceId)) {
+        session->Hold();
+        m_controller->RespondToRequest(request, 0);
+        return;
+    }
     const int result = m_making.HoldCall(request.conferenceId, request);
     if (result != 0)
         m_controller->RespondToRequest(request, result);
@@ -190,6 +255,11 @@ void CConferenceTransferSequences::OnRequestUnholdConference(const Msg::CConfere
     if (!LocateConference(request, conference, L"OnRequestUnholdConference"))
         return;
     CH323CallMgr& calls = m_controller->GetCallMgr();
+    if (Control::IWJPConferenceSession* session = calls.GetConferenceSession(conference)) {
+        session->Resume();
+        m_controller->RespondToRequest(request, 0);
+        return;
+    }
     const int active = calls.GetActiveCall();
     if (active != -1 && active != conference) {
         const int held = m_making.HoldCall(active, request);
@@ -241,6 +311,12 @@ void CConferenceTransferSequences::OnRequestDropParticipant(const Msg::CDropPart
         Utils::Log()->LogError(kConfRequestLog, L"OnRequestDropParticipant: failed to locate the call (%d)\n",
                                request.conferenceId);
         CCallController::SendResponse(request, response, kConfNotFound);
+        return;
+    }
+    if (Control::IWJPConferenceSession* session =
+            m_controller->GetCallMgr().GetConferenceSession(request.conferenceId)) {
+        session->DropParticipant(request.participantId);
+        CCallController::SendResponse(request, response, 0);
         return;
     }
     // The station drops the party that joined last.

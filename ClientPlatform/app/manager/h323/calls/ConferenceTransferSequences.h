@@ -7,8 +7,10 @@
 // pending-task manager picks the next step from the call states. Also the
 // conference requests on the station's own conference (create, move, end,
 // hold, resume, drop; the participant and attribute requests that only a
-// conference session carries out are logged and not answered). The session
-// requests are those of CSessionRequestSequences.
+// conference session carries out are logged and not answered), and the same
+// requests on a conference session's slot, passed to its session and
+// answered at once. The session requests are those of
+// CSessionRequestSequences.
 //
 // Runs under the station's state lock.
 #include "manager/h323/calls/SessionRequestSequences.h"

@@ -9,16 +9,18 @@ using namespace H323Control;
 using callstest::kButtonA;
 using callstest::kButtonB;
 
-enum class eSeqKind { TransferNumber, TransferCalls, Create, Move, MoveNumber, Hold, Resume, Mute, Drop };
+enum class eSeqKind { TransferNumber, TransferCalls, Create, Move, MoveNumber, Hold, Resume, Mute, MuteParty, Drop };
 // The conference the test makes at the script's first pause: none, an
-// empty one, or one whose first party is the call on a.
-enum class eSeqConference { None, Empty, OnA };
+// empty one, one whose first party is the call on a, or the mirror of a
+// conference session; or, instead, every free slot of the table taken.
+enum class eSeqConference { None, Empty, OnA, Mirror, TableFull };
 constexpr unsigned kNoAnswer = ~0u;
 
 // Each row: a script (its first pause for the test's conference, its second
 // before the request), the request on the calls of buttons, and its answer.
 // A number conference's script pauses a third time once dialled, when the
-// core's completing request is sent.
+// core's completing request is sent. A mirror conference's row names what
+// its session is asked; nothing is pressed for it.
 struct SSeqRow {
     const char* name;
     const char* script;
@@ -28,41 +30,50 @@ struct SSeqRow {
     int target; // the other call's button (-1 none)
     unsigned answer;
     bool shortNewCallWait;
+    const char* sessionCall;
 };
 
 const SSeqRow kSeqRows[] = {
     {"transfer to a number", "transfer-to-number.script", eSeqKind::TransferNumber, eSeqConference::None, kButtonA, -1,
-     0, false},
+     0, false, nullptr},
     {"transfer without a new line", "transfer-no-new-line.script", eSeqKind::TransferNumber, eSeqConference::None,
-     kButtonA, -1, 6, true},
+     kButtonA, -1, 6, true, nullptr},
     {"transfer a held call to a number", "held-call.script", eSeqKind::TransferNumber, eSeqConference::None, kButtonA,
-     -1, 61, false},
+     -1, 61, false, nullptr},
     {"transfer without a free call appearance", "two-calls.script", eSeqKind::TransferNumber, eSeqConference::None,
-     kButtonA, -1, 530, false},
-    {"transfer between calls", "transfer-between-calls.script", eSeqKind::TransferCalls, eSeqConference::None,
-     kButtonA, kButtonB, 0, false},
-    {"transfer between calls neither active", "held-calls-and-another.script", eSeqKind::TransferCalls, eSeqConference::None,
-     kButtonA, kButtonB, 14, false},
-    {"create a conference", "one-call.script", eSeqKind::Create, eSeqConference::None, -1, -1, 0, false},
-    {"move into an empty conference", "one-call.script", eSeqKind::Move, eSeqConference::Empty, kButtonA, -1, 0,
-     false},
-    {"move a ringing call", "ringing-call.script", eSeqKind::Move, eSeqConference::Empty, kButtonA, -1, 54, false},
+     kButtonA, -1, 530, false, nullptr},
+    {"transfer between calls", "transfer-between-calls.script", eSeqKind::TransferCalls, eSeqConference::None, kButtonA,
+     kButtonB, 0, false, nullptr},
+    {"transfer between calls neither active", "held-calls-and-another.script", eSeqKind::TransferCalls,
+     eSeqConference::None, kButtonA, kButtonB, 14, false, nullptr},
+    {"create a conference", "one-call.script", eSeqKind::Create, eSeqConference::None, -1, -1, 0, false, nullptr},
+    {"move into an empty conference", "one-call.script", eSeqKind::Move, eSeqConference::Empty, kButtonA, -1, 0, false,
+     nullptr},
+    {"move a ringing call", "ringing-call.script", eSeqKind::Move, eSeqConference::Empty, kButtonA, -1, 54, false,
+     nullptr},
     {"merge a held call into the conference", "conference-held-call.script", eSeqKind::Move, eSeqConference::OnA,
-     kButtonB, -1, 0, false},
+     kButtonB, -1, 0, false, nullptr},
     {"merge refused by a broken flutter", "conference-broken-flutter.script", eSeqKind::Move, eSeqConference::OnA,
-     kButtonB, -1, 1, false},
+     kButtonB, -1, 1, false, nullptr},
     {"conference by number", "conference-number.script", eSeqKind::MoveNumber, eSeqConference::OnA, -1, kButtonB, 0,
-     false},
+     false, nullptr},
     {"conference by number without a free call appearance", "conference-two-calls.script", eSeqKind::MoveNumber,
-     eSeqConference::OnA, -1, -1, 530, false},
-    {"hold the station's conference", "conference-hold.script", eSeqKind::Hold, eSeqConference::OnA, -1, -1, 0,
-     false},
+     eSeqConference::OnA, -1, -1, 530, false, nullptr},
+    {"hold the station's conference", "conference-hold.script", eSeqKind::Hold, eSeqConference::OnA, -1, -1, 0, false,
+     nullptr},
     {"resume the conference with another call active", "conference-resume.script", eSeqKind::Resume,
-     eSeqConference::OnA, -1, -1, 0, false},
-    {"mute the station's conference", "one-call.script", eSeqKind::Mute, eSeqConference::OnA, -1, -1, kNoAnswer,
-     false},
+     eSeqConference::OnA, -1, -1, 0, false, nullptr},
+    {"mute the station's conference", "one-call.script", eSeqKind::Mute, eSeqConference::OnA, -1, -1, kNoAnswer, false,
+     nullptr},
     {"drop from the station's conference", "conference-drop.script", eSeqKind::Drop, eSeqConference::OnA, -1, -1, 0,
-     false},
+     false, nullptr},
+    {"create a conference in a full table", "one-call.script", eSeqKind::Create, eSeqConference::TableFull, -1, -1, 22,
+     false, nullptr},
+    {"mute a participant of a mirror conference", "one-call.script", eSeqKind::MuteParty, eSeqConference::Mirror, -1,
+     -1, 0, false, "MuteParticipant p1 1"},
+    {"drop a participant of a mirror conference", "one-call.script", eSeqKind::Drop, eSeqConference::Mirror, -1, -1, 0,
+     false, "DropParticipant p1"},
+    {"mute a mirror conference", "one-call.script", eSeqKind::Mute, eSeqConference::Mirror, -1, -1, 0, false, "Mute 1"},
 };
 
 class ConferenceTransferTest : public callstest::StationCallFixture, public ::testing::WithParamInterface<SSeqRow> {
@@ -80,6 +91,20 @@ protected:
     {
         if (kind == eSeqConference::None)
             return -1;
+        if (kind == eSeqConference::TableFull) {
+            ZH_LOCK_SCOPE(m_stateLock);
+            int taken = 0;
+            while (Calls().CreateConference())
+                ++taken;
+            return taken;
+        }
+        if (kind == eSeqConference::Mirror) {
+            CConference record;
+            record.conferenceName.Set(L"Weekly");
+            m_control->Controller().ConferenceStarted(record);
+            auto created = m_bus.Await<Msg::CConferenceCreatedEvent>(1, kWait);
+            return created ? created->conferenceId : -1;
+        }
         Msg::CCreateConferenceRequest create;
         Send(create, 7);
         auto created = m_bus.Await<Msg::CCreateConferenceResponse>(1, kWait);
@@ -170,6 +195,14 @@ TEST_P(ConferenceTransferTest, TheSequenceIsPressedWaitedForAndAnswered)
         Send(mute, 42);
         break;
     }
+    case eSeqKind::MuteParty: {
+        Msg::CMuteParticipantRequest mute;
+        mute.conferenceId = conference;
+        mute.participantId = L"p1";
+        mute.muteState = true;
+        Send(mute, 42);
+        break;
+    }
     case eSeqKind::Drop: {
         Msg::CDropParticipantRequest drop;
         drop.conferenceId = conference;
@@ -205,7 +238,13 @@ TEST_P(ConferenceTransferTest, TheSequenceIsPressedWaitedForAndAnswered)
     EXPECT_TRUE(m_server.Done());
     if (row.answer != 0 && row.answer != kNoAnswer && row.answer != 6)
         EXPECT_EQ(pressedBefore + (row.answer == 1 ? 2u : 0u), m_server.Uplink().size()) << "nothing pressed";
-    if (row.kind == eSeqKind::Create) {
+    if (row.sessionCall) {
+        EXPECT_EQ(std::vector<std::string>{row.sessionCall}, m_sessions.Calls());
+        EXPECT_EQ(pressedBefore, m_server.Uplink().size()) << "nothing pressed";
+    }
+    if (row.kind == eSeqKind::Create && row.answer != 0)
+        EXPECT_EQ(nullptr, m_bus.Await<Msg::CConferenceCreatedEvent>(1, kNoMore));
+    if (row.kind == eSeqKind::Create && row.answer == 0) {
         auto created = m_bus.Await<Msg::CConferenceCreatedEvent>(1, kWait);
         ASSERT_NE(nullptr, created);
         auto answer = m_bus.Await<Msg::CCreateConferenceResponse>(1, kWait);
