@@ -26,24 +26,51 @@ constexpr int kConfNotFound = 25;
 constexpr int kConfWrongState = 54;
 
 // The participant and attribute requests that only a conference session
-// carries out: the handler's name for its logs.
-const wchar_t* SessionOnlyRequestName(int typeId)
+// carries out: the handler's name and its log lines.
+struct SSessionOnlyRequest {
+    const wchar_t* handler;
+    const wchar_t* entered;
+    const wchar_t* notImplemented;
+};
+
+const SSessionOnlyRequest* FindSessionOnlyRequest(int typeId)
 {
+    static const SSessionOnlyRequest kAdd{L"OnRequestAddParticipant",
+                                          L"OnRequestAddParticipant entered: conferenceID: %d\n",
+                                          L"OnAddRenameParticipant not implemented\n"};
+    static const SSessionOnlyRequest kMuteParty{L"OnRequestMuteParticipant",
+                                                L"OnRequestMuteParticipant entered: Conference ID: %d\n",
+                                                L"OnRequestMuteParticipant not implemented\n"};
+    static const SSessionOnlyRequest kHoldParty{L"OnRequestHoldParticipant",
+                                                L"OnRequestHoldParticipant entered: conference ID: %d\n",
+                                                L"OnRequestHoldParticipant not implemented\n"};
+    static const SSessionOnlyRequest kRenameParty{L"OnRequestRenameParticipant",
+                                                  L"OnRequestRenameParticipant entered: conferenceID: %d\n",
+                                                  L"OnRequestRenameParticipant not implemented\n"};
+    static const SSessionOnlyRequest kMute{L"OnRequestMuteConference",
+                                           L"OnRequestMuteConference entered: CallIndex=%d\n",
+                                           L"OnRequestMuteConference not implemented\n"};
+    static const SSessionOnlyRequest kSecure{L"OnRequestSecureConference",
+                                             L"OnRequestSecureConference entered: conferenceID=%d\n",
+                                             L"OnRequestSecureConference not implemented\n"};
+    static const SSessionOnlyRequest kRename{L"OnRequestRenameConference",
+                                             L"OnRequestRenameConference entered: conferenceId: %d\n",
+                                             L"OnRequestRenameConference not implemented\n"};
     switch (typeId) {
     case Msg::eMSG_ADD_PARTICIPANT_REQUEST:
-        return L"OnRequestAddParticipant";
+        return &kAdd;
     case Msg::eMSG_MUTE_PARTICIPANT_REQUEST:
-        return L"OnRequestMuteParticipant";
+        return &kMuteParty;
     case Msg::eMSG_HOLD_PARTICIPANT_REQUEST:
-        return L"OnRequestHoldParticipant";
+        return &kHoldParty;
     case Msg::eMSG_RENAME_PARTICIPANT_REQUEST:
-        return L"OnRequestRenameParticipant";
+        return &kRenameParty;
     case Msg::eMSG_MUTE_CONFERENCE_REQUEST:
-        return L"OnRequestMuteConference";
+        return &kMute;
     case Msg::eMSG_SECURE_CONFERENCE_REQUEST:
-        return L"OnRequestSecureConference";
+        return &kSecure;
     case Msg::eMSG_RENAME_CONFERENCE_REQUEST:
-        return L"OnRequestRenameConference";
+        return &kRename;
     default:
         return nullptr;
     }
@@ -146,14 +173,14 @@ void CConferenceTransferSequences::HandleSessionRequest(const Msg::CBaseRequest&
     default:
         break;
     }
-    const wchar_t* sessionOnly = SessionOnlyRequestName(request.typeId);
+    const SSessionOnlyRequest* sessionOnly = FindSessionOnlyRequest(request.typeId);
     if (!sessionOnly) {
         CSessionRequestSequences::HandleSessionRequest(request);
         return;
     }
     const int conference = RequestConferenceId(request);
-    Utils::Log()->LogInfo(kConfRequestLog, L"%s entered: conferenceID: %d\n", sessionOnly, conference);
-    if (!LocateConference(request, conference, sessionOnly))
+    Utils::Log()->LogInfo(kConfRequestLog, sessionOnly->entered, conference);
+    if (!LocateConference(request, conference, sessionOnly->handler))
         return;
     Control::IWJPConferenceSession* session = m_controller->GetCallMgr().GetConferenceSession(conference);
     if (session && PassToConferenceSession(request, *session)) {
@@ -161,7 +188,7 @@ void CConferenceTransferSequences::HandleSessionRequest(const Msg::CBaseRequest&
         return;
     }
     // The station's own conference has no participants to act on.
-    Utils::Log()->LogError(kConfRequestLog, L"%s not implemented\n", sessionOnly);
+    Utils::Log()->LogError(kConfRequestLog, sessionOnly->notImplemented);
 }
 
 bool CConferenceTransferSequences::LocateConference(const Msg::CBaseRequest& request, int conference,
