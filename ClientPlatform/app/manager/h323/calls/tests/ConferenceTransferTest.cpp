@@ -3,6 +3,8 @@
 #include "message/CallSessionMessages.h"
 #include "message/ConferenceMessages.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace H323Control;
@@ -250,6 +252,12 @@ TEST_P(ConferenceTransferTest, TheSequenceIsPressedWaitedForAndAnswered)
         auto answer = m_bus.Await<Msg::CCreateConferenceResponse>(1, kWait);
         ASSERT_NE(nullptr, answer);
         EXPECT_EQ(created->conferenceId, answer->conferenceId.Get());
+        const auto messages = m_bus.Messages();
+        const auto at = [&](const Msg::CBaseMessage* message) {
+            return std::find_if(messages.begin(), messages.end(),
+                                [&](const Msg::MessagePtr& posted) { return posted.get() == message; });
+        };
+        EXPECT_LT(at(created.get()), at(answer.get())) << "the created event comes first";
     }
     if (row.kind == eSeqKind::Move && row.answer == 0)
         EXPECT_EQ(row.conference == eSeqConference::Empty ? 1 : 2, Parties(conference));
