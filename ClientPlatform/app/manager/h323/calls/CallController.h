@@ -150,8 +150,9 @@ private:
     void ProcessFeatureInvocation(const Msg::CBaseMessage& message);
     void OnRequestPhoneDisplay(const Msg::CBaseMessage& message);
     void OnRequestPhoneOffHook(const Msg::CBaseMessage& message);
-    // The slot of the named conference session, -1 for none.
-    int FindConferenceSession(const Utils::CStringW& name);
+    // The slot of the named conference session; -1, `notFound` logged, for
+    // none.
+    int FindConferenceSession(const Utils::CStringW& name, const wchar_t* notFound);
     // Runs the work under the station's state lock (when the ports give one).
     template <class Work>
     void UnderStateLock(Work&& work);

@@ -28,52 +28,35 @@ constexpr int kConfWrongState = 54;
 // The participant and attribute requests that only a conference session
 // carries out: the handler's name and its log lines.
 struct SSessionOnlyRequest {
+    int typeId;
     const wchar_t* handler;
     const wchar_t* entered;
     const wchar_t* notImplemented;
 };
 
+const SSessionOnlyRequest kSessionOnlyRequests[] = {
+    {Msg::eMSG_ADD_PARTICIPANT_REQUEST, L"OnRequestAddParticipant",
+     L"OnRequestAddParticipant entered: conferenceID: %d\n", L"OnAddRenameParticipant not implemented\n"},
+    {Msg::eMSG_MUTE_PARTICIPANT_REQUEST, L"OnRequestMuteParticipant",
+     L"OnRequestMuteParticipant entered: Conference ID: %d\n", L"OnRequestMuteParticipant not implemented\n"},
+    {Msg::eMSG_HOLD_PARTICIPANT_REQUEST, L"OnRequestHoldParticipant",
+     L"OnRequestHoldParticipant entered: conference ID: %d\n", L"OnRequestHoldParticipant not implemented\n"},
+    {Msg::eMSG_RENAME_PARTICIPANT_REQUEST, L"OnRequestRenameParticipant",
+     L"OnRequestRenameParticipant entered: conferenceID: %d\n", L"OnRequestRenameParticipant not implemented\n"},
+    {Msg::eMSG_MUTE_CONFERENCE_REQUEST, L"OnRequestMuteConference", L"OnRequestMuteConference entered: CallIndex=%d\n",
+     L"OnRequestMuteConference not implemented\n"},
+    {Msg::eMSG_SECURE_CONFERENCE_REQUEST, L"OnRequestSecureConference",
+     L"OnRequestSecureConference entered: conferenceID=%d\n", L"OnRequestSecureConference not implemented\n"},
+    {Msg::eMSG_RENAME_CONFERENCE_REQUEST, L"OnRequestRenameConference",
+     L"OnRequestRenameConference entered: conferenceId: %d\n", L"OnRequestRenameConference not implemented\n"},
+};
+
 const SSessionOnlyRequest* FindSessionOnlyRequest(int typeId)
 {
-    static const SSessionOnlyRequest kAdd{L"OnRequestAddParticipant",
-                                          L"OnRequestAddParticipant entered: conferenceID: %d\n",
-                                          L"OnAddRenameParticipant not implemented\n"};
-    static const SSessionOnlyRequest kMuteParty{L"OnRequestMuteParticipant",
-                                                L"OnRequestMuteParticipant entered: Conference ID: %d\n",
-                                                L"OnRequestMuteParticipant not implemented\n"};
-    static const SSessionOnlyRequest kHoldParty{L"OnRequestHoldParticipant",
-                                                L"OnRequestHoldParticipant entered: conference ID: %d\n",
-                                                L"OnRequestHoldParticipant not implemented\n"};
-    static const SSessionOnlyRequest kRenameParty{L"OnRequestRenameParticipant",
-                                                  L"OnRequestRenameParticipant entered: conferenceID: %d\n",
-                                                  L"OnRequestRenameParticipant not implemented\n"};
-    static const SSessionOnlyRequest kMute{L"OnRequestMuteConference",
-                                           L"OnRequestMuteConference entered: CallIndex=%d\n",
-                                           L"OnRequestMuteConference not implemented\n"};
-    static const SSessionOnlyRequest kSecure{L"OnRequestSecureConference",
-                                             L"OnRequestSecureConference entered: conferenceID=%d\n",
-                                             L"OnRequestSecureConference not implemented\n"};
-    static const SSessionOnlyRequest kRename{L"OnRequestRenameConference",
-                                             L"OnRequestRenameConference entered: conferenceId: %d\n",
-                                             L"OnRequestRenameConference not implemented\n"};
-    switch (typeId) {
-    case Msg::eMSG_ADD_PARTICIPANT_REQUEST:
-        return &kAdd;
-    case Msg::eMSG_MUTE_PARTICIPANT_REQUEST:
-        return &kMuteParty;
-    case Msg::eMSG_HOLD_PARTICIPANT_REQUEST:
-        return &kHoldParty;
-    case Msg::eMSG_RENAME_PARTICIPANT_REQUEST:
-        return &kRenameParty;
-    case Msg::eMSG_MUTE_CONFERENCE_REQUEST:
-        return &kMute;
-    case Msg::eMSG_SECURE_CONFERENCE_REQUEST:
-        return &kSecure;
-    case Msg::eMSG_RENAME_CONFERENCE_REQUEST:
-        return &kRename;
-    default:
-        return nullptr;
-    }
+    for (const SSessionOnlyRequest& request : kSessionOnlyRequests)
+        if (request.typeId == typeId)
+            return &request;
+    return nullptr;
 }
 
 // A participant or attribute request on a conference session, carried out

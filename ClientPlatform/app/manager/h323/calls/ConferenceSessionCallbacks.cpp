@@ -27,13 +27,14 @@ void CCallController::UnderStateLock(Work&& work)
     work();
 }
 
-int CCallController::FindConferenceSession(const Utils::CStringW& name)
+int CCallController::FindConferenceSession(const Utils::CStringW& name, const wchar_t* notFound)
 {
     // The station's own conferences have no name: a report without one is
     // none of theirs.
-    if (name.IsEmpty())
-        return -1;
-    return m_callMgr.FindConferenceByName(name)->m_nCallIndex;
+    const int conference = name.IsEmpty() ? -1 : m_callMgr.FindConferenceByName(name)->m_nCallIndex;
+    if (conference == -1)
+        Utils::Log()->LogError(kSessionCallbackLog, notFound);
+    return conference;
 }
 
 void CCallController::ConferenceStarted(const CConference& record)
@@ -57,13 +58,10 @@ void CCallController::ConferenceStarted(const CConference& record)
 void CCallController::ConferenceUpdated(const CConference& record)
 {
     UnderStateLock([&] {
-        const int conference = FindConferenceSession(SessionCallbackText(record.conferenceName));
-        Control::IWJPConferenceSession* session = m_callMgr.GetConferenceSession(conference);
-        if (!session) {
-            Utils::Log()->LogError(kSessionCallbackLog, L"ConferenceUpdated: failed to find WJPConferenceSession.");
-            return;
-        }
-        session->Update(record);
+        const int conference = FindConferenceSession(SessionCallbackText(record.conferenceName),
+                                                     L"ConferenceUpdated: failed to find WJPConferenceSession.");
+        if (Control::IWJPConferenceSession* session = m_callMgr.GetConferenceSession(conference))
+            session->Update(record);
     });
 }
 
@@ -71,11 +69,10 @@ void CCallController::ConferenceEnded(const CConference& record)
 {
     Utils::Log()->LogInfo(kSessionCallbackLog, L"Conference ended entered");
     UnderStateLock([&] {
-        const int conference = FindConferenceSession(SessionCallbackText(record.conferenceName));
-        if (conference == -1) {
-            Utils::Log()->LogError(kSessionCallbackLog, L"ConferenceEnded: failed to find WJPConferenceSession.");
+        const int conference = FindConferenceSession(SessionCallbackText(record.conferenceName),
+                                                     L"ConferenceEnded: failed to find WJPConferenceSession.");
+        if (conference == -1)
             return;
-        }
         GenerateConferenceEndedEvent(conference);
     });
 }
@@ -83,11 +80,10 @@ void CCallController::ConferenceEnded(const CConference& record)
 void CCallController::ConferenceFailed(const CConference& record)
 {
     UnderStateLock([&] {
-        const int conference = FindConferenceSession(SessionCallbackText(record.conferenceName));
-        if (conference == -1) {
-            Utils::Log()->LogError(kSessionCallbackLog, L"ConferenceEnded: failed to find WJPConferenceSession.");
+        const int conference = FindConferenceSession(SessionCallbackText(record.conferenceName),
+                                                     L"ConferenceEnded: failed to find WJPConferenceSession.");
+        if (conference == -1)
             return;
-        }
         Msg::CConferenceFailedEvent failed;
         failed.conferenceId = conference;
         failed.conference.Set(record);
@@ -115,11 +111,9 @@ void CCallController::ConferenceResourceChanged(const Utils::CStringW& serverNam
 void CCallController::ConferenceParticipantEntered(const CConferenceParticipant& participant)
 {
     UnderStateLock([&] {
-        if (FindConferenceSession(SessionCallbackText(participant.conferenceBridgeId)) == -1) {
-            Utils::Log()->LogError(kSessionCallbackLog,
-                                   L"ConferenceParticipantEntered: failed to find WJPConferenceSession.");
+        if (FindConferenceSession(SessionCallbackText(participant.conferenceBridgeId),
+                                  L"ConferenceParticipantEntered: failed to find WJPConferenceSession.") == -1)
             return;
-        }
         Msg::CConferenceParticipantEnteredEvent entered;
         entered.participants.Add(participant);
         Broadcast(entered);
@@ -129,11 +123,9 @@ void CCallController::ConferenceParticipantEntered(const CConferenceParticipant&
 void CCallController::ConferenceParticipantUpdated(const CConferenceParticipant& participant)
 {
     UnderStateLock([&] {
-        if (FindConferenceSession(SessionCallbackText(participant.conferenceBridgeId)) == -1) {
-            Utils::Log()->LogError(kSessionCallbackLog,
-                                   L"ConferenceParticipantUpdated: failed to find WJPConferenceSession.");
+        if (FindConferenceSession(SessionCallbackText(participant.conferenceBridgeId),
+                                  L"ConferenceParticipantUpdated: failed to find WJPConferenceSession.") == -1)
             return;
-        }
         Msg::CConferenceParticipantUpdatedEvent updated;
         updated.participant.Set(participant);
         Broadcast(updated);
@@ -143,11 +135,9 @@ void CCallController::ConferenceParticipantUpdated(const CConferenceParticipant&
 void CCallController::ConferenceParticipantExited(const CConferenceParticipantsExit& exit)
 {
     UnderStateLock([&] {
-        if (FindConferenceSession(exit.conferenceName) == -1) {
-            Utils::Log()->LogError(kSessionCallbackLog,
-                                   L"ConferenceParticipantExited: failed to find WJPConferenceSession.");
+        if (FindConferenceSession(exit.conferenceName,
+                                  L"ConferenceParticipantExited: failed to find WJPConferenceSession.") == -1)
             return;
-        }
         Msg::CConferenceParticipantExitedEvent exited;
         exited.bridgeConferenceId.Set(exit.conferenceName);
         exited.conferenceBridgeId.Set(exit.bridgeId);
