@@ -189,6 +189,17 @@ void CGatekeeperRas::Loop(std::vector<SGatekeeperStep> steps, int stepWaitMs)
             }
             continue;
         }
+        if (step.action == "connect" || step.action == "closed" || step.action == "open") {
+            const std::string problem =
+                step.action == "connect"  ? m_connects.Connect(step.Number("from", 1), state.stationCallSignalPort)
+                : step.action == "closed" ? m_connects.WaitClosed(step.Number("conn", 1), stepWaitMs)
+                                          : m_connects.CheckOpen(step.Number("conn", 1));
+            if (!problem.empty()) {
+                fail(step, problem);
+                break;
+            }
+            continue;
+        }
         std::string error;
         const std::vector<uint8_t> bytes = BuildGatekeeperMessage(state, step, error);
         if (bytes.empty()) {

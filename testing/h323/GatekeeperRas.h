@@ -8,6 +8,7 @@
 // steps say, with a session token on every message the station checks in
 // key-exchange mode. Every datagram received and sent is kept, so that a
 // test can have tshark dissect them.
+#include "testing/h323/GatekeeperConnects.h"
 #include "testing/h323/GatekeeperScript.h"
 
 #include <atomic>
@@ -70,6 +71,7 @@ private:
     std::atomic<int> m_lastTos{-1};
     std::atomic<bool> m_stop{false};
     std::unique_ptr<SState> m_state;
+    CGatekeeperConnects m_connects; // the loop's own
     mutable std::mutex m_lock;
     std::condition_variable m_doneChanged;
     bool m_done = false;

@@ -141,6 +141,10 @@ std::string CheckGrq(CGatekeeperRas::SState& state, const SGatekeeperStep& step,
 
 std::string CheckRrq(CGatekeeperRas::SState& state, const SGatekeeperStep& step, const Value& rrq)
 {
+    if (rrq.Has("callSignalAddress") && !rrq.At("callSignalAddress").items.empty() &&
+        rrq.At("callSignalAddress").items.front().Chosen() == "ipAddress")
+        state.stationCallSignalPort =
+            uint16_t(rrq.At("callSignalAddress").items.front().Alternative().At("port").number);
     if (step.Has("keepAlive") && rrq.At("keepAlive").number != step.Number("keepAlive", 0))
         return "keepAlive differs";
     if (step.Has("ttl") && (!rrq.Has("timeToLive") || rrq.At("timeToLive").number != step.Number("ttl", 0)))
@@ -237,6 +241,34 @@ void BuildEkeToken(CGatekeeperRas::SState& state, const SGatekeeperStep& step, V
     GkOctetElement(profile, 6).octets.assign(kGkPlaceholder, kGkPlaceholder + 12);
 }
 
+// The server-opened signalling feature of a GCF: parameters 1 = 1, the
+// short keep-alive period (`shortKeepAlive`), the module (`ttsModule`) and
+// 4 = TRUE.
+void AppendGkServerSignalling(const SGatekeeperStep& step, Value& gcf)
+{
+    Value& set = gcf.Set("featureSet");
+    set.Set("replacementFeatureSet").number = 0;
+    Value& feature = set.Set("supportedFeatures").Append();
+    feature.Set("id").Select("oid").arcs = H323::TTSIdentifier();
+    Value& parameters = feature.Set("parameters");
+    Value& first = parameters.Append();
+    first.Set("id").Select("standard").number = 1;
+    first.Set("content").Select("number8").number = 1;
+    if (step.Has("shortKeepAlive")) {
+        Value& period = parameters.Append();
+        period.Set("id").Select("standard").number = 2;
+        period.Set("content").Select("number16").number = step.Number("shortKeepAlive", 0);
+    }
+    if (step.Has("ttsModule")) {
+        Value& module = parameters.Append();
+        module.Set("id").Select("standard").number = 3;
+        module.Set("content").Select("number32").number = step.Number("ttsModule", 0);
+    }
+    Value& fourth = parameters.Append();
+    fourth.Set("id").Select("standard").number = 4;
+    fourth.Set("content").Select("bool").number = 1;
+}
+
 void BuildGcf(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value& gcf, std::string& error)
 {
     gcf.Set("protocolIdentifier").arcs = kGkProtocol;
@@ -253,6 +285,8 @@ void BuildGcf(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value&
         if (!AttachGkNsd(nsd, gcf))
             error = "the discovery answer does not encode";
     }
+    if (step.Field("tts") == "1")
+        AppendGkServerSignalling(step, gcf);
     const std::string auth = step.Field("auth", "pwdSymEnc");
     if (auth == "none")
         return;

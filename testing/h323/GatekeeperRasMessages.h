@@ -21,6 +21,7 @@ struct CGatekeeperRas::SState {
     std::string password;
     uint16_t port = 0;        // the gatekeeper's RAS port
     uint16_t stationPort = 0; // where the station's datagrams come from
+    uint16_t stationCallSignalPort = 0; // of the last RRQ: the TTS port when offered
     asn1per::Value received;  // the last RasMessage received
     std::vector<uint8_t> receivedBytes;
     uint16_t urqSequence = 100; // the gatekeeper's own requests

@@ -8,7 +8,10 @@ namespace TestH323 {
 
 namespace {
 
-const std::set<std::string> kGatekeeperActions = {"expect", "reply", "send", "ignore", "download"};
+const std::set<std::string> kGatekeeperActions = {"expect",   "reply",   "send",   "ignore",
+                                                  "download", "connect", "closed", "open"};
+// Steps that name no RAS message.
+const std::set<std::string> kGatekeeperBareActions = {"download", "connect", "closed", "open"};
 
 bool Substitute(std::string& text, const std::map<std::string, std::string>& variables, std::string& error)
 {
@@ -82,7 +85,8 @@ ParseGatekeeperScript(const std::string& text, const std::map<std::string, std::
         step.line = number;
         if (!(words >> step.action))
             continue;
-        if (kGatekeeperActions.count(step.action) == 0 || (step.action != "download" && !(words >> step.message))) {
+        if (kGatekeeperActions.count(step.action) == 0 ||
+            (kGatekeeperBareActions.count(step.action) == 0 && !(words >> step.message))) {
             error = "line " + std::to_string(number) + ": not a step: " + line;
             return {};
         }

@@ -6,7 +6,10 @@
 // received), "send" (a message of the gatekeeper's own), "ignore" (take the
 // next datagram of that message and do not answer it); "download" stands
 // for the expected and answered switch-information requests of a station
-// data download (fields `more`, `release`).
+// data download (fields `more`, `release`). Server-opened signalling:
+// "connect from=N" opens a TCP connection from 127.0.0.N to the TTS port the
+// station's last RRQ named, "closed conn=K" waits until the station closed
+// the K-th one, "open conn=K" checks that it has not.
 #include <map>
 #include <string>
 #include <vector>

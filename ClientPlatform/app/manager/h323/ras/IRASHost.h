@@ -8,6 +8,11 @@
 #include "manager/h323/station/StationInfo.h"
 
 #include <cstdint>
+#include <memory>
+
+namespace Utils {
+class CTCPSocket;
+}
 
 namespace H323 {
 
@@ -42,6 +47,18 @@ public:
     virtual void CloseSignalingChannel(int category, int code) = 0;
     virtual void SetSecuritySession(ICryptoSession* session) = 0;
     virtual void ResetSequenceNumber() = 0;
+
+    // Server-opened signalling: the ports of the TTS listening socket (false
+    // without a configuration), the server's connection handed to the
+    // call-signalling channel, and closing the channel's connection.
+    virtual bool TtsPortRange(uint16_t& first, uint16_t& last)
+    {
+        (void)first;
+        (void)last;
+        return false;
+    }
+    virtual void SetSignalingSocket(std::shared_ptr<Utils::CTCPSocket> socket) { (void)socket; }
+    virtual void CloseSignalingSocket() {}
 
     // The station data store the download fills: the process-wide station
     // unless the host keeps its own.

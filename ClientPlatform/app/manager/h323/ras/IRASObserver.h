@@ -24,9 +24,14 @@ public:
     // alternateGatekeeper list).
     virtual void ReceivedGatekeeperList(const asn1per::Value& alternates) = 0;
     virtual void SetTTSInUse(bool inUse) = 0;
-    // The station data download finished: registered (`withSetup`: the
-    // station control is to set the call up).
-    virtual void RegistrationDone(bool withSetup) { (void)withSetup; }
+    // The station data download finished, or the server's connection was
+    // taken: registered (`withSetup`: the station control is to set the
+    // call up). False when the signalling channel could not be set up.
+    virtual bool RegistrationDone(bool withSetup)
+    {
+        (void)withSetup;
+        return true;
+    }
     // The download finished with server-opened signalling: the server is to
     // connect next.
     virtual void RegistrationDoneWaitForConnection() {}

@@ -67,6 +67,10 @@ CRASControl::~CRASControl()
 {
     if (m_closeThread.IsRunning())
         m_closeThread.End(5000);
+    if (m_ttsCloseThread.IsRunning())
+        m_ttsCloseThread.End(5000);
+    if (m_ttsListener)
+        m_ttsListener->Stop();
     if (m_socket)
         m_socket->Close();
     if (m_receiver)
@@ -163,6 +167,7 @@ void CRASControl::terminate()
         stopGCFAuthenticationTimer();
         stopTransactionTimer();
         stopKeepAliveTimer();
+        stopShortKeepAliveTimer();
         stopNsdRetryTimer();
         if (isRegistered()) {
             RasLog()->LogInfo(kRasCategory, "RASControl: Terminate: send URQ\n");
@@ -177,6 +182,8 @@ void CRASControl::terminate()
     CH323Timer::Instance().cancelTimersOf(ras::RASTimerCallback);
     if (m_receiver)
         closeRASSocket();
+    if (m_ttsListener)
+        closeTTSListeningSocket();
     s_instance.store(nullptr);
     delete this;
 }
@@ -318,6 +325,11 @@ void CRASControl::timerExpired(SH323TimerSlot* slot)
         expiredKeepAliveTimer();
         return;
     }
+    if (slot == m_shortKeepAliveTimer) {
+        m_shortKeepAliveTimer = nullptr;
+        expiredShortKeepAliveTimer();
+        return;
+    }
     if (slot == m_nsdRetryTimer) {
         m_nsdRetryTimer = nullptr;
         expiredNsdRetryTimer();
@@ -388,6 +400,8 @@ void CRASControl::timerExpired(SH323TimerSlot* slot)
                 m_observer->RegistrationCancelled();
             else
                 registrationFailed(36, false);
+        } else if (state == STATE_ARE_UTHERE) {
+            areYouThereExhausted();
         }
         break;
     case 7: // URQ
@@ -506,8 +520,12 @@ bool CRASControl::cancelRegistration(bool sendURQ)
     cancelActiveOperations();
     m_cancelledByUser = true;
     m_linkRecovery = false;
-    if (sendURQ)
+    if (sendURQ) {
         this->sendURQ(true);
+    } else if (m_ttsListener) {
+        closeTTSListeningSocket();
+        m_ttsInUse = false;
+    }
     setState(eRASCS_IDLE);
     RasLog()->LogInfo(kRasCategory, "RAS : Exiting cancelRegistration().\n");
     return true;
@@ -539,7 +557,10 @@ void CRASControl::registrationExpired(bool sendURQ)
     RasLog()->LogInfo(kRasCategory, "RAS: registrationExpired\n");
     if (sendURQ)
         this->sendURQ(false);
+    m_shortKeepAliveActive = false;
     m_host->CloseSignalingChannel(0, 0);
+    if (m_ttsInUse)
+        closeTTSListeningSocket();
     setState(eRASCS_IDLE);
 }
 

@@ -17,7 +17,9 @@
 #include "core/base/Event.h"
 #include "core/base/Thread.h"
 #include "core/base/ZHSyncLock.h"
+#include "core/net/SocketListener.h"
 #include "core/net/SocketReceiver.h"
+#include "core/net/TCPSocket.h"
 #include "core/net/UDPSocket.h"
 #include "manager/h323/gatekeeper/GKAddress.h"
 #include "manager/h323/ras/RASState.h"
@@ -45,7 +47,9 @@ class RASIncomingMsg;
 class RASMsg;
 } // namespace ras
 
-class CRASControl : public Utils::ISocketReceiverObserver, public IMessageListenerObserver {
+class CRASControl : public Utils::ISocketReceiverObserver,
+                    public Utils::ISocketListenerObserver,
+                    public IMessageListenerObserver {
 public:
     // Kind of the GCF authentication timer on the station's timer pool.
     static constexpr int kGCFAuthenticationTimer = 12;
@@ -58,6 +62,8 @@ public:
     // to live.
     static constexpr int kKeepAliveTimer = 0;
     static constexpr int kKeepAliveAttempts = 3;
+    // The Short KeepAlive Timer (id 1) of server-opened signalling.
+    static constexpr int kShortKeepAliveTimer = 1;
     // The station data download: each switch-information request is sent
     // at most three times, 3 s apart (the NSD Retry Timer, id 3).
     static constexpr int kNsdRetryTimer = 3;
@@ -142,6 +148,29 @@ public:
     // IMessageListenerObserver: the timers of category 18.
     void OnMessageReceived(Msg::CBaseMessage* message) override;
 
+    // Server-opened signalling (RASTTSListener.cpp, RASServerConnection.cpp):
+    // the server opens the call-signalling connection to the TTS listening
+    // socket that a GCF offering it makes. Utils::ISocketListenerObserver: a
+    // connection on "tRASTTSListener".
+    void OnConnectionReceived(const std::shared_ptr<Utils::CBaseSocket>& socket) override;
+    // The pending second connection becomes the current one: with the
+    // station control setting the call up, or without (its Setup was sent).
+    bool accept2ndConnect();
+    bool accept2ndConnectWithoutSetup();
+    // The station control saw the signalling link fail.
+    void callSignalingLinkFailed();
+    // A keep-alive RRQ of the short period, after which the server is to
+    // connect again; false when it could not be sent.
+    bool startkeepaliveForConnect();
+    void startShortKeepAliveTimer();
+    void stopShortKeepAliveTimer();
+    bool TTSInUse() const { return m_ttsInUse; }
+    uint16_t TTSPort() const { return m_ttsPort; }
+    uint16_t ShortKeepAlivePeriod() const { return m_shortKeepAlivePeriod; }
+    uint32_t TTSModuleId() const { return m_ttsModuleId; }
+    bool HasSignalingConnection() const { return m_signalingConnection != nullptr; }
+    bool HasPendingConnection() const { return m_newConnection != nullptr; }
+
 private:
     CRASControl();
     ~CRASControl() override;
@@ -204,6 +233,28 @@ private:
     void startCloseThread();
     static int CloseRASControlSocket(void* argument);
 
+    // Server-opened signalling (RASTTSListener.cpp, RASServerConnection.cpp).
+    // False when no port of the TTS range could be bound.
+    bool initializeTTSListeningSocket();
+    void startTTSListener();
+    void closeTTSListeningSocket();
+    static int CloseTTSListeningSocket(void* argument);
+    // The GCF's server-opened signalling feature: TTS in use and the
+    // listening socket; false when the discovery failed.
+    bool processGCFFeatures(const asn1per::Value& gcf);
+    void forgetSignalingConnections();
+    void dropSignalingConnection();
+    void closeNewConnection();
+    // Waits (up to 10 s) for a state in which a connection is taken.
+    bool waitForConnectionState();
+    bool takeFirstConnection(const std::shared_ptr<Utils::CTCPSocket>& connection, const CGKAddress& remote);
+    void holdSecondConnection(const std::shared_ptr<Utils::CTCPSocket>& connection);
+    // The keep-alive RCF and the exhausted keep-alive RRQ in ARE_UTHERE.
+    void processAreYouThereRCF(const asn1per::Value& rcf);
+    void areYouThereExhausted();
+    void restartKeepAliveOfTTL();
+    void expiredShortKeepAliveTimer();
+
     static std::atomic<CRASControl*> s_instance;
 
     IRASObserver* m_observer = nullptr;
@@ -244,7 +295,8 @@ private:
     SH323TimerSlot* m_keepAliveTimer = nullptr;
 
     bool m_arqCondition = false;
-    bool m_kaRrqSent = false; // a keep-alive RRQ or an ARQ is outstanding
+    // A keep-alive RRQ or an ARQ is outstanding; read by "tRASTTSListener".
+    std::atomic<bool> m_kaRrqSent{false};
     uint32_t m_admissionAddresses[3] = {};
     const asn1per::Value* m_storedARQ = nullptr;
     uint16_t m_storedARQSequenceNumber = 0;
@@ -268,6 +320,22 @@ private:
     Utils::CThread m_closeThread;
     Utils::CEvent m_closeDone;
     uint16_t m_localRasPort = 0;
+
+    // Server-opened signalling: the listening socket, its listener and
+    // closer, the server's current and pending connections (touched under
+    // the host's signal lock), the GCF's TTS parameters.
+    std::shared_ptr<Utils::CTCPSocket> m_ttsSocket;
+    std::unique_ptr<Utils::CSocketListener> m_ttsListener;
+    Utils::CThread m_ttsCloseThread;
+    Utils::CEvent m_ttsCloseDone;
+    uint16_t m_ttsPort = 0;
+    std::shared_ptr<Utils::CTCPSocket> m_signalingConnection;
+    std::shared_ptr<Utils::CTCPSocket> m_newConnection;
+    uint16_t m_shortKeepAlivePeriod = 0;
+    uint32_t m_ttsModuleId = 0;
+    bool m_keepAliveRunning = false;
+    bool m_shortKeepAliveActive = false;
+    SH323TimerSlot* m_shortKeepAliveTimer = nullptr;
 };
 
 } // namespace H323

@@ -178,13 +178,8 @@ void CRASControl::processGCF(const ras::RASIncomingMsg& message)
         DiscoveryLog()->LogDebug(kDiscoveryCategory, "RAS : Gatekeeper ID is not present in GCF.\n");
     }
 
-    // Server-opened signalling is not built: the station always opens the
-    // signalling connection itself.
-    m_ttsInUse = false;
-    if (gcf.Has("featureSet"))
-        DiscoveryLog()->LogInfo(kDiscoveryCategory,
-                                "RAS : processGCF: server-opened signalling is not supported; the station connects.\n");
-    m_observer->SetTTSInUse(false);
+    if (!processGCFFeatures(gcf))
+        return;
 
     ras::SRASPreparedValues& prepared = ras::PreparedValues();
     uint32_t observed = 0;

@@ -82,6 +82,10 @@ void CRASControl::processKeepAliveRCF(const asn1per::Value& rcf)
     KeepAliveLog()->LogInfo(kKeepAliveEvents, L"H.323 KA-RCF message received from %s\n",
                             m_currentGatekeeper.addressText.GetString());
     KeepAliveLog()->LogDebug(kKeepAliveCategory, "KA-RCF recieved\n");
+    if (getState() == STATE_ARE_UTHERE) {
+        processAreYouThereRCF(rcf);
+        return;
+    }
     KeepAliveLog()->LogInfo(kKeepAliveCategory, "RAS : Long KA-RCF received\n");
     if (rcf.Has("timeToLive")) {
         m_keepAliveTTL = uint32_t(rcf.At("timeToLive").number);

@@ -43,6 +43,11 @@ int CRASControl::sendURQ(bool forceLogout, bool skipStateCheck)
                                      "RAS : sendURQ: Not in correct RAS state. Current state: %s\n", getStateName());
         return 1;
     }
+    if (m_ttsListener) {
+        closeTTSListeningSocket();
+        stopShortKeepAliveTimer();
+        m_ttsInUse = false;
+    }
     stopNsdRetryTimer();
     if (!m_session)
         newPasswordSession();

@@ -168,14 +168,15 @@ int CH323Controller::RASRegistration()
     return 0;
 }
 
-void CH323Controller::RegistrationDone(bool withSetup)
+bool CH323Controller::RegistrationDone(bool withSetup)
 {
     (void)withSetup; // the call-signalling channel is not the controller's yet
     if (m_cancelled) {
         Utils::Log()->LogInfo(kControlLog, L"RegistrationDone: registration cancelled. return. Do nothing.\n");
-        return;
+        return true;
     }
     RegistrationConfirmed();
+    return true;
 }
 
 void CH323Controller::RegistrationConfirmed()

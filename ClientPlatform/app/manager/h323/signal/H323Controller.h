@@ -72,7 +72,7 @@ public:
     void ReceivedGatekeeperList(const asn1per::Value&) override {}
     void SetTTSInUse(bool) override {}
     // The station data download finished: the station is registered.
-    void RegistrationDone(bool withSetup) override;
+    bool RegistrationDone(bool withSetup) override;
 
     // IMessageListenerObserver: the RAS client's events.
     void OnMessageReceived(Msg::CBaseMessage* message) override;

@@ -303,6 +303,11 @@ bool CH323SignalMgr::RasPortRange(uint16_t& first, uint16_t& last)
     return H323::GetRasPortRange(m_config, first, last);
 }
 
+bool CH323SignalMgr::TtsPortRange(uint16_t& first, uint16_t& last)
+{
+    return H323::GetCallSignalPortRange(m_config, first, last);
+}
+
 void CH323SignalMgr::SignallingQoS(int& priority, int& dscp)
 {
     H323::GetSignallingQoS(m_config, priority, dscp);

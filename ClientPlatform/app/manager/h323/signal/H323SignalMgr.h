@@ -73,6 +73,7 @@ public:
     H323::CGKAgent* GatekeeperAgent() override;
     Utils::CStringW LocalAddressTowards(const Utils::CStringW& address, int port) override;
     bool RasPortRange(uint16_t& first, uint16_t& last) override;
+    bool TtsPortRange(uint16_t& first, uint16_t& last) override;
     void SignallingQoS(int& priority, int& dscp) override;
     bool SignalChannelEncryptionEnabled() override;
     int StartupRegistrationMode() override { return -1; }

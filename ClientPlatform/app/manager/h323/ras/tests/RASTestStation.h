@@ -5,6 +5,7 @@
 // later H.323 signal manager plays both parts in the product.
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
+#include "core/net/TCPSocket.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/h323/gatekeeper/GKAgent.h"
 #include "manager/h323/ras/IRASHost.h"
@@ -58,6 +59,27 @@ public:
     void SetSecuritySession(H323::ICryptoSession*) override {}
     void ResetSequenceNumber() override {}
     H323Control::CStationInfo* StationData() override { return station.get(); }
+    bool TtsPortRange(uint16_t& first, uint16_t& last) override
+    {
+        first = firstTtsPort;
+        last = lastTtsPort;
+        return true;
+    }
+    // The server's connection the channel holds; closing it is what the
+    // server sees when the station drops it.
+    void SetSignalingSocket(std::shared_ptr<Utils::CTCPSocket> socket) override
+    {
+        std::lock_guard<std::mutex> lock(m_record);
+        signalingSocket = std::move(socket);
+        ++socketsTaken;
+    }
+    void CloseSignalingSocket() override
+    {
+        std::lock_guard<std::mutex> lock(m_record);
+        if (signalingSocket)
+            signalingSocket->Close();
+        signalingSocket.reset();
+    }
 
     // Lists the gatekeeper at 127.0.0.1:port as the current address.
     void ListGatekeeper(uint16_t port) { agent.AddAddress(Gatekeeper(port), H323::CGKID::Primary(), true); }
@@ -78,6 +100,10 @@ public:
     H323::CGKAgent agent;
     uint16_t firstRasPort = 20000;
     uint16_t lastRasPort = 20099;
+    uint16_t firstTtsPort = 20100;
+    uint16_t lastTtsPort = 20349;
+    std::shared_ptr<Utils::CTCPSocket> signalingSocket;
+    std::atomic<int> socketsTaken{0};
     std::atomic<bool> encryption{false};
     int signallingDscp = 34;
     std::string serverAddress;
@@ -110,7 +136,11 @@ public:
     }
     void ReceivedGatekeeperList(const asn1per::Value&) override { Record("gatekeeper list"); }
     void SetTTSInUse(bool inUse) override { Record(inUse ? "TTS" : "no TTS"); }
-    void RegistrationDone(bool withSetup) override { Record(withSetup ? "done with setup" : "done"); }
+    bool RegistrationDone(bool withSetup) override
+    {
+        Record(withSetup ? "done with setup" : "done");
+        return channelSetUp;
+    }
     void RegistrationDoneWaitForConnection() override { Record("done, waiting for the server"); }
     void AdmissionDone(bool withSetup) override { Record(withSetup ? "admitted with setup" : "admitted"); }
     bool AdmissionFailed(bool noMatch, int code) override
@@ -135,6 +165,8 @@ public:
     }
 
     std::atomic<bool> acceptGatekeeper{true};
+    // What RegistrationDone answers: the signalling channel was set up.
+    std::atomic<bool> channelSetUp{true};
 
 private:
     void Record(const std::string& event)

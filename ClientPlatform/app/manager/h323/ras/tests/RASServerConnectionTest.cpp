@@ -1,0 +1,128 @@
+// Server-opened signalling against the test gatekeeper: the TTS listening
+// socket a GCF offering it makes, the server's connections to it (an
+// unlisted address's closed, a second one settled by a keep-alive RRQ, a
+// third while the second is pending closed), the reconnection after a
+// link failure, and a TTS range without a free port.
+#include "manager/h323/ras/tests/RASClientFixture.h"
+#include "testing/PduDissector.h"
+#include "testing/TestText.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using H323::eRASCS_REGISTERED;
+using Msg::CH323RASEvent;
+using RASTest::CRASStation;
+using TestText::CountOf;
+
+void ServerConnectionUnregister(CRASStation& station)
+{
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        EXPECT_EQ(station.ras->sendURQ(false), 2);
+        EXPECT_FALSE(station.ras->TTSInUse()) << "the listening socket closes with the URQ";
+    }
+    EXPECT_EQ(station.WaitEvent(CH323RASEvent::UNREGISTRATION_FINISHED), 0);
+    station.ExpectScriptPassed();
+}
+
+TEST(RASServerConnection, TheServersConnectionTheSecondOneAndAnUnlistedOne)
+{
+    CRASStation station;
+    ASSERT_TRUE(station.Register("server-connections", {{"ttl", "600"}}));
+    // The second connection replaces the first once the keep-alive RCF
+    // named the same server.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        return CountOf(station.log.Text(), "RAS :END of KA-RCF processing") == 1;
+    })) << station.log.Text();
+    EXPECT_EQ(station.ras->getState(), eRASCS_REGISTERED);
+    EXPECT_TRUE(station.observer.Saw("TTS"));
+    const std::vector<std::string> events = station.observer.Events();
+    const std::vector<std::string> last(events.end() - std::min<size_t>(events.size(), 3), events.end());
+    const std::vector<std::string> expected = {"done, waiting for the server", "done with setup", "done"};
+    EXPECT_EQ(last, expected);
+    EXPECT_EQ(station.host.socketsTaken, 2);
+    EXPECT_TRUE(station.ras->HasSignalingConnection());
+    EXPECT_FALSE(station.ras->HasPendingConnection());
+    EXPECT_EQ(station.ras->TTSModuleId(), 65538u);
+    const uint16_t ttsPort = station.ras->TTSPort();
+    EXPECT_GE(ttsPort, station.host.firstTtsPort);
+    EXPECT_LE(ttsPort, station.host.lastTtsPort);
+    const std::string log = station.log.Text();
+    EXPECT_EQ(CountOf(log, "127.0.0.9 is in no server list; connection closed."), 1u) << log;
+    EXPECT_EQ(CountOf(log, "a second connection is pending; 127.0.0.1 closed."), 1u);
+    EXPECT_EQ(CountOf(log, "Signaling connection established from  127.0.0.1"), 2u);
+    EXPECT_EQ(CountOf(log, "Phone got registered to duplicated main server in STATE_ARE_UTHERE"), 1u);
+    ServerConnectionUnregister(station);
+
+    // The RRQs name the TTS port as their call-signalling address, as
+    // tshark reads them.
+    std::string why;
+    if (!TestPeers::CPduDissector::Available(why)) {
+        GTEST_LOG_(INFO) << why;
+        return;
+    }
+    TestPeers::CPduDissector dissector("h225.ras", station.gatekeeper.Datagrams());
+    EXPECT_EQ(dissector.Problems(), "");
+    size_t rrqs = 0;
+    for (const std::string& line : dissector.Fields({"h225.RasMessage", "h225.keepAlive", "h225.ipV4_port"}))
+        if (line.rfind("3\t", 0) == 0) {
+            ++rrqs;
+            EXPECT_NE(line.find(std::to_string(ttsPort)), std::string::npos) << line;
+        }
+    EXPECT_EQ(rrqs, 2u) << "the initial RRQ and the keep-alive RRQ of the second connection";
+    std::string gcf;
+    for (const std::string& line : dissector.Fields({"h225.RasMessage", "h225.supportedFeatures"}))
+        if (line.rfind("1\t", 0) == 0)
+            gcf = line;
+    EXPECT_NE(gcf, "1\t") << "the GCF offers its features";
+}
+
+TEST(RASServerConnection, AfterALinkFailureTheServerConnectsAgain)
+{
+    CRASStation station;
+    ASSERT_TRUE(station.Register("server-reconnects", {{"ttl", "600"}}));
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([&] { return station.observer.Saw("done with setup"); }, std::chrono::seconds(30)))
+        << station.log.Text();
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        station.ras->callSignalingLinkFailed();
+        EXPECT_EQ(station.ras->getState(), H323::eRASCS_TCP_WAIT);
+        EXPECT_FALSE(station.ras->HasSignalingConnection());
+        // The keep-alive RRQ of the short period, after which the server
+        // connects again.
+        EXPECT_TRUE(station.ras->startkeepaliveForConnect());
+    }
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return station.host.socketsTaken == 2; })) << station.log.Text();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return station.ras->getState() == eRASCS_REGISTERED; }));
+    EXPECT_TRUE(station.ras->HasSignalingConnection());
+    EXPECT_EQ(station.observer.Count("done with setup"), 2u);
+    ServerConnectionUnregister(station);
+}
+
+TEST(RASServerConnection, ATTSRangeWithoutAFreePortFailsTheDiscovery)
+{
+    // A listening socket of the test holds the range's only port.
+    const int holder = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    CRASStation station;
+    station.host.firstTtsPort = station.host.lastTtsPort = ntohs(address.sin_port);
+    ASSERT_TRUE(station.Register("discovery-answer", {{"gcf", "tts=1 ttsModule=65538"}}, 3000));
+    EXPECT_EQ(station.WaitEvent(CH323RASEvent::DISCOVERY_FAILED), 60) << station.log.Text();
+    EXPECT_FALSE(station.observer.Saw("done, waiting for the server"));
+    EXPECT_EQ(station.observer.Events().back(), "no TTS");
+    EXPECT_FALSE(station.ras->TTSInUse());
+    close(holder);
+}
+
+} // namespace
