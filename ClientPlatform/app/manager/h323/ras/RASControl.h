@@ -170,6 +170,14 @@ public:
     uint32_t TTSModuleId() const { return m_ttsModuleId; }
     bool HasSignalingConnection() const { return m_signalingConnection != nullptr; }
     bool HasPendingConnection() const { return m_newConnection != nullptr; }
+    // The station control: the address to use as the gatekeeper's, and the
+    // end of a link recovery (the link-recovery flag and m_kaRrqSent).
+    void setGKAddress(const CGKAddress& address) { m_currentGatekeeper = address; }
+    void clearRecoveryFlags()
+    {
+        m_linkRecovery = false;
+        m_kaRrqSent = false;
+    }
 
 private:
     CRASControl();

@@ -181,6 +181,7 @@ bool CH323Controller::RegistrationDone(bool withSetup)
 
 void CH323Controller::RegistrationConfirmed()
 {
+    m_phase = 2;
     m_registrationStatus = 3;
     m_userInitiatedLogin = false;
     Report(3, 0);

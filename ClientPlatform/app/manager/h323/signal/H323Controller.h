@@ -70,9 +70,20 @@ public:
     void RegistrationCancelled() override;
     void UnregistrationReceived(int code, bool reRegister) override;
     void ReceivedGatekeeperList(const asn1per::Value&) override {}
-    void SetTTSInUse(bool) override {}
+    void SetTTSInUse(bool inUse) override;
     // The station data download finished: the station is registered.
     bool RegistrationDone(bool withSetup) override;
+
+    // Server-opened signalling (ControllerServerSignalling.cpp): the
+    // download finished and the server is to connect; the channel's setup
+    // and its failure in TTS mode (report 21 when the server closed it or
+    // sent Release Complete, else 23).
+    void RegistrationDoneWaitForConnection() override;
+    void CSChannelSetupComplete();
+    void CSChannelFailedTTS(int type, int code);
+    bool TTSMode() const { return m_ttsMode; }
+    bool TTSRecoveryPending() const { return m_ttsRecoveryPending; }
+    int Phase() const { return m_phase; }
 
     // IMessageListenerObserver: the RAS client's events.
     void OnMessageReceived(Msg::CBaseMessage* message) override;
@@ -111,6 +122,12 @@ private:
     bool m_userInitiatedLogin = false;
     int m_registrationStatus = 0;
     int m_reRegistrationMs = 0;
+    // Server-opened signalling: the server opens the signalling connection
+    // (the RAS client's SetTTSInUse); a failed TTS channel not yet set up
+    // again; the registration phase (2 registered over RAS, 7 channel up).
+    bool m_ttsMode = true;
+    bool m_ttsRecoveryPending = false;
+    int m_phase = 0;
 };
 
 } // namespace H323Control

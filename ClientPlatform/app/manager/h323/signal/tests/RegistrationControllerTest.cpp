@@ -2,12 +2,15 @@
 // gatekeeper: the reports of a refused registration by reason, the retry
 // on the ReRegistration timer (101 ms in place, 30 s after a move to
 // another server), the refusal of an empty extension, and the two ends of
-// an unregistration, and its refusal for a call.
+// an unregistration, and its refusal for a call; with server-opened
+// signalling, the registration before the server connects and a failed
+// channel that the server opens again.
 #include "manager/h323/signal/H323Controller.h"
 
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/h323/H323Config.h"
+#include "manager/h323/ras/RASControl.h"
 #include "manager/h323/ras/tests/RASTestStation.h"
 #include "testing/BusCapture.h"
 #include "testing/TestConfiguration.h"
@@ -180,6 +183,41 @@ TEST_F(RegistrationControllerTest, AnUnregistrationRefusedForACallKeepsTheRegist
     EXPECT_EQ(Locked([&] { return controller.SendUnregistration(false); }), 2);
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return reports.Saw("8:42"); }));
     EXPECT_EQ(Locked([&] { return controller.RegistrationStatus(); }), 3);
+}
+
+TEST_F(RegistrationControllerTest, AChannelTheServerClosedWaitsForTheServersNextConnection)
+{
+    Run("server-reconnects", {{"ttl", "600"}});
+    ASSERT_EQ(Login(false), 0);
+    // Registered once the download ends; then the server connects.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return reports.Saw("3:0"); }));
+    EXPECT_TRUE(Locked([&] { return controller.TTSMode(); }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return host.socketsTaken == 1; }));
+    H323::CRASControl* ras = H323::CRASControl::GetInstance();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_REGISTERED; }));
+
+    Locked([&] { controller.CSChannelFailedTTS(2, 75); });
+    EXPECT_TRUE(reports.Saw("21:0")) << "the server closed the socket";
+    EXPECT_TRUE(Locked([&] { return controller.TTSRecoveryPending(); }));
+    EXPECT_EQ(Locked([&] { return controller.Phase(); }), 2);
+    // The keep-alive RRQ of the short period goes out; the server connects
+    // again.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return host.socketsTaken == 2; }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_REGISTERED; }));
+
+    // In TTS mode the setup reports only 24 (no report 3, no pause).
+    const size_t before = reports.Reports().size();
+    Locked([&] { controller.CSChannelSetupComplete(); });
+    const std::vector<std::string> all = reports.Reports();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + long(before), all.end()), std::vector<std::string>{"24:0"});
+    EXPECT_FALSE(Locked([&] { return controller.TTSRecoveryPending(); }));
+    EXPECT_EQ(Locked([&] { return controller.Phase(); }), 7);
+    EXPECT_EQ(Locked([&] { return controller.RegistrationStatus(); }), 3);
+
+    EXPECT_EQ(Locked([&] { return controller.SendUnregistration(false); }), 2);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return reports.Saw("6:0"); }));
+    ASSERT_TRUE(gatekeeper.WaitDone(30000));
+    EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
 }
 
 } // namespace
