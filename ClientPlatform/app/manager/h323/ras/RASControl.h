@@ -334,6 +334,9 @@ private:
     // the host's signal lock), the GCF's TTS parameters.
     std::shared_ptr<Utils::CTCPSocket> m_ttsSocket;
     std::unique_ptr<Utils::CSocketListener> m_ttsListener;
+    // Set while the listening socket closes: a connection waiting for the
+    // state gives up, so that the listener ends in time.
+    std::atomic<bool> m_ttsClosing{false};
     Utils::CThread m_ttsCloseThread;
     Utils::CEvent m_ttsCloseDone;
     uint16_t m_ttsPort = 0;

@@ -119,6 +119,9 @@ bool CRASControl::sendGRQ()
                                  "ERROR:startRegistration RAS : Failed to initialize RAS socket.\n");
         return false;
     }
+    forgetSignalingConnections();
+    m_keepAliveRunning = false;
+    m_shortKeepAliveActive = false;
     const bool keepEke = m_session && m_session->GetKind() == 1 && m_session->Identifier() == m_extension;
     if (!keepEke)
         newPasswordSession();

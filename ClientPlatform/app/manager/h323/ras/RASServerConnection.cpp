@@ -110,12 +110,12 @@ void CRASControl::OnConnectionReceived(const std::shared_ptr<Utils::CBaseSocket>
 
 bool CRASControl::waitForConnectionState()
 {
-    for (int check = 0; check < kStateChecks; ++check) {
+    for (int check = 0; check < kStateChecks && !m_ttsClosing; ++check) {
         if (ConnectionStateAccepts(getState()))
             return true;
         std::this_thread::sleep_for(kStateCheckPause);
     }
-    return ConnectionStateAccepts(getState());
+    return !m_ttsClosing && ConnectionStateAccepts(getState());
 }
 
 bool CRASControl::takeFirstConnection(const std::shared_ptr<Utils::CTCPSocket>& connection, const CGKAddress& remote)

@@ -106,6 +106,7 @@ void CRASControl::startTTSListener()
 {
     if (!m_ttsSocket)
         return;
+    m_ttsClosing = false;
     if (!m_ttsListener)
         m_ttsListener = std::make_unique<Utils::CSocketListener>();
     if (!m_ttsListener->IsRunning()) {
@@ -123,6 +124,7 @@ void CRASControl::startTTSListener()
 
 void CRASControl::closeTTSListeningSocket()
 {
+    m_ttsClosing = true;
     forgetSignalingConnections();
     if (m_ttsCloseThread.IsRunning())
         m_ttsCloseThread.End(5000);
