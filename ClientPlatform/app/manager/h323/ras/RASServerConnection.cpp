@@ -11,7 +11,6 @@
 #include "manager/h323/gatekeeper/GKAgent.h"
 #include "manager/h323/ras/IRASHost.h"
 #include "manager/h323/ras/IRASObserver.h"
-#include "manager/h323/ras/RASMessages.h"
 #include "manager/h323/ras/RASPreparedValues.h"
 
 #include <chrono>

@@ -34,23 +34,19 @@ bool CRASControl::processGCFFeatures(const asn1per::Value& gcf)
     m_ttsInUse = false;
     m_shortKeepAlivePeriod = 0;
     m_ttsModuleId = 0;
-    const asn1per::Value* found = nullptr;
+    GenericData found;
+    bool offered = false;
     if (m_ttsAllowed && gcf.Has("featureSet") && gcf.At("featureSet").Has("supportedFeatures")) {
         const std::vector<asn1per::Value>& features = gcf.At("featureSet").At("supportedFeatures").items;
-        for (auto feature = features.rbegin(); feature != features.rend() && found == nullptr; ++feature) {
-            GenericData data;
-            if (GenericDataFromValue(*feature, data) && IsTTSIdentifier(data.id))
-                found = &*feature;
-        }
+        for (auto feature = features.rbegin(); feature != features.rend() && !offered; ++feature)
+            offered = GenericDataFromValue(*feature, found) && IsTTSIdentifier(found.id);
     }
-    if (found == nullptr) {
+    if (!offered) {
         m_observer->SetTTSInUse(false);
         return true;
     }
-    GenericData data;
-    GenericDataFromValue(*found, data);
     TTSParameters parameters;
-    ReadTTSParameters(data, parameters);
+    ReadTTSParameters(found, parameters);
     m_shortKeepAlivePeriod = parameters.value;
     m_ttsModuleId = parameters.moduleId;
     m_ttsInUse = true;

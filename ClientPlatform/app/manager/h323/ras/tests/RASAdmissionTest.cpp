@@ -2,7 +2,6 @@
 // ACF from each, an ACF of another module (a URQ to it) and the ARJ's
 // reasons with the module check.
 #include "manager/h323/ras/tests/RASClientFixture.h"
-#include "testing/PduDissector.h"
 #include "testing/TestText.h"
 
 #include <arpa/inet.h>
@@ -61,15 +60,11 @@ TEST(RASAdmission, AnACFOfAnotherModuleUnregistersThereAndAdmitsNot)
 
     // Every datagram is a sound RasMessage to tshark; the ARQ says what the
     // admission asks for.
-    std::string why;
-    if (!TestPeers::CPduDissector::Available(why)) {
-        GTEST_LOG_(INFO) << why;
+    std::vector<std::string> lines;
+    if (!station.Dissected({"h225.RasMessage", "h225.bandWidth", "h225.callReferenceValue"}, lines))
         return;
-    }
-    TestPeers::CPduDissector dissector("h225.ras", station.gatekeeper.Datagrams());
-    EXPECT_EQ(dissector.Problems(), "");
     size_t arqs = 0;
-    for (const std::string& line : dissector.Fields({"h225.RasMessage", "h225.bandWidth", "h225.callReferenceValue"}))
+    for (const std::string& line : lines)
         if (line.rfind("9\t", 0) == 0) {
             ++arqs;
             EXPECT_EQ(line, "9\t100000\t4660") << "admissionRequest";

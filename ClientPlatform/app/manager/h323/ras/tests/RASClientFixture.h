@@ -7,6 +7,7 @@
 #include "manager/h323/ras/tests/RASTestStation.h"
 #include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
+#include "testing/PduDissector.h"
 #include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 #include "testing/h323/GatekeeperRas.h"
@@ -15,6 +16,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace RASTest {
 
@@ -82,6 +84,22 @@ public:
         ASSERT_TRUE(gatekeeper.WaitDone(30000));
         for (const std::string& failure : gatekeeper.Failures())
             ADD_FAILURE() << failure;
+    }
+
+    // Every datagram both ways as tshark reads it, after checking that each
+    // is a sound RasMessage: a line of the fields each. False (noted)
+    // without tshark.
+    bool Dissected(const std::vector<std::string>& fields, std::vector<std::string>& lines) const
+    {
+        std::string why;
+        if (!TestPeers::CPduDissector::Available(why)) {
+            GTEST_LOG_(INFO) << why;
+            return false;
+        }
+        TestPeers::CPduDissector dissector("h225.ras", gatekeeper.Datagrams());
+        EXPECT_EQ(dissector.Problems(), "");
+        lines = dissector.Fields(fields);
+        return true;
     }
 
     LogCapture log;

@@ -3,7 +3,6 @@
 #include "manager/h323/ras/tests/RASClientFixture.h"
 #include "manager/h323/ras/tests/RASReasonCodes.h"
 #include "manager/h323/security/CryptoSession.h"
-#include "testing/PduDissector.h"
 #include "testing/RequirePeer.h"
 
 namespace {
@@ -17,15 +16,11 @@ using RASTest::CRASStation;
 // GRQ says what the station is.
 void ExpectDissected(const CRASStation& station)
 {
-    std::string why;
-    if (!TestPeers::CPduDissector::Available(why)) {
-        GTEST_LOG_(INFO) << why;
+    std::vector<std::string> lines;
+    if (!station.Dissected({"h225.RasMessage", "h225.dialledDigits", "h225.t35CountryCode", "h225.algorithmOIDs_item",
+                            "h225.protocolIdentifier"},
+                           lines))
         return;
-    }
-    TestPeers::CPduDissector dissector("h225.ras", station.gatekeeper.Datagrams());
-    EXPECT_EQ(dissector.Problems(), "");
-    const auto lines = dissector.Fields({"h225.RasMessage", "h225.dialledDigits", "h225.t35CountryCode",
-                                         "h225.algorithmOIDs_item", "h225.protocolIdentifier"});
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].substr(0, 2), "0\t") << lines[0]; // gatekeeperRequest
     EXPECT_NE(lines[0].find("\t1000\t\t"), std::string::npos) << lines[0];

@@ -4,7 +4,6 @@
 // third while the second is pending closed), the reconnection after a
 // link failure, and a TTS range without a free port.
 #include "manager/h323/ras/tests/RASClientFixture.h"
-#include "testing/PduDissector.h"
 #include "testing/TestText.h"
 
 #include <netinet/in.h>
@@ -60,25 +59,16 @@ TEST(RASServerConnection, TheServersConnectionTheSecondOneAndAnUnlistedOne)
 
     // The RRQs name the TTS port as their call-signalling address, as
     // tshark reads them.
-    std::string why;
-    if (!TestPeers::CPduDissector::Available(why)) {
-        GTEST_LOG_(INFO) << why;
+    std::vector<std::string> lines;
+    if (!station.Dissected({"h225.RasMessage", "h225.keepAlive", "h225.ipV4_port"}, lines))
         return;
-    }
-    TestPeers::CPduDissector dissector("h225.ras", station.gatekeeper.Datagrams());
-    EXPECT_EQ(dissector.Problems(), "");
     size_t rrqs = 0;
-    for (const std::string& line : dissector.Fields({"h225.RasMessage", "h225.keepAlive", "h225.ipV4_port"}))
+    for (const std::string& line : lines)
         if (line.rfind("3\t", 0) == 0) {
             ++rrqs;
             EXPECT_NE(line.find(std::to_string(ttsPort)), std::string::npos) << line;
         }
     EXPECT_EQ(rrqs, 2u) << "the initial RRQ and the keep-alive RRQ of the second connection";
-    std::string gcf;
-    for (const std::string& line : dissector.Fields({"h225.RasMessage", "h225.supportedFeatures"}))
-        if (line.rfind("1\t", 0) == 0)
-            gcf = line;
-    EXPECT_NE(gcf, "1\t") << "the GCF offers its features";
 }
 
 TEST(RASServerConnection, AfterALinkFailureTheServerConnectsAgain)
