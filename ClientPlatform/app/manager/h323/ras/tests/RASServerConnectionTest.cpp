@@ -1,8 +1,9 @@
 // Server-opened signalling against the test gatekeeper: the TTS listening
 // socket a GCF offering it makes, the server's connections to it (an
 // unlisted address's closed, a second one settled by a keep-alive RRQ, a
-// third while the second is pending closed), the reconnection after a
-// link failure, and a TTS range without a free port.
+// third while the second is pending closed, a second one from another
+// address closed), the reconnection after a link failure, and a TTS range
+// without a free port.
 #include "manager/h323/ras/tests/RASClientFixture.h"
 #include "testing/TestText.h"
 
@@ -69,6 +70,22 @@ TEST(RASServerConnection, TheServersConnectionTheSecondOneAndAnUnlistedOne)
             EXPECT_NE(line.find(std::to_string(ttsPort)), std::string::npos) << line;
         }
     EXPECT_EQ(rrqs, 2u) << "the initial RRQ and the keep-alive RRQ of the second connection";
+}
+
+TEST(RASServerConnection, ASecondConnectionFromAnotherAddressThanTheRegisteredOneIsClosed)
+{
+    CRASStation station;
+    station.host.ListGatekeeperAt(2, station.gatekeeper.Port());
+    ASSERT_TRUE(station.Register("server-second-connection", {{"ttl", "600"}, {"second", "2"}}));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        return CountOf(station.log.Text(), "RAS :END of KA-RCF processing") == 1;
+    })) << station.log.Text();
+    EXPECT_EQ(station.ras->getState(), eRASCS_REGISTERED);
+    EXPECT_TRUE(station.ras->HasSignalingConnection()) << "the first connection stays";
+    EXPECT_FALSE(station.ras->HasPendingConnection());
+    EXPECT_EQ(station.host.socketsTaken, 1);
+    EXPECT_FALSE(station.observer.Saw("done"));
+    ServerConnectionUnregister(station);
 }
 
 TEST(RASServerConnection, AfterALinkFailureTheServerConnectsAgain)
