@@ -92,9 +92,12 @@ TEST(RASServerConnection, AfterALinkFailureTheServerConnectsAgain)
 {
     CRASStation station;
     ASSERT_TRUE(station.Register("server-reconnects", {{"ttl", "600"}}));
+    // The connection that came during the download is taken once it ended.
     ASSERT_TRUE(
         TestThreads::WaitUntil([&] { return station.observer.Saw("done with setup"); }, std::chrono::seconds(30)))
         << station.log.Text();
+    const std::vector<std::string> first = station.observer.Events();
+    EXPECT_EQ(first[first.size() - 2], "done, waiting for the server");
     {
         com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
         station.ras->callSignalingLinkFailed();
