@@ -391,8 +391,9 @@ void CBaseSocket::ApplyQoS(int fd)
 {
     if (m_type == SOCKET_TYPE_IPC || !CCoreHooks::IsQoSEnabled(CCoreHooks::QOS_KIND_SIGNALLING))
         return;
-    // The DSCP takes the upper six bits of the former type-of-service byte.
-    int tos = (m_dscp & 0x3F) << 2;
+    // The DSCP takes the upper six bits of the former type-of-service byte;
+    // a negative one (none) leaves the packets unmarked.
+    int tos = m_dscp > 0 ? (m_dscp & 0x3F) << 2 : 0;
     if (setsockopt(fd, IPPROTO_IP, IP_TOS, &tos, sizeof tos) != 0)
         CLogger::GetInstance()->LogWarning(LOG_CAT_CORE, "SetQoS: DSCP %d not applied, errno = %d.\n",
                                            m_dscp, errno);

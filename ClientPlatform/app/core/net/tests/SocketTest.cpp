@@ -343,6 +343,9 @@ TEST(SocketTest, KeepAliveAndQoSMarking)
     EXPECT_TRUE(socket.SetQoS(0, 26));
     EXPECT_EQ(IntOption(socket.GetHandle(), IPPROTO_IP, IP_TOS), 26 << 2);
     EXPECT_EQ(socket.GetDscp(), 26);
+    // No DSCP (-1) takes the marking off.
+    EXPECT_TRUE(socket.SetQoS(-1, -1));
+    EXPECT_EQ(IntOption(socket.GetHandle(), IPPROTO_IP, IP_TOS), 0);
 
     // The gate can forbid marking: the socket then keeps its default.
     CCoreHooks::SetQoSGate([](int kind) { return kind != CCoreHooks::QOS_KIND_SIGNALLING; });
