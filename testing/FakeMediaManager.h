@@ -66,6 +66,9 @@ public:
     std::vector<int32_t> stoppedTones; // StopPlay
     int32_t nextToneId = 1;
     std::function<void(Utils::CMediaSession*)> onCreateSession;
+    // Port ranges and QoS values handed in, as "SetMediaPortRange low high
+    // flags" and "SetQoS vlan priority dscp flags", in order.
+    std::vector<std::string> settings;
 
     Media::IAudioManager* GetAudioManager() override { return audio.get(); }
     Media::IVideoManager* GetVideoManager() override { return &video; }
@@ -73,6 +76,18 @@ public:
     {
         calls.emplace_back("SetLocalAddress");
         localAddress = address;
+    }
+    bool SetMediaPortRange(uint16_t low, uint16_t high, int32_t flags) override
+    {
+        settings.push_back("SetMediaPortRange " + std::to_string(low) + " " + std::to_string(high) + " " +
+                           std::to_string(flags));
+        return true;
+    }
+    bool SetQoS(int32_t vlanId, int32_t layer2Priority, int32_t dscp, int32_t flags) override
+    {
+        settings.push_back("SetQoS " + std::to_string(vlanId) + " " + std::to_string(layer2Priority) + " " +
+                           std::to_string(dscp) + " " + std::to_string(flags));
+        return true;
     }
     int32_t CreateSession(Utils::CMediaSession* session, bool, int32_t) override
     {

@@ -62,6 +62,11 @@ public:
     virtual IVideoManager* GetVideoManager() = 0;
     // The local address the audio and video streams use.
     virtual void SetLocalAddress(const Utils::CStringW& address) = 0;
+    // The UDP ports the selected streams use; true when a manager took it.
+    virtual bool SetMediaPortRange(uint16_t low, uint16_t high, int32_t flags) = 0;
+    // The marking of the selected streams' packets (VLAN id, 802.1p
+    // priority, DSCP); true when a manager took it.
+    virtual bool SetQoS(int32_t vlanId, int32_t layer2Priority, int32_t dscp, int32_t flags) = 0;
 
     // --- media sessions of calls: 0 or an error code ---
     // Sets the session's VoIP resource id.

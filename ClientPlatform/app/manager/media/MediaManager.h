@@ -97,10 +97,10 @@ public:
 
     // --- settings of the selected managers: true when one took it ---
     bool SetLocalIPAddress(const Utils::CStringW& address, int32_t mask);
-    bool SetMediaPortRange(uint16_t low, uint16_t high, int32_t mask);
+    bool SetMediaPortRange(uint16_t low, uint16_t high, int32_t mask) override;
     bool SetRTCP(bool enabled, int32_t mask);
     bool SetOverridingRTPPort(int32_t port, int32_t mask);
-    bool SetQoS(int32_t vlanId, int32_t layer2Priority, int32_t dscp, int32_t mask);
+    bool SetQoS(int32_t vlanId, int32_t layer2Priority, int32_t dscp, int32_t mask) override;
     // SetLocalIPAddress for audio and video.
     void SetLocalAddress(const Utils::CStringW& address) override;
 

@@ -81,7 +81,7 @@ bool CH245AnnexLAudio::DetermineAudioCaps()
 }
 
 bool CH245AnnexLAudio::SetQoSInfo(uint32_t localAddress, uint16_t localPort, uint32_t remoteAddress,
-                                  uint16_t remotePort, uint32_t protocol, const SQoSInfo& info)
+                                  uint16_t remotePort, uint32_t protocol, const H323::QoSInfo& info)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245AnnexLAudio::SetQoSInfo: ");
     SSocketQoS* record = protocol == kAlUdp ? &m_rasRecord : protocol == kAlTcp ? &m_callSignalRecord : nullptr;
@@ -197,6 +197,8 @@ int CH245AnnexLAudio::StartMedia()
         Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"CH245AnnexLAudio::StartMedia - no media manager");
         return -1;
     }
+    // The call server's marking of the RTP packets (ignored while none).
+    m_mediaManager->SetQoS(m_audioQoS.vlanId, m_audioQoS.priority, m_audioQoS.dscp, Media::MEDIA_FLAG_AUDIO);
     return m_mediaManager->StartSession(&m_callInfo.mediaSession, Media::MEDIA_FLAG_AUDIO) == 0 ? 0 : -1;
 }
 

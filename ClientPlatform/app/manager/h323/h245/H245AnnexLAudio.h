@@ -7,6 +7,7 @@
 // marks the signalling sockets with the call server's QoS values.
 #include "asn1per/Value.h"
 #include "manager/h323/AudioCallInfo.h"
+#include "manager/h323/QoSInfo.h"
 #include "manager/h323/h245/LogicalChannel.h"
 #include "media/CapabilityCfg.h"
 
@@ -22,17 +23,6 @@ class ICryptoSession;
 }
 
 namespace H245 {
-
-// QoS values the call server sent for a kind of traffic.
-struct SQoSInfo {
-    int32_t priority = -1; // 802.1p, -1 none
-    int32_t dscp = -1;     // -1 none
-    bool rtcpMonitoring = false;
-    std::string monitorAddress;
-    uint16_t monitorPort = 0;
-    int32_t monitorPeriod = 0;
-    int32_t vlan = 0; // handed to the media manager with the two values
-};
 
 // One signalling socket's flow and its marking.
 struct SSocketQoS {
@@ -67,11 +57,11 @@ public:
     // plain configuration appended, the bandwidth level and the table.
     bool DetermineAudioCaps();
 
-    void SetAudioQoSInfo(const SQoSInfo& info) { m_audioQoS = info; }
-    void SetControlChannelQoSInfo(const SQoSInfo& info) { m_controlQoS = info; }
+    void SetAudioQoSInfo(const H323::QoSInfo& info) { m_audioQoS = info; }
+    void SetControlChannelQoSInfo(const H323::QoSInfo& info) { m_controlQoS = info; }
     // The RAS (17) or call-signalling (6) socket's record; false otherwise.
     bool SetQoSInfo(uint32_t localAddress, uint16_t localPort, uint32_t remoteAddress, uint16_t remotePort,
-                    uint32_t protocol, const SQoSInfo& info);
+                    uint32_t protocol, const H323::QoSInfo& info);
     // Marks the flow with a DSCP or priority above 0.
     static void ApplyQoS(const SSocketQoS& record);
 
@@ -92,6 +82,8 @@ public:
     CAudioCallInfo& CallInfo() { return m_callInfo; }
     const SSocketQoS& RasRecord() const { return m_rasRecord; }
     const SSocketQoS& CallSignalRecord() const { return m_callSignalRecord; }
+    const H323::QoSInfo& AudioQoSInfo() const { return m_audioQoS; }
+    Media::IMediaManager* MediaManager() const { return m_mediaManager; }
     unsigned FastStartCounter() const { return m_fastStartCounter; }
     bool IsMediaOpen() const { return m_mediaOpen; }
 
@@ -105,8 +97,8 @@ private:
     // The received format and, with keys, its SRTP configuration.
     void ApplyReceived(bool receive, const asn1per::Value& audio, const Utils::CCryptoParam& crypto, bool keysFound);
 
-    SQoSInfo m_audioQoS;
-    SQoSInfo m_controlQoS;
+    H323::QoSInfo m_audioQoS{H323::QoSInfo::kAudio};
+    H323::QoSInfo m_controlQoS{H323::QoSInfo::kControl};
     SSocketQoS m_rasRecord;
     SSocketQoS m_callSignalRecord;
     Media::IMediaManager* m_mediaManager = nullptr;

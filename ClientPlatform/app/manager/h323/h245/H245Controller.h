@@ -89,6 +89,12 @@ public:
     void SetActiveCall(int callIndex);
     void RemoveCall(int callIndex);
 
+    // The call server's video and best-effort QoS records.
+    void SetVideoQoSInfo(const H323::QoSInfo& info) { m_videoQoS = info; }
+    void SetBestEffortQoSInfo(const H323::QoSInfo& info) { m_bestEffortQoS = info; }
+    const H323::QoSInfo& VideoQoSInfo() const { return m_videoQoS; }
+    const H323::QoSInfo& BestEffortQoSInfo() const { return m_bestEffortQoS; }
+
     CH245AnnexLAudio& Audio() { return m_audio; }
     CH245VideoControl& Video() { return m_video; }
     bool IsCapabilitySetPending() const { return m_capsPending; }
@@ -124,6 +130,8 @@ private:
 
     CH245AnnexLAudio m_audio;
     CH245VideoControl m_video;
+    H323::QoSInfo m_videoQoS{H323::QoSInfo::kVideo};
+    H323::QoSInfo m_bestEffortQoS;
     QxASN1Context m_h245Coding;
     QxASN1Context m_olcCoding;
     asn1per::Value m_message;

@@ -227,7 +227,7 @@ TEST_F(AudioFastStartTest, KeyMaterialLongerThanTheKeyBufferIsRefused)
 
 TEST_F(AudioFastStartTest, QoSRecordsByProtocol)
 {
-    H245::SQoSInfo info;
+    H323::QoSInfo info;
     info.priority = 5;
     info.dscp = 46;
     EXPECT_TRUE(audio.SetQoSInfo(0x7F000001, 1719, 0x7F000002, 1719, 17, info));
@@ -246,10 +246,10 @@ TEST_F(AudioFastStartTest, OpeningTheMediaMarksTheSignallingSocketsWithValuesAbo
 {
     TestPeers::CRecordingQoSAdaptor& qos = TestPeers::RecordingQoS();
     qos.Take();
-    H245::SQoSInfo ras;
+    H323::QoSInfo ras;
     ras.dscp = 46;
     ras.priority = -1;
-    H245::SQoSInfo signalling;
+    H323::QoSInfo signalling;
     signalling.dscp = 0;
     signalling.priority = 5;
     ASSERT_TRUE(audio.SetQoSInfo(0x7F000001, 1719, 0x7F000002, 1719, 17, ras));
@@ -277,7 +277,7 @@ TEST_F(AudioFastStartTest, TheProposalNamesTheSessionsRtpPortAndCloseForgetsTheR
     EXPECT_EQ(h2250.At("mediaChannel").Alternative().Alternative().At("tsapIdentifier").number, 40000);
     EXPECT_EQ(h2250.At("mediaControlChannel").Alternative().Alternative().At("tsapIdentifier").number, 40001);
 
-    H245::SQoSInfo info;
+    H323::QoSInfo info;
     info.dscp = 46;
     ASSERT_TRUE(audio.SetQoSInfo(1, 2, 3, 4, 17, info));
     audio.closeMediaInResources();
