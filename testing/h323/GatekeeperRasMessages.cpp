@@ -4,6 +4,7 @@
 #include "asn1per/testing/SamplePdus.h"
 #include "manager/h323/FeatureDescriptors.h"
 #include "manager/h323/H235Values.h"
+#include "manager/h323/QoSParameter.h"
 #include "manager/h323/nsd/NsdMessage.h"
 
 #include <openssl/evp.h>
@@ -304,6 +305,41 @@ void BuildGcf(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value&
     }
 }
 
+// The login acceptance's QoS records of `qos=`: records separated by ",",
+// each "type:dscp[:tag[:low:high]]" (an empty or missing field is absent).
+bool AddGkQoS(const std::string& text, Value& list)
+try {
+    std::istringstream records(text);
+    std::string record;
+    while (std::getline(records, record, ',')) {
+        std::vector<std::string> fields;
+        std::istringstream parts(record);
+        for (std::string part; std::getline(parts, part, ':');)
+            fields.push_back(part);
+        if (fields.size() < 2 || fields[0].empty())
+            return false;
+        H323::SQoSParameter parameter;
+        parameter.type = uint16_t(std::stoul(fields[0]));
+        if (!fields[1].empty()) {
+            parameter.flags |= H323::SQoSParameter::kDscp;
+            parameter.dscp = uint16_t(std::stoul(fields[1]));
+        }
+        if (fields.size() > 2 && !fields[2].empty()) {
+            parameter.flags |= H323::SQoSParameter::kTag;
+            parameter.tag = uint16_t(std::stoul(fields[2]));
+        }
+        if (fields.size() > 4) {
+            parameter.flags |= H323::SQoSParameter::kPortRange;
+            parameter.portLow = uint16_t(std::stoul(fields[3]));
+            parameter.portHigh = uint16_t(std::stoul(fields[4]));
+        }
+        H323::EncodeQoSParameter(parameter, list.Append());
+    }
+    return true;
+} catch (const std::exception&) { // a field that is not a number
+    return false;
+}
+
 void BuildRcf(const SGatekeeperStep& step, Value& rcf, std::string& error)
 {
     rcf.Set("protocolIdentifier").arcs = kGkProtocol;
@@ -322,6 +358,8 @@ void BuildRcf(const SGatekeeperStep& step, Value& rcf, std::string& error)
             Value& confirm = nsd.Message().Select("loginConfirm");
             if (step.Field("shared", "1") == "1")
                 confirm.Set("sharedControlSupported");
+            if (step.Has("qos") && !AddGkQoS(step.Field("qos"), confirm.Set("qosParameters")))
+                error = "a QoS record needs its type and DSCP fields";
         } else
             nsd.Message().Select("discoveryAnswer");
         if (!AttachGkNsd(nsd, rcf))

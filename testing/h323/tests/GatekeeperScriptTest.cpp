@@ -91,7 +91,8 @@ TEST(GatekeeperScript, EveryScenarioFileReads)
              {"gkid", "1,2"},
              {"gcf", "auth=pwdSymEnc"},
              {"answer", "type=2"},
-             {"ttl", "13"}},
+             {"ttl", "13"},
+             {"qos", "1:46"}},
             error);
         EXPECT_FALSE(steps.empty()) << name << ": " << error;
     }

@@ -4,6 +4,7 @@
 // travel as Msg::CH323RASEvent on the bus instead, after the state has
 // returned to idle.
 #include "asn1per/Value.h"
+#include "manager/h323/QoSParameter.h"
 #include "manager/h323/gatekeeper/GKAddress.h"
 
 namespace H323 {
@@ -24,6 +25,13 @@ public:
     // alternateGatekeeper list).
     virtual void ReceivedGatekeeperList(const asn1per::Value& alternates) = 0;
     virtual void SetTTSInUse(bool inUse) = 0;
+    // One QoS parameter record of the login acceptance (count 1, once per
+    // record).
+    virtual void ReceivedQoSInfo(int count, const SQoSParameter* parameters)
+    {
+        (void)count;
+        (void)parameters;
+    }
     // The station data download finished, or the server's connection was
     // taken: registered (`withSetup`: the station control is to set the
     // call up). False when the signalling channel could not be set up.

@@ -40,6 +40,7 @@ class DHLocalKey;
 class ICryptoSession;
 class IRASHost;
 class IRASObserver;
+class QoSInfo;
 struct SH323TimerSlot;
 
 namespace ras {
@@ -125,6 +126,8 @@ public:
     bool initializeRASSocket();
     void closeRASSocket();
     uint16_t LocalRASPort() const { return m_localRasPort; }
+    // Marks the RAS socket with the priority and DSCP; false without one.
+    bool applyQoSSettings(const QoSInfo& qos);
 
     // A transaction timer of the station's timer pool fired (on "tRASControl").
     void timerExpired(SH323TimerSlot* slot);

@@ -248,6 +248,9 @@ int CRASControl::processLoginAccepted(const asn1per::Value& rcf)
         }
         RegistrationLog()->LogInfo(kRegistrationCategory, "RAS : Shared station control feature is on.\n");
     }
+    if (m_observer && login.Has("qosParameters"))
+        for (const SQoSParameter& parameter : DecodeQoSParameters(login.At("qosParameters")))
+            m_observer->ReceivedQoSInfo(1, &parameter);
     if (login.Has("jitterBufferSize"))
         RegistrationLog()->LogInfo(kRegistrationCategory, "RAS : Start jitter buffer size= %d (msec).\n",
                                    int(login.At("jitterBufferSize").number));

@@ -6,6 +6,7 @@
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "manager/h323/H323Config.h"
+#include "manager/h323/QoSInfo.h"
 #include "manager/h323/gatekeeper/GKAgent.h"
 #include "manager/h323/ras/IRASHost.h"
 #include "manager/h323/ras/RASCoding.h"
@@ -147,6 +148,16 @@ bool CRASControl::initializeRASSocket()
     TransportLog()->LogInfo(kTransportCategory, "RAS : RAS signaling channel local port number: %u.\n",
                             unsigned(m_localRasPort));
     return true;
+}
+
+bool CRASControl::applyQoSSettings(const QoSInfo& qos)
+{
+    TransportLog()->LogInfo(kTransportCategory, "RAS : applyQoSSettings\n");
+    if (!m_socket) {
+        TransportLog()->LogError(kTransportCategory, "ERROR: RAS : applyQoSSettings: m_pSocket is NULL.\n");
+        return false;
+    }
+    return m_socket->SetQoS(qos.priority, qos.dscp);
 }
 
 void CRASControl::closeRASSocket()

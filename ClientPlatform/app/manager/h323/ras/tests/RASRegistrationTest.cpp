@@ -54,6 +54,24 @@ TEST(RASRegistration, PasswordModeRegistersAndTheStationUnregisters)
     EXPECT_FALSE(station.log.Contains(RASTest::kClearPassword));
 }
 
+TEST(RASRegistration, EachQoSRecordOfTheLoginAcceptanceReachesTheObserverInTurn)
+{
+    CRASStation station;
+    ASSERT_TRUE(station.Register("qos-registration", {{"qos", "1:46,2:26,4:34"}}));
+    ASSERT_TRUE(station.WaitState(eRASCS_REGISTERED)) << station.ras->getStateName();
+    std::vector<std::string> qos;
+    for (const std::string& event : station.observer.Events())
+        if (event.rfind("qos ", 0) == 0)
+            qos.push_back(event);
+    EXPECT_EQ(qos, (std::vector<std::string>{"qos 1 type 1 dscp 46", "qos 1 type 2 dscp 26", "qos 1 type 4 dscp 34"}));
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        EXPECT_EQ(station.ras->sendURQ(false), 2);
+    }
+    EXPECT_EQ(station.WaitEvent(CH323RASEvent::UNREGISTRATION_FINISHED), 0);
+    station.ExpectScriptPassed();
+}
+
 TEST(RASRegistration, KeyExchangeModeRegistersAndTheStationUnregisters)
 {
     CRASStation station(true);

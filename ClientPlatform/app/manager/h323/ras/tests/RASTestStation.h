@@ -136,6 +136,11 @@ public:
     }
     void ReceivedGatekeeperList(const asn1per::Value&) override { Record("gatekeeper list"); }
     void SetTTSInUse(bool inUse) override { Record(inUse ? "TTS" : "no TTS"); }
+    void ReceivedQoSInfo(int count, const H323::SQoSParameter* parameters) override
+    {
+        Record("qos " + std::to_string(count) + " type " + std::to_string(parameters->type) + " dscp " +
+               std::to_string(parameters->dscp));
+    }
     bool RegistrationDone(bool withSetup) override
     {
         Record(withSetup ? "done with setup" : "done");
