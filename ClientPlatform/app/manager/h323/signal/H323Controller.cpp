@@ -65,6 +65,7 @@ void CH323Controller::Terminate()
 {
     m_reRegistrationTimer.Stop();
     m_registrationStatus = 0;
+    m_controlQoS = H323::QoSInfo();
     if (!m_initialized)
         return;
     if (H323::CRASControl* ras = H323::CRASControl::Existing())

@@ -13,6 +13,7 @@
 // Threads: its listener "tH323Control" (the RAS client's failure events and
 // its timers) runs under the station's common lock (the host's signal
 // lock), as do the RAS client's callbacks and the signal manager's calls.
+#include "manager/h323/QoSInfo.h"
 #include "manager/h323/gatekeeper/GKAgent.h"
 #include "manager/h323/ras/IRASObserver.h"
 #include "manager/h323/signal/IRegistrationControl.h"
@@ -23,6 +24,9 @@
 #include <functional>
 #include <memory>
 
+namespace Config {
+class CConfigurationManager;
+}
 namespace H323 {
 class CH323Config;
 class IRASHost;
@@ -85,6 +89,18 @@ public:
     bool TTSRecoveryPending() const { return m_ttsRecoveryPending; }
     int Phase() const { return m_phase; }
 
+    // The call server's QoS values (ControllerQoS.cpp): one parameter
+    // record into the configuration, the media manager's port ranges, the
+    // H.245 controller's records and the signalling sockets.
+    void ReceivedQoSInfo(int count, const H323::SQoSParameter* parameters) override;
+    static void ReceivedRSVPParameters(const H323::SRSVPParameters& rsvp, H323::QoSInfo& qos);
+    static void ReceivedRTCPParameters(const H323::SRTCPParameters& rtcp, H323::QoSInfo& qos);
+    // Media kinds: bit 0 audio, bit 1 video.
+    void ApplyPortRange(int low, int high, int mediaKinds);
+    // The configuration the media port ranges are read back from.
+    void SetMediaConfiguration(Config::CConfigurationManager* config) { m_mediaConfig = config; }
+    const H323::QoSInfo& ControlQoS() const { return m_controlQoS; }
+
     // IMessageListenerObserver: the RAS client's events.
     void OnMessageReceived(Msg::CBaseMessage* message) override;
 
@@ -128,6 +144,8 @@ private:
     bool m_ttsMode = true;
     bool m_ttsRecoveryPending = false;
     int m_phase = 0;
+    H323::QoSInfo m_controlQoS{H323::QoSInfo::kControl};
+    Config::CConfigurationManager* m_mediaConfig = nullptr;
 };
 
 } // namespace H323Control

@@ -73,6 +73,7 @@ int CH323SignalMgr::Initialize()
         return 1;
     if (!m_pH323Controller) {
         auto controller = std::make_unique<CH323Controller>(*this, *this, m_h323Config);
+        controller->SetMediaConfiguration(&m_config);
         if (!controller->Initialize()) {
             Utils::Log()->LogError(kSigMgrLog, L"ERROR: Failed to initialize H323Controller\n");
             return 1;

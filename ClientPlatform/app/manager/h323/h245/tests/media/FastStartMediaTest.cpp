@@ -1,33 +1,36 @@
 // The gatekeeper's accepted SRTP pair starts the station's real audio: the
 // voice engine plays a tone file as the microphone, the media manager sends
 // it as SRTP to the gatekeeper's sink, which decrypts it with the keys the
-// gatekeeper sent and finds the tone. Once through the controller alone,
+// gatekeeper sent and finds the tone, its RTP socket marked with the call
+// server's audio DSCP. Once through the controller alone,
 // once over the call-signalling channel against the test gatekeeper, whose
 // packets (the Setup's proposal, the answer, the capability set and
 // master/slave determination in a Facility) tshark reads.
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
-#include "manager/h323/h245/H245Controller.h"
+#include "manager/h323/H323Config.h"
 #include "manager/h323/H323Timer.h"
 #include "manager/h323/callsignal/H225Q931CallControl.h"
+#include "manager/h323/h245/H245Controller.h"
 #include "manager/media/MediaManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "media/wrtc/WRTCSound.h"
 #include "testing/CallAudio.h"
+#include "testing/PduDissector.h"
+#include "testing/RequirePeer.h"
+#include "testing/SocketMarks.h"
 #include "testing/TempDir.h"
 #include "testing/TestConfiguration.h"
 #include "testing/ToneDetector.h"
 #include "testing/TreePaths.h"
-#include "testing/PduDissector.h"
-#include "testing/RequirePeer.h"
 #include "testing/WaitUntil.h"
 #include "testing/h323/AesCryptoSession.h"
 #include "testing/h323/ChannelHost.h"
-#include "testing/h323/GatekeeperCallSignalling.h"
 #include "testing/h323/FastStartAnswer.h"
+#include "testing/h323/GatekeeperCallSignalling.h"
 #include "testing/h323/RtpSink.h"
 #include "voiceengine/audio/AudioDevice.h"
 
@@ -100,7 +103,7 @@ protected:
     std::unique_ptr<Media::CMediaManager> media;
 };
 
-TEST_F(FastStartMediaTest, TheGatekeepersSrtpPairStartsRtpThatItsSinkDecryptsToTheTone)
+TEST_F(FastStartMediaTest, TheGatekeepersSrtpPairStartsRtpThatItsSinkDecryptsToTheToneWithTheServersDscp)
 {
     TestPeers::CAesCryptoSession session;
     TestPeers::CRtpSink sink;
@@ -112,6 +115,14 @@ TEST_F(FastStartMediaTest, TheGatekeepersSrtpPairStartsRtpThatItsSinkDecryptsToT
     settings.srtp = true;
     ASSERT_TRUE(controller.Initialize(false, media.get(), settings));
     controller.setCryptoSession(&session);
+    // The call server's audio record as the registration controller applies
+    // it: into the configuration and the audio channel (DSCP 26, not the
+    // configuration's 46).
+    H323::QoSInfo audioQoS(H323::QoSInfo::kAudio);
+    audioQoS.dscp = 26;
+    H323::CH323Config(*Config::CConfigurationManager::GetInstance())
+        .StoreQoSValues(audioQoS.vlanId, audioQoS.priority, audioQoS.dscp, H323::QoSInfo::kAudio);
+    controller.Audio().SetAudioQoSInfo(audioQoS);
     ASSERT_TRUE(controller.openMediaInResources(0x0100007F, 0x0100007F, 0x0100007F));
 
     asn1per::Value setup = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Setup-UUIE");
@@ -129,6 +140,8 @@ TEST_F(FastStartMediaTest, TheGatekeepersSrtpPairStartsRtpThatItsSinkDecryptsToT
     ASSERT_EQ(controller.processFastStart(answer.At("fastStart"), false), 0);
 
     ExpectTone(sink);
+    const uint16_t rtpPort = controller.Audio().CallInfo().mediaSession.GetAudioConnection()->localAddress.GetPort();
+    EXPECT_EQ(TestSockets::TypeOfServiceAt(SOCK_DGRAM, rtpPort), 26 << 2);
     controller.Audio().StopMedia(false);
     controller.closeMediaInResources();
 }
