@@ -74,6 +74,7 @@ protected:
         ASSERT_EQ(QxASN1InitLibrary(), 0u); // as the RAS client's start does
         H245::SAudioSettings settings;
         settings.localAddress = L"127.0.0.1";
+        media.settings.clear();
         ASSERT_TRUE(h245.Initialize(false, &media, settings));
         h245.Audio().SetAudioQoSInfo(H323::QoSInfo(H323::QoSInfo::kAudio));
         h245.SetVideoQoSInfo(H323::QoSInfo(H323::QoSInfo::kVideo));
@@ -88,7 +89,14 @@ protected:
 
     Config::CConfigurationManager m_config;
     H323::CH323Config config{m_config};
-    CFakeMediaManager media;
+    // As long as the process-wide H.245 controller that keeps it.
+    static CFakeMediaManager& SharedMedia()
+    {
+        static CFakeMediaManager shared;
+        return shared;
+    }
+
+    CFakeMediaManager& media = SharedMedia();
     H245::CH245Controller& h245 = H245::CH245Controller::GetInstance();
     RASTest::CTestRASHost host;
     CQoSServers servers;
