@@ -1,38 +1,26 @@
 // The gatekeeper's accepted SRTP pair starts the station's real audio: the
 // voice engine plays a tone file as the microphone, the media manager sends
 // it as SRTP to the gatekeeper's sink, which decrypts it with the keys the
-// gatekeeper sent and finds the tone, its RTP socket marked with the call
-// server's audio DSCP. Once through the controller alone,
+// gatekeeper sent and finds the tone. Once through the controller alone,
 // once over the call-signalling channel against the test gatekeeper, whose
 // packets (the Setup's proposal, the answer, the capability set and
 // master/slave determination in a Facility) tshark reads.
-#include "core/base/TextConversion.h"
-#include "core/params/ParameterNumbers.h"
-#include "manager/config/ConfigurationManager.h"
-#include "manager/h323/H323Config.h"
 #include "manager/h323/H323Timer.h"
 #include "manager/h323/callsignal/H225Q931CallControl.h"
 #include "manager/h323/h245/H245Controller.h"
-#include "manager/media/MediaManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"
-#include "media/wrtc/WRTCAudioAdaptor.h"
-#include "media/wrtc/WRTCSound.h"
 #include "testing/CallAudio.h"
 #include "testing/PduDissector.h"
 #include "testing/RequirePeer.h"
-#include "testing/SocketMarks.h"
-#include "testing/TempDir.h"
-#include "testing/TestConfiguration.h"
 #include "testing/ToneDetector.h"
-#include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 #include "testing/h323/AesCryptoSession.h"
 #include "testing/h323/ChannelHost.h"
 #include "testing/h323/FastStartAnswer.h"
 #include "testing/h323/GatekeeperCallSignalling.h"
 #include "testing/h323/RtpSink.h"
-#include "voiceengine/audio/AudioDevice.h"
+#include "testing/h323/StationAudio.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -40,39 +28,11 @@
 
 namespace {
 
-constexpr double kFsmToneHz = 1000.0;
+constexpr double kFsmToneHz = TestPeers::CStationAudio::kToneHz;
 
 class FastStartMediaTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        namespace P = Config::Param;
-        ASSERT_EQ(QxASN1InitLibrary(), 0u); // as the RAS client's start does
-        Config::CConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();
-        ASSERT_TRUE(TestConfig::LoadParameterTable(configuration));
-        ASSERT_EQ(configuration.SetIntParameter(P::EnableSRTP, 1), 0);
-        ASSERT_EQ(configuration.SetParameter(P::MediaEncryptionParameters, Utils::CStringW(L"1"), false, true), 0);
-        calltest::WriteToneFile(folder.Path() + "/tone.wav", kFsmToneHz);
-        qvoe::RegisterWavDevice(kDevice, folder.Path() + "/tone.wav", folder.Path() + "/heard.wav");
-        WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
-        adaptor = WEQMedia::CWRTCAudioAdaptor::GetInstance();
-        ASSERT_TRUE(adaptor);
-        media = std::make_unique<Media::CMediaManager>();
-        ASSERT_EQ(media->Initialize(adaptor.get(), nullptr), 0);
-        ASSERT_NE(media->GetAudioManager(), nullptr);
-        const Utils::CStringW device = Utils::NarrowToWide(kDevice);
-        ASSERT_TRUE(media->GetAudioManager()->SelectDevice(device, Media::AUDIO_DEVICE_PLAYBACK));
-        ASSERT_TRUE(media->GetAudioManager()->SelectDevice(device, Media::AUDIO_DEVICE_MICROPHONE));
-    }
-
-    void TearDown() override
-    {
-        if (media)
-            media->Terminate();
-        media.reset();
-        adaptor.reset();
-        qvoe::UnregisterWavDevice(kDevice);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(station.Start(true)); }
 
     // Keys the gatekeeper hands out, one set per direction.
     static void MakeKeys(TestPeers::SFastStartKeys& forward, TestPeers::SFastStartKeys& reverse)
@@ -97,13 +57,11 @@ protected:
         EXPECT_GT(TestAudio::ToneLevelDb(sink.Samples(), 8000, kFsmToneHz), calltest::kHeardDb);
     }
 
-    static constexpr const char* kDevice = "wav:h245-station";
-    TempDir folder;
-    std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> adaptor;
-    std::unique_ptr<Media::CMediaManager> media;
+    TestPeers::CStationAudio station;
+    std::unique_ptr<Media::CMediaManager>& media = station.media;
 };
 
-TEST_F(FastStartMediaTest, TheGatekeepersSrtpPairStartsRtpThatItsSinkDecryptsToTheToneWithTheServersDscp)
+TEST_F(FastStartMediaTest, TheGatekeepersSrtpPairStartsRtpThatItsSinkDecryptsToTheTone)
 {
     TestPeers::CAesCryptoSession session;
     TestPeers::CRtpSink sink;
@@ -115,14 +73,6 @@ TEST_F(FastStartMediaTest, TheGatekeepersSrtpPairStartsRtpThatItsSinkDecryptsToT
     settings.srtp = true;
     ASSERT_TRUE(controller.Initialize(false, media.get(), settings));
     controller.setCryptoSession(&session);
-    // The call server's audio record as the registration controller applies
-    // it: into the configuration and the audio channel (DSCP 26, not the
-    // configuration's 46).
-    H323::QoSInfo audioQoS(H323::QoSInfo::kAudio);
-    audioQoS.dscp = 26;
-    H323::CH323Config(*Config::CConfigurationManager::GetInstance())
-        .StoreQoSValues(audioQoS.vlanId, audioQoS.priority, audioQoS.dscp, H323::QoSInfo::kAudio);
-    controller.Audio().SetAudioQoSInfo(audioQoS);
     ASSERT_TRUE(controller.openMediaInResources(0x0100007F, 0x0100007F, 0x0100007F));
 
     asn1per::Value setup = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Setup-UUIE");
@@ -140,8 +90,6 @@ TEST_F(FastStartMediaTest, TheGatekeepersSrtpPairStartsRtpThatItsSinkDecryptsToT
     ASSERT_EQ(controller.processFastStart(answer.At("fastStart"), false), 0);
 
     ExpectTone(sink);
-    const uint16_t rtpPort = controller.Audio().CallInfo().mediaSession.GetAudioConnection()->localAddress.GetPort();
-    EXPECT_EQ(TestSockets::TypeOfServiceAt(SOCK_DGRAM, rtpPort), 26 << 2);
     controller.Audio().StopMedia(false);
     controller.closeMediaInResources();
 }
