@@ -14,6 +14,7 @@
 #include "manager/h323/h245/H245Controller.h"
 #include "manager/h323/ras/RASControl.h"
 #include "manager/h323/ras/tests/RASTestStation.h"
+#include "manager/h323/signal/tests/QoSRegistration.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "signal/dorvanix/QxASN1.h"
@@ -36,15 +37,6 @@ namespace {
 
 namespace P = Config::Param;
 using H323::SQoSParameter;
-
-class CQoSServers : public H323::IGKAgentHost {
-public:
-    std::vector<Utils::CStringW> ConfiguredGatekeepers() const override { return {L"127.0.0.1"}; }
-    uint16_t ConfiguredPort() const override { return port; }
-    Utils::CStringW ConfiguredLocalAddress() const override { return Utils::CStringW(); }
-    uint32_t CurrentLocalAddress() const override { return 0; }
-    uint16_t port = 0;
-};
 
 SQoSParameter QoSRecord(uint16_t type, int dscp, int tag = -1, int low = -1, int high = -1)
 {
@@ -99,7 +91,7 @@ protected:
     CFakeMediaManager& media = SharedMedia();
     H245::CH245Controller& h245 = H245::CH245Controller::GetInstance();
     RASTest::CTestRASHost host;
-    CQoSServers servers;
+    ControllerTest::CQoSServers servers;
     H323Control::CH323Controller controller{host, servers, config};
 };
 
@@ -277,39 +269,15 @@ TEST(ControllerQoSMarks, TheLoginAcceptancesSignallingRecordMarksBothSockets)
 
     Config::CConfigurationManager configuration;
     ASSERT_TRUE(TestConfig::LoadParameterTable(configuration));
-    H323::CH323Config config{configuration};
-    TestH323::CGatekeeperRas gatekeeper{"Pa55word"};
-    RASTest::CTestRASHost host;
-    CQoSServers servers;
-    servers.port = gatekeeper.Port();
-    host.ListGatekeeper(gatekeeper.Port());
-    H323Control::CH323Controller controller{host, servers, config};
-    ASSERT_TRUE(controller.Initialize());
-    std::string error;
-    auto steps = TestH323::LoadGatekeeperScript(TestTree::SourcePath("testing/h323/scenarios/qos-registration.steps"),
-                                                {{"extension", "1000"}, {"gkid", "1,2"}, {"qos", "1:46"}}, error);
-    ASSERT_FALSE(steps.empty()) << error;
-    gatekeeper.Run(std::move(steps));
-    {
-        com::qelto::sip::ZHSyncLockGuard lock(host.SignalLock());
-        ASSERT_EQ(controller.StartUserRegistration(L"1000", L"Pa55word", false, false), 0);
-    }
-    ASSERT_TRUE(TestThreads::WaitUntil([&] {
-        com::qelto::sip::ZHSyncLockGuard lock(host.SignalLock());
-        return controller.RegistrationStatus() == 3;
-    }));
+    ControllerTest::CQoSRegistration registration(configuration);
+    ASSERT_NO_FATAL_FAILURE(registration.Register("1:46"));
     const uint16_t rasPort = H323::CRASControl::Existing()->LocalRASPort();
     EXPECT_EQ(TestSockets::TypeOfServiceAt(SOCK_DGRAM, rasPort), 46 << 2);
     EXPECT_EQ(TestSockets::TypeOfServiceAt(SOCK_STREAM, channel.getLocalPort()), 46 << 2);
-    EXPECT_EQ(controller.ControlQoS().dscp, 46);
+    EXPECT_EQ(registration.controller.ControlQoS().dscp, 46);
 
-    {
-        com::qelto::sip::ZHSyncLockGuard lock(host.SignalLock());
-        controller.SendUnregistration(false);
-    }
-    EXPECT_TRUE(gatekeeper.WaitDone(30000));
-    EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
-    EXPECT_EQ(gatekeeper.LastTos(), 46 << 2) << "the URQ as it arrived";
+    registration.Unregister();
+    EXPECT_EQ(registration.gatekeeper.LastTos(), 46 << 2) << "the URQ as it arrived";
     channel.terminate();
     GetMessageManager()->UnregisterListener(timers.GetListenerId());
 }
