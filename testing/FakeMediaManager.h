@@ -2,10 +2,14 @@
 // A media manager for the session and H.245 tests: every operation notes its
 // name in `calls` and answers `result` (tone operations answer the next tone
 // id); `onCreateSession` plays the engine's part in a created session (its
-// local ports).
+// local ports). The video side receives the formats in `videoFormats`:
+// GetMediaCapabilities gives them to a session's video connection, and
+// SelectVideoFormats keeps the transmit formats of their codecs.
 // The audio manager is present unless the test resets `audio`; its
 // availability is `audio->available`.
 #include "media/MediaManager.h"
+#include "media/BaseMediaConnection.h"
+#include "media/MediaCapabilities.h"
 #include "media/MediaSession.h"
 
 #include <functional>
@@ -53,6 +57,7 @@ class CFakeMediaManager : public Media::IMediaManager {
 public:
     std::unique_ptr<CFakeAudioManager> audio = std::make_unique<CFakeAudioManager>();
     CFakeVideoManager video;
+    Utils::CMediaCapabilities videoFormats;
     int32_t result = 0;
     bool muted = false;
     bool farEndHoldMute = false;
@@ -101,9 +106,23 @@ public:
     {
         return Note("UpdateMediaSession");
     }
-    int32_t GetMediaCapabilities(Utils::CMediaSession*, int32_t, int32_t) override
+    int32_t GetMediaCapabilities(Utils::CMediaSession* session, int32_t, int32_t flags) override
     {
+        if ((flags & Media::MEDIA_FLAG_VIDEO) != 0 && session && session->GetVideoConnection())
+            session->GetVideoConnection()->rxCapabilities = videoFormats;
         return Note("GetMediaCapabilities");
+    }
+    int32_t SelectVideoFormats(Utils::CMediaSession* session) override
+    {
+        calls.emplace_back("SelectVideoFormats");
+        Utils::CBaseMediaConnection* video = session ? session->GetVideoConnection() : nullptr;
+        if (!video)
+            return 1;
+        Utils::CMediaCapabilities& transmit = video->txCapabilities;
+        for (unsigned i = transmit.GetFormatCount(); i-- > 0;)
+            if (video->rxCapabilities.FindFormat(transmit.GetFormatAt(static_cast<int>(i))->codecId, -1) < 0)
+                transmit.RemoveFormatAt(static_cast<int>(i));
+        return transmit.GetFormatCount() > 0 ? 0 : 1;
     }
     int32_t NegotiateCapabilities(Utils::CMediaSession*, bool, int32_t) override
     {

@@ -80,6 +80,12 @@ public:
     virtual int32_t GetMediaCapabilities(Utils::CMediaSession* session, int32_t mode, int32_t flags) = 0;
     // Result bits of the negotiation.
     virtual int32_t NegotiateCapabilities(Utils::CMediaSession* session, bool secure, int32_t mode) = 0;
+    // The video engine's choice for a session's video connection: its
+    // transmit formats (what the far end receives) narrowed to those its
+    // receive formats (this station's, from GetMediaCapabilities) match, in
+    // the far end's order. 0 when at least one is left, else 1 (also
+    // without video).
+    virtual int32_t SelectVideoFormats(Utils::CMediaSession* session) = 0;
     virtual int32_t ResetMediaState(Utils::CMediaSession* session, int32_t flags) = 0;
     // The station's own conference mixes the session's audio with that of
     // the other sessions of its localConference (-1: no longer): each party

@@ -280,6 +280,16 @@ int32_t CMediaManager::NegotiateCapabilities(Utils::CMediaSession* session, bool
     return ProcessMediaCapabilities(session, secure, mode);
 }
 
+int32_t CMediaManager::SelectVideoFormats(Utils::CMediaSession* session)
+{
+    ZH_LOCK_SCOPE(m_lock);
+    if (!m_videoManager || !m_videoManager->IsEnabled() || !session || !session->GetVideoConnection())
+        return 1;
+    if (m_videoManager->ProcessMediaCapabilities(session, false, 0) != 0)
+        return 1;
+    return session->GetVideoConnection()->txCapabilities.GetFormatCount() > 0 ? 0 : 1;
+}
+
 int32_t CMediaManager::ResetMediaState(Utils::CMediaSession* session, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);

@@ -119,6 +119,7 @@ public:
     // bit 2 when video did.
     int32_t ProcessMediaCapabilities(Utils::CMediaSession* session, bool negotiateSRTP, int32_t value);
     int32_t NegotiateCapabilities(Utils::CMediaSession* session, bool secure, int32_t mode) override;
+    int32_t SelectVideoFormats(Utils::CMediaSession* session) override;
     int32_t ResetMediaState(Utils::CMediaSession* session, int32_t mask) override;
     // Audio only: 1 without an audio manager.
     int32_t UpdateLocalConference(Utils::CMediaSession* session) override;

@@ -110,6 +110,7 @@ CH245Controller::CH245Controller()
           })
 {
     m_video.SetSignalling(&m_videoSignalling);
+    m_video.SetProposalRestart([this] { StartOLCProcedures(); });
     m_fastStartSender = [](const std::vector<std::vector<uint8_t>>& elements, bool proposal) {
         asn1per::Value list = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Facility-UUIE");
         asn1per::Value& fastStart = list.Set("fastStart");
@@ -218,12 +219,24 @@ QxStatus CH245Controller::BuildCaps(bool withMsd)
     m_sendState.SetState(CTCSState::kNull);
     if (m_recvState.State() == CTCSState::kNull)
         Reset();
+    // Without video the set goes out empty, as an audio-only station's.
+    CVideoCallInfo& info = m_video.CallInfo();
+    if (m_videoAvailable && !info.EnsureSession()) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L" ERROR CH245Controller::BuildCaps - Failed to create Video Session\n");
+        return 1;
+    }
+    if (m_videoAvailable)
+        m_video.SupportedRxProfiles(info.mediaSession);
     if (QxStatus status = BuildCapabilitySet(); status != 0)
         return status;
-    // The station offers audio in fast start only: the set carries video
-    // receive capabilities, and this station has none to offer.
-    Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
-                           L"ERROR: CH245Controller::BuildCaps: pVideoConnection->m_ReceiveCapabilities size is zero ");
+    // The station offers audio in fast start only: the set carries the
+    // video formats it receives.
+    asn1per::Value set = m_message.Alternative().Alternative();
+    if (AddVideoCapabilities(set, m_videoAvailable)) {
+        m_message.Select("request").Select("terminalCapabilitySet") = set;
+        m_sendState.SetState(CTCSState::kSentValid);
+    }
     if (QxStatus status = EncodeCaps(); status != 0)
         return status;
     if (!withMsd)
@@ -292,6 +305,7 @@ QxStatus CH245Controller::timerExpired(uint32_t timerCode, QxH245SE* se)
 
 bool CH245Controller::openMediaInResources(uint32_t localAddress, uint32_t virtualLocalAddress, uint32_t serverAddress)
 {
+    m_video.SetLocalAddress(virtualLocalAddress != 0 ? virtualLocalAddress : localAddress);
     return m_audio.openMediaInResources(localAddress, virtualLocalAddress, serverAddress);
 }
 

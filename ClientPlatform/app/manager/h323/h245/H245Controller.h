@@ -111,6 +111,10 @@ private:
     // version and no optional field.
     QxStatus BuildCapabilitySet();
     QxStatus EncodeCaps();
+    // The video session's receive formats into the capability set
+    // (H245OwnCapabilities.cpp); false when it has none or the station
+    // has no video.
+    bool AddVideoCapabilities(asn1per::Value& set, bool withVideo);
     static void ToFastStart(const CLogicalChannel& channel, asn1per::Value& fastStart);
     // The far end's tunnelled messages (H245IncomingMessages.cpp).
     void ProcessMessage(const asn1per::Value& message);
@@ -119,6 +123,8 @@ private:
     void ProcessIndication(const asn1per::Value& indication);
     int h245_ocese_logic(const QxH245Result& result);
     int h245_msdse_logic(const QxH245Result& result, const QxH245SE& se);
+    // The far end's openLogicalChannel request (H245IncomingChannel.cpp).
+    int h245_ilcse_logic(const QxH245Result& result, const asn1per::Value& message);
     // One video element of the far end's fast start (H245VideoFastStart.cpp):
     // 1, or 8 when the video control refused it.
     int processVideoFastStart(const CLogicalChannel& channel, bool proposal);

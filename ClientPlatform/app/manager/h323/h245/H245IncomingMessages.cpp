@@ -118,9 +118,10 @@ void CH245Controller::ProcessEntityMessage(int32_t kind, QxH245SE& se, const asn
     case kImMrseOut:
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::h245_omrse_logic\n");
         break;
+    case kImLcseIn:
+        handled = h245_ilcse_logic(result, message);
+        break;
     default:
-        // The far end's OpenLogicalChannel requests are not read yet:
-        // video opens by fast start.
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::h245_unhandled_logic\n");
         break;
     }
@@ -268,10 +269,12 @@ void CH245Controller::StartOLCProcedures()
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::StartOLCProcedures() received NULL Caps\n");
         return;
     }
-    // Choosing the transmit format from the far end's capabilities needs
-    // the video manager's format selection, which the media interface
-    // does not offer.
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"StartOLCProcedures - unable to build fastStartProposal\n");
+    CLogicalChannel channel(m_olcCoding, CLogicalChannel::GetNextVideoSessionId(), 1);
+    if (!m_video.prepareFastStartProposal(channel)) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"StartOLCProcedures - unable to build fastStartProposal\n");
+        return;
+    }
+    m_fastStartSender(channel.Output(), true);
 }
 
 } // namespace H245

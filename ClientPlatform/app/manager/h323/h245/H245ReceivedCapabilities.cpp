@@ -6,6 +6,8 @@
 #include "core/base/Logger.h"
 #include "manager/h323/H323MediaHelper.h"
 #include "manager/h323/h245/H245Controller.h"
+#include "manager/message/CoreMsgManager.h"
+#include "message/CallEventMessages.h"
 #include "media/VideoFormat.h"
 
 #include <memory>
@@ -75,9 +77,7 @@ int CH245Controller::h245_icese_logic(const QxH245Result& result, const asn1per:
         return 0;
     }
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::h245_icese_logic() - Received new Caps\n");
-    Utils::CBaseMediaConnection* connection = m_video.CallInfo().Connection();
-    if (connection)
-        connection->farEndCapabilities.RemoveAllFormats();
+    m_video.CallInfo().ClearFarEndCaps();
     m_recvState.SetState(CTCSState::kNull);
     ReadVideoCapabilities(message.Alternative().Alternative());
     m_recvState.SetState(CTCSState::kSentValid);
@@ -89,8 +89,7 @@ int CH245Controller::h245_icese_logic(const QxH245Result& result, const asn1per:
 
 void CH245Controller::ReadVideoCapabilities(const asn1per::Value& set)
 {
-    Utils::CBaseMediaConnection* connection = m_video.CallInfo().Connection();
-    if (!connection || !set.Has("capabilityTable") || !set.Has("capabilityDescriptors") ||
+    if (!m_video.CallInfo().Connection() || !set.Has("capabilityTable") || !set.Has("capabilityDescriptors") ||
         set.At("capabilityDescriptors").items.empty())
         return;
     const asn1per::Value& descriptor = set.At("capabilityDescriptors").items[0];
@@ -118,7 +117,7 @@ void CH245Controller::ReadVideoCapabilities(const asn1per::Value& set)
                 }
                 if (auto* h263 = dynamic_cast<Utils::CH263Format*>(format.get()))
                     RcApplyPacketization(set, *h263);
-                connection->farEndCapabilities.AddFormat(format.get());
+                m_video.CallInfo().AddFarEndProfile(*format);
             }
         }
     }
@@ -127,8 +126,7 @@ void CH245Controller::ReadVideoCapabilities(const asn1per::Value& set)
 void CH245Controller::BuildCapsAck()
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::BuildCapsAck(): \n");
-    const Utils::CBaseMediaConnection* connection = m_video.CallInfo().Connection();
-    if (!connection || connection->farEndCapabilities.GetFormatCount() == 0) {
+    if (m_video.CallInfo().FarEndCapsCount() == 0) {
         m_recvState.SetState(CTCSState::kNull);
         m_msdDone = false;
     } else {
@@ -169,8 +167,12 @@ void CH245Controller::processNewCaps()
                                L"video negotiation is being stopped\n");
         return;
     }
-    const bool farEndVideo = info.Connection() && info.Connection()->farEndCapabilities.GetFormatCount() > 0;
-    if (farEndVideo && !info.IsVideoStoppedByUser()) {
+    if (!m_video.TxState().Is(COLCState::kIdle)) {
+        m_video.processNewVideoCaps();
+        if (info.FarEndCapsCount() > 0)
+            return;
+    }
+    if (info.FarEndCapsCount() > 0 && !info.IsVideoStoppedByUser()) {
         if (m_sendState.State() == CTCSState::kNull) {
             BuildCaps(true);
             SendBuffer();
@@ -180,6 +182,12 @@ void CH245Controller::processNewCaps()
     }
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CH245Controller::processNewCaps()   NULL Caps received\n");
     info.EndCall();
+    if (info.IsVideoStoppedByUser())
+        return;
+    Msg::CVideoSignalingIdleEvent idle;
+    idle.connectionId = info.ActiveCall();
+    idle.videoidleReason = 1;
+    GetMessageManager()->SendMessage(&idle, 0);
 }
 
 } // namespace H245

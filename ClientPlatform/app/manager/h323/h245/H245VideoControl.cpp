@@ -4,7 +4,9 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/h323/H323MediaHelper.h"
 #include "media/BaseMediaConnection.h"
+#include "media/MediaManager.h"
 
 #include <algorithm>
 
@@ -94,6 +96,30 @@ uint32_t CH245VideoControl::DetermineMaxBitRate()
     return session > audio ? static_cast<uint32_t>(session - audio) * 10 : 0;
 }
 
+bool CH245VideoControl::InitializeIPAddresses()
+{
+    if (m_localAddress == 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR: H245VideoControl::InitializeIPAddresses  signal mgr ptr null");
+        return false;
+    }
+    const Utils::CBaseMediaConnection* connection = m_info.Connection();
+    const uint16_t port = connection ? connection->localAddress.GetPort() : 0;
+    SetVideoMediaTemplates(m_localAddress, port);
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::InitializeIPAddresses to IP:%d, RTP:%d, RTCP:%d",
+                          static_cast<int>(m_localAddress), port, port + 1);
+    return true;
+}
+
+void CH245VideoControl::OpenTransmitChannel(uint32_t sessionId)
+{
+    if (const uint32_t maximum = DetermineMaxBitRate(); maximum > 0)
+        m_info.StoreTxBitRate(std::min<int32_t>(m_info.TxBitRate() * 10, static_cast<int32_t>(maximum)));
+    m_info.SetTxChannel(kTxChannel);
+    m_info.SetTxSessionId(sessionId);
+    m_tx.Set(COLCState::kOpening);
+}
+
 bool CH245VideoControl::BeginFastStartProposal(const Utils::CMediaFormat& txProfile, uint32_t sessionId)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::prepareFastStartProposal().");
@@ -102,12 +128,124 @@ bool CH245VideoControl::BeginFastStartProposal(const Utils::CMediaFormat& txProf
         return false;
     }
     m_info.SetTxProfile(txProfile);
-    if (const uint32_t maximum = DetermineMaxBitRate(); maximum > 0)
-        m_info.StoreTxBitRate(std::min<int32_t>(m_info.TxBitRate() * 10, static_cast<int32_t>(maximum)));
-    m_info.SetTxChannel(kTxChannel);
-    m_info.SetTxSessionId(sessionId);
-    m_tx.Set(COLCState::kOpening);
+    OpenTransmitChannel(sessionId);
     return true;
+}
+
+bool CH245VideoControl::prepareFastStartProposal(CLogicalChannel& channel)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::prepareFastStartProposal().");
+    if (!m_tx.Is(COLCState::kIdle)) {
+        WrongState(m_tx, m_info.GetTxSessionId(), "prepareFastStartProposal - Tx OLC not in IDLE State");
+        return false;
+    }
+    if (!m_info.EnsureSession() || m_info.FarEndCapsCount() == 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR: H245: CH245VideoControl::prepareFastStartProposal - NULL Rx caps received");
+        return false;
+    }
+    if (!m_info.DetermineVideoTxCap()) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR:  H245: CH245VideoControl::prepareFastStartProposal - Failed to Determine Tx "
+                               L"Video Cap and hence Ignoring OLC");
+        return false;
+    }
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                          L"H245: CH245VideoControl::prepareFastStartProposal - Determined Tx Profile. ");
+    if (!InitializeIPAddresses()) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR:  H245: CH245VideoControl::prepareFastStartProposal - Failed to "
+                               L"InitializeIPAddresses(). Ignoring OLC");
+        return false;
+    }
+    const auto* profile = dynamic_cast<const Utils::CVideoFormat*>(m_info.TxProfile());
+    if (!profile) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR:  H245: CH245VideoControl::prepareFastStartProposal - "
+                                                      L"NULL MediaFormat Ignoring OLC");
+        return false;
+    }
+    OpenTransmitChannel(channel.SessionId());
+    if (!channel.BuildVideoOLCs(*profile, kTxChannel, true)) {
+        m_tx.Set(COLCState::kIdle);
+        return false;
+    }
+    return true;
+}
+
+void CH245VideoControl::CloseTransmit()
+{
+    if (m_tx.Is(COLCState::kIdle))
+        return;
+    sendFastStartNullOLC(m_info.GetTxSessionId(), kTxChannel, true);
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                          L"H245: H245VideoControl::processNewVideoCaps() send NULL OLC - stop transmit");
+    m_info.StopTransmit();
+}
+
+int CH245VideoControl::processNewVideoCaps()
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processNewVideoCaps() - On active call");
+    if (m_info.FarEndCapsCount() == 0) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"H245: H245VideoControl::processNewVideoCaps() - NULL caps  - on active Call");
+        CloseTransmit();
+        return 4;
+    }
+    if (m_info.IsTxProfileSupported()) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processNewVideoCaps - New Caps "
+                                                     L"ignored. Current Tx cap still supported");
+        return 7;
+    }
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                          L"H245: H245VideoControl::processNewVideoCaps() - TxProfile not supported by new Caps");
+    const bool inactive = m_tx.Is(COLCState::kOpenInactive);
+    if (!m_info.DetermineVideoTxCap()) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"H245: H245VideoControl::processNewVideoCaps() - NEW CAPS are NOT SUPPORTED...");
+        if (!inactive)
+            CloseTransmit();
+        return 7;
+    }
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processNewVideoCaps - New Tx Cap chosen:");
+    if (inactive) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                              L"H245: H245VideoControl::processNewVideoCaps() - Only Updated Transmit profile as "
+                              L"tranmitter is in OLC_OPEN_INACTIVE state :");
+        return 0;
+    }
+    CloseTransmit();
+    if (m_restartProposal)
+        m_restartProposal();
+    return 0;
+}
+
+bool CH245VideoControl::SupportedRxProfiles(Utils::CMediaSession& session)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::SupportedRxProfiles().");
+    Utils::CBaseMediaConnection* video = session.GetVideoConnection();
+    if (!video || !m_media || !m_info.EnsureSession()) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR:  H245: CH245VideoControl::SupportedRxProfiles - Failed to start Video Session");
+        return false;
+    }
+    video->txCapabilities.RemoveAllFormats();
+    video->rxCapabilities.RemoveAllFormats();
+    video->farEndCapabilities.RemoveAllFormats();
+    m_media->GetMediaCapabilities(&session, 0, Media::MEDIA_FLAG_VIDEO);
+    return true;
+}
+
+void CH245VideoControl::AddVideoCapability(const Utils::CVideoFormat& format, asn1per::Value& table,
+                                           asn1per::Value& alternatives)
+{
+    const int64_t number = static_cast<int64_t>(table.items.size()) + 1;
+    asn1per::Value& entry = table.Append();
+    entry.Set("capabilityTableEntryNumber").number = number;
+    if (!BuildVideoCapability(format, entry.Set("capability").Select("receiveVideoCapability"))) {
+        table.items.pop_back();
+        return;
+    }
+    alternatives.Append().number = number;
 }
 
 int CH245VideoControl::processFastStartProposal(const Utils::CMediaFormat& format, uint32_t sessionId, uint16_t channel,
@@ -116,7 +254,12 @@ int CH245VideoControl::processFastStartProposal(const Utils::CMediaFormat& forma
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::processFastStart() proposal");
     const int result = processFastStartVideoProposal(format, sessionId, channel, rtcpAddress, rtcpPort, maxBitRate);
     if (result == 1) {
-        sendFastStartNullOLC(sessionId, channel, false);
+        // A proposal refused before its channel became the receive channel
+        // still gets its null answer, so the far end is not left waiting.
+        if (channel == m_info.GetRxChannel() && !m_rx.Is(COLCState::kIdle))
+            sendFastStartNullOLC(sessionId, channel, false);
+        else if (m_signalling)
+            m_signalling->SendNullOLC(sessionId, channel, false);
         Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
                                L"ERROR: H245:  H245VideoControl::processFastStart "
                                L"(processFastStartVideoProposal == Fail) - Sent Null Acceptance ");
@@ -155,7 +298,7 @@ int CH245VideoControl::processFastStartVideoProposal(const Utils::CMediaFormat& 
             Utils::LOG_CAT_SIGNAL,
             L"H245: H245VideoControl::processFastStartVideoProposal: StartReceive() VIDEO_RECEIVE_MUTED");
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::prepareFastStartAcceptance()");
-    if (!m_rx.Is(COLCState::kOpening) || !m_info.RxProfile()) {
+    if (!m_rx.Is(COLCState::kOpening) || !m_info.RxProfile() || !InitializeIPAddresses()) {
         WrongState(m_rx, sessionId, "prepareFastStartAcceptance - not OPENING");
         Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
                               L"H245: H245VideoControl::processFastStartVideoProposal - build Acceptance fail");

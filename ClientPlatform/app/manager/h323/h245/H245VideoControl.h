@@ -8,9 +8,12 @@
 // rates within the call server's limit and starts and stops the streams
 // through its video call information. What it sends goes out through an
 // IVideoSignalling. Used on the H.245 controller's thread only.
+#include "asn1per/Value.h"
+#include "manager/h323/h245/LogicalChannel.h"
 #include "manager/h323/h245/VideoCallInfo.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Config {
 class CConfigurationManager;
@@ -73,6 +76,34 @@ public:
     // non-audio rate, else (SessionMaxBitRate - MediaMaxBitRateAudio) x 10.
     uint32_t DetermineMaxBitRate();
 
+    // The station's address in the video structures (network order): the
+    // gatekeeper entry's virtual address, else its local one.
+    void SetLocalAddress(uint32_t address) { m_localAddress = address; }
+    // Asked when new far-end formats call for a new proposal.
+    void SetProposalRestart(std::function<void()> restart) { m_restartProposal = std::move(restart); }
+    // The video structures' templates: the local address with the video
+    // connection's RTP port (and port + 1); false without an address.
+    bool InitializeIPAddresses();
+
+    // The station's video proposal into the channel (session id from the
+    // channel): the transmit profile chosen from the far end's formats,
+    // capped at the maximum video bit rate. False when the transmit
+    // channel is not idle or nothing can be chosen or built.
+    bool prepareFastStartProposal(CLogicalChannel& channel);
+    // The far end sent new formats while video runs: 4 with no formats
+    // left (the transmit channel closed), 7 when the transmit profile
+    // still fits or no new one can be chosen, 0 with a new profile (a new
+    // proposal asked for unless the transmit channel is inactive).
+    int processNewVideoCaps();
+    // The station's video formats for its capability set: the session's
+    // video connection's receive set from the video manager, the call's
+    // video session made when missing; false when it cannot be.
+    bool SupportedRxProfiles(Utils::CMediaSession& session);
+    // One receiveVideoCapability entry numbered after the table's last,
+    // its number added to the descriptor's alternatives.
+    static void AddVideoCapability(const Utils::CVideoFormat& format, asn1per::Value& table,
+                                   asn1per::Value& alternatives);
+
     // The transmit side of a proposal being built: the transmit profile
     // capped at the maximum video bit rate, channel 40 with the proposal's
     // session id, the transmit channel opening. False when the transmit
@@ -129,6 +160,13 @@ private:
     int processFastStartVideoAcceptance(uint32_t sessionId, uint32_t rtpAddress, uint16_t rtpPort, uint32_t rtcpAddress,
                                         uint16_t rtcpPort);
 
+    // Channel 40 opening for the proposal's session with the profile's
+    // rate capped at the maximum video bit rate.
+    void OpenTransmitChannel(uint32_t sessionId);
+    // Closes an opening or open transmit channel with a null proposal and
+    // stops its stream.
+    void CloseTransmit();
+
     CVideoCallInfo m_info;
     Media::IMediaManager* m_media = nullptr;
     Config::CConfigurationManager* m_configuration = nullptr;
@@ -137,6 +175,8 @@ private:
     COLCState m_tx{"Tx"};
     COLCState m_rx{"Rx"};
     bool m_pendingBitRate = false;
+    uint32_t m_localAddress = 0;
+    std::function<void()> m_restartProposal;
 };
 
 } // namespace H245

@@ -40,11 +40,14 @@ bool CH245VideoSignalling::SendNullOLC(uint32_t sessionId, uint16_t channel, boo
     return true;
 }
 
-bool CH245VideoSignalling::SendAcceptance(const Utils::CMediaFormat&, uint32_t, uint16_t channel)
+bool CH245VideoSignalling::SendAcceptance(const Utils::CMediaFormat& profile, uint32_t sessionId, uint16_t channel)
 {
-    // The video OpenLogicalChannel with its media channel is not built yet.
-    Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: H245: video acceptance for channel %d not built", channel);
-    return false;
+    const auto* video = dynamic_cast<const Utils::CVideoFormat*>(&profile);
+    CLogicalChannel builder(m_olcCoding, static_cast<uint16_t>(sessionId), 2);
+    if (!video || !builder.BuildVideoOLCs(*video, channel, false))
+        return false;
+    m_fastStart(builder.Output(), false);
+    return true;
 }
 
 bool CH245VideoSignalling::SendFlowControl(const char* kind, const char* alternative, uint16_t channel, uint32_t rate)

@@ -3,6 +3,7 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/h323/AudioCallInfo.h"
+#include "manager/h323/H323MediaHelper.h"
 #include "manager/h323/h245/SrtpCoding.h"
 
 #include <arpa/inet.h>
@@ -22,12 +23,21 @@ struct SLcTemplates {
     uint16_t rtpPort = 0;
 };
 SLcTemplates s_lcTemplates;
+SLcTemplates s_lcVideoTemplates;
 
-void LcSetTransport(asn1per::Value& address, uint16_t port)
+void LcSetTransport(asn1per::Value& address, uint16_t port, const SLcTemplates& templates = s_lcTemplates)
 {
     asn1per::Value& ip = address.Select("unicastAddress").Select("iPAddress");
-    ip.Set("network").octets.assign(s_lcTemplates.network, s_lcTemplates.network + 4);
+    ip.Set("network").octets.assign(templates.network, templates.network + 4);
     ip.Set("tsapIdentifier").number = port;
+}
+
+void LcFillTemplates(SLcTemplates& templates, uint32_t address, uint16_t rtpPort)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&address);
+    for (int i = 0; i < 4; ++i)
+        templates.network[i] = bytes[i];
+    templates.rtpPort = rtpPort;
 }
 
 uint32_t LcNetworkOrder(const std::vector<uint8_t>& octets)
@@ -43,10 +53,12 @@ uint32_t LcNetworkOrder(const std::vector<uint8_t>& octets)
 
 void SetMediaTemplates(uint32_t address, uint16_t rtpPort)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&address);
-    for (int i = 0; i < 4; ++i)
-        s_lcTemplates.network[i] = bytes[i];
-    s_lcTemplates.rtpPort = rtpPort;
+    LcFillTemplates(s_lcTemplates, address, rtpPort);
+}
+
+void SetVideoMediaTemplates(uint32_t address, uint16_t rtpPort)
+{
+    LcFillTemplates(s_lcVideoTemplates, address, rtpPort);
 }
 
 CLogicalChannel::CLogicalChannel(QxASN1Context& coding) : m_coding(coding) {}
@@ -220,6 +232,43 @@ bool CLogicalChannel::BuildVideoNullOLC(uint16_t channel)
     parameters.Set("dataType").Select("nullData");
     parameters.Set("multiplexParameters").Select("none");
     return Append(olc, "ERROR: H245: buildVideoNullOLC: QxASN1EncodePDU failed.");
+}
+
+bool CLogicalChannel::BuildVideoOLCs(const Utils::CVideoFormat& format, uint16_t channel, bool withoutMediaChannel)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CLogicalChannel: BuildVideoOLCs().");
+    m_channelNumber = channel;
+    asn1per::Value olc = m_coding.world.Make(kLcH245Module, "OpenLogicalChannel");
+    olc.Set("forwardLogicalChannelNumber").number = channel;
+    asn1per::Value& parameters = olc.Set("forwardLogicalChannelParameters");
+    if (!BuildVideoCapability(format, parameters.Set("dataType").Select("videoData"))) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: BuildVideoOLCs: no video capability for codec %d",
+                               format.codecId);
+        return false;
+    }
+    asn1per::Value& h2250 = parameters.Set("multiplexParameters").Select("h2250LogicalChannelParameters");
+    h2250.Set("sessionID").number = m_sessionId;
+    LcSetTransport(h2250.Set("mediaControlChannel"), static_cast<uint16_t>(s_lcVideoTemplates.rtpPort + 1),
+                   s_lcVideoTemplates);
+    const int32_t codec = format.codecId;
+    if (codec == Utils::ENGINE_CODEC_H264) {
+        h2250.Set("dynamicRTPPayloadType").number = format.payloadType;
+    } else if (codec == Utils::ENGINE_CODEC_H263 || codec == Utils::ENGINE_CODEC_H263_1998 ||
+               codec == Utils::ENGINE_CODEC_H263_2000) {
+        if (const auto* h263 = dynamic_cast<const Utils::CH263Format*>(&format)) {
+            asn1per::Value& payload = h2250.Set("mediaPacketization").Select("rtpPayloadType");
+            payload.Set("payloadDescriptor").Select("rfc-number").number =
+                (h263->rtpPacking & Utils::CH263Format::PACKING_RFC_2429) != 0 ? 2429 : 2190;
+            payload.Set("payloadType").number = format.payloadType;
+            if (codec == Utils::ENGINE_CODEC_H263_1998)
+                h2250.Set("dynamicRTPPayloadType").number = format.payloadType;
+        } else {
+            Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: BuildVideoOLCs: h263Format = NULL");
+        }
+    }
+    if (!withoutMediaChannel)
+        LcSetTransport(h2250.Set("mediaChannel"), s_lcVideoTemplates.rtpPort, s_lcVideoTemplates);
+    return Append(olc, "ERROR: H245: BuildVideoOLCs: QxASN1EncodePDU failed for forward OLC.");
 }
 
 bool CLogicalChannel::Append(const asn1per::Value& olc, const char* failure)

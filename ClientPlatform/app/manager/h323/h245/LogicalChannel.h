@@ -8,6 +8,7 @@
 #include "manager/h323/CallInfo.h"
 #include "manager/h323/h245/AudioCapabilityTable.h"
 #include "media/CapabilityCfg.h"
+#include "media/VideoFormat.h"
 #include "signal/dorvanix/QxASN1.h"
 
 #include <cstdint>
@@ -20,6 +21,8 @@ constexpr uint16_t kAudioSessionId = 1;
 // The RTP and RTCP addresses every reverse structure names: the address
 // (network order) with the RTP port and the port plus 1.
 void SetMediaTemplates(uint32_t address, uint16_t rtpPort);
+// The same for the video structures.
+void SetVideoMediaTemplates(uint32_t address, uint16_t rtpPort);
 
 class CLogicalChannel {
 public:
@@ -54,6 +57,11 @@ public:
                                 const Utils::CCryptoParam& crypto);
     // The forward and reverse nullData structures.
     bool BuildAudioNullOLCs();
+    // One forward video structure of the format for the channel number:
+    // its VideoCapability, the session id, the RTCP address and the RTP
+    // packing (H.263: RFC 2429 or 2190; H.264 and H.263-1998: the dynamic
+    // payload type), with the RTP address unless `withoutMediaChannel`.
+    bool BuildVideoOLCs(const Utils::CVideoFormat& format, uint16_t channel, bool withoutMediaChannel);
     // One nullData structure closing the video channel of that number.
     bool BuildVideoNullOLC(uint16_t channel);
 

@@ -58,11 +58,80 @@ void CVideoCallInfo::SetTxProfile(const Utils::CMediaFormat& format)
     m_txBitRate = m_txProfile->maxBitRate;
 }
 
-bool CVideoCallInfo::SetRxProfile(const Utils::CMediaFormat& format)
+bool CVideoCallInfo::SelectFormats(const Utils::CMediaCapabilities* receive, const Utils::CMediaCapabilities& farEnd,
+                                   Utils::CMediaSession& scratch)
 {
     if (!m_media || !m_media->GetVideoManager())
         return false;
-    m_rxProfile.reset(format.Clone());
+    Utils::CBaseMediaConnection* video = scratch.GetVideoConnection();
+    if (!video)
+        return false;
+    if (receive)
+        video->rxCapabilities = *receive;
+    else
+        m_media->GetMediaCapabilities(&scratch, 0, Media::MEDIA_FLAG_VIDEO);
+    video->txCapabilities = farEnd;
+    return m_media->SelectVideoFormats(&scratch) == 0 && video->txCapabilities.GetFormatCount() > 0;
+}
+
+bool CVideoCallInfo::DetermineVideoTxCap()
+{
+    Utils::CBaseMediaConnection* connection = Connection();
+    Utils::CMediaSession scratch(Utils::MEDIA_SELECT_VIDEO);
+    if (!connection || !SelectFormats(nullptr, connection->farEndCapabilities, scratch)) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"ERROR: VideoCallInfo::DetermineVideoTxCap Failed to Determine Transmit Video Cap.");
+        return false;
+    }
+    const Utils::CMediaFormat* chosen = scratch.GetVideoConnection()->txCapabilities.GetFormatAt(0);
+    connection->txCapabilities.RemoveAllFormats();
+    connection->txCapabilities.AddFormat(chosen);
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::DetermineVideoTxCap Completed Successfully");
+    SetTxProfile(*chosen);
+    return true;
+}
+
+bool CVideoCallInfo::IsTxProfileSupported()
+{
+    const Utils::CBaseMediaConnection* connection = Connection();
+    if (!connection || connection->farEndCapabilities.GetFormatCount() == 0) {
+        Utils::Log()->LogWarning(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::IsTxProfileSupported() No Remote caps ");
+        return false;
+    }
+    if (!m_txProfile)
+        return false;
+    Utils::CMediaCapabilities profile;
+    profile.AddFormat(m_txProfile.get());
+    Utils::CMediaSession scratch(Utils::MEDIA_SELECT_VIDEO);
+    return SelectFormats(&profile, connection->farEndCapabilities, scratch);
+}
+
+void CVideoCallInfo::AddFarEndProfile(const Utils::CMediaFormat& format)
+{
+    if (Utils::CBaseMediaConnection* connection = Connection())
+        connection->farEndCapabilities.AddFormat(&format);
+}
+
+void CVideoCallInfo::ClearFarEndCaps()
+{
+    if (Utils::CBaseMediaConnection* connection = Connection())
+        connection->farEndCapabilities.RemoveAllFormats();
+}
+
+unsigned CVideoCallInfo::FarEndCapsCount() const
+{
+    const Utils::CBaseMediaConnection* connection = Connection();
+    return connection ? connection->farEndCapabilities.GetFormatCount() : 0;
+}
+
+bool CVideoCallInfo::SetRxProfile(const Utils::CMediaFormat& format)
+{
+    Utils::CMediaCapabilities offered;
+    offered.AddFormat(&format);
+    Utils::CMediaSession scratch(Utils::MEDIA_SELECT_VIDEO);
+    if (!SelectFormats(nullptr, offered, scratch))
+        return false;
+    m_rxProfile.reset(scratch.GetVideoConnection()->txCapabilities.GetFormatAt(0)->Clone());
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"VideoCallInfo::SetRxProfile %ls",
                           m_rxProfile->ToString().GetString());
     m_rxBitRate = m_rxProfile->maxBitRate;

@@ -8,6 +8,7 @@
 // and call switching. The streams run through the media manager; the
 // video engine behind it is reached only through that interface.
 #include "manager/h323/CallInfo.h"
+#include "media/MediaCapabilities.h"
 #include "media/MediaFormat.h"
 
 #include <cstdint>
@@ -43,7 +44,19 @@ public:
     // The transmit bit rate becomes the transmit profile's, the receive bit
     // rate the receive profile's.
     void SetTxProfile(const Utils::CMediaFormat& format);
+    // Accepted when the video manager receives the format; the receive
+    // profile is the format as the video manager narrowed it.
     bool SetRxProfile(const Utils::CMediaFormat& format);
+    // The video manager's choice among the far end's formats of the call
+    // becomes the transmit profile (and the connection's only transmit
+    // format); false when it takes none.
+    bool DetermineVideoTxCap();
+    // The far end's current formats still take the transmit profile.
+    bool IsTxProfileSupported();
+    // The far end's formats of the call (none without a video connection).
+    void AddFarEndProfile(const Utils::CMediaFormat& format);
+    void ClearFarEndCaps();
+    unsigned FarEndCapsCount() const;
     const Utils::CMediaFormat* TxProfile() const { return m_txProfile.get(); }
     const Utils::CMediaFormat* RxProfile() const { return m_rxProfile.get(); }
 
@@ -119,6 +132,11 @@ public:
 private:
     void SetTxStateForced(int32_t state);
     void SetRxStateForced(int32_t state);
+    // A video-only session whose transmit formats are `farEnd` narrowed by
+    // the video manager to those `receive` (else the video manager's own
+    // formats) match; true when one is left.
+    bool SelectFormats(const Utils::CMediaCapabilities* receive, const Utils::CMediaCapabilities& farEnd,
+                       Utils::CMediaSession& scratch);
     // The media session with its call index, as the media manager knows it.
     void UpdateSessionId(int previousIndex);
 

@@ -12,6 +12,7 @@
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "media/MediaSession.h"
+#include "media/VideoFormat.h"
 #include "message/CallSessionMessages.h"
 #include "message/MediaSessionMessages.h"
 #include "message/SettingsMessages.h"
@@ -178,6 +179,34 @@ TEST_F(MediaManagerTest, EveryCreateSessionTakesAVoipResourceIdWhateverTheMask)
     EXPECT_EQ(3, third.mediaSessionId);
     EXPECT_EQ(2u, m_adaptor.CallsOf("CreateSession").size());
     EXPECT_EQ(1, m_manager.CreateSession(nullptr, false, Media::MEDIA_FLAG_AUDIO));
+}
+
+TEST_F(MediaManagerTest, VideoFormatSelectionKeepsTheFarEndsFormatsTheEngineReceives)
+{
+    Utils::CMediaSession session(Utils::MEDIA_SELECT_VIDEO);
+    Utils::CBaseMediaConnection& video = *session.GetVideoConnection();
+    Utils::CH263Format h263;
+    Utils::CH261Format h261;
+    h261.qcifMPI = 1;
+    auto offer = [&] {
+        video.txCapabilities.RemoveAllFormats();
+        video.txCapabilities.AddFormat(&h263);
+        video.txCapabilities.AddFormat(&h261);
+    };
+    offer();
+    EXPECT_EQ(1, m_manager.SelectVideoFormats(&session)) << "no video engine";
+
+    RegisterVideoEngine();
+    ASSERT_EQ(0, m_manager.GetMediaCapabilities(&session, 0, Media::MEDIA_FLAG_VIDEO));
+    ASSERT_GT(video.rxCapabilities.GetFormatCount(), 0u);
+    offer();
+    EXPECT_EQ(0, m_manager.SelectVideoFormats(&session));
+    ASSERT_EQ(1u, video.txCapabilities.GetFormatCount()) << "the engine receives H.261 only";
+    EXPECT_EQ(Utils::ENGINE_CODEC_H261, video.txCapabilities.GetFormatAt(0)->codecId);
+
+    video.txCapabilities.RemoveAllFormats();
+    video.txCapabilities.AddFormat(&h263);
+    EXPECT_EQ(1, m_manager.SelectVideoFormats(&session)) << "nothing in common";
 }
 
 TEST_F(MediaManagerTest, EndSessionClearsTheResourceIdOnlyForAudioWithoutRetaining)

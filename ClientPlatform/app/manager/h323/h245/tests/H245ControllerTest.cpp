@@ -1,4 +1,5 @@
 #include "manager/h323/h245/H245Controller.h"
+#include "manager/h323/h245/LogicalChannel.h"
 #include "asn1per/testing/SamplePdus.h"
 #include "media/VideoFormat.h"
 #include "signal/dorvanix/QxASN1PduTypes.h"
@@ -321,13 +322,35 @@ TEST_F(H245ControllerTest, TheFarEndsVideoStructuresGoToTheVideoControl)
     EXPECT_TRUE(fastStarts.empty());
 
     controller.SetVideoAvailable(true);
+    ASSERT_TRUE(controller.openMediaInResources(0x0100007F, 0, 0x0100007F));
     LogCapture log;
     EXPECT_EQ(controller.processFastStart(list.At("fastStart"), true), H245::CH245Controller::kVideoRefused)
-        << "the station cannot answer a video proposal yet";
+        << "the video manager receives no H.263";
     EXPECT_TRUE(log.Contains("Sent Null Acceptance")) << log.Text();
     ASSERT_EQ(fastStarts.size(), 1u);
     EXPECT_FALSE(fastStarts[0].second) << "an acceptance";
     EXPECT_EQ(controller.Video().RxState().State(), H245::COLCState::kIdle);
+
+    Utils::CH263Format h263;
+    h263.qcifMPI = 1;
+    media.videoFormats.AddFormat(&h263);
+    EXPECT_EQ(controller.processFastStart(list.At("fastStart"), true), H245::CH245Controller::kVideoTaken);
+    ASSERT_EQ(fastStarts.size(), 2u);
+    EXPECT_FALSE(fastStarts[1].second);
+    ASSERT_EQ(fastStarts[1].first.size(), 1u);
+    QxASN1Context coding;
+    ASSERT_EQ(QxASN1InitContext(&coding, QX_ASN1_PDUTYPE_H245_OLC), 0u);
+    H245::CLogicalChannel acceptance(coding);
+    ASSERT_EQ(acceptance.DecodeFastStartElement(fastStarts[1].first[0].data(),
+                                                static_cast<uint32_t>(fastStarts[1].first[0].size())),
+              0);
+    EXPECT_EQ(acceptance.ChannelNumber(), 7);
+    EXPECT_EQ(acceptance.SessionId(), 2);
+    uint32_t address = 0;
+    uint16_t port = 0;
+    EXPECT_TRUE(acceptance.GetRTPInfo(address, port)) << "the acceptance names where to send";
+    EXPECT_EQ(address, 0x0100007Fu);
+    EXPECT_EQ(controller.Video().RxState().State(), H245::COLCState::kOpenActive);
 
     // Closing the far end's channel, and an answer to no proposal of the station's.
     asn1per::Value nulls = list;

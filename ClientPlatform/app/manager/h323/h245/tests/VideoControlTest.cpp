@@ -61,6 +61,13 @@ Utils::CMediaFormat VcFormat(int32_t kbits)
     return format;
 }
 
+// The fake video manager receives H.263.
+void VcReceiveH263(CFakeMediaManager& media)
+{
+    Utils::CMediaFormat h263 = VcFormat(0);
+    media.videoFormats.AddFormat(&h263);
+}
+
 constexpr uint32_t kVcFarAddress = 0x0100007F; // 127.0.0.1, network order
 
 class VideoControl : public ::testing::Test {
@@ -70,6 +77,8 @@ protected:
         ASSERT_TRUE(TestConfig::LoadParameterTable(configuration));
         control.SetConfiguration(&configuration);
         ASSERT_TRUE(control.initialize(&media));
+        VcReceiveH263(media);
+        control.SetLocalAddress(kVcFarAddress);
         control.SetSignalling(&signalling);
         control.SetMaxNonAudioBitRate(8000); // video up to 4000 (400 kbit/s)
     }
@@ -281,6 +290,7 @@ TEST_F(VideoControl, FarEndProposalsAcceptedOnlyOnAnIdleReceiveChannel)
 TEST(VideoCallInfo, BitRatesInKbitPerSecond)
 {
     CFakeMediaManager media;
+    VcReceiveH263(media);
     CVideoCallInfo info;
     info.initialize(&media);
     info.SetTxProfile(VcFormat(512));
@@ -296,6 +306,7 @@ TEST(VideoCallInfo, BitRatesInKbitPerSecond)
 TEST(VideoCallInfo, TransmitStartsAtTheLowerRateAndMutedByTheUsersChoice)
 {
     CFakeMediaManager media;
+    VcReceiveH263(media);
     CVideoCallInfo info;
     info.initialize(&media);
     EXPECT_EQ(info.StartTransmit(), 0) << "no far-end address yet";
@@ -313,6 +324,7 @@ TEST(VideoCallInfo, TransmitStartsAtTheLowerRateAndMutedByTheUsersChoice)
 TEST(VideoCallInfo, StoppingTheOnlyRunningStreamEndsTheVideoCall)
 {
     CFakeMediaManager media;
+    VcReceiveH263(media);
     CVideoCallInfo info;
     info.initialize(&media);
     ASSERT_TRUE(info.CreateSession());
@@ -331,6 +343,7 @@ TEST(VideoCallInfo, StoppingTheOnlyRunningStreamEndsTheVideoCall)
 TEST(VideoCallInfo, TheUsersChoiceIsKeptPerCall)
 {
     CFakeMediaManager media;
+    VcReceiveH263(media);
     CVideoCallInfo info;
     info.initialize(&media);
     info.SetVideoAutoStart(false);
