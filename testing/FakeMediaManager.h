@@ -108,7 +108,8 @@ public:
     }
     int32_t GetMediaCapabilities(Utils::CMediaSession* session, int32_t, int32_t flags) override
     {
-        if ((flags & Media::MEDIA_FLAG_VIDEO) != 0 && session && session->GetVideoConnection())
+        if ((flags & Media::MEDIA_FLAG_VIDEO) != 0 && videoFormats.GetFormatCount() > 0 && session &&
+            session->GetVideoConnection())
             session->GetVideoConnection()->rxCapabilities = videoFormats;
         return Note("GetMediaCapabilities");
     }

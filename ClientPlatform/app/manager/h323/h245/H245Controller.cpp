@@ -226,14 +226,14 @@ QxStatus CH245Controller::BuildCaps(bool withMsd)
                                L" ERROR CH245Controller::BuildCaps - Failed to create Video Session\n");
         return 1;
     }
-    if (m_videoAvailable)
-        m_video.SupportedRxProfiles(info.mediaSession);
+    Utils::CMediaSession own(Utils::MEDIA_SELECT_VIDEO);
+    const bool withVideo = m_videoAvailable && m_video.SupportedRxProfiles(own);
     if (QxStatus status = BuildCapabilitySet(); status != 0)
         return status;
     // The station offers audio in fast start only: the set carries the
     // video formats it receives.
     asn1per::Value set = m_message.Alternative().Alternative();
-    if (AddVideoCapabilities(set, m_videoAvailable)) {
+    if (AddVideoCapabilities(set, withVideo ? &own.GetVideoConnection()->rxCapabilities : nullptr)) {
         m_message.Select("request").Select("terminalCapabilitySet") = set;
         m_sendState.SetState(CTCSState::kSentValid);
     }

@@ -111,10 +111,9 @@ private:
     // version and no optional field.
     QxStatus BuildCapabilitySet();
     QxStatus EncodeCaps();
-    // The video session's receive formats into the capability set
-    // (H245OwnCapabilities.cpp); false when it has none or the station
-    // has no video.
-    bool AddVideoCapabilities(asn1per::Value& set, bool withVideo);
+    // The station's video formats into the capability set
+    // (H245OwnCapabilities.cpp); false when there are none.
+    bool AddVideoCapabilities(asn1per::Value& set, const Utils::CMediaCapabilities* formats);
     static void ToFastStart(const CLogicalChannel& channel, asn1per::Value& fastStart);
     // The far end's tunnelled messages (H245IncomingMessages.cpp).
     void ProcessMessage(const asn1per::Value& message);

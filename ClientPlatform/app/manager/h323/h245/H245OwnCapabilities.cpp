@@ -5,7 +5,7 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/h323/h245/H245Controller.h"
-#include "media/BaseMediaConnection.h"
+#include "media/MediaCapabilities.h"
 #include "media/VideoFormat.h"
 
 namespace H245 {
@@ -33,10 +33,8 @@ void OcAddPacketization(const Utils::CVideoFormat& format, asn1per::Value& list)
 
 } // namespace
 
-bool CH245Controller::AddVideoCapabilities(asn1per::Value& set, bool withVideo)
+bool CH245Controller::AddVideoCapabilities(asn1per::Value& set, const Utils::CMediaCapabilities* formats)
 {
-    const Utils::CBaseMediaConnection* video = m_video.CallInfo().mediaSession.GetVideoConnection();
-    const Utils::CMediaCapabilities* formats = video && withVideo ? &video->rxCapabilities : nullptr;
     if (!formats || formats->GetFormatCount() == 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: CH245Controller::BuildCaps: "
                                                       L"pVideoConnection->m_ReceiveCapabilities size is zero ");
