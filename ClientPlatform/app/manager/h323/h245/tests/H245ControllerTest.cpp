@@ -118,6 +118,31 @@ TEST_F(H245ControllerTest, CapabilitySetAndMasterSlaveDeterminationLeaveInOneFac
     EXPECT_EQ(controller.BuildCaps(true), 2u);
 }
 
+TEST_F(H245ControllerTest, WithVideoTheSetOffersTheFormatsTheVideoManagerReceives)
+{
+    Utils::CH263Format h263;
+    h263.qcifMPI = 1;
+    h263.maxBitRate = 384;
+    h263.rtpPacking = Utils::CH263Format::PACKING_RFC_2190 | Utils::CH263Format::PACKING_RFC_2429;
+    Utils::CH261Format h261;
+    h261.cifMPI = 1;
+    h261.maxBitRate = 384;
+    media.videoFormats.AddFormat(&h263);
+    media.videoFormats.AddFormat(&h261);
+    controller.SetVideoAvailable(true);
+    ASSERT_EQ(controller.BuildCaps(false), 0u);
+    EXPECT_EQ(controller.SendState().State(), H245::CTCSState::kSentValid);
+    controller.SendBuffer();
+    ASSERT_EQ(facilities.size(), 1u);
+    std::string why;
+    if (!TestPeers::CPduDissector::Available(why))
+        QELTO_PEER_MISSING() << why;
+    EXPECT_EQ(Dissect(facilities[0], {"h245.capabilityTableEntryNumber", "h245.qcifMPI", "h245.rfc_number",
+                                      "h245.maximumAudioDelayJitter"}),
+              (std::vector<std::string>{"1,2\t1\t2190,2429\t48"}))
+        << "entries 1 (H.263) and 2 (H.261), with both packings of the H.263 format";
+}
+
 TEST_F(H245ControllerTest, TheMasterSlaveTimeOutSendsNothingAndTheCapabilityTimeOutSendsTheRelease)
 {
     ASSERT_EQ(controller.BuildCaps(true), 0u);

@@ -1,6 +1,8 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/h323/h245/H245VideoControl.h"
+#include "media/VideoFormat.h"
+#include "signal/dorvanix/QxASN1PduTypes.h"
 #include "testing/FakeMediaManager.h"
 #include "testing/LogCapture.h"
 #include "testing/TestConfiguration.h"
@@ -74,6 +76,8 @@ class VideoControl : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(QxASN1InitLibrary(), 0u);
+        ASSERT_EQ(QxASN1InitContext(&olcCoding, QX_ASN1_PDUTYPE_H245_OLC), 0u);
         ASSERT_TRUE(TestConfig::LoadParameterTable(configuration));
         control.SetConfiguration(&configuration);
         ASSERT_TRUE(control.initialize(&media));
@@ -98,6 +102,7 @@ protected:
     Config::CConfigurationManager configuration;
     CFakeMediaManager media;
     CVcRecordedSignalling signalling;
+    QxASN1Context olcCoding;
     H245::CH245VideoControl control;
 };
 
@@ -285,6 +290,119 @@ TEST_F(VideoControl, FarEndProposalsAcceptedOnlyOnAnIdleReceiveChannel)
 
     EXPECT_FALSE(control.sendFastStartNullOLC(2, 41, true)) << "neither 40 nor the receive channel";
     EXPECT_TRUE(control.sendFastStartNullOLC(2, 40, true));
+}
+
+TEST_F(VideoControl, NewFarEndFormatsDuringACallKeepReplaceOrCloseTheTransmitChannel)
+{
+    Utils::CH263Format h263;
+    h263.qcifMPI = 1;
+    h263.maxBitRate = 384;
+    Utils::CH261Format h261;
+    h261.qcifMPI = 1;
+    h261.maxBitRate = 384;
+    struct Row {
+        std::vector<const Utils::CMediaFormat*> farEnd; // the new set
+        bool inactive;                                  // the transmit channel muted
+        int result;
+        bool closed; // a null proposal went out
+        bool restarted;
+    };
+    const Row rows[] = {
+        {{}, false, 4, true, false},
+        {{&h263}, false, 7, false, false},
+        {{&h261}, false, 7, true, false},
+        {{&h261}, true, 0, false, false},
+    };
+    media.videoFormats.AddFormat(&h261); // the video manager receives H.261 too
+    for (const Row& row : rows) {
+        int restarts = 0;
+        control.SetProposalRestart([&restarts] { ++restarts; });
+        control.Reset();
+        control.CallInfo().ClearFarEndCaps();
+        control.CallInfo().AddFarEndProfile(h263);
+        H245::CLogicalChannel channel(olcCoding, 2, 1);
+        ASSERT_TRUE(control.prepareFastStartProposal(channel));
+        ASSERT_EQ(control.processFastStartAcceptance(2, kVcFarAddress, 5004, kVcFarAddress, 5005), 0);
+        if (row.inactive) {
+            OpenReceive();
+            ASSERT_TRUE(control.muteVideo());
+        }
+        control.CallInfo().ClearFarEndCaps();
+        for (const Utils::CMediaFormat* format : row.farEnd)
+            control.CallInfo().AddFarEndProfile(*format);
+        if (row.result == 7 && row.closed)
+            media.videoFormats.RemoveFormatAt(1); // now H.261 cannot be chosen
+        signalling.sent.clear();
+        EXPECT_EQ(control.processNewVideoCaps(), row.result) << row.farEnd.size() << " formats";
+        const bool closed = !signalling.sent.empty() && signalling.sent[0] == "null proposal sid 2 lc 40";
+        EXPECT_EQ(closed, row.closed) << ::testing::PrintToString(signalling.sent);
+        EXPECT_EQ(restarts > 0, row.restarted);
+        if (row.result == 7 && row.closed)
+            media.videoFormats.AddFormat(&h261);
+    }
+    // A new choice with the channel open closes it and asks for a new proposal.
+    int restarts = 0;
+    control.SetProposalRestart([&restarts] { ++restarts; });
+    control.Reset();
+    control.CallInfo().ClearFarEndCaps();
+    control.CallInfo().AddFarEndProfile(h263);
+    H245::CLogicalChannel channel(olcCoding, 12, 1);
+    ASSERT_TRUE(control.prepareFastStartProposal(channel));
+    control.CallInfo().ClearFarEndCaps();
+    control.CallInfo().AddFarEndProfile(h261);
+    signalling.sent.clear();
+    EXPECT_EQ(control.processNewVideoCaps(), 0);
+    EXPECT_EQ(signalling.sent, (std::vector<std::string>{"null proposal sid 12 lc 40"}));
+    EXPECT_EQ(restarts, 1);
+    EXPECT_TRUE(control.TxState().Is(COLCState::kIdle)) << "free for the new proposal";
+}
+
+TEST(VideoCallInfo, TheVideoManagerChoosesAmongTheFarEndsFormats)
+{
+    CFakeMediaManager media;
+    VcReceiveH263(media);
+    CVideoCallInfo info;
+    info.initialize(&media);
+    Utils::CH261Format h261;
+    Utils::CH263Format h263;
+    h263.maxBitRate = 384;
+    EXPECT_FALSE(info.DetermineVideoTxCap()) << "no far-end formats";
+    info.AddFarEndProfile(h261);
+    EXPECT_FALSE(info.DetermineVideoTxCap()) << "the video manager does not receive H.261";
+    info.AddFarEndProfile(h263);
+    ASSERT_TRUE(info.DetermineVideoTxCap());
+    EXPECT_EQ(info.TxProfile()->codecId, Utils::ENGINE_CODEC_H263);
+    EXPECT_EQ(info.TxBitRate(), 384);
+    ASSERT_EQ(info.Connection()->txCapabilities.GetFormatCount(), 1u);
+    EXPECT_TRUE(info.IsTxProfileSupported());
+    info.ClearFarEndCaps();
+    info.AddFarEndProfile(h261);
+    EXPECT_FALSE(info.IsTxProfileSupported());
+    EXPECT_FALSE(info.SetRxProfile(h261));
+    EXPECT_EQ(info.RxProfile(), nullptr);
+}
+
+TEST(VideoCallInfo, AConferenceBecomingACallKeepsARunningStreamsChoice)
+{
+    CFakeMediaManager media;
+    VcReceiveH263(media);
+    CVideoCallInfo info;
+    info.initialize(&media);
+    info.SetVideoAutoStart(false);
+    info.SetActiveCall(4);
+    info.SetUserMediaState(CVideoCallInfo::kUserVideoOn);
+    info.SetConfToRegularCall(9, 4);
+    EXPECT_EQ(info.UserMediaState(), CVideoCallInfo::kUserVideoMuted) << "nothing runs: VideoAutoStart's default";
+
+    info.SetUserMediaState(CVideoCallInfo::kUserVideoOn);
+    info.SetRemoteAddresses(kVcFarAddress, 5004, kVcFarAddress, 5005);
+    info.SetTxProfile(VcFormat(384));
+    ASSERT_TRUE(info.SetRxProfile(VcFormat(384)));
+    ASSERT_EQ(info.StartTransmit(), CVideoCallInfo::kActive);
+    info.SetConfToRegularCall(9, 4);
+    EXPECT_EQ(info.UserMediaState(), CVideoCallInfo::kUserVideoOn) << "the running stream's choice stays";
+    info.SetConfToRegularCall(9, 5);
+    EXPECT_EQ(info.SavedUserMediaState(5), 0) << "not the active call";
 }
 
 TEST(VideoCallInfo, BitRatesInKbitPerSecond)
