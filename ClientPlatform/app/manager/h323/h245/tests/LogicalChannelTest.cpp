@@ -5,6 +5,7 @@
 #include "signal/dorvanix/QxASN1PduTypes.h"
 
 #include <arpa/inet.h>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -206,6 +207,62 @@ TEST_F(LogicalChannelTest, NullPairAndTheReaderOfAReceivedElement)
     const uint8_t garbage[] = {0xFF};
     EXPECT_EQ(reader.DecodeFastStartElement(garbage, 1), 6);
     EXPECT_FALSE(reader.GetRTCPInfo(address, port));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LogicalChannelTest, AVideoStructureCarriesItsFormatsPackingAndTheVideoAddresses)
+{
+    H245::SetVideoMediaTemplates(inet_addr("127.0.0.9"), 7000);
+    struct Row {
+        int32_t codec;
+        uint16_t packing;
+        bool withMediaChannel;
+        int64_t rfc;     // 0: no mediaPacketization
+        int64_t dynamic; // -1: no dynamicRTPPayloadType
+    };
+    const Row rows[] = {
+        {Utils::ENGINE_CODEC_H263, Utils::CH263Format::PACKING_RFC_2190, false, 2190, -1},
+        {Utils::ENGINE_CODEC_H263_1998, Utils::CH263Format::PACKING_RFC_2429, true, 2429, 108},
+        {Utils::ENGINE_CODEC_H261, 0, true, 0, -1},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<Utils::CVideoFormat> format;
+        if (row.codec == Utils::ENGINE_CODEC_H261) {
+            auto h261 = std::make_unique<Utils::CH261Format>();
+            h261->qcifMPI = 1;
+            format = std::move(h261);
+        } else {
+            auto h263 = std::make_unique<Utils::CH263Format>();
+            h263->codecId = row.codec;
+            h263->qcifMPI = 1;
+            h263->rtpPacking = row.packing;
+            format = std::move(h263);
+        }
+        format->maxBitRate = 384;
+        format->payloadType = 108;
+        H245::CLogicalChannel builder(coding, 12, 1);
+        ASSERT_TRUE(builder.BuildVideoOLCs(*format, 40, !row.withMediaChannel)) << row.codec;
+        ASSERT_EQ(builder.Output().size(), 1u);
+        const Value olc = Decode(builder.Output()[0]);
+        EXPECT_EQ(olc.At("forwardLogicalChannelNumber").number, 40);
+        EXPECT_EQ(olc.At("forwardLogicalChannelParameters").At("dataType").Chosen(), "videoData");
+        const Value& h2250 = olc.At("forwardLogicalChannelParameters").At("multiplexParameters").Alternative();
+        EXPECT_EQ(h2250.At("sessionID").number, 12);
+        EXPECT_EQ(h2250.At("mediaControlChannel").Alternative().Alternative().At("tsapIdentifier").number, 7001);
+        EXPECT_EQ(h2250.Has("mediaChannel"), row.withMediaChannel) << row.codec;
+        if (row.withMediaChannel)
+            EXPECT_EQ(h2250.At("mediaChannel").Alternative().Alternative().At("network").octets,
+                      (std::vector<uint8_t>{127, 0, 0, 9}));
+        EXPECT_EQ(h2250.Has("mediaPacketization"), row.rfc != 0) << row.codec;
+        if (row.rfc != 0)
+            EXPECT_EQ(h2250.At("mediaPacketization").Alternative().At("payloadDescriptor").Alternative().number,
+                      row.rfc);
+        EXPECT_EQ(h2250.Has("dynamicRTPPayloadType") ? h2250.At("dynamicRTPPayloadType").number : -1, row.dynamic)
+            << row.codec;
+    }
 }
 
 } // namespace

@@ -123,6 +123,17 @@ protected:
         return dissector.Fields(fields);
     }
 
+    // Each expected line among the lines, in that order.
+    static void ExpectInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
+    {
+        auto next = lines.begin();
+        for (const std::string& line : expected) {
+            next = std::find(next, lines.end(), line);
+            ASSERT_NE(next, lines.end()) << line << " in order in " << ::testing::PrintToString(lines);
+            ++next;
+        }
+    }
+
     bustest::CRecordingListener timers;
     CFakeMediaManager media;
     // Destroyed after the gatekeeper, whose thread runs its steps.
@@ -170,11 +181,24 @@ TEST_F(VideoNegotiation, CapabilitiesAndDeterminationLeadToTheProposalThatTheAcc
     std::string why;
     if (!TestPeers::CPduDissector::Available(why))
         QELTO_PEER_MISSING() << why;
-    const std::vector<std::string> lines = Dissected({"q931.message_type", "h245.request", "h245.response",
-                                                      "h245.indication", "h245.forwardLogicalChannelNumber"});
-    const std::string all = ::testing::PrintToString(lines);
-    for (const char* expected : {"0x62\t2,1\t\t\t", "0x62\t\t3\t\t"})
-        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << " in " << all;
+    const std::vector<std::string> lines =
+        Dissected({"q931.message_type", "h245.request", "h245.response", "h245.indication", "h245.type",
+                   "h245.forwardLogicalChannelNumber", "h245.mediaChannel"});
+    // Facilities in this order, among others: message type, request,
+    // response, indication, its type, channel numbers, media channel.
+    const std::vector<std::string> expected = {
+        "0x62\t2\t\t\t\t\t",     // the gatekeeper's terminalCapabilitySet
+        "0x62\t2,1\t\t\t\t\t",   // the station's set and masterSlaveDetermination
+        "0x62\t\t3,1\t\t\t\t",   // both acknowledged
+        "0x62\t\t\t\t\t40\t",    // the station's proposal, no RTP address of its own
+        "0x62\t\t\t\t\t40\t0",   // the gatekeeper's acceptance with its RTP address
+        "0x62\t\t\t\t\t7\t0",    // the station's acceptance of channel 7
+        "0x62\t\t\t9\t1\t\t",    // logicalChannelInactive (the station's mute)
+        "0x62\t\t\t9\t0\t\t",    // logicalChannelActive
+        "0x62\t\t\t9\t1\t\t",    // the gatekeeper's
+        "0x62\t\t\t9\t0\t\t",
+    };
+    ExpectInOrder(lines, expected);
 }
 
 TEST_F(VideoNegotiation, ARefusedProposalLeavesTheTransmitChannelIdle)
@@ -189,8 +213,11 @@ TEST_F(VideoNegotiation, ARefusedProposalLeavesTheTransmitChannelIdle)
     std::string why;
     if (!TestPeers::CPduDissector::Available(why))
         QELTO_PEER_MISSING() << why;
-    const std::vector<std::string> lines = Dissected({"q931.message_type", "h245.forwardLogicalChannelNumber"});
-    EXPECT_FALSE(lines.empty());
+    const std::vector<std::string> lines =
+        Dissected({"q931.message_type", "h245.forwardLogicalChannelNumber", "h245.dataType"});
+    // The proposal (videoData, 2) and the gatekeeper's refusal (nullData, 1).
+    const std::vector<std::string> expected = {"0x62\t40\t2", "0x62\t40\t1"};
+    ExpectInOrder(lines, expected);
 }
 
 } // namespace
