@@ -1,7 +1,10 @@
 #include "manager/h323/h245/H245Controller.h"
 #include "manager/h323/h245/LogicalChannel.h"
 #include "asn1per/testing/SamplePdus.h"
+#include "manager/message/CoreMsgManager.h"
+#include "manager/message/tests/BusTestSupport.h"
 #include "media/VideoFormat.h"
+#include "message/CallEventMessages.h"
 #include "signal/dorvanix/QxASN1PduTypes.h"
 #include "testing/FakeMediaManager.h"
 #include "testing/LogCapture.h"
@@ -9,6 +12,7 @@
 #include "testing/RequirePeer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -333,6 +337,35 @@ std::vector<uint8_t> CtVideoElement(const char* dataType)
     std::vector<uint8_t> octets;
     EXPECT_EQ(coding.world.Encode(olc, octets), 0) << coding.world.ErrorText();
     return octets;
+}
+
+TEST_F(H245ControllerTest, ASetWithoutVideoEndsTheCallsVideoAndSaysSoUnlessTheUserStoppedIt)
+{
+    bustest::CRecordingListener events;
+    events.SetCategories(bustest::Categories({7}));
+    GetMessageManager()->AddMessageListener(&events);
+    controller.SetVideoAvailable(true);
+    controller.SetActiveCall(3);
+    controller.Video().CallInfo().SetActiveCall(3);
+    asn1per::Value set = asn1per::samples::TerminalCapabilitySet();
+    asn1per::Value tcs = set.Alternative().Alternative();
+    tcs.Clear("capabilityTable");
+    tcs.Clear("capabilityDescriptors");
+    set.Select("request").Select("terminalCapabilitySet") = tcs;
+    LogCapture log;
+    Receive(set);
+    EXPECT_TRUE(log.Contains("processNewCaps()   NULL Caps received")) << log.Text();
+    const auto idle = events.Await<Msg::CVideoSignalingIdleEvent>(1, std::chrono::milliseconds(10000));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->connectionId, 3);
+    EXPECT_EQ(idle->videoidleReason, 1);
+
+    controller.Video().CallInfo().SetUserMediaState(H245::CVideoCallInfo::kUserVideoStopped);
+    tcs.Set("sequenceNumber").number = 2;
+    set.Select("request").Select("terminalCapabilitySet") = tcs;
+    Receive(set);
+    EXPECT_EQ(events.Await<Msg::CVideoSignalingIdleEvent>(2, std::chrono::milliseconds(200)), nullptr);
+    GetMessageManager()->RemoveMessageListener(&events);
 }
 
 TEST_F(H245ControllerTest, TheFarEndsVideoStructuresGoToTheVideoControl)
