@@ -26,6 +26,8 @@ int CH245Controller::processVideoFastStart(const CLogicalChannel& channel, bool 
             std::unique_ptr<Utils::CVideoFormat> format(CH323MediaHelper::parseH261Format(dataType.Alternative()));
             uint32_t rtcpAddress = 0;
             uint16_t rtcpPort = 0;
+            if (format)
+                channel.SetRTPPayloadInfo(*format);
             if (!format || !channel.GetRTCPInfo(rtcpAddress, rtcpPort)) {
                 Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
                                        L"ERROR: H245:  processFastStart - unable to read RTCP info");

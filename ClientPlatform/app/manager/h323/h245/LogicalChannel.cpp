@@ -271,6 +271,41 @@ bool CLogicalChannel::BuildVideoOLCs(const Utils::CVideoFormat& format, uint16_t
     return Append(olc, "ERROR: H245: BuildVideoOLCs: QxASN1EncodePDU failed for forward OLC.");
 }
 
+bool CLogicalChannel::SetRTPPayloadInfo(Utils::CVideoFormat& format) const
+{
+    if (!m_decoded)
+        return true;
+    const asn1per::Value& h2250 = m_decoded->At("forwardLogicalChannelParameters").At("multiplexParameters");
+    if (h2250.Chosen() != "h2250LogicalChannelParameters")
+        return true;
+    const asn1per::Value& parameters = h2250.Alternative();
+    if (parameters.Has("dynamicRTPPayloadType"))
+        format.payloadType = static_cast<int32_t>(parameters.At("dynamicRTPPayloadType").number);
+    if (parameters.Has("mediaPacketization") && parameters.At("mediaPacketization").Chosen() == "rtpPayloadType") {
+        const asn1per::Value& payload = parameters.At("mediaPacketization").Alternative();
+        if (payload.Has("payloadType"))
+            format.payloadType = static_cast<int32_t>(payload.At("payloadType").number);
+        auto* h263 = dynamic_cast<Utils::CH263Format*>(&format);
+        const asn1per::Value& descriptor = payload.At("payloadDescriptor");
+        if (h263 && descriptor.Chosen() == "rfc-number") {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"CLogicalChannel: SetRTPPayloadInfo: ");
+            if (descriptor.Alternative().number == 2429) {
+                h263->codecId = Utils::ENGINE_CODEC_H263_1998;
+                h263->rtpPacking = Utils::CH263Format::PACKING_RFC_2429;
+            } else if (descriptor.Alternative().number == 2190) {
+                h263->codecId = Utils::ENGINE_CODEC_H263;
+                h263->rtpPacking = Utils::CH263Format::PACKING_RFC_2190;
+            } else {
+                Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"ERROR: CLogicalChannel::SetRTPPayloadInfo "
+                                                              L"unrecognised payload type - trying RFC 2190");
+                h263->rtpPacking = Utils::CH263Format::PACKING_RFC_2190;
+            }
+        }
+    }
+    format.UpdateCodecName();
+    return true;
+}
+
 bool CLogicalChannel::Append(const asn1per::Value& olc, const char* failure)
 {
     uint8_t* buffer = nullptr;

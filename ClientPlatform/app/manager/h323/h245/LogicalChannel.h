@@ -67,6 +67,9 @@ public:
 
     // Decodes one fast-start element: 0, else 6.
     int DecodeFastStartElement(const uint8_t* data, uint32_t length);
+    // The decoded structure's payload type and H.263 packing (RFC 2429:
+    // codec 108; RFC 2190: codec 34) into the format; always true.
+    bool SetRTPPayloadInfo(Utils::CVideoFormat& format) const;
     // The decoded forward parameters' RTCP address (network order) and port.
     bool GetRTCPInfo(uint32_t& address, uint16_t& port) const;
     // The same of the forward parameters' media channel.

@@ -1,5 +1,6 @@
 #include "asn1per/World.h"
 #include "manager/h323/AudioCallInfo.h"
+#include "manager/h323/H323MediaHelper.h"
 #include "manager/h323/h245/LogicalChannel.h"
 #include "manager/h323/h245/SrtpCoding.h"
 #include "signal/dorvanix/QxASN1PduTypes.h"
@@ -262,6 +263,18 @@ TEST_F(LogicalChannelTest, AVideoStructureCarriesItsFormatsPackingAndTheVideoAdd
                       row.rfc);
         EXPECT_EQ(h2250.Has("dynamicRTPPayloadType") ? h2250.At("dynamicRTPPayloadType").number : -1, row.dynamic)
             << row.codec;
+
+        // Read back as a received proposal: the packing gives the codec again.
+        H245::CLogicalChannel reader(coding);
+        ASSERT_EQ(reader.DecodeFastStartElement(builder.Output()[0].data(),
+                                                static_cast<uint32_t>(builder.Output()[0].size())),
+                  0);
+        std::unique_ptr<Utils::CVideoFormat> received(CH323MediaHelper::parseH261Format(
+            reader.Decoded()->At("forwardLogicalChannelParameters").At("dataType").Alternative()));
+        ASSERT_NE(received, nullptr);
+        EXPECT_TRUE(reader.SetRTPPayloadInfo(*received));
+        EXPECT_EQ(received->codecId, row.codec);
+        EXPECT_EQ(received->payloadType, row.codec == Utils::ENGINE_CODEC_H261 ? 31 : 108) << "H.261 carries none";
     }
 }
 
