@@ -7,9 +7,9 @@
 // SelectVideoFormats keeps the transmit formats of their codecs.
 // The audio manager is present unless the test resets `audio`; its
 // availability is `audio->available`.
-#include "media/MediaManager.h"
 #include "media/BaseMediaConnection.h"
 #include "media/MediaCapabilities.h"
+#include "media/MediaManager.h"
 #include "media/MediaSession.h"
 
 #include <functional>

@@ -34,10 +34,10 @@ void GhSetAddress(asn1per::Value& address, uint16_t port)
 
 CGatekeeperH245::CGatekeeperH245(CGatekeeperCallSignalling& signalling) : m_signalling(signalling)
 {
-    m_signalling.OnEach(QX_Q931_FACILITY, [this](CGatekeeperCallSignalling& peer,
-                                                 const CGatekeeperCallSignalling::SMessage& message) {
-        OnFacility(peer, message);
-    });
+    m_signalling.OnEach(QX_Q931_FACILITY,
+                        [this](CGatekeeperCallSignalling& peer, const CGatekeeperCallSignalling::SMessage& message) {
+                            OnFacility(peer, message);
+                        });
 }
 
 void CGatekeeperH245::AcceptVideo(bool accept, uint16_t rtpPort)
@@ -121,7 +121,8 @@ void CGatekeeperH245::Answer(const asn1per::Value& message, std::vector<std::vec
     const asn1per::Value& body = message.Alternative().Alternative();
     std::string seen = kind + " " + alternative;
     if (alternative == "miscellaneousIndication")
-        seen += " " + std::string(body.At("type").Chosen()) + " " + std::to_string(body.At("logicalChannelNumber").number);
+        seen +=
+            " " + std::string(body.At("type").Chosen()) + " " + std::to_string(body.At("logicalChannelNumber").number);
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_seen.push_back(seen);

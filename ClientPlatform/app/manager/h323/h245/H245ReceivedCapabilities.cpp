@@ -7,8 +7,8 @@
 #include "manager/h323/H323MediaHelper.h"
 #include "manager/h323/h245/H245Controller.h"
 #include "manager/message/CoreMsgManager.h"
-#include "message/CallEventMessages.h"
 #include "media/VideoFormat.h"
+#include "message/CallEventMessages.h"
 
 #include <memory>
 

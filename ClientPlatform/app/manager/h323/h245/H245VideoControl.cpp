@@ -106,7 +106,8 @@ bool CH245VideoControl::InitializeIPAddresses()
     const Utils::CBaseMediaConnection* connection = m_info.Connection();
     const uint16_t port = connection ? connection->localAddress.GetPort() : 0;
     SetVideoMediaTemplates(m_localAddress, port);
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245: H245VideoControl::InitializeIPAddresses to IP:%d, RTP:%d, RTCP:%d",
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL,
+                          L"H245: H245VideoControl::InitializeIPAddresses to IP:%d, RTP:%d, RTCP:%d",
                           static_cast<int>(m_localAddress), port, port + 1);
     return true;
 }

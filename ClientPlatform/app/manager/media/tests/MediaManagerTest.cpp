@@ -5,9 +5,6 @@
 // events.
 #include "manager/media/MediaManager.h"
 #include "core/params/ParameterNumbers.h"
-#include "testing/FakeAudioAdaptor.h"
-#include "testing/TestConfiguration.h"
-#include "testing/WaitUntil.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"
@@ -16,6 +13,9 @@
 #include "message/CallSessionMessages.h"
 #include "message/MediaSessionMessages.h"
 #include "message/SettingsMessages.h"
+#include "testing/FakeAudioAdaptor.h"
+#include "testing/TestConfiguration.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 

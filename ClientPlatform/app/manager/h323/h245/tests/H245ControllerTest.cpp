@@ -1,6 +1,6 @@
 #include "manager/h323/h245/H245Controller.h"
-#include "manager/h323/h245/LogicalChannel.h"
 #include "asn1per/testing/SamplePdus.h"
+#include "manager/h323/h245/LogicalChannel.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "media/VideoFormat.h"

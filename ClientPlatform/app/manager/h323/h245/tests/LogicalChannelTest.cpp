@@ -1,13 +1,13 @@
+#include "manager/h323/h245/LogicalChannel.h"
 #include "asn1per/World.h"
 #include "manager/h323/AudioCallInfo.h"
 #include "manager/h323/H323MediaHelper.h"
-#include "manager/h323/h245/LogicalChannel.h"
 #include "manager/h323/h245/SrtpCoding.h"
 #include "signal/dorvanix/QxASN1PduTypes.h"
 
 #include <arpa/inet.h>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -86,8 +86,8 @@ protected:
         channel.getCallSigPort();
         channel.setServerAddress(L"127.0.0.1", gatekeeper.Port());
         ASSERT_TRUE(channel.establishSignalingChannel());
-        ASSERT_TRUE(TestThreads::WaitUntil(
-            [&] { return channel.getCallState() == H323::CH225Q931CallControl::kU10Active; }));
+        ASSERT_TRUE(
+            TestThreads::WaitUntil([&] { return channel.getCallState() == H323::CH225Q931CallControl::kU10Active; }));
     }
 
     void TearDown() override
@@ -187,15 +187,15 @@ TEST_F(VideoNegotiation, CapabilitiesAndDeterminationLeadToTheProposalThatTheAcc
     // Facilities in this order, among others: message type, request,
     // response, indication, its type, channel numbers, media channel.
     const std::vector<std::string> expected = {
-        "0x62\t2\t\t\t\t\t",     // the gatekeeper's terminalCapabilitySet
-        "0x62\t2,1\t\t\t\t\t",   // the station's set and masterSlaveDetermination
-        "0x62\t\t3,1\t\t\t\t",   // both acknowledged
-        "0x62\t\t\t\t\t40\t",    // the station's proposal, no RTP address of its own
-        "0x62\t\t\t\t\t40\t0",   // the gatekeeper's acceptance with its RTP address
-        "0x62\t\t\t\t\t7\t0",    // the station's acceptance of channel 7
-        "0x62\t\t\t9\t1\t\t",    // logicalChannelInactive (the station's mute)
-        "0x62\t\t\t9\t0\t\t",    // logicalChannelActive
-        "0x62\t\t\t9\t1\t\t",    // the gatekeeper's
+        "0x62\t2\t\t\t\t\t",   // the gatekeeper's terminalCapabilitySet
+        "0x62\t2,1\t\t\t\t\t", // the station's set and masterSlaveDetermination
+        "0x62\t\t3,1\t\t\t\t", // both acknowledged
+        "0x62\t\t\t\t\t40\t",  // the station's proposal, no RTP address of its own
+        "0x62\t\t\t\t\t40\t0", // the gatekeeper's acceptance with its RTP address
+        "0x62\t\t\t\t\t7\t0",  // the station's acceptance of channel 7
+        "0x62\t\t\t9\t1\t\t",  // logicalChannelInactive (the station's mute)
+        "0x62\t\t\t9\t0\t\t",  // logicalChannelActive
+        "0x62\t\t\t9\t1\t\t",  // the gatekeeper's
         "0x62\t\t\t9\t0\t\t",
     };
     ExpectInOrder(lines, expected);
