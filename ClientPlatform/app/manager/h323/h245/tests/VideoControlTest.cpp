@@ -357,12 +357,21 @@ TEST_F(VideoControl, NewFarEndFormatsDuringACallKeepReplaceOrCloseTheTransmitCha
     EXPECT_TRUE(control.TxState().Is(COLCState::kIdle)) << "free for the new proposal";
 }
 
-TEST(VideoCallInfo, TheVideoManagerChoosesAmongTheFarEndsFormats)
-{
+// The call information over a video manager that receives H.263.
+class VideoCallInfo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VcReceiveH263(media);
+        info.initialize(&media);
+    }
+
     CFakeMediaManager media;
-    VcReceiveH263(media);
     CVideoCallInfo info;
-    info.initialize(&media);
+};
+
+TEST_F(VideoCallInfo, TheVideoManagerChoosesAmongTheFarEndsFormats)
+{
     Utils::CH261Format h261;
     Utils::CH263Format h263;
     h263.maxBitRate = 384;
@@ -382,12 +391,8 @@ TEST(VideoCallInfo, TheVideoManagerChoosesAmongTheFarEndsFormats)
     EXPECT_EQ(info.RxProfile(), nullptr);
 }
 
-TEST(VideoCallInfo, AConferenceBecomingACallKeepsARunningStreamsChoice)
+TEST_F(VideoCallInfo, AConferenceBecomingACallKeepsARunningStreamsChoice)
 {
-    CFakeMediaManager media;
-    VcReceiveH263(media);
-    CVideoCallInfo info;
-    info.initialize(&media);
     info.SetVideoAutoStart(false);
     info.SetActiveCall(4);
     info.SetUserMediaState(CVideoCallInfo::kUserVideoOn);
@@ -405,12 +410,8 @@ TEST(VideoCallInfo, AConferenceBecomingACallKeepsARunningStreamsChoice)
     EXPECT_EQ(info.SavedUserMediaState(5), 0) << "not the active call";
 }
 
-TEST(VideoCallInfo, BitRatesInKbitPerSecond)
+TEST_F(VideoCallInfo, BitRatesInKbitPerSecond)
 {
-    CFakeMediaManager media;
-    VcReceiveH263(media);
-    CVideoCallInfo info;
-    info.initialize(&media);
     info.SetTxProfile(VcFormat(512));
     EXPECT_EQ(info.SetMaxTxBitRate(3840), 384);
     EXPECT_EQ(info.TxProfile()->maxBitRate, 384);
@@ -421,12 +422,8 @@ TEST(VideoCallInfo, BitRatesInKbitPerSecond)
     EXPECT_EQ(info.UpdateRxBitRate(false), 256);
 }
 
-TEST(VideoCallInfo, TransmitStartsAtTheLowerRateAndMutedByTheUsersChoice)
+TEST_F(VideoCallInfo, TransmitStartsAtTheLowerRateAndMutedByTheUsersChoice)
 {
-    CFakeMediaManager media;
-    VcReceiveH263(media);
-    CVideoCallInfo info;
-    info.initialize(&media);
     EXPECT_EQ(info.StartTransmit(), 0) << "no far-end address yet";
     info.SetRemoteAddresses(kVcFarAddress, 5004, kVcFarAddress, 5005);
     info.SetTxProfile(VcFormat(384));
@@ -439,12 +436,8 @@ TEST(VideoCallInfo, TransmitStartsAtTheLowerRateAndMutedByTheUsersChoice)
     EXPECT_EQ(info.Connection()->state.txState, Utils::MEDIA_STATE_MUTED);
 }
 
-TEST(VideoCallInfo, StoppingTheOnlyRunningStreamEndsTheVideoCall)
+TEST_F(VideoCallInfo, StoppingTheOnlyRunningStreamEndsTheVideoCall)
 {
-    CFakeMediaManager media;
-    VcReceiveH263(media);
-    CVideoCallInfo info;
-    info.initialize(&media);
     ASSERT_TRUE(info.CreateSession());
     info.SetRemoteAddresses(kVcFarAddress, 5004, kVcFarAddress, 5005);
     info.SetTxProfile(VcFormat(384));
@@ -458,12 +451,8 @@ TEST(VideoCallInfo, StoppingTheOnlyRunningStreamEndsTheVideoCall)
     EXPECT_EQ(info.RxProfile(), nullptr);
 }
 
-TEST(VideoCallInfo, TheUsersChoiceIsKeptPerCall)
+TEST_F(VideoCallInfo, TheUsersChoiceIsKeptPerCall)
 {
-    CFakeMediaManager media;
-    VcReceiveH263(media);
-    CVideoCallInfo info;
-    info.initialize(&media);
     info.SetVideoAutoStart(false);
     info.SetActiveCall(3);
     EXPECT_EQ(info.UserMediaState(), CVideoCallInfo::kUserVideoMuted) << "VideoAutoStart off";
