@@ -302,27 +302,34 @@ TEST_F(VideoControl, NewFarEndFormatsDuringACallKeepReplaceOrCloseTheTransmitCha
     h261.maxBitRate = 384;
     struct Row {
         std::vector<const Utils::CMediaFormat*> farEnd; // the new set
-        bool inactive;                                  // the transmit channel muted
+        bool accepted;                                  // the far end accepted the proposal
+        bool inactive;                                  // and the transmit channel is muted
+        bool h261Received;                              // the video manager receives H.261 too
         int result;
         bool closed; // a null proposal went out
         bool restarted;
     };
     const Row rows[] = {
-        {{}, false, 4, true, false},
-        {{&h263}, false, 7, false, false},
-        {{&h261}, false, 7, true, false},
-        {{&h261}, true, 0, false, false},
+        {{}, true, false, true, 4, true, false},
+        {{&h263}, true, false, true, 7, false, false}, // the profile still fits
+        {{&h261}, true, false, false, 7, true, false}, // nothing to choose
+        {{&h261}, true, true, true, 0, false, false},  // muted: only the profile changes
+        {{&h261}, false, false, true, 0, true, true},  // closed for a new proposal
     };
-    media.videoFormats.AddFormat(&h261); // the video manager receives H.261 too
     for (const Row& row : rows) {
         int restarts = 0;
         control.SetProposalRestart([&restarts] { ++restarts; });
         control.Reset();
+        media.videoFormats.RemoveAllFormats();
+        VcReceiveH263(media);
+        if (row.h261Received)
+            media.videoFormats.AddFormat(&h261);
         control.CallInfo().ClearFarEndCaps();
         control.CallInfo().AddFarEndProfile(h263);
         H245::CLogicalChannel channel(olcCoding, 2, 1);
         ASSERT_TRUE(control.prepareFastStartProposal(channel));
-        ASSERT_EQ(control.processFastStartAcceptance(2, kVcFarAddress, 5004, kVcFarAddress, 5005), 0);
+        if (row.accepted)
+            ASSERT_EQ(control.processFastStartAcceptance(2, kVcFarAddress, 5004, kVcFarAddress, 5005), 0);
         if (row.inactive) {
             OpenReceive();
             ASSERT_TRUE(control.muteVideo());
@@ -330,31 +337,14 @@ TEST_F(VideoControl, NewFarEndFormatsDuringACallKeepReplaceOrCloseTheTransmitCha
         control.CallInfo().ClearFarEndCaps();
         for (const Utils::CMediaFormat* format : row.farEnd)
             control.CallInfo().AddFarEndProfile(*format);
-        if (row.result == 7 && row.closed)
-            media.videoFormats.RemoveFormatAt(1); // now H.261 cannot be chosen
         signalling.sent.clear();
         EXPECT_EQ(control.processNewVideoCaps(), row.result) << row.farEnd.size() << " formats";
         const bool closed = !signalling.sent.empty() && signalling.sent[0] == "null proposal sid 2 lc 40";
         EXPECT_EQ(closed, row.closed) << ::testing::PrintToString(signalling.sent);
         EXPECT_EQ(restarts > 0, row.restarted);
-        if (row.result == 7 && row.closed)
-            media.videoFormats.AddFormat(&h261);
+        if (row.closed)
+            EXPECT_TRUE(control.TxState().Is(COLCState::kIdle));
     }
-    // A new choice with the channel open closes it and asks for a new proposal.
-    int restarts = 0;
-    control.SetProposalRestart([&restarts] { ++restarts; });
-    control.Reset();
-    control.CallInfo().ClearFarEndCaps();
-    control.CallInfo().AddFarEndProfile(h263);
-    H245::CLogicalChannel channel(olcCoding, 12, 1);
-    ASSERT_TRUE(control.prepareFastStartProposal(channel));
-    control.CallInfo().ClearFarEndCaps();
-    control.CallInfo().AddFarEndProfile(h261);
-    signalling.sent.clear();
-    EXPECT_EQ(control.processNewVideoCaps(), 0);
-    EXPECT_EQ(signalling.sent, (std::vector<std::string>{"null proposal sid 12 lc 40"}));
-    EXPECT_EQ(restarts, 1);
-    EXPECT_TRUE(control.TxState().Is(COLCState::kIdle)) << "free for the new proposal";
 }
 
 // The call information over a video manager that receives H.263.
