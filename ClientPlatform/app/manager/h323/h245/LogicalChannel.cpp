@@ -230,8 +230,8 @@ bool CLogicalChannel::BuildVideoNullOLC(uint16_t channel)
     olc.Set("forwardLogicalChannelNumber").number = channel;
     asn1per::Value& parameters = olc.Set("forwardLogicalChannelParameters");
     parameters.Set("dataType").Select("nullData");
-    parameters.Set("multiplexParameters").Select("none");
-    return Append(olc, "ERROR: H245: buildVideoNullOLC: QxASN1EncodePDU failed.");
+    parameters.Set("multiplexParameters").Select("h2250LogicalChannelParameters").Set("sessionID").number = m_sessionId;
+    return Append(olc, "ERROR: H245: buildVideoNullOLC: QxASN1EncodePDU failed for forward OLC.");
 }
 
 bool CLogicalChannel::BuildVideoOLCs(const Utils::CVideoFormat& format, uint16_t channel, bool withoutMediaChannel)

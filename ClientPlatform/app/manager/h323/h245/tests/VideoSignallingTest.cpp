@@ -71,6 +71,8 @@ TEST_F(VideoSignalling, TheNullStructureClosesTheNamedChannel)
     const std::vector<uint8_t>& element = fastStarts[0].first[0];
     ASSERT_EQ(reader.DecodeFastStartElement(element.data(), static_cast<uint32_t>(element.size())), 0);
     EXPECT_EQ(reader.ChannelNumber(), 40);
+    EXPECT_EQ(reader.SessionId(), 12) << "the far end tells a video structure by its session";
+    EXPECT_EQ(reader.SessionType(), H245::CLogicalChannel::kVideoSession);
     ASSERT_NE(reader.Decoded(), nullptr);
     EXPECT_EQ(reader.Decoded()->At("forwardLogicalChannelParameters").At("dataType").Chosen(), "nullData");
 }
