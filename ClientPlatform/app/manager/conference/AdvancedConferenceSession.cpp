@@ -1,10 +1,12 @@
 #include "manager/conference/AdvancedConferenceSession.h"
 
+#include "adaptor/signal/ccmp/BaseCCMPAdaptor.h"
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionObserver.h"
 #include "manager/session/SessionState.h"
+#include "media/BaseMediaConnection.h"
 #include "message/SignalBaseEvent.h"
 #include "message/SignalEventTypes.h"
 #include "message/SignalRequestEvents.h"
@@ -47,6 +49,24 @@ bool AdvCopyIfDifferent(Utils::COptional<T>& target, const Utils::COptional<T>& 
         return false;
     target = source;
     return true;
+}
+
+// The focus call's offer: audio at the local media address, sending and
+// receiving, and video unless the conference is audio only.
+void AdvPrepareFocusMedia(CCallSession& focus, const Utils::CHostAddress& localMediaAddress, int32_t mediaType)
+{
+    Utils::CMediaSession information;
+    Utils::CAudioConnection audio;
+    audio.localAddress = localMediaAddress;
+    audio.SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
+    information.AddConnection(audio);
+    if (mediaType != CCallSession::kMediaAudio) {
+        Utils::CVideoConnection video;
+        video.localAddress = localMediaAddress;
+        video.SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
+        information.AddConnection(video);
+    }
+    focus.PrepareMediaCapabilities(information);
 }
 
 } // namespace
@@ -99,6 +119,10 @@ CAdvancedConferenceSession::~CAdvancedConferenceSession()
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CONF[%d]::~CAdvancedConferenceSession.\n", m_conferenceId);
     if (m_participantManager && m_state != CSessionState::Ending)
         TearDown(false);
+    // An answer still due (the deletion on the server, an attribute
+    // change) finds no conference to report to.
+    if (m_ccmpAdaptor)
+        m_ccmpAdaptor->RemoveObserver(this);
     delete m_focusCall;
 }
 
@@ -214,12 +238,16 @@ void CAdvancedConferenceSession::SetUpAsJoined(const CConferenceResource& resour
 void CAdvancedConferenceSession::SetUpAroundCall(CCallSession* call, const CConferenceResource& resource)
 {
     m_focusCall = call;
+    // The CCMP requests go in INFOs of the focus call's dialog.
+    CConferenceResource withDialog = resource;
+    if (call)
+        withDialog.dialogIdentifier = call->GetUALineId();
     const bool placedHere = call && call->GetSessionType() == CBaseSession::kOutgoingCall;
     m_subscribeLater = !placedHere;
     if (placedHere)
-        SetUpAsHost(resource);
+        SetUpAsHost(withDialog);
     else
-        SetUpAsJoined(resource);
+        SetUpAsJoined(withDialog);
 }
 
 int32_t CAdvancedConferenceSession::Start(const Utils::CHostAddress& localMediaAddress)
@@ -236,6 +264,7 @@ int32_t CAdvancedConferenceSession::Start(const Utils::CHostAddress& localMediaA
         m_focusCall = new CCallSession(m_sessionObserver, m_sessionHelper, m_conferenceURI, Utils::CStringW(),
                                        m_callAppearanceId, Utils::CStringW(), m_setup.mediaType, false);
         PrepareFocusCall(true);
+        AdvPrepareFocusMedia(*m_focusCall, localMediaAddress, m_setup.mediaType);
         if (m_focusCall->Start(false, 0, Utils::CStringW(), Utils::CStringW()) < 0) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                                   L"CONF[%d]: Start: Unable to start the conference session.\n", m_conferenceId);
@@ -468,8 +497,10 @@ int32_t CAdvancedConferenceSession::AddParticipant(const Utils::CStringW& phoneN
 {
     if (!m_participantManager)
         return CConferenceSessionBase::AddParticipant(phoneNumber);
+    // The number is the participant's id: the dial-out's result names it,
+    // and the manager makes the address from it.
     CConferenceParticipant participant;
-    participant.participantAddress.Set(phoneNumber);
+    participant.participantId.Set(phoneNumber);
     return m_participantManager->AddParticipant(participant);
 }
 

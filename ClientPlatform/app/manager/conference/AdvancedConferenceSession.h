@@ -68,6 +68,10 @@ public:
     bool IsAdvanced() const override { return true; }
     int32_t GetAdvancedType() const override { return m_advancedType; }
     CCallSession* GetFocusSession() const override { return m_focusCall; }
+    // The generic kind: the server names the final kind when the focus
+    // call is answered, and that conference takes the focus call over.
+    bool AcceptsPromotion() const override { return m_advancedType == kGeneric; }
+    void GiveUpFocusCall() override { m_focusCall = nullptr; }
 
     int32_t AddParticipant(const Utils::CStringW& phoneNumber) override;
     int32_t JoinParticipant(CCallSession* session, int32_t flag) override;

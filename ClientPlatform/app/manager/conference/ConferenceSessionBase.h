@@ -103,6 +103,7 @@ public:
     int32_t GetAdvancedType() const override { return -1; }
     void EndOnServer() override {}
     bool AcceptsPromotion() const override { return false; }
+    void GiveUpFocusCall() override {}
     void SetConferenceRecord(const CConference&) override {}
     // The focus call's session id; -1 without a focus call.
     int32_t GetFocusSessionId() const override;

@@ -109,10 +109,7 @@ CZTLIIConferenceSession::CZTLIIConferenceSession(IConferenceSessionObserver* con
       m_manager(setup.ccmpAdaptor, m_signalInterface, conferenceObserver)
 {
     AttachParticipantManager(&m_manager);
-    CConferenceResource withDialog = resource;
-    if (call)
-        withDialog.dialogIdentifier = call->GetUALineId();
-    SetUpAroundCall(call, withDialog);
+    SetUpAroundCall(call, resource);
 }
 
 CZTLIIConferenceSession::CZTLIIConferenceSession(CAdvancedConferenceSession& generic,

@@ -40,7 +40,8 @@ class CTRQSConferenceSession : public CAdvancedConferenceSession {
 public:
     ~CTRQSConferenceSession() override { DetachParticipantManager(); }
     // Around the focus call: set up as host when this client placed it,
-    // else as joined, subscribing once it connects.
+    // else as joined, subscribing once it connects. The resource's dialog
+    // (for the CCMP requests in INFOs) is the call's line.
     CTRQSConferenceSession(IConferenceSessionObserver* conferenceObserver, ISessionObserver* sessionObserver,
                            ISessionHelper* sessionHelper, CCallSession* call, const CConferenceResource& resource,
                            const SAdvancedConferenceSetup& setup);
@@ -61,8 +62,7 @@ private:
 class CZTLIIConferenceSession : public CAdvancedConferenceSession {
 public:
     ~CZTLIIConferenceSession() override { DetachParticipantManager(); }
-    // Around the focus call, as the TRQS kind; the resource's dialog is the
-    // call's line.
+    // Around the focus call, as the TRQS kind.
     CZTLIIConferenceSession(IConferenceSessionObserver* conferenceObserver, ISessionObserver* sessionObserver,
                             ISessionHelper* sessionHelper, CCallSession* call, const CConferenceResource& resource,
                             const SAdvancedConferenceSetup& setup);

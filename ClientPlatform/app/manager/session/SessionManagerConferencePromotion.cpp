@@ -74,10 +74,13 @@ void CSessionManager::SessionPromotableToConference(CBaseSession* session, const
         return;
     }
     // The new conference replaces the call's conference, or takes the call
-    // over as its focus call.
+    // over as its focus call. The replaced conference lets go of the call
+    // and is deleted once the dispatch returns: the call's answer that
+    // promoted it is still running in it.
     if (current) {
+        current->GiveUpFocusCall();
         m_pSessionList->RemoveConferenceSession(current->GetConferenceId());
-        delete current;
+        m_endedConferences.emplace_back(current);
     } else {
         m_pSessionList->RemoveCallSession(call->GetSessionId());
     }

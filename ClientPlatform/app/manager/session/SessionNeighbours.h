@@ -178,6 +178,9 @@ public:
     // Whether a call of this conference that reaches a focus may be turned
     // into a conference of its own.
     virtual bool AcceptsPromotion() const = 0;
+    // The conference a promotion replaced forgets its focus call, which the
+    // new conference took over; nothing for the kinds without one.
+    virtual void GiveUpFocusCall() = 0;
     // The station's own conference takes the new record; the other kinds
     // ignore it.
     virtual void SetConferenceRecord(const CConference& record) = 0;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,6 +226,19 @@ TEST_F(AdvancedConferenceSessionTest, TheTrqsKindSendsAttributeChangesAndReports
     EXPECT_EQ(1, unconnected.SetLock(true));
     EXPECT_EQ(1, unconnected.DeleteConference());
     EXPECT_EQ(2u, ccmp.requests.size());
+}
+
+// The deletion's answer comes after the session manager deleted the
+// conference: the adaptor must not report it there.
+TEST_F(AdvancedConferenceSessionTest, ADeletedConferenceIsNoLongerTheObserverOfItsCcmpRequests)
+{
+    auto conference = std::make_unique<CTRQSConferenceSession>(&conferences, &observer, &helper, Focus(true),
+                                                               AdvTestResource(L"", L"sip:p@corp.test"), Setup(&ccmp));
+    conference->EndOnServer();
+    const CCMP::ICCMPAdaptorObserver* const waiting = conference.get();
+    ASSERT_EQ(std::vector<std::string>{"delete sip:p@corp.test;transport=tcp observed"}, ccmp.requests);
+    conference.reset();
+    EXPECT_NE(std::find(ccmp.forgotten.begin(), ccmp.forgotten.end(), waiting), ccmp.forgotten.end());
 }
 
 TEST_F(AdvancedConferenceSessionTest, AServerErrorToADialOutReferEndsTheConferenceAsAFailedCreation)

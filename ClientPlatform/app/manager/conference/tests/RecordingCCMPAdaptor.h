@@ -14,6 +14,10 @@ class CRecordingCCMPAdaptor : public CCMP::CBaseCCMPAdaptor {
 public:
     std::vector<std::string> requests;
     std::deque<int32_t> answers;
+    // The observers the adaptor was told to forget.
+    std::vector<CCMP::ICCMPAdaptorObserver*> forgotten;
+
+    void RemoveObserver(CCMP::ICCMPAdaptorObserver* observer) override { forgotten.push_back(observer); }
 
     int32_t DropParticipant(const Utils::CStringW& address, const CConferenceResource& conference,
                             CCMP::ICCMPAdaptorObserver* observer) override

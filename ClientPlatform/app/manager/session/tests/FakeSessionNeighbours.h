@@ -199,6 +199,7 @@ public:
     int32_t GetAdvancedType() const override { return advancedType; }
     void EndOnServer() override { Note("EndOnServer"); }
     bool AcceptsPromotion() const override { return acceptsPromotion; }
+    void GiveUpFocusCall() override { Note("GiveUpFocusCall"); }
     void SetConferenceRecord(const CConference& record) override { records.push_back(record.conferenceURI); }
     int32_t focusSessionId = -1;
     int32_t GetFocusSessionId() const override { return focusSessionId; }
