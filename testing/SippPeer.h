@@ -10,6 +10,8 @@
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,14 @@ public:
         return {"-trace_msg", "-message_file", m_dir.Path() + "/messages.log"};
     }
     std::string Messages() const { return TestFiles::ReadFileText(m_dir.Path() + "/messages.log"); }
+    // How many places of Messages() match the regular expression.
+    size_t MessagesMatching(const std::string& pattern) const
+    {
+        const std::string messages = Messages();
+        const std::regex expression(pattern);
+        return static_cast<size_t>(
+            std::distance(std::sregex_iterator(messages.begin(), messages.end(), expression), std::sregex_iterator()));
+    }
 
 private:
     // sipp's media (two ports, 2 apart) and control sockets are bound on

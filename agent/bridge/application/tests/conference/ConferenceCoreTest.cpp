@@ -41,7 +41,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <utility>
 #include <vector>
 
@@ -111,14 +110,6 @@ protected:
             return false;
         });
     }
-    // How many requests of sipp's record match the pattern.
-    size_t SippSaw(const std::string& pattern) const
-    {
-        const std::string messages = sipp.Messages();
-        const std::regex expression(pattern);
-        return static_cast<size_t>(
-            std::distance(std::sregex_iterator(messages.begin(), messages.end(), expression), std::sregex_iterator()));
-    }
     // The station calls the bridge, then makes it a one-step conference
     // with the party: the bridge's call and the party's.
     std::pair<int, int> OneStepConference(const char* bridge, const char* party)
@@ -177,7 +168,8 @@ TEST_F(ConferenceCoreTest, JoinDropEndAndTheFailuresOfTheCallServersConferenceTh
                 return true;
         return false;
     })) << Logs();
-    EXPECT_EQ(SippSaw("REFER sip:[^\\n]*\\n(?:[^\\n]+\\n)*Refer-To: *<?sip:[^\\n]*Replaces"), 1u) << sipp.Messages();
+    EXPECT_EQ(sipp.MessagesMatching("REFER sip:[^\\n]*\\n(?:[^\\n]+\\n)*Refer-To: *<?sip:[^\\n]*Replaces"), 1u)
+        << sipp.Messages();
     // The transferred dialog with the bridge is over.
     EXPECT_TRUE(Removed(bridgeCall)) << Logs();
 
@@ -191,7 +183,7 @@ TEST_F(ConferenceCoreTest, JoinDropEndAndTheFailuresOfTheCallServersConferenceTh
         return false;
     })) << Logs();
     EXPECT_EQ(bus.Of<Msg::CDropParticipantResponse>().back()->statusCode, 0u) << Logs();
-    EXPECT_EQ(SippSaw("Refer-To: *<?sip:[^\\n]*;method=BYE"), 1u) << sipp.Messages();
+    EXPECT_EQ(sipp.MessagesMatching("Refer-To: *<?sip:[^\\n]*;method=BYE"), 1u) << sipp.Messages();
 
     // The call server's UPDATE that takes "isfocus" away ends the
     // conference; the party's call stays a call of its own.

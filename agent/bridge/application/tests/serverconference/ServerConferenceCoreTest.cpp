@@ -1,0 +1,271 @@
+// Server conferences end to end: the program's own layers (the hub, the
+// control layer with the program's components, the bridge) over the real
+// core, with sipp (the kit's peers/sipp_ccmp_info_focus.xml) as the
+// station's registrar and call server with a conference server controlled
+// by CCMP in SIP INFO. A conference factory address is set, so the window's
+// conference completion makes a generic server conference:
+// - the factory's focus answers with the conference it made (Call-Info of
+//   purpose "isfocus"): the conference becomes the TRQS kind under its id,
+//   subscribes to the roster and is created once the roster names the
+//   user; a participant is dialled out (REFER), muted (a CCMP userRequest
+//   in an INFO of the focus dialog), dropped (REFER ";method=BYE") and the
+//   conference deleted on the server (a CCMP confRequest "delete" in an
+//   INFO) as it ends;
+// - a factory that redirects (302): the conference becomes a ZTL-2
+//   conference under its id, reached at the redirect's target, muted over
+//   CCMP in INFO and ended.
+// The participant operations have no control-layer entry yet: the test
+// sends their requests on the core's bus as the control layer sends its
+// own.
+#include "agent/bridge/ClientPlatformAdaptor.h"
+#include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/control/WEQAControlLayer.h"
+#include "core/base/Logger.h"
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "message/ConferenceMessages.h"
+#include "message/SignalManagerEvents.h"
+#include "testing/AppLayers.h"
+#include "testing/AppLogFolder.h"
+#include "testing/BusCapture.h"
+#include "testing/LogCapture.h"
+#include "testing/RequirePeer.h"
+#include "testing/SignalingAvailable.h"
+#include "testing/SippCallServer.h"
+#include "testing/SippPeer.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kServerConfPassword = "ccmp-secret-740";
+constexpr int32_t kServerConfStationUser = 740;
+constexpr int kServerConfTRQS = 1;
+constexpr int kServerConfZTLII = 2;
+
+class ServerConferenceCoreTest : public ::testing::Test, protected AppTestKit::HubFollower {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        if (!sipp.StartKitScenario("sipp_ccmp_info_focus.xml", "", error, TestPeers::SippCallServerOptions(sipp)))
+            QELTO_PEER_MISSING() << error;
+        station = std::make_unique<AppTestKit::AppStation>(kServerConfPassword);
+        ASSERT_TRUE(layers->Start([this](WEQAUserInterfaceController* started) {
+            hub = started;
+            Follow(hub);
+        })) << coreLog.Text();
+        control = layers->control;
+        const std::string server = "127.0.0.2:" + std::to_string(sipp.Port()) + ";transport=udp";
+        SetText(Config::Param::SipControllerList, server);
+        SetText(kServerConfStationUser, "sip:alice@127.0.0.2");
+        SetText(Config::Param::DiscoverQeltoEnvironment, "1");
+    }
+    void TearDown() override
+    {
+        layers.reset();
+        station.reset();
+        EXPECT_EQ(coreLog.Text().find(kServerConfPassword), std::string::npos);
+    }
+
+    static void SetText(int32_t parameter, const std::string& value)
+    {
+        ASSERT_EQ(Config::CConfigurationManager::GetInstance()->SetParameter(
+                      parameter, Utils::MultiByteToWideString(value.c_str()), Config::eCONFIG_XML, false, true),
+                  0);
+    }
+    // The conference factory's address at sipp (its user names the branch).
+    void SetFactory(const std::string& user)
+    {
+        SetText(Config::Param::ConferenceFactoryURI,
+                "sip:" + user + "@127.0.0.2:" + std::to_string(sipp.Port()) + ";transport=udp");
+    }
+    std::string Logs() const { return coreLog.Text() + sipp.Log() + sipp.Messages(); }
+
+    // Signs the station in, in the ZTL environment.
+    void SignIn()
+    {
+        ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
+        const size_t startUp = TestBus::SignalingReports(bus);
+        layers->bridge->StartExtensionLogin();
+        ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus, startUp); })) << Logs();
+        ASSERT_TRUE(Until([&] {
+            for (const auto& discovered : bus.Of<Msg::CFeatureSetDiscovered>())
+                if (discovered->qeltoEnvironment)
+                    return true;
+            return false;
+        })) << Logs();
+        Utils::Log()->SetLocalLogLevel(Utils::LOG_DEBUG);
+    }
+    // The window completes a conference: the conference the core answers
+    // with, created (the roster named the user); -1 when none.
+    int CompleteConference()
+    {
+        control->completeConference(-1, -1);
+        if (!Until([&] { return !bus.Of<Msg::CCreateConferenceResponse>().empty(); }))
+            return -1;
+        const auto& created = *bus.Of<Msg::CCreateConferenceResponse>().front();
+        EXPECT_EQ(created.statusCode, 0u) << Logs();
+        const int conference = created.conferenceId.IsSet() ? created.conferenceId.Get() : -1;
+        EXPECT_TRUE(Until([&] { return control->GetConferenceSessionDetails(conference) != nullptr; }))
+            << "the window's layer knows the conference";
+        return conference;
+    }
+    // The conference kept the id of the generic conference the factory made
+    // for the factory address's user.
+    bool MadeFor(int conference, const std::string& factoryUser) const
+    {
+        return coreLog.Text().find("CONF[" + std::to_string(conference) + "]: Conference URI= sip:" + factoryUser +
+                                   "@") != std::string::npos;
+    }
+    // The request's answer on the bus, once it came.
+    template <class Response>
+    const Response* Answer()
+    {
+        if (!Until([&] { return !bus.Of<Response>().empty(); }))
+            return nullptr;
+        return bus.Of<Response>().back().get();
+    }
+    void Send(Msg::CBaseRequest& request) { CClientPlatformAdaptor::GetInstance()->SendRequest(&request, true); }
+    void Mute(int conference, const char* participant)
+    {
+        Msg::CMuteParticipantRequest mute;
+        mute.conferenceId = conference;
+        mute.participantIds.Add(Utils::MultiByteToWideString(participant));
+        mute.muteState = true;
+        Send(mute);
+    }
+    void End(int conference, bool onServer)
+    {
+        Msg::CEndConferenceRequest end;
+        end.conferenceId = conference;
+        end.dropAllParticipants = onServer;
+        Send(end);
+    }
+    // Ended in the core, and gone from the window's layer.
+    bool Ended(int conference)
+    {
+        return Until([&] {
+            for (const auto& ended : bus.Of<Msg::CConferenceEndedEvent>())
+                if (ended->conferenceId == conference)
+                    return control->GetConferenceSessionDetails(conference) == nullptr;
+            return false;
+        });
+    }
+    bool Advanced(int conference, int kind)
+    {
+        return Until([&] {
+            for (const auto& created : bus.Of<Msg::CConferenceCreatedEvent>())
+                if (created->conferenceId == conference && created->conference.IsSet() &&
+                    created->conference.Get().conferenceAdvancedType.IsSet() &&
+                    created->conference.Get().conferenceAdvancedType.Get() == kind)
+                    return true;
+            return false;
+        });
+    }
+    // A party dialled out, muted and dropped, each answered by sipp.
+    void AddMuteAndDropAParty(int conference)
+    {
+        // The dial-out: a REFER to the conference naming the party, notified
+        // done; the roster then has the party.
+        Msg::CAddParticipantRequest add;
+        add.conferenceId = conference;
+        add.phoneNumber = L"sip:3001@127.0.0.2";
+        Send(add);
+        const auto* added = Answer<Msg::CAddParticipantResponse>();
+        ASSERT_NE(added, nullptr) << Logs();
+        EXPECT_EQ(added->statusCode, 0u) << Logs();
+        ASSERT_TRUE(Until([&] { return !bus.Of<Msg::CConferenceParticipantEnteredEvent>().empty(); })) << Logs();
+
+        // The mute: a CCMP userRequest in an INFO of the focus dialog, which
+        // sipp answers only when it updates the party's audio to receive-only.
+        Mute(conference, "3001");
+        const auto* muted = Answer<Msg::CMuteParticipantResponse>();
+        ASSERT_NE(muted, nullptr) << Logs();
+        EXPECT_EQ(muted->statusCode, 0u) << Logs();
+        EXPECT_EQ(sipp.MessagesMatching("ccmp-user-response-message-type"), 1u) << sipp.Messages();
+
+        // The drop: a REFER with ";method=BYE", accepted; the roster loses the
+        // party.
+        Msg::CDropParticipantRequest drop;
+        drop.conferenceId = conference;
+        drop.connectionId = -1;
+        drop.participantId = L"3001";
+        Send(drop);
+        const auto* dropped = Answer<Msg::CDropParticipantResponse>();
+        ASSERT_NE(dropped, nullptr) << Logs();
+        EXPECT_EQ(dropped->statusCode, 0u) << Logs();
+        EXPECT_EQ(sipp.MessagesMatching("Refer-To: *<?sip:3001@[^\\n]*;method=BYE"), 1u) << sipp.Messages();
+        EXPECT_TRUE(Until([&] { return !bus.Of<Msg::CConferenceParticipantExitedEvent>().empty(); })) << Logs();
+    }
+    // sipp took the roster's un-SUBSCRIBE.
+    bool Unsubscribed() const
+    {
+        return sipp.MessagesMatching("SIP/2.0 200 OK[^\\n]*\\n(?:[^\\n]+\\n)*Expires: 0") == 1;
+    }
+
+    TestPeers::CSippPeer sipp;
+    AppTestKit::AppHome home{TestTree::SourcePath("config")};
+    LogCapture coreLog;
+    TestBus::BusCapture bus;
+    std::unique_ptr<AppTestKit::AppStation> station;
+    std::unique_ptr<AppTestKit::AppLayers> layers = std::make_unique<AppTestKit::AppLayers>();
+    WEQAUserInterfaceController* hub = nullptr;
+    WEQAControlLayer* control = nullptr;
+};
+
+testing::Environment* const g_serverConfLog = testing::AddGlobalTestEnvironment(new AppLogFolder);
+
+TEST_F(ServerConferenceCoreTest, TheFactorysConferenceBecomesTrqsAndIsControlledOverCcmpInInfo)
+{
+    SetFactory("conference-factory");
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    const int conference = CompleteConference();
+    ASSERT_NE(conference, -1) << Logs();
+    EXPECT_TRUE(Advanced(conference, kServerConfTRQS)) << Logs();
+    EXPECT_TRUE(MadeFor(conference, "conference-factory")) << Logs();
+    EXPECT_EQ(sipp.MessagesMatching("SUBSCRIBE sip:trqs-room@[^\\n]*\\n(?:[^\\n]+\\n)*Event: *conference"), 1u)
+        << sipp.Messages();
+
+    ASSERT_NO_FATAL_FAILURE(AddMuteAndDropAParty(conference));
+
+    // Ended for everyone: the deletion on the server in an INFO, which sipp
+    // answers, the roster given up and the focus call ended.
+    End(conference, true);
+    ASSERT_TRUE(Ended(conference)) << Logs();
+    EXPECT_TRUE(Until([&] {
+        return sipp.MessagesMatching("ccmp-conf-response-message-type") == 1 && Unsubscribed() &&
+               sipp.MessagesMatching("BYE sip:") == 1;
+    })) << sipp.Messages();
+}
+
+TEST_F(ServerConferenceCoreTest, AFactoryThatRedirectsMakesAZtlTwoConferenceUnderTheSameId)
+{
+    SetFactory("redirect-factory");
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    const int conference = CompleteConference();
+    ASSERT_NE(conference, -1) << Logs();
+    EXPECT_EQ(sipp.MessagesMatching("SIP/2.0 302"), 1u) << sipp.Messages();
+    EXPECT_EQ(sipp.MessagesMatching("INVITE sip:ztl2-room@"), 1u) << sipp.Messages();
+    EXPECT_EQ(sipp.MessagesMatching("SUBSCRIBE sip:ztl2-room@[^\\n]*\\n(?:[^\\n]+\\n)*Event: *conference"), 1u)
+        << sipp.Messages();
+    EXPECT_TRUE(Advanced(conference, kServerConfZTLII)) << Logs();
+    EXPECT_TRUE(MadeFor(conference, "redirect-factory")) << Logs();
+    ASSERT_NO_FATAL_FAILURE(AddMuteAndDropAParty(conference));
+
+    // Ended here: the roster given up and the focus call ended; nothing
+    // is deleted on the server.
+    End(conference, true);
+    ASSERT_TRUE(Ended(conference)) << Logs();
+    EXPECT_TRUE(Until([&] { return Unsubscribed() && sipp.MessagesMatching("BYE sip:ztl2-room@") == 1; }))
+        << sipp.Messages();
+    EXPECT_EQ(sipp.MessagesMatching("ccmp-conf-request-message-type"), 0u) << sipp.Messages();
+}
+
+} // namespace
