@@ -13,26 +13,12 @@
 // - the same with the bridge 3002, which notifies 486: the window hears the
 //   conference failed; holding the conference then meets a 408 from the
 //   party (2003), which ends the conference and its call.
-#include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/bridge/application/CWEQAdaptor.h"
-#include "agent/control/WEQAControlLayer.h"
 #include "core/base/TextConversion.h"
-#include "core/params/ParameterNumbers.h"
-#include "manager/config/ConfigurationManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "message/ConferenceMessages.h"
-#include "message/SignalManagerEvents.h"
-#include "testing/AppLayers.h"
 #include "testing/AppLogFolder.h"
-#include "testing/BusCapture.h"
-#include "testing/LogCapture.h"
-#include "testing/RequirePeer.h"
-#include "testing/SignalingAvailable.h"
-#include "testing/SippCallServer.h"
-#include "testing/SippPeer.h"
-#include "testing/TempDir.h"
+#include "testing/SippStationTest.h"
 #include "testing/TestWav.h"
-#include "testing/TreePaths.h"
 #include "voiceengine/audio/AudioDevice.h"
 
 #include <QTest>
@@ -50,50 +36,29 @@ constexpr const char* kPassword = "focus-secret-740";
 constexpr int kEstablished = 4;
 constexpr int kConferenceCompleted = 0;
 constexpr int kConferenceFailed = 2;
-constexpr int32_t kStationUserName = 740;
 constexpr const char* kStationDevice = "wav:focus-station";
 constexpr int kToneRate = 16000;
 
-class ConferenceCoreTest : public ::testing::Test, protected AppTestKit::HubFollower {
+class ConferenceCoreTest : public AppTestKit::SippStationTest {
 protected:
     void SetUp() override
     {
-        std::string error;
-        if (!sipp.StartKitScenario("sipp_ztl_focus.xml", "", error, TestPeers::SippCallServerOptions(sipp)))
-            QELTO_PEER_MISSING() << error;
-        station = std::make_unique<AppTestKit::AppStation>(kPassword);
+        if (!StartSipp("sipp_ztl_focus.xml"))
+            return;
         ASSERT_TRUE(TestAudio::WriteTestWav(home.Path() + "/tone.wav",
                                             TestAudio::MakeTone(kToneRate, 900.0, 60000, 8000), kToneRate));
         qvoe::RegisterWavDevice(kStationDevice, home.Path() + "/tone.wav", "");
-        ASSERT_TRUE(layers->Start([this](WEQAUserInterfaceController* started) {
-            hub = started;
-            Follow(hub);
-        })) << coreLog.Text();
-        control = layers->control;
-        Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
-        const std::string server = "127.0.0.2:" + std::to_string(sipp.Port()) + ";transport=udp";
-        ASSERT_EQ(config.SetParameter(Config::Param::SipControllerList, Utils::MultiByteToWideString(server.c_str()),
-                                      Config::eCONFIG_XML, false, true),
-                  0);
-        ASSERT_EQ(config.SetParameter(kStationUserName, Utils::CStringW(L"sip:alice@127.0.0.2"), Config::eCONFIG_XML,
-                                      false, true),
-                  0);
-        ASSERT_EQ(config.SetParameter(Config::Param::DiscoverQeltoEnvironment, Utils::CStringW(L"1"),
-                                      Config::eCONFIG_XML, false, true),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(StartLayers(kPassword));
         const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
         ASSERT_TRUE(audio->SetPlaybackDeviceName(Utils::NarrowToWide(kStationDevice)));
         ASSERT_TRUE(audio->SetMicrophoneDeviceName(Utils::NarrowToWide(kStationDevice)));
     }
     void TearDown() override
     {
-        layers.reset();
-        station.reset();
+        SippStationTest::TearDown();
         qvoe::UnregisterWavDevice(kStationDevice);
-        EXPECT_EQ(coreLog.Text().find(kPassword), std::string::npos);
     }
 
-    std::string Logs() const { return coreLog.Text() + sipp.Log() + sipp.Messages(); }
     // The conference the core created after `count` others.
     int CreatedConference(size_t count)
     {
@@ -124,15 +89,6 @@ protected:
         EXPECT_NE(partyCall, -1) << Logs();
         return {bridgeCall, partyCall};
     }
-
-    AppTestKit::AppHome home{TestTree::SourcePath("config")};
-    TestPeers::CSippPeer sipp;
-    LogCapture coreLog;
-    TestBus::BusCapture bus;
-    std::unique_ptr<AppTestKit::AppStation> station;
-    std::unique_ptr<AppTestKit::AppLayers> layers = std::make_unique<AppTestKit::AppLayers>();
-    WEQAUserInterfaceController* hub = nullptr;
-    WEQAControlLayer* control = nullptr;
 };
 
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
@@ -140,16 +96,7 @@ testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLog
 // One core per process: both conferences in one test.
 TEST_F(ConferenceCoreTest, JoinDropEndAndTheFailuresOfTheCallServersConferenceThroughTheControlLayer)
 {
-    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
-    const size_t startUp = TestBus::SignalingReports(bus);
-    layers->bridge->StartExtensionLogin();
-    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus, startUp); })) << Logs();
-    ASSERT_TRUE(Until([&] {
-        for (const auto& discovered : bus.Of<Msg::CFeatureSetDiscovered>())
-            if (discovered->qeltoEnvironment)
-                return true;
-        return false;
-    })) << Logs();
+    ASSERT_NO_FATAL_FAILURE(SignInToZtlEnvironment());
 
     // The join: the bridge's dialog goes to the party's by an attended
     // transfer, which the bridge notifies as done.

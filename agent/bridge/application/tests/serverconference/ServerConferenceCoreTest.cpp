@@ -3,7 +3,7 @@
 // core, with sipp (the kit's peers/sipp_ccmp_info_focus.xml) as the
 // station's registrar and call server with a conference server controlled
 // by CCMP in SIP INFO. A conference factory address is set, so the window's
-// conference completion makes a generic server conference:
+// conference operations make a generic server conference:
 // - the factory's focus answers with the conference it made (Call-Info of
 //   purpose "isfocus"): the conference becomes the TRQS kind under its id,
 //   subscribes to the roster and is created once the roster names the
@@ -11,32 +11,21 @@
 //   in an INFO of the focus dialog), dropped (REFER ";method=BYE") and the
 //   conference deleted on the server (a CCMP confRequest "delete" in an
 //   INFO) as it ends;
+// - the call panel's one-step conference of two calls: both calls join
+//   that conference by a REFER of their dialogs;
 // - a factory that redirects (302): the conference becomes a ZTL-2
-//   conference under its id, reached at the redirect's target, muted over
-//   CCMP in INFO and ended.
-// The participant operations have no control-layer entry yet: the test
-// sends their requests on the core's bus as the control layer sends its
-// own.
+//   conference under its id, reached at the redirect's target, with the
+//   same participant steps, and ends without a deletion on the server.
+// The participant operations and the end have no control-layer entry yet:
+// the test sends their requests on the core's bus as the control layer
+// sends its own.
 #include "agent/bridge/ClientPlatformAdaptor.h"
-#include "agent/bridge/WEQAUserInterfaceController.h"
-#include "agent/bridge/application/CWEQAdaptor.h"
-#include "agent/control/WEQAControlLayer.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
-#include "manager/config/ConfigurationManager.h"
 #include "message/ConferenceMessages.h"
-#include "message/SignalManagerEvents.h"
-#include "testing/AppLayers.h"
 #include "testing/AppLogFolder.h"
-#include "testing/BusCapture.h"
-#include "testing/LogCapture.h"
-#include "testing/RequirePeer.h"
-#include "testing/SignalingAvailable.h"
-#include "testing/SippCallServer.h"
-#include "testing/SippPeer.h"
-
-#include <QTest>
+#include "testing/SippStationTest.h"
 
 #include <gtest/gtest.h>
 
@@ -45,40 +34,25 @@
 namespace {
 
 constexpr const char* kServerConfPassword = "ccmp-secret-740";
-constexpr int32_t kServerConfStationUser = 740;
 constexpr int kServerConfTRQS = 1;
 constexpr int kServerConfZTLII = 2;
+constexpr int kServerConfEstablished = 4;
+constexpr int kServerConfCompleted = 0;
 
-class ServerConferenceCoreTest : public ::testing::Test, protected AppTestKit::HubFollower {
+class ServerConferenceCoreTest : public AppTestKit::SippStationTest {
 protected:
     void SetUp() override
     {
-        std::string error;
-        if (!sipp.StartKitScenario("sipp_ccmp_info_focus.xml", "", error, TestPeers::SippCallServerOptions(sipp)))
-            QELTO_PEER_MISSING() << error;
-        station = std::make_unique<AppTestKit::AppStation>(kServerConfPassword);
-        ASSERT_TRUE(layers->Start([this](WEQAUserInterfaceController* started) {
-            hub = started;
-            Follow(hub);
-        })) << coreLog.Text();
-        control = layers->control;
-        const std::string server = "127.0.0.2:" + std::to_string(sipp.Port()) + ";transport=udp";
-        SetText(Config::Param::SipControllerList, server);
-        SetText(kServerConfStationUser, "sip:alice@127.0.0.2");
-        SetText(Config::Param::DiscoverQeltoEnvironment, "1");
-    }
-    void TearDown() override
-    {
-        layers.reset();
-        station.reset();
-        EXPECT_EQ(coreLog.Text().find(kServerConfPassword), std::string::npos);
+        if (StartSipp("sipp_ccmp_info_focus.xml"))
+            StartLayers(kServerConfPassword);
     }
 
-    static void SetText(int32_t parameter, const std::string& value)
+    // Signed in; the core's log then keeps the conferences' info lines
+    // (MadeFor), which its configured level leaves out.
+    void SignIn()
     {
-        ASSERT_EQ(Config::CConfigurationManager::GetInstance()->SetParameter(
-                      parameter, Utils::MultiByteToWideString(value.c_str()), Config::eCONFIG_XML, false, true),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(SignInToZtlEnvironment());
+        Utils::Log()->SetLocalLogLevel(Utils::LOG_DEBUG);
     }
     // The conference factory's address at sipp (its user names the branch).
     void SetFactory(const std::string& user)
@@ -86,23 +60,7 @@ protected:
         SetText(Config::Param::ConferenceFactoryURI,
                 "sip:" + user + "@127.0.0.2:" + std::to_string(sipp.Port()) + ";transport=udp");
     }
-    std::string Logs() const { return coreLog.Text() + sipp.Log() + sipp.Messages(); }
 
-    // Signs the station in, in the ZTL environment.
-    void SignIn()
-    {
-        ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
-        const size_t startUp = TestBus::SignalingReports(bus);
-        layers->bridge->StartExtensionLogin();
-        ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus, startUp); })) << Logs();
-        ASSERT_TRUE(Until([&] {
-            for (const auto& discovered : bus.Of<Msg::CFeatureSetDiscovered>())
-                if (discovered->qeltoEnvironment)
-                    return true;
-            return false;
-        })) << Logs();
-        Utils::Log()->SetLocalLogLevel(Utils::LOG_DEBUG);
-    }
     // The window completes a conference: the conference the core answers
     // with, created (the roster named the user); -1 when none.
     int CompleteConference()
@@ -209,15 +167,6 @@ protected:
     {
         return sipp.MessagesMatching("SIP/2.0 200 OK[^\\n]*\\n(?:[^\\n]+\\n)*Expires: 0") == 1;
     }
-
-    TestPeers::CSippPeer sipp;
-    AppTestKit::AppHome home{TestTree::SourcePath("config")};
-    LogCapture coreLog;
-    TestBus::BusCapture bus;
-    std::unique_ptr<AppTestKit::AppStation> station;
-    std::unique_ptr<AppTestKit::AppLayers> layers = std::make_unique<AppTestKit::AppLayers>();
-    WEQAUserInterfaceController* hub = nullptr;
-    WEQAControlLayer* control = nullptr;
 };
 
 testing::Environment* const g_serverConfLog = testing::AddGlobalTestEnvironment(new AppLogFolder);
@@ -243,6 +192,43 @@ TEST_F(ServerConferenceCoreTest, TheFactorysConferenceBecomesTrqsAndIsControlled
         return sipp.MessagesMatching("ccmp-conf-response-message-type") == 1 && Unsubscribed() &&
                sipp.MessagesMatching("BYE sip:") == 1;
     })) << sipp.Messages();
+}
+
+// The call panel's one-step conference: the call with 2002 and a call to
+// 3001 become the server conference's parties, each call joining it by a
+// REFER of its dialog to the conference.
+TEST_F(ServerConferenceCoreTest, TheCallPanelsConferenceOfTwoCallsMovesBothIntoTheServerConference)
+{
+    SetFactory("conference-factory");
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    control->makeCall("2002", false);
+    const int first = AddedCall(0);
+    ASSERT_NE(first, -1) << Logs();
+    ASSERT_TRUE(CallState(first, kServerConfEstablished)) << Logs();
+    control->Conference(first, -1, "3001", false, false);
+    const int second = AddedCall(1);
+    ASSERT_NE(second, -1) << Logs();
+
+    ASSERT_TRUE(Until([&] { return !conferenceResults.empty(); })) << Logs();
+    EXPECT_EQ(conferenceResults.front(), kServerConfCompleted) << Logs();
+    ASSERT_FALSE(bus.Of<Msg::CCreateConferenceResponse>().empty());
+    const auto& created = *bus.Of<Msg::CCreateConferenceResponse>().front();
+    ASSERT_EQ(created.statusCode, 0u) << Logs();
+    const int conference = created.conferenceId.Get();
+    EXPECT_TRUE(Advanced(conference, kServerConfTRQS)) << Logs();
+    for (const int call : {first, second})
+        EXPECT_TRUE(Until([&] {
+            for (const auto& moved : bus.Of<Msg::CMoveSessionToConferenceResponse>())
+                if (moved->connectionId == call && moved->statusCode == 0)
+                    return true;
+            return false;
+        })) << "call "
+            << call << Logs();
+    EXPECT_EQ(sipp.MessagesMatching("REFER sip:party@[^\\n]*\\n(?:[^\\n]+\\n)*Refer-To: *<?sip:trqs-room@"), 2u)
+        << sipp.Messages();
+
+    End(conference, true);
+    ASSERT_TRUE(Ended(conference)) << Logs();
 }
 
 TEST_F(ServerConferenceCoreTest, AFactoryThatRedirectsMakesAZtlTwoConferenceUnderTheSameId)
