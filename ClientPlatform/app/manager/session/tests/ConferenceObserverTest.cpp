@@ -13,6 +13,7 @@
 #include "message/MessageTypeIds.h"
 #include "message/SignalEvents.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -351,6 +352,25 @@ TEST_F(ConferenceObserverTest, FocusPromotionWaitsForAPendingCreateRequest)
     EXPECT_EQ(2, created[0]->conference.Get().conferenceType.Get());
     EXPECT_EQ(1, created[0]->conference.Get().conferenceAdvancedType.Get());
     EXPECT_EQ(0, created[0]->conferenceParticipationMode.Get());
+}
+
+// A focus answer that promotes the generic server conference's focus call:
+// the new conference took the call over, and the replaced conference,
+// which the answer is still running in, lets go of it and is deleted only
+// after the dispatch.
+TEST_F(ConferenceObserverTest, APromotionThatReplacesAConferenceTakesItsFocusCallAndDeletesItLater)
+{
+    CFakeConferenceSession* generic = AddConference(4, CSessionState::ConfSessionSetup, 30);
+    Control::CCallSession* call = AddCall(CSessionState::Active, 1);
+    auto* promoted = new CFakeConferenceSession;
+    promoted->conferenceId = 4;
+    factory->next.reset(promoted);
+    Msg::CSignalRemoteConnectEvent answer;
+
+    manager->SessionPromotableToConference(call, answer, generic);
+    EXPECT_EQ(4, factory->currentConferenceId);
+    EXPECT_EQ(promoted, sessions.FindConferenceSession(4));
+    EXPECT_NE(std::find(generic->calls.begin(), generic->calls.end(), "GiveUpFocusCall"), generic->calls.end());
 }
 
 TEST_F(ConferenceObserverTest, ConferenceCodeBuildsAMeetMeConferenceWithoutLoggingTheCode)
