@@ -3,6 +3,7 @@
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/korp/KorpSettings.h"
+#include "agent/settings/korp/PrvAugments.h"
 
 namespace {
 
@@ -34,11 +35,17 @@ void WEQAControlLayer::onKORPConfigDataRead(CConfigData& data, bool parsed)
         m_pUIController->raiseUpdateUIonConfigChange();
 }
 
-void WEQAControlLayer::onPRVAugmentConfigDataRead(CConfigData& /*data*/, bool parsed)
+void WEQAControlLayer::onPRVAugmentConfigDataRead(CConfigData& data, bool parsed)
 {
     if (!parsed) {
         WEQ_TRACE().SetLevel(kServerConfigError) << "PRV Augments config file cannot be parsed";
         return;
     }
-    WEQ_TRACE().SetLevel(kServerConfigWarning) << "No PRV augments were found";
+    if (data.parameters.GetSize() == 0) {
+        WEQ_TRACE().SetLevel(kServerConfigWarning) << "No PRV augments were found";
+        return;
+    }
+    WEQConfigurationModule::SetPRVAugmentSettings(data);
+    if (m_pUIController)
+        m_pUIController->raiseUpdateUIonConfigChange();
 }

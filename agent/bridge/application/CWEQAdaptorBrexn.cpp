@@ -167,7 +167,7 @@ void CWEQAdaptor::onDownloadFinished(int error)
         } catch (const control_error& error) {
             WEQ_TRACE().SetLevel(kError) << error.what();
         }
-        WEQ_TRACE_NOT_AVAILABLE("screen-pop list reload");
+        ReloadScreenPops();
         if (brexn)
             brexn->readPRVAugments();
         m_controlLayer->restoreAudioSettings(true, true, true, true, false);
@@ -217,7 +217,7 @@ void CWEQAdaptor::onProfilesDownloadFinished(QStringList profiles)
 void CWEQAdaptor::onPRVAugmentConfigReceived(const QByteArray& data)
 {
     if (IsControlInitialized())
-        WEQ_TRACE_NOT_AVAILABLE("control-manager augment settings (" + std::to_string(data.size()) + " bytes)");
+        m_controlLayer->OnPRVAugmentConfigReceived(data);
 }
 
 void CWEQAdaptor::BREXNLogout()
@@ -269,7 +269,7 @@ void CWEQAdaptor::BREXNLocalLogout()
     }
     if (m_controlLayer) {
         ControlLayerDatabase::clearTableInDB(QStringLiteral("ScreenPops"));
-        WEQ_TRACE_NOT_AVAILABLE("screen-pop list reload");
+        ReloadScreenPops();
     }
     const bool basic = IntSetting(kLoginType, -1) == kBasicSignIn;
     const std::vector<int32_t> supplied = WEQConfigurationModule::GetBrexnParameterIds();

@@ -246,7 +246,7 @@ void CWEQAdaptor::onKORPLoginFinished(int error)
         } catch (const control_error& error) {
             WEQ_TRACE().SetLevel(kError) << error.what();
         }
-        WEQ_TRACE_NOT_AVAILABLE("screen-pop list reload");
+        ReloadScreenPops();
         if (korp->IsObserverConnected() && korp->HasReceivedParameter(kCallHistoryParameter))
             WEQ_TRACE_NOT_AVAILABLE("call-history refresh");
         m_controlLayer->restoreAudioSettings(true, true, true, true, false);

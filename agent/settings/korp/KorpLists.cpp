@@ -401,7 +401,7 @@ bool GetScreenPopFromParsedData(const TextRecord& fields, SScreenPop& pop)
     return true;
 }
 
-void SetScreenPopsFromString(const Utils::CStringW& text)
+std::vector<SScreenPop> ParseScreenPops(const Utils::CStringW& text)
 {
     std::vector<SScreenPop> pops;
     for (const TextRecord& record : ParseEscapedRecords(text)) {
@@ -409,6 +409,12 @@ void SetScreenPopsFromString(const Utils::CStringW& text)
         if (GetScreenPopFromParsedData(record, pop))
             pops.push_back(pop);
     }
+    return pops;
+}
+
+void SetScreenPopsFromString(const Utils::CStringW& text)
+{
+    const std::vector<SScreenPop> pops = ParseScreenPops(text);
     if (pops.empty() || !g_lists)
         return;
     if (!g_lists->ScreenPopsHasCachedData())
@@ -417,6 +423,16 @@ void SetScreenPopsFromString(const Utils::CStringW& text)
     for (const SScreenPop& pop : pops)
         g_lists->AddScreenPop(pop);
     g_screenPopsFromKorp = true;
+    g_lists->SaveScreenPopList();
+}
+
+void SetPRVAugmentScreenPops(const Utils::CStringW& text)
+{
+    const std::vector<SScreenPop> pops = ParseScreenPops(text);
+    if (pops.empty() || !g_lists)
+        return;
+    for (const SScreenPop& pop : pops)
+        g_lists->AddScreenPop(pop);
     g_lists->SaveScreenPopList();
 }
 

@@ -115,7 +115,11 @@ int ScreenPopTypeFromText(const Utils::CStringW& text);
 // False (logged) when the record lacks its url, or its kxz while it
 // triggers only for one.
 bool GetScreenPopFromParsedData(const TextRecord& fields, SScreenPop& pop);
+std::vector<SScreenPop> ParseScreenPops(const Utils::CStringW& text);
+// The device-services list replaces the agent's (kept aside); the control
+// manager's augment adds to it.
 void SetScreenPopsFromString(const Utils::CStringW& text);
+void SetPRVAugmentScreenPops(const Utils::CStringW& text);
 bool AreScreenPopsFromKORP();
 void ClearScreenPopsFromKORP();
 

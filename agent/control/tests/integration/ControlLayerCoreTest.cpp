@@ -1,7 +1,7 @@
 // The control layer over the real core, with kamailio as the station's
 // server: init starts the core and returns 0 within the adaptor's bound;
 // the device-services settings file parsed by the core is applied to the
-// application's settings, an augment file is read; destroying the control layer ends the core and
+// application's settings, an augment file is applied; destroying the control layer ends the core and
 // the adaptor's listener.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/control/WEQAControlLayer.h"
@@ -69,11 +69,12 @@ TEST(ControlLayerCore, InitStartsTheCoreAndTheDestructorEndsIt)
         // A file the core cannot read changes nothing.
         control.OnKORPConfigReceived(QByteArray("\xff\x00SET", 5));
         EXPECT_EQ(refreshed.count(), 1);
-        // The core's record carries no augment settings of the control
-        // manager: a parsed augment file is reported as holding none.
+        // The control manager's augment file: its parameters are handled
+        // (an unknown one logged) and the window refreshed.
         control.OnPRVAugmentConfigReceived("SET LETTERS x\n");
-        EXPECT_NE(AppLogFolder::Text().find("No PRV augments were found"), std::string::npos);
-        EXPECT_EQ(refreshed.count(), 1);
+        EXPECT_NE(AppLogFolder::Text().find("PRV Augment Parameter LETTERS is not supported on Tumk "),
+                  std::string::npos);
+        EXPECT_EQ(refreshed.count(), 2);
     }
     EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"tCWEQAgent"}));
     WEQAUserInterfaceController::Destroy();

@@ -21,6 +21,7 @@
 #include "testing/TreePaths.h"
 #include "testing/TrustedServer.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -197,6 +198,17 @@ TEST_F(BrexnBridgeCore, SignInFailoverAndACutOffPackage)
         EXPECT_EQ(Setting(756), "Welcome Nap");
         EXPECT_EQ(primary.Requests().size(), primaryRequests + 1) << "the primary is asked once";
         EXPECT_EQ(Rows("SELECT description FROM ReasonCodes WHERE type = 0"), (QStringList{"Nap", "Break"}));
+
+        SCOPED_TRACE("the local settings file adds its screen pops to the package's");
+        TestFiles::WriteFileText(QDir(WEQConfigurationModule::DataFolder()).filePath("localsettings.txt").toStdString(),
+                                 "SET AUGMENT_PRV_SCREENPOPS name=Local,url=https://local.test/\nSET OTHER 1\n");
+        ASSERT_EQ(SignIn(), 0) << coreLog.Text();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return Rows("SELECT name, url FROM ScreenPops").contains("Local|https://local.test/"); }, kBoundMs))
+            << Rows("SELECT name, url FROM ScreenPops").join(' ').toStdString();
+        EXPECT_TRUE(Rows("SELECT name FROM ScreenPops").contains("CRM")) << "the package's stay";
+        EXPECT_NE(AppLogFolder::Text().find("PRV Augment Parameter OTHER is not supported on Tumk "),
+                  std::string::npos);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "agent/settings/korp/KorpLists.h"
 #include "agent/settings/byid/tests/AppLog.h"
+#include "agent/settings/korp/PrvAugments.h"
 #include "core/base/TextConversion.h"
+#include "core/data/ConfigRecords.h"
 #include "testing/TempDir.h"
 
 #include <filesystem>
@@ -242,6 +244,28 @@ TEST_F(KorpLists, ScreenPops)
         EXPECT_EQ(W::ScreenPopTriggerFromText(w.word), w.trigger) << Utf8(w.word);
         EXPECT_EQ(W::ScreenPopTypeFromText(w.word), w.type) << Utf8(w.word);
     }
+}
+
+TEST_F(KorpLists, AugmentScreenPopsAddToTheList)
+{
+    lists.pops.resize(1);
+    lists.pops[0].name = L"Package";
+    CConfigData data;
+    for (const auto& [name, value] :
+         {std::pair{L"OTHER", L"1"}, std::pair{L"AUGMENT_PRV_SCREENPOPS", L"name=Local,url=http://l;url="}}) {
+        CStringParameter parameter;
+        parameter.name = name;
+        parameter.value = value;
+        data.parameters.Add(parameter);
+    }
+    W::SetPRVAugmentSettings(data);
+    ASSERT_EQ(lists.pops.size(), 2u) << "added after the list's own, the record without url dropped";
+    EXPECT_EQ(lists.pops[0].name, L"Package");
+    EXPECT_EQ(lists.pops[1].url, L"http://l");
+    EXPECT_FALSE(W::AreScreenPopsFromKORP());
+    EXPECT_TRUE(Logged("PRV Augment Parameter OTHER is not supported on Tumk "));
+    EXPECT_FALSE(Logged("PRV Augment Parameter AUGMENT_PRV_SCREENPOPS is not supported"));
+    EXPECT_EQ(W::FindPRVAugmentParameterId(L"augment_prv_screenpops"), -1);
 }
 
 } // namespace
