@@ -24,7 +24,8 @@ void Post(const Msg::CBaseMessage& message)
     GetMessageManager()->SendMessage(&message, 0);
 }
 
-// Parameter 1; the SIP case when it cannot be read.
+} // namespace
+
 int32_t SignalingAllocation()
 {
     int32_t value = 2;
@@ -35,8 +36,6 @@ int32_t SignalingAllocation()
     }
     return value;
 }
-
-} // namespace
 
 const char* AudioDirectionText(int transmit, int receive)
 {

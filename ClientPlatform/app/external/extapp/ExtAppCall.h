@@ -25,6 +25,12 @@ public:
 
 // "send_receive", "receive_only", "send_only" or "inactive".
 const char* AudioDirectionText(int transmit, int receive);
+// Parameter 1 (SignalingProtocolAllocation); 2 (logged) when it cannot be
+// read.
+int32_t SignalingAllocation();
+// The audio states the session managers publish (Control::CAudioStateBoard);
+// none in H.323 mode.
+std::shared_ptr<IExtAppAudioState> MakeSessionAudioState();
 
 class CExternalAppCall : public std::enable_shared_from_this<CExternalAppCall> {
 public:

@@ -63,7 +63,8 @@ void CExtAppManager::DestroyInstance()
 
 CExtAppManager::CExtAppManager()
     : m_server(std::dynamic_pointer_cast<Utils::CIPCSocket>(
-          Utils::CSocketFactory::GetInstance()->CreateSocket(Utils::SOCKET_TYPE_IPC)))
+          Utils::CSocketFactory::GetInstance()->CreateSocket(Utils::SOCKET_TYPE_IPC))),
+      m_audio(MakeSessionAudioState())
 {
 }
 

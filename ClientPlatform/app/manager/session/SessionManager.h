@@ -434,8 +434,10 @@ private:
         explicit CDispatchScope(CSessionManager& manager) : m_manager(manager) { ++m_manager.m_dispatchDepth; }
         ~CDispatchScope()
         {
-            if (--m_manager.m_dispatchDepth == 0)
+            if (--m_manager.m_dispatchDepth == 0) {
                 m_manager.DeleteDisposedSessions();
+                m_manager.PublishAudioStates();
+            }
         }
         CDispatchScope(const CDispatchScope&) = delete;
         CDispatchScope& operator=(const CDispatchScope&) = delete;
@@ -443,6 +445,10 @@ private:
     private:
         CSessionManager& m_manager;
     };
+
+    // ===== SessionManagerAudioStates.cpp =====
+    // The listed sessions' audio states onto CAudioStateBoard.
+    void PublishAudioStates();
 
     // ===== SessionManagerDispatch.cpp =====
     void DispatchTimer(const Msg::CBaseMessage& timer);

@@ -3,7 +3,7 @@
 // (auto-answering), all in the test's network namespace. Once the interface
 // is switched on, two clients of the kit's Python client (versions 1 and
 // 1.2) register, list the calls and call 2001: the call is answered, held,
-// resumed, sent a digit that baresip reports, and ended, each client seeing
+// resumed (its audio direction following), sent a digit that baresip reports, and ended, each client seeing
 // every state in its own version; a client of another user is refused; at
 // the core's stop each client gets its DisconnectRequest.
 #include "agent/bridge/application/CWEQAdaptor.h"
@@ -129,6 +129,7 @@ TEST_F(ExtAppCoreTest, ClientsDriveACallInTheirVersionsAndAreToldOfTheStop)
     // The digit goes once 2001 has taken the resumed call's offer (the
     // call's, the hold's and the resume's).
     ASSERT_TRUE(Said("RESUMED")) << Logs();
+    EXPECT_NE(Output().find("AUDIO send_receive send_only send_receive"), std::string::npos) << Output();
     EXPECT_GT(calleeControl.AwaitEvent("CALL_REMOTE_SDP", 3, kBoundMs), 0) << Logs();
     std::ofstream(go + ".RESUMED").put('\n');
     ASSERT_TRUE(Said("DTMF-SENT")) << Logs();

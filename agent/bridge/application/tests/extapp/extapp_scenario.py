@@ -5,7 +5,7 @@ client (testing/peers/extapp_client.py).
     extapp_scenario.py calls <kit> <socket> <callee> <go file>
         Two clients, of versions 1 and 1.2, register, list the calls, and
         the first calls the callee: the call is answered, held and resumed
-        ("RESUMED"), sent the digit 5 ("DTMF-SENT") and ended
+        (the audio directions listed meanwhile: "AUDIO ...") ("RESUMED"), sent the digit 5 ("DTMF-SENT") and ended
         ("CALLS-DONE"). After each of the first two lines it waits until
         <go file>.<line> exists: the test has seen the callee take the
         resumed call's offer, and the digit arrive. Each client must
@@ -83,11 +83,28 @@ def calls(kit, path, callee, go_file):
         check(answer and answer.kind == expected, "%s: %r" % (kind, answer))
         return answer
 
+    def audio(wanted):
+        """The call's audio direction as version 1.2 lists it, once wanted()
+        holds for it (the last one seen when it never does)."""
+        end = time.monotonic() + BOUND
+        while True:
+            listed = second.request("call.GetCallsRequest")
+            calls = [c for k, v in (listed.body.items() if listed else []) if "Call." in k
+                     for c in (v if isinstance(v, list) else [v])]
+            direction = calls[0].get("audioDirection") if calls else None
+            if wanted(direction) or time.monotonic() > end:
+                return direction
+            time.sleep(0.05)
+
     reach("established")
+    directions = [audio(lambda d: d == "send_receive")]
     ask("call.HoldRequest", "call.HoldResponse", held=True)
     reach("held")
+    directions.append(audio(lambda d: d not in ("send_receive", None)))
     ask("call.HoldRequest", "call.HoldResponse", held=False)
     reach("established")
+    directions.append(audio(lambda d: d == "send_receive"))
+    say("AUDIO " + " ".join(str(d) for d in directions))
     step("RESUMED", go_file)
     ask("call.DTMFRequest", "call.DTMFResponse", dtmfstring="5")
     step("DTMF-SENT", go_file)
