@@ -242,32 +242,26 @@ void BuildEkeToken(CGatekeeperRas::SState& state, const SGatekeeperStep& step, V
     GkOctetElement(profile, 6).octets.assign(kGkPlaceholder, kGkPlaceholder + 12);
 }
 
-// The server-opened signalling feature of a GCF: parameters 1 = 1, the
-// short keep-alive period (`shortKeepAlive`), the module (`ttsModule`) and
-// 4 = TRUE.
-void AppendGkServerSignalling(const SGatekeeperStep& step, Value& gcf)
+// A TTS element: with `flags` parameters 1 = 1 and 4 = TRUE around the
+// short keep-alive period (parameter 2) and the module (parameter 3), each
+// left out when negative.
+void FillGkTTS(Value& data, bool flags, int64_t shortKeepAlive, int64_t module)
 {
-    Value& set = gcf.Set("featureSet");
-    set.Set("replacementFeatureSet").number = 0;
-    Value& feature = set.Set("supportedFeatures").Append();
-    feature.Set("id").Select("oid").arcs = H323::TTSIdentifier();
-    Value& parameters = feature.Set("parameters");
-    Value& first = parameters.Append();
-    first.Set("id").Select("standard").number = 1;
-    first.Set("content").Select("number8").number = 1;
-    if (step.Has("shortKeepAlive")) {
-        Value& period = parameters.Append();
-        period.Set("id").Select("standard").number = 2;
-        period.Set("content").Select("number16").number = step.Number("shortKeepAlive", 0);
-    }
-    if (step.Has("ttsModule")) {
-        Value& module = parameters.Append();
-        module.Set("id").Select("standard").number = 3;
-        module.Set("content").Select("number32").number = step.Number("ttsModule", 0);
-    }
-    Value& fourth = parameters.Append();
-    fourth.Set("id").Select("standard").number = 4;
-    fourth.Set("content").Select("bool").number = 1;
+    data.Set("id").Select("oid").arcs = H323::TTSIdentifier();
+    Value& parameters = data.Set("parameters");
+    const auto append = [&parameters](int64_t id, const char* kind, int64_t number) {
+        Value& parameter = parameters.Append();
+        parameter.Set("id").Select("standard").number = id;
+        parameter.Set("content").Select(kind).number = number;
+    };
+    if (flags)
+        append(1, "number8", 1);
+    if (shortKeepAlive >= 0)
+        append(2, "number16", shortKeepAlive);
+    if (module >= 0)
+        append(3, "number32", module);
+    if (flags)
+        append(4, "bool", 1);
 }
 
 void BuildGcf(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value& gcf, std::string& error)
@@ -286,8 +280,13 @@ void BuildGcf(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value&
         if (!AttachGkNsd(nsd, gcf))
             error = "the discovery answer does not encode";
     }
-    if (step.Field("tts") == "1")
-        AppendGkServerSignalling(step, gcf);
+    if (step.Field("tts") == "1") {
+        // The server-opened signalling feature.
+        Value& features = gcf.Set("featureSet");
+        features.Set("replacementFeatureSet").number = 0;
+        FillGkTTS(features.Set("supportedFeatures").Append(), true, step.Number("shortKeepAlive", -1),
+                  step.Number("ttsModule", -1));
+    }
     const std::string auth = step.Field("auth", "pwdSymEnc");
     if (auth == "none")
         return;
@@ -370,6 +369,8 @@ void BuildRcf(const SGatekeeperStep& step, Value& rcf, std::string& error)
 void BuildRrj(const SGatekeeperStep& step, Value& rrj, std::string& error)
 {
     rrj.Set("protocolIdentifier").arcs = kGkProtocol;
+    if (step.Has("gkid"))
+        SetBmp(rrj.Set("gatekeeperIdentifier"), Units(step.Field("gkid")));
     if (step.Has("deny")) {
         H323::CNsdMessage nsd;
         Value& deny = nsd.Message().Select("loginReject");
@@ -491,11 +492,7 @@ void AppendGkModule(const SGatekeeperStep& step, Value& body)
 {
     if (step.Field("module").empty())
         return;
-    Value& data = body.Set("genericData").Append();
-    data.Set("id").Select("oid").arcs = H323::TTSIdentifier();
-    Value& parameter = data.Set("parameters").Append();
-    parameter.Set("id").Select("standard").number = 3;
-    parameter.Set("content").Select("number32").number = step.Number("module", 0);
+    FillGkTTS(body.Set("genericData").Append(), false, -1, step.Number("module", 0));
 }
 
 void BuildAcf(const SGatekeeperStep& step, Value& acf)

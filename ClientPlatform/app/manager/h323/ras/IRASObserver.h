@@ -9,6 +9,17 @@
 
 namespace H323 {
 
+// The server's signalling recovery parameters (the login acceptance's).
+struct SSignalingRecoveryParameters {
+    static constexpr uint8_t kPrimarySearchTimePresent = 0x80;
+    uint8_t presence = 0;
+    uint16_t tcpKeepAliveOption = 0; // 1: TCP keep-alive off
+    uint16_t keepAliveTime = 0;      // seconds before the first probe
+    uint16_t keepAliveThird = 0;     // the channel's fourth keep-alive value
+    uint16_t keepAliveInterval = 0;  // seconds between probes
+    uint16_t primarySearchTime = 0;  // seconds of the primary server search
+};
+
 class IRASObserver {
 public:
     virtual ~IRASObserver() = default;
@@ -59,6 +70,39 @@ public:
     // the admission window moved on.
     virtual void RestartPrimaryServerSearch() {}
     virtual void NextAdmission() {}
+    // Keep-alive with server-opened signalling: a keep-alive RRQ timed out
+    // (38) or its retries ran out (37), or a keep-alive RRJ's code;
+    // `moduleMatch`: the answer named the registered server. True when the
+    // station control took over (a timed-out RRQ is then not resent).
+    virtual bool RASKeepaliveFailed(int code, bool moduleMatch)
+    {
+        (void)code;
+        (void)moduleMatch;
+        return false;
+    }
+    // A short keep-alive RCF: `match` when it named the registered server,
+    // `linkRecovery` the RAS client's flag, `primarySearch` always false,
+    // `source` the RCF's sender.
+    virtual void RASKeepAliveDone(bool match, bool linkRecovery, bool primarySearch, const CGKAddress& source)
+    {
+        (void)match;
+        (void)linkRecovery;
+        (void)primarySearch;
+        (void)source;
+    }
+    // The login acceptance's recovery data: the server's recovery algorithm
+    // (0 the old one), its parameters (null when none came), whether it
+    // keeps a call of the station's (false stops the login).
+    virtual void ReceivedSignalingRecoveryAlgorithm(int version) { (void)version; }
+    virtual void ReceivedSignalingRecoveryParameter(const SSignalingRecoveryParameters* parameters)
+    {
+        (void)parameters;
+    }
+    virtual bool ReceivedCallStateInfo(bool serverHasCall)
+    {
+        (void)serverHasCall;
+        return true;
+    }
 };
 
 } // namespace H323

@@ -368,6 +368,8 @@ void CRASControl::timerExpired(SH323TimerSlot* slot)
                 ResendARQ(*result.message);
             return;
         }
+        if (kind == 4 && keepAliveRRQResend())
+            return;
         RasLog()->LogInfo(kRasCategory, "RAS : timerExpired: Resending message (seqNum= %d).\n", result.sequenceNumber);
         sendRASMsg(*result.message);
         return;
@@ -402,6 +404,8 @@ void CRASControl::timerExpired(SH323TimerSlot* slot)
                 registrationFailed(36, false);
         } else if (state == STATE_ARE_UTHERE) {
             areYouThereExhausted();
+        } else {
+            keepAliveRRQExhausted();
         }
         break;
     case 7: // URQ
@@ -507,10 +511,14 @@ void CRASControl::newPasswordSession()
 bool CRASControl::cancelActiveOperations()
 {
     cancelRASRequest();
+    cancelKeepAliveRequests();
     stopGCFAuthenticationTimer();
     stopNsdRetryTimer();
     stopKeepAliveTimer();
+    m_keepAliveRunning = false;
+    m_shortKeepAliveActive = false;
     m_arqCondition = false;
+    stopShortKeepAliveTimer();
     return true;
 }
 

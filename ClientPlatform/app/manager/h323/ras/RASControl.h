@@ -171,6 +171,8 @@ public:
     uint16_t TTSPort() const { return m_ttsPort; }
     uint16_t ShortKeepAlivePeriod() const { return m_shortKeepAlivePeriod; }
     uint32_t TTSModuleId() const { return m_ttsModuleId; }
+    bool ShortKeepAliveActive() const { return m_shortKeepAliveActive; }
+    void setShortKeepAliveActive(bool active) { m_shortKeepAliveActive = active; }
     bool HasSignalingConnection() const { return m_signalingConnection != nullptr; }
     bool HasPendingConnection() const { return m_newConnection != nullptr; }
     // The station control: the address to use as the gatekeeper's, and the
@@ -215,8 +217,23 @@ private:
     // gatekeeper (restored after); false at the first result other than
     // sent (0, 2) or -1 (the next address is tried).
     bool sendToAdmissionAddresses(const std::function<int()>& send);
-    void processKeepAliveRCF(const asn1per::Value& rcf);
+    void processKeepAliveRCF(const asn1per::Value& rcf, const CGKAddress& source);
     void expiredKeepAliveTimer();
+    // The keep-alive RCF's time to live, when it has one, rearms the
+    // KeepAlive Timer.
+    void renewTimeToLive(const asn1per::Value& rcf);
+    // Server-opened signalling's keep-alive (RASKeepAlive.cpp): a keep-alive
+    // RRQ's resend and its exhausted retries, the keep-alive RRJ.
+    bool keepAliveRRQResend();
+    void keepAliveRRQExhausted();
+    void processKeepAliveRRJ(int code, bool moduleMatch);
+    // Every keep-alive RRQ still outstanding, so that none of an abandoned
+    // registration runs out later as the next registration's.
+    void cancelKeepAliveRequests();
+    // The answer's gatekeeper identifier is the registered server's.
+    bool namesRegisteredServer(const asn1per::Value& answer) const;
+    // A current or pending signalling connection of the server's.
+    bool hasServerConnection() const;
     // The login data of the initial RCF: -1 unusable, 0 an outcome was
     // reported, 1 the download follows.
     int processLoginAccepted(const asn1per::Value& rcf);

@@ -110,7 +110,7 @@ bool CRASControl::sendRRQ(bool keepAlive)
     return true;
 }
 
-void CRASControl::processRCF(const ras::RASIncomingMsg& message, const CGKAddress&)
+void CRASControl::processRCF(const ras::RASIncomingMsg& message, const CGKAddress& source)
 {
     if (message.Result().sequenceNumber != m_requestSequenceNumber) {
         RegistrationLog()->LogInfo(kRegistrationCategory,
@@ -119,7 +119,7 @@ void CRASControl::processRCF(const ras::RASIncomingMsg& message, const CGKAddres
         return;
     }
     if (isRegistered()) {
-        processKeepAliveRCF(message.Body());
+        processKeepAliveRCF(message.Body(), source);
         return;
     }
     if (getState() != eRASCS_REGISTERING) {
@@ -159,6 +159,12 @@ void CRASControl::processRCF(const ras::RASIncomingMsg& message, const CGKAddres
         m_keepAliveTTL = prepared.timeToLive;
         m_keepAliveAttempts = 0;
         startKeepAliveTimer();
+        m_keepAliveRunning = true;
+        if (m_ttsInUse) {
+            startShortKeepAliveTimer();
+            m_shortKeepAliveActive = true;
+            m_observer->RestartPrimaryServerSearch();
+        }
     } else {
         RegistrationLog()->LogInfo(kRegistrationCategory, "RAS : Keepalives are not requested by the server\n");
     }
@@ -279,9 +285,16 @@ void CRASControl::processRRJ(const ras::RASIncomingMsg& message)
     if (state != eRASCS_REGISTERING && !isRegistered())
         return;
     const asn1per::Value& rrj = message.Body();
-    if (isRegistered()) {
+    const bool keepAlive = isRegistered();
+    if (keepAlive) {
         RegistrationLog()->LogInfo(kEventCategory, L"H.323 KA-RRJ message received from server %s",
                                    m_currentGatekeeper.addressText.GetString());
+        if (m_ttsInUse) {
+            stopShortKeepAliveTimer();
+            m_kaRrqSent = false;
+        } else {
+            stopKeepAliveTimer();
+        }
     } else {
         RegistrationLog()->LogInfo(kRegistrationCategory,
                                    "RAS : Initial RRJ message received (initial RRQ failed for some reason).\n");
@@ -341,6 +354,10 @@ void CRASControl::processRRJ(const ras::RASIncomingMsg& message)
                     kRegistrationCategory, "RAS : Diagnostic Error string= %s.\n",
                     std::string(deny.At("text").octets.begin(), deny.At("text").octets.end()).c_str());
         }
+    }
+    if (keepAlive && m_ttsInUse) {
+        processKeepAliveRRJ(code, namesRegisteredServer(rrj));
+        return;
     }
     registrationFailed(code, false);
     RegistrationLog()->LogDebug(kRegistrationCategory, "RAS : Exiting processRRJ().\n");

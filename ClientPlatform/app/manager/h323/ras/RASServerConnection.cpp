@@ -207,10 +207,7 @@ void CRASControl::processAreYouThereRCF(const asn1per::Value& rcf)
                                  "RAS :Phone got registered to duplicated main server in STATE_ARE_UTHERE\n");
     }
     setState(eRASCS_REGISTERED);
-    if (rcf.Has("timeToLive")) {
-        m_keepAliveTTL = uint32_t(rcf.At("timeToLive").number);
-        restartKeepAliveOfTTL();
-    }
+    renewTimeToLive(rcf);
     ConnectionLog()->LogInfo(kConnectionCategory, "RAS :END of KA-RCF processing\n");
 }
 

@@ -20,6 +20,25 @@ struct SRASTransactionRecord {
 };
 
 std::array<SRASTransactionRecord, kTransactionRecords> g_rasRecords;
+// Which of the three time-outs of a short keep-alive cycle comes next.
+int g_rasShortKeepAliveSend = 0;
+
+// Without server-opened signalling a keep-alive registration waits 45 s
+// for its answer; with it and the short keep-alive on, the sends of one
+// cycle wait 3, 3 and 9 s.
+uint32_t RRQTimeoutSeconds(uint32_t seconds)
+{
+    CRASControl* ras = CRASControl::Existing();
+    const bool tts = ras != nullptr && ras->TTSInUse();
+    if (!tts)
+        return PreparedValues().timeToLive > 0 ? 45 : seconds;
+    if (!ras->ShortKeepAliveActive())
+        return seconds;
+    const uint32_t timeout = g_rasShortKeepAliveSend == 2 ? 9 : 3;
+    g_rasShortKeepAliveSend = (g_rasShortKeepAliveSend + 1) % 3;
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SIGNAL, "RAS usStartTimer : Short KA timeout set to %d secs", int(timeout));
+    return timeout;
+}
 
 SRASTransactionRecord* RecordOf(const QxH225RASTransaction* transaction)
 {
@@ -82,8 +101,8 @@ QxStatus usStartTimer(uint32_t timerCode, void** handle, QxH225RASTransaction* t
                            seconds);
     if (transaction == nullptr || transaction->message == nullptr)
         Utils::Log()->LogDebug(Utils::LOG_CAT_SIGNAL, "RAS usStartTimer : Cannot get Message Type");
-    else if ((timerCode == QX_RAS_RRQ || timerCode == QX_RAS_KEEP_ALIVE_RRQ) && PreparedValues().timeToLive > 0)
-        seconds = 45;
+    else if (timerCode == QX_RAS_RRQ || timerCode == QX_RAS_KEEP_ALIVE_RRQ)
+        seconds = RRQTimeoutSeconds(seconds);
     SH323TimerSlot* slot = nullptr;
     const int rc =
         CH323Timer::Instance().startTimer(int(timerCode), &slot, transaction, int(seconds), RASTimerCallback);
@@ -120,6 +139,7 @@ const QxH225RASServices& RASServices()
 void ResetTransactionRecords()
 {
     g_rasRecords.fill(SRASTransactionRecord());
+    g_rasShortKeepAliveSend = 0;
 }
 
 int TransactionRecordsInUse()

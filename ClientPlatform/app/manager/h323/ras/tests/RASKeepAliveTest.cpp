@@ -1,8 +1,12 @@
-// Keep-alive: the delays of the KeepAlive Timer, and the keep-alive cycle
-// against the test gatekeeper.
+// Keep-alive: the delays of the KeepAlive Timer, and the keep-alive cycles
+// against the test gatekeeper, with and without server-opened signalling.
 #include "manager/h323/ras/RASKeepAliveDelay.h"
 #include "manager/h323/ras/tests/RASClientFixture.h"
 #include "testing/TestText.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +64,89 @@ TEST(RASKeepAlive, EachKeepAliveRCFWithATimeToLiveArmsTheNextRRQ)
     }
     EXPECT_EQ(station.WaitEvent(CH323RASEvent::UNREGISTRATION_FINISHED), 0);
     station.ExpectScriptPassed();
+}
+
+} // namespace
+
+namespace {
+
+using H323::eRASCS_TCP_WAIT;
+
+TEST(RASServerSignallingKeepAlive, ShortKeepAliveRCFsOfTheRegisteredModuleRenewAndOfAnotherUnregister)
+{
+    CRASStation station;
+    ASSERT_TRUE(station.Register("tts-short-keep-alive", {{"short", "5"}}));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        return station.observer.Saw("keep-alive of another module from 127.0.0.1");
+    })) << station.log.Text();
+    EXPECT_EQ(station.WaitEvent(CH323RASEvent::UNREGISTRATION_FINISHED), 0);
+    station.ExpectScriptPassed();
+    const std::vector<std::string> events = station.observer.Events();
+    const std::vector<std::string> expected = {"TTS", "primary server search", "done, waiting for the server",
+                                               "keep-alive done from 127.0.0.1",
+                                               "keep-alive of another module from 127.0.0.1"};
+    std::vector<std::string> seen;
+    for (const std::string& event : events)
+        if (std::find(expected.begin(), expected.end(), event) != expected.end())
+            seen.push_back(event);
+    EXPECT_EQ(seen, expected);
+    const std::string log = station.log.Text();
+    EXPECT_EQ(CountOf(log, "RAS : Starting short KA timer for 5 secs"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "RAS : Short KA-RCF received"), 2u);
+    EXPECT_EQ(CountOf(log, "Long KA-RCF received"), 0u);
+}
+
+TEST(RASServerSignallingKeepAlive, UnansweredKeepAliveRRQsReportTimeOutAndExhaustion)
+{
+    CRASStation station;
+    // A time to live of 8 s: the first keep-alive RRQ 6 s after the RCF.
+    // A short period of 3 is read as 60 s, so no short RRQ comes between.
+    ASSERT_TRUE(station.Register("tts-keep-alive-unanswered", {{"ttl", "8"}}));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return station.observer.Saw("done, waiting for the server"); }));
+    EXPECT_EQ(station.ras->ShortKeepAlivePeriod(), 60);
+    EXPECT_EQ(CountOf(station.log.Text(), "RAS : startShortKeepAliveTimer.keep-alive TTL value= 60 sec."), 1u);
+    ASSERT_TRUE(TestThreads::WaitUntil(
+        [&] { return CountOf(station.log.Text(), "H.323 KA-RRQ message sent to 127.0.0.1") > 0; }));
+    {
+        // An ARQ outstanding with the RRQ: the RRQ's time-out goes to the
+        // station control (38) before it is resent.
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        station.ras->setARQCondition(true);
+        ASSERT_TRUE(station.ras->sendARQ(htonl(INADDR_LOOPBACK), 0, 0));
+    }
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([&] { return station.observer.Saw("keep-alive failed 37"); }, std::chrono::seconds(40)))
+        << station.log.Text();
+    EXPECT_TRUE(station.observer.Saw("keep-alive failed 38"));
+    EXPECT_EQ(station.ras->getState(), eRASCS_TCP_WAIT);
+    const std::string log = station.log.Text();
+    EXPECT_GT(CountOf(log, "RAS usStartTimer : Short KA timeout set to 9 secs"), 0u) << log;
+    station.ExpectScriptPassed();
+}
+
+TEST(RASServerSignallingKeepAlive, AKeepAliveRRJReachesTheStationControlOrEndsTheRegistration)
+{
+    const struct {
+        const char* reason; // RRJ reason, the choice's number from 1
+        const char* event;  // what the observer hears; empty: a registration failure
+        int failure;
+    } cases[] = {
+        {"10", "keep-alive failed 5", -1}, // resourceUnavailable
+        {"4", "keep-alive failed 17", -1}, // invalidRASAddress
+        {"1", "", 16},                     // discoveryRequired
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        CRASStation station;
+        ASSERT_TRUE(station.Register("tts-keep-alive-reject", {{"reason", c.reason}}));
+        station.ExpectScriptPassed();
+        if (c.failure < 0) {
+            ASSERT_TRUE(TestThreads::WaitUntil([&] { return station.observer.Saw(c.event); })) << station.log.Text();
+        } else {
+            EXPECT_EQ(station.WaitEvent(CH323RASEvent::REGISTRATION_FAILED), c.failure);
+        }
+        EXPECT_EQ(CountOf(station.log.Text(), "KA RRJ: reject reason = "), 1u);
+    }
 }
 
 } // namespace

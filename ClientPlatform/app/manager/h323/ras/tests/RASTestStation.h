@@ -154,6 +154,17 @@ public:
         return false;
     }
     void NextAdmission() override { Record("next admission"); }
+    void RestartPrimaryServerSearch() override { Record("primary server search"); }
+    bool RASKeepaliveFailed(int code, bool moduleMatch) override
+    {
+        Record("keep-alive failed " + std::to_string(code) + (moduleMatch ? "" : " other module"));
+        return false;
+    }
+    void RASKeepAliveDone(bool match, bool, bool, const H323::CGKAddress& source) override
+    {
+        Record(std::string(match ? "keep-alive done from " : "keep-alive of another module from ") +
+               Utils::WideToNarrow(source.addressText).GetString());
+    }
 
     std::vector<std::string> Events() const
     {
