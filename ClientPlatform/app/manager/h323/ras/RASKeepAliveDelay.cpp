@@ -1,5 +1,7 @@
 #include "manager/h323/ras/RASKeepAliveDelay.h"
 
+#include <algorithm>
+
 namespace H323::ras {
 
 int KeepAliveDelaySeconds(uint32_t ttl, bool tts, int attempt, int margin)
@@ -9,9 +11,9 @@ int KeepAliveDelaySeconds(uint32_t ttl, bool tts, int attempt, int margin)
         return int(live > margin ? live - margin : margin);
     switch (attempt) {
     case 0:
-        return int(live * 3 / 4);
+        return int(std::max<int64_t>(live * 3 / 4, kShortestKeepAlive));
     case 1:
-        return int(live / 10);
+        return int(std::max<int64_t>(live / 10, kShortestKeepAlive));
     default: {
         const int64_t third = live * 3 / 20 - 30;
         return int(third <= 0 ? kShortestThirdKeepAlive : third);

@@ -1,6 +1,7 @@
 // Keep-alive: the delays of the KeepAlive Timer, and the keep-alive cycles
 // against the test gatekeeper, with and without server-opened signalling.
 #include "manager/h323/ras/RASKeepAliveDelay.h"
+#include "manager/h323/ras/RASTransactions.h"
 #include "manager/h323/ras/tests/RASClientFixture.h"
 #include "testing/TestText.h"
 
@@ -25,6 +26,7 @@ TEST(RASKeepAliveDelay, ServerSignallingSharesTheTimeToLiveOverThreeAttempts)
         {200, 150, 20, 3},  // 200 x 3 / 20 - 30 = 0
         {100, 75, 10, 3},   // the formula's -15 would fire at once
         {219, 164, 21, 2},  // 32 - 30
+        {8, 6, 1, 3},       // 8 / 10 = 0: no timer runs 0 s
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ttl);
@@ -105,8 +107,9 @@ TEST(RASServerSignallingKeepAlive, UnansweredKeepAliveRRQsReportTimeOutAndExhaus
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return station.observer.Saw("done, waiting for the server"); }));
     EXPECT_EQ(station.ras->ShortKeepAlivePeriod(), 60);
     EXPECT_EQ(CountOf(station.log.Text(), "RAS : startShortKeepAliveTimer.keep-alive TTL value= 60 sec."), 1u);
+    // The first two attempts 1 s apart (8 / 10 = 0 s would stop the cycle).
     ASSERT_TRUE(TestThreads::WaitUntil(
-        [&] { return CountOf(station.log.Text(), "H.323 KA-RRQ message sent to 127.0.0.1") > 0; }));
+        [&] { return CountOf(station.log.Text(), "H.323 KA-RRQ message sent to 127.0.0.1") >= 2; }));
     {
         // An ARQ outstanding with the RRQ: the RRQ's time-out goes to the
         // station control (38) before it is resent.
@@ -119,6 +122,13 @@ TEST(RASServerSignallingKeepAlive, UnansweredKeepAliveRRQsReportTimeOutAndExhaus
         << station.log.Text();
     EXPECT_TRUE(station.observer.Saw("keep-alive failed 38"));
     EXPECT_EQ(station.ras->getState(), eRASCS_TCP_WAIT);
+    {
+        // The other attempt's RRQ goes with the registration given up, so
+        // that it does not run out during the next one.
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        station.ras->cancelActiveOperations();
+        EXPECT_EQ(H323::ras::TransactionRecordsInUse(), 0);
+    }
     const std::string log = station.log.Text();
     EXPECT_GT(CountOf(log, "RAS usStartTimer : Short KA timeout set to 9 secs"), 0u) << log;
     station.ExpectScriptPassed();
