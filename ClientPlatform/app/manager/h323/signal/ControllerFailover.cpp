@@ -130,7 +130,10 @@ bool CH323Controller::MoveToNextAddress(bool stayWithCurrentServer, bool ignoreR
 bool CH323Controller::MoveToNextServer(bool primaryOnly)
 {
     Utils::Log()->LogInfo(kFailoverLog, L"H323: MoveToNextServer().\n");
-    return ListMove([&] { return m_currentServers->SelectNextServer(primaryOnly); }, true);
+    if (!ListMove([&] { return m_currentServers->SelectNextServer(primaryOnly); }, true))
+        return false;
+    StartPrimaryServerSearchTimer(true);
+    return true;
 }
 
 bool CH323Controller::MoveToPrimaryServer()

@@ -57,6 +57,7 @@ bool CH323Controller::Initialize()
             StartRegistration();
         },
         listener, 101, L"ReRegistration Timer", -1);
+    InitRecoveryTimers(listener);
     m_initialized = true;
     return true;
 }
@@ -64,6 +65,8 @@ bool CH323Controller::Initialize()
 void CH323Controller::Terminate()
 {
     m_reRegistrationTimer.Stop();
+    m_primarySearchTimer.Stop();
+    m_sendARQTimer.Stop();
     m_registrationStatus = 0;
     m_controlQoS = H323::QoSInfo();
     if (!m_initialized)
@@ -91,6 +94,8 @@ int CH323Controller::StartUserRegistration(const Utils::CStringW& extension, con
                               L"StartUserRegistration: cancel re-registration timer since user requested to login\n");
         m_reRegistrationTimer.Stop();
     }
+    IsPrimaryServerSearchTimerStarted();
+    StartPrimaryServerSearchTimer(true);
     if (extension.IsEmpty()) {
         Utils::Log()->LogError(kControlLog, L"ERROR: H323: A valid extension must be entered for registration.\n");
         return 1;
@@ -152,6 +157,8 @@ int CH323Controller::StartRegistration()
     Utils::Log()->LogInfo(kControlLog, L"H323: Local IP address to reach %ls is %ls.\n", server.addressText.GetString(),
                           local.GetString());
     m_config.localIpAddress = local;
+    ras->setARQCondition(false);
+    m_lastCallWasConference = false;
     return RASRegistration();
 }
 
@@ -176,7 +183,12 @@ bool CH323Controller::RegistrationDone(bool withSetup)
         Utils::Log()->LogInfo(kControlLog, L"RegistrationDone: registration cancelled. return. Do nothing.\n");
         return true;
     }
+    m_phase = 6;
+    StopPrimaryServerSearchTimer();
+    H323::CRASControl::GetInstance()->setARQCondition(false);
+    // The channel counts as set up at once (it is not the controller's yet).
     RegistrationConfirmed();
+    m_phase = 7;
     return true;
 }
 
@@ -191,6 +203,8 @@ void CH323Controller::RegistrationConfirmed()
 void CH323Controller::RASDiscoveryDone()
 {
     Utils::Log()->LogInfo(kControlLog, L"RASDiscoveryDone entered\n");
+    StopPrimaryServerSearchTimer();
+    m_phase = 2;
 }
 
 void CH323Controller::RegistrationCancelled()
@@ -243,6 +257,7 @@ void CH323Controller::UnregistrationFinished(int code)
     if (code == 0) {
         Utils::Log()->LogInfo(kControlLog, L"UnregistrationDone entered\n");
         m_registrationStatus = 1;
+        m_phase = 0;
         if (H323::CRASControl* ras = H323::CRASControl::Existing())
             ras->closeRASSocket();
         Report(6, 0);

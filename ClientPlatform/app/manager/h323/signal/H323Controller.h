@@ -87,7 +87,6 @@ public:
     void CSChannelFailedTTS(int type, int code);
     bool TTSMode() const { return m_ttsMode; }
     bool TTSRecoveryPending() const { return m_ttsRecoveryPending; }
-    int Phase() const { return m_phase; }
 
     // The call server's QoS values (ControllerQoS.cpp): one parameter
     // record into the configuration, the media manager's port ranges, the
@@ -100,6 +99,40 @@ public:
     // The configuration the media port ranges are read back from.
     void SetMediaConfiguration(Config::CConfigurationManager* config) { m_mediaConfig = config; }
     const H323::QoSInfo& ControlQoS() const { return m_controlQoS; }
+
+    // Keep-alive results, admission probes and the server's recovery
+    // steering (ControllerKeepAlive.cpp, ControllerAdmission.cpp). The
+    // phase: 0 idle, 1 waiting for the call to end, 2 registered over RAS,
+    // 3 admitted, 5 keep-alive failed, 6 signalling channel requested, 7
+    // signalling channel up.
+    bool RASKeepaliveFailed(int code, bool moduleMatch) override;
+    void RASKeepAliveDone(bool match, bool tcpRecovery, bool primarySearch, const H323::CGKAddress& address) override;
+    void AdmissionDone(bool startPrimarySearch) override;
+    bool AdmissionFailed(bool noMatch, int code) override;
+    void RestartPrimaryServerSearch() override { StartPrimaryServerSearchTimer(true); }
+    void NextAdmission() override { SendAdmissionRequest(true); }
+    void ReceivedSignalingRecoveryAlgorithm(int version) override;
+    void ReceivedSignalingRecoveryParameter(const H323::SSignalingRecoveryParameters* parameters) override;
+    bool ReceivedCallStateInfo(bool serverHasCall) override;
+    // False while the Send ARQ timer runs; otherwise the RAS client's ARQ to
+    // the admission window (moved on with `nextAddresses`).
+    bool SendAdmissionRequest(bool nextAddresses);
+    bool ContinueAdmission(bool retry);
+    bool PSTPMTExpired();
+    void StartPrimaryServerSearchTimer(bool restart);
+    void StopPrimaryServerSearchTimer();
+    bool IsPrimaryServerSearchTimerStarted();
+    bool IsPrimaryServerSearchTimerExpired();
+    void GetCallState();
+    bool IsUserOnCall();
+    void NeedToReRegister(bool userHasCall);
+    // The call controller's active call (-1: none).
+    void ActiveCall(int index);
+    int Phase() const { return m_phase; }
+    // Tests start a case in a phase.
+    void SetPhase(int phase) { m_phase = phase; }
+    bool LinkRecoveryOn() const { return m_linkRecoveryOn; }
+    bool SendARQTimerRunning() const { return m_sendARQTimer.IsActive(); }
 
     // IMessageListenerObserver: the RAS client's events.
     void OnMessageReceived(Msg::CBaseMessage* message) override;
@@ -119,6 +152,14 @@ private:
     void ResetIdle();
     void NoteWrap();
     void GiveUp(int code);
+    // Keep-alive and admission helpers (ControllerKeepAlive.cpp).
+    void InitRecoveryTimers(int listener);
+    void ConnectAtCurrentAddress();
+    void RecoveryRetry();
+    // The RAS client back to idle after a failed admission (`shortKeepAlive`
+    // also ends its short keep-alive).
+    void AdmissionStop(bool shortKeepAlive);
+    void startRegistrationWithFirstGkAddress();
 
     H323::IRASHost& m_host;
     const H323::IGKAgentHost& m_serverHost;
@@ -140,12 +181,23 @@ private:
     int m_reRegistrationMs = 0;
     // Server-opened signalling: the server opens the signalling connection
     // (the RAS client's SetTTSInUse); a failed TTS channel not yet set up
-    // again; the registration phase (2 registered over RAS, 7 channel up).
+    // again.
     bool m_ttsMode = true;
     bool m_ttsRecoveryPending = false;
-    int m_phase = 0;
     H323::QoSInfo m_controlQoS{H323::QoSInfo::kControl};
     Config::CConfigurationManager* m_mediaConfig = nullptr;
+    Msg::CTimerMessage m_primarySearchTimer;
+    Msg::CTimerMessage m_sendARQTimer;
+    int m_phase = 0;
+    int m_activeCall = -1;
+    bool m_userHasCall = false;
+    int m_recoveryAlgorithm = 1;
+    bool m_serverHasCallRecord = false;
+    int m_primarySearchSeconds = 0; // 0 until the server sends it
+    bool m_primarySearchExpired = false;
+    int m_arqWaitSeconds = 15;
+    bool m_arqExpired = false;
+    bool m_lastCallWasConference = false;
 };
 
 } // namespace H323Control
