@@ -62,6 +62,11 @@ CGatekeeperRas::CGatekeeperRas(std::string password, uint16_t port, const char* 
     m_otherSocket = BindLoopback(m_otherPort, address);
     m_addressSockets.push_back(m_socket);
     m_state->port = m_port;
+    in_addr bound{};
+    if (inet_pton(AF_INET, address, &bound) == 1) {
+        const auto* octets = reinterpret_cast<const uint8_t*>(&bound.s_addr);
+        m_state->address.assign(octets, octets + 4);
+    }
     H323::CNsdMessage::initialize();
 }
 

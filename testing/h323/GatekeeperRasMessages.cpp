@@ -267,7 +267,9 @@ void FillGkTTS(Value& data, bool flags, int64_t shortKeepAlive, int64_t module)
 void BuildGcf(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value& gcf, std::string& error)
 {
     gcf.Set("protocolIdentifier").arcs = kGkProtocol;
-    SetLoopback(gcf.Set("rasAddress"), state.port);
+    Value& rasAddress = gcf.Set("rasAddress").Select("ipAddress");
+    rasAddress.Set("ip").octets = state.address;
+    rasAddress.Set("port").number = state.port;
     if (step.Has("gkid"))
         SetBmp(gcf.Set("gatekeeperIdentifier"), Units(step.Field("gkid")));
     const std::string observed = step.Field("observed", "ipv4");

@@ -20,6 +20,7 @@ struct CGatekeeperRas::SState {
     asn1per::World world;
     std::string password;
     uint16_t port = 0;        // the gatekeeper's RAS port
+    std::vector<uint8_t> address = {127, 0, 0, 1}; // the address it is bound at
     uint16_t stationPort = 0; // where the station's datagrams come from
     uint16_t stationCallSignalPort = 0; // of the last RRQ: the TTS port when offered
     asn1per::Value received;  // the last RasMessage received

@@ -1,8 +1,9 @@
 // The signal manager with its registration controller over the real RAS
 // client, against two test gatekeepers on loopback at 127.0.0.1 and
 // 127.0.0.2 on the standard RAS port (in the program's own network
-// namespace): a login through the bus finds the first server silent, moves
-// to the second on the ReRegistration timer and registers there; the logoff
+// namespace): a login through the bus finds the first server silent, or
+// registers there and then gets no answer to its keep-alives, moves to the
+// second on the ReRegistration timer and registers there; the logoff
 // unregisters. Every report reaches the bus.
 #include "manager/h323/signal/H323Controller.h"
 #include "manager/h323/signal/H323SignalMgr.h"
@@ -22,6 +23,9 @@
 
 #include <unistd.h>
 
+#include <map>
+#include <memory>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -36,85 +40,151 @@ public:
     Utils::CStringW LocalAddressTowards(const Utils::CStringW&, int) override { return L"127.0.0.1"; }
 };
 
-std::vector<TestH323::SGatekeeperStep> FailoverScenario(const std::string& name)
+std::vector<TestH323::SGatekeeperStep> FailoverScenario(const std::string& name,
+                                                        std::map<std::string, std::string> variables = {})
 {
+    variables.emplace("extension", "1000");
+    variables.emplace("gkid", "1,2");
     std::string error;
     auto steps = TestH323::LoadGatekeeperScript(TestTree::SourcePath("testing/h323/scenarios/" + name + ".steps"),
-                                                {{"extension", "1000"}, {"gkid", "1,2"}}, error);
+                                                variables, error);
     EXPECT_FALSE(steps.empty()) << error;
     return steps;
 }
 
-TEST(SignalMgrFailover, ALoginMovesFromASilentServerToTheNextAndTheLogoffUnregistersThere)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs the standard RAS port on two loopback addresses: root, in the program's own namespace";
-    TestH323::CGatekeeperRas first(kFailoverPassword, kFailoverRasPort, "127.0.0.1");
-    TestH323::CGatekeeperRas second(kFailoverPassword, kFailoverRasPort, "127.0.0.2");
-    ASSERT_EQ(first.Port(), kFailoverRasPort);
-    ASSERT_EQ(second.Port(), kFailoverRasPort);
+// The manager with both servers configured (in the order it searches
+// them): `first` is the server tried first, `second` the other.
+class SignalMgrFailover : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs the standard RAS port on two loopback addresses: root, in the program's own "
+                            "namespace";
+        ASSERT_EQ(m_at1.Port(), kFailoverRasPort);
+        ASSERT_EQ(m_at2.Port(), kFailoverRasPort);
+        ASSERT_TRUE(TestConfig::LoadParameterTable(m_config));
+        ASSERT_EQ(m_config.SetParameter(Config::Param::SipControllerList, L"127.0.0.1,127.0.0.2", false, true), 0);
+        ASSERT_EQ(m_config.SetParameter(Config::Param::LoginMode, L"1", false, true), 0);
+        manager = std::make_unique<CLoopbackSignalMgr>(m_config);
+        ASSERT_EQ(manager->Initialize(), 0);
+        {
+            com::qelto::sip::ZHSyncLockGuard lock(manager->SignalLock());
+            manager->H323Config().PrepareLogin({}); // as each login does: the search order
+            servers = manager->H323Config().gatekeepers;
+        }
+        ASSERT_EQ(servers.size(), 2u);
+        first = servers[0] == L"127.0.0.1" ? &m_at1 : &m_at2;
+        second = servers[0] == L"127.0.0.1" ? &m_at2 : &m_at1;
+    }
+    void TearDown() override { manager.reset(); }
 
-    Config::CConfigurationManager config;
-    ASSERT_TRUE(TestConfig::LoadParameterTable(config));
-    ASSERT_EQ(config.SetParameter(Config::Param::SipControllerList, L"127.0.0.1,127.0.0.2", false, true), 0);
-    ASSERT_EQ(config.SetParameter(Config::Param::LoginMode, L"1", false, true), 0);
+    void Login()
+    {
+        Msg::CLoginRequest login;
+        login.username = L"1000";
+        login.password = Utils::CStringW(L"Pa55word");
+        login.requestId = 7;
+        GetMessageManager()->SendMessage(&login, 0);
+    }
+    std::vector<int> Progress()
+    {
+        std::vector<int> progress;
+        for (const auto& event : bus.Of<Msg::CLinkRecoveryProgressEvent>())
+            progress.push_back(event->statusCode);
+        return progress;
+    }
+    // The logoff unregisters at the second server: its answer, then the
+    // login status `statuses`.
+    void LogoffAtTheSecond(size_t statuses)
+    {
+        Msg::CLogoffRequest logoff;
+        logoff.forceLogoff = false;
+        logoff.requestId = 8;
+        GetMessageManager()->SendMessage(&logoff, 0);
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == statuses; }, 30s));
+        ASSERT_EQ(bus.Of<Msg::CLogoffResponse>().size(), 1u);
+        EXPECT_EQ(bus.Of<Msg::CLogoffResponse>()[0]->statusCode, 0u);
+        EXPECT_EQ(bus.Of<Msg::CLogoffStartedEvent>().size(), 1u);
+        EXPECT_FALSE(bus.Of<Msg::CLoginStatusEvent>().back()->registered);
+        EXPECT_FALSE(manager->IsLoggedIn());
+        ASSERT_TRUE(second->WaitDone(10000));
+        EXPECT_TRUE(second->Failures().empty()) << second->Failures().front();
+        EXPECT_EQ(log.Text().find(kFailoverPassword), std::string::npos);
+    }
+
     TestBus::BusCapture bus;
     LogCapture log;
-    CLoopbackSignalMgr manager(config);
-    ASSERT_EQ(manager.Initialize(), 0);
+    std::unique_ptr<CLoopbackSignalMgr> manager;
     std::vector<Utils::CStringW> servers;
-    {
-        com::qelto::sip::ZHSyncLockGuard lock(manager.SignalLock());
-        manager.H323Config().PrepareLogin({}); // as each login does: the search order
-        servers = manager.H323Config().gatekeepers;
-    }
-    ASSERT_EQ(servers.size(), 2u);
-    TestH323::CGatekeeperRas& silent = servers[0] == L"127.0.0.1" ? first : second;
-    TestH323::CGatekeeperRas& answering = servers[0] == L"127.0.0.1" ? second : first;
-    silent.Run(FailoverScenario("discovery-unanswered"));
-    answering.Run(FailoverScenario("password-registration"), 60000);
+    TestH323::CGatekeeperRas* first = nullptr;
+    TestH323::CGatekeeperRas* second = nullptr;
 
-    Msg::CLoginRequest login;
-    login.username = L"1000";
-    login.password = Utils::CStringW(L"Pa55word");
-    login.requestId = 7;
-    GetMessageManager()->SendMessage(&login, 0);
+private:
+    TestH323::CGatekeeperRas m_at1{kFailoverPassword, kFailoverRasPort, "127.0.0.1"};
+    TestH323::CGatekeeperRas m_at2{kFailoverPassword, kFailoverRasPort, "127.0.0.2"};
+    Config::CConfigurationManager m_config;
+};
+
+TEST_F(SignalMgrFailover, ALoginMovesFromASilentServerToTheNextAndTheLogoffUnregistersThere)
+{
+    first->Run(FailoverScenario("discovery-unanswered"));
+    second->Run(FailoverScenario("password-registration"), 60000);
+    Login();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CLoginStatusEvent>().empty(); }, 60s));
     ASSERT_EQ(bus.Of<Msg::CLoginResponse>().size(), 1u);
     EXPECT_EQ(bus.Of<Msg::CLoginResponse>()[0]->statusCode, 0u);
     EXPECT_EQ(bus.Of<Msg::CLoginResponse>()[0]->requestId, 7u);
-    EXPECT_TRUE(manager.IsLoggedIn());
-    ASSERT_TRUE(silent.WaitDone(1000));
-    EXPECT_TRUE(silent.Failures().empty()) << silent.Failures().front();
-    EXPECT_EQ(manager.H323Config().serverInUse, servers[1]);
+    EXPECT_TRUE(manager->IsLoggedIn());
+    ASSERT_TRUE(first->WaitDone(1000));
+    EXPECT_TRUE(first->Failures().empty()) << first->Failures().front();
+    EXPECT_EQ(manager->H323Config().serverInUse, servers[1]);
     EXPECT_NE(log.Text().find("H323: NextRegistration("), std::string::npos);
     EXPECT_NE(log.Text().find("ReRegistration Timer calling re-registration."), std::string::npos);
 
     // Two attempts, each with its address and request reports, then the login.
     EXPECT_EQ(bus.Of<Msg::CLoginStartedEvent>().size(), 2u);
-    std::vector<int> progress;
-    for (const auto& event : bus.Of<Msg::CLinkRecoveryProgressEvent>())
-        progress.push_back(event->statusCode);
-    EXPECT_EQ(progress, (std::vector<int>{26, 29, 26, 29}));
+    EXPECT_EQ(Progress(), (std::vector<int>{26, 29, 26, 29}));
     ASSERT_EQ(bus.Of<Msg::CLoginStatusEvent>().size(), 1u);
     EXPECT_TRUE(bus.Of<Msg::CLoginStatusEvent>()[0]->registered);
     EXPECT_EQ(bus.Of<Msg::CLoginStatusEvent>()[0]->statusCode, 0);
+    LogoffAtTheSecond(2);
+}
 
-    Msg::CLogoffRequest logoff;
-    logoff.forceLogoff = false;
-    logoff.requestId = 8;
-    GetMessageManager()->SendMessage(&logoff, 0);
-    // The answer, then the login status.
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 2; }, 30s));
-    ASSERT_EQ(bus.Of<Msg::CLogoffResponse>().size(), 1u);
-    EXPECT_EQ(bus.Of<Msg::CLogoffResponse>()[0]->statusCode, 0u);
-    EXPECT_EQ(bus.Of<Msg::CLogoffStartedEvent>().size(), 1u);
-    ASSERT_EQ(bus.Of<Msg::CLoginStatusEvent>().size(), 2u);
-    EXPECT_FALSE(bus.Of<Msg::CLoginStatusEvent>()[1]->registered);
-    EXPECT_FALSE(manager.IsLoggedIn());
-    ASSERT_TRUE(answering.WaitDone(10000));
-    EXPECT_TRUE(answering.Failures().empty()) << answering.Failures().front();
-    EXPECT_EQ(log.Text().find(kFailoverPassword), std::string::npos);
+TEST_F(SignalMgrFailover, AServerThatStopsAnsweringKeepAlivesIsLeftForTheNext)
+{
+    // The first registers the station with server-opened signalling and a
+    // time to live of 8 s, then answers nothing: its keep-alive RRQs run out
+    // of retries, and with no call the station moves on at once (the
+    // primary server search time is 0).
+    first->Run(FailoverScenario("tts-keep-alive-unanswered", {{"ttl", "8"}}), 30000);
+    second->Run(FailoverScenario("password-registration"), 90000);
+    Login();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CLoginStatusEvent>().empty(); }, 30s)) << log.Text();
+    ASSERT_EQ(bus.Of<Msg::CLoginResponse>().size(), 1u);
+    EXPECT_EQ(bus.Of<Msg::CLoginResponse>()[0]->statusCode, 0u);
+    EXPECT_EQ(manager->H323Config().serverInUse, servers[0]);
+    ASSERT_TRUE(first->WaitDone(30000));
+    EXPECT_TRUE(first->Failures().empty()) << first->Failures().front();
+
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 2; }, 60s))
+        << log.Text();
+    EXPECT_EQ(manager->H323Config().serverInUse, servers[1]);
+    EXPECT_TRUE(manager->IsLoggedIn());
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("H323: RASKeepaliveFailed(error code= 37, Module Match = 1)"), std::string::npos);
+    EXPECT_NE(text.find("H323: RASKeepAliveFailed and PST has expired"), std::string::npos);
+    EXPECT_NE(text.find("ReRegistration Timer calling re-registration."), std::string::npos);
+    // Registered at each in turn: one login answer, two attempts with their
+    // reports, both registrations on the bus.
+    EXPECT_EQ(bus.Of<Msg::CLoginResponse>().size(), 1u);
+    EXPECT_EQ(bus.Of<Msg::CLoginStartedEvent>().size(), 2u);
+    EXPECT_EQ(Progress(), (std::vector<int>{26, 29, 26, 29}));
+    for (const auto& status : bus.Of<Msg::CLoginStatusEvent>()) {
+        EXPECT_TRUE(status->registered);
+        EXPECT_EQ(status->statusCode, 0);
+    }
+    LogoffAtTheSecond(3);
 }
 
 } // namespace
