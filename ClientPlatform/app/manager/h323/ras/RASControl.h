@@ -219,6 +219,9 @@ private:
     bool sendToAdmissionAddresses(const std::function<int()>& send);
     void processKeepAliveRCF(const asn1per::Value& rcf, const CGKAddress& source);
     void expiredKeepAliveTimer();
+    // Stops one of the two keep-alive timers; `kind` names it in the log
+    // ("" or "Short ").
+    static void stopKeepAliveSlot(SH323TimerSlot*& slot, const char* kind);
     // The keep-alive RCF's time to live, when it has one, rearms the
     // KeepAlive Timer.
     void renewTimeToLive(const asn1per::Value& rcf);

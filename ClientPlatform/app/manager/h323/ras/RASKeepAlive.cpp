@@ -58,15 +58,20 @@ bool CRASControl::restartKeepAliveTimer()
     return true;
 }
 
-void CRASControl::stopKeepAliveTimer()
+void CRASControl::stopKeepAliveSlot(SH323TimerSlot*& slot, const char* kind)
 {
-    if (m_keepAliveTimer == nullptr) {
-        KeepAliveLog()->LogDebug(kKeepAliveCategory, "RAS : The RAS keepalive timer is not running.\n");
+    if (slot == nullptr) {
+        KeepAliveLog()->LogDebug(kKeepAliveCategory, "RAS : The RAS %skeepalive timer is not running.\n", kind);
         return;
     }
-    KeepAliveLog()->LogInfo(kKeepAliveCategory, "RAS : Stopping the RAS keepalive timer.\n");
-    CH323Timer::Instance().cancelTimer(m_keepAliveTimer);
-    m_keepAliveTimer = nullptr;
+    KeepAliveLog()->LogInfo(kKeepAliveCategory, "RAS : Stopping the RAS %skeepalive timer.\n", kind);
+    CH323Timer::Instance().cancelTimer(slot);
+    slot = nullptr;
+}
+
+void CRASControl::stopKeepAliveTimer()
+{
+    stopKeepAliveSlot(m_keepAliveTimer, "");
 }
 
 void CRASControl::expiredKeepAliveTimer()

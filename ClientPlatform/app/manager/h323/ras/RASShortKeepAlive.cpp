@@ -40,13 +40,7 @@ void CRASControl::startShortKeepAliveTimer()
 
 void CRASControl::stopShortKeepAliveTimer()
 {
-    if (m_shortKeepAliveTimer == nullptr) {
-        ShortKeepAliveLog()->LogDebug(kShortKeepAliveCategory, "RAS : The RAS Short keepalive timer is not running.\n");
-        return;
-    }
-    ShortKeepAliveLog()->LogInfo(kShortKeepAliveCategory, "RAS : Stopping the RAS Short keepalive timer.\n");
-    CH323Timer::Instance().cancelTimer(m_shortKeepAliveTimer);
-    m_shortKeepAliveTimer = nullptr;
+    stopKeepAliveSlot(m_shortKeepAliveTimer, "Short ");
 }
 
 void CRASControl::expiredShortKeepAliveTimer()
