@@ -341,6 +341,23 @@ try {
     return false;
 }
 
+// The login acceptance's 16 bytes of recovery parameters from the list
+// presence,option,time,third,interval,primary (each after the first 16 bits,
+// most significant byte first, from byte 2 on).
+std::vector<uint8_t> GkRecoveryParameters(const std::vector<uint16_t>& fields)
+{
+    std::vector<uint8_t> bytes(16, 0);
+    for (size_t i = 0; i < fields.size() && i < 6; ++i) {
+        if (i == 0) {
+            bytes[0] = uint8_t(fields[0]);
+            continue;
+        }
+        bytes[2 * i] = uint8_t(fields[i] >> 8);
+        bytes[2 * i + 1] = uint8_t(fields[i]);
+    }
+    return bytes;
+}
+
 void BuildRcf(const SGatekeeperStep& step, Value& rcf, std::string& error)
 {
     rcf.Set("protocolIdentifier").arcs = kGkProtocol;
@@ -361,6 +378,12 @@ void BuildRcf(const SGatekeeperStep& step, Value& rcf, std::string& error)
                 confirm.Set("sharedControlSupported");
             if (step.Has("qos") && !AddGkQoS(step.Field("qos"), confirm.Set("qosParameters")))
                 error = "a QoS record needs its type and DSCP fields";
+            if (step.Has("recovery"))
+                confirm.Set("recoveryVersion").number = step.Number("recovery", 0);
+            if (step.Has("recoveryParams"))
+                confirm.Set("recoveryParameters").octets = GkRecoveryParameters(Units(step.Field("recoveryParams")));
+            if (step.Field("hasCall") == "1")
+                confirm.Set("endpointHasCall").number = 1;
         } else
             nsd.Message().Select("discoveryAnswer");
         if (!AttachGkNsd(nsd, rcf))

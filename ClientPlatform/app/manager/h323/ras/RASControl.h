@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace H323 {
 
@@ -41,6 +42,7 @@ class ICryptoSession;
 class IRASHost;
 class IRASObserver;
 class QoSInfo;
+struct SSignalingRecoveryParameters;
 struct SH323TimerSlot;
 
 namespace ras {
@@ -113,6 +115,11 @@ public:
     bool ResendARQ(asn1per::Value& arq);
     void setARQCondition(bool condition) { m_arqCondition = condition; }
     bool ARQCondition() const { return m_arqCondition; }
+    // The login acceptance's 16 bytes of recovery parameters: the presence
+    // flags, a byte unused, the TCP keep-alive option, time, third value and
+    // interval and the primary search time (16 bits each, most significant
+    // byte first), 4 bytes unused. False for another length.
+    static bool ReadRecoveryParameters(const std::vector<uint8_t>& bytes, SSignalingRecoveryParameters& parameters);
     // The module ID of the TTS element of a genericData list; false without one.
     static bool ParseTTSGenericData(const asn1per::Value& genericData, uint32_t& moduleId);
     uint32_t KeepAliveTTL() const { return m_keepAliveTTL; }
@@ -240,6 +247,9 @@ private:
     // The login data of the initial RCF: -1 unusable, 0 an outcome was
     // reported, 1 the download follows.
     int processLoginAccepted(const asn1per::Value& rcf);
+    // The login acceptance's recovery data to the observer (RASLoginRecovery.cpp);
+    // false when the observer stops the login.
+    bool reportLoginRecoveryData(const asn1per::Value& login);
 
     // The station data download (RASStationData.cpp).
     void startStationDataDownload();

@@ -257,6 +257,8 @@ int CRASControl::processLoginAccepted(const asn1per::Value& rcf)
     if (m_observer && login.Has("qosParameters"))
         for (const SQoSParameter& parameter : DecodeQoSParameters(login.At("qosParameters")))
             m_observer->ReceivedQoSInfo(1, &parameter);
+    if (!reportLoginRecoveryData(login))
+        return 0;
     if (login.Has("jitterBufferSize"))
         RegistrationLog()->LogInfo(kRegistrationCategory, "RAS : Start jitter buffer size= %d (msec).\n",
                                    int(login.At("jitterBufferSize").number));

@@ -128,4 +128,29 @@ TEST(RASRegistration, TheGatekeeperUnregistersWithEachLogoutCode)
     }
 }
 
+TEST(RASRegistration, TheLoginAcceptancesRecoveryDataReachTheStationControl)
+{
+    const struct {
+        const char* data;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"recovery=2 recoveryParams=128,1,30,4,5,120 hasCall=1",
+         {"recovery algorithm 2", "recovery parameters 128,1,30,4,5,120", "server has a call"}},
+        {"", {"recovery algorithm 0", "no call on the server"}}, // the old algorithm
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        CRASStation station;
+        ASSERT_TRUE(station.Register("login-recovery-data", {{"data", c.data}}));
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return station.observer.Saw("done with setup"); }))
+            << station.log.Text();
+        std::vector<std::string> recovery;
+        for (const std::string& event : station.observer.Events())
+            if (event.rfind("recovery", 0) == 0 || event.find("call") != std::string::npos)
+                recovery.push_back(event);
+        EXPECT_EQ(recovery, c.events);
+        station.ExpectScriptPassed();
+    }
+}
+
 } // namespace

@@ -160,6 +160,21 @@ public:
         Record("keep-alive failed " + std::to_string(code) + (moduleMatch ? "" : " other module"));
         return false;
     }
+    void ReceivedSignalingRecoveryAlgorithm(int version) override
+    {
+        Record("recovery algorithm " + std::to_string(version));
+    }
+    void ReceivedSignalingRecoveryParameter(const H323::SSignalingRecoveryParameters* p) override
+    {
+        Record("recovery parameters " + std::to_string(p->presence) + "," + std::to_string(p->tcpKeepAliveOption) +
+               "," + std::to_string(p->keepAliveTime) + "," + std::to_string(p->keepAliveThird) + "," +
+               std::to_string(p->keepAliveInterval) + "," + std::to_string(p->primarySearchTime));
+    }
+    bool ReceivedCallStateInfo(bool serverHasCall) override
+    {
+        Record(serverHasCall ? "server has a call" : "no call on the server");
+        return true;
+    }
     void RASKeepAliveDone(bool match, bool, bool, const H323::CGKAddress& source) override
     {
         Record(std::string(match ? "keep-alive done from " : "keep-alive of another module from ") +
