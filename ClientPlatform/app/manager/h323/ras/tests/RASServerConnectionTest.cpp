@@ -88,6 +88,18 @@ TEST(RASServerConnection, ASecondConnectionFromAnotherAddressThanTheRegisteredOn
     ServerConnectionUnregister(station);
 }
 
+TEST(RASServerConnection, AKeepAliveRRJWhileASecondConnectionWaitsDropsBoth)
+{
+    CRASStation station;
+    station.host.ListGatekeeperAt(2, station.gatekeeper.Port());
+    ASSERT_TRUE(station.Register("server-second-connection-rejected"));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return station.observer.Saw("keep-alive failed 16"); }))
+        << station.log.Text();
+    station.ExpectScriptPassed();
+    EXPECT_FALSE(station.ras->HasSignalingConnection());
+    EXPECT_FALSE(station.ras->HasPendingConnection());
+}
+
 TEST(RASServerConnection, AfterALinkFailureTheServerConnectsAgain)
 {
     CRASStation station;
