@@ -61,32 +61,34 @@ void CH323Controller::CSChannelFailedTTS(int type, int code)
 {
     Utils::Log()->LogError(kServerSignallingLog, L"H323: CSChannelFailedTTS(type= %d, code= %d).\n", type, code);
     Report(code == kServerClosedSocket || code == kServerReleaseComplete ? 21 : 23, 0);
+    // The call state as the link failed; it stands while the link recovers.
+    const bool onCall = IsUserOnCall();
     H323::CRASControl* ras = H323::CRASControl::GetInstance();
     ras->callSignalingLinkFailed();
     m_linkRecoveryOn = true;
     m_ttsRecoveryPending = true;
     m_phase = 2;
-    const bool onCall = m_host.IsUserOnCall();
     if (code == kServerReleaseComplete) {
         NextRegistration(0, false, !onCall, 0);
         return;
     }
+    StartPrimaryServerSearchTimer(true);
     if (onCall) {
-        // The admission request to the current server's addresses follows
-        // while the ARQ condition holds.
+        // Admission requests probe the current server while the call goes
+        // on.
         ras->setARQCondition(true);
+        SendAdmissionRequest(false);
         return;
     }
     if (m_currentServers->IsCurrentServerPrimary() || code == kServerClosedSocket) {
         m_currentServers->GetCurrentServer().currentIndex = 0;
-        ras->setGKAddress(m_currentServers->CopyCurrentAddress());
-        ras->startkeepaliveForConnect();
+        ConnectAtCurrentAddress();
         return;
     }
     if (!MoveToPrimaryServer())
         Utils::Log()->LogError(kServerSignallingLog, L"CSChannelFailedTTS: Failed to move to Primary Server\n");
     ras->setGKAddress(m_currentServers->CopyCurrentAddress());
-    NextRegistration(0, true, false, 0);
+    RecoveryRetry();
 }
 
 } // namespace H323Control

@@ -121,4 +121,29 @@ TEST_F(RegistrationControllerTest, AChannelTheServerClosedWaitsForTheServersNext
     EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
 }
 
+TEST_F(RegistrationControllerTest, AChannelFailedDuringACallIsProbedWithAnAdmissionRequest)
+{
+    Run("server-reconnects-during-call");
+    ASSERT_EQ(Login(false), 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return host.socketsTaken == 1; }));
+    H323::CRASControl* ras = H323::CRASControl::GetInstance();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_REGISTERED; }));
+
+    Locked([&] {
+        controller.ActiveCall(0);
+        controller.CSChannelFailedTTS(2, 75);
+    });
+    EXPECT_TRUE(reports.Saw("21:0"));
+    EXPECT_TRUE(Locked([&] { return controller.IsPrimaryServerSearchTimerStarted(); }));
+    // The ARQ, the ACF of the registered module, the server's connection.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return host.socketsTaken == 2; })) << gatekeeper.Failures().size();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_REGISTERED; }));
+    EXPECT_FALSE(ras->ARQCondition());
+
+    Locked([&] { controller.ActiveCall(-1); });
+    EXPECT_EQ(Locked([&] { return controller.SendUnregistration(false); }), 2);
+    ASSERT_TRUE(gatekeeper.WaitDone(30000));
+    EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
+}
+
 } // namespace
