@@ -1,6 +1,7 @@
 #include "ldap/LdapSession.h"
 
 #include "ldap/KerberosLogin.h"
+#include "ldap/NegotiateCredentials.h"
 
 #include <ldap.h>
 #include <sasl/sasl.h>
@@ -48,10 +49,15 @@ void ReadEntry(LDAP* ld, LDAPMessage* message, SEntry& entry)
         ber_free(ber, 0);
 }
 
-// The SASL library's questions during a GSSAPI bind: the identity to act
-// as and the realm take their defaults, the ticket's own.
-int AnswerSasl(LDAP*, unsigned, void*, void* questions)
+// The SASL library's questions during a Negotiate bind: the identity to
+// act as and the realm take their defaults, the credentials' own. When the
+// bind has credentials of its own (`credentials`, a GSS-API handle) they go
+// to the SASL context here, once it exists: set before the bind, libldap
+// would refuse them.
+int AnswerSasl(LDAP* ld, unsigned, void* credentials, void* questions)
 {
+    if (credentials)
+        ldap_set_option(ld, LDAP_OPT_X_SASL_GSS_CREDS, credentials);
     for (auto* q = static_cast<sasl_interact_t*>(questions); q->id != SASL_CB_LIST_END; ++q) {
         const char* answer = q->defresult ? q->defresult : "";
         q->result = answer;
@@ -133,17 +139,44 @@ int CLdapSession::SimpleBind(const std::string& dn, const std::string& password)
                             nullptr);
 }
 
+bool CLdapSession::OffersNegotiate(int& rc)
+{
+    std::vector<SEntry> entries;
+    rc = Search("", LDAP_SCOPE_BASE, "(objectClass=*)", {"supportedSASLMechanisms"}, 0, entries);
+    if (rc != LDAP_SUCCESS || entries.empty())
+        return false;
+    for (const auto& attribute : entries.front().attributes) {
+        for (const std::string& mechanism : attribute.second) {
+            if (mechanism == "GSS-SPNEGO")
+                return true;
+        }
+    }
+    return false;
+}
+
 int CLdapSession::GssBind(const std::string& user, const std::string& password, std::string& detail)
 {
     detail.clear();
     if (!m_ld)
         return LDAP_SERVER_DOWN;
-    CKerberosLogin login;
-    if (!user.empty() && !password.empty() && !login.Login(user, password, detail))
-        return LDAP_INVALID_CREDENTIALS;
+    // A server offering SPNEGO negotiates Kerberos or NTLM; one offering
+    // only GSSAPI is bound with Kerberos alone. A server that cannot
+    // answer the question cannot take the bind either.
+    int asked = LDAP_SUCCESS;
+    const bool negotiate = OffersNegotiate(asked);
+    if (asked == LDAP_SERVER_DOWN || asked == LDAP_TIMEOUT)
+        return asked;
     ldap_set_option(m_ld, LDAP_OPT_X_SASL_NOCANON, LDAP_OPT_ON);
-    const int rc =
-        ldap_sasl_interactive_bind_s(m_ld, nullptr, "GSSAPI", nullptr, nullptr, LDAP_SASL_QUIET, AnswerSasl, nullptr);
+    CNegotiateCredentials negotiateCredentials;
+    CKerberosLogin login;
+    if (!user.empty() && !password.empty()) {
+        const bool got = negotiate ? negotiateCredentials.Acquire(user, password, detail)
+                                   : login.Login(user, password, detail);
+        if (!got)
+            return LDAP_INVALID_CREDENTIALS;
+    }
+    const int rc = ldap_sasl_interactive_bind_s(m_ld, nullptr, negotiate ? "GSS-SPNEGO" : "GSSAPI", nullptr, nullptr,
+                                                LDAP_SASL_QUIET, AnswerSasl, negotiateCredentials.Handle());
     if (rc != LDAP_SUCCESS) {
         char* message = nullptr;
         if (ldap_get_option(m_ld, LDAP_OPT_DIAGNOSTIC_MESSAGE, &message) == LDAP_OPT_SUCCESS && message) {

@@ -47,11 +47,13 @@ public:
     void SetTimeout(int seconds);
     int Connect();
     int SimpleBind(const std::string& dn, const std::string& password);
-    // A Negotiate bind: SASL GSSAPI (Kerberos) to the service "ldap" of the
-    // host as given to Open (no reverse lookup). With a user and a password
-    // the ticket is got for that user, for this bind only; otherwise the
-    // caller's own credentials are used (the default credential cache). A
-    // failure's reason, when the libraries give one, is in `detail`.
+    // A Negotiate bind to the service "ldap" of the host as given to Open
+    // (no reverse lookup): SASL GSS-SPNEGO (Kerberos, else NTLM) when the
+    // server offers it, else SASL GSSAPI (Kerberos). With a user and a
+    // password the credentials are got for that user, for this bind only;
+    // otherwise the caller's own are used (the default credential cache,
+    // NTLM's default credentials). A failure's reason, when the libraries
+    // give one, is in `detail`.
     int GssBind(const std::string& user, const std::string& password, std::string& detail);
 
     // A search; entries are appended. sizeLimit 0 is no limit; otherwise at
@@ -76,6 +78,8 @@ public:
     static std::string ErrorText(int result);
 
 private:
+    // Whether the root DSE lists GSS-SPNEGO; `rc` is the search's result.
+    bool OffersNegotiate(int& rc);
     int Run(const std::string& base, int scope, const std::string& filter, const std::vector<std::string>& attributes,
             int sizeLimit, int pageSize, std::string* cookie, std::vector<SEntry>& entries, bool* more);
 

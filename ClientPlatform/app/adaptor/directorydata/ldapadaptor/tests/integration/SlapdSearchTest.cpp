@@ -1,6 +1,6 @@
 // The LDAP adaptor against a real slapd on loopback: synchronous and paged
 // searches, the size limit, binds (simple, and Negotiate with a Kerberos
-// KDC), escaped user text, and a server that stalls or stops in the middle
+// KDC or through NTLM), escaped user text, and a server that stalls or stops in the middle
 // of a search.
 #include "adaptor/directorydata/ldapadaptor/LdapAttributes.h"
 #include "adaptor/directorydata/ldapadaptor/WinLDAPAdaptor.h"
@@ -10,6 +10,8 @@
 #include "testing/RequirePeer.h"
 #include "testing/ScopedEnv.h"
 #include "testing/SlapdPeer.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 #include "manager/config/LocalDataStore.h"
 #include "manager/contact/ContactManager.h"
 #include "manager/message/CoreMsgManager.h"
@@ -411,9 +413,38 @@ TEST_F(SlapdSearch, ContactManagerSearchesTheDirectory)
     EXPECT_EQ("0:-1:30 0:0:50 0:1:50 0:2:19 8:3:0", pages);
 }
 
-// Negotiate binds: slapd takes SASL GSSAPI with its keytab of the realm's
-// "ldap/127.0.0.1" and maps the Kerberos user to a DN; only "ann"'s DN may
-// read the people, so a search that finds them ran as "ann".
+// Negotiate binds: slapd takes SASL GSS-SPNEGO and GSSAPI and maps the
+// authenticated user (Kerberos or NTLM, with or without a realm or domain)
+// to a DN (an NTLM domain, "\5c" in the DN, is dropped); only "ann"'s DN may read the people, so a search that finds them
+// ran as "ann". The settings bind with option 1.
+void StartNegotiateSlapd(TestPeers::CSlapd& slapd, CSettings& settings, const std::string& globalLines)
+{
+    slapd.SetGlobalConfig("sasl-host 127.0.0.1\n" + globalLines +
+                          "authz-regexp \"^uid=([^,]+.5c)?([^,]+)(,cn=[^,]+)?,cn=(gssapi|gss-spnego),cn=auth$\" "
+                          "\"uid=$2,ou=people,dc=test\"\n");
+    slapd.SetDatabaseConfig("access to dn.subtree=\"ou=people,dc=test\" "
+                            "by dn.exact=\"uid=ann,ou=people,dc=test\" read by * none\n"
+                            "access to * by * read\n");
+    slapd.SetDebugLevel("stats");
+    std::string error;
+    if (!slapd.Start(People(), error)) {
+        if (slapd.Missing())
+            QELTO_PEER_MISSING() << "slapd: " << error;
+        FAIL() << error;
+    }
+    CSearchDirectory& s = settings.settings;
+    s.name = L"negotiate directory";
+    s.address = L"127.0.0.1";
+    s.port = slapd.Port();
+    s.searchRoot = L"ou=people,dc=test";
+    s.searchTimeout = kTimeoutSeconds;
+    s.maxEntriesReturned = 500;
+    s.version.Set(3);
+    s.bindOption.Set(1);
+}
+
+// Kerberos Negotiate binds: slapd has the realm's "ldap/127.0.0.1" in its
+// keytab.
 class SlapdNegotiate : public ::testing::Test {
 protected:
     static constexpr const char* kUser = "ann";
@@ -435,26 +466,9 @@ protected:
         m_config = std::make_unique<ScopedEnv>("KRB5_CONFIG", m_kdc.ConfigPath().c_str());
         m_keytab = std::make_unique<ScopedEnv>("KRB5_KTNAME", ("FILE:" + keytab).c_str());
         m_cache = std::make_unique<ScopedEnv>("KRB5CCNAME", ("FILE:" + UserCache()).c_str());
-        m_slapd.SetGlobalConfig("sasl-host 127.0.0.1\nsasl-realm " + std::string(TestPeers::CKdc::kRealm) +
-                                "\nauthz-regexp \"^uid=([^,]+)(,cn=[^,]+)?,cn=gssapi,cn=auth$\" "
-                                "\"uid=$1,ou=people,dc=test\"\n");
-        m_slapd.SetDatabaseConfig("access to dn.subtree=\"ou=people,dc=test\" "
-                                  "by dn.exact=\"uid=ann,ou=people,dc=test\" read by * none\n"
-                                  "access to * by * read\n");
-        if (!m_slapd.Start(People(), error)) {
-            if (m_slapd.Missing())
-                QELTO_PEER_MISSING() << "slapd: " << error;
-            FAIL() << error;
-        }
-        CSearchDirectory& s = m_settings.settings;
-        s.name = L"kerberos directory";
-        s.address = L"127.0.0.1";
-        s.port = m_slapd.Port();
-        s.searchRoot = L"ou=people,dc=test";
-        s.searchTimeout = kTimeoutSeconds;
-        s.maxEntriesReturned = 500;
-        s.version.Set(3);
-        s.bindOption.Set(1);
+        StartNegotiateSlapd(m_slapd, m_settings, std::string("sasl-realm ") + TestPeers::CKdc::kRealm + "\n");
+        if (HasFatalFailure() || IsSkipped())
+            return;
         m_adaptor.SetSettingsSource(&m_settings);
     }
     std::string UserCache() const { return m_kdc.Path("user.ccache"); }
@@ -546,6 +560,61 @@ TEST_F(SlapdNegotiate, FailedBindsAreLoggedWithoutThePassword)
             EXPECT_EQ(std::string::npos, log.Text().find(c.password)) << c.user;
         }
     }
+}
+
+// The NTLM fallback: no Kerberos realm answers (the client's configuration
+// names none), so the Negotiate bind with a user and a password goes
+// through NTLM; slapd checks the password against its NTLM user file.
+class SlapdNtlm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestFiles::WriteFileText(m_dir.Path() + "/krb5.conf", "[libdefaults]\n");
+        TestFiles::WriteFileText(m_dir.Path() + "/ntlm-users", "TEST:ann:ann-secret\n");
+        m_config = std::make_unique<ScopedEnv>("KRB5_CONFIG", (m_dir.Path() + "/krb5.conf").c_str());
+        {
+            // slapd alone knows the file: the client has only the settings'
+            // password.
+            ScopedEnv users("NTLM_USER_FILE", (m_dir.Path() + "/ntlm-users").c_str());
+            StartNegotiateSlapd(m_slapd, m_settings, "");
+        }
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_adaptor.SetSettingsSource(&m_settings);
+    }
+    int Search(const char* user, const char* password, Utils::CArray<CContact>& results)
+    {
+        m_settings.settings.userName.Set(Utils::MultiByteToWideString(user));
+        m_settings.settings.userPassword.Set(Utils::MultiByteToWideString(password));
+        CDirectorySearchCriteria criteria;
+        criteria.name = L"Smith";
+        return m_adaptor.SearchDirectoryResults(results, criteria, -1);
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<ScopedEnv> m_config;
+    TestPeers::CSlapd m_slapd;
+    CSettings m_settings;
+    DIRDATA::CWinLDAPAdaptor m_adaptor;
+};
+
+TEST_F(SlapdNtlm, UserAndPasswordBindThroughNtlm)
+{
+    LogCapture log;
+    Utils::CArray<CContact> results;
+    ASSERT_EQ(0, Search("TEST\\ann", "ann-secret", results)) << log.Text().substr(0, 3000);
+    EXPECT_EQ(static_cast<unsigned>(kPeople - 1), results.GetCount()) << m_slapd.Log().substr(0, 6000);
+    EXPECT_NE(std::string::npos, m_slapd.Log().find("mech=GSS-SPNEGO"));
+}
+
+TEST_F(SlapdNtlm, WrongPasswordFailsCleanly)
+{
+    LogCapture log;
+    Utils::CArray<CContact> results;
+    EXPECT_EQ(DIRDATA::CWinLDAPAdaptor::kConnectFailed, Search("TEST\\ann", "not-the-password", results));
+    EXPECT_EQ(0u, results.GetCount());
+    EXPECT_NE(std::string::npos, log.Text().find("Error cannot bind to LDAP Server. Error: "));
+    EXPECT_EQ(std::string::npos, log.Text().find("not-the-password"));
 }
 
 } // namespace
