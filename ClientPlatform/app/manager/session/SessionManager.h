@@ -730,6 +730,9 @@ private:
     // missing; otherwise the conference.
     CBaseConferenceSession* FindRequestedConference(const Msg::CBaseRequest& request, Msg::CBaseResponse& response,
                                                     const wchar_t* handler, int32_t conferenceId);
+    // Adds the party at the number to the conference: a leg call of the
+    // conference's own, listed with the others, or the server's dial-out.
+    int32_t AddParticipantByNumber(CBaseConferenceSession& conference, const Utils::CStringW& number);
     // Answers the conference operation's result, or queues the request
     // when the result is `queuedOn` (the conference answers it later).
     void AnswerConferenceOperation(const Msg::CBaseRequest& request, Msg::CBaseResponse& response, int32_t result,

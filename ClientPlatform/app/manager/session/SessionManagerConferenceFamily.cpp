@@ -8,6 +8,7 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/data/Enumerations.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionList.h"
@@ -93,8 +94,28 @@ void CSessionManager::OnRequestAddParticipant(const Msg::CAddParticipantRequest&
     response.conferenceId = request.conferenceId;
     if (CBaseConferenceSession* conference =
             FindRequestedConference(request, response, L"OnRequestAddParticipant", request.conferenceId))
-        AnswerConferenceOperation(request, response, conference->AddParticipant(request.phoneNumber),
+        AnswerConferenceOperation(request, response, AddParticipantByNumber(*conference, request.phoneNumber),
                                   kConferenceInProgress);
+}
+
+int32_t CSessionManager::AddParticipantByNumber(CBaseConferenceSession& conference, const Utils::CStringW& number)
+{
+    // A conference that mixes or bridges its legs itself (local, call
+    // server) makes a leg call to the number, which is listed here like
+    // every call; one on a conference server has the server dial out.
+    const bool wasActive = RefreshCallsActiveCache();
+    CCallSession* session = nullptr;
+    const int32_t added = conference.AddParticipant(number, Utils::CStringW(), session);
+    if (added == Config::kResultMethodNotSupported)
+        return conference.AddParticipant(number);
+    if (added == 0 && session) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"OnRequestAddParticipant: Adding session %d to the list.",
+                              session->GetSessionId());
+        m_pSessionList->AddCallSession(session);
+        if (!wasActive)
+            PostCallStateActive();
+    }
+    return added;
 }
 
 void CSessionManager::OnRequestMuteParticipant(const Msg::CMuteParticipantRequest& request)

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 using Control::CCallSession;
@@ -132,6 +133,7 @@ TEST_F(BuiltinHandlersTest, ConferenceRequestsBeforeStartAreRefusedWith21AndThei
 TEST_F(BuiltinHandlersTest, ConferenceOperationResultIsAnsweredOrQueuedForTheConferenceToAnswer)
 {
     CFakeConferenceSession* conference = AddKind(5);
+    conference->dialsOut = true;
     struct CCase {
         const char* name;
         int32_t result;
@@ -185,6 +187,34 @@ TEST_F(BuiltinHandlersTest, ConferenceOperationResultIsAnsweredOrQueuedForTheCon
         TakeAll();
     }
     EXPECT_EQ(conference->texts.front(), L"2003");
+}
+
+TEST_F(BuiltinHandlersTest, PartyAddedByNumberToAConferenceOfLegCallsIsCalledAndListed)
+{
+    CFakeConferenceSession* conference = AddKind(5);
+    for (int32_t result : {0, 525}) {
+        SCOPED_TRACE(result);
+        conference->result = result;
+        auto leg = std::make_unique<Control::CCallSession>(manager.get(), manager.get(), L"2004", L"", -1, L"",
+                                                           Control::CCallSession::kMediaAudio, false);
+        conference->participant = result == 0 ? leg.get() : nullptr;
+        auto request = Request<Msg::CAddParticipantRequest>();
+        request.conferenceId = 5;
+        request.phoneNumber = L"2004";
+        Deliver(request);
+
+        auto response = OnlyResponse();
+        ASSERT_NE(response, nullptr);
+        EXPECT_EQ(response->statusCode, static_cast<unsigned>(result));
+        EXPECT_TRUE(pending.empty());
+        ASSERT_FALSE(conference->legAddresses.empty());
+        EXPECT_EQ(conference->legAddresses.back(), L"2004");
+        EXPECT_TRUE(conference->texts.empty()); // no server dial-out
+        EXPECT_EQ(sessions.FindCallSession(leg->GetSessionId()) != nullptr, result == 0);
+        if (result == 0)
+            static_cast<void>(leg.release()); // the list owns it now
+        TakeAll();
+    }
 }
 
 TEST_F(BuiltinHandlersTest, RequestForAMissingConferenceAnswers1WithItsLog)

@@ -4,6 +4,7 @@
 // the conference resource pool, the telecommuter session, the sleeper and
 // the random source. Each notes its calls in `calls` and answers what the
 // test sets.
+#include "manager/config/ResultCodes.h"
 #include "core/base/HostAddress.h"
 #include "core/data/ConferenceRecords.h"
 #include "core/data/DialingRecords.h"
@@ -155,11 +156,21 @@ public:
     int32_t resumeSessionId = -1;
     int32_t resumeConferenceId = -1;
     std::vector<int> queuedTypes;
-    int32_t AddParticipant(const Utils::CStringW&, const Utils::CStringW&, Control::CCallSession*& session) override
+    // A kind on a conference server makes no leg call of its own (5).
+    bool dialsOut = false;
+    int32_t AddParticipant(const Utils::CStringW& remoteURL, const Utils::CStringW&,
+                           Control::CCallSession*& session) override
     {
+        session = nullptr;
+        if (dialsOut) {
+            Note("AddParticipant");
+            return Config::kResultMethodNotSupported;
+        }
         session = result == 0 ? participant : nullptr;
+        legAddresses.push_back(remoteURL);
         return Note("AddParticipant");
     }
+    std::vector<Utils::CStringW> legAddresses; // the leg calls' addresses AddParticipant got
     void SetResumeSessionId(int32_t id) override { resumeSessionId = id; }
     void SetResumeConferenceId(int32_t id) override { resumeConferenceId = id; }
     void QueuePendingRequest(const Msg::CBaseMessage& request) override { queuedTypes.push_back(request.typeId); }
