@@ -46,10 +46,27 @@ CCallSessionBase* CConferenceSessionBase::GetSessionForLineAppearance(int32_t, c
     return nullptr;
 }
 
-int32_t CConferenceSessionBase::Start(const Utils::CHostAddress&)
+int32_t CConferenceSessionBase::Start(const Utils::CHostAddress& localMediaAddress)
 {
+    m_localMediaAddress = localMediaAddress;
     const bool complete = m_conferenceObserver && m_sessionObserver && m_sessionHelper && m_signalInterface;
     return complete ? Config::kResultSuccess : Config::kResultNotInitialized;
+}
+
+void CConferenceSessionBase::PrepareLegMedia(CCallSession& call, bool withVideo) const
+{
+    Utils::CMediaSession information;
+    Utils::CAudioConnection audio;
+    audio.localAddress = m_localMediaAddress;
+    audio.SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
+    information.AddConnection(audio);
+    if (withVideo) {
+        Utils::CVideoConnection video;
+        video.localAddress = m_localMediaAddress;
+        video.SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
+        information.AddConnection(video);
+    }
+    call.PrepareMediaCapabilities(information);
 }
 
 int32_t CConferenceSessionBase::End(int32_t)

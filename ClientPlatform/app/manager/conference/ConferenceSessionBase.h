@@ -7,6 +7,7 @@
 // interface) and one held-back request. Every operation a kind does not
 // replace answers "method not supported" (5) or its neutral value. It runs
 // on the session manager's thread and takes no lock.
+#include "core/base/HostAddress.h"
 #include "core/base/StringW.h"
 #include "core/data/ConferenceRecords.h"
 #include "manager/conference/ConferenceLeg.h"
@@ -124,6 +125,9 @@ public:
     // The contact kept under the address's user part: its id (the name
     // "first last", or the one that is set), or -1 leaving the name alone.
     static int32_t LookUpContactName(const Utils::CStringW& address, Utils::CStringW& name);
+    // Offers a leg call the conference made itself the station's media at
+    // the conference's local media address: audio, and video when asked.
+    void PrepareLegMedia(CCallSession& call, bool withVideo) const;
     int32_t GetConferenceMode() const { return m_conferenceMode; }
     int32_t GetResumeSessionId() const { return m_resumeSessionId; }
     int32_t GetResumeConferenceId() const { return m_resumeConferenceId; }
@@ -146,6 +150,7 @@ protected:
     std::unique_ptr<Msg::CBaseMessage> m_pendingRequest;
     int32_t m_resumeSessionId = -1;
     int32_t m_resumeConferenceId = -1;
+    Utils::CHostAddress m_localMediaAddress; // given to Start
 };
 
 } // namespace Control

@@ -110,6 +110,7 @@ int32_t CLocalConferenceSession::AddParticipant(CConferenceLeg entry)
         made = std::make_unique<CCallSession>(m_sessionObserver, m_sessionHelper, entry.participantId,
                                               entry.participantName, -1, Utils::CStringW(), CCallSession::kMediaAudio,
                                               false);
+        PrepareLegMedia(*made, false);
         entry.call = made.get();
         entry.contactId = made->GetContactId();
         entry.participantName = made->GetRemoteDisplayName();

@@ -103,7 +103,6 @@ int32_t CZTLConferenceSession::Start(const Utils::CHostAddress& localMediaAddres
 {
     ZtlLog()->LogInfo(Utils::LOG_CAT_SESSION, L"CONF[%d]: Start(). State= %ls.\n", m_conferenceId,
                       StateName().GetString());
-    m_localMediaAddress = localMediaAddress;
     return CConferenceSessionBase::Start(localMediaAddress);
 }
 
@@ -135,14 +134,7 @@ int32_t CZTLConferenceSession::AddParticipant(CConferenceLeg entry, bool doNotSt
         auto made =
             std::make_unique<CCallSession>(m_sessionObserver, m_sessionHelper, entry.participantId, Utils::CStringW(),
                                            -1, Utils::CStringW(), CCallSession::kMediaAudioVideo, false);
-        Utils::CMediaSession information;
-        Utils::CAudioConnection audio;
-        audio.localAddress = m_localMediaAddress;
-        information.AddConnection(audio);
-        Utils::CVideoConnection video;
-        video.localAddress = m_localMediaAddress;
-        information.AddConnection(video);
-        made->PrepareMediaCapabilities(information);
+        PrepareLegMedia(*made, true);
         if (!doNotStart && made->Start(false, 0, Utils::CStringW(), Utils::CStringW()) < 0)
             return Config::kResultSessionCreationFailed;
         entry.call = made.release(); // the session manager lists the new call

@@ -101,7 +101,6 @@ private:
     static Utils::CStringW DefaultOwner();
 
     CCallSession* m_previousFocus = nullptr;
-    Utils::CHostAddress m_localMediaAddress;
     bool m_focusSwapped = false;
     bool m_finished = false;
 };

@@ -183,6 +183,44 @@ TEST_F(LocalConferenceLoopback, BothCallsJoinAndALeavingPartyDissolvesTheConfere
         EXPECT_NE(m_carolCall, gone->connectionId) << "carol's call goes on";
 }
 
+// A party added by number: the conference calls dave itself with two-way
+// audio for the mix; the call is one of the station's, so dave's hang-up
+// reaches it and the conference dissolves, carol's call going on.
+TEST_F(LocalConferenceLoopback, PartyAddedByNumberIsCalledIntoTheConference)
+{
+    std::string error;
+    if (!StartPeers(error) || !StartDave(error) || !m_daveCapture.Start(m_dave.Port(), error))
+        QELTO_PEER_MISSING() << error;
+    StartAlice();
+    m_carolCall = CallCarol();
+    Send(Msg::CCreateConferenceRequest());
+    const auto created = Await<Msg::CConferenceCreatedEvent>();
+    ASSERT_NE(nullptr, created) << PeerLogs();
+    Msg::CMoveSessionToConferenceRequest move;
+    move.conferenceId = created->conferenceId;
+    move.connectionId.Set(m_carolCall);
+    Send(move);
+    ASSERT_NE(nullptr, Await<Msg::CMoveSessionToConferenceResponse>()) << PeerLogs();
+
+    Msg::CAddParticipantRequest add;
+    add.conferenceId = created->conferenceId;
+    add.phoneNumber = L"dave";
+    Send(add);
+    const auto added = Await<Msg::CAddParticipantResponse>();
+    ASSERT_NE(nullptr, added) << PeerLogs();
+    EXPECT_EQ(0u, added->statusCode);
+    ASSERT_TRUE(AwaitAnswers(m_daveCapture, m_dave.Port(), 1)) << PeerLogs();
+    const std::string invite = InvitesTo(m_daveCapture, m_dave.Port())[0];
+    EXPECT_EQ(std::string::npos, invite.find("a=sendonly")) << invite;
+    EXPECT_EQ(std::string::npos, invite.find("a=inactive")) << invite;
+
+    // dave's hang-up reaches his call, so the conference dissolves.
+    ASSERT_TRUE(m_dave.HangUp()) << PeerLogs();
+    EXPECT_NE(nullptr, Await<Msg::CConferenceEndedEvent>()) << PeerLogs();
+    for (const auto& gone : Taken<Msg::CSessionEndedEvent>())
+        EXPECT_NE(m_carolCall, gone->connectionId) << "carol's call goes on";
+}
+
 // A hold of the two-party conference: each party is offered the other
 // party's media address (the port the other answered with), so the two
 // send their audio to each other; the resume offers the station's own
