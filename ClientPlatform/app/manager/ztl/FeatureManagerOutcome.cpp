@@ -77,6 +77,8 @@ void CFeatureManager::FeatureInvocationSuccessful(const Utils::CStringW& name, c
         if (m_pFeatureSessions && m_pFeatureSessions->FindFeatureSession(line, dialogId))
             entry->m_nSessionId = line;
         UpdateSessionInformation(name, entry->state);
+    } else if (name == L"no-hold-conf" && m_pFeatureSessions) {
+        m_pFeatureSessions->NoHoldConferenceEstablished(entry->GetAttributeValue(L"dialog-id"), entry->m_URLData);
     } else if (name == L"auto-callback" && state == L"on" && m_pFeatureSessions) {
         // The callback takes over from the call that tried the far end.
         m_pFeatureSessions->EndCallbackSession();

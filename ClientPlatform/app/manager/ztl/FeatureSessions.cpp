@@ -149,4 +149,18 @@ bool CSessionFeatureSessions::IsSessionInProgress()
     return m_pList && m_pList->IsAnyOtherSessionInProgress(nullptr);
 }
 
+void CSessionFeatureSessions::NoHoldConferenceEstablished(const Utils::CStringW& dialogId,
+                                                          const Utils::CArray<Msg::CURLData>& parties)
+{
+    Utils::CArray<CConferenceParticipant> participants;
+    for (unsigned i = 0; i < parties.GetCount(); ++i) {
+        const Msg::CURLData& party = *parties.GetAt(static_cast<int>(i));
+        CConferenceParticipant participant;
+        participant.participantAddress.Set(party.url);
+        participant.participantName.Set(party.displayText);
+        participants.Add(participant);
+    }
+    m_sessions.NoHoldConferenceEstablished(dialogId, participants);
+}
+
 } // namespace Control

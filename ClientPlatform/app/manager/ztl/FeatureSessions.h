@@ -5,7 +5,9 @@
 // (features tracked per session, supervisor assist, session properties).
 // CSessionFeatureSessions answers it from the real session manager and its
 // session list; tests give a fake.
+#include "core/base/Array.h"
 #include "core/base/StringW.h"
+#include "message/URLData.h"
 
 #include <cstdint>
 
@@ -61,6 +63,11 @@ public:
     virtual bool IsBusy() = 0;
     // Any call session under way (started, ringing, connected or held).
     virtual bool IsSessionInProgress() = 0;
+    // The call server joined the parties to the call of the dialog without
+    // a hold: the call's conference takes them in, or a conference is made
+    // around the call.
+    virtual void NoHoldConferenceEstablished(const Utils::CStringW& dialogId,
+                                             const Utils::CArray<Msg::CURLData>& parties) = 0;
 };
 
 class CSessionFeatureSessions : public IFeatureSessions {
@@ -84,6 +91,8 @@ public:
     Utils::CStringW GetSettingUpCallRemote() override;
     bool IsBusy() override;
     bool IsSessionInProgress() override;
+    void NoHoldConferenceEstablished(const Utils::CStringW& dialogId,
+                                     const Utils::CArray<Msg::CURLData>& parties) override;
 
 private:
     // Sets ("on") or removes the property and reports the session changed;

@@ -165,6 +165,42 @@ TEST_F(FeatureInvokeTest, ServerDenialsMapToFeatureErrors)
     EXPECT_EQ(1, manager.GetFeatureErrorFromSIPCode(Feature(L"mct"), 486));
 }
 
+// The call server joined the party without a hold: the dialog of the call
+// the feature was invoked on and the parties it reported go to the
+// session manager's no-hold conference set-up, once the server connected.
+TEST_F(FeatureInvokeTest, NoHoldConferenceIsHandedToTheSessionsWithItsDialogAndParties)
+{
+    calls.hasSession = true;
+    calls.dialogId = L"dlg-7";
+    CBaseFeature listed = Feature(L"no-hold-conf");
+    listed.trackFeaturePerSession = true; // as the registry has it
+    listed.SetObserver(&manager);
+    manager.GetFeatureList().Add(listed);
+    Msg::CFeatureInvocationRequest conference;
+    conference.feature.fnu = L"no-hold-conf";
+    CFeatureAttribute destination;
+    destination.name = L"qelto-zq-destination";
+    destination.value.Set(L"3003");
+    conference.feature.attributeList.Add(destination);
+    manager.OnMessageReceived(conference);
+    ASSERT_EQ(1u, signal.invokedUris.size());
+    EXPECT_TRUE(calls.noHoldConferences.empty());
+
+    Msg::CSignalRemoteConnectEvent connect;
+    connect.lineNumber = 40;
+    Msg::CURLData party;
+    party.url = L"sip:3003@pbx.test";
+    party.displayText = L"Carol";
+    connect.contacts.Add(party);
+    manager.OnSignalingEvent(connect);
+    ASSERT_EQ(1u, calls.noHoldConferences.size());
+    EXPECT_EQ(Utils::CStringW(L"dlg-7"), calls.noHoldConferences[0].first);
+    EXPECT_EQ(std::vector<Utils::CStringW>{L"sip:3003@pbx.test"}, calls.noHoldConferences[0].second);
+    const auto answers = Posted<Msg::CFeatureInvocationResponse>();
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(0u, answers[0]->statusCode);
+}
+
 TEST_F(FeatureInvokeTest, OutcomesKeepTheStateTheServerReported)
 {
     const struct {

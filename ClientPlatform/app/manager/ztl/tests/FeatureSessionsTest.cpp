@@ -5,6 +5,7 @@
 #include "manager/signal/tests/LoopbackConfiguration.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
+#include "message/ConferenceMessages.h"
 #include "message/SignalLineEvents.h"
 
 namespace {
@@ -57,6 +58,31 @@ TEST_F(FeatureSessionsTest, ACallbackEndsTheCallBeingSetUpElseTheBusyOne)
     ASSERT_TRUE(side.EndCallbackSession());
     EXPECT_EQ(nullptr, sessions.FindCallSession(busyId));
     EXPECT_FALSE(side.EndCallbackSession());
+}
+
+// The parties the call server reported join the conference whose host call
+// has the dialog, with their addresses and names.
+TEST_F(FeatureSessionsTest, NoHoldConferencePartiesJoinTheConferenceOfTheDialog)
+{
+    Control::CSessionFeatureSessions side(*manager, &sessions);
+    Control::CCallSession* host = AddCall(::CSessionState::Active, 4);
+    host->SetConferenceId(5);
+    auto* conference = new CFakeZTLConference;
+    conference->conferenceId = 5;
+    conference->host = host;
+    conference->signalInterface = &signal;
+    sessions.AddConferenceSession(conference);
+    Utils::CArray<Msg::CURLData> parties;
+    Msg::CURLData party;
+    party.url = L"sip:3003@pbx.test";
+    party.displayText = L"Carol";
+    parties.Add(party);
+
+    side.NoHoldConferenceEstablished(host->GetDialogId(), parties);
+    ASSERT_EQ(1u, conference->newParticipants.size());
+    EXPECT_EQ(Utils::CStringW(L"sip:3003@pbx.test"), conference->newParticipants[0].participantAddress.Get());
+    EXPECT_EQ(Utils::CStringW(L"Carol"), conference->newParticipants[0].participantName.Get());
+    EXPECT_EQ(1u, Posted<Msg::CNoHoldConferenceEstablishedEvent>().size());
 }
 
 } // namespace

@@ -172,6 +172,15 @@ public:
         return false;
     }
     Utils::CStringW GetSettingUpCallRemote() override { return settingUpRemote; }
+    // The no-hold conferences handed over: dialog id and the parties' URLs.
+    std::vector<std::pair<Utils::CStringW, std::vector<Utils::CStringW>>> noHoldConferences;
+    void NoHoldConferenceEstablished(const Utils::CStringW& dialog, const Utils::CArray<Msg::CURLData>& parties) override
+    {
+        std::vector<Utils::CStringW> urls;
+        for (unsigned i = 0; i < parties.GetCount(); ++i)
+            urls.push_back(parties.GetAt(static_cast<int>(i))->url);
+        noHoldConferences.emplace_back(dialog, urls);
+    }
     bool IsBusy() override { return busy; }
     bool IsSessionInProgress() override { return busy; }
 };
