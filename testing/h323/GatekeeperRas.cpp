@@ -122,6 +122,12 @@ std::vector<std::string> CGatekeeperRas::Failures() const
     return m_failures;
 }
 
+std::string CGatekeeperRas::LastReceived() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_lastReceived;
+}
+
 std::vector<std::vector<uint8_t>> CGatekeeperRas::Datagrams() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -187,6 +193,10 @@ void CGatekeeperRas::Loop(std::vector<SGatekeeperStep> steps, int stepWaitMs)
                 break;
             }
             state.received = decoded;
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_lastReceived = std::string(decoded.Chosen());
+            }
             const std::string problem = CheckGatekeeperExpectation(state, step);
             if (!problem.empty()) {
                 fail(step, problem);

@@ -50,6 +50,9 @@ public:
     bool WaitDone(int timeoutMs);
     // What went wrong, one line each ("line N: ..."); empty when all matched.
     std::vector<std::string> Failures() const;
+    // The RasMessage alternative of the last datagram received ("" before
+    // the first).
+    std::string LastReceived() const;
     // Every datagram, received and sent, in order.
     std::vector<std::vector<uint8_t>> Datagrams() const;
     // The IP type-of-service byte of the last datagram received.
@@ -76,6 +79,7 @@ private:
     std::condition_variable m_doneChanged;
     bool m_done = false;
     std::vector<std::string> m_failures;
+    std::string m_lastReceived;
     std::vector<std::vector<uint8_t>> m_datagrams;
     std::thread m_thread;
 };

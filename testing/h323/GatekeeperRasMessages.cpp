@@ -545,7 +545,7 @@ void SelectNumber(Value& choice, int number)
 std::string CheckGatekeeperExpectation(CGatekeeperRas::SState& state, const SGatekeeperStep& step)
 {
     const std::string chosen(state.received.Chosen());
-    if (chosen != step.message)
+    if (step.message != "any" && chosen != step.message)
         return "received " + chosen;
     const Value& body = state.received.Alternative();
     if (step.action == "ignore")

@@ -33,9 +33,10 @@ bool Substitute(std::string& text, const std::map<std::string, std::string>& var
     return true;
 }
 
-// "download [more=N] [release=TEXT]": the station data download's four
-// switch-information requests, each expected and answered (step N first
-// with more data to come).
+// "download [more=N] [release=TEXT] [facs=...] [setType=N] [buttons=...]":
+// the station data download's four switch-information requests, each
+// expected and answered (step N first with more data to come), the answers
+// with the fields given.
 void AppendDownloadSteps(const SGatekeeperStep& download, std::vector<SGatekeeperStep>& steps)
 {
     const int more = download.Number("more", 0);
@@ -45,8 +46,10 @@ void AppendDownloadSteps(const SGatekeeperStep& download, std::vector<SGatekeepe
             SGatekeeperStep reply = expect;
             reply.action = "reply";
             reply.fields["result"] = answer == 0 ? "2" : "1";
-            if (info == 1 && download.Has("release"))
-                reply.fields["release"] = download.Field("release");
+            static const char* const kAnswerFields[] = {"release", "facs", "setType", "buttons"};
+            const char* const field = kAnswerFields[info - 1];
+            if (download.Has(field))
+                reply.fields[field] = download.Field(field);
             steps.push_back(expect);
             steps.push_back(reply);
         }

@@ -2,7 +2,8 @@
 // The steps of the test gatekeeper, read from a data file: one step a line,
 // "<action> <message> [name=value]...", with "#" comments and ${name} taken
 // from the test's variables. Actions: "expect" (the next datagram must be
-// that RAS message and match the fields), "reply" (answer the last one
+// that RAS message and match the fields; "expect any" takes whatever
+// message comes, with the checks of its kind), "reply" (answer the last one
 // received), "send" (a message of the gatekeeper's own), "ignore" (take the
 // next datagram of that message and do not answer it); "download" stands
 // for the expected and answered switch-information requests of a station

@@ -39,7 +39,8 @@ TEST(GatekeeperScript, StepsWithFieldsVariablesAndComments)
 TEST(GatekeeperScript, ADownloadStandsForItsFourExchangesWithTheStepThatHasMoreData)
 {
     std::string error;
-    const auto steps = ParseGatekeeperScript("download more=2 release=R009x.05.0.001.0\n", {}, error);
+    const auto steps = ParseGatekeeperScript(
+        "download more=2 release=R009x.05.0.001.0 facs=91:*91 setType=220 buttons=1:1:6,1:2:4\n", {}, error);
     ASSERT_EQ(steps.size(), 10u) << error;
     const char* const infos[] = {"1", "2", "2", "3", "4"};
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -49,7 +50,13 @@ TEST(GatekeeperScript, ADownloadStandsForItsFourExchangesWithTheStepThatHasMoreD
         EXPECT_EQ(steps[i].Field("info"), infos[i / 2]);
         EXPECT_EQ(steps[i].line, 1);
     }
+    // Each answer carries its own field of the download's.
     EXPECT_EQ(steps[1].Field("release"), "R009x.05.0.001.0");
+    EXPECT_EQ(steps[3].Field("facs"), "91:*91");
+    EXPECT_EQ(steps[5].Field("facs"), "91:*91");
+    EXPECT_EQ(steps[7].Field("setType"), "220");
+    EXPECT_EQ(steps[9].Field("buttons"), "1:1:6,1:2:4");
+    EXPECT_FALSE(steps[9].Has("release"));
     EXPECT_EQ(steps[3].Field("result"), "2") << "the first feature answer: more data";
     EXPECT_EQ(steps[5].Field("result"), "1");
 }
@@ -98,8 +105,9 @@ TEST(GatekeeperScript, EveryScenarioFileReads)
     }
 }
 
-// A GRQ of the codec's samples gets the scripted GCF, which tshark reads
-// as a gatekeeperConfirm naming the gatekeeper's port.
+// A GRQ of the codec's samples, taken by "expect any", gets the scripted
+// GCF, which tshark reads as a gatekeeperConfirm naming the gatekeeper's
+// port.
 TEST(GatekeeperRasPeer, AnswersAGrqWithTheScriptedGcf)
 {
     std::string why;
@@ -108,7 +116,8 @@ TEST(GatekeeperRasPeer, AnswersAGrqWithTheScriptedGcf)
     TestH323::CGatekeeperRas gatekeeper("secret");
     ASSERT_NE(gatekeeper.Port(), 0);
     std::string error;
-    gatekeeper.Run(ParseGatekeeperScript("expect gatekeeperRequest alias=1000\n"
+    EXPECT_EQ(gatekeeper.LastReceived(), "");
+    gatekeeper.Run(ParseGatekeeperScript("expect any alias=1000\n"
                                          "reply gatekeeperConfirm auth=pwdSymEnc gkid=1,2\n",
                                          {}, error),
                    5000);
@@ -134,6 +143,7 @@ TEST(GatekeeperRasPeer, AnswersAGrqWithTheScriptedGcf)
     close(fd);
     ASSERT_TRUE(gatekeeper.WaitDone(5000));
     EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
+    EXPECT_EQ(gatekeeper.LastReceived(), "gatekeeperRequest");
 
     TestPeers::CPduDissector dissector("h225.ras", gatekeeper.Datagrams());
     EXPECT_EQ(dissector.Problems(), "");
