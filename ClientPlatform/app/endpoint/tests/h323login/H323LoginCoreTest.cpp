@@ -7,6 +7,7 @@
 #include "endpoint/IClientPlatform.h"
 #include "testing/InProcessCore.h"
 
+#include "core/base/Random.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/h323/signal/H323SignalMgr.h"
@@ -67,7 +68,9 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInAndOffThroughTheB
     gatekeeper.Run(std::move(steps));
     Msg::CLoginRequest login;
     login.username = L"1000";
+    // The bus carries the password scrambled, as the application sends it.
     login.password = Utils::CStringW(L"C0reSecret");
+    Utils::ScrambleText(login.password);
     login.requestId = 3;
     GetMessageManager()->SendMessage(&login, 0);
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CLoginStatusEvent>().empty(); }, 60s));

@@ -101,8 +101,8 @@ int CH323Controller::StartUserRegistration(const Utils::CStringW& extension, con
         return 1;
     }
     m_extension = extension;
+    // Scrambled already: the login request carries the password so.
     m_password = password;
-    Utils::ScrambleText(m_password);
     m_autoRetry = autoRetry;
     m_cancelled = false;
     m_listNotWrapped = true;

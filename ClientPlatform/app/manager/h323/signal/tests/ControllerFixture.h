@@ -93,7 +93,7 @@ protected:
     int Login(bool autoRetry, const wchar_t* extension = L"1000")
     {
         com::qelto::sip::ZHSyncLockGuard lock(host.SignalLock());
-        return controller.StartUserRegistration(extension, L"Pa55word", autoRetry, false);
+        return controller.StartUserRegistration(extension, RASTest::ScrambledPassword(L"Pa55word"), autoRetry, false);
     }
     template <class F>
     auto Locked(F f)

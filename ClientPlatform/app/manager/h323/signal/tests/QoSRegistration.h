@@ -48,7 +48,7 @@ public:
         gatekeeper.Run(std::move(steps));
         {
             com::qelto::sip::ZHSyncLockGuard lock(host.SignalLock());
-            ASSERT_EQ(controller.StartUserRegistration(L"1000", L"Pa55word", false, false), 0);
+            ASSERT_EQ(controller.StartUserRegistration(L"1000", RASTest::ScrambledPassword(L"Pa55word"), false, false), 0);
         }
         ASSERT_TRUE(TestThreads::WaitUntil([&] {
             com::qelto::sip::ZHSyncLockGuard lock(host.SignalLock());

@@ -8,6 +8,7 @@
 #include "manager/h323/signal/H323Controller.h"
 #include "manager/h323/signal/H323SignalMgr.h"
 
+#include "core/base/Random.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
@@ -83,7 +84,9 @@ protected:
     {
         Msg::CLoginRequest login;
         login.username = L"1000";
+        // The bus carries the password scrambled, as the application sends it.
         login.password = Utils::CStringW(L"Pa55word");
+        Utils::ScrambleText(login.password);
         login.requestId = 7;
         GetMessageManager()->SendMessage(&login, 0);
     }
