@@ -2,9 +2,15 @@
 """Writes the demo client's data folder: a user who went through the first
 run (agreement accepted, the full-window interface) and a station signed in
 at the start as extension 1000 of the demo's server (the server list comes
-from the command line). Settings the folder already holds stay."""
+from the command line). With --h323 GATEKEEPER the station is an H.323
+station (SignalingProtocolAllocation 1) registering with that gatekeeper
+(its password is stored apart, in the folder's credential store), and with
+--eke it offers the encrypted key exchange (EnableSignalChannelEncryption).
+Settings the folder already holds stay.
+
+    demo_home.py HOME [--h323 GATEKEEPER [--eke]]"""
+import argparse
 import os
-import sys
 from xml.sax.saxutils import escape
 
 STATION = {
@@ -19,7 +25,19 @@ STATION = {
 }
 
 
-def main(home):
+H323_STATION = {
+    "SignalingProtocolAllocation": "1",
+    "SipControllerList": None,  # the gatekeeper's address
+    "ApplicationSetting740": "1000",
+}
+
+
+def main(home, gatekeeper=None, eke=False):
+    station = dict(STATION)
+    if gatekeeper is not None:
+        station.update(H323_STATION, SipControllerList=gatekeeper)
+        if eke:
+            station["EnableSignalChannelEncryption"] = "1"
     os.makedirs(home, exist_ok=True)
     startup = os.path.join(home, "startupconfig.ini")
     if not os.path.exists(startup):
@@ -29,11 +47,18 @@ def main(home):
     if not os.path.exists(config):
         params = "".join(
             "<parameter>\n<name>%s</name>\n<value>%s</value>\n</parameter>\n" % (escape(k), escape(v))
-            for k, v in STATION.items())
+            for k, v in station.items())
         with open(config, "w", encoding="utf-8") as f:
             f.write('<ConfigData xmlns="http://www.qelto.com/endpointAPI">\n<version>1</version>\n%s</ConfigData>'
                     % params)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("home")
+    parser.add_argument("--h323", metavar="GATEKEEPER")
+    parser.add_argument("--eke", action="store_true")
+    args = parser.parse_args()
+    if args.eke and args.h323 is None:
+        parser.error("--eke needs --h323")
+    main(args.home, args.h323, args.eke)

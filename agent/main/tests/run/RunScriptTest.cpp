@@ -4,7 +4,10 @@
 // demo's kamailio, a call to 2000 (handed over by a second instance) is
 // answered by the demo's baresip, and nothing of the demo is left once the
 // client has ended by a clean quit, and the client played the tone of 2000;
-// Ctrl+C quits the client, and the script then stops the demo's peers.
+// Ctrl+C quits the client, and the script then stops the demo's peers;
+// --demo-h323 --eke signs the client in as an H.323 station with the test
+// gatekeeper in key-exchange mode, and Ctrl+C signs it out and stops the
+// gatekeeper.
 #include "testing/RequirePeer.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
@@ -236,6 +239,23 @@ TEST_F(RunScriptTest, CtrlCQuitsTheClientAndTheScriptStopsThePeers)
     EXPECT_TRUE(kill(client, 0) != 0 && errno == ESRCH) << "the client still runs";
     EXPECT_TRUE(FileHolds(clientLog, "Application exit", 1000));
     EXPECT_TRUE(DemoProcesses().isEmpty()) << DemoProcesses().join(" ").toStdString();
+}
+
+TEST_F(RunScriptTest, TheH323DemoSignsTheStationInWithTheTestGatekeeper)
+{
+    Start({"--demo-h323", "--eke"}, true);
+    const QString peers = DemoFolder() + "/peers.txt";
+    ASSERT_TRUE(FileHolds(peers, "registered 1\n", 90000))
+        << script.readAll().right(3000).toStdString() << TestFiles::ReadFileText(peers.toStdString());
+    client = ClientPid(script.readAll().toStdString());
+    ASSERT_NE(client, 0);
+    ASSERT_EQ(kill(-pid_t(script.processId()), SIGINT), 0);
+    ASSERT_TRUE(script.waitForFinished(60000));
+    EXPECT_TRUE(kill(client, 0) != 0 && errno == ESRCH) << "the client still runs";
+    const std::string served = TestFiles::ReadFileText(peers.toStdString());
+    EXPECT_NE(served.find("unregistered 1\n"), std::string::npos) << served;
+    EXPECT_NE(served.find("stopping\n"), std::string::npos) << served;
+    EXPECT_EQ(served.find("gatekeeper: "), std::string::npos) << served;
 }
 
 } // namespace

@@ -1,0 +1,100 @@
+// demo_h323_peers: the peers of the H.323 demo, over the test kit: the test
+// gatekeeper at 127.0.0.1 on the standard RAS port serving any station
+// (discovery, registration in password mode, or with --eke in
+// key-exchange mode, the station data download with three call
+// appearances, hold and drop, keep-alives, unregistration, admissions) for
+// as long as it runs, and its call-signalling side on a free loopback port
+// with the scripted call server playing the given script (--script FILE).
+// With --client-home DIR the station's password is stored in the credential
+// store of that data folder first. Prints "ras <port>", "call-signalling
+// <port>" and "ready", then waits for SIGTERM, SIGINT or SIGHUP; each
+// registration and unregistration served is printed as it happens.
+#include "testing/AppStationPassword.h"
+#include "testing/h323/GatekeeperService.h"
+#include "testing/h323call/SocketCallServer.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+volatile std::sig_atomic_t g_demoH323Stop = 0;
+
+void OnDemoH323Stop(int)
+{
+    g_demoH323Stop = 1;
+}
+
+constexpr const char* kDemoH323Usage =
+    "usage: demo_h323_peers --password TEXT [--eke] [--script FILE] [--client-home DIR]\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TestH323::SGatekeeperServiceOptions options;
+    std::string script;
+    std::string clientHome;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--eke") == 0)
+            options.keyExchange = true;
+        else if (std::strcmp(argv[i], "--password") == 0 && hasValue)
+            options.password = argv[++i];
+        else if (std::strcmp(argv[i], "--script") == 0 && hasValue)
+            script = argv[++i];
+        else if (std::strcmp(argv[i], "--client-home") == 0 && hasValue)
+            clientHome = argv[++i];
+        else {
+            std::cerr << kDemoH323Usage;
+            return 2;
+        }
+    }
+    if (options.password.empty()) {
+        std::cerr << kDemoH323Usage;
+        return 2;
+    }
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, OnDemoH323Stop);
+    if (!clientHome.empty() && !AppTestKit::StoreStationPassword(clientHome, options.password)) {
+        std::cerr << "cannot store the station's password for " << clientHome << "\n";
+        return 1;
+    }
+    h323call::CSocketCallServer callServer;
+    if (!callServer.Listen()) {
+        std::cerr << "cannot listen for call signalling on 127.0.0.1\n";
+        return 1;
+    }
+    if (!script.empty() && !callServer.Script().PlayFile(script)) {
+        std::cerr << callServer.Script().Failures().back() << "\n";
+        return 1;
+    }
+    options.callSignalPort = callServer.Port();
+    TestH323::CGatekeeperService gatekeeper(options);
+    std::string error;
+    if (!gatekeeper.Start(error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    std::cout << "ras " << options.port << "\ncall-signalling " << callServer.Port() << "\nready" << std::endl;
+    int registrations = 0;
+    int unregistrations = 0;
+    while (!g_demoH323Stop) {
+        if (gatekeeper.Registrations() != registrations)
+            std::cout << "registered " << (registrations = gatekeeper.Registrations()) << std::endl;
+        if (gatekeeper.Unregistrations() != unregistrations)
+            std::cout << "unregistered " << (unregistrations = gatekeeper.Unregistrations()) << std::endl;
+        usleep(200000);
+    }
+    gatekeeper.Stop();
+    for (const std::string& failure : gatekeeper.Failures())
+        std::cout << "gatekeeper: " << failure << "\n";
+    for (const std::string& failure : callServer.Script().Failures())
+        std::cout << "call server: " << failure << "\n";
+    std::cout << "stopping" << std::endl;
+    return 0;
+}
