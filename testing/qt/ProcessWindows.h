@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <csignal>
+
 namespace QeltoTest {
 
 // The ids of the process's visible windows whose title matches the pattern
@@ -49,6 +51,22 @@ inline bool ActivateWindow(const QString& window, int ms = 10000)
             return RunTool("xdotool", {"getactivewindow"}).trimmed() == window;
         },
         ms);
+}
+
+// Asks the program to stop (SIGTERM) and answers the question it opens
+// (its box titled "Qelto Agent") with Return; false when no box came or it
+// could not be activated.
+inline bool ConfirmStopRequest(qint64 pid)
+{
+    const QString title = "^Qelto Agent$";
+    const QStringList before = VisibleWindows(pid, title);
+    if (kill(pid_t(pid), SIGTERM) != 0)
+        return false;
+    const QString box = WaitForNewWindow(pid, title, before);
+    if (box.isEmpty() || !ActivateWindow(box))
+        return false;
+    RunTool("xdotool", {"key", "Return"});
+    return true;
 }
 
 } // namespace QeltoTest

@@ -196,13 +196,7 @@ TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
     const std::string output = script.readAll().toStdString();
     client = ClientPid(output);
     ASSERT_NE(client, 0) << output;
-    const QString title = "^Qelto Agent$";
-    const QStringList before = QeltoTest::VisibleWindows(client, title);
-    ASSERT_EQ(kill(client, SIGTERM), 0);
-    const QString box = QeltoTest::WaitForNewWindow(client, title, before);
-    ASSERT_FALSE(box.isEmpty());
-    ASSERT_TRUE(QeltoTest::ActivateWindow(box));
-    QeltoTest::RunTool("xdotool", {"key", "Return"});
+    ASSERT_TRUE(QeltoTest::ConfirmStopRequest(client));
     ASSERT_TRUE(script.waitForFinished(60000));
     // The key reached the box, not a window behind it.
     EXPECT_EQ(TestFiles::ReadFileText((Home() + "/logs/qelto-agent0.txt").toStdString())

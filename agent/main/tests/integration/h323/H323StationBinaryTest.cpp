@@ -28,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <regex>
 #include <unistd.h>
 
@@ -44,16 +43,9 @@ struct SH323StationMode {
 
 class H323StationBinaryTest : public ::testing::TestWithParam<SH323StationMode> {
 protected:
-    static void SetUpTestSuite()
-    {
-        windowManager = new QeltoTest::WindowManager;
-        windowManagerStarted = windowManager->Start();
-    }
-    static void TearDownTestSuite() { delete windowManager; }
-
     void SetUp() override
     {
-        ASSERT_TRUE(windowManagerStarted);
+        ASSERT_TRUE(windowManager.Start());
         std::string why;
         if (!TestPeers::CPduDissector::Available(why))
             QELTO_PEER_MISSING() << why;
@@ -119,8 +111,7 @@ protected:
         ASSERT_TRUE(client.waitForStarted(10000));
     }
 
-    static inline QeltoTest::WindowManager* windowManager = nullptr;
-    static inline bool windowManagerStarted = false;
+    QeltoTest::WindowManager windowManager;
     TempDir scratch;
     std::unique_ptr<TestH323::CGatekeeperService> gatekeeper;
     QProcess client;
@@ -167,13 +158,7 @@ TEST_P(H323StationBinaryTest, SignsInAtTheStartShowsItsWindowAndSignsOutOnQuit)
 
     // A stop request asks the user; Yes signs the station out and ends the
     // program with 0.
-    const QString title = "^Qelto Agent$";
-    const QStringList before = QeltoTest::VisibleWindows(client.processId(), title);
-    ASSERT_EQ(kill(pid_t(client.processId()), SIGTERM), 0);
-    const QString box = QeltoTest::WaitForNewWindow(client.processId(), title, before);
-    ASSERT_FALSE(box.isEmpty());
-    ASSERT_TRUE(QeltoTest::ActivateWindow(box));
-    QeltoTest::RunTool("xdotool", {"key", "Return"});
+    ASSERT_TRUE(QeltoTest::ConfirmStopRequest(client.processId()));
     ASSERT_TRUE(client.waitForFinished(kH323StationWaitMs));
     EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(client.exitCode(), 0);

@@ -241,13 +241,7 @@ TEST_F(FirstCallBinaryTest, KeysOnTheWindowsDial2000ThroughTheDialPad)
 
     // A stop request asks the user; Yes ends the client, and its WAV device
     // completes the file of what it played.
-    const QString title = "^Qelto Agent$";
-    const QStringList before = QeltoTest::VisibleWindows(client.processId(), title);
-    ASSERT_EQ(kill(pid_t(client.processId()), SIGTERM), 0);
-    const QString box = QeltoTest::WaitForNewWindow(client.processId(), title, before);
-    ASSERT_FALSE(box.isEmpty());
-    ASSERT_TRUE(QeltoTest::ActivateWindow(box));
-    QeltoTest::RunTool("xdotool", {"key", "Return"});
+    ASSERT_TRUE(QeltoTest::ConfirmStopRequest(client.processId()));
     ASSERT_TRUE(client.waitForFinished(FirstCallTest::kPeerMs));
     EXPECT_EQ(client.exitCode(), 0);
 
