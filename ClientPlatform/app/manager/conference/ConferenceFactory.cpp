@@ -84,12 +84,8 @@ CBaseConferenceSession* CConferenceFactory::PromoteSessionToConference(CCallSess
     }
     const Utils::CURI contact(focusEvent.focusContact);
     const Utils::CStringW code = contact.HasUser() ? contact.GetUser() : Utils::CStringW();
-    if (!code.IsEmpty()) {
-        // The code is the meet-me conference's pass code: it is not logged.
-        log->LogInfo(Utils::LOG_CAT_SESSION, L"CreateMeetMeKWConference(). Session id= %d, conference code= %ls.\n",
-                     session->GetSessionId(), L"****");
-        return nullptr;
-    }
+    if (!code.IsEmpty())
+        return CreateMeetMeKWConference(session, code, scheme);
     return new CZTLConferenceSession(m_conferenceObserver, m_sessionObserver, m_sessionHelper, session);
 }
 

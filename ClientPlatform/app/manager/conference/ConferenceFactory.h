@@ -48,8 +48,8 @@ public:
                                      const Utils::CStringW& scheme) override;
     // A conference around a call whose far end is a focus: the call
     // server's own conference unless the focus information names a CCMP
-    // conference (the TRQS kind for a conference URI; none for a meet-me code,
-    // not wired, and without a call).
+    // conference (the TRQS kind for a conference URI, the KW kind for a
+    // meet-me code; none without a call).
     CBaseConferenceSession* PromoteSessionToConference(CCallSession* session,
                                                        const Msg::CSignalSessionEvent& focusEvent,
                                                        const Utils::CStringW& scheme, int32_t lineAppearanceId,
@@ -71,6 +71,11 @@ public:
     CBaseConferenceSession* CreateZTLIIConference(const Utils::CStringW& conferenceURI, CCallSession* call,
                                                   const Utils::CStringW& scheme, int32_t conferenceId,
                                                   int32_t lineAppearanceId);
+    // The meet-me conference of the code on the conference server (632)
+    // around the call, active at once; none without the server or the
+    // pool's HTTP side of CCMP.
+    CBaseConferenceSession* CreateMeetMeKWConference(CCallSession* call, const Utils::CStringW& code,
+                                                     const Utils::CStringW& scheme);
     CBaseConferenceSession* CreateWJPConferenceSession(const CConference& record, CCallSession* activeCall) override;
 
     const Utils::CArray<CUserIdentity>& GetIdentities() const { return m_identities; }
@@ -84,6 +89,8 @@ private:
                                                  int32_t mediaType, int32_t lineAppearanceId,
                                                  int32_t conferenceId) const;
     CCMP::CBaseCCMPAdaptor* SipConferenceControl() const;
+    // The HTTP side of CCMP: the one set, else the pool's.
+    CCMP::CBaseCCMPAdaptor* HttpConferenceControl() const;
 
     IConferenceSessionObserver* m_conferenceObserver;
     ISessionObserver* m_sessionObserver;

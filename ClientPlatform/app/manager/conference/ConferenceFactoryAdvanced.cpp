@@ -32,6 +32,13 @@ CCMP::CBaseCCMPAdaptor* CConferenceFactory::SipConferenceControl() const
     return m_ccmpAdaptor ? m_ccmpAdaptor->GetConferenceControl() : nullptr;
 }
 
+CCMP::CBaseCCMPAdaptor* CConferenceFactory::HttpConferenceControl() const
+{
+    if (m_ccmpOverHttp)
+        return m_ccmpOverHttp;
+    return m_resourceHelper ? m_resourceHelper->GetCCMPAdaptor() : nullptr;
+}
+
 SAdvancedConferenceSetup CConferenceFactory::AdvancedSetup(CCMP::CBaseCCMPAdaptor* adaptor,
                                                            const Utils::CStringW& scheme, int32_t mediaType,
                                                            int32_t lineAppearanceId, int32_t conferenceId) const
@@ -66,9 +73,7 @@ bool CConferenceFactory::CreateOutgoingKWConference(int32_t mediaType, int32_t l
                                                     const Utils::CStringW& scheme)
 {
     Utils::CLogger* log = Utils::Log();
-    CCMP::CBaseCCMPAdaptor* http = m_ccmpOverHttp;
-    if (!http && m_resourceHelper)
-        http = m_resourceHelper->GetCCMPAdaptor();
+    CCMP::CBaseCCMPAdaptor* http = HttpConferenceControl();
     if (!http) {
         log->LogInfo(Utils::LOG_CAT_SESSION,
                      L"CConferenceFactory::CreateOutgoingKWConference: CCMPOverHHTP is not initialized.\n");
@@ -109,6 +114,28 @@ CBaseConferenceSession* CConferenceFactory::CreateKWConferenceSession(ICCMPAdapt
     setup.identities = identities;
     return new CKWConferenceSession(m_conferenceObserver, m_sessionObserver, m_sessionHelper, session, resource,
                                     setup, true);
+}
+
+CBaseConferenceSession* CConferenceFactory::CreateMeetMeKWConference(CCallSession* call, const Utils::CStringW& code,
+                                                                     const Utils::CStringW& scheme)
+{
+    if (!call)
+        return nullptr;
+    // The code is the meet-me conference's pass code: it is not logged.
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CreateMeetMeKWConference(). Session id= %d, conference code= %ls.\n",
+                          call->GetSessionId(), code.IsEmpty() ? L"" : L"****");
+    const Utils::CStringW server =
+        Config::CConfigurationManager::GetInstance()->GetStringValue(Config::Param::ConferenceServerAddress, L"");
+    CCMP::CBaseCCMPAdaptor* http = HttpConferenceControl();
+    if (!http || server.IsEmpty())
+        return nullptr;
+    CConferenceResource resource;
+    if (!code.IsEmpty())
+        resource.participantConferenceURI = scheme + L"directSubscribe" + code + L"@" + server;
+    resource.participantPassword = code;
+    return new CKWConferenceSession(m_conferenceObserver, m_sessionObserver, m_sessionHelper, call, resource,
+                                    AdvancedSetup(http, scheme, call->GetMediaType(), -1, -1), true);
 }
 
 CBaseConferenceSession* CConferenceFactory::CreateTRQSConference(const Utils::CStringW& conferenceURI,

@@ -2,6 +2,7 @@
 // address before the conference server, a KW conference on a resource of
 // the pool or the fall-back with its log lines, the conferences around a
 // call, and the ZTL-2 conference a redirected generic conference becomes.
+#include "adaptor/signal/ccmp/CCMPAdaptor.h"
 #include "manager/conference/ConferenceFactory.h"
 #include "manager/conference/ConferenceResourceHelper.h"
 #include "manager/conference/KindConferenceSessions.h"
@@ -13,6 +14,7 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/session/SessionState.h"
 #include "message/SignalLineEvents.h"
+#include "message/SignalSessionEvents.h"
 #include "testing/LogCapture.h"
 #include "testing/TestConfiguration.h"
 
@@ -156,6 +158,50 @@ TEST_F(AdvancedConferenceFactoryTest, TheConferencesAroundACallNeedTheSipSideOfC
     EXPECT_EQ(nullptr, bare.CreateZTLIIConference(L"sip:c2@ztl.test", other.get(), L"sip:", -1, -1));
     EXPECT_EQ(nullptr, bare.CreateKWConferenceSession(nullptr, other.get(), CConferenceResource(), L"corp.test",
                                                       L"sip:", L"1000", Utils::CArray<CUserIdentity>()));
+}
+
+TEST_F(AdvancedConferenceFactoryTest, AFocusNamingAMeetMeCodeBecomesAnActiveKwConferenceAroundTheCall)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* server;
+        bool pooled; // the pool (with its HTTP side of CCMP) is set
+        bool built;
+    };
+    const Case cases[] = {
+        {"the server and the pool", L"kw.test", true, true},
+        {"no conference server", L"", true, false},
+        {"no pool", L"kw.test", false, false},
+    };
+    CCMP::CCCMPAdaptor poolSide{CCMP::CCCMPAdaptor::InfoSender()};
+    struct CPooledAdaptor : CAdvFactoryPool {
+        CCMP::CCCMPAdaptor* adaptor = nullptr;
+        CCMP::CCCMPAdaptor* GetCCMPAdaptor() override { return adaptor; }
+    } pooled;
+    pooled.adaptor = &poolSide;
+    Msg::CSignalRemoteConnectEvent focus;
+    focus.focusContact = L"sip:4711@kw.test;isfocus";
+    for (const Case& c : cases) {
+        Set(P::ConferenceServerAddress, c.server);
+        factory.SetConferenceResourceHelper(c.pooled ? &pooled : nullptr);
+        auto call = MakeOutgoing(L"sip:4711@kw.test");
+        LogCapture log;
+        std::unique_ptr<Control::CBaseConferenceSession> promoted(
+            factory.PromoteSessionToConference(call.get(), focus, L"sip:", -1, -1));
+        EXPECT_EQ(std::string::npos, log.Text().find("4711")) << c.what << ": the code is a pass code";
+        ASSERT_EQ(c.built, promoted != nullptr) << c.what;
+        if (!promoted)
+            continue;
+        call.release();
+        auto& kw = static_cast<CAdvancedConferenceSession&>(*promoted);
+        EXPECT_EQ(0, kw.GetAdvancedType());
+        EXPECT_EQ(2, kw.GetConferenceMode());
+        EXPECT_EQ(CSessionState::Active, kw.GetConferenceState());
+        EXPECT_EQ("sip:directSubscribe4711@kw.test;transport=tcp",
+                  std::string(Utils::WideToUtf8(kw.GetConferenceResource().participantConferenceURI).GetString()));
+        EXPECT_EQ("4711", std::string(Utils::WideToUtf8(kw.GetConferenceResource().participantPassword).GetString()));
+        EXPECT_NE(nullptr, kw.GetFocusSession());
+    }
 }
 
 TEST_F(AdvancedConferenceFactoryTest, ARedirectedGenericConferenceBecomesAZtlTwoConferenceUnderItsId)

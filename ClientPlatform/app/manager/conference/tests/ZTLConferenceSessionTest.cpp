@@ -407,7 +407,9 @@ TEST_F(ZTLConferenceTest, PromotionBuildsTheCallServersConferenceAroundACallWhos
     EXPECT_NE(std::string::npos, log.Text().find("PromoteSessionToConference(). Session id= 1."));
     ztl->End(0);
 
-    // A meet-me code or a CCMP conference's URI asks for kinds not built.
+    // A meet-me code or a CCMP conference's URI asks for a server
+    // conference, which this factory (no conference server, no pool, no
+    // CCMP) cannot build.
     Msg::CSignalRemoteConnectEvent meetMe;
     meetMe.focusContact = L"sip:4711@server.test;isfocus";
     EXPECT_EQ(nullptr, factory.PromoteSessionToConference(&call, meetMe, L"sip:", -1, -1));
