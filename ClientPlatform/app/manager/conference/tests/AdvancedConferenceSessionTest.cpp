@@ -137,11 +137,15 @@ TEST_F(AdvancedConferenceSessionTest, TheGenericConferencePlacesItsFocusCallAndA
     auto conference = Generic();
     EXPECT_EQ(2, conference->GetConferenceMode());
     EXPECT_TRUE(conference->LacksParticipantManager());
-    EXPECT_EQ(2, conference->Start(Utils::CHostAddress()));
+    const Utils::CHostAddress media(L"127.0.0.1", 40000);
+    EXPECT_EQ(2, conference->Start(media));
     ASSERT_NE(nullptr, conference->GetFocusSession());
     EXPECT_EQ(CSessionState::ConfSessionSetup, conference->GetConferenceState());
     ASSERT_EQ(1u, si.startedCalls.size());
     EXPECT_EQ("sip:factory@corp.test", AdvTestNarrow(si.startedCalls[0].remoteUser));
+    // The focus call offers audio at the station's media address (the
+    // conference is of the audio type).
+    EXPECT_EQ((std::vector<std::string>{"audio " + AdvTestNarrow(media.ToString())}), si.startedCalls[0].media);
     EXPECT_FALSE(conference->GetFocusSession()->GetGenerateEvents());
     EXPECT_FALSE(conference->GetFocusSession()->GetGenerateCallHistoryRecord());
     EXPECT_EQ(conference->GetConferenceId(), conference->GetFocusSession()->GetConferenceId());

@@ -31,6 +31,9 @@ public:
         CStringW requestHeaders;
         CStringW requestValue;
         int32_t adjunctOrigination = 0;
+        // The media lines offered, as "audio" and "video" at their local
+        // addresses.
+        std::vector<std::string> media;
     };
     struct SReserveAppearance {
         int32_t lineAppearanceId = -1;
@@ -68,7 +71,7 @@ public:
                              const CStringW& requestValue, int32_t adjunctOrigination) override
     {
         startedCalls.push_back({remoteUser, sessionId, partOfConference, useLineId, anonymous, requestHeaders,
-                                requestValue, adjunctOrigination});
+                                requestValue, adjunctOrigination, OfferedMedia(mediaSession)});
         return CFakeSignalInterface::StartCallSession(remoteUser, sessionId, bandwidth, mediaSession, partOfConference,
                                                       useLineId, privacy, answerModeAuto, anonymous, requestHeaders,
                                                       requestValue, adjunctOrigination);
@@ -112,6 +115,17 @@ public:
     {
         ringingWithMedia.push_back(false);
         return CFakeSignalInterface::CallRinging(sessionId);
+    }
+
+    static std::vector<std::string> OfferedMedia(const Utils::CMediaSession* mediaSession)
+    {
+        std::vector<std::string> lines;
+        for (unsigned i = 0; mediaSession && i < mediaSession->GetConnectionCount(); ++i) {
+            const Utils::CBaseMediaConnection* line = mediaSession->GetConnectionAt(static_cast<int>(i));
+            lines.push_back(std::string(line->GetMediaType() == Utils::MEDIA_CONNECTION_VIDEO ? "video " : "audio ") +
+                            Utils::WideToUtf8(line->localAddress.ToString()).GetString());
+        }
+        return lines;
     }
 
     // --- callhold: hold, transfer, dialog and INFO arguments ---
