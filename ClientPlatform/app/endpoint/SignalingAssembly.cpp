@@ -4,6 +4,7 @@
 
 #include "manager/conference/ConferenceFactory.h"
 #include "manager/conference/ConferenceResourceManager.h"
+#include "manager/conference/PoolConferenceResources.h"
 #include "manager/conference/SessionCCMPAdaptor.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/dialingrules/DialPlanManager.h"
@@ -61,6 +62,11 @@ std::shared_ptr<Control::CSignalingManager> BuildSignalingManager(int id, Contro
     parts.profile = std::make_unique<Control::CKFWProfileManager>(id, nullptr);
     parts.remoteSessions = std::make_unique<Control::CRemoteSessionManager>(id);
     parts.master = &master;
+    // The pool's resources, handed to the session manager once the pool
+    // announces them.
+    auto resources =
+        std::make_shared<Control::CPoolConferenceResources>(Control::CConferenceResourceManager::GetInstance());
+    parts.conferenceResources = [resources]() -> Control::CConferenceResources* { return resources.get(); };
     return std::make_shared<Control::CSignalingManager>(id, std::move(parts));
 }
 
