@@ -13,68 +13,28 @@
 // - the same with the bridge 3002, which notifies 486: the window hears the
 //   conference failed; holding the conference then meets a 408 from the
 //   party (2003), which ends the conference and its call.
-#include "core/base/TextConversion.h"
-#include "media/wrtc/WRTCAudioAdaptor.h"
 #include "message/ConferenceMessages.h"
 #include "testing/AppLogFolder.h"
-#include "testing/SippStationTest.h"
-#include "testing/TestWav.h"
-#include "voiceengine/audio/AudioDevice.h"
+#include "testing/AppSippStation.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr const char* kPassword = "focus-secret-740";
 constexpr int kEstablished = 4;
 constexpr int kConferenceCompleted = 0;
 constexpr int kConferenceFailed = 2;
-constexpr const char* kStationDevice = "wav:focus-station";
-constexpr int kToneRate = 16000;
 
-class ConferenceCoreTest : public AppTestKit::SippStationTest {
+class ConferenceCoreTest : public AppTestKit::AppSippStation {
 protected:
-    void SetUp() override
-    {
-        if (!StartSipp("sipp_ztl_focus.xml"))
-            return;
-        ASSERT_TRUE(TestAudio::WriteTestWav(home.Path() + "/tone.wav",
-                                            TestAudio::MakeTone(kToneRate, 900.0, 60000, 8000), kToneRate));
-        qvoe::RegisterWavDevice(kStationDevice, home.Path() + "/tone.wav", "");
-        ASSERT_NO_FATAL_FAILURE(StartLayers(kPassword));
-        const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
-        ASSERT_TRUE(audio->SetPlaybackDeviceName(Utils::NarrowToWide(kStationDevice)));
-        ASSERT_TRUE(audio->SetMicrophoneDeviceName(Utils::NarrowToWide(kStationDevice)));
-    }
-    void TearDown() override
-    {
-        SippStationTest::TearDown();
-        qvoe::UnregisterWavDevice(kStationDevice);
-    }
+    void SetUp() override { Start("sipp_ztl_focus.xml", "focus-secret-740", "wav:focus-station", 900.0); }
 
-    // The conference the core created after `count` others.
-    int CreatedConference(size_t count)
-    {
-        if (!Until([&] { return bus.Of<Msg::CConferenceCreatedEvent>().size() > count; }))
-            return -1;
-        return bus.Of<Msg::CConferenceCreatedEvent>()[count]->conferenceId;
-    }
-    bool ConferenceEnded(int conferenceId)
-    {
-        return Until([&] {
-            for (const auto& ended : bus.Of<Msg::CConferenceEndedEvent>())
-                if (ended->conferenceId == conferenceId)
-                    return true;
-            return false;
-        });
-    }
     // The station calls the bridge, then makes it a one-step conference
     // with the party: the bridge's call and the party's.
     std::pair<int, int> OneStepConference(const char* bridge, const char* party)
@@ -96,7 +56,7 @@ testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLog
 // One core per process: both conferences in one test.
 TEST_F(ConferenceCoreTest, JoinDropEndAndTheFailuresOfTheCallServersConferenceThroughTheControlLayer)
 {
-    ASSERT_NO_FATAL_FAILURE(SignInToZtlEnvironment());
+    ASSERT_NO_FATAL_FAILURE(SignIn());
 
     // The join: the bridge's dialog goes to the party's by an attended
     // transfer, which the bridge notifies as done.
@@ -115,8 +75,7 @@ TEST_F(ConferenceCoreTest, JoinDropEndAndTheFailuresOfTheCallServersConferenceTh
                 return true;
         return false;
     })) << Logs();
-    EXPECT_EQ(sipp.MessagesMatching("REFER sip:[^\\n]*\\n(?:[^\\n]+\\n)*Refer-To: *<?sip:[^\\n]*Replaces"), 1u)
-        << sipp.Messages();
+    EXPECT_EQ(sipp.MessagesMatching("REFER sip:[^\\n]*\\n(?:[^\\n]+\\n)*Refer-To: *<?sip:[^\\n]*Replaces"), 1u) << sipp.Messages();
     // The transferred dialog with the bridge is over.
     EXPECT_TRUE(Removed(bridgeCall)) << Logs();
 

@@ -12,40 +12,21 @@
 //   dropped over CCMP, and the roster follows (muted, gone);
 // - ending the conference hangs up the focus call and gives the
 //   conference back to the pool, which watches it again.
-#include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/ClientPlatformAdaptor.h"
-#include "agent/bridge/application/CWEQAdaptor.h"
-#include "agent/control/WEQAControlLayer.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/conference/ConferenceResourceManager.h"
-#include "manager/config/ConfigurationManager.h"
-#include "media/wrtc/WRTCAudioAdaptor.h"
 #include "message/ConferenceMessages.h"
-#include "message/SignalManagerEvents.h"
-#include "testing/AppLayers.h"
 #include "testing/AppLogFolder.h"
-#include "testing/BusCapture.h"
+#include "testing/AppSippStation.h"
 #include "testing/CcmpServerPeer.h"
-#include "testing/LogCapture.h"
-#include "testing/RequirePeer.h"
-#include "testing/SignalingAvailable.h"
-#include "testing/SippCallServer.h"
-#include "testing/SippPeer.h"
-#include "testing/TempDir.h"
-#include "testing/TestWav.h"
-#include "testing/TreePaths.h"
-#include "voiceengine/audio/AudioDevice.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
-#include <regex>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -53,12 +34,8 @@ namespace {
 namespace P = Config::Param;
 using TestPeers::CCcmpServer;
 
-constexpr const char* kPassword = "pool-secret-635";
 constexpr int kEstablished = 4;
 constexpr int kConferenceCompleted = 0;
-constexpr int32_t kStationUserName = 740;
-constexpr const char* kStationDevice = "wav:pool-station";
-constexpr int kToneRate = 16000;
 constexpr int32_t kAdvancedAvailable = 2;
 constexpr int32_t kResourceMonitored = 1;
 constexpr const char* kPoolConference = "xcon:kw1@conf.test";
@@ -68,55 +45,26 @@ std::string PoolText(const Utils::CStringW& text)
     return Utils::WideToUtf8(text).GetString();
 }
 
-class ConferencePoolCoreTest : public ::testing::Test, protected AppTestKit::HubFollower {
+class ConferencePoolCoreTest : public AppTestKit::AppSippStation {
 protected:
     void SetUp() override
     {
-        std::string error;
-        if (!sipp.StartKitScenario("sipp_kw_focus.xml", "", error, TestPeers::SippCallServerOptions(sipp)))
-            QELTO_PEER_MISSING() << error;
+        if (!Start("sipp_kw_focus.xml", "pool-secret-635", "wav:pool-station", 700.0))
+            return;
         ServerHoldsThePoolsConference();
+        std::string error;
         if (!ccmp.Start(error))
             QELTO_PEER_MISSING() << "CCMP server peer not available: " << error;
-        station = std::make_unique<AppTestKit::AppStation>(kPassword);
-        ASSERT_TRUE(TestAudio::WriteTestWav(home.Path() + "/tone.wav",
-                                            TestAudio::MakeTone(kToneRate, 700.0, 60000, 8000), kToneRate));
-        qvoe::RegisterWavDevice(kStationDevice, home.Path() + "/tone.wav", "");
-        ASSERT_TRUE(layers->Start([this](WEQAUserInterfaceController* started) {
-            hub = started;
-            Follow(hub);
-        })) << coreLog.Text();
-        control = layers->control;
-        const std::string server = "127.0.0.2:" + std::to_string(sipp.Port()) + ";transport=udp";
-        Set(P::SipControllerList, server);
-        Set(kStationUserName, "sip:alice@127.0.0.2");
-        Set(P::DiscoverQeltoEnvironment, "1");
         // The KW kind on the pool: a conference server and no factory
         // address; the pool's one conference, read over plain HTTP.
-        Set(P::ConferenceFactoryURI, "");
-        Set(P::ConferenceServerAddress, "127.0.0.1");
-        Set(P::ConferenceServerPort, std::to_string(ccmp.Port()));
-        Set(P::ConferenceServiceAddress, "ccmp");
-        Set(P::UseSecureHTTPForConferencingService, "0");
-        Set(P::MaxNumConferenceResources, "1");
-        const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
-        ASSERT_TRUE(audio->SetPlaybackDeviceName(Utils::NarrowToWide(kStationDevice)));
-        ASSERT_TRUE(audio->SetMicrophoneDeviceName(Utils::NarrowToWide(kStationDevice)));
-    }
-    void TearDown() override
-    {
-        layers.reset();
-        station.reset();
-        qvoe::UnregisterWavDevice(kStationDevice);
-        EXPECT_EQ(coreLog.Text().find(kPassword), std::string::npos);
+        SetParameter(P::ConferenceFactoryURI, "");
+        SetParameter(P::ConferenceServerAddress, "127.0.0.1");
+        SetParameter(P::ConferenceServerPort, std::to_string(ccmp.Port()));
+        SetParameter(P::ConferenceServiceAddress, "ccmp");
+        SetParameter(P::UseSecureHTTPForConferencingService, "0");
+        SetParameter(P::MaxNumConferenceResources, "1");
     }
 
-    static void Set(int32_t parameter, const std::string& value)
-    {
-        ASSERT_EQ(Config::CConfigurationManager::GetInstance()->SetParameter(
-                      parameter, Utils::MultiByteToWideString(value.c_str()), Config::eCONFIG_XML, false, true),
-                  0);
-    }
     // The server's one conference, inactive, with its moderator and
     // participant addresses at sipp; CCMP user requests are answered 200.
     void ServerHoldsThePoolsConference()
@@ -131,14 +79,7 @@ protected:
         ccmp.Rule("user", "*", {ccmp.Body(CCcmpServer::User())});
     }
 
-    std::string Logs() const { return coreLog.Text() + AppLogFolder::Text() + sipp.Log() + sipp.Messages(); }
-    size_t SippSaw(const std::string& pattern) const
-    {
-        const std::string messages = sipp.Messages();
-        const std::regex expression(pattern);
-        return static_cast<size_t>(
-            std::distance(std::sregex_iterator(messages.begin(), messages.end(), expression), std::sregex_iterator()));
-    }
+    std::string Logs() const override { return AppSippStation::Logs() + AppLogFolder::Text(); }
     // The CCMP requests of the kind received so far: operation and body.
     std::vector<std::string> CcmpOperations(const std::string& kind) const
     {
@@ -200,31 +141,14 @@ protected:
         return true;
     }
 
-    AppTestKit::AppHome home{TestTree::SourcePath("config")};
-    TestPeers::CSippPeer sipp;
     CCcmpServer ccmp{home.Path()};
-    LogCapture coreLog;
-    TestBus::BusCapture bus;
-    std::unique_ptr<AppTestKit::AppStation> station;
-    std::unique_ptr<AppTestKit::AppLayers> layers = std::make_unique<AppTestKit::AppLayers>();
-    WEQAUserInterfaceController* hub = nullptr;
-    WEQAControlLayer* control = nullptr;
 };
 
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 
 TEST_F(ConferencePoolCoreTest, TheCallPanelsConferenceRunsOnThePoolsConferenceAndGivesItBack)
 {
-    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
-    const size_t startUp = TestBus::SignalingReports(bus);
-    layers->bridge->StartExtensionLogin();
-    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus, startUp); })) << Logs();
-    ASSERT_TRUE(Until([&] {
-        for (const auto& discovered : bus.Of<Msg::CFeatureSetDiscovered>())
-            if (discovered->qeltoEnvironment)
-                return true;
-        return false;
-    })) << Logs();
+    ASSERT_NO_FATAL_FAILURE(SignIn());
     ASSERT_TRUE(Until([&] {
         for (const auto& available : bus.Of<Msg::CConferenceResourcesAvailableEvent>())
             if (available->conferenceType == kAdvancedAvailable)
@@ -242,13 +166,13 @@ TEST_F(ConferencePoolCoreTest, TheCallPanelsConferenceRunsOnThePoolsConferenceAn
     control->Conference(first, -1, "2003", false, false);
     const int second = AddedCall(1);
     ASSERT_NE(second, -1) << Logs();
-    ASSERT_TRUE(Until([&] { return !bus.Of<Msg::CConferenceCreatedEvent>().empty(); })) << Logs();
-    const int conference = bus.Of<Msg::CConferenceCreatedEvent>().front()->conferenceId;
+    const int conference = CreatedConference(0);
+    ASSERT_NE(conference, -1) << Logs();
     ASSERT_TRUE(Until([&] { return !conferenceResults.empty(); })) << Logs();
     EXPECT_EQ(conferenceResults.front(), kConferenceCompleted) << Logs();
-    EXPECT_EQ(SippSaw("INVITE sip:kw1-mod@"), 1u) << sipp.Messages();
-    EXPECT_EQ(SippSaw("SUBSCRIBE sip:[^\\n]*\\n(?:[^\\n]+\\n)*Event: *conference"), 1u) << sipp.Messages();
-    EXPECT_EQ(SippSaw("REFER sip:[^\\n]*\\n(?:[^\\n]+\\n)*Refer-To: *<?sip:kw1@"), 2u) << sipp.Messages();
+    EXPECT_EQ(sipp.MessagesMatching("INVITE sip:kw1-mod@"), 1u) << sipp.Messages();
+    EXPECT_EQ(sipp.MessagesMatching("SUBSCRIBE sip:[^\\n]*\\n(?:[^\\n]+\\n)*Event: *conference"), 1u) << sipp.Messages();
+    EXPECT_EQ(sipp.MessagesMatching("REFER sip:[^\\n]*\\n(?:[^\\n]+\\n)*Refer-To: *<?sip:kw1@"), 2u) << sipp.Messages();
     EXPECT_TRUE(PoolConferenceIn(Control::CConferenceResourceManager::RESOURCE_ACTIVE)) << Logs();
 
     // The roster's NOTIFYs bring both parties beside the station.
@@ -285,13 +209,8 @@ TEST_F(ConferencePoolCoreTest, TheCallPanelsConferenceRunsOnThePoolsConferenceAn
     // The end: the focus call hangs up, and the pool watches its conference
     // again until the server reports it inactive.
     control->disconnectCall(first, -1);
-    ASSERT_TRUE(Until([&] {
-        for (const auto& ended : bus.Of<Msg::CConferenceEndedEvent>())
-            if (ended->conferenceId == conference)
-                return true;
-        return false;
-    })) << Logs();
-    EXPECT_TRUE(Until([&] { return SippSaw("BYE sip:kw1@") == 1; })) << sipp.Messages();
+    ASSERT_TRUE(ConferenceEnded(conference)) << Logs();
+    EXPECT_TRUE(Until([&] { return sipp.MessagesMatching("BYE sip:kw1@") == 1; })) << sipp.Messages();
     EXPECT_TRUE(PoolConferenceIn(kResourceMonitored)) << Logs();
 }
 

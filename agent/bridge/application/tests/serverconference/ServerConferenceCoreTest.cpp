@@ -25,7 +25,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "message/ConferenceMessages.h"
 #include "testing/AppLogFolder.h"
-#include "testing/SippStationTest.h"
+#include "testing/AppSippStation.h"
 
 #include <gtest/gtest.h>
 
@@ -39,25 +39,21 @@ constexpr int kServerConfZTLII = 2;
 constexpr int kServerConfEstablished = 4;
 constexpr int kServerConfCompleted = 0;
 
-class ServerConferenceCoreTest : public AppTestKit::SippStationTest {
+class ServerConferenceCoreTest : public AppTestKit::AppSippStation {
 protected:
-    void SetUp() override
-    {
-        if (StartSipp("sipp_ccmp_info_focus.xml"))
-            StartLayers(kServerConfPassword);
-    }
+    void SetUp() override { Start("sipp_ccmp_info_focus.xml", kServerConfPassword); }
 
     // Signed in; the core's log then keeps the conferences' info lines
     // (MadeFor), which its configured level leaves out.
-    void SignIn()
+    void SignInLoggingConferences()
     {
-        ASSERT_NO_FATAL_FAILURE(SignInToZtlEnvironment());
+        ASSERT_NO_FATAL_FAILURE(SignIn());
         Utils::Log()->SetLocalLogLevel(Utils::LOG_DEBUG);
     }
     // The conference factory's address at sipp (its user names the branch).
     void SetFactory(const std::string& user)
     {
-        SetText(Config::Param::ConferenceFactoryURI,
+        SetParameter(Config::Param::ConferenceFactoryURI,
                 "sip:" + user + "@127.0.0.2:" + std::to_string(sipp.Port()) + ";transport=udp");
     }
 
@@ -109,12 +105,8 @@ protected:
     // Ended in the core, and gone from the window's layer.
     bool Ended(int conference)
     {
-        return Until([&] {
-            for (const auto& ended : bus.Of<Msg::CConferenceEndedEvent>())
-                if (ended->conferenceId == conference)
-                    return control->GetConferenceSessionDetails(conference) == nullptr;
-            return false;
-        });
+        return ConferenceEnded(conference) &&
+               Until([&] { return control->GetConferenceSessionDetails(conference) == nullptr; });
     }
     bool Advanced(int conference, int kind)
     {
@@ -174,7 +166,7 @@ testing::Environment* const g_serverConfLog = testing::AddGlobalTestEnvironment(
 TEST_F(ServerConferenceCoreTest, TheFactorysConferenceBecomesTrqsAndIsControlledOverCcmpInInfo)
 {
     SetFactory("conference-factory");
-    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_NO_FATAL_FAILURE(SignInLoggingConferences());
     const int conference = CompleteConference();
     ASSERT_NE(conference, -1) << Logs();
     EXPECT_TRUE(Advanced(conference, kServerConfTRQS)) << Logs();
@@ -200,7 +192,7 @@ TEST_F(ServerConferenceCoreTest, TheFactorysConferenceBecomesTrqsAndIsControlled
 TEST_F(ServerConferenceCoreTest, TheCallPanelsConferenceOfTwoCallsMovesBothIntoTheServerConference)
 {
     SetFactory("conference-factory");
-    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_NO_FATAL_FAILURE(SignInLoggingConferences());
     control->makeCall("2002", false);
     const int first = AddedCall(0);
     ASSERT_NE(first, -1) << Logs();
@@ -234,7 +226,7 @@ TEST_F(ServerConferenceCoreTest, TheCallPanelsConferenceOfTwoCallsMovesBothIntoT
 TEST_F(ServerConferenceCoreTest, AFactoryThatRedirectsMakesAZtlTwoConferenceUnderTheSameId)
 {
     SetFactory("redirect-factory");
-    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_NO_FATAL_FAILURE(SignInLoggingConferences());
     const int conference = CompleteConference();
     ASSERT_NE(conference, -1) << Logs();
     EXPECT_EQ(sipp.MessagesMatching("SIP/2.0 302"), 1u) << sipp.Messages();
