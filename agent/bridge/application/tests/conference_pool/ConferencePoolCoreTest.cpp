@@ -204,7 +204,13 @@ TEST_F(ConferencePoolCoreTest, TheCallPanelsConferenceRunsOnThePoolsConferenceAn
     control->resumeConference(conference);
     ASSERT_TRUE(Until([&] { return Roster(conference).count("2002") == 0; })) << Logs();
     EXPECT_EQ((std::map<std::string, bool>{{"alice", false}, {"2003", false}}), Roster(conference)) << Logs();
-    EXPECT_EQ(CcmpOperations("user").size(), 2u) << "a mute and a drop of the party";
+    // A mute and a drop, each of the party.
+    const std::vector<std::string> users = CcmpOperations("user");
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users[0].substr(0, users[0].find(' ')), "update") << users[0];
+    EXPECT_EQ(users[1].substr(0, users[1].find(' ')), "delete") << users[1];
+    for (const std::string& user : users)
+        EXPECT_NE(user.find("sip:2002@127.0.0.2"), std::string::npos) << user;
 
     // The end: the focus call hangs up, and the pool watches its conference
     // again until the server reports it inactive.
