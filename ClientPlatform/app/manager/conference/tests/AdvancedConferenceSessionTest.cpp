@@ -157,6 +157,22 @@ TEST_F(AdvancedConferenceSessionTest, TheGenericConferencePlacesItsFocusCallAndA
     EXPECT_EQ(nullptr, conference->GetFocusSession());
 }
 
+// With video on, a conference of a video type offers video beside audio,
+// at the same address.
+TEST_F(AdvancedConferenceSessionTest, TheFocusCallOfAVideoConferenceAlsoOffersVideo)
+{
+    media.video.enabled = true;
+    Control::SAdvancedConferenceSetup setup = Setup(nullptr);
+    setup.mediaType = Control::CCallSession::kMediaAudioVideo;
+    CAdvancedConferenceSession conference(&conferences, &observer, &helper, Utils::CStringW(L"sip:factory@corp.test"),
+                                          setup);
+    const Utils::CHostAddress address(L"127.0.0.1", 40000);
+    EXPECT_EQ(2, conference.Start(address));
+    ASSERT_EQ(1u, si.startedCalls.size());
+    const std::string at = AdvTestNarrow(address.ToString());
+    EXPECT_EQ((std::vector<std::string>{"audio " + at, "video " + at}), si.startedCalls[0].media);
+}
+
 TEST_F(AdvancedConferenceSessionTest, AFocusCallThatDoesNotStartFailsTheStart)
 {
     si.result = -1;
