@@ -37,6 +37,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace AppTestKit {
 
@@ -104,6 +105,36 @@ protected:
             return false;
         });
     }
+    // The station calls `callee`, then the call panel makes that call a
+    // one-step conference with `party`: the two calls, -1 for one that did
+    // not come within the bound.
+    std::pair<int, int> OneStepConference(const char* callee, const char* party)
+    {
+        const size_t before = added.size();
+        control->makeCall(callee, false);
+        const int first = AddedCall(before);
+        EXPECT_NE(first, -1) << Logs();
+        EXPECT_TRUE(CallState(first, kSippStationEstablished)) << Logs();
+        control->Conference(first, -1, party, false, false);
+        const int second = AddedCall(before + 1);
+        EXPECT_NE(second, -1) << Logs();
+        return {first, second};
+    }
+    // Whether the core answered the request about the conference (within
+    // the bound); the last answer's status goes to `status`.
+    template <class Response>
+    bool Answered(int conferenceId, uint32_t& status)
+    {
+        if (!Until([&] {
+                for (const auto& response : bus.Of<Response>())
+                    if (response->conferenceId == conferenceId)
+                        return true;
+                return false;
+            }))
+            return false;
+        status = bus.Of<Response>().back()->statusCode;
+        return true;
+    }
     virtual std::string Logs() const { return coreLog.Text() + sipp.Log() + sipp.Messages(); }
 
     AppHome home{TestTree::SourcePath("config")};
@@ -117,6 +148,7 @@ protected:
 
 private:
     static constexpr int32_t kSippStationUserName = 740;
+    static constexpr int kSippStationEstablished = 4;
     static constexpr int kSippStationToneRate = 16000;
 
     void StartSteps(const std::string& scenario, const char* password, const char* device, double toneHz)

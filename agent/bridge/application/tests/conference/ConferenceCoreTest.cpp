@@ -27,28 +27,12 @@
 
 namespace {
 
-constexpr int kEstablished = 4;
 constexpr int kConferenceCompleted = 0;
 constexpr int kConferenceFailed = 2;
 
 class ConferenceCoreTest : public AppTestKit::AppSippStation {
 protected:
     void SetUp() override { Start("sipp_ztl_focus.xml", "focus-secret-740", "wav:focus-station", 900.0); }
-
-    // The station calls the bridge, then makes it a one-step conference
-    // with the party: the bridge's call and the party's.
-    std::pair<int, int> OneStepConference(const char* bridge, const char* party)
-    {
-        const size_t before = added.size();
-        control->makeCall(bridge, false);
-        const int bridgeCall = AddedCall(before);
-        EXPECT_NE(bridgeCall, -1) << Logs();
-        EXPECT_TRUE(CallState(bridgeCall, kEstablished)) << Logs();
-        control->Conference(bridgeCall, -1, party, false, false);
-        const int partyCall = AddedCall(before + 1);
-        EXPECT_NE(partyCall, -1) << Logs();
-        return {bridgeCall, partyCall};
-    }
 };
 
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
@@ -82,13 +66,9 @@ TEST_F(ConferenceCoreTest, JoinDropEndAndTheFailuresOfTheCallServersConferenceTh
     // The drop: a REFER of the focus to itself with ";method=BYE",
     // answered.
     control->disconnectCall(partyCall, conference);
-    ASSERT_TRUE(Until([&] {
-        for (const auto& response : bus.Of<Msg::CDropParticipantResponse>())
-            if (response->conferenceId == conference)
-                return true;
-        return false;
-    })) << Logs();
-    EXPECT_EQ(bus.Of<Msg::CDropParticipantResponse>().back()->statusCode, 0u) << Logs();
+    uint32_t status = 99;
+    ASSERT_TRUE(Answered<Msg::CDropParticipantResponse>(conference, status)) << Logs();
+    EXPECT_EQ(status, 0u) << Logs();
     EXPECT_EQ(sipp.MessagesMatching("Refer-To: *<?sip:[^\\n]*;method=BYE"), 1u) << sipp.Messages();
 
     // The call server's UPDATE that takes "isfocus" away ends the

@@ -34,7 +34,6 @@ namespace {
 namespace P = Config::Param;
 using TestPeers::CCcmpServer;
 
-constexpr int kEstablished = 4;
 constexpr int kConferenceCompleted = 0;
 constexpr int32_t kAdvancedAvailable = 2;
 constexpr int32_t kResourceMonitored = 1;
@@ -127,19 +126,6 @@ protected:
             return pool.GetSize() == 1 && pool.GetAt(0)->state == state;
         });
     }
-    template <class Response>
-    bool Answered(int conferenceId, uint32_t& status)
-    {
-        if (!Until([&] {
-                for (const auto& response : bus.Of<Response>())
-                    if (response->conferenceId == conferenceId)
-                        return true;
-                return false;
-            }))
-            return false;
-        status = bus.Of<Response>().back()->statusCode;
-        return true;
-    }
 
     CCcmpServer ccmp{home.Path()};
 };
@@ -159,13 +145,9 @@ TEST_F(ConferencePoolCoreTest, TheCallPanelsConferenceRunsOnThePoolsConferenceAn
     // The call panel's conference of the call with a number: the second
     // call first, then the conference on the pool's conference, which both
     // calls join by a transfer to its participant address.
-    control->makeCall("2002", false);
-    const int first = AddedCall(0);
-    ASSERT_NE(first, -1) << Logs();
-    ASSERT_TRUE(CallState(first, kEstablished)) << Logs();
-    control->Conference(first, -1, "2003", false, false);
-    const int second = AddedCall(1);
-    ASSERT_NE(second, -1) << Logs();
+    const auto [first, second] = OneStepConference("2002", "2003");
+    ASSERT_NE(first, -1);
+    ASSERT_NE(second, -1);
     const int conference = CreatedConference(0);
     ASSERT_NE(conference, -1) << Logs();
     ASSERT_TRUE(Until([&] { return !conferenceResults.empty(); })) << Logs();

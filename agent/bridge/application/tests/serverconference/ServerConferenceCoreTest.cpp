@@ -36,7 +36,6 @@ namespace {
 constexpr const char* kServerConfPassword = "ccmp-secret-740";
 constexpr int kServerConfTRQS = 1;
 constexpr int kServerConfZTLII = 2;
-constexpr int kServerConfEstablished = 4;
 constexpr int kServerConfCompleted = 0;
 
 class ServerConferenceCoreTest : public AppTestKit::AppSippStation {
@@ -77,14 +76,6 @@ protected:
     {
         return coreLog.Text().find("CONF[" + std::to_string(conference) + "]: Conference URI= sip:" + factoryUser +
                                    "@") != std::string::npos;
-    }
-    // The request's answer on the bus, once it came.
-    template <class Response>
-    const Response* Answer()
-    {
-        if (!Until([&] { return !bus.Of<Response>().empty(); }))
-            return nullptr;
-        return bus.Of<Response>().back().get();
     }
     void Send(Msg::CBaseRequest& request) { CClientPlatformAdaptor::GetInstance()->SendRequest(&request, true); }
     void Mute(int conference, const char* participant)
@@ -128,17 +119,16 @@ protected:
         add.conferenceId = conference;
         add.phoneNumber = L"sip:3001@127.0.0.2";
         Send(add);
-        const auto* added = Answer<Msg::CAddParticipantResponse>();
-        ASSERT_NE(added, nullptr) << Logs();
-        EXPECT_EQ(added->statusCode, 0u) << Logs();
+        uint32_t status = 99;
+        ASSERT_TRUE(Answered<Msg::CAddParticipantResponse>(conference, status)) << Logs();
+        EXPECT_EQ(status, 0u) << Logs();
         ASSERT_TRUE(Until([&] { return !bus.Of<Msg::CConferenceParticipantEnteredEvent>().empty(); })) << Logs();
 
         // The mute: a CCMP userRequest in an INFO of the focus dialog, which
         // sipp answers only when it updates the party's audio to receive-only.
         Mute(conference, "3001");
-        const auto* muted = Answer<Msg::CMuteParticipantResponse>();
-        ASSERT_NE(muted, nullptr) << Logs();
-        EXPECT_EQ(muted->statusCode, 0u) << Logs();
+        ASSERT_TRUE(Answered<Msg::CMuteParticipantResponse>(conference, status)) << Logs();
+        EXPECT_EQ(status, 0u) << Logs();
         EXPECT_EQ(sipp.MessagesMatching("ccmp-user-response-message-type"), 1u) << sipp.Messages();
 
         // The drop: a REFER with ";method=BYE", accepted; the roster loses the
@@ -148,9 +138,8 @@ protected:
         drop.connectionId = -1;
         drop.participantId = L"3001";
         Send(drop);
-        const auto* dropped = Answer<Msg::CDropParticipantResponse>();
-        ASSERT_NE(dropped, nullptr) << Logs();
-        EXPECT_EQ(dropped->statusCode, 0u) << Logs();
+        ASSERT_TRUE(Answered<Msg::CDropParticipantResponse>(conference, status)) << Logs();
+        EXPECT_EQ(status, 0u) << Logs();
         EXPECT_EQ(sipp.MessagesMatching("Refer-To: *<?sip:3001@[^\\n]*;method=BYE"), 1u) << sipp.Messages();
         EXPECT_TRUE(Until([&] { return !bus.Of<Msg::CConferenceParticipantExitedEvent>().empty(); })) << Logs();
     }
@@ -193,13 +182,9 @@ TEST_F(ServerConferenceCoreTest, TheCallPanelsConferenceOfTwoCallsMovesBothIntoT
 {
     SetFactory("conference-factory");
     ASSERT_NO_FATAL_FAILURE(SignInLoggingConferences());
-    control->makeCall("2002", false);
-    const int first = AddedCall(0);
-    ASSERT_NE(first, -1) << Logs();
-    ASSERT_TRUE(CallState(first, kServerConfEstablished)) << Logs();
-    control->Conference(first, -1, "3001", false, false);
-    const int second = AddedCall(1);
-    ASSERT_NE(second, -1) << Logs();
+    const auto [first, second] = OneStepConference("2002", "3001");
+    ASSERT_NE(first, -1);
+    ASSERT_NE(second, -1);
 
     ASSERT_TRUE(Until([&] { return !conferenceResults.empty(); })) << Logs();
     EXPECT_EQ(conferenceResults.front(), kServerConfCompleted) << Logs();
