@@ -48,8 +48,7 @@ protected:
     // station's audio is that WAV device playing a tone of toneHz. False
     // when something did not start: sipp missing (the test is skipped, or
     // failed where peers are required) or a failed assertion.
-    bool Start(const std::string& scenario, const char* password, const char* device = nullptr,
-               double toneHz = 0.0)
+    bool Start(const std::string& scenario, const char* password, const char* device = nullptr, double toneHz = 0.0)
     {
         StartSteps(scenario, password, device, toneHz);
         return !IsSkipped() && !HasFatalFailure();
@@ -160,9 +159,9 @@ private:
         station = std::make_unique<AppStation>(password);
         if (device) {
             m_device = device;
-            ASSERT_TRUE(TestAudio::WriteTestWav(
-                home.Path() + "/tone.wav", TestAudio::MakeTone(kSippStationToneRate, toneHz, 60000, 8000),
-                kSippStationToneRate));
+            ASSERT_TRUE(TestAudio::WriteTestWav(home.Path() + "/tone.wav",
+                                                TestAudio::MakeTone(kSippStationToneRate, toneHz, 60000, 8000),
+                                                kSippStationToneRate));
             qvoe::RegisterWavDevice(device, home.Path() + "/tone.wav", "");
         }
         ASSERT_TRUE(layers->Start([this](WEQAUserInterfaceController* started) {

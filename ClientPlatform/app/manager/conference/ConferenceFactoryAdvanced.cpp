@@ -123,8 +123,8 @@ CBaseConferenceSession* CConferenceFactory::CreateMeetMeKWConference(CCallSessio
         return nullptr;
     // The code is the meet-me conference's pass code: it is not logged.
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                          L"CreateMeetMeKWConference(). Session id= %d, conference code= %ls.\n",
-                          call->GetSessionId(), code.IsEmpty() ? L"" : L"****");
+                          L"CreateMeetMeKWConference(). Session id= %d, conference code= %ls.\n", call->GetSessionId(),
+                          code.IsEmpty() ? L"" : L"****");
     const Utils::CStringW server =
         Config::CConfigurationManager::GetInstance()->GetStringValue(Config::Param::ConferenceServerAddress, L"");
     CCMP::CBaseCCMPAdaptor* http = HttpConferenceControl();

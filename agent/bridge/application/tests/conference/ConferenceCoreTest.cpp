@@ -59,7 +59,8 @@ TEST_F(ConferenceCoreTest, JoinDropEndAndTheFailuresOfTheCallServersConferenceTh
                 return true;
         return false;
     })) << Logs();
-    EXPECT_EQ(sipp.MessagesMatching("REFER sip:[^\\n]*\\n(?:[^\\n]+\\n)*Refer-To: *<?sip:[^\\n]*Replaces"), 1u) << sipp.Messages();
+    EXPECT_EQ(sipp.MessagesMatching("REFER sip:[^\\n]*\\n(?:[^\\n]+\\n)*Refer-To: *<?sip:[^\\n]*Replaces"), 1u)
+        << sipp.Messages();
     // The transferred dialog with the bridge is over.
     EXPECT_TRUE(Removed(bridgeCall)) << Logs();
 

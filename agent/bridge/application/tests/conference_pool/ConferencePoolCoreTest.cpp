@@ -73,8 +73,8 @@ protected:
         ccmp.Rule("confs", "-", {ccmp.Body(CCcmpServer::Confs({kPoolConference}))});
         ccmp.Rule("conf", kPoolConference,
                   {ccmp.Body(CCcmpServer::Conf(
-                      kPoolConference, {{"sip:kw1-mod" + at, "MODERATOR", "2468"}, {"sip:kw1" + at, "CONFEREE", "1357"}},
-                      "false"))});
+                      kPoolConference,
+                      {{"sip:kw1-mod" + at, "MODERATOR", "2468"}, {"sip:kw1" + at, "CONFEREE", "1357"}}, "false"))});
         ccmp.Rule("user", "*", {ccmp.Body(CCcmpServer::User())});
     }
 
@@ -153,7 +153,8 @@ TEST_F(ConferencePoolCoreTest, TheCallPanelsConferenceRunsOnThePoolsConferenceAn
     ASSERT_TRUE(Until([&] { return !conferenceResults.empty(); })) << Logs();
     EXPECT_EQ(conferenceResults.front(), kConferenceCompleted) << Logs();
     EXPECT_EQ(sipp.MessagesMatching("INVITE sip:kw1-mod@"), 1u) << sipp.Messages();
-    EXPECT_EQ(sipp.MessagesMatching("SUBSCRIBE sip:[^\\n]*\\n(?:[^\\n]+\\n)*Event: *conference"), 1u) << sipp.Messages();
+    EXPECT_EQ(sipp.MessagesMatching("SUBSCRIBE sip:[^\\n]*\\n(?:[^\\n]+\\n)*Event: *conference"), 1u)
+        << sipp.Messages();
     EXPECT_EQ(sipp.MessagesMatching("REFER sip:[^\\n]*\\n(?:[^\\n]+\\n)*Refer-To: *<?sip:kw1@"), 2u) << sipp.Messages();
     EXPECT_TRUE(PoolConferenceIn(Control::CConferenceResourceManager::RESOURCE_ACTIVE)) << Logs();
 

@@ -53,7 +53,7 @@ protected:
     void SetFactory(const std::string& user)
     {
         SetParameter(Config::Param::ConferenceFactoryURI,
-                "sip:" + user + "@127.0.0.2:" + std::to_string(sipp.Port()) + ";transport=udp");
+                     "sip:" + user + "@127.0.0.2:" + std::to_string(sipp.Port()) + ";transport=udp");
     }
 
     // The window completes a conference: the conference the core answers
