@@ -175,6 +175,9 @@ private:
     void ProcessConferenceResumedEvent(Msg::CBaseMessage* message);
     void ProcessDropParticipantResponse(Msg::CBaseMessage* message);
     void ProcessNoHoldConferenceEstablishedEvent(Msg::CBaseMessage* message);
+    void ProcessConferenceParticipantEnteredEvent(Msg::CBaseMessage* message);
+    void ProcessConferenceParticipantExitedEvent(Msg::CBaseMessage* message);
+    void ProcessConferenceParticipantUpdatedEvent(Msg::CBaseMessage* message);
     void ProcessMWIEvent(Msg::CBaseMessage* message);
     void ProcessRemoteDataDownloadStartedEvent(Msg::CBaseMessage* message);
     void ProcessRemoteDataDownloadEndedEvent(Msg::CBaseMessage* message);

@@ -241,6 +241,9 @@ void CClientPlatformAdaptor::BindMessageMap()
         {637, &CClientPlatformAdaptor::ProcessConferenceResumedEvent},
         {657, &CClientPlatformAdaptor::ProcessDropParticipantResponse},
         {686, &CClientPlatformAdaptor::ProcessNoHoldConferenceEstablishedEvent},
+        {648, &CClientPlatformAdaptor::ProcessConferenceParticipantEnteredEvent},
+        {649, &CClientPlatformAdaptor::ProcessConferenceParticipantExitedEvent},
+        {651, &CClientPlatformAdaptor::ProcessConferenceParticipantUpdatedEvent},
         {743, &CClientPlatformAdaptor::ProcessMWIEvent},
         {343, &CClientPlatformAdaptor::ProcessRemoteDataDownloadStartedEvent},
         {344, &CClientPlatformAdaptor::ProcessRemoteDataDownloadEndedEvent},
@@ -510,6 +513,24 @@ void CClientPlatformAdaptor::ProcessNoHoldConferenceEstablishedEvent(Msg::CBaseM
 {
     Traced("CClientPlatformAdaptor::ProcessNoHoldConferenceEstablishedEvent", message,
            &IClientPlatformObserver::OnNoHoldConferenceEstablishedEvent);
+}
+
+void CClientPlatformAdaptor::ProcessConferenceParticipantEnteredEvent(Msg::CBaseMessage* message)
+{
+    Traced("CClientPlatformAdaptor::ProcessConferenceParticipantEnteredEvent", message,
+           &IClientPlatformObserver::OnConferenceParticipantEntered);
+}
+
+void CClientPlatformAdaptor::ProcessConferenceParticipantExitedEvent(Msg::CBaseMessage* message)
+{
+    Traced("CClientPlatformAdaptor::ProcessConferenceParticipantExitedEvent", message,
+           &IClientPlatformObserver::OnConferenceParticipantExited);
+}
+
+void CClientPlatformAdaptor::ProcessConferenceParticipantUpdatedEvent(Msg::CBaseMessage* message)
+{
+    Traced("CClientPlatformAdaptor::ProcessConferenceParticipantUpdatedEvent", message,
+           &IClientPlatformObserver::OnConferenceParticipantUpdated);
 }
 
 void CClientPlatformAdaptor::ProcessMWIEvent(Msg::CBaseMessage* message)

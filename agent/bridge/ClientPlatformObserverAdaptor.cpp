@@ -325,6 +325,23 @@ void CClientPlatformObserverAdaptor::OnNoHoldConferenceEstablishedEvent(
     EnterOperation("CClientPlatformObserverAdaptor::OnNoHoldConferenceEstablishedEvent");
 }
 
+void CClientPlatformObserverAdaptor::OnConferenceParticipantEntered(
+    Msg::CConferenceParticipantEnteredEvent* /*message*/)
+{
+    EnterOperation("CClientPlatformObserverAdaptor::OnConferenceParticipantEntered");
+}
+
+void CClientPlatformObserverAdaptor::OnConferenceParticipantExited(Msg::CConferenceParticipantExitedEvent* /*message*/)
+{
+    EnterOperation("CClientPlatformObserverAdaptor::OnConferenceParticipantExited");
+}
+
+void CClientPlatformObserverAdaptor::OnConferenceParticipantUpdated(
+    Msg::CConferenceParticipantUpdatedEvent* /*message*/)
+{
+    EnterOperation("CClientPlatformObserverAdaptor::OnConferenceParticipantUpdated");
+}
+
 void CClientPlatformObserverAdaptor::OnTransferSessionResponse(Msg::CTransferSessionResponse* /*message*/)
 {
     EnterOperation("CClientPlatformObserverAdaptor::OnTransferSessionResponse");

@@ -67,6 +67,9 @@ public:
     void OnMoveSessionToConferenceResponse(Msg::CMoveSessionToConferenceResponse* message) override;
     void OnDropParticipantResponse(Msg::CDropParticipantResponse* message) override;
     void OnNoHoldConferenceEstablishedEvent(Msg::CNoHoldConferenceEstablishedEvent* message) override;
+    void OnConferenceParticipantEntered(Msg::CConferenceParticipantEnteredEvent* message) override;
+    void OnConferenceParticipantExited(Msg::CConferenceParticipantExitedEvent* message) override;
+    void OnConferenceParticipantUpdated(Msg::CConferenceParticipantUpdatedEvent* message) override;
     void OnTransferSessionResponse(Msg::CTransferSessionResponse* message) override;
     void OnSearchContacts(Msg::CSearchContactsResponse* message) override;
     void OnMWIUpdate(Msg::CMessageWaitingIndicationEvent* message) override;

@@ -20,6 +20,9 @@ class CCheckTCDeviceResponse;
 class CConferenceCreatedEvent;
 class CConferenceEndedEvent;
 class CConferenceHeldEvent;
+class CConferenceParticipantEnteredEvent;
+class CConferenceParticipantExitedEvent;
+class CConferenceParticipantUpdatedEvent;
 class CConferenceResumedEvent;
 class CConferenceUpdatedEvent;
 class CCreateConferenceResponse;
@@ -149,6 +152,11 @@ public:
     virtual void OnMoveSessionToConferenceResponse(Msg::CMoveSessionToConferenceResponse* message) = 0;
     virtual void OnDropParticipantResponse(Msg::CDropParticipantResponse* message) = 0;
     virtual void OnNoHoldConferenceEstablishedEvent(Msg::CNoHoldConferenceEstablishedEvent* message) = 0;
+    // A server conference's roster, as its conference-info notifications
+    // tell it.
+    virtual void OnConferenceParticipantEntered(Msg::CConferenceParticipantEnteredEvent* message) = 0;
+    virtual void OnConferenceParticipantExited(Msg::CConferenceParticipantExitedEvent* message) = 0;
+    virtual void OnConferenceParticipantUpdated(Msg::CConferenceParticipantUpdatedEvent* message) = 0;
     virtual void OnTransferSessionResponse(Msg::CTransferSessionResponse* message) = 0;
     virtual void OnSearchContacts(Msg::CSearchContactsResponse* message) = 0;
     virtual void OnMWIUpdate(Msg::CMessageWaitingIndicationEvent* message) = 0;

@@ -185,6 +185,11 @@ public:
     void OnMoveSessionToConferenceResponse(Msg::CMoveSessionToConferenceResponse* message) override;
     void OnDropParticipantResponse(Msg::CDropParticipantResponse* message) override;
     void OnNoHoldConferenceEstablishedEvent(Msg::CNoHoldConferenceEstablishedEvent* message) override;
+    // A server conference's roster in its record
+    // (ExtensionControllerConferenceRoster.cpp).
+    void OnConferenceParticipantEntered(Msg::CConferenceParticipantEnteredEvent* message) override;
+    void OnConferenceParticipantExited(Msg::CConferenceParticipantExitedEvent* message) override;
+    void OnConferenceParticipantUpdated(Msg::CConferenceParticipantUpdatedEvent* message) override;
 
     // A copy of the conference's record, taken under the lock; null for an
     // unknown conference.

@@ -10,6 +10,7 @@
 #include "agent/settings/byid/WEQConfigurationModule.h"
 
 #include "media/BaseMediaAdaptor.h"
+#include "message/CallSessionMessages.h"
 
 #include <QCoreApplication>
 

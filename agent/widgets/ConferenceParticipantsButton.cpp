@@ -35,7 +35,8 @@ void CConferenceParticipantsButton::aboutToShow()
     const auto record = CWEQAdaptor::Instance()->GetConferenceSessionDetails(m_conferenceId);
     if (record && record->participants.size() > 1 && record->participantsKnown) {
         for (const SessionDetails& participant : record->participants) {
-            m_lastAction = m_menu->addAction(participant.displayName + ' ' + participant.getRemotePartyNumber());
+            const QString text = participant.displayName + ' ' + participant.getRemotePartyNumber();
+            m_lastAction = m_menu->addAction(participant.muted ? tr("%1 (muted)").arg(text) : text);
             m_lastAction->setEnabled(false);
         }
         if (record->canDropLast) {

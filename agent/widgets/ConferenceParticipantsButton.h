@@ -1,6 +1,6 @@
 // The call panel's participants button: its menu lists the participants of
-// the conference, read afresh each time it opens, and offers to drop the
-// last one where the conference allows it.
+// the conference (a muted one marked so), read afresh each time it opens,
+// and offers to drop the last one where the conference allows it.
 #pragma once
 
 #include "agent/widgets/FocusButtons.h"

@@ -150,6 +150,18 @@ public:
     {
         Record("OnNoHoldConferenceEstablishedEvent");
     }
+    void OnConferenceParticipantEntered(Msg::CConferenceParticipantEnteredEvent* /*message*/) override
+    {
+        Record("OnConferenceParticipantEntered");
+    }
+    void OnConferenceParticipantExited(Msg::CConferenceParticipantExitedEvent* /*message*/) override
+    {
+        Record("OnConferenceParticipantExited");
+    }
+    void OnConferenceParticipantUpdated(Msg::CConferenceParticipantUpdatedEvent* /*message*/) override
+    {
+        Record("OnConferenceParticipantUpdated");
+    }
     void OnTransferSessionResponse(Msg::CTransferSessionResponse* /*message*/) override
     {
         Record("OnTransferSessionResponse");

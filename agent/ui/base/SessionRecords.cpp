@@ -116,3 +116,28 @@ void ConferenceSessionDetails::clearParticipants()
     partyCount = 0;
     participants.clear();
 }
+
+void ConferenceSessionDetails::enterRosterParticipant(const SessionDetails& party)
+{
+    const QString number = party.getRemotePartyNumber();
+    for (SessionDetails& participant : participants) {
+        if (participant.getRemotePartyNumber() == number) {
+            if (!party.displayName.isEmpty())
+                participant.displayName = party.displayName;
+            participant.muted = party.muted;
+            return;
+        }
+    }
+    participants.append(party);
+}
+
+void ConferenceSessionDetails::exitRosterParticipant(const QString& number)
+{
+    for (int i = 0; i < participants.size(); ++i) {
+        if (participants.at(i).getRemotePartyNumber() == number) {
+            participants.removeAt(i);
+            canDropLast = false;
+            return;
+        }
+    }
+}

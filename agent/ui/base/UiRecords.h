@@ -156,6 +156,12 @@ struct ConferenceSessionDetails : public Session {
     // pending drop makes the list untrustworthy and empties it.
     void setPartyCount(int count);
     void clearParticipants();
+    // The conference's roster: a party that entered or changed replaces the
+    // participant of its number (a call moved in, or an earlier report) or
+    // is added last; one that left is removed by its number. Neither
+    // offers the last participant for a drop.
+    void enterRosterParticipant(const SessionDetails& party);
+    void exitRosterParticipant(const QString& number);
     void setName(const QString& text) { name = text; }
     void setConferenceSession(int session) { conferenceSession = session; }
 

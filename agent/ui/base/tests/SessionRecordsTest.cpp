@@ -1,5 +1,6 @@
 // The call and conference records: the remote party number, the conference
-// test, copies, and the participant bookkeeping of a conference.
+// test, copies, and the participant bookkeeping of a conference (its calls
+// and its roster).
 #include "agent/ui/base/UiRecords.h"
 #include "testing/TestConfiguration.h"
 
@@ -164,6 +165,43 @@ TEST_F(SessionRecordsTest, RemovingParticipants)
     conference.removeParticipant(-1);
     EXPECT_TRUE(conference.participants.isEmpty());
     EXPECT_EQ(conference.partyCount, 0);
+}
+
+// A roster party of the call moved in under the same number changes that
+// participant; others are added last and removed by number.
+TEST_F(SessionRecordsTest, RosterPartiesByNumber)
+{
+    ConferenceSessionDetails conference(4);
+    SessionDetails call = Participant(21);
+    call.remoteAddress = "3001@127.0.0.2";
+    call.displayName = "Carol";
+    conference.participants.append(call);
+    const auto party = [](const char* number, const char* name, bool muted) {
+        SessionDetails details;
+        details.remoteAddress = number;
+        details.displayName = name;
+        details.muted = muted;
+        return details;
+    };
+
+    conference.enterRosterParticipant(party("3001", "", true));
+    conference.enterRosterParticipant(party("3005", "Gus", false));
+    conference.enterRosterParticipant(party("3005", "Gus Grey", true));
+    ASSERT_EQ(Sessions(conference), (std::vector<int>{21, -1}));
+    EXPECT_EQ(conference.participants[0].displayName, "Carol");
+    EXPECT_TRUE(conference.participants[0].muted);
+    EXPECT_EQ(conference.participants[1].displayName, "Gus Grey");
+    EXPECT_TRUE(conference.participants[1].muted);
+    EXPECT_FALSE(conference.canDropLast);
+
+    conference.canDropLast = true;
+    conference.exitRosterParticipant("3999");
+    EXPECT_TRUE(conference.canDropLast);
+    conference.exitRosterParticipant("3001");
+    EXPECT_EQ(Sessions(conference), (std::vector<int>{-1}));
+    EXPECT_FALSE(conference.canDropLast);
+    conference.exitRosterParticipant("3005");
+    EXPECT_TRUE(conference.participants.isEmpty());
 }
 
 TEST_F(SessionRecordsTest, PartyCount)

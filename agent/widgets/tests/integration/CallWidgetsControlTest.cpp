@@ -1,7 +1,9 @@
 // The call widgets over the program's own control layer, controllers and
 // bridge, on a core of the test's own: the contacts come from the settings
-// database, the calls from the catalogue's events on the bus. The call-panel
-// widgets are shown together on the display and saved as "call-widgets.png".
+// database, the calls and a conference's roster from the catalogue's events
+// on the bus. The call-panel widgets are shown together on the display and
+// saved as "call-widgets.png", the participants menu as
+// "conference-participants.png".
 #include "agent/bridge/ClientPlatformObserverAdaptor.h"
 #include "agent/bridge/application/ApplicationComponents.h"
 #include "agent/bridge/application/tests/AdaptorTesting.h"
@@ -338,6 +340,63 @@ TEST_F(CallWidgetsControlTest, AConferenceEndingWhileItsMenuIsOpenIsReadSafely)
     // Opened again, it lists nothing.
     button->aboutToShow();
     EXPECT_TRUE(menu->actions().isEmpty());
+    menu->hide();
+}
+
+CConferenceParticipant RosterParty(const wchar_t* id, const wchar_t* name, bool muted, bool local = false)
+{
+    CConferenceParticipant party;
+    party.participantId.Set(id);
+    party.participantName.Set(name);
+    party.participantMuted.Set(muted);
+    party.localUser = local;
+    return party;
+}
+
+// The server conference's roster: its parties are listed as the roster
+// events tell, the station's own user never, a muted party marked so; the
+// open menu is saved as "conference-participants.png".
+TEST_F(CallWidgetsControlTest, TheParticipantsMenuFollowsTheConferencesRoster)
+{
+    ThreeInConference();
+    Msg::CConferenceParticipantEnteredEvent entered;
+    entered.conferenceId = 30;
+    for (const auto& party : {RosterParty(L"alice", L"Alice", false, true), RosterParty(L"3001", L"", false),
+                              RosterParty(L"3005", L"Gus", false)})
+        entered.participants.Add(party);
+    Msg::CConferenceParticipantUpdatedEvent muted;
+    muted.conferenceId = 30;
+    muted.participant.Set(RosterParty(L"3005", L"Gus", true));
+    Deliver({&entered, &muted});
+
+    QeltoWidgets::InitResources();
+    qApp->setStyleSheet(QeltoWidgets::StyleSheet());
+    QWidget window;
+    auto* button = new CConferenceParticipantsButton(&window);
+    button->setObjectName("Participants");
+    button->setText("Participants");
+    window.resize(320, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    button->setConferenceId(30);
+    button->aboutToShow();
+    QMenu* menu = button->participantsMenu();
+    EXPECT_EQ(MenuTexts(*menu), QStringList({"Carol 3001 (off)", "Dave 3002 (off)", "Erin 3003 (off)",
+                                             "Gus 3005 (muted) (off)", "-", "Drop Last Participant"}));
+    const QImage image = QeltoTest::TakeScreenshotWithPopup(window, *menu, "conference-participants");
+    EXPECT_EQ(QeltoTest::CheckScreenshot(image, window.size(), true), QString());
+    menu->hide();
+    qApp->setStyleSheet(QString());
+
+    // The party left, and so did a call's party: neither is listed, and no
+    // drop is offered.
+    Msg::CConferenceParticipantExitedEvent exited;
+    exited.conferenceId = 30;
+    exited.participantIds.Add(L"3005");
+    exited.participantIds.Add(L"3002");
+    Deliver({&exited});
+    button->aboutToShow();
+    EXPECT_EQ(MenuTexts(*menu), QStringList({"Carol 3001 (off)", "Erin 3003 (off)"}));
     menu->hide();
 }
 
