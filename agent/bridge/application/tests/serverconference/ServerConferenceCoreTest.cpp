@@ -16,10 +16,13 @@
 // - a factory that redirects (302): the conference becomes a ZTL-2
 //   conference under its id, reached at the redirect's target, with the
 //   same participant steps, and ends without a deletion on the server.
+// With the kit's peers/sipp_ccmp_info_focus_roster.xml, whose roster also
+// tells the mute, the window's record of the conference follows the roster.
 // The participant operations and the end have no control-layer entry yet:
 // the test sends their requests on the core's bus as the control layer
 // sends its own.
 #include "agent/bridge/ClientPlatformAdaptor.h"
+#include "agent/ui/base/UiRecords.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
@@ -40,7 +43,8 @@ constexpr int kServerConfCompleted = 0;
 
 class ServerConferenceCoreTest : public AppTestKit::AppSippStation {
 protected:
-    void SetUp() override { Start("sipp_ccmp_info_focus.xml", kServerConfPassword); }
+    void SetUp() override { Start(Scenario(), kServerConfPassword); }
+    virtual const char* Scenario() const { return "sipp_ccmp_info_focus.xml"; }
 
     // Signed in; the core's log then keeps the conferences' info lines
     // (MadeFor), which its configured level leaves out.
@@ -229,6 +233,62 @@ TEST_F(ServerConferenceCoreTest, AFactoryThatRedirectsMakesAZtlTwoConferenceUnde
     EXPECT_TRUE(Until([&] { return Unsubscribed() && sipp.MessagesMatching("BYE sip:ztl2-room@") == 1; }))
         << sipp.Messages();
     EXPECT_EQ(sipp.MessagesMatching("ccmp-conf-request-message-type"), 0u) << sipp.Messages();
+}
+
+// The same conference server, whose roster also tells a party's mute.
+class ServerConferenceRosterCoreTest : public ServerConferenceCoreTest {
+protected:
+    const char* Scenario() const override { return "sipp_ccmp_info_focus_roster.xml"; }
+    // The party of the window's record of the conference with the number;
+    // false when the record or the party is missing.
+    bool Party(int conference, const QString& number, SessionDetails& party)
+    {
+        const auto record = control->GetConferenceSessionDetails(conference);
+        for (const SessionDetails& participant : record ? record->participants : QList<SessionDetails>())
+            if (participant.getRemotePartyNumber() == number) {
+                party = participant;
+                return true;
+            }
+        return false;
+    }
+};
+
+// The window's record follows the roster's notifications: the dialled-out
+// party appears under its name, shows muted once the roster says so, and is
+// gone when the roster loses it; the station's own user is never listed.
+TEST_F(ServerConferenceRosterCoreTest, TheWindowsConferenceRecordFollowsTheRoster)
+{
+    SetFactory("conference-factory");
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    const int conference = CompleteConference();
+    ASSERT_NE(conference, -1) << Logs();
+    SessionDetails party;
+    EXPECT_FALSE(Party(conference, "alice", party));
+
+    Msg::CAddParticipantRequest add;
+    add.conferenceId = conference;
+    add.phoneNumber = L"sip:3001@127.0.0.2";
+    Send(add);
+    ASSERT_TRUE(Until([&] { return Party(conference, "3001", party); })) << Logs();
+    EXPECT_EQ(party.displayName, "Party 3001");
+    EXPECT_FALSE(party.muted);
+    EXPECT_EQ(control->GetConferenceSessionDetails(conference)->participants.size(), 1);
+
+    Mute(conference, "3001");
+    EXPECT_TRUE(Until([&] { return Party(conference, "3001", party) && party.muted; })) << Logs();
+
+    Msg::CDropParticipantRequest drop;
+    drop.conferenceId = conference;
+    drop.connectionId = -1;
+    drop.participantId = L"3001";
+    Send(drop);
+    EXPECT_TRUE(Until([&] {
+        const auto record = control->GetConferenceSessionDetails(conference);
+        return record && record->participants.isEmpty();
+    })) << Logs();
+
+    End(conference, true);
+    ASSERT_TRUE(Ended(conference)) << Logs();
 }
 
 } // namespace
