@@ -4,9 +4,7 @@
 // on the bus. The call-panel widgets are shown together on the display and
 // saved as "call-widgets.png", the participants menu as
 // "conference-participants.png".
-#include "agent/bridge/ClientPlatformObserverAdaptor.h"
-#include "agent/bridge/application/ApplicationComponents.h"
-#include "agent/bridge/application/tests/AdaptorTesting.h"
+#include "agent/bridge/application/tests/CallEventsTesting.h"
 #include "agent/widgets/CallControlBox.h"
 #include "agent/widgets/CallInfoDisplayController.h"
 #include "agent/widgets/ConferenceParticipantsButton.h"
@@ -55,65 +53,16 @@ QStringList Items(const QComboBox& combo)
     return items;
 }
 
-// Counts the custom events it is given: registered after the controllers,
-// it shows when they have handled what was posted before.
-class Fence : public CClientPlatformObserverAdaptor {
-public:
-    void OnCustomEvent(Msg::CCustomEvent* /*message*/) override { ++seen; }
-    std::atomic<int> seen{0};
-};
-
-CLineAppearance Line(int id, int state)
-{
-    CLineAppearance line;
-    line.id = id;
-    line.state = state;
-    line.label.Set(Utils::CStringW(id));
-    return line;
-}
-
-class CallWidgetsControlTest : public AdaptorTest {
+class CallWidgetsControlTest : public CallEventsTest {
 protected:
-    void SetUp() override
+    // Written to the settings database, then read back from it.
+    void BeforeBridge() override
     {
-        AdaptorTest::SetUp();
-        app = std::make_unique<ApplicationComponents>(hub, CWEQAdaptor::Instance());
-        WEQAControlLayer::SetComponents(app.get());
-        MakeCore(true);
-        control = std::make_unique<WEQAControlLayer>();
-        ASSERT_EQ(control->init(hub), 0);
-        // Written to the settings database, then read back from it.
         for (MappedRecord contact : {Contact("Ann", "Lee", "2001", true, "07700 900001", true),
                                      Contact("", "Reception", "2000", true, "", true),
                                      Contact("Bob", "", "2002", false, "07700 900002", false)})
             control->addContactListItem(contact, 0);
         control->loadContactList();
-        ASSERT_TRUE(CWEQAdaptor::Instance()->Initialize(control.get(), hub));
-        layer = control.release();
-    }
-    void TearDown() override
-    {
-        if (fenced)
-            CClientPlatformAdaptor::GetInstance()->RemoveObserver(&fence);
-        AdaptorTest::TearDown();
-        app.reset();
-    }
-
-    // Posts the messages as the core does and returns once the listener
-    // thread has handled them.
-    void Deliver(std::initializer_list<const Msg::CBaseMessage*> messages)
-    {
-        if (!fenced) {
-            CClientPlatformAdaptor::GetInstance()->AddObserver(&fence);
-            fenced = true;
-        }
-        for (const Msg::CBaseMessage* message : messages)
-            CoreDouble::Post(*message);
-        const int seen = fence.seen;
-        Msg::CCustomEvent event;
-        event.eventName = L"fence";
-        CoreDouble::Post(event);
-        ASSERT_TRUE(TestThreads::WaitUntil([&] { return fence.seen > seen; }));
     }
     // Three calls as the core reports them: Carol's on line 1 held, Dave's
     // on line 2 active, Erin's on line 3 ringing.
@@ -127,49 +76,15 @@ protected:
         Connect(kDave, 2, L"3002@127.0.0.2", L"Dave");
         Msg::CIncomingSessionEvent incoming;
         incoming.connectionId = kErin;
-        incoming.lineAppearance.Set(Line(3, 5));
+        incoming.lineAppearance.Set(CallEventsLine(3, 5));
         incoming.remoteAddress = L"3003@127.0.0.2";
         incoming.remoteUserName = L"Erin";
         Deliver({&incoming});
-    }
-    // The station's call appearances.
-    void Lines()
-    {
-        Msg::CCapabilitiesUpdatedEvent lines;
-        for (int id : {1, 2, 3, 4})
-            lines.lineAppearance.Add(Line(id, 0));
-        Deliver({&lines});
-    }
-    void Conference(int conferenceId, std::initializer_list<int> calls);
-    // Three connected calls in conference 30.
-    void ThreeInConference()
-    {
-        Lines();
-        Connect(21, 1, L"3001@127.0.0.2", L"Carol");
-        Connect(22, 2, L"3002@127.0.0.2", L"Dave");
-        Connect(23, 3, L"3003@127.0.0.2", L"Erin");
-        Conference(30, {21, 22, 23});
-    }
-    void Connect(int connectionId, int line, const wchar_t* address, const wchar_t* name)
-    {
-        Msg::CSessionCreatedEvent created;
-        created.connectionId = connectionId;
-        created.lineAppearance.Set(Line(line, 6));
-        created.remoteAddress = address;
-        created.remoteUserName = name;
-        created.outgoing = true;
-        Msg::CEstablishedEvent established;
-        established.connectionId = connectionId;
-        Deliver({&created, &established});
     }
 
     static constexpr int kCarol = 11;
     static constexpr int kDave = 12;
     static constexpr int kErin = 13;
-    Fence fence;
-    bool fenced = false;
-
-    std::unique_ptr<ApplicationComponents> app;
 };
 
 TEST_F(CallWidgetsControlTest, TheTargetListHoldsTheSpeedDialContacts)
@@ -221,19 +136,6 @@ TEST_F(CallWidgetsControlTest, TheTargetListOffersOnlyTheHeldCallsLineAfterTheCo
 }
 
 // A conference built by the core's reports from connected calls.
-void CallWidgetsControlTest::Conference(int conferenceId, std::initializer_list<int> calls)
-{
-    Msg::CConferenceCreatedEvent created;
-    created.conferenceId = conferenceId;
-    Deliver({&created});
-    for (int call : calls) {
-        Msg::CMoveSessionToConferenceResponse moved;
-        moved.conferenceId = conferenceId;
-        moved.connectionId = call;
-        Deliver({&moved});
-    }
-}
-
 QStringList MenuTexts(const QMenu& menu)
 {
     QStringList texts;
@@ -343,31 +245,18 @@ TEST_F(CallWidgetsControlTest, AConferenceEndingWhileItsMenuIsOpenIsReadSafely)
     menu->hide();
 }
 
-CConferenceParticipant RosterParty(const wchar_t* id, const wchar_t* name, bool muted, bool local = false)
-{
-    CConferenceParticipant party;
-    party.participantId.Set(id);
-    party.participantName.Set(name);
-    party.participantMuted.Set(muted);
-    party.localUser = local;
-    return party;
-}
-
 // The server conference's roster: its parties are listed as the roster
 // events tell, the station's own user never, a muted party marked so; the
 // open menu is saved as "conference-participants.png".
 TEST_F(CallWidgetsControlTest, TheParticipantsMenuFollowsTheConferencesRoster)
 {
     ThreeInConference();
-    Msg::CConferenceParticipantEnteredEvent entered;
-    entered.conferenceId = 30;
-    for (const auto& party : {RosterParty(L"alice", L"Alice", false, true), RosterParty(L"3001", L"", false),
-                              RosterParty(L"3005", L"Gus", false)})
-        entered.participants.Add(party);
+    EnterRoster(30, {RosterEntry(L"alice", L"Alice", false, true), RosterEntry(L"3001", L"", false),
+                     RosterEntry(L"3005", L"Gus", false)});
     Msg::CConferenceParticipantUpdatedEvent muted;
     muted.conferenceId = 30;
-    muted.participant.Set(RosterParty(L"3005", L"Gus", true));
-    Deliver({&entered, &muted});
+    muted.participant.Set(RosterEntry(L"3005", L"Gus", true));
+    Deliver({&muted});
 
     QeltoWidgets::InitResources();
     qApp->setStyleSheet(QeltoWidgets::StyleSheet());
