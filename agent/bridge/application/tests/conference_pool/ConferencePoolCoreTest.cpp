@@ -195,9 +195,11 @@ TEST_F(ConferencePoolCoreTest, TheCallPanelsConferenceRunsOnThePoolsConferenceAn
     for (const std::string& user : users)
         EXPECT_NE(user.find("sip:2002@127.0.0.2"), std::string::npos) << user;
 
-    // The end: the focus call hangs up, and the pool watches its conference
-    // again until the server reports it inactive.
-    control->disconnectCall(first, -1);
+    // The end: the remaining party's call hangs the conference up (the
+    // dropped party's call has left the window's record with the roster),
+    // the focus call ends, and the pool watches its conference again until
+    // the server reports it inactive.
+    control->disconnectCall(second, -1);
     ASSERT_TRUE(ConferenceEnded(conference)) << Logs();
     EXPECT_TRUE(Until([&] { return sipp.MessagesMatching("BYE sip:kw1@") == 1; })) << sipp.Messages();
     EXPECT_TRUE(PoolConferenceIn(kResourceMonitored)) << Logs();
