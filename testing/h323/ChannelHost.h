@@ -41,7 +41,7 @@ public:
     }
     H323::STcpKeepalive GetTcpKeepalive() override { return {true, 30, 5, 3}; }
     H323::SSignallingQoS GetControlQoS() override { return {-1, 24}; }
-    std::recursive_mutex& SignalManagerLock() override { return m_signalLock; }
+    std::recursive_mutex& SignalManagerLock() override { return sharedLock ? *sharedLock : m_signalLock; }
     int GetMaxNonAudioBitRate() override { return 384; }
     void ReceivedQoSInfo(const asn1per::Value&) override { events.Record("ReceivedQoSInfo"); }
     void ReceivedGatekeeperList(const asn1per::Value&) override { events.Record("ReceivedGatekeeperList"); }
@@ -128,6 +128,8 @@ public:
     // channel's receiving thread.
     std::atomic<int> fastStartResult{0};
     H323::FeatureNegotiatorController* negotiator = nullptr;
+    // The station's lock when the test shares one with the channel.
+    std::recursive_mutex* sharedLock = nullptr;
     EventLog events;
 
 private:

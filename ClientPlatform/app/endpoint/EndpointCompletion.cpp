@@ -66,7 +66,7 @@ bool CEndpoint::CompleteInitialization()
         if (m_extensions.h323)
             m_extensions.h323->Initialize(m_mediaManager);
         else
-            H323Control::CH323SignalMgr::GetInstance()->Initialize();
+            H323Control::CH323SignalMgr::GetInstance()->Initialize(&m_mediaManager);
         std::fputs("H323 initialized.\n", stdout);
     }
     CThreadWdog::GetInstance()->Initialize();

@@ -16,6 +16,8 @@ public:
 
     void Lock(const char* method = nullptr, const char* file = nullptr, int line = 0);
     void Unlock();
+    // The mutex itself, for parts that lock with the standard guards.
+    std::recursive_mutex& Mutex() { return m_mutex; }
 
 private:
     std::recursive_mutex m_mutex;

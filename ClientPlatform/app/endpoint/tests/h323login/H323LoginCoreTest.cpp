@@ -1,8 +1,9 @@
 // The real core started in H.323 mode (SignalingProtocolAllocation 1)
 // without a signal manager of the test's: the endpoint starts the station's
 // own, which takes a login request from the bus, registers with the test
-// gatekeeper on the standard RAS port and answers it, and unregisters on
-// the logoff request.
+// gatekeeper on the standard RAS port, sets the call-signalling channel up
+// to the gatekeeper's call-signalling side on the standard port, answers
+// the login and reports the channel, and unregisters on the logoff request.
 #include "endpoint/Endpoint.h"
 #include "endpoint/IClientPlatform.h"
 #include "testing/InProcessCore.h"
@@ -21,6 +22,7 @@
 #include "testing/TempDir.h"
 #include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
+#include "testing/h323/GatekeeperCallSignalling.h"
 #include "testing/h323/GatekeeperRas.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint16_t kLoginRasPort = 1719;
+constexpr uint16_t kLoginCallSignallingPort = 1720;
 constexpr const char* kLoginPassword = "C0reSecret";
 
 TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInAndOffThroughTheBus)
@@ -44,6 +47,9 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInAndOffThroughTheB
     if (gatekeeper.Port() != kLoginRasPort && geteuid() != 0)
         GTEST_SKIP() << "needs the standard RAS port: root, in the program's own network namespace";
     ASSERT_EQ(gatekeeper.Port(), kLoginRasPort);
+    TestPeers::CGatekeeperCallSignalling callSignalling;
+    ASSERT_TRUE(callSignalling.Listen(kLoginCallSignallingPort));
+    callSignalling.AnswerSetup();
     TestBus::BusCapture bus;
     LogCapture log;
 
@@ -73,19 +79,24 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInAndOffThroughTheB
     Utils::ScrambleText(login.password);
     login.requestId = 3;
     GetMessageManager()->SendMessage(&login, 0);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CLoginStatusEvent>().empty(); }, 60s));
+    // Registered once the channel is up, then the channel's own report.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 2; }, 60s));
     ASSERT_EQ(bus.Of<Msg::CLoginResponse>().size(), 1u);
     EXPECT_EQ(bus.Of<Msg::CLoginResponse>()[0]->statusCode, 0u);
     EXPECT_TRUE(bus.Of<Msg::CLoginStatusEvent>()[0]->registered);
+    EXPECT_TRUE(bus.Of<Msg::CLoginStatusEvent>()[1]->registered);
+    EXPECT_EQ(bus.Of<Msg::CLoginStatusEvent>()[1]->statusCode, 409);
+    ASSERT_FALSE(callSignalling.Received().empty());
+    EXPECT_EQ(callSignalling.Received()[0].type, QX_Q931_SETUP);
 
     Msg::CLogoffRequest logoff;
     logoff.forceLogoff = false;
     logoff.requestId = 4;
     GetMessageManager()->SendMessage(&logoff, 0);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 2; }, 30s));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 3; }, 30s));
     ASSERT_EQ(bus.Of<Msg::CLogoffResponse>().size(), 1u);
     EXPECT_EQ(bus.Of<Msg::CLogoffResponse>()[0]->statusCode, 0u);
-    EXPECT_FALSE(bus.Of<Msg::CLoginStatusEvent>()[1]->registered);
+    EXPECT_FALSE(bus.Of<Msg::CLoginStatusEvent>()[2]->registered);
     ASSERT_TRUE(gatekeeper.WaitDone(10000));
     EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
 

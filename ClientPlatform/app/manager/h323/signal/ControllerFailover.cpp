@@ -167,7 +167,7 @@ bool CH323Controller::NextRegistration(int reason, bool stayWithSameAddress, boo
         return false;
     }
     if (!stayWithSameAddress) {
-        if (m_host.IsUserOnCall()) {
+        if (IsUserOnCall()) {
             if (!MoveToNextAddress(true, false, false)) {
                 Utils::Log()->LogInfo(kFailoverLog, L"MoveToNextAddress failed.\n");
                 return false;

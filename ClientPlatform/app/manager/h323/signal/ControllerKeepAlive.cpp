@@ -5,6 +5,7 @@
 #include "core/base/Logger.h"
 #include "manager/h323/H323Config.h"
 #include "manager/h323/H323ResultTexts.h"
+#include "manager/h323/callsignal/H225Q931CallControl.h"
 #include "manager/h323/ras/RASControl.h"
 #include "manager/h323/signal/H323Controller.h"
 
@@ -103,12 +104,6 @@ bool CH323Controller::IsUserOnCall()
     }
     GetCallState();
     return m_userHasCall;
-}
-
-void CH323Controller::ActiveCall(int index)
-{
-    Utils::Log()->LogInfo(kKeepAliveLog, L"H323Controller::ActiveCall: %d\n", index);
-    m_activeCall = index;
 }
 
 void CH323Controller::ConnectAtCurrentAddress()
@@ -324,8 +319,9 @@ void CH323Controller::ReceivedSignalingRecoveryParameter(const H323::SSignalingR
         m_config.keepAliveInterval = parameters->keepAliveInterval;
         m_config.keepAliveFourthValue = parameters->keepAliveThird;
     }
-    // The signalling channel is not the controller's yet: it takes the
-    // configuration's values when it is made.
+    if (m_channel)
+        m_channel->applyTcpKeepaliveSettings({m_config.keepAliveEnabled, m_config.keepAliveTime,
+                                              m_config.keepAliveInterval, m_config.keepAliveFourthValue});
 }
 
 bool CH323Controller::ReceivedCallStateInfo(bool serverHasCall)

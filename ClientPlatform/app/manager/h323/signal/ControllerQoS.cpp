@@ -162,9 +162,8 @@ void CH323Controller::ReceivedQoSInfo(int count, const H323::SQoSParameter* para
             Utils::Log()->LogInfo(kQoSLog, "H323: QoS: Apply Control Channel QoS parameters.\n");
             if (H323::CRASControl* ras = H323::CRASControl::Existing())
                 ras->applyQoSSettings(m_controlQoS);
-            H323::CH225Q931CallControl* channel = H323::CH225Q931CallControl::GetInstance();
-            if (channel->getCallState() != H323::CH225Q931CallControl::kU0Null)
-                channel->applyQoSSettings({m_controlQoS.priority, m_controlQoS.dscp});
+            if (m_channel && m_channel->getCallState() != H323::CH225Q931CallControl::kU0Null)
+                m_channel->applyQoSSettings({m_controlQoS.priority, m_controlQoS.dscp});
         }
     } else {
         Utils::Log()->LogError(kQoSLog, "H323: QoS: Unrecognized QoS information. Ignored.\n");

@@ -1,15 +1,12 @@
 // The registration controller's part in server-opened signalling: the RAS
 // client's TTS mode, a registration that waits for the server's
-// connection, the signalling channel set up, and a channel failed in TTS
-// mode (the station waits for the server to connect again).
+// connection, a channel failed in TTS mode (the station waits for the
+// server to connect again) and the user's end of a call while it waits.
 #include "manager/h323/signal/H323Controller.h"
 
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/h323/ras/RASControl.h"
-
-#include <chrono>
-#include <thread>
 
 namespace H323Control {
 
@@ -20,7 +17,6 @@ constexpr int kServerSignallingLog = Utils::LOG_CAT_H323EVENTS;
 // Complete.
 constexpr int kServerClosedSocket = 75;
 constexpr int kServerReleaseComplete = 73;
-constexpr auto kSetupReportPause = std::chrono::milliseconds(200);
 
 } // namespace
 
@@ -32,29 +28,6 @@ void CH323Controller::SetTTSInUse(bool inUse)
 void CH323Controller::RegistrationDoneWaitForConnection()
 {
     RegistrationConfirmed();
-}
-
-void CH323Controller::CSChannelSetupComplete()
-{
-    Utils::Log()->LogInfo(kServerSignallingLog, L"H323: CSChannelSetupComplete().\n");
-    H323::CRASControl* ras = H323::CRASControl::GetInstance();
-    if (m_ttsMode) {
-        m_linkRecoveryOn = false;
-        m_ttsRecoveryPending = false;
-        ras->setARQCondition(false);
-        ras->clearRecoveryFlags();
-    } else if (m_linkRecoveryOn) {
-        m_linkRecoveryOn = false;
-        ras->clearRecoveryFlags();
-    }
-    m_phase = 7;
-    m_registrationStatus = 3;
-    if (!m_ttsMode) {
-        m_userInitiatedLogin = false;
-        Report(3, 0);
-        std::this_thread::sleep_for(kSetupReportPause);
-    }
-    Report(24, 0);
 }
 
 void CH323Controller::CSChannelFailedTTS(int type, int code)
@@ -89,6 +62,36 @@ void CH323Controller::CSChannelFailedTTS(int type, int code)
         Utils::Log()->LogError(kServerSignallingLog, L"CSChannelFailedTTS: Failed to move to Primary Server\n");
     ras->setGKAddress(m_currentServers->CopyCurrentAddress());
     RecoveryRetry();
+}
+
+void CH323Controller::EndCallInTTSRecovery()
+{
+    H323::CRASControl* ras = H323::CRASControl::GetInstance();
+    if (m_registrationStatus > 1 && IsPrimaryServerSearchTimerExpired()) {
+        ras->cancelActiveOperations();
+        ras->cancelRASRequest();
+        ras->setState(H323::eRASCS_IDLE);
+        if (!m_currentServers->IsCurrentServerPrimary())
+            MoveToPrimaryServer();
+        StartPrimaryServerSearchTimer(true);
+        NextRegistration(0, false, false, 0);
+    } else if (m_registrationStatus > 1) {
+        // The call has ended: admission requests probe the server again.
+        if (!m_primarySearchTimer.IsActive())
+            StartPrimaryServerSearchTimer(false);
+        m_phase = 1;
+        if (!ras->ARQCondition()) {
+            ras->setARQCondition(true);
+            SendAdmissionRequest(false);
+        }
+    } else {
+        ras->cancelActiveOperations();
+        ras->cancelRASRequest();
+        ras->setState(H323::eRASCS_IDLE);
+        m_phase = 0;
+        NextRegistration(0, false, true, 0);
+    }
+    Utils::Log()->LogInfo(kServerSignallingLog, L"H323Controller::EndCall exit\n");
 }
 
 } // namespace H323Control

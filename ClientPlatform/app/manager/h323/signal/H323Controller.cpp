@@ -58,6 +58,12 @@ bool CH323Controller::Initialize()
         },
         listener, 101, L"ReRegistration Timer", -1);
     InitRecoveryTimers(listener);
+    m_waitForURQTimer.InitCallback(
+        [this] {
+            com::qelto::sip::ZHSyncLockGuard lock(m_host.SignalLock());
+            WaitForURQTimerExpired();
+        },
+        listener, unsigned(m_config.GetRetryCount() * 1000), L"WaitForURQ Timer", -1);
     m_initialized = true;
     return true;
 }
@@ -73,6 +79,10 @@ void CH323Controller::Terminate()
         return;
     if (H323::CRASControl* ras = H323::CRASControl::Existing())
         ras->terminate();
+    if (m_channel)
+        m_channel->terminate();
+    m_channel = nullptr;
+    m_waitForURQTimer.Stop();
     m_initialized = false;
 }
 
@@ -176,22 +186,6 @@ int CH323Controller::RASRegistration()
     return 0;
 }
 
-bool CH323Controller::RegistrationDone(bool withSetup)
-{
-    (void)withSetup; // the call-signalling channel is not the controller's yet
-    if (m_cancelled) {
-        Utils::Log()->LogInfo(kControlLog, L"RegistrationDone: registration cancelled. return. Do nothing.\n");
-        return true;
-    }
-    m_phase = 6;
-    StopPrimaryServerSearchTimer();
-    H323::CRASControl::GetInstance()->setARQCondition(false);
-    // The channel counts as set up at once (it is not the controller's yet).
-    RegistrationConfirmed();
-    m_phase = 7;
-    return true;
-}
-
 void CH323Controller::RegistrationConfirmed()
 {
     m_phase = 2;
@@ -217,13 +211,18 @@ void CH323Controller::RegistrationCancelled()
 int CH323Controller::CancelRegistration(bool sendUnregistration)
 {
     Utils::Log()->LogInfo(kControlLog, L"CancelRegistration entered: %d\n", sendUnregistration);
+    if (m_linkRecoveryOn && m_userHasCall) {
+        Utils::Log()->LogError(kControlLog, L"CancelRegistration: failed - user on call\n");
+        return 42;
+    }
     m_cancelled = true;
     m_reRegistrationTimer.Stop();
     H323::CRASControl* ras = H323::CRASControl::GetInstance();
     ras->deleteRASSession();
     if (!ras->cancelRegistration(sendUnregistration))
         return 1;
-    m_host.CloseSignalingChannel(0, 0);
+    if (m_channel)
+        m_channel->closeSignalingChannel(0, 0);
     m_linkRecoveryOn = false;
     return 0;
 }
@@ -243,7 +242,7 @@ void CH323Controller::UnregistrationReceived(int code, bool reRegister)
     if (reRegister) {
         m_linkRecoveryOn = true;
         Report(7, result);
-        NextRegistration(0, false, !m_host.IsUserOnCall(), 0);
+        NextRegistration(0, false, !IsUserOnCall(), 0);
         return;
     }
     m_linkRecoveryOn = false;

@@ -8,15 +8,22 @@
 //   0 address determination, 1 attempt starts, 2 request about to be sent,
 //   3 registered, 4 failure (with a result code), 5 cancelled,
 //   6 unregistered, 7 dropped by the server (re-registering), 8
-//   unregistration failed, 10 retry scheduled.
+//   unregistration failed, 10 retry scheduled, 11 the signalling channel
+//   lost (with whether a call was up), 24 the signalling channel set up.
+// After the registration it opens the call-signalling channel to the
+// server and follows its life (ControllerChannel.cpp); the DLTX processor
+// sends its uplink through it.
 //
 // Threads: its listener "tH323Control" (the RAS client's failure events and
 // its timers) runs under the station's common lock (the host's signal
 // lock), as do the RAS client's callbacks and the signal manager's calls.
 #include "manager/h323/QoSInfo.h"
+#include "manager/h323/calls/CallEvents.h"
+#include "manager/h323/callsignal/IH225Q931Observer.h"
 #include "manager/h323/gatekeeper/GKAgent.h"
 #include "manager/h323/ras/IRASObserver.h"
 #include "manager/h323/signal/IRegistrationControl.h"
+#include "manager/h323/station/DLTXMsgProcessor.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
 #include "manager/message/TimerMessage.h"
@@ -28,13 +35,19 @@ namespace Config {
 class CConfigurationManager;
 }
 namespace H323 {
+class CH225Q931CallControl;
 class CH323Config;
 class IRASHost;
 } // namespace H323
 
 namespace H323Control {
 
-class CH323Controller : public H323::IRASObserver, public IRegistrationControl, public IMessageListenerObserver {
+class CH323Controller : public H323::IRASObserver,
+                        public IH225Q931Observer,
+                        public IRegistrationControl,
+                        public IMessageListenerObserver,
+                        public IDLTXTransport,
+                        public ICallChannelState {
 public:
     CH323Controller(H323::IRASHost& host, const H323::IGKAgentHost& servers, H323::CH323Config& config);
     ~CH323Controller() override;
@@ -49,7 +62,7 @@ public:
                               bool forceLogin) override;
     int CancelRegistration(bool sendUnregistration) override;
     int SendUnregistration(bool forceLogout) override;
-    void EndCall() override {}
+    void EndCall() override;
     H323::CGKAgent* CurrentServers() override { return m_currentServers.get(); }
     void Terminate() override;
 
@@ -83,7 +96,6 @@ public:
     // and its failure in TTS mode (report 21 when the server closed it or
     // sent Release Complete, else 23).
     void RegistrationDoneWaitForConnection() override;
-    void CSChannelSetupComplete();
     void CSChannelFailedTTS(int type, int code);
     bool TTSMode() const { return m_ttsMode; }
     bool TTSRecoveryPending() const { return m_ttsRecoveryPending; }
@@ -126,16 +138,44 @@ public:
     void GetCallState();
     bool IsUserOnCall();
     void NeedToReRegister(bool userHasCall);
-    // The call controller's active call (-1: none).
-    void ActiveCall(int index);
     int Phase() const { return m_phase; }
     // Tests start a case in a phase.
     void SetPhase(int phase) { m_phase = phase; }
     bool LinkRecoveryOn() const { return m_linkRecoveryOn; }
     bool SendARQTimerRunning() const { return m_sendARQTimer.IsActive(); }
 
+    IDLTXTransport& Uplink() override { return *this; }
+    ICallChannelState* ChannelState() override { return this; }
+
     // IMessageListenerObserver: the RAS client's events.
     void OnMessageReceived(Msg::CBaseMessage* message) override;
+
+    // The call-signalling channel (ControllerChannel.cpp), not owned; the
+    // registration opens it.
+    void SetSignallingChannel(H323::CH225Q931CallControl* channel) { m_channel = channel; }
+    // IH225Q931Observer: the channel's life, on its threads with the
+    // station's lock held (a close may come without it).
+    void CSChannelFailed(int category, int code) override;
+    void CSChannelSetupComplete() override;
+    void CSChannelClosed() override;
+    void CSChannelClosedByServer(int code) override;
+    void CSChannelStatus(int status, int argument) override;
+    void CSChannelEndpointLogoff() override;
+    void CSChannelReleaseComplete() override;
+    // IDLTXTransport: a stream of TPKT packets, each sent in an INFO message.
+    void sendDLTXMessages(const uint8_t* bytes, int length) override;
+    // ICallChannelState: the call controller's view of the channel.
+    bool HasTTSSocket() const override { return false; }
+    bool IsTTSMode() const override { return m_ttsMode; }
+    int GetCallSignallingState() const override;
+    void SetLastCallWasConference() override { m_lastCallWasConference = true; }
+    void InitiateARQRequest() override;
+    // The call controller's call indexes, passed on to the H.245 side.
+    void ActiveCall(int callIndex) override;
+    void CallRemoved(int callIndex) override;
+    void SetConferenceCall(int conferenceIndex, const Utils::CArray<int>& calls) override;
+    void SetConfToRegularCall(int conferenceIndex, int callIndex) override;
+    bool IsWaitForURQTimerActive() const { return m_waitForURQTimer.IsActive(); }
 
 private:
     int RASRegistration();
@@ -143,6 +183,9 @@ private:
     void UnregistrationFinished(int code);
     void Report(int code, int parameter);
     void StartReRegistrationTimer(int milliseconds);
+    void WaitForURQTimerExpired();
+    // EndCall while a TTS channel failure is not yet set up again.
+    void EndCallInTTSRecovery();
     // The gatekeeper list moves (ControllerFailover.cpp): a move that fails
     // or throws resets the controller to idle.
     bool ListMove(const std::function<bool()>& move, bool noteWrap);
@@ -167,6 +210,8 @@ private:
     IH323ControllerObserver* m_observer = nullptr;
     CMessageListener m_listener;
     Msg::CTimerMessage m_reRegistrationTimer;
+    Msg::CTimerMessage m_waitForURQTimer;
+    H323::CH225Q931CallControl* m_channel = nullptr;
     std::unique_ptr<H323::CGKAgent> m_userServers;
     std::unique_ptr<H323::CGKAgent> m_currentServers;
     Utils::CStringW m_extension;

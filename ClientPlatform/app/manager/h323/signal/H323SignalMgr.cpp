@@ -9,6 +9,8 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/h323/H323ResultTexts.h"
 #include "manager/h323/StationSettings.h"
+#include "manager/h323/h245/AudioSettings.h"
+#include "manager/h323/h245/H245Controller.h"
 #include "manager/h323/signal/H323Controller.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/network/NetworkManager.h"
@@ -47,7 +49,8 @@ void CH323SignalMgr::DestroyInstance()
 }
 
 CH323SignalMgr::CH323SignalMgr(Config::CConfigurationManager& config, std::unique_ptr<IRegistrationControl> controller)
-    : m_config(config), m_h323Config(config), m_pH323Controller(std::move(controller))
+    : m_config(config), m_h323Config(config), m_pH323Controller(std::move(controller)),
+      m_parts(m_stateLock, config, m_h323Config)
 {
 }
 
@@ -56,7 +59,7 @@ CH323SignalMgr::~CH323SignalMgr()
     End();
 }
 
-int CH323SignalMgr::Initialize()
+int CH323SignalMgr::Initialize(Media::IMediaManager* mediaManager)
 {
     Utils::CArray<int> categories;
     for (int category : kSigMgrCategories)
@@ -74,15 +77,27 @@ int CH323SignalMgr::Initialize()
     if (!m_pH323Controller) {
         auto controller = std::make_unique<CH323Controller>(*this, *this, m_h323Config);
         controller->SetMediaConfiguration(&m_config);
-        if (!controller->Initialize()) {
+        if (!controller->Initialize() || !InitializeChannel(*controller, mediaManager)) {
             Utils::Log()->LogError(kSigMgrLog, L"ERROR: Failed to initialize H323Controller\n");
             return 1;
         }
         m_pH323Controller = std::move(controller);
     }
     m_pH323Controller->SetObserver(this);
+    if (!m_parts.InitializeCalls(m_pH323Controller->ChannelState(), &m_pH323Controller->Uplink(), this))
+        return 1;
     m_bInitialized = true;
     return 0;
+}
+
+bool CH323SignalMgr::InitializeChannel(CH323Controller& controller, Media::IMediaManager* mediaManager)
+{
+    H245::CH245Controller& h245 = H245::CH245Controller::GetInstance();
+    if (!h245.Initialize(false, mediaManager, H245::ReadAudioSettings(m_config, m_h323Config)) ||
+        !m_parts.InitializeChannel(&controller, h245))
+        return false;
+    controller.SetSignallingChannel(&m_parts.Channel());
+    return true;
 }
 
 void CH323SignalMgr::End()
@@ -91,6 +106,9 @@ void CH323SignalMgr::End()
     // in progress, which holds that lock.
     m_listener.RemoveObserver(this);
     m_listener.Stop();
+    // Also without the state lock: the DLTX sender and the call control's
+    // threads take it for their work, and their end is waited for.
+    m_parts.Stop();
     com::qelto::sip::ZHSyncLockGuard stateLock(m_stateLock);
     if (m_bInitialized && m_pH323Controller)
         m_pH323Controller->Terminate();
@@ -247,6 +265,8 @@ void CH323SignalMgr::SendLoginStatusMessage(bool registered, int statusCode)
 {
     Utils::Log()->LogInfo(kSigMgrLog, L"SendLoginStatusMessage bRegistered: %d, nStatusCode: %d\n", registered,
                           statusCode);
+    if (CCallController* calls = m_parts.CallController())
+        calls->SetRegistrationState(registered);
     m_bLoggedIn = registered;
     if (registered) {
         m_bLinkRecoveryInProgress = false;
@@ -319,17 +339,45 @@ bool CH323SignalMgr::SignalChannelEncryptionEnabled()
     return m_config.GetIntValue(Config::Param::EnableSignalChannelEncryption, 0) != 0;
 }
 
+bool CH323SignalMgr::IsUserOnCall()
+{
+    CCallController* calls = m_parts.CallController();
+    return calls && calls->GetNumLocalCalls();
+}
+
 uint16_t CH323SignalMgr::CallSignallingPort()
 {
-    return 1720;
+    return m_parts.Channel().getCallSigPort();
 }
 
 void CH323SignalMgr::SetServerAddress(const char* address, uint16_t port)
 {
-    m_callServerAddress = Utils::NarrowToWide(address ? address : "");
-    m_callServerPort = port;
+    m_parts.Channel().setServerAddress(Utils::NarrowToWide(address ? address : ""), port);
 }
 
-void CH323SignalMgr::CloseSignalingChannel(int, int) {}
+void CH323SignalMgr::CloseSignalingChannel(int category, int code)
+{
+    m_parts.Channel().closeSignalingChannel(category, code);
+}
+
+void CH323SignalMgr::SetSignalingSocket(std::shared_ptr<Utils::CTCPSocket> socket)
+{
+    m_parts.Channel().setSignalingSocket(std::move(socket));
+}
+
+void CH323SignalMgr::CloseSignalingSocket()
+{
+    m_parts.Channel().closeSignalingSocket();
+}
+
+void CH323SignalMgr::SetSecuritySession(H323::ICryptoSession* session)
+{
+    m_parts.Channel().setSecuritySession(session);
+}
+
+void CH323SignalMgr::ResetSequenceNumber()
+{
+    m_parts.Channel().resetSequenceNumber();
+}
 
 } // namespace H323Control

@@ -12,9 +12,11 @@
 // status reports arrive with it held.
 #include "core/base/ZHSyncLock.h"
 #include "manager/h323/H323Config.h"
+#include "manager/h323/calls/CallControllerObserver.h"
 #include "manager/h323/gatekeeper/GKAgent.h"
 #include "manager/h323/ras/IRASHost.h"
 #include "manager/h323/signal/IRegistrationControl.h"
+#include "manager/h323/signal/StationParts.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
 
@@ -25,6 +27,9 @@
 namespace Config {
 class CConfigurationManager;
 }
+namespace Media {
+class IMediaManager;
+}
 namespace Msg {
 class CBaseRequest;
 class CLoginRequest;
@@ -33,8 +38,11 @@ class CLogoffRequest;
 
 namespace H323Control {
 
+class CH323Controller;
+
 class CH323SignalMgr : public IMessageListenerObserver,
                        public IH323ControllerObserver,
+                       public ICallControllerObserver,
                        public H323::IRASHost,
                        public H323::IGKAgentHost {
 public:
@@ -55,8 +63,10 @@ public:
     CH323SignalMgr& operator=(const CH323SignalMgr&) = delete;
 
     // 0 on success, 1 on failure. Starts the listener, loads the
-    // configuration and initialises the controller.
-    int Initialize();
+    // configuration and initialises the controller with the call-signalling
+    // channel and the H.245 side over the media manager (needed with the
+    // controller made here), the DLTX processor and the call control.
+    int Initialize(Media::IMediaManager* mediaManager = nullptr);
     // Stops the listener and ends the controller's work.
     void End();
 
@@ -68,6 +78,13 @@ public:
     void NotifySCEndpointLogoff() override;
     void DropPendingLogin() override;
 
+    // ICallControllerObserver (H323SignalMgrCalls.cpp)
+    void NotifyActiveCall(int callIndex) override;
+    void NotifyCallStateChange(int callIndex, int state) override;
+    void NotifyCallRemoved(int callIndex) override;
+    void NotifyCreatedConferenceCall(int conferenceIndex, const Utils::CArray<int>& calls) override;
+    void NotifyConfToRegularCall(int oldConferenceIndex, int newCallIndex) override;
+
     // H323::IRASHost
     com::qelto::sip::ZHSyncLock& SignalLock() override { return m_stateLock; }
     H323::CGKAgent* GatekeeperAgent() override;
@@ -77,12 +94,16 @@ public:
     void SignallingQoS(int& priority, int& dscp) override;
     bool SignalChannelEncryptionEnabled() override;
     int StartupRegistrationMode() override { return -1; }
-    bool IsUserOnCall() override { return false; }
+    bool IsUserOnCall() override;
     uint16_t CallSignallingPort() override;
     void SetServerAddress(const char* address, uint16_t port) override;
     void CloseSignalingChannel(int category, int code) override;
-    void SetSecuritySession(H323::ICryptoSession*) override {}
-    void ResetSequenceNumber() override {}
+    // Server-opened signalling: the server's connection, taken by the
+    // channel when the registration sets it up.
+    void SetSignalingSocket(std::shared_ptr<Utils::CTCPSocket> socket) override;
+    void CloseSignalingSocket() override;
+    void SetSecuritySession(H323::ICryptoSession* session) override;
+    void ResetSequenceNumber() override;
 
     // H323::IGKAgentHost: the gatekeeper lists over the configuration.
     std::vector<Utils::CStringW> ConfiguredGatekeepers() const override { return m_h323Config.gatekeepers; }
@@ -94,6 +115,8 @@ public:
     bool IsLoggedIn() const { return m_bLoggedIn; }
     bool IsLinkRecoveryInProgress() const { return m_bLinkRecoveryInProgress; }
     H323::CH323Config& H323Config() { return m_h323Config; }
+    // The station's call control; null before Initialize.
+    CCallController* CallController() { return m_parts.CallController(); }
 
 private:
     // The login and logoff flows (H323SignalMgrLogin.cpp).
@@ -112,6 +135,9 @@ private:
     void GenerateLogoffResponse(const Msg::CBaseRequest& request, int result);
     std::unique_ptr<Msg::CBaseRequest> TakePendingRequest(int typeId);
 
+    // The call-signalling channel and the H.245 side of the controller.
+    bool InitializeChannel(CH323Controller& controller, Media::IMediaManager* mediaManager);
+
     // Events and answers (H323SignalMgr.cpp).
     void OnShutdown(const Msg::CBaseRequest& request);
     void OnEndDuringRecovery(const Msg::CBaseRequest& request);
@@ -127,6 +153,7 @@ private:
     CMessageListener m_listener;
     com::qelto::sip::ZHSyncLock m_stateLock;
     com::qelto::sip::ZHSyncLock m_messageLock;
+    CStationParts m_parts;
     std::deque<std::unique_ptr<Msg::CBaseRequest>> m_pendingRequests;
     std::atomic<bool> m_bInitialized{false}; // also read by the endpoint's tests
     bool m_bLinkRecoveryInProgress = false;
@@ -134,8 +161,6 @@ private:
     bool m_bLoggedIn = false;
     bool m_bLoginModeSet = false;
     static CH323SignalMgr* s_instance;
-    Utils::CStringW m_callServerAddress;
-    uint16_t m_callServerPort = 0;
 };
 
 } // namespace H323Control

@@ -118,6 +118,8 @@ void CH323SignalMgr::ProcessLoginRequest(const Msg::CLoginRequest& request)
     }
     m_h323Config.SetServerInUse(server);
     m_bLoginInProgress = true;
+    if (CCallController* calls = m_parts.CallController())
+        calls->ResetCallHandling();
     Utils::Log()->LogInfo(kLoginLog,
                           L"StartUserRegistration: server: '%ls', extension: '%ls', LoginMode: %d, forceLogin: %d\n",
                           server.GetString(), request.username.GetString(), mode, int(request.forceLogin));
@@ -247,8 +249,13 @@ void CH323SignalMgr::ProcessLogoffRequest(const Msg::CLogoffRequest& request)
         return;
     }
     bool force = request.forceLogoff;
-    if (!force && m_h323Config.loginMode == 2)
+    if (!force && m_h323Config.loginMode == 2) {
         force = true;
+    } else if (!force && IsUserOnCall()) {
+        Utils::Log()->LogInfo(kLoginLog, L"Has Local Calls. failed the logout\n");
+        CompleteLogoffRequest(42);
+        return;
+    }
     const int result = Logoff(force, request.userLogoff ? L"1" : L"0");
     if (result != 0 && result != 2) {
         Utils::Log()->LogError(kLoginLog, L"Logoff failed. rc=%d\n", result);

@@ -2,6 +2,7 @@
 // What the signal manager asks of the registration controller, and what the
 // controller reports back to it. The controller is CH323Controller; the
 // signal manager's tests give their own.
+#include "core/base/Array.h"
 #include "core/base/StringW.h"
 
 namespace H323 {
@@ -9,6 +10,9 @@ class CGKAgent;
 }
 
 namespace H323Control {
+
+class ICallChannelState;
+class IDLTXTransport;
 
 class IH323ControllerObserver {
 public:
@@ -38,6 +42,15 @@ public:
     virtual H323::CGKAgent* CurrentServers() = 0;
     // Ends the controller's work before the signal manager goes.
     virtual void Terminate() = 0;
+    // The call controller's call indexes, for the H.245 side.
+    virtual void ActiveCall(int callIndex) = 0;
+    virtual void CallRemoved(int callIndex) = 0;
+    virtual void SetConferenceCall(int conferenceIndex, const Utils::CArray<int>& calls) = 0;
+    virtual void SetConfToRegularCall(int conferenceIndex, int callIndex) = 0;
+    // The DLTX processor's transport and the call control's view of the
+    // call-signalling channel (null: no channel).
+    virtual IDLTXTransport& Uplink() = 0;
+    virtual ICallChannelState* ChannelState() = 0;
 };
 
 } // namespace H323Control

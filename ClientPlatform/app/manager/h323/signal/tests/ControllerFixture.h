@@ -1,22 +1,31 @@
 #pragma once
-// The registration controller over the real RAS client against the test
-// gatekeeper, for one test case: the configured servers (the gatekeeper,
-// listed `count` times), the status reports it sends, and the calls made
-// under the station's lock.
+// The registration controller's test fixture: the controller over the real
+// RAS client against the test gatekeeper, with the real call-signalling
+// channel (the kit's stand-in H.245 side) towards the gatekeeper's
+// call-signalling side (or, with server-opened signalling, on the server's
+// connection), the controller's reports as "code:parameter", and the calls
+// made under the station's lock.
 #include "manager/h323/signal/H323Controller.h"
 
+#include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/h323/H323Config.h"
+#include "manager/h323/callsignal/H225Q931CallControl.h"
 #include "manager/h323/ras/tests/RASTestStation.h"
 #include "testing/BusCapture.h"
 #include "testing/TestConfiguration.h"
 #include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
+#include "testing/h323/ChannelHost.h"
+#include "testing/h323/GatekeeperCallSignalling.h"
 #include "testing/h323/GatekeeperRas.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,12 +50,57 @@ public:
     size_t count = 1;
 };
 
+// The RAS client's host with the call-signalling channel of the test: its
+// port in the registration, the server's address from the RCF.
+class CChannelRASHost : public RASTest::CTestRASHost {
+public:
+    uint16_t CallSignallingPort() override { return channel.getCallSigPort(); }
+    void SetServerAddress(const char* address, uint16_t port) override
+    {
+        CTestRASHost::SetServerAddress(address, port);
+        channel.setServerAddress(Utils::NarrowToWide(address), port);
+    }
+    // The server's connection, taken by the channel as the registration
+    // sets it up.
+    void SetSignalingSocket(std::shared_ptr<Utils::CTCPSocket> socket) override
+    {
+        CTestRASHost::SetSignalingSocket(socket);
+        channel.setSignalingSocket(std::move(socket));
+    }
+    void CloseSignalingChannel(int category, int code) override
+    {
+        if (closesChannel)
+            channel.closeSignalingChannel(category, code);
+    }
+
+    H323::CH225Q931CallControl channel;
+    std::atomic<bool> closesChannel{true};
+};
+
+// The channel's host in the controller's mode, as the station's is: with
+// server-opened signalling the channel takes the server's connection.
+class CControllerChannelHost : public CChannelHost {
+public:
+    bool IsTTSMode() override { return state && state->IsTTSMode(); }
+    H323Control::ICallChannelState* state = nullptr;
+};
+
 class CControllerReports : public H323Control::IH323ControllerObserver {
 public:
     void NotifyStatus(int code, int parameter) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_reports.push_back(std::to_string(code) + ":" + std::to_string(parameter));
+        m_times.push_back(std::chrono::steady_clock::now());
+    }
+    // The time of the first report after `from` that reads `report`.
+    std::chrono::steady_clock::time_point TimeOf(const std::string& report, size_t from = 0) const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (size_t i = from; i < m_reports.size(); ++i)
+            if (m_reports[i] == report)
+                return m_times[i];
+        return {};
     }
     void NotifySCEndpointLogoff() override {}
     void DropPendingLogin() override {}
@@ -67,6 +121,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::vector<std::string> m_reports;
+    std::vector<std::chrono::steady_clock::time_point> m_times;
 };
 
 class CControllerFixture : public ::testing::Test {
@@ -79,7 +134,16 @@ protected:
         host.ListGatekeeper(gatekeeper.Port());
         ASSERT_TRUE(controller.Initialize());
         controller.SetObserver(&reports);
+        ASSERT_TRUE(callSignalling.Listen());
+        callSignalling.AnswerSetup();
+        channelHost.sharedLock = &host.SignalLock().Mutex();
+        channelHost.state = controller.ChannelState();
+        ASSERT_TRUE(host.channel.initialize(&channelHost, &channelHost, &channelHost, &controller));
+        controller.SetSignallingChannel(&host.channel);
     }
+    // Without the station's lock: the RAS client's receiver may be waiting
+    // for it while its end waits for the receiver.
+    void TearDown() override { controller.Terminate(); }
     void Run(const std::string& scenario, std::map<std::string, std::string> variables = {})
     {
         variables.emplace("extension", "1000");
@@ -88,6 +152,10 @@ protected:
         auto steps = TestH323::LoadGatekeeperScript(
             TestTree::SourcePath("testing/h323/scenarios/" + scenario + ".steps"), variables, error);
         ASSERT_FALSE(steps.empty()) << error;
+        // The registration names the call-signalling side's port.
+        for (TestH323::SGatekeeperStep& step : steps)
+            if (step.message == "registrationConfirm" && !step.Has("csPort"))
+                step.fields["csPort"] = std::to_string(callSignalling.Port());
         gatekeeper.Run(std::move(steps));
     }
     int Login(bool autoRetry, const wchar_t* extension = L"1000")
@@ -106,9 +174,11 @@ protected:
     H323::CH323Config config{m_config};
     TestBus::BusCapture bus;
     TestH323::CGatekeeperRas gatekeeper{kControllerPassword};
-    RASTest::CTestRASHost host;
+    CChannelRASHost host;
     CControllerServers servers;
     CControllerReports reports;
+    TestPeers::CGatekeeperCallSignalling callSignalling;
+    CControllerChannelHost channelHost;
     H323Control::CH323Controller controller{host, servers, config};
 };
 

@@ -247,8 +247,9 @@ TEST(ControllerQoSRecords, RtcpAndRsvpSubRecords)
     EXPECT_EQ(qos.rsvpType, 1);
 }
 
-// A signalling record in the login acceptance marks the RAS socket and the
-// open call-signalling channel's socket with its DSCP.
+// A signalling record in the login acceptance marks the RAS socket; one
+// that comes while the controller's call-signalling channel is open marks
+// its socket too.
 TEST(ControllerQoSMarks, TheLoginAcceptancesSignallingRecordMarksBothSockets)
 {
     bustest::CRecordingListener timers;
@@ -273,6 +274,13 @@ TEST(ControllerQoSMarks, TheLoginAcceptancesSignallingRecordMarksBothSockets)
     ASSERT_NO_FATAL_FAILURE(registration.Register("1:46"));
     const uint16_t rasPort = H323::CRASControl::Existing()->LocalRASPort();
     EXPECT_EQ(TestSockets::TypeOfServiceAt(SOCK_DGRAM, rasPort), 46 << 2);
+    EXPECT_EQ(TestSockets::TypeOfServiceAt(SOCK_STREAM, channel.getLocalPort()), 24 << 2) << "not the controller's";
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(registration.host.SignalLock());
+        registration.controller.SetSignallingChannel(&channel);
+        const SQoSParameter record = QoSRecord(1, 46);
+        registration.controller.ReceivedQoSInfo(1, &record);
+    }
     EXPECT_EQ(TestSockets::TypeOfServiceAt(SOCK_STREAM, channel.getLocalPort()), 46 << 2);
     EXPECT_EQ(registration.controller.ControlQoS().dscp, 46);
 

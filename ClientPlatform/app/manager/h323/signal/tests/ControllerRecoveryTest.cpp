@@ -52,6 +52,7 @@ protected:
     void TearDown() override
     {
         Locked([&] { return controller.CancelRegistration(false); });
+        CControllerFixture::TearDown();
     }
     int Phase()
     {

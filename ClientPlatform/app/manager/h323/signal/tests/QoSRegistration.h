@@ -5,6 +5,7 @@
 // scenario qos-registration), `Unregister` ends it and checks the script.
 #include "manager/config/ConfigurationManager.h"
 #include "manager/h323/H323Config.h"
+#include "manager/h323/ras/RASControl.h"
 #include "manager/h323/ras/tests/RASTestStation.h"
 #include "manager/h323/signal/H323Controller.h"
 #include "testing/TreePaths.h"
@@ -50,9 +51,11 @@ public:
             com::qelto::sip::ZHSyncLockGuard lock(host.SignalLock());
             ASSERT_EQ(controller.StartUserRegistration(L"1000", RASTest::ScrambledPassword(L"Pa55word"), false, false), 0);
         }
+        // The download has ended (the controller has no signalling channel
+        // to open).
         ASSERT_TRUE(TestThreads::WaitUntil([&] {
-            com::qelto::sip::ZHSyncLockGuard lock(host.SignalLock());
-            return controller.RegistrationStatus() == 3;
+            H323::CRASControl* ras = H323::CRASControl::Existing();
+            return ras && ras->getState() >= H323::eRASCS_REGISTERED;
         }));
     }
     void Unregister()

@@ -81,6 +81,7 @@ TEST_F(RegistrationControllerTest, AnUnregistrationRefusedForACallKeepsTheRegist
     Run("unregistration-reject", {{"reason", "2"}});
     ASSERT_EQ(Login(false), 0);
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return Locked([&] { return controller.RegistrationStatus() == 3; }); }));
+    host.closesChannel = false; // the channel's own close sets status 1
     EXPECT_EQ(Locked([&] { return controller.SendUnregistration(false); }), 2);
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return reports.Saw("8:42"); }));
     EXPECT_EQ(Locked([&] { return controller.RegistrationStatus(); }), 3);
@@ -129,16 +130,18 @@ TEST_F(RegistrationControllerTest, AChannelFailedDuringACallIsProbedWithAnAdmiss
     H323::CRASControl* ras = H323::CRASControl::GetInstance();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_REGISTERED; }));
 
-    Locked([&] {
+    // The search runs until the server's new connection sets the channel up.
+    EXPECT_TRUE(Locked([&] {
         controller.ActiveCall(0);
         controller.CSChannelFailedTTS(2, 75);
-    });
+        return controller.IsPrimaryServerSearchTimerStarted();
+    }));
     EXPECT_TRUE(reports.Saw("21:0"));
-    EXPECT_TRUE(Locked([&] { return controller.IsPrimaryServerSearchTimerStarted(); }));
     // The ARQ, the ACF of the registered module, the server's connection.
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return host.socketsTaken == 2; })) << gatekeeper.Failures().size();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_REGISTERED; }));
-    EXPECT_FALSE(ras->ARQCondition());
+    // The channel set up on the new connection ends the probes.
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return Locked([&] { return !ras->ARQCondition(); }); }));
 
     Locked([&] { controller.ActiveCall(-1); });
     EXPECT_EQ(Locked([&] { return controller.SendUnregistration(false); }), 2);

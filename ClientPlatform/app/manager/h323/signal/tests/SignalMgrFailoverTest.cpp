@@ -3,21 +3,26 @@
 // 127.0.0.2 on the standard RAS port (in the program's own network
 // namespace): a login through the bus finds the first server silent, or
 // registers there and then gets no answer to its keep-alives, moves to the
-// second on the ReRegistration timer and registers there; the logoff
-// unregisters. Every report reaches the bus.
+// second on the ReRegistration timer and registers there, with the
+// call-signalling channel to the test gatekeeper's call-signalling side on
+// the standard port; the logoff unregisters. Every report reaches the bus.
 #include "manager/h323/signal/H323Controller.h"
 #include "manager/h323/signal/H323SignalMgr.h"
 
 #include "core/base/Random.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/media/MediaManager.h"
 #include "manager/message/CoreMsgManager.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+#include "media/wrtc/WRTCSound.h"
 #include "message/LoginMessages.h"
 #include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/TestConfiguration.h"
 #include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
+#include "testing/h323/GatekeeperCallSignalling.h"
 #include "testing/h323/GatekeeperRas.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +37,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint16_t kFailoverRasPort = 1719;
+constexpr uint16_t kFailoverCallSignallingPort = 1720;
 constexpr const char* kFailoverPassword = "Pa55word";
 
 // The station's route towards any server on loopback.
@@ -64,11 +70,19 @@ protected:
                             "namespace";
         ASSERT_EQ(m_at1.Port(), kFailoverRasPort);
         ASSERT_EQ(m_at2.Port(), kFailoverRasPort);
+        ASSERT_TRUE(callSignalling.Listen(kFailoverCallSignallingPort));
+        callSignalling.AnswerSetup();
+        // The audio resources the channel's Setup proposes.
+        ASSERT_TRUE(TestConfig::LoadParameterTable(*Config::CConfigurationManager::GetInstance()));
+        WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+        m_audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+        ASSERT_TRUE(m_audio);
+        ASSERT_EQ(m_media.Initialize(m_audio.get(), nullptr), 0);
         ASSERT_TRUE(TestConfig::LoadParameterTable(m_config));
         ASSERT_EQ(m_config.SetParameter(Config::Param::SipControllerList, L"127.0.0.1,127.0.0.2", false, true), 0);
         ASSERT_EQ(m_config.SetParameter(Config::Param::LoginMode, L"1", false, true), 0);
         manager = std::make_unique<CLoopbackSignalMgr>(m_config);
-        ASSERT_EQ(manager->Initialize(), 0);
+        ASSERT_EQ(manager->Initialize(&m_media), 0);
         {
             com::qelto::sip::ZHSyncLockGuard lock(manager->SignalLock());
             manager->H323Config().PrepareLogin({}); // as each login does: the search order
@@ -78,7 +92,13 @@ protected:
         first = servers[0] == L"127.0.0.1" ? &m_at1 : &m_at2;
         second = servers[0] == L"127.0.0.1" ? &m_at2 : &m_at1;
     }
-    void TearDown() override { manager.reset(); }
+    void TearDown() override
+    {
+        if (manager)
+            manager->End();
+        manager.reset();
+        m_media.Terminate();
+    }
 
     void Login()
     {
@@ -111,6 +131,8 @@ protected:
         EXPECT_EQ(bus.Of<Msg::CLogoffStartedEvent>().size(), 1u);
         EXPECT_FALSE(bus.Of<Msg::CLoginStatusEvent>().back()->registered);
         EXPECT_FALSE(manager->IsLoggedIn());
+        ASSERT_FALSE(callSignalling.Received().empty());
+        EXPECT_EQ(callSignalling.Received()[0].type, QX_Q931_SETUP);
         ASSERT_TRUE(second->WaitDone(10000));
         EXPECT_TRUE(second->Failures().empty()) << second->Failures().front();
         EXPECT_EQ(log.Text().find(kFailoverPassword), std::string::npos);
@@ -127,6 +149,9 @@ private:
     TestH323::CGatekeeperRas m_at1{kFailoverPassword, kFailoverRasPort, "127.0.0.1"};
     TestH323::CGatekeeperRas m_at2{kFailoverPassword, kFailoverRasPort, "127.0.0.2"};
     Config::CConfigurationManager m_config;
+    TestPeers::CGatekeeperCallSignalling callSignalling;
+    std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> m_audio;
+    Media::CMediaManager m_media;
 };
 
 TEST_F(SignalMgrFailover, ALoginMovesFromASilentServerToTheNextAndTheLogoffUnregistersThere)
@@ -134,7 +159,8 @@ TEST_F(SignalMgrFailover, ALoginMovesFromASilentServerToTheNextAndTheLogoffUnreg
     first->Run(FailoverScenario("discovery-unanswered"));
     second->Run(FailoverScenario("password-registration"), 60000);
     Login();
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CLoginStatusEvent>().empty(); }, 60s));
+    // Registered, then the channel up.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 2; }, 60s));
     ASSERT_EQ(bus.Of<Msg::CLoginResponse>().size(), 1u);
     EXPECT_EQ(bus.Of<Msg::CLoginResponse>()[0]->statusCode, 0u);
     EXPECT_EQ(bus.Of<Msg::CLoginResponse>()[0]->requestId, 7u);
@@ -148,10 +174,12 @@ TEST_F(SignalMgrFailover, ALoginMovesFromASilentServerToTheNextAndTheLogoffUnreg
     // Two attempts, each with its address and request reports, then the login.
     EXPECT_EQ(bus.Of<Msg::CLoginStartedEvent>().size(), 2u);
     EXPECT_EQ(Progress(), (std::vector<int>{26, 29, 26, 29}));
-    ASSERT_EQ(bus.Of<Msg::CLoginStatusEvent>().size(), 1u);
+    ASSERT_EQ(bus.Of<Msg::CLoginStatusEvent>().size(), 2u);
     EXPECT_TRUE(bus.Of<Msg::CLoginStatusEvent>()[0]->registered);
     EXPECT_EQ(bus.Of<Msg::CLoginStatusEvent>()[0]->statusCode, 0);
-    LogoffAtTheSecond(2);
+    EXPECT_TRUE(bus.Of<Msg::CLoginStatusEvent>()[1]->registered);
+    EXPECT_EQ(bus.Of<Msg::CLoginStatusEvent>()[1]->statusCode, 409);
+    LogoffAtTheSecond(3);
 }
 
 TEST_F(SignalMgrFailover, AServerThatStopsAnsweringKeepAlivesIsLeftForTheNext)
@@ -170,7 +198,8 @@ TEST_F(SignalMgrFailover, AServerThatStopsAnsweringKeepAlivesIsLeftForTheNext)
     ASSERT_TRUE(first->WaitDone(30000));
     EXPECT_TRUE(first->Failures().empty()) << first->Failures().front();
 
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 2; }, 60s))
+    // Registered at the second, then the channel up there.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 3; }, 60s))
         << log.Text();
     EXPECT_EQ(manager->H323Config().serverInUse, servers[1]);
     EXPECT_TRUE(manager->IsLoggedIn());
@@ -179,15 +208,17 @@ TEST_F(SignalMgrFailover, AServerThatStopsAnsweringKeepAlivesIsLeftForTheNext)
     EXPECT_NE(text.find("H323: RASKeepAliveFailed and PST has expired"), std::string::npos);
     EXPECT_NE(text.find("ReRegistration Timer calling re-registration."), std::string::npos);
     // Registered at each in turn: one login answer, two attempts with their
-    // reports, both registrations on the bus.
+    // reports, both registrations and the second's channel on the bus.
     EXPECT_EQ(bus.Of<Msg::CLoginResponse>().size(), 1u);
     EXPECT_EQ(bus.Of<Msg::CLoginStartedEvent>().size(), 2u);
     EXPECT_EQ(Progress(), (std::vector<int>{26, 29, 26, 29}));
-    for (const auto& status : bus.Of<Msg::CLoginStatusEvent>()) {
+    const auto statuses = bus.Of<Msg::CLoginStatusEvent>();
+    for (const auto& status : statuses)
         EXPECT_TRUE(status->registered);
-        EXPECT_EQ(status->statusCode, 0);
-    }
-    LogoffAtTheSecond(3);
+    EXPECT_EQ(statuses[0]->statusCode, 0);
+    EXPECT_EQ(statuses[1]->statusCode, 0);
+    EXPECT_EQ(statuses[2]->statusCode, 409);
+    LogoffAtTheSecond(4);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // controller of the test's own: the checks of the login data, the queue of
 // two, a logoff during a login, the answers and the login status events of
 // the controller's reports.
+#include "manager/h323/calls/CallController.h"
 #include "manager/h323/signal/H323SignalMgr.h"
 
 #include "core/base/TextConversion.h"
@@ -23,7 +24,7 @@ namespace {
 
 using H323Control::CH323SignalMgr;
 
-class CFakeRegistration : public H323Control::IRegistrationControl {
+class CFakeRegistration : public H323Control::IRegistrationControl, public H323Control::IDLTXTransport {
 public:
     void SetObserver(H323Control::IH323ControllerObserver* o) override { observer = o; }
     int StartUserRegistration(const Utils::CStringW& extension, const Utils::CStringW&, bool, bool) override
@@ -44,6 +45,13 @@ public:
     void EndCall() override { calls.push_back("end call"); }
     H323::CGKAgent* CurrentServers() override { return nullptr; }
     void Terminate() override {}
+    void ActiveCall(int) override {}
+    void CallRemoved(int) override {}
+    void SetConferenceCall(int, const Utils::CArray<int>&) override {}
+    void SetConfToRegularCall(int, int) override {}
+    H323Control::IDLTXTransport& Uplink() override { return *this; }
+    H323Control::ICallChannelState* ChannelState() override { return nullptr; }
+    void sendDLTXMessages(const uint8_t*, int) override {}
 
     H323Control::IH323ControllerObserver* observer = nullptr;
     std::vector<std::string> calls;
@@ -241,6 +249,38 @@ TEST_F(SignalMgrLoginTest, LogoffResultsAnswerAndSetTheLoginState)
         EXPECT_EQ(LogoffAnswers(), c.answer < 0 ? std::vector<int>{} : std::vector<int>{c.answer});
         EXPECT_EQ(manager->IsLoggedIn(), c.loggedIn);
         EXPECT_EQ(Statuses(), (std::vector<std::pair<bool, int>>{{c.loggedIn, c.report}}));
+    }
+}
+
+TEST_F(SignalMgrLoginTest, ALogoffDuringACallIsRefusedWith42UnlessForced)
+{
+    ASSERT_EQ(manager->Initialize(), 0);
+    Send(Login(L"1000"));
+    Report(3, 0);
+    ASSERT_TRUE(manager->IsLoggedIn());
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(manager->SignalLock());
+        H323Control::CH323CallMgr& calls = manager->CallController()->GetCallMgr();
+        H323Control::CH323Call* call = calls.CreateCall(7);
+        ASSERT_NE(call, nullptr);
+        calls.SetCallState(call->m_nCallIndex, H323Control::eCALLSTATE_CONNECTED);
+    }
+    struct SCallLogoff {
+        bool force;
+        std::vector<std::string> calls;
+        std::vector<int> answers;
+    };
+    const SCallLogoff cases[] = {{false, {}, {42}}, {true, {"unregister forced"}, {}}};
+    for (const SCallLogoff& c : cases) {
+        SCOPED_TRACE(c.force);
+        bus.Clear();
+        registration->calls.clear();
+        Msg::CLogoffRequest logoff;
+        logoff.forceLogoff = c.force;
+        Send(logoff);
+        EXPECT_EQ(registration->calls, c.calls);
+        EXPECT_EQ(LogoffAnswers(), c.answers);
+        EXPECT_TRUE(manager->IsLoggedIn());
     }
 }
 
