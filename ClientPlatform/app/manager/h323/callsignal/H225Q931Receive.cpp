@@ -10,14 +10,17 @@
 #include "manager/h323/callsignal/SignallingCoding.h"
 #include "manager/h323/callsignal/SignallingLog.h"
 
+#include <chrono>
 #include <exception>
 #include <string>
+#include <thread>
 
 namespace H323 {
 
 namespace {
 
 constexpr int kReceiveCategory = Utils::LOG_CAT_SIGNAL;
+constexpr auto kReceiveLockRetry = std::chrono::milliseconds(1);
 
 void ReceiveDump(const uint8_t* bytes, size_t length)
 {
@@ -39,7 +42,14 @@ bool CH225Q931CallControl::processTPKTMessages(const uint8_t* bytes, size_t leng
 {
     size_t offset = 0;
     while (offset < length) {
-        std::unique_lock<std::recursive_mutex> lock(m_controller->SignalManagerLock());
+        std::unique_lock<std::recursive_mutex> lock(m_controller->SignalManagerLock(), std::defer_lock);
+        // A close of the channel may hold the station's lock while it waits
+        // for this thread to end: give way to it.
+        while (!lock.try_lock()) {
+            if (m_closing)
+                return false;
+            std::this_thread::sleep_for(kReceiveLockRetry);
+        }
         try {
             const int consumed = m_receiveTpkt.Parse(bytes + offset, length - offset);
             if (consumed < 0) {

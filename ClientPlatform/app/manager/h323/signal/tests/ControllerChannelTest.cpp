@@ -2,8 +2,8 @@
 // real RAS client and channel against the test gatekeeper and its
 // call-signalling side: the channel opened after the registration and the
 // two reports of its set-up, the uplink stream split into Information
-// messages, the connection cut by the server with and without a call, and
-// the end of a call outside link recovery.
+// messages, the connection cut by the server with and without a call, the
+// end of a call outside link recovery, and a close under the station's lock.
 #include "manager/h323/signal/tests/ControllerFixture.h"
 
 #include "testing/LogCapture.h"
@@ -100,6 +100,21 @@ TEST_F(ControllerChannelTest, TheEndOfACallOutsideLinkRecoveryChangesNothing)
     EXPECT_EQ(reports.Reports().size(), before);
     EXPECT_EQ(Locked([&] { return controller.Phase(); }), 7);
     EXPECT_EQ(Locked([&] { return controller.GetCallSignallingState(); }), int(H323::CH225Q931CallControl::kU10Active));
+}
+
+TEST_F(ControllerChannelTest, AStationThatClosesTheChannelUnderItsLockDoesNotWaitForTheReceiver)
+{
+    ASSERT_NO_FATAL_FAILURE(Register(false));
+    // A message arrives while the station holds its lock, which the
+    // channel's receiver needs to process it.
+    const auto elapsed = Locked([&] {
+        EXPECT_TRUE(callSignalling.SendInformation({TestPeers::CGatekeeperCallSignalling::DltxElement({0x11})}));
+        const auto start = std::chrono::steady_clock::now();
+        host.channel.closeSignalingChannel(0, 0);
+        return std::chrono::steady_clock::now() - start;
+    });
+    EXPECT_LT(elapsed, 2s);
+    EXPECT_TRUE(callSignalling.WaitPeerClosed());
 }
 
 // The connection lost (reset by the server) while registered: report 11
