@@ -28,8 +28,8 @@ public:
     CSocketCallServer(const CSocketCallServer&) = delete;
     CSocketCallServer& operator=(const CSocketCallServer&) = delete;
 
-    // Listens on a free loopback port; false when it cannot.
-    bool Listen() { return m_peer.Listen(); }
+    // Listens on loopback (port 0: a free one); false when it cannot.
+    bool Listen(uint16_t port = 0) { return m_peer.Listen(port); }
     uint16_t Port() const { return m_peer.Port(); }
     CScriptedCallServer& Script() { return m_script; }
     Peer& Gatekeeper() { return m_peer; }

@@ -82,12 +82,27 @@ TEST(GatekeeperScript, RefusedLinesNameTheirNumber)
 
 TEST(GatekeeperScript, EveryScenarioFileReads)
 {
-    for (const char* name :
-         {"discovery-reject", "password-registration", "eke-registration", "registration-reject",
-          "gatekeeper-unregisters", "unregistration-reject", "discovery-answer", "stranger-and-stale",
-          "registration-unanswered", "eke-gatekeeper-unregisters", "station-unregisters", "unregistration-unanswered",
-          "station-logs-out", "gatekeeper-unregisters-only", "station-data-download", "station-data-unanswered",
-          "station-data-refused", "keep-alive", "login-shared-control-refused", "discovery-unanswered"}) {
+    for (const char* name : {"discovery-reject",
+                             "password-registration",
+                             "eke-registration",
+                             "registration-reject",
+                             "gatekeeper-unregisters",
+                             "unregistration-reject",
+                             "discovery-answer",
+                             "stranger-and-stale",
+                             "registration-unanswered",
+                             "eke-gatekeeper-unregisters",
+                             "station-unregisters",
+                             "unregistration-unanswered",
+                             "station-logs-out",
+                             "gatekeeper-unregisters-only",
+                             "station-data-download",
+                             "station-data-unanswered",
+                             "station-data-refused",
+                             "keep-alive",
+                             "login-shared-control-refused",
+                             "discovery-unanswered",
+                             "registration-forced-logoff"}) {
         std::string error;
         const auto steps = TestH323::LoadGatekeeperScript(
             TestTree::SourcePath(std::string("testing/h323/scenarios/") + name + ".steps"),

@@ -2,8 +2,10 @@
 // without a signal manager of the test's: the endpoint starts the station's
 // own, which takes a login request from the bus, registers with the test
 // gatekeeper on the standard RAS port, sets the call-signalling channel up
-// to the gatekeeper's call-signalling side on the standard port, answers
-// the login and reports the channel, and unregisters on the logoff request.
+// to the scripted call server behind the gatekeeper's call-signalling side
+// on the standard port, answers the login and reports the channel; a call
+// requested on the bus goes through the station's call control to the call
+// server; a logoff during it is refused with 42, a forced one unregisters.
 #include "endpoint/Endpoint.h"
 #include "endpoint/IClientPlatform.h"
 #include "testing/InProcessCore.h"
@@ -15,6 +17,8 @@
 #include "manager/message/CoreMsgManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "media/wrtc/WRTCSound.h"
+#include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
 #include "message/LoginMessages.h"
 #include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
@@ -22,8 +26,8 @@
 #include "testing/TempDir.h"
 #include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
-#include "testing/h323/GatekeeperCallSignalling.h"
 #include "testing/h323/GatekeeperRas.h"
+#include "testing/h323call/SocketCallServer.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +42,7 @@ constexpr uint16_t kLoginRasPort = 1719;
 constexpr uint16_t kLoginCallSignallingPort = 1720;
 constexpr const char* kLoginPassword = "C0reSecret";
 
-TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInAndOffThroughTheBus)
+TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInCallsAndLogsOffThroughTheBus)
 {
     TempDir home;
     ScopedEnv root("QELTO_AGENT_HOME", home.Path().c_str());
@@ -47,9 +51,8 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInAndOffThroughTheB
     if (gatekeeper.Port() != kLoginRasPort && geteuid() != 0)
         GTEST_SKIP() << "needs the standard RAS port: root, in the program's own network namespace";
     ASSERT_EQ(gatekeeper.Port(), kLoginRasPort);
-    TestPeers::CGatekeeperCallSignalling callSignalling;
-    ASSERT_TRUE(callSignalling.Listen(kLoginCallSignallingPort));
-    callSignalling.AnswerSetup();
+    h323call::CSocketCallServer callServer;
+    ASSERT_TRUE(callServer.Listen(kLoginCallSignallingPort));
     TestBus::BusCapture bus;
     LogCapture log;
 
@@ -68,7 +71,7 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInAndOffThroughTheB
 
     std::string error;
     auto steps =
-        TestH323::LoadGatekeeperScript(TestTree::SourcePath("testing/h323/scenarios/password-registration.steps"),
+        TestH323::LoadGatekeeperScript(TestTree::SourcePath("testing/h323/scenarios/registration-forced-logoff.steps"),
                                        {{"extension", "1000"}, {"gkid", "1,2"}}, error);
     ASSERT_FALSE(steps.empty()) << error;
     gatekeeper.Run(std::move(steps));
@@ -86,22 +89,48 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInAndOffThroughTheB
     EXPECT_TRUE(bus.Of<Msg::CLoginStatusEvent>()[0]->registered);
     EXPECT_TRUE(bus.Of<Msg::CLoginStatusEvent>()[1]->registered);
     EXPECT_EQ(bus.Of<Msg::CLoginStatusEvent>()[1]->statusCode, 409);
-    ASSERT_FALSE(callSignalling.Received().empty());
-    EXPECT_EQ(callSignalling.Received()[0].type, QX_Q931_SETUP);
+    ASSERT_FALSE(callServer.Gatekeeper().Received().empty());
+    EXPECT_EQ(callServer.Gatekeeper().Received()[0].type, QX_Q931_SETUP);
+
+    // A call to 2001 on the downloaded call appearance (button 7).
+    ASSERT_TRUE(callServer.Script().PlayFile(TestTree::SourcePath("testing/h323call/scripts/make-call.script")));
+    Msg::CCreateSessionRequest call;
+    call.remoteAddress = L"2001";
+    call.requestId = 5;
+    GetMessageManager()->SendMessage(&call, 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CEstablishedEvent>().empty(); }, 30s))
+        << callServer.Script().Failures().size();
+    ASSERT_EQ(bus.Of<Msg::CCreateSessionResponse>().size(), 1u);
+    EXPECT_EQ(bus.Of<Msg::CCreateSessionResponse>()[0]->statusCode, 0u);
+    EXPECT_TRUE(callServer.Script().WaitIdle());
+    EXPECT_TRUE(callServer.Script().Done());
+    EXPECT_TRUE(callServer.Script().Failures().empty()) << callServer.Script().Failures().front();
+
+    // A logoff during the call is refused; the station stays registered.
+    Msg::CLogoffRequest refused;
+    refused.forceLogoff = false;
+    refused.requestId = 6;
+    GetMessageManager()->SendMessage(&refused, 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CLogoffResponse>().empty(); }, 30s));
+    EXPECT_EQ(bus.Of<Msg::CLogoffResponse>()[0]->statusCode, 42u);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 3; }, 30s));
+    EXPECT_TRUE(bus.Of<Msg::CLoginStatusEvent>()[2]->registered);
+    bus.Clear();
 
     Msg::CLogoffRequest logoff;
-    logoff.forceLogoff = false;
+    logoff.forceLogoff = true;
     logoff.requestId = 4;
     GetMessageManager()->SendMessage(&logoff, 0);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 3; }, 30s));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CLoginStatusEvent>().empty(); }, 30s));
     ASSERT_EQ(bus.Of<Msg::CLogoffResponse>().size(), 1u);
     EXPECT_EQ(bus.Of<Msg::CLogoffResponse>()[0]->statusCode, 0u);
-    EXPECT_FALSE(bus.Of<Msg::CLoginStatusEvent>()[2]->registered);
+    EXPECT_FALSE(bus.Of<Msg::CLoginStatusEvent>()[0]->registered);
     ASSERT_TRUE(gatekeeper.WaitDone(10000));
     EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
 
     EXPECT_TRUE(core->Stop());
     EXPECT_EQ(log.Text().find(kLoginPassword), std::string::npos);
+    EXPECT_EQ(callServer.DissectionProblems(), "");
 }
 
 } // namespace

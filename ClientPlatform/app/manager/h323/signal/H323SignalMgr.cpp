@@ -31,6 +31,12 @@ constexpr int kSigMgrCategories[] = {16, 1, 7, 13, 9, 18, 20, 6, 8, 11, 2, 14, 2
 constexpr int kSigMgrLoginCategory = 1;
 constexpr int kSigMgrDeviceCategory = 2;
 
+// Calls, audio and features: the call controller's.
+bool SigMgrIsCallCategory(int category)
+{
+    return category == 7 || category == 13 || category == 20;
+}
+
 } // namespace
 
 CH323SignalMgr* CH323SignalMgr::s_instance = nullptr;
@@ -142,6 +148,9 @@ void CH323SignalMgr::OnMessageReceived(Msg::CBaseMessage* message)
             Logoff(true, L"H323Mgr");
     } else if (type == Msg::eMSG_END_SESSION_REQUEST && m_bLinkRecoveryInProgress && m_pH323Controller) {
         OnEndDuringRecovery(static_cast<const Msg::CBaseRequest&>(*message));
+    } else if (SigMgrIsCallCategory(message->category)) {
+        if (CCallController* calls = m_parts.CallController())
+            calls->OnMessageReceived(message);
     }
 }
 
