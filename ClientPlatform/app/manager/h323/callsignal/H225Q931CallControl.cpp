@@ -494,6 +494,10 @@ void CH225Q931CallControl::OnSocketClosed(const std::shared_ptr<Utils::CBaseSock
                                ChannelErrorText(error));
     if (m_closing)
         return;
+    // The station control learns of the loss under its lock.
+    std::unique_lock<std::recursive_mutex> lock(m_controller->SignalManagerLock(), std::defer_lock);
+    if (!lockSignalManager(lock))
+        return;
     if (error != 0) {
         Utils::Log()->LogError(kChannelCategory,
                                "OnSocketClosed: Q931 Socket Loss error, error: %d. Error message= %s.\n", error,

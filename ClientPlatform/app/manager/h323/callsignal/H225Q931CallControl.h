@@ -121,6 +121,9 @@ public:
 
 private:
     bool processTPKTMessages(const uint8_t* bytes, size_t length);
+    // The signal manager's lock for the receiver; false once a close has
+    // begun (the closer may hold it while it waits for the receiver).
+    bool lockSignalManager(std::unique_lock<std::recursive_mutex>& lock);
     // The stack's expiry of the running Q.931 timer, under the signal
     // manager's and the context's locks: true when the channel is to close
     // (72).

@@ -38,25 +38,31 @@ void CH225Q931CallControl::OnSocketDataReceived(const std::shared_ptr<Utils::CBa
         processTPKTMessages(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(length));
 }
 
+bool CH225Q931CallControl::lockSignalManager(std::unique_lock<std::recursive_mutex>& lock)
+{
+    // A close of the channel may hold the station's lock while it waits for
+    // the receiver to end: give way to it.
+    while (!lock.try_lock()) {
+        if (m_closing)
+            return false;
+        std::this_thread::sleep_for(kReceiveLockRetry);
+    }
+    return true;
+}
+
 bool CH225Q931CallControl::processTPKTMessages(const uint8_t* bytes, size_t length)
 {
     size_t offset = 0;
     while (offset < length) {
         std::unique_lock<std::recursive_mutex> lock(m_controller->SignalManagerLock(), std::defer_lock);
-        // A close of the channel may hold the station's lock while it waits
-        // for this thread to end: give way to it.
-        while (!lock.try_lock()) {
-            if (m_closing)
-                return false;
-            std::this_thread::sleep_for(kReceiveLockRetry);
-        }
+        if (!lockSignalManager(lock))
+            return false;
         try {
             const int consumed = m_receiveTpkt.Parse(bytes + offset, length - offset);
             if (consumed < 0) {
                 m_receiveTpkt.clear();
                 Utils::Log()->LogError(kReceiveCategory,
                                        "ERROR: Q931: processTPKTMessages: TPKTMessage::Parse returned error.\n");
-                lock.unlock();
                 if (!m_controller->IsTTSMode())
                     closeSignalingChannel(1, kTpktParseError);
                 return false;
@@ -76,7 +82,6 @@ bool CH225Q931CallControl::processTPKTMessages(const uint8_t* bytes, size_t leng
                 stack.unlock();
                 if (validated != 0) {
                     Utils::Log()->LogError(kReceiveCategory, "ERROR: Q931: processTPKTMessages: Validate failed\n");
-                    lock.unlock();
                     if (message.ParseFailed())
                         closeSignalingChannel(1, kMessageParseError);
                     return false;
@@ -89,7 +94,6 @@ bool CH225Q931CallControl::processTPKTMessages(const uint8_t* bytes, size_t leng
                     timedOut = runTimerExpiry();
                 }
                 if (timedOut) {
-                    lock.unlock();
                     closeSignalingChannel(1, kMessageTimeout);
                     return false;
                 }
