@@ -154,6 +154,17 @@ TEST_P(ControllerChannelCutTest, ALostConnectionRecoversAsTheCallAndTheServersAl
     } else {
         EXPECT_NE(log.Text().find("H323: Deferring registration until the call is ended locally."), std::string::npos);
         EXPECT_EQ(log.Text().find("H323: NextRegistration("), std::string::npos);
+        // The user ends the call: the registration starts again from the
+        // primary server.
+        Locked([&] {
+            controller.EndCall();
+            return 0;
+        });
+        const std::string text = log.Text();
+        const size_t restart = text.find("H323Controller::EndCall - restarting registration with server");
+        ASSERT_NE(restart, std::string::npos);
+        EXPECT_NE(text.find("H323: MoveToPrimaryServer().", restart), std::string::npos);
+        EXPECT_FALSE(Locked([&] { return controller.IsUserOnCall(); }));
     }
 }
 
