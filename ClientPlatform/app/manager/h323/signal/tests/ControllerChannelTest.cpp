@@ -86,6 +86,46 @@ TEST_F(ControllerChannelTest, AServerCloseWaitsForTheServersUnregistrationThenRe
     }));
 }
 
+TEST_F(ControllerChannelTest, ACutDuringACallRegistersAgainAndTheCallSurvivesTheNewChannel)
+{
+    // The registration without its unregistration (the last two steps),
+    // then the link recovery's registration towards a second
+    // call-signalling side.
+    config.loginMode = 1;
+    ASSERT_NO_FATAL_FAILURE(Run("password-registration", {}, 0, 2));
+    ASSERT_EQ(Login(true), 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return reports.Saw("24:0"); }));
+    ASSERT_TRUE(gatekeeper.WaitDone(10000));
+    Locked([&] {
+        // The server's new recovery algorithm.
+        controller.ReceivedSignalingRecoveryAlgorithm(1);
+        controller.ActiveCall(5);
+        return 0;
+    });
+    TestPeers::CGatekeeperCallSignalling restored;
+    ASSERT_TRUE(restored.Listen());
+    restored.AnswerSetup();
+    ASSERT_NO_FATAL_FAILURE(Run("channel-cut-registration", {}, restored.Port()));
+    const size_t before = reports.Reports().size();
+
+    callSignalling.Close(true);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        const auto all = reports.Reports();
+        return std::count(all.begin() + long(before), all.end(), "24:0") == 1;
+    })) << ::testing::PrintToString(reports.Reports());
+    const auto all = reports.Reports();
+    const std::vector<std::string> after(all.begin() + long(before), all.end());
+    EXPECT_EQ(after.front(), "11:1") << ::testing::PrintToString(after);
+    EXPECT_EQ(after.back(), "24:0") << ::testing::PrintToString(after);
+    ASSERT_FALSE(restored.Received().empty());
+    EXPECT_EQ(restored.Received()[0].type, QX_Q931_SETUP);
+    EXPECT_FALSE(Locked([&] { return controller.LinkRecoveryOn(); }));
+    EXPECT_TRUE(Locked([&] { return controller.IsUserOnCall(); })) << "the call survives";
+    EXPECT_EQ(Locked([&] { return controller.RegistrationStatus(); }), 3);
+    EXPECT_TRUE(gatekeeper.WaitDone(10000));
+    EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();
+}
+
 TEST_F(ControllerChannelTest, TheEndOfACallOutsideLinkRecoveryChangesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Register(false));

@@ -144,18 +144,22 @@ protected:
     // Without the station's lock: the RAS client's receiver may be waiting
     // for it while its end waits for the receiver.
     void TearDown() override { controller.Terminate(); }
-    void Run(const std::string& scenario, std::map<std::string, std::string> variables = {})
+    // The scenario's steps; the registration names the call-signalling
+    // side at `callSignallingPort` (0: the fixture's).
+    void Run(const std::string& scenario, std::map<std::string, std::string> variables = {},
+             uint16_t callSignallingPort = 0, size_t leaveOutLast = 0)
     {
         variables.emplace("extension", "1000");
         variables.emplace("gkid", "1,2");
         std::string error;
         auto steps = TestH323::LoadGatekeeperScript(
             TestTree::SourcePath("testing/h323/scenarios/" + scenario + ".steps"), variables, error);
-        ASSERT_FALSE(steps.empty()) << error;
-        // The registration names the call-signalling side's port.
+        ASSERT_GT(steps.size(), leaveOutLast) << error;
+        steps.resize(steps.size() - leaveOutLast);
+        const uint16_t port = callSignallingPort != 0 ? callSignallingPort : callSignalling.Port();
         for (TestH323::SGatekeeperStep& step : steps)
             if (step.message == "registrationConfirm" && !step.Has("csPort"))
-                step.fields["csPort"] = std::to_string(callSignalling.Port());
+                step.fields["csPort"] = std::to_string(port);
         gatekeeper.Run(std::move(steps));
     }
     int Login(bool autoRetry, const wchar_t* extension = L"1000")
