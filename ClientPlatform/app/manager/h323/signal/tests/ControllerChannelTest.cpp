@@ -157,6 +157,22 @@ TEST_F(ControllerChannelTest, AStationThatClosesTheChannelUnderItsLockDoesNotWai
     EXPECT_TRUE(callSignalling.WaitPeerClosed());
 }
 
+TEST_F(ControllerChannelTest, TheActiveCallEndsWithItsRemovalOnly)
+{
+    config.loginMode = 1;
+    Locked([&] {
+        controller.ActiveCall(5);
+        controller.CallRemoved(6);
+        return 0;
+    });
+    EXPECT_TRUE(Locked([&] { return controller.IsUserOnCall(); }));
+    Locked([&] {
+        controller.CallRemoved(5);
+        return 0;
+    });
+    EXPECT_FALSE(Locked([&] { return controller.IsUserOnCall(); }));
+}
+
 // The connection lost (reset by the server) while registered: report 11
 // with whether a call was up, then a new registration (at the primary
 // server without a call, on the current server with one) unless a call is
