@@ -78,8 +78,12 @@ CGatekeeperCallSignalling::CGatekeeperCallSignalling() = default;
 CGatekeeperCallSignalling::~CGatekeeperCallSignalling()
 {
     m_stop = true;
-    if (m_fd >= 0)
-        shutdown(m_fd, SHUT_RDWR);
+    {
+        // The peer's thread sets the connection as it accepts it.
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_fd >= 0)
+            shutdown(m_fd, SHUT_RDWR);
+    }
     if (m_thread.joinable())
         m_thread.join();
     if (m_fd >= 0)
