@@ -100,6 +100,8 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInCallsAndLogsOffTh
     GetMessageManager()->SendMessage(&call, 0);
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CEstablishedEvent>().empty(); }, 30s))
         << callServer.Script().Failures().size();
+    // The answer to the request may follow the call's establishment.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CCreateSessionResponse>().empty(); }));
     ASSERT_EQ(bus.Of<Msg::CCreateSessionResponse>().size(), 1u);
     EXPECT_EQ(bus.Of<Msg::CCreateSessionResponse>()[0]->statusCode, 0u);
     EXPECT_TRUE(callServer.Script().WaitIdle());
