@@ -34,6 +34,8 @@ namespace Msg {
 class CBaseRequest;
 class CLoginRequest;
 class CLogoffRequest;
+class CSetSettingsRequest;
+class CThrowCustomEventRequest;
 } // namespace Msg
 
 namespace H323Control {
@@ -137,6 +139,9 @@ private:
 
     // The call-signalling channel and the H.245 side of the controller.
     bool InitializeChannel(CH323Controller& controller, Media::IMediaManager* mediaManager);
+    // Settings and custom events (H323SignalMgrRequests.cpp).
+    void OnSetSettingsRequest(const Msg::CSetSettingsRequest& request);
+    void OnThrowCustomEventRequest(const Msg::CThrowCustomEventRequest& request);
 
     // Events and answers (H323SignalMgr.cpp).
     void OnShutdown(const Msg::CBaseRequest& request);
