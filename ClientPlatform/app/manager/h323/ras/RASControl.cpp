@@ -221,8 +221,15 @@ void CRASControl::OnMessageReceived(Msg::CBaseMessage* message)
     // never waits for it under the pool's lock.
     ZHSyncLockGuard processing(m_processingLock);
     const int timerId = message->typeId;
-    if (timerId >= CH323Timer::kFirstBusTimerId && timerId < CH323Timer::kFirstBusTimerId + CH323Timer::kSlotCount)
-        CH323Timer::Instance().OnTimeout(timerId);
+    if (timerId < CH323Timer::kFirstBusTimerId || timerId >= CH323Timer::kFirstBusTimerId + CH323Timer::kSlotCount)
+        return;
+    m_inTimerExpiry = true;
+    CH323Timer::Instance().OnTimeout(timerId);
+    m_inTimerExpiry = false;
+    if (m_retiredSession) {
+        m_host->SetSecuritySession(nullptr);
+        m_retiredSession.reset();
+    }
 }
 
 bool CRASControl::processIncomingMsg(const uint8_t* data, int length, const CGKAddress& source)
@@ -492,6 +499,13 @@ bool CRASControl::deleteRASSession()
     if (!m_session)
         return false;
     RasLog()->LogDebug(kRasCategory, "RAS: Deleting RAS session  \n");
+    if (m_inTimerExpiry) {
+        // The first is the one the host may hold; a later one it never saw.
+        if (!m_retiredSession)
+            m_retiredSession = std::move(m_session);
+        m_session.reset();
+        return true;
+    }
     m_host->SetSecuritySession(nullptr);
     m_session.reset();
     return true;

@@ -321,6 +321,12 @@ private:
 
     std::unique_ptr<DHLocalKey> m_localKey;
     std::unique_ptr<ICryptoSession> m_session;
+    // A session deleted during a timer's expiry stays alive here, and the
+    // host still uses it, until the expiry is over and the timer pool's
+    // lock released: the host's channel takes its send lock to let go of a
+    // session, and its sends start timers under that lock.
+    bool m_inTimerExpiry = false;
+    std::unique_ptr<ICryptoSession> m_retiredSession;
     int m_authenticationMode = 0;
     int m_failedGCFValidations = 0;
     SH323TimerSlot* m_gcfAuthenticationTimer = nullptr;
