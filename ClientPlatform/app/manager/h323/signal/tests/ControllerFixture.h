@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -170,6 +171,24 @@ protected:
                 step.fields["csPort"] = std::to_string(port);
         gatekeeper.Run(std::move(steps));
     }
+    // The port of one more call-signalling side answering the Setup: the
+    // fixture's takes a single connection, one registration's channel.
+    uint16_t NextCallSignallingSide()
+    {
+        moreCallSignalling.push_back(std::make_unique<TestPeers::CGatekeeperCallSignalling>());
+        TestPeers::CGatekeeperCallSignalling& side = *moreCallSignalling.back();
+        EXPECT_TRUE(side.Listen());
+        side.AnswerSetup();
+        return side.Port();
+    }
+    // Waits for a report after the first `from` ones.
+    bool ReportAfter(size_t from, const std::string& report)
+    {
+        return TestThreads::WaitUntil([&] {
+            const auto all = reports.Reports();
+            return std::find(all.begin() + long(from), all.end(), report) != all.end();
+        });
+    }
     int Login(bool autoRetry, const wchar_t* extension = L"1000")
     {
         com::qelto::sip::ZHSyncLockGuard lock(host.SignalLock());
@@ -192,6 +211,7 @@ protected:
     TestPeers::CGatekeeperCallSignalling callSignalling;
     CControllerChannelHost channelHost;
     H323Control::CH323Controller controller{host, servers, config};
+    std::vector<std::unique_ptr<TestPeers::CGatekeeperCallSignalling>> moreCallSignalling;
 };
 
 } // namespace ControllerTest

@@ -71,12 +71,9 @@ TEST_F(ControllerGatekeeperListTest, TheConfirmsListsReplaceTheServersAndAreSave
         config.ignoreServerAlternates = c.ignoreAlternates;
         ASSERT_EQ(m_config.SetParameter(P::AlternateGKAddressList, L"", false, true), 0);
         const size_t before = reports.Reports().size();
-        Run("alternate-gatekeepers", {{"gcf", c.gcf}, {"rcf", c.rcf}});
+        Run("alternate-gatekeepers", {{"gcf", c.gcf}, {"rcf", c.rcf}}, NextCallSignallingSide());
         ASSERT_EQ(Login(false), 0);
-        ASSERT_TRUE(TestThreads::WaitUntil([&] {
-            const auto all = reports.Reports();
-            return std::find(all.begin() + long(before), all.end(), "3:0") != all.end();
-        })) << ::testing::PrintToString(reports.Reports())
+        ASSERT_TRUE(ReportAfter(before, "24:0")) << ::testing::PrintToString(reports.Reports())
             << ::testing::PrintToString(gatekeeper.Failures());
         ASSERT_TRUE(gatekeeper.WaitDone(30000));
         EXPECT_TRUE(gatekeeper.Failures().empty()) << gatekeeper.Failures().front();

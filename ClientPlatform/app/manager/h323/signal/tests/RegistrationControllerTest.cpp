@@ -22,12 +22,10 @@ protected:
     void RegisterWithAlternates(const std::string& rcf)
     {
         const size_t start = reports.Reports().size();
-        Run("alternate-gatekeepers", {{"gcf", "gkid=1,2"}, {"rcf", rcf}});
+        Run("alternate-gatekeepers", {{"gcf", "gkid=1,2"}, {"rcf", rcf}}, NextCallSignallingSide());
         ASSERT_EQ(Login(true), 0);
-        ASSERT_TRUE(TestThreads::WaitUntil([&] {
-            const auto all = reports.Reports();
-            return std::find(all.begin() + long(start), all.end(), "3:0") != all.end();
-        }));
+        // Registered with the channel set up (3, then 24).
+        ASSERT_TRUE(ReportAfter(start, "24:0"));
         ASSERT_TRUE(gatekeeper.WaitDone(30000));
     }
 };
