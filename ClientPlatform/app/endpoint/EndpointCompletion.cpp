@@ -10,6 +10,7 @@
 #include "manager/adaptor/AdaptorManager.h"
 #include "manager/calendar/CalendarManager.h"
 #include "manager/calendar/PopUpNotifyManager.h"
+#include "manager/conference/StationConferenceSessions.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/contact/ContactManager.h"
 #include "manager/datetime/DateTimeManager.h"
@@ -45,6 +46,16 @@ bool InitializeUserDataManagers(const CStartupInfo& info)
     return true;
 }
 
+// The station's signal manager, its call control building the sessions
+// that mirror the station's named conferences.
+void InitializeStationSignalManager(Media::IMediaManager& mediaManager)
+{
+    static Control::CWJPConferenceSessionFactory conferenceSessions;
+    H323Control::CH323SignalMgr* manager = H323Control::CH323SignalMgr::GetInstance();
+    manager->SetConferenceSessions(&conferenceSessions);
+    manager->Initialize(&mediaManager);
+}
+
 } // namespace
 
 bool CEndpoint::CompleteInitialization()
@@ -66,7 +77,7 @@ bool CEndpoint::CompleteInitialization()
         if (m_extensions.h323)
             m_extensions.h323->Initialize(m_mediaManager);
         else
-            H323Control::CH323SignalMgr::GetInstance()->Initialize(&m_mediaManager);
+            InitializeStationSignalManager(m_mediaManager);
         std::fputs("H323 initialized.\n", stdout);
     }
     CThreadWdog::GetInstance()->Initialize();

@@ -69,6 +69,12 @@ public:
     // channel and the H.245 side over the media manager (needed with the
     // controller made here), the DLTX processor and the call control.
     int Initialize(Media::IMediaManager* mediaManager = nullptr);
+    // The builder of the sessions mirroring the station's named conferences
+    // (from the conference layer), for the call control Initialize makes.
+    void SetConferenceSessions(Control::IWJPConferenceSessionFactory* factory)
+    {
+        m_parts.SetConferenceSessions(factory);
+    }
     // Stops the listener and ends the controller's work.
     void End();
 

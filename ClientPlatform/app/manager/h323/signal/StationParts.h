@@ -44,6 +44,9 @@ public:
     // The DLTX processor over the transport and the call control with the
     // channel's state and the observer; false, with its line logged, when
     // one does not start.
+    // The builder of the sessions that mirror the station's named
+    // conferences, given to the call control it makes.
+    void SetConferenceSessions(Control::IWJPConferenceSessionFactory* factory) { m_conferenceSessions = factory; }
     bool InitializeCalls(ICallChannelState* channelState, IDLTXTransport* transport, ICallControllerObserver* observer);
     // The channel with its observer and the H.245 side.
     bool InitializeChannel(IH225Q931Observer* observer, H323::IH245Link& h245);
@@ -84,6 +87,7 @@ private:
     Config::CConfigurationManager& m_config;
     H323::CH323Config& m_h323Config;
     ICallChannelState* m_channelState = nullptr;
+    Control::IWJPConferenceSessionFactory* m_conferenceSessions = nullptr;
     H323::CH225Q931CallControl& m_channel;
     CDLTXMsgProcessor m_processor;
     std::unique_ptr<CStationCallControl> m_calls;
