@@ -25,7 +25,9 @@ protected:
         servers.count = 2;
         Run("password-registration");
         ASSERT_EQ(Login(true), 0);
-        ASSERT_TRUE(TestThreads::WaitUntil([&] { return reports.Saw("3:0"); })) << log.Text();
+        // Registered with its channel set up (3, then 24), so the set-up's
+        // own phase and search-timer changes are behind the row.
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return reports.Saw("24:0"); })) << log.Text();
         Locked([&] {
             if (search != ERecoverySearch::kStopped) {
                 // 60 s, or the time of 0 that runs out at once.
