@@ -10,6 +10,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -264,6 +265,44 @@ void FillGkTTS(Value& data, bool flags, int64_t shortKeepAlive, int64_t module)
         append(4, "bool", 1);
 }
 
+// The alternate gatekeepers of `alternates=`: entries separated by ",",
+// each "a.b.c.d:port[:unit.unit...]" (the identifier's code units); an
+// empty text gives an empty list.
+bool AddGkAlternates(const std::string& text, Value& list)
+try {
+    list.items.clear();
+    std::istringstream entries(text);
+    std::string entry;
+    while (std::getline(entries, entry, ',')) {
+        std::vector<std::string> fields;
+        std::istringstream parts(entry);
+        for (std::string part; std::getline(parts, part, ':');)
+            fields.push_back(part);
+        if (fields.size() < 2)
+            return false;
+        std::vector<uint8_t> ip;
+        std::istringstream octets(fields[0]);
+        for (std::string octet; std::getline(octets, octet, '.');)
+            ip.push_back(uint8_t(std::stoul(octet)));
+        if (ip.size() != 4)
+            return false;
+        Value& alternate = list.Append();
+        Value& ras = alternate.Set("rasAddress").Select("ipAddress");
+        ras.Set("ip").octets = ip;
+        ras.Set("port").number = int64_t(std::stoul(fields[1]));
+        if (fields.size() > 2) {
+            std::string units = fields[2];
+            std::replace(units.begin(), units.end(), '.', ',');
+            SetBmp(alternate.Set("gatekeeperIdentifier"), Units(units));
+        }
+        alternate.Set("needToRegister").number = 1;
+        alternate.Set("priority").number = 0;
+    }
+    return true;
+} catch (const std::exception&) { // a field that is not a number
+    return false;
+}
+
 void BuildGcf(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value& gcf, std::string& error)
 {
     gcf.Set("protocolIdentifier").arcs = kGkProtocol;
@@ -272,6 +311,8 @@ void BuildGcf(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value&
     rasAddress.Set("port").number = state.port;
     if (step.Has("gkid"))
         SetBmp(gcf.Set("gatekeeperIdentifier"), Units(step.Field("gkid")));
+    if (step.Has("alternates") && !AddGkAlternates(step.Field("alternates"), gcf.Set("alternateGatekeeper")))
+        error = "an alternate gatekeeper needs its address and port";
     const std::string observed = step.Field("observed", "ipv4");
     if (observed != "none") {
         H323::CNsdMessage nsd;
@@ -369,6 +410,8 @@ void BuildRcf(const SGatekeeperStep& step, Value& rcf, std::string& error)
     if (step.Has("ttl"))
         rcf.Set("timeToLive").number = step.Number("ttl", 0);
     rcf.Set("willRespondToIRR").number = 0;
+    if (step.Has("alternates") && !AddGkAlternates(step.Field("alternates"), rcf.Set("alternateGatekeeper")))
+        error = "an alternate gatekeeper needs its address and port";
     const std::string login = step.Field("login", "accepted");
     if (login != "none") {
         H323::CNsdMessage nsd;

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Config {
 class CConfigurationManager;
@@ -68,15 +69,23 @@ public:
     int RegistrationStatus() const { return m_registrationStatus; }
 
     // H323::IRASObserver
-    bool ReceivedGatekeeperID(const H323::CGKID&) override { return true; }
-    void ReceivedLoadBalancedServerAddress(const H323::CGKAddress&, const H323::CGKID&) override {}
     void RASDiscoveryDone() override;
     void RegistrationCancelled() override;
     void UnregistrationReceived(int code, bool reRegister) override;
-    void ReceivedGatekeeperList(const asn1per::Value&) override {}
     void SetTTSInUse(bool inUse) override;
     // The station data download finished: the station is registered.
     bool RegistrationDone(bool withSetup) override;
+
+    // The call server's lists (ControllerGatekeeperList.cpp): with a call,
+    // a discovery confirm of another gatekeeper is refused; the
+    // load-balanced address becomes the current one; the alternates of a
+    // confirm (`AlternateGK`s) or of the signalling channel's login
+    // information update replace the current servers, keeping the current
+    // address, and are saved as the configured alternates.
+    bool ReceivedGatekeeperID(const H323::CGKID& identifier) override;
+    void ReceivedLoadBalancedServerAddress(const H323::CGKAddress& address, const H323::CGKID& identifier) override;
+    void ReceivedGatekeeperList(const asn1per::Value& alternates) override;
+    void ReceivedChannelGatekeeperList(const asn1per::Value& alternates);
 
     // Server-opened signalling (ControllerServerSignalling.cpp): the
     // download finished and the server is to connect; the channel's setup
@@ -160,6 +169,13 @@ private:
     // also ends its short keep-alive).
     void AdmissionStop(bool shortKeepAlive);
     void startRegistrationWithFirstGkAddress();
+    struct SAlternateServer {
+        H323::CGKAddress address;
+        bool hasIdentifier;
+        H323::CGKID identifier;
+    };
+    // `count` is the number of entries received, `entries` the usable ones.
+    void ReplaceGatekeeperList(size_t count, const std::vector<SAlternateServer>& entries, bool fromChannel);
 
     H323::IRASHost& m_host;
     const H323::IGKAgentHost& m_serverHost;
