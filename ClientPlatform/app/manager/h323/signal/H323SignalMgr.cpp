@@ -18,6 +18,7 @@
 #include "message/HistoryVoicemailMessages.h"
 #include "message/LoginMessages.h"
 #include "message/MessageTypeIds.h"
+#include "message/SettingsMessages.h"
 
 namespace H323Control {
 namespace {
@@ -122,6 +123,10 @@ void CH323SignalMgr::OnMessageReceived(Msg::CBaseMessage* message)
             OnShutdown(static_cast<const Msg::CBaseRequest&>(*message));
         else if (type == Msg::eMSG_SHUTDOWN_RESPONSE && m_bLoggedIn)
             Logoff(true, L"H323Mgr");
+    } else if (type == Msg::eMSG_SET_SETTINGS_REQUEST) {
+        OnSetSettingsRequest(static_cast<const Msg::CSetSettingsRequest&>(*message));
+    } else if (type == Msg::eMSG_THROW_CUSTOM_EVENT_REQUEST) {
+        OnThrowCustomEventRequest(static_cast<const Msg::CThrowCustomEventRequest&>(*message));
     } else if (type == Msg::eMSG_END_SESSION_REQUEST && m_bLinkRecoveryInProgress && m_pH323Controller) {
         OnEndDuringRecovery(static_cast<const Msg::CBaseRequest&>(*message));
     }

@@ -29,6 +29,8 @@ namespace Msg {
 class CBaseRequest;
 class CLoginRequest;
 class CLogoffRequest;
+class CSetSettingsRequest;
+class CThrowCustomEventRequest;
 } // namespace Msg
 
 namespace H323Control {
@@ -111,6 +113,10 @@ private:
     void Relogin(bool force);
     void GenerateLogoffResponse(const Msg::CBaseRequest& request, int result);
     std::unique_ptr<Msg::CBaseRequest> TakePendingRequest(int typeId);
+
+    // Settings and custom events (H323SignalMgrRequests.cpp).
+    void OnSetSettingsRequest(const Msg::CSetSettingsRequest& request);
+    void OnThrowCustomEventRequest(const Msg::CThrowCustomEventRequest& request);
 
     // Events and answers (H323SignalMgr.cpp).
     void OnShutdown(const Msg::CBaseRequest& request);

@@ -1,7 +1,8 @@
 // The signal manager's login and logoff flows over a registration
 // controller of the test's own: the checks of the login data, the queue of
 // two, a logoff during a login, the answers and the login status events of
-// the controller's reports.
+// the controller's reports; the settings the station takes from a settings
+// request and a thrown custom event.
 #include "manager/h323/signal/H323SignalMgr.h"
 
 #include "core/base/TextConversion.h"
@@ -11,6 +12,7 @@
 #include "message/CallSessionMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
+#include "message/SettingsMessages.h"
 #include "testing/BusCapture.h"
 #include "testing/TestConfiguration.h"
 
@@ -315,6 +317,56 @@ TEST_F(SignalMgrLoginTest, AShutdownWhenNotLoggedInIsAnsweredWithoutALogoff)
     EXPECT_EQ(bus.Of<Msg::CShutdownResponse>().size(), 1u);
     EXPECT_EQ(LogoffAnswers(), std::vector<int>{0});
     EXPECT_TRUE(registration->calls.empty());
+}
+
+TEST_F(SignalMgrLoginTest, ASettingsRequestSetsTheLoginModeTheNextLoginUsesAndIsNotAnswered)
+{
+    ASSERT_EQ(manager->Initialize(), 0);
+    Msg::CSetSettingsRequest settings;
+    const auto add = [&](int32_t id, const wchar_t* text, int number) {
+        CParameter parameter;
+        parameter.name = m_config.GetParameterName(id);
+        if (text != nullptr)
+            parameter.value.stringValue.Set(text);
+        else
+            parameter.value.intValue.Set(number);
+        settings.data.Add(parameter);
+    };
+    add(Config::Param::LoginMode, nullptr, 2);
+    add(Config::Param::TelecommuteNumber, L"12345#", 0);
+    add(Config::Param::SipControllerList, L"127.0.0.9", 0);
+    add(Config::Param::EnablePresence, L"1", 0); // not the station's
+    Send(settings);
+    EXPECT_EQ(manager->H323Config().loginMode, 2);
+    EXPECT_EQ(manager->H323Config().rawTelecommuteNumber, Utils::CStringW(L"12345#"));
+    EXPECT_EQ(manager->H323Config().telecommuterNumber, Utils::CStringW(L"12345#"));
+    EXPECT_EQ(m_config.GetStringValue(Config::Param::SipControllerList, L""), Utils::CStringW(L"127.0.0.9"));
+    EXPECT_TRUE(bus.Of<Msg::CSetSettingsResponse>().empty());
+    Send(Login(L"1000"));
+    EXPECT_EQ(registration->calls, std::vector<std::string>{"start 1000"});
+    EXPECT_EQ(manager->H323Config().loginMode, 2) << "the configured mode 1 would be read again";
+}
+
+TEST_F(SignalMgrLoginTest, AThrownCustomEventIsAnsweredTwiceAndBroadcastWithItsProperties)
+{
+    ASSERT_EQ(manager->Initialize(), 0);
+    Msg::CThrowCustomEventRequest thrown;
+    thrown.eventName = L"agentNote";
+    CSingleProperty property;
+    property.name = L"text";
+    property.value = L"back in 5";
+    thrown.eventData.Add(property);
+    Send(thrown);
+    const auto answers = bus.Of<Msg::CThrowCustomEventResponse>();
+    ASSERT_EQ(answers.size(), 2u);
+    for (const auto& answer : answers)
+        EXPECT_EQ(answer->statusCode, 0u);
+    const auto events = bus.Of<Msg::CCustomEvent>();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->eventName, Utils::CStringW(L"agentNote"));
+    ASSERT_EQ(events[0]->eventData.GetCount(), 1u);
+    EXPECT_EQ(events[0]->eventData.GetAt(0)->name, Utils::CStringW(L"text"));
+    EXPECT_EQ(events[0]->eventData.GetAt(0)->value, Utils::CStringW(L"back in 5"));
 }
 
 } // namespace

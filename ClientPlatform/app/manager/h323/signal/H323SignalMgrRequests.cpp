@@ -1,0 +1,74 @@
+// CH323SignalMgr: the settings requests the station takes (login mode,
+// telecommute number, server address) and the custom events the
+// application throws through it.
+#include "core/base/LogCategories.h"
+#include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/h323/signal/H323SignalMgr.h"
+#include "manager/message/CoreMsgManager.h"
+#include "message/FeatureAgentMessages.h"
+#include "message/SettingsMessages.h"
+
+namespace H323Control {
+namespace {
+
+constexpr int kSigMgrRequestsLog = Utils::LOG_CAT_SIGNAL;
+
+Utils::CStringW SigMgrSettingText(const CValue& value)
+{
+    if (value.stringValue.IsSet())
+        return value.stringValue.Get();
+    if (value.intValue.IsSet())
+        return Utils::CStringW(value.intValue.Get());
+    return Utils::CStringW();
+}
+
+} // namespace
+
+void CH323SignalMgr::OnSetSettingsRequest(const Msg::CSetSettingsRequest& request)
+{
+    for (unsigned i = 0; i < request.data.GetCount(); ++i) {
+        const CParameter& parameter = *request.data.GetAt(int(i));
+        const Utils::CStringW text = SigMgrSettingText(parameter.value);
+        switch (m_config.GetParameterIdByName(parameter.name)) {
+        case Config::Param::LoginMode: {
+            const int mode = parameter.value.intValue.IsSet() ? parameter.value.intValue.Get() : text.ToInt();
+            Utils::Log()->LogInfo(kSigMgrRequestsLog,
+                                  L"OnSetSettingsRequest(): CurrentLoginMode=%d, NextLoginMode=%d. loggedIn: %d\n",
+                                  m_h323Config.loginMode, mode, int(m_bLoggedIn));
+            m_h323Config.loginMode = mode;
+            m_bLoginModeSet = true;
+            break;
+        }
+        case Config::Param::TelecommuteNumber:
+            // No dialing rules reach the station: the raw number is dialled.
+            m_h323Config.rawTelecommuteNumber = text;
+            m_h323Config.telecommuterNumber = text;
+            Utils::Log()->LogInfo(kSigMgrRequestsLog, L"OnSetSettingsRequest: telecommute number is '%ls'\n",
+                                  text.GetString());
+            break;
+        case Config::Param::SipControllerList:
+            m_config.SetParameter(Config::Param::SipControllerList, text, false, true);
+            Utils::Log()->LogInfo(kSigMgrRequestsLog, L"OnSetSettingsRequest: server address: '%ls'\n",
+                                  text.GetString());
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CH323SignalMgr::OnThrowCustomEventRequest(const Msg::CThrowCustomEventRequest& request)
+{
+    Msg::CThrowCustomEventResponse response;
+    Answer(request, response, 0);
+    GetMessageManager()->SendMessage(&response, 0);
+    Msg::CCustomEvent event;
+    event.eventName = request.eventName;
+    for (unsigned i = 0; i < request.eventData.GetCount(); ++i)
+        event.eventData.Add(*request.eventData.GetAt(int(i)));
+    GetMessageManager()->SendMessage(&event, 0);
+}
+
+} // namespace H323Control
