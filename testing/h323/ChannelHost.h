@@ -65,7 +65,11 @@ public:
                 return false;
         return true;
     }
-    int processFastStart(const asn1per::Value&, bool) override { return fastStartResult; }
+    int processFastStart(const asn1per::Value&, bool proposal) override
+    {
+        events.Record(proposal ? "processFastStart proposal" : "processFastStart answer");
+        return fastStartResult;
+    }
     void processIncomingMsg(const std::vector<uint8_t>&) override { events.Record("processIncomingMsg"); }
     // Two channels stand for the forward and reverse null channels.
     bool buildAudioNullOLCs(asn1per::Value& fastStart) override

@@ -2,6 +2,7 @@
 
 #include "asn1per/VendorIdentifiers.h"
 #include "asn1per/World.h"
+#include "manager/h323/GenericDataValue.h"
 #include "manager/h323/security/CryptoSession.h"
 
 #include <arpa/inet.h>
@@ -424,14 +425,17 @@ bool CGatekeeperCallSignalling::SendInformation(const std::vector<asn1per::Value
 }
 
 bool CGatekeeperCallSignalling::SendFacility(const std::function<void(asn1per::Value& facility)>& fill,
-                                             const std::vector<std::vector<uint8_t>>& h245Control)
+                                             const std::vector<std::vector<uint8_t>>& h245Control,
+                                             const std::vector<H323::GenericData>& genericData)
 {
-    return Send(QX_Q931_FACILITY, [&fill, &h245Control](asn1per::Value& uu) {
+    return Send(QX_Q931_FACILITY, [&](asn1per::Value& uu) {
         asn1per::Value& body = GkBody(uu, "facility", true);
         body.Set("reason").Select("transportedInformation");
         fill(body);
         for (const std::vector<uint8_t>& message : h245Control)
             uu.Set("h323-uu-pdu").Set("h245Control").Append().octets = message;
+        for (const H323::GenericData& element : genericData)
+            H323::GenericDataToValue(element, uu.Set("h323-uu-pdu").Set("genericData").Append());
     });
 }
 

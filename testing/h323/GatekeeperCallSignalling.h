@@ -9,6 +9,7 @@
 // encrypts and decrypts private-control messages both ways. Every packet
 // it receives and sends is kept, for tshark and the tests.
 #include "asn1per/Value.h"
+#include "manager/h323/GenericData.h"
 #include "signal/dorvanix/QxQ931.h"
 
 #include <atomic>
@@ -84,9 +85,11 @@ public:
     // With cause 16, normal call clearing.
     bool SendReleaseComplete();
     bool SendInformation(const std::vector<asn1per::Value>& elements);
-    // A Facility whose body `fill` completes, with tunnelled H.245 messages.
+    // A Facility whose body `fill` completes, with tunnelled H.245 messages
+    // and generic data elements.
     bool SendFacility(const std::function<void(asn1per::Value& facility)>& fill,
-                      const std::vector<std::vector<uint8_t>>& h245Control = {});
+                      const std::vector<std::vector<uint8_t>>& h245Control = {},
+                      const std::vector<H323::GenericData>& genericData = {});
     bool SendRaw(const std::vector<uint8_t>& bytes);
     // Ends the connection: an orderly close, or a reset (an error at the
     // station's end).

@@ -68,7 +68,21 @@ void EFCController::getSubFeatures(GenericData& slot, uint32_t codes) const
 
 bool EFCController::ProcessGenericData(const GenericData& element)
 {
-    return ReadEFCDescriptor(element).type == kFeatureEFC;
+    if (ReadEFCDescriptor(element).type != kFeatureEFC)
+        return false;
+    for (const EnumeratedParameter& parameter : element.parameters)
+        if (parameter.id.IsStandard(1)) {
+            Utils::Log()->LogInfo(kFeatureCategory, "EFCSubFeature: EFC_PROPOSAL");
+            m_proposal = true;
+        }
+    return true;
+}
+
+bool EFCController::TakeProposal()
+{
+    const bool proposal = m_proposal;
+    m_proposal = false;
+    return proposal;
 }
 
 bool EFCController::CanHandle(const GenericData& element) const

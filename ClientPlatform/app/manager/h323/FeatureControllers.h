@@ -3,7 +3,8 @@
 // the station offers as desired and supported), recognises its feature's
 // elements, reads and processes them, and decides what a server lacking the
 // feature means. QZFController (type 1) offers codes 1, 2, 8 and 32;
-// EFCController (type 2) offers EFC without sub-features.
+// EFCController (type 2) offers EFC without sub-features and notes a
+// received EFC proposal until it is taken.
 #include "manager/h323/FeatureDescriptors.h"
 
 #include <vector>
@@ -64,6 +65,12 @@ public:
     FeatureDescriptor CreateDescriptor(const GenericData& element) const override;
     bool HandleNeededNotSupported(const FeatureDescriptor& descriptor) const override;
     bool HandleDesiredNotSupported(const FeatureDescriptor& descriptor) const override;
+    // Whether an element processed since the last call carried the EFC
+    // proposal; clears the note.
+    bool TakeProposal();
+
+private:
+    bool m_proposal = false;
 };
 
 } // namespace H323

@@ -197,4 +197,12 @@ bool FeatureNegotiatorController::ProcessGenericData(const std::vector<GenericDa
     return allTaken;
 }
 
+bool FeatureNegotiatorController::TakeEFCProposal()
+{
+    for (const auto& controller : m_controllers)
+        if (auto* efc = dynamic_cast<EFCController*>(controller.get()))
+            return efc->TakeProposal();
+    return false;
+}
+
 } // namespace H323

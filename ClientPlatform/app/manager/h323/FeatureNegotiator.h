@@ -49,6 +49,9 @@ public:
     bool AddSubFeatures(std::vector<GenericData>& list, size_t capacity, uint32_t featureMask, uint32_t codes);
     // True when every element was taken by a controller.
     bool ProcessGenericData(const std::vector<GenericData>& elements);
+    // Whether the elements processed since the last call carried the EFC
+    // proposal (the fast-start elements alongside are a proposal).
+    bool TakeEFCProposal();
 
     const FeatureSet& GetFeatureSet() const { return m_set; }
 

@@ -177,6 +177,8 @@ bool CH225Q931CallControl::acceptFeatures(const asn1per::Value& body, const asn1
         std::vector<GenericData> list;
         ReadGenericDataList(pdu.At("genericData"), list);
         negotiator->ProcessGenericData(list);
+        if (negotiator->TakeEFCProposal())
+            m_efcProposal = true;
     }
     return true;
 }

@@ -189,6 +189,29 @@ TEST(FeatureNegotiation, ReceivedSubFeaturesReachTheVideoController)
     EXPECT_TRUE(log.Contains("FeatureNegotiatorController: SubFeature not Found in any controller"));
 }
 
+TEST(FeatureNegotiation, AReceivedEFCProposalIsTakenOnce)
+{
+    EnumeratedParameter proposal;
+    proposal.id = GenericIdentifier::Standard(1);
+    const struct {
+        uint32_t controllers;
+        GenericData element;
+        bool proposal;
+    } cases[] = {
+        {3, Element(GenericIdentifier::Standard(6), {proposal}), true},
+        {3, Element(GenericIdentifier::Standard(6)), false},
+        {3, Element(GenericIdentifier::Standard(7), {proposal}), false},
+        {1, Element(GenericIdentifier::Standard(6), {proposal}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.controllers) + " " + std::to_string(c.element.id.standard));
+        FeatureNegotiatorController negotiator(c.controllers);
+        negotiator.ProcessGenericData({c.element});
+        EXPECT_EQ(negotiator.TakeEFCProposal(), c.proposal);
+        EXPECT_FALSE(negotiator.TakeEFCProposal());
+    }
+}
+
 TEST(FeatureNegotiation, SetSubFeatureValueOnlyForTheBitRateCodes)
 {
     FeatureDescriptor descriptor = MakeQZFDescriptor(2 | 32 | 64);

@@ -506,6 +506,38 @@ TEST_F(CallSignallingChannel, FastStartResultsAsStatusReports)
     EXPECT_TRUE(m_host.events.WaitFor("processIncomingMsg", 2));
 }
 
+TEST_F(CallSignallingChannel, AnEFCProposalMakesTheFacilitysFastStartAProposal)
+{
+    Open();
+    H323::FeatureNegotiatorController negotiator(3);
+    m_host.negotiator = &negotiator;
+    asn1per::World world;
+    std::vector<uint8_t> olc;
+    ASSERT_EQ(world.Encode(asn1per::samples::Olc(1), olc), 0);
+    H323::GenericData proposal;
+    proposal.id = H323::GenericIdentifier::Standard(6);
+    proposal.hasParameters = true;
+    proposal.parameters.emplace_back().id = H323::GenericIdentifier::Standard(1);
+    H323::GenericData plain;
+    plain.id = H323::GenericIdentifier::Standard(6);
+    // The flag holds for its own Facility only.
+    const struct {
+        std::vector<H323::GenericData> genericData;
+        const char* event;
+    } cases[] = {{{proposal}, "processFastStart proposal"},
+                 {{plain}, "processFastStart answer"},
+                 {{}, "processFastStart answer"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        const size_t before = m_host.events.Count(c.event);
+        ASSERT_TRUE(m_gatekeeper.SendFacility(
+            [&](asn1per::Value& facility) { facility.Set("fastStart").Append().octets = olc; }, {}, c.genericData));
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return m_host.events.Count(c.event) > before; }));
+    }
+    EXPECT_EQ(m_host.events.Count("processFastStart proposal"), 1u);
+    m_host.negotiator = nullptr;
+}
+
 TEST_F(CallSignallingChannel, IcvTemplateMovesWhileItOccursTwiceBounded)
 {
     std::unique_ptr<H323::EKECryptoSession> session = ChannelSession();
