@@ -18,7 +18,13 @@ namespace {
 constexpr int kFailoverLog = Utils::LOG_CAT_H323EVENTS;
 
 // The retry delays of the configuration, by use.
-enum EFailoverDelay { kShortRetryDelay = 0, kAddressRetryDelay = 1, kMovedServerDelay = 2, kSameServerDelay = 3 };
+enum EFailoverDelay {
+    kShortRetryDelay = 0,
+    kAddressRetryDelay = 1,
+    kMovedServerDelay = 2,
+    kSameServerDelay = 3,
+    kOnCallDelay = 4
+};
 
 int FailoverDelay(const H323::CH323Config& config, EFailoverDelay delay)
 {
@@ -232,6 +238,21 @@ void CH323Controller::RegistrationFailed(int code)
                           H323::CH323ResultTexts::GetInstance()->GetRegistrationFailureText(code).GetString());
     if (code < 22)
         m_currentServers->MarkCurrentAddress();
+    bool display = FailoverIsOneOf(code, {1,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 15, 17, 18, 20, 21, 27,
+                                          30, 31, 32, 33, 34, 45, 46, 47, 48, 49, 50, 51, 52, 53, 59, 62, 23});
+    const bool final = code == 23 || code == 31;
+    if (code == 21 && m_linkRecoveryOn && H323::CRASControl::GetInstance()->getState() < H323::eRASCS_REGISTERED) {
+        display = false;
+        Utils::Log()->LogError(kFailoverLog, L"H323: RegistrationFailed(): b_SC_PhoneNotRegistered= %d.\n", 1);
+    }
+    Utils::Log()->LogInfo(kFailoverLog, L"H323: RegistrationFailed(): display error= %d.\n", int(display));
+    if (IsUserOnCall()) {
+        if (display)
+            NotifyRegistrationFailure(code, final);
+        if (!final)
+            NextRegistration(code, false, false, FailoverDelay(m_config, kOnCallDelay));
+        return;
+    }
     if (FailoverIsOneOf(code, {1, 2, 4, 18, 31, 49, 50, 51, 52, 53, 62})) {
         m_currentServers->ClearMarksAndFlags();
         m_currentServers->MoveToPrimaryServer();

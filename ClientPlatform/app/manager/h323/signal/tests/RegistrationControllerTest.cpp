@@ -64,6 +64,57 @@ TEST_F(RegistrationControllerTest, ARefusedRegistrationReportsItsResultAndRetrie
     }
 }
 
+TEST_F(RegistrationControllerTest, AFailureDuringACallIsShownWhereDueAndRetriedAfterTheOnCallDelay)
+{
+    struct SOnCall {
+        int code;
+        bool onCall;
+        std::string failure; // the report 4, or empty when none is shown
+        int retryMs;         // the ReRegistration timer, 0 when no retry
+    };
+    // The current server has a second address to move to; the station's own
+    // calls count (not shared control).
+    config.loginMode = 1;
+    const SOnCall cases[] = {
+        {23, true, "4:403", 0},    // final: shown, not retried
+        {1, true, "4:400", 30000}, // shown, retried at the next address after the on-call delay
+        {14, true, "", 30000},     // not shown
+        {14, false, "", 101},      // without a call retried in place at once
+        {1, false, "4:400", 0},    // without a call final
+    };
+    for (const SOnCall& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + (c.onCall ? " on call" : ""));
+        const size_t start = reports.Reports().size();
+        Run("alternate-gatekeepers", {{"gcf", "gkid=1,2"}, {"rcf", "alternates=127.0.0.2:1719"}});
+        ASSERT_EQ(Login(true), 0);
+        ASSERT_TRUE(TestThreads::WaitUntil([&] {
+            const auto all = reports.Reports();
+            return std::find(all.begin() + long(start), all.end(), "3:0") != all.end();
+        }));
+        ASSERT_TRUE(gatekeeper.WaitDone(30000));
+        const size_t before = reports.Reports().size();
+        Locked([&] {
+            controller.ActiveCall(c.onCall ? 0 : -1);
+            controller.RegistrationFailed(c.code);
+            return 0;
+        });
+        const auto all = reports.Reports();
+        const std::vector<std::string> mine(all.begin() + long(before), all.end());
+        std::vector<std::string> expected;
+        if (!c.failure.empty())
+            expected.push_back(c.failure);
+        if (c.retryMs)
+            expected.push_back("10:0");
+        EXPECT_EQ(mine, expected);
+        if (c.retryMs)
+            EXPECT_EQ(Locked([&] { return controller.ReRegistrationMs(); }), c.retryMs);
+        Locked([&] {
+            controller.ActiveCall(-1);
+            return controller.CancelRegistration(false);
+        });
+    }
+}
+
 TEST_F(RegistrationControllerTest, TheEndOfAnUnregistrationIsReported)
 {
     Run("password-registration");
