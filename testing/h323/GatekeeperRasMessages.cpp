@@ -265,24 +265,28 @@ void FillGkTTS(Value& data, bool flags, int64_t shortKeepAlive, int64_t module)
         append(4, "bool", 1);
 }
 
+// The parts of a step field between the separators.
+std::vector<std::string> GkSplit(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);)
+        parts.push_back(part);
+    return parts;
+}
+
 // The alternate gatekeepers of `alternates=`: entries separated by ",",
 // each "a.b.c.d:port[:unit.unit...]" (the identifier's code units); an
 // empty text gives an empty list.
 bool AddGkAlternates(const std::string& text, Value& list)
 try {
     list.items.clear();
-    std::istringstream entries(text);
-    std::string entry;
-    while (std::getline(entries, entry, ',')) {
-        std::vector<std::string> fields;
-        std::istringstream parts(entry);
-        for (std::string part; std::getline(parts, part, ':');)
-            fields.push_back(part);
+    for (const std::string& entry : GkSplit(text, ',')) {
+        const std::vector<std::string> fields = GkSplit(entry, ':');
         if (fields.size() < 2)
             return false;
         std::vector<uint8_t> ip;
-        std::istringstream octets(fields[0]);
-        for (std::string octet; std::getline(octets, octet, '.');)
+        for (const std::string& octet : GkSplit(fields[0], '.'))
             ip.push_back(uint8_t(std::stoul(octet)));
         if (ip.size() != 4)
             return false;
@@ -351,13 +355,8 @@ void BuildGcf(CGatekeeperRas::SState& state, const SGatekeeperStep& step, Value&
 // each "type:dscp[:tag[:low:high]]" (an empty or missing field is absent).
 bool AddGkQoS(const std::string& text, Value& list)
 try {
-    std::istringstream records(text);
-    std::string record;
-    while (std::getline(records, record, ',')) {
-        std::vector<std::string> fields;
-        std::istringstream parts(record);
-        for (std::string part; std::getline(parts, part, ':');)
-            fields.push_back(part);
+    for (const std::string& record : GkSplit(text, ',')) {
+        const std::vector<std::string> fields = GkSplit(record, ':');
         if (fields.size() < 2 || fields[0].empty())
             return false;
         H323::SQoSParameter parameter;
