@@ -200,7 +200,10 @@ void CH323Controller::RASDiscoveryFailed(int code)
     Utils::Log()->LogInfo(kFailoverLog, L"H323: RASDiscoveryFailed(error code= %d). Error message= %ls.\n", code,
                           H323::CH323ResultTexts::GetInstance()->GetRegistrationFailureText(code).GetString());
     bool moved = false;
-    if (code == 4 || code == 5) {
+    if (code == 4 && H323::CRASControl::GetInstance()->CryptoSession() == nullptr) {
+        // A denial without a security session: the same server again.
+        moved = true;
+    } else if (code == 4 || code == 5) {
         m_currentServers->MarkCurrentAddress();
         moved = MoveToNextServer(false);
     } else if (FailoverIsOneOf(code, {6, 31, 60})) {

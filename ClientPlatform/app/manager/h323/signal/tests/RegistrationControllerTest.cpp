@@ -115,6 +115,31 @@ TEST_F(RegistrationControllerTest, AFailureDuringACallIsShownWhereDueAndRetriedA
     }
 }
 
+TEST_F(RegistrationControllerTest, ADiscoveryDenialMovesToTheNextServerOnlyWithASecuritySession)
+{
+    for (const bool session : {true, false}) {
+        SCOPED_TRACE(session ? "with a session" : "without a session");
+        const size_t start = reports.Reports().size();
+        Run("alternate-gatekeepers", {{"gcf", "gkid=1,2"}, {"rcf", "alternates=127.0.0.2:1719:5"}});
+        ASSERT_EQ(Login(true), 0);
+        ASSERT_TRUE(TestThreads::WaitUntil([&] {
+            const auto all = reports.Reports();
+            return std::find(all.begin() + long(start), all.end(), "3:0") != all.end();
+        }));
+        ASSERT_TRUE(gatekeeper.WaitDone(30000));
+        const int moved = Locked([&] {
+            if (!session)
+                H323::CRASControl::GetInstance()->deleteRASSession();
+            const int before = controller.CurrentServers()->CurrentServerIndex();
+            controller.RASDiscoveryFailed(4);
+            return controller.CurrentServers()->CurrentServerIndex() - before;
+        });
+        EXPECT_EQ(moved != 0, session);
+        EXPECT_EQ(reports.Reports().back(), "10:0");
+        Locked([&] { return controller.CancelRegistration(false); });
+    }
+}
+
 TEST_F(RegistrationControllerTest, TheEndOfAnUnregistrationIsReported)
 {
     Run("password-registration");
