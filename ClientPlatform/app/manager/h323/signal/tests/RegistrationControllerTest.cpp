@@ -15,7 +15,22 @@ namespace {
 
 using ControllerTest::CControllerFixture;
 
-class RegistrationControllerTest : public CControllerFixture {};
+class RegistrationControllerTest : public CControllerFixture {
+protected:
+    // Registers with auto retry under the confirm's identifier, the
+    // registration confirm carrying the alternates of `rcf`.
+    void RegisterWithAlternates(const std::string& rcf)
+    {
+        const size_t start = reports.Reports().size();
+        Run("alternate-gatekeepers", {{"gcf", "gkid=1,2"}, {"rcf", rcf}});
+        ASSERT_EQ(Login(true), 0);
+        ASSERT_TRUE(TestThreads::WaitUntil([&] {
+            const auto all = reports.Reports();
+            return std::find(all.begin() + long(start), all.end(), "3:0") != all.end();
+        }));
+        ASSERT_TRUE(gatekeeper.WaitDone(30000));
+    }
+};
 
 TEST_F(RegistrationControllerTest, AnEmptyExtensionIsRefusedWithoutAReport)
 {
@@ -84,14 +99,7 @@ TEST_F(RegistrationControllerTest, AFailureDuringACallIsShownWhereDueAndRetriedA
     };
     for (const SOnCall& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + (c.onCall ? " on call" : ""));
-        const size_t start = reports.Reports().size();
-        Run("alternate-gatekeepers", {{"gcf", "gkid=1,2"}, {"rcf", "alternates=127.0.0.2:1719"}});
-        ASSERT_EQ(Login(true), 0);
-        ASSERT_TRUE(TestThreads::WaitUntil([&] {
-            const auto all = reports.Reports();
-            return std::find(all.begin() + long(start), all.end(), "3:0") != all.end();
-        }));
-        ASSERT_TRUE(gatekeeper.WaitDone(30000));
+        ASSERT_NO_FATAL_FAILURE(RegisterWithAlternates("alternates=127.0.0.2:1719"));
         const size_t before = reports.Reports().size();
         Locked([&] {
             controller.ActiveCall(c.onCall ? 0 : -1);
@@ -119,14 +127,7 @@ TEST_F(RegistrationControllerTest, ADiscoveryDenialMovesToTheNextServerOnlyWithA
 {
     for (const bool session : {true, false}) {
         SCOPED_TRACE(session ? "with a session" : "without a session");
-        const size_t start = reports.Reports().size();
-        Run("alternate-gatekeepers", {{"gcf", "gkid=1,2"}, {"rcf", "alternates=127.0.0.2:1719:5"}});
-        ASSERT_EQ(Login(true), 0);
-        ASSERT_TRUE(TestThreads::WaitUntil([&] {
-            const auto all = reports.Reports();
-            return std::find(all.begin() + long(start), all.end(), "3:0") != all.end();
-        }));
-        ASSERT_TRUE(gatekeeper.WaitDone(30000));
+        ASSERT_NO_FATAL_FAILURE(RegisterWithAlternates("alternates=127.0.0.2:1719:5"));
         const int moved = Locked([&] {
             if (!session)
                 H323::CRASControl::GetInstance()->deleteRASSession();
