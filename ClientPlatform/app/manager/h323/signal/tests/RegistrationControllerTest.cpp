@@ -7,6 +7,7 @@
 // channel that the server opens again.
 #include "manager/h323/signal/tests/ControllerFixture.h"
 
+#include "manager/h323/ras/IRASObserver.h"
 #include "manager/h323/ras/RASControl.h"
 
 #include <algorithm>
@@ -207,6 +208,12 @@ TEST_F(RegistrationControllerTest, AChannelFailedDuringACallIsProbedWithAnAdmiss
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_REGISTERED; }));
 
     Locked([&] {
+        // A search time of a minute: one of 0 would run out before it is
+        // looked at.
+        H323::SSignalingRecoveryParameters parameters;
+        parameters.presence = H323::SSignalingRecoveryParameters::kPrimarySearchTimePresent;
+        parameters.primarySearchTime = 60;
+        controller.ReceivedSignalingRecoveryParameter(&parameters);
         controller.ActiveCall(0);
         controller.CSChannelFailedTTS(2, 75);
     });
@@ -215,7 +222,8 @@ TEST_F(RegistrationControllerTest, AChannelFailedDuringACallIsProbedWithAnAdmiss
     // The ARQ, the ACF of the registered module, the server's connection.
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return host.socketsTaken == 2; })) << gatekeeper.Failures().size();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_REGISTERED; }));
-    EXPECT_FALSE(ras->ARQCondition());
+    // The new connection's registration clears the admission condition.
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return Locked([&] { return !ras->ARQCondition(); }); }));
 
     Locked([&] { controller.ActiveCall(-1); });
     EXPECT_EQ(Locked([&] { return controller.SendUnregistration(false); }), 2);
