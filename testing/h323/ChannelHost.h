@@ -32,7 +32,7 @@ public:
     uint32_t GetLocalAddress() override { return inet_addr("127.0.0.1"); }
     uint32_t GetVirtualLocalAddress() override { return inet_addr("10.1.2.3"); }
     bool IsCallActive() override { return false; }
-    H323::FeatureNegotiatorController* GetFeatureNegotiator() override { return negotiator; }
+    H323::FeatureNegotiatorController* GetFeatureNegotiator() override { return negotiator.load(); }
     bool GetSignallingPortBand(int& low, int& high) override
     {
         low = bandLow;
@@ -131,7 +131,8 @@ public:
     // Set by the test between the received messages it sends; read on the
     // channel's receiving thread.
     std::atomic<int> fastStartResult{0};
-    H323::FeatureNegotiatorController* negotiator = nullptr;
+    // Set by a test while the channel's receiver reads it.
+    std::atomic<H323::FeatureNegotiatorController*> negotiator{nullptr};
     // The station's lock when the test shares one with the channel.
     std::recursive_mutex* sharedLock = nullptr;
     EventLog events;

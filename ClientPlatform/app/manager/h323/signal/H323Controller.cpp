@@ -73,8 +73,12 @@ void CH323Controller::Terminate()
     m_reRegistrationTimer.Stop();
     m_primarySearchTimer.Stop();
     m_sendARQTimer.Stop();
-    m_registrationStatus = 0;
-    m_controlQoS = H323::QoSInfo();
+    {
+        // The listener's events change the same state under this lock.
+        com::qelto::sip::ZHSyncLockGuard lock(m_host.SignalLock());
+        m_registrationStatus = 0;
+        m_controlQoS = H323::QoSInfo();
+    }
     if (!m_initialized)
         return;
     if (H323::CRASControl* ras = H323::CRASControl::Existing())

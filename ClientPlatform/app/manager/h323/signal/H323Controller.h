@@ -144,6 +144,9 @@ public:
     void StopPrimaryServerSearchTimer();
     bool IsPrimaryServerSearchTimerStarted();
     bool IsPrimaryServerSearchTimerExpired();
+    // Whether the search timer ran out since it was last started, without
+    // the side effects of the question above.
+    bool PrimaryServerSearchRanOut() const { return m_primarySearchExpired; }
     void GetCallState();
     bool IsUserOnCall();
     void NeedToReRegister(bool userHasCall);

@@ -43,7 +43,7 @@ protected:
         });
         if (search == ERecoverySearch::kExpired)
             ASSERT_TRUE(TestThreads::WaitUntil(
-                [&] { return Locked([&] { return !controller.IsPrimaryServerSearchTimerStarted(); }); }));
+                [&] { return Locked([&] { return controller.PrimaryServerSearchRanOut(); }); }));
         m_before = reports.Reports().size();
     }
     std::vector<std::string> ReportsSince()

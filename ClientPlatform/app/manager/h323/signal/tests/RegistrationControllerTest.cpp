@@ -7,6 +7,7 @@
 // channel that the server opens again.
 #include "manager/h323/signal/tests/ControllerFixture.h"
 
+#include "manager/h323/ras/IRASObserver.h"
 #include "manager/h323/ras/RASControl.h"
 
 #include <algorithm>
@@ -205,8 +206,14 @@ TEST_F(RegistrationControllerTest, AChannelFailedDuringACallIsProbedWithAnAdmiss
     H323::CRASControl* ras = H323::CRASControl::GetInstance();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_REGISTERED; }));
 
-    // The search runs until the server's new connection sets the channel up.
+    // A search time of a minute: one of 0 would run out before it is
+    // looked at. The search runs until the server's new connection sets the
+    // channel up.
     EXPECT_TRUE(Locked([&] {
+        H323::SSignalingRecoveryParameters parameters;
+        parameters.presence = H323::SSignalingRecoveryParameters::kPrimarySearchTimePresent;
+        parameters.primarySearchTime = 60;
+        controller.ReceivedSignalingRecoveryParameter(&parameters);
         controller.ActiveCall(0);
         controller.CSChannelFailedTTS(2, 75);
         return controller.IsPrimaryServerSearchTimerStarted();
