@@ -125,6 +125,21 @@ Utils::CStringW CCallController::GetSwitchRelease() const
     return m_pStationInfo ? m_pStationInfo->GetSwitchRelease() : Utils::CStringW();
 }
 
+Utils::CStringW CCallController::GetPhoneName()
+{
+    return m_pStationInfo ? m_pStationInfo->GetPhoneName() : Utils::CStringW();
+}
+
+void CCallController::SendButtonInfo()
+{
+    if (!m_pStationInfo) {
+        Utils::Log()->LogError(kControllerLog, L"CCallController::SendButtonInfo pSignalInfo null");
+        return;
+    }
+    if (m_ports.buttons)
+        m_ports.buttons->SendButtonInfo(m_ports.contactFromExtension);
+}
+
 void CCallController::OnMessageReceived(Msg::CBaseMessage* message)
 {
     if (!message) {

@@ -70,6 +70,11 @@ public:
     // exists; false while unregistered.
     bool GetNumLocalCalls();
     Utils::CStringW GetSwitchRelease() const;
+    // Empty without a station model.
+    Utils::CStringW GetPhoneName();
+    // The station's appearances and features, as events to the core;
+    // nothing without a station model.
+    void SendButtonInfo();
 
     void OnMessageReceived(Msg::CBaseMessage* message) override;
     using IMessageListenerObserver::OnMessageReceived;

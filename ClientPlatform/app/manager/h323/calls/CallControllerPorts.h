@@ -48,6 +48,10 @@ public:
     virtual int SetHookState(bool onHook) = 0;
     // The station's features, as published.
     virtual void UpdateFeatureList(CFeatureList& list) = 0;
+    // The call and bridged appearances (a bridged one labelled with the
+    // name of the contact its extension finds), then the whole feature
+    // list, as events to the core.
+    virtual void SendButtonInfo(const std::function<int(CContact&)>& contactFromExtension) = 0;
 };
 
 struct CCallControllerPorts {

@@ -33,6 +33,9 @@ public:
     virtual int GetMessageWaitingLamp() const = 0;
     virtual Utils::CStringW GetPhoneDisplay() const = 0;
     virtual Utils::CStringW GetSwitchRelease() const = 0;
+    // The station's phone name; while none is known, the default phone
+    // type's, which the station then keeps with its type code.
+    virtual Utils::CStringW GetPhoneName() = 0;
 };
 
 } // namespace H323Control

@@ -1,5 +1,8 @@
 #include "manager/h323/calls/StationCallsAdaptor.h"
 
+#include "core/base/LogCategories.h"
+#include "core/base/Logger.h"
+#include "manager/h323/calls/StationDownlink.h"
 #include "manager/h323/station/StationInfo.h"
 
 namespace H323Control {
@@ -82,6 +85,16 @@ Utils::CStringW CStationCallsAdaptor::GetPhoneDisplay() const
 Utils::CStringW CStationCallsAdaptor::GetSwitchRelease() const
 {
     return m_station.GetSwitchRelease();
+}
+
+Utils::CStringW CStationCallsAdaptor::GetPhoneName()
+{
+    if (m_station.GetPhoneName().IsEmpty()) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"GetPhoneName: no phone name, default phone type %d used",
+                              CStationDownlink::kDefaultPhoneType);
+        m_station.SetPhoneType(CStationDownlink::kDefaultPhoneType, kDefaultPhoneName);
+    }
+    return m_station.GetPhoneName();
 }
 
 } // namespace H323Control

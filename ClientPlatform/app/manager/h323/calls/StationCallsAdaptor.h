@@ -10,6 +10,9 @@ class CStationInfo;
 
 class CStationCallsAdaptor : public IStationCalls {
 public:
+    // The name the default phone type is shown under.
+    static constexpr const wchar_t* kDefaultPhoneName = L"Default phone";
+
     explicit CStationCallsAdaptor(CStationInfo& station) : m_station(station) {}
 
     int SaveCallForBtn(int index, int call) override;
@@ -28,6 +31,7 @@ public:
     int GetMessageWaitingLamp() const override;
     Utils::CStringW GetPhoneDisplay() const override;
     Utils::CStringW GetSwitchRelease() const override;
+    Utils::CStringW GetPhoneName() override;
 
 private:
     CStationInfo& m_station;

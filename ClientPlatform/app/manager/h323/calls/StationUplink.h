@@ -42,9 +42,7 @@ public:
     // reason code or destination at once.
     int PressComplexButton(const Msg::CFeatureInvocationRequest& request) override;
     void UpdateFeatureList(CFeatureList& list) override;
-    // The call and bridged appearances, then the whole feature list, as
-    // events to the core.
-    void SendButtonInfo(const std::function<int(CContact&)>& contactFromExtension);
+    void SendButtonInfo(const std::function<int(CContact&)>& contactFromExtension) override;
 
     // Going on hook is not sent (EnableAutoAnswerSupport).
     bool IsAutoAnswer() const;

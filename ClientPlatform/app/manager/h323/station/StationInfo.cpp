@@ -286,6 +286,13 @@ bool CStationInfo::saveFEATURE(const SFeatureInfo* record)
     return true;
 }
 
+void CStationInfo::SetPhoneType(int phoneType, const Utils::CStringW& name)
+{
+    ZH_LOCK_SCOPE(m_lock);
+    m_phoneType = phoneType;
+    m_phoneName = name;
+}
+
 bool CStationInfo::SavePhoneType(const SStationTypeInfo* record)
 {
     Utils::CLogger* log = Utils::Log();

@@ -63,6 +63,9 @@ public:
     bool saveFEATURE(const SFeatureInfo* record);
     bool SavePhoneType(const SStationTypeInfo* record);
     bool SaveSwitchRelease(const Utils::CStringA& release);
+    // The phone type and name the station goes by when the call server
+    // named none.
+    void SetPhoneType(int phoneType, const Utils::CStringW& name);
 
     // Button accessors: an index outside 0 to 149 gives the neutral value.
     // An index below 150 that holds no button reads as a default button.

@@ -81,6 +81,7 @@ public:
     int GetMessageWaitingLamp() const override { return messageWaitingLamp; }
     Utils::CStringW GetPhoneDisplay() const override { return phoneDisplay; }
     Utils::CStringW GetSwitchRelease() const override { return L"R016x"; }
+    Utils::CStringW GetPhoneName() override { return L"Set type 24"; }
 
     int messageWaitingLamp = 0;
     Utils::CStringW phoneDisplay;

@@ -1,6 +1,7 @@
 #include "manager/h323/calls/tests/StationCallFixture.h"
 
 #include "core/data/ContactRecords.h"
+#include "manager/h323/calls/StationCallsAdaptor.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/SettingsMessages.h"
 
@@ -139,6 +140,23 @@ TEST_F(StationFeatureTest, ButtonInfoListsTheAppearancesAndEveryFeature)
     EXPECT_EQ(Utils::CStringW(L"basic"), features->list.feature.GetAt(0)->type);
     EXPECT_EQ(1u, features->list.feature.GetAt(0)->requiredAttributeList.GetCount());
     EXPECT_EQ(Utils::CStringW(L"complex"), features->list.feature.GetAt(1)->type);
+}
+
+TEST_F(StationFeatureTest, TheControllerReportsButtonsAndThePhoneOnlyWithTheStationLinked)
+{
+    // No phone type from the call server: the default one, kept by the station.
+    EXPECT_EQ(Utils::CStringW(CStationCallsAdaptor::kDefaultPhoneName), m_control->Controller().GetPhoneName());
+    EXPECT_EQ(CStationDownlink::kDefaultPhoneType, m_station->GetPhoneType());
+    m_control->Controller().SendButtonInfo();
+    ASSERT_NE(nullptr, m_bus.Await<Msg::CCapabilitiesUpdatedEvent>(1, kWait));
+    ASSERT_NE(nullptr, m_bus.Await<Msg::CFeatureListEvent>(1, kWait));
+
+    m_control->Controller().SetRegistrationState(false);
+    m_bus.Clear();
+    EXPECT_TRUE(m_control->Controller().GetPhoneName().IsEmpty());
+    m_control->Controller().SendButtonInfo();
+    EXPECT_EQ(nullptr, m_bus.Await<Msg::CCapabilitiesUpdatedEvent>(1, kNoMore));
+    EXPECT_EQ(nullptr, m_bus.Await<Msg::CFeatureListEvent>(1, kNoMore));
 }
 
 } // namespace
