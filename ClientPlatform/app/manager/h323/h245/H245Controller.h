@@ -12,6 +12,7 @@
 #include "manager/h323/h245/H245EncodeBuffer.h"
 #include "manager/h323/h245/H245VideoControl.h"
 #include "manager/h323/h245/H245VideoSignalling.h"
+#include "manager/h323/h245/UserVideo.h"
 #include "signal/dorvanix/QxASN1.h"
 #include "signal/dorvanix/QxH245.h"
 
@@ -34,7 +35,7 @@ private:
     int m_state = kNull;
 };
 
-class CH245Controller : public H323::IH245Link {
+class CH245Controller : public H323::IH245Link, public IUserVideo {
 public:
     static constexpr uint32_t kTerminalType = 50;
     static constexpr int kTimerSeconds = 5;
@@ -88,6 +89,16 @@ public:
 
     void SetActiveCall(int callIndex);
     void RemoveCall(int callIndex);
+
+    // IUserVideo (H245UserVideo.cpp): the user's video on the active call.
+    int ActiveConnectionId() const override { return m_activeCall; }
+    void SetVideoEnabled(bool enabled) { m_videoEnabled = enabled; }
+    bool IsVideoEnabled() const override { return m_videoEnabled; }
+    bool StartVideo() override;
+    bool StopVideo() override;
+    bool MuteRequest() override;
+    bool UnMuteRequest() override;
+    void RequestVideoFastUpdate() override;
 
     // The call server's video and best-effort QoS records.
     void SetVideoQoSInfo(const H323::QoSInfo& info) { m_videoQoS = info; }
@@ -149,6 +160,7 @@ private:
     CTCSState m_sendState{"Send"};
     CTCSState m_recvState{"Recv"};
     bool m_videoAvailable = false;
+    bool m_videoEnabled = false;
     bool m_msdDone = false;
     bool m_capsPending = false;
     int m_activeCall = 0;

@@ -368,6 +368,37 @@ TEST_F(H245ControllerTest, ASetWithoutVideoEndsTheCallsVideoAndSaysSoUnlessTheUs
     GetMessageManager()->RemoveMessageListener(&events);
 }
 
+TEST_F(H245ControllerTest, TheUsersVideoRequestsWithoutAVideoChannel)
+{
+    bustest::CRecordingListener events;
+    events.SetCategories(bustest::Categories({7}));
+    GetMessageManager()->AddMessageListener(&events);
+    controller.SetActiveCall(4);
+    controller.Video().CallInfo().SetActiveCall(4);
+    H245::CVideoCallInfo& info = controller.Video().CallInfo();
+
+    // No channel up yet: the capability exchange starts the video.
+    EXPECT_TRUE(controller.StartVideo());
+    EXPECT_EQ(info.UserMediaState(), H245::CVideoCallInfo::kUserVideoOn);
+    ASSERT_EQ(facilities.size(), 1u);
+    EXPECT_EQ(facilities[0].size(), 2u) << "the set with the determination";
+
+    LogCapture log;
+    EXPECT_FALSE(controller.MuteRequest()) << "nothing transmitted to mute";
+    EXPECT_TRUE(log.Contains("ERROR: CH245Controller MuteRequest: Failed to Mute Video")) << log.Text();
+    EXPECT_EQ(info.UserMediaState(), H245::CVideoCallInfo::kUserVideoOn);
+
+    EXPECT_TRUE(controller.StopVideo());
+    EXPECT_EQ(info.UserMediaState(), H245::CVideoCallInfo::kUserVideoStopped);
+    EXPECT_EQ(controller.SendState().State(), H245::CTCSState::kNull);
+    EXPECT_EQ(facilities.size(), 1u) << "nothing was transmitted, so no empty set";
+    const auto idle = events.Await<Msg::CVideoSignalingIdleEvent>(1, std::chrono::milliseconds(10000));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->connectionId, 4);
+    EXPECT_EQ(idle->videoidleReason, 0);
+    GetMessageManager()->RemoveMessageListener(&events);
+}
+
 TEST_F(H245ControllerTest, TheFarEndsVideoStructuresGoToTheVideoControl)
 {
     std::vector<std::pair<Messages, bool>> fastStarts;
