@@ -16,9 +16,11 @@
 #include "manager/network/NetworkManager.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallSessionMessages.h"
+#include "message/ConferenceMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/HistoryVoicemailMessages.h"
 #include "message/LoginMessages.h"
+#include "message/MediaSessionMessages.h"
 #include "message/MessageTypeIds.h"
 #include "message/SettingsMessages.h"
 
@@ -31,6 +33,11 @@ constexpr int kSigMgrListenerPriority = 120;
 constexpr int kSigMgrCategories[] = {16, 1, 7, 13, 9, 18, 20, 6, 8, 11, 2, 14, 25};
 constexpr int kSigMgrLoginCategory = 1;
 constexpr int kSigMgrDeviceCategory = 2;
+constexpr int kSigMgrPresenceCategory = 9;
+constexpr int kSigMgrMediaSessionCategory = 14;
+constexpr int kSigMgrTimerCategory = 18;
+// The presence manager's timer.
+constexpr int kSigMgrPresenceTimer = 40;
 
 // Calls, audio and features: the call controller's.
 bool SigMgrIsCallCategory(int category)
@@ -93,6 +100,7 @@ int CH323SignalMgr::Initialize(Media::IMediaManager* mediaManager)
     m_pH323Controller->SetObserver(this);
     if (!m_parts.InitializeCalls(m_pH323Controller->ChannelState(), &m_pH323Controller->Uplink(), this))
         return 1;
+    m_bPresenceEnabled = m_config.GetIntValue(Config::Param::EnablePresence, -1) != 0;
     m_bInitialized = true;
     return 0;
 }
@@ -147,11 +155,25 @@ void CH323SignalMgr::OnMessageReceived(Msg::CBaseMessage* message)
             OnShutdown(static_cast<const Msg::CBaseRequest&>(*message));
         else if (type == Msg::eMSG_SHUTDOWN_RESPONSE && m_bLoggedIn)
             Logoff(true, L"H323Mgr");
+    } else if (message->category == kSigMgrPresenceCategory) {
+        if (m_bPresenceEnabled && m_presenceManager)
+            m_presenceManager->OnMessageReceived(*message);
+    } else if (message->category == kSigMgrTimerCategory) {
+        if (type == kSigMgrPresenceTimer && m_presenceManager)
+            m_presenceManager->OnMessageReceived(*message);
+    } else if (message->category == kSigMgrMediaSessionCategory) {
+        if (type == Msg::eMSG_REQUEST_SEND_VIDEO_KEY_FRAME_REQUEST)
+            OnSendVideoFastUpdateRequest(static_cast<const Msg::CRequestSendVideoKeyFrameRequest&>(*message));
+        else if (type == Msg::eMSG_MUTE_STATE_EVENT)
+            OnMuteStateEvent(static_cast<const Msg::CMuteStateEvent&>(*message));
     } else if (type == Msg::eMSG_SET_SETTINGS_REQUEST) {
         OnSetSettingsRequest(static_cast<const Msg::CSetSettingsRequest&>(*message));
     } else if (type == Msg::eMSG_THROW_CUSTOM_EVENT_REQUEST) {
         OnThrowCustomEventRequest(static_cast<const Msg::CThrowCustomEventRequest&>(*message));
-    } else if (type == Msg::eMSG_END_SESSION_REQUEST && m_bLinkRecoveryInProgress && m_pH323Controller) {
+    } else if (type == Msg::eMSG_SESSION_MEDIA_ACTION_REQUEST) {
+        OnRequestSessionMediaAction(static_cast<const Msg::CSessionMediaActionRequest&>(*message));
+    } else if ((type == Msg::eMSG_END_SESSION_REQUEST || type == Msg::eMSG_END_CONFERENCE_REQUEST) &&
+               m_bLinkRecoveryInProgress && m_pH323Controller) {
         OnEndDuringRecovery(static_cast<const Msg::CBaseRequest&>(*message));
     } else if (SigMgrIsCallCategory(message->category)) {
         if (CCallController* calls = m_parts.CallController())
@@ -172,10 +194,15 @@ void CH323SignalMgr::OnShutdown(const Msg::CBaseRequest& request)
 void CH323SignalMgr::OnEndDuringRecovery(const Msg::CBaseRequest& request)
 {
     m_pH323Controller->EndCall();
-    Msg::CEndSessionResponse response;
-    response.connectionId = static_cast<const Msg::CEndSessionRequest&>(request).connectionId;
-    Answer(request, response, 0);
-    GetMessageManager()->SendMessage(&response, 0);
+    Msg::CEndSessionResponse endSession;
+    Msg::CEndConferenceResponse endConference;
+    Msg::CBaseResponse* response = &endConference;
+    if (request.typeId == Msg::eMSG_END_SESSION_REQUEST) {
+        endSession.connectionId = static_cast<const Msg::CEndSessionRequest&>(request).connectionId;
+        response = &endSession;
+    }
+    Answer(request, *response, 0);
+    GetMessageManager()->SendMessage(response, 0);
 }
 
 void CH323SignalMgr::Answer(const Msg::CBaseRequest& request, Msg::CBaseResponse& response, int result)
@@ -205,6 +232,10 @@ void CH323SignalMgr::NotifyStatus(int code, int parameter)
     case 3:
         Utils::Log()->LogInfo(kSigMgrLog, L"H323SignalMgr: RegistrationDone\n");
         CompleteLoginRequest(0, false, false);
+        if (CCallController* calls = m_parts.CallController()) {
+            calls->SetRegistrationState(true);
+            calls->SendButtonInfo();
+        }
         break;
     case 4:
         CompleteLoginRequest(parameter, false, true);
@@ -279,8 +310,14 @@ void CH323SignalMgr::SendLoginStatusMessage(bool registered, int statusCode)
 {
     Utils::Log()->LogInfo(kSigMgrLog, L"SendLoginStatusMessage bRegistered: %d, nStatusCode: %d\n", registered,
                           statusCode);
-    if (CCallController* calls = m_parts.CallController())
+    Msg::CLoginStatusEvent status;
+    if (CCallController* calls = m_parts.CallController()) {
         calls->SetRegistrationState(registered);
+        if (registered) {
+            status.serverVersion.Set(calls->GetSwitchRelease());
+            status.phoneName.Set(calls->GetPhoneName());
+        }
+    }
     m_bLoggedIn = registered;
     if (registered) {
         m_bLinkRecoveryInProgress = false;
@@ -289,7 +326,6 @@ void CH323SignalMgr::SendLoginStatusMessage(bool registered, int statusCode)
         m_config.SetParameter(Config::Param::PrevSipUserAccount,
                               m_config.GetStringValue(Config::Param::SipUserAccount, Utils::CStringW()), true, true);
     }
-    Msg::CLoginStatusEvent status;
     status.registered = registered;
     status.inactive = false;
     status.statusCode = statusCode;

@@ -19,6 +19,7 @@
 #include "manager/h323/signal/StationParts.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
+#include "manager/signal/ManagerPorts.h"
 
 #include <atomic>
 #include <deque>
@@ -27,6 +28,9 @@
 namespace Config {
 class CConfigurationManager;
 }
+namespace H245 {
+class IUserVideo;
+}
 namespace Media {
 class IMediaManager;
 }
@@ -34,6 +38,9 @@ namespace Msg {
 class CBaseRequest;
 class CLoginRequest;
 class CLogoffRequest;
+class CMuteStateEvent;
+class CRequestSendVideoKeyFrameRequest;
+class CSessionMediaActionRequest;
 class CSetSettingsRequest;
 class CThrowCustomEventRequest;
 } // namespace Msg
@@ -75,6 +82,15 @@ public:
     {
         m_parts.SetConferenceSessions(factory);
     }
+    // The presence manager the presence messages go to (with EnablePresence
+    // set at Initialize) and the presence timer (always); owned.
+    void SetPresenceManager(std::unique_ptr<Control::IPresenceManager> presence)
+    {
+        m_presenceManager = std::move(presence);
+    }
+    // The H.245 side the video requests go to; the process's H.245
+    // controller unless one is given.
+    void SetUserVideo(H245::IUserVideo* video) { m_userVideo = video; }
     // Stops the listener and ends the controller's work.
     void End();
 
@@ -147,7 +163,13 @@ private:
     bool InitializeChannel(CH323Controller& controller, Media::IMediaManager* mediaManager);
     // Settings and custom events (H323SignalMgrRequests.cpp).
     void OnSetSettingsRequest(const Msg::CSetSettingsRequest& request);
+    void SetUserSessionMaxBitRate(const Utils::CStringW& text);
     void OnThrowCustomEventRequest(const Msg::CThrowCustomEventRequest& request);
+    // The user's video on the active call (H323SignalMgrMedia.cpp).
+    void OnRequestSessionMediaAction(const Msg::CSessionMediaActionRequest& request);
+    void OnSendVideoFastUpdateRequest(const Msg::CRequestSendVideoKeyFrameRequest& request);
+    void OnMuteStateEvent(const Msg::CMuteStateEvent& event);
+    H245::IUserVideo& UserVideo();
 
     // Events and answers (H323SignalMgr.cpp).
     void OnShutdown(const Msg::CBaseRequest& request);
@@ -161,6 +183,8 @@ private:
     Config::CConfigurationManager& m_config;
     H323::CH323Config m_h323Config;
     std::unique_ptr<IRegistrationControl> m_pH323Controller;
+    std::unique_ptr<Control::IPresenceManager> m_presenceManager;
+    H245::IUserVideo* m_userVideo = nullptr;
     CMessageListener m_listener;
     com::qelto::sip::ZHSyncLock m_stateLock;
     com::qelto::sip::ZHSyncLock m_messageLock;
@@ -171,6 +195,7 @@ private:
     bool m_bLoginInProgress = false;
     bool m_bLoggedIn = false;
     bool m_bLoginModeSet = false;
+    bool m_bPresenceEnabled = false;
     static CH323SignalMgr* s_instance;
 };
 

@@ -1,10 +1,12 @@
 // CH323SignalMgr: the settings requests the station takes (login mode,
-// telecommute number, server address) and the custom events the
-// application throws through it.
+// telecommute number, server address, the user's session bit rate) and the
+// custom events the application throws through it.
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/h323/FeatureNegotiator.h"
+#include "manager/h323/h245/UserVideo.h"
 #include "manager/h323/signal/H323SignalMgr.h"
 #include "manager/message/CoreMsgManager.h"
 #include "message/FeatureAgentMessages.h"
@@ -14,6 +16,8 @@ namespace H323Control {
 namespace {
 
 constexpr int kSigMgrRequestsLog = Utils::LOG_CAT_SIGNAL;
+// The feature that carries the user's video bit rate to the call server.
+constexpr uint32_t kSigMgrBitRateFeature = 1;
 
 Utils::CStringW SigMgrSettingText(const CValue& value)
 {
@@ -53,10 +57,26 @@ void CH323SignalMgr::OnSetSettingsRequest(const Msg::CSetSettingsRequest& reques
             Utils::Log()->LogInfo(kSigMgrRequestsLog, L"OnSetSettingsRequest: server address: '%ls'\n",
                                   text.GetString());
             break;
+        case Config::Param::UserSessionMaxBitRate:
+            SetUserSessionMaxBitRate(text);
+            break;
         default:
             break;
         }
     }
+}
+
+void CH323SignalMgr::SetUserSessionMaxBitRate(const Utils::CStringW& text)
+{
+    const H323::FeatureNegotiatorController* negotiator =
+        m_pH323Controller ? m_pH323Controller->FeatureNegotiator() : nullptr;
+    if (!m_bLoggedIn || !negotiator || !negotiator->IsFeatureNegotiated(kSigMgrBitRateFeature))
+        return;
+    m_config.SetParameter(Config::Param::UserSessionMaxBitRate, text, false, true);
+    // In units of 100 bit/s, both directions.
+    const int rate =
+        (m_config.GetSessionMaxBitRate() - m_config.GetIntValue(Config::Param::MediaMaxBitRateAudio, 64)) * 10;
+    UserVideo().ModifyUserVideoBitRate(rate);
 }
 
 void CH323SignalMgr::OnThrowCustomEventRequest(const Msg::CThrowCustomEventRequest& request)

@@ -7,6 +7,7 @@
 
 namespace H323 {
 class CGKAgent;
+class FeatureNegotiatorController;
 }
 
 namespace H323Control {
@@ -51,6 +52,9 @@ public:
     // call-signalling channel (null: no channel).
     virtual IDLTXTransport& Uplink() = 0;
     virtual ICallChannelState* ChannelState() = 0;
+    // The feature negotiator of the registration; null while the
+    // controller keeps none.
+    virtual H323::FeatureNegotiatorController* FeatureNegotiator() { return nullptr; }
 };
 
 } // namespace H323Control
