@@ -16,6 +16,7 @@
 #include "manager/datetime/DateTimeManager.h"
 #include "manager/favorites/FavoriteManager.h"
 #include "manager/h323/signal/H323SignalMgr.h"
+#include "manager/presence/PresenceManager.h"
 #include "manager/history/HistoryManager.h"
 #include "manager/message/ThreadWdog.h"
 #include "manager/onetouchdial/OneTouchDialManager.h"
@@ -46,12 +47,13 @@ bool InitializeUserDataManagers(const CStartupInfo& info)
     return true;
 }
 
-// The station's signal manager, its call control building the sessions
-// that mirror the station's named conferences.
+// The station's signal manager with its presence manager, its call control
+// building the sessions that mirror the station's named conferences.
 void InitializeStationSignalManager(Media::IMediaManager& mediaManager)
 {
     static Control::CWJPConferenceSessionFactory conferenceSessions;
     H323Control::CH323SignalMgr* manager = H323Control::CH323SignalMgr::GetInstance();
+    manager->SetPresenceManager(std::make_unique<Control::CPresenceManager>(0));
     manager->SetConferenceSessions(&conferenceSessions);
     manager->Initialize(&mediaManager);
 }

@@ -3,9 +3,11 @@
 // own, which takes a login request from the bus, registers with the test
 // gatekeeper on the standard RAS port, sets the call-signalling channel up
 // to the scripted call server behind the gatekeeper's call-signalling side
-// on the standard port, answers the login and reports the channel; a call
-// requested on the bus goes through the station's call control to the call
-// server; a logoff during it is refused with 42, a forced one unregisters.
+// on the standard port, answers the login with the downloaded release, phone
+// and buttons and reports the channel; a call requested on the bus goes
+// through the station's call control to the call server, a video action on
+// it is refused (no video on the station); a logoff during it is refused
+// with 42, a forced one unregisters.
 #include "endpoint/Endpoint.h"
 #include "endpoint/IClientPlatform.h"
 #include "testing/InProcessCore.h"
@@ -19,7 +21,9 @@
 #include "media/wrtc/WRTCSound.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
+#include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
+#include "message/SettingsMessages.h"
 #include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/ScopedEnv.h"
@@ -89,6 +93,19 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInCallsAndLogsOffTh
     EXPECT_TRUE(bus.Of<Msg::CLoginStatusEvent>()[0]->registered);
     EXPECT_TRUE(bus.Of<Msg::CLoginStatusEvent>()[1]->registered);
     EXPECT_EQ(bus.Of<Msg::CLoginStatusEvent>()[1]->statusCode, 409);
+    // The station as the call server's download described it (set type 219,
+    // a call appearance and a bridged one).
+    const auto registered = bus.Of<Msg::CLoginStatusEvent>()[0];
+    ASSERT_TRUE(registered->serverVersion.IsSet());
+    EXPECT_EQ(registered->serverVersion.Get(), Utils::CStringW(L"R016x.00.0.345.0"));
+    ASSERT_TRUE(registered->phoneName.IsSet());
+    EXPECT_EQ(registered->phoneName.Get().Find(L"Set type 219"), 0) << registered->phoneName.Get().GetString();
+    size_t appearances = 0;
+    for (const auto& capabilities : bus.Of<Msg::CCapabilitiesUpdatedEvent>())
+        appearances += capabilities->lineAppearance.GetCount();
+    EXPECT_EQ(appearances, 2u);
+    ASSERT_FALSE(bus.Of<Msg::CFeatureListEvent>().empty());
+    EXPECT_EQ(bus.Of<Msg::CFeatureListEvent>()[0]->list.state, Utils::CStringW(L"full"));
     ASSERT_FALSE(callServer.Gatekeeper().Received().empty());
     EXPECT_EQ(callServer.Gatekeeper().Received()[0].type, QX_Q931_SETUP);
 
@@ -107,6 +124,17 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInCallsAndLogsOffTh
     EXPECT_TRUE(callServer.Script().WaitIdle());
     EXPECT_TRUE(callServer.Script().Done());
     EXPECT_TRUE(callServer.Script().Failures().empty()) << callServer.Script().Failures().front();
+
+    // Video on the active call: the station has none to start.
+    Msg::CSessionMediaActionRequest video;
+    video.connectionId = -1;
+    video.action = 1;
+    video.mediaType.Add(1);
+    video.requestId = 7;
+    GetMessageManager()->SendMessage(&video, 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CSessionMediaActionResponse>().empty(); }, 30s));
+    EXPECT_EQ(bus.Of<Msg::CSessionMediaActionResponse>()[0]->requestId, 7u);
+    EXPECT_EQ(bus.Of<Msg::CSessionMediaActionResponse>()[0]->statusCode, 1u);
 
     // A logoff during the call is refused; the station stays registered.
     Msg::CLogoffRequest refused;
