@@ -16,6 +16,7 @@
 #include "manager/h323/gatekeeper/GKAgent.h"
 #include "manager/h323/ras/IRASHost.h"
 #include "manager/h323/signal/IRegistrationControl.h"
+#include "manager/h323/signal/IStationDialingRules.h"
 #include "manager/h323/signal/StationParts.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
@@ -87,6 +88,13 @@ public:
     void SetPresenceManager(std::unique_ptr<Control::IPresenceManager> presence)
     {
         m_presenceManager = std::move(presence);
+    }
+    // The core's dialing rules, for the call control Initialize makes, the
+    // dial plan of the settings requests and the telecommute number.
+    void SetDialingRules(IStationDialingRules* rules)
+    {
+        m_dialingRules = rules;
+        m_parts.SetDialingRules(rules);
     }
     // The H.245 side the video requests go to; the process's H.245
     // controller unless one is given.
@@ -164,6 +172,9 @@ private:
     // Settings and custom events (H323SignalMgrRequests.cpp).
     void OnSetSettingsRequest(const Msg::CSetSettingsRequest& request);
     void SetUserSessionMaxBitRate(const Utils::CStringW& text);
+    // The telecommute number after the dialing rules (the number itself
+    // without them), logged with the context's text.
+    Utils::CStringW ApplyTelecommuterDialingRules(const Utils::CStringW& number, const wchar_t* logFormat);
     void OnThrowCustomEventRequest(const Msg::CThrowCustomEventRequest& request);
     // The user's video on the active call (H323SignalMgrMedia.cpp).
     void OnRequestSessionMediaAction(const Msg::CSessionMediaActionRequest& request);
@@ -185,6 +196,7 @@ private:
     std::unique_ptr<IRegistrationControl> m_pH323Controller;
     std::unique_ptr<Control::IPresenceManager> m_presenceManager;
     H245::IUserVideo* m_userVideo = nullptr;
+    IStationDialingRules* m_dialingRules = nullptr;
     CMessageListener m_listener;
     com::qelto::sip::ZHSyncLock m_stateLock;
     com::qelto::sip::ZHSyncLock m_messageLock;

@@ -169,7 +169,8 @@ int CH323SignalMgr::ValidateTelecommuterNumber(const Msg::CLoginRequest& request
             Utils::Log()->LogError(kLoginLog, L"ProcessLoginRequest:: missing Telecommuter number\n");
             return 14;
         }
-        config.telecommuterNumber = config.rawTelecommuteNumber;
+        config.telecommuterNumber = ApplyTelecommuterDialingRules(
+            config.rawTelecommuteNumber, L"ProcessLoginRequest::Telecommuter# (after dialing rule): %ls\n");
     }
     const Utils::CStringW& number = config.telecommuterNumber;
     if (size_t(number.GetLength()) > kLoginMaxTelecommuterLength) {

@@ -1,6 +1,7 @@
 // CH323SignalMgr: the settings requests the station takes (login mode,
-// telecommute number, server address, the user's session bit rate) and the
-// custom events the application throws through it.
+// telecommute number, server address, the dial plan of the dialing rules,
+// the user's session bit rate) and the custom events the application
+// throws through it.
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
@@ -46,9 +47,9 @@ void CH323SignalMgr::OnSetSettingsRequest(const Msg::CSetSettingsRequest& reques
             break;
         }
         case Config::Param::TelecommuteNumber:
-            // No dialing rules reach the station: the raw number is dialled.
             m_h323Config.rawTelecommuteNumber = text;
-            m_h323Config.telecommuterNumber = text;
+            m_h323Config.telecommuterNumber = ApplyTelecommuterDialingRules(
+                text, L"OnSetSettingsRequest::Telecommuter# (after dialing rule): %ls\n");
             Utils::Log()->LogInfo(kSigMgrRequestsLog, L"OnSetSettingsRequest: telecommute number is '%ls'\n",
                                   text.GetString());
             break;
@@ -57,6 +58,22 @@ void CH323SignalMgr::OnSetSettingsRequest(const Msg::CSetSettingsRequest& reques
             Utils::Log()->LogInfo(kSigMgrRequestsLog, L"OnSetSettingsRequest: server address: '%ls'\n",
                                   text.GetString());
             break;
+        case Config::Param::DialPlanCountryCode:
+        case Config::Param::DialPlanInternationalAccessCode:
+        case Config::Param::DialPlanLongDistanceAccessCode:
+        case Config::Param::DialPlanOutsideLineAccessCode:
+        case Config::Param::DialPlanAreaCode:
+        case Config::Param::DialPlanNationalPhoneNumbLengthList:
+        case Config::Param::DialPlanLocalCallPrefix:
+        case Config::Param::DialPlanExtensionLengthList:
+        case Config::Param::DialPlanPBXPrefix:
+            if (m_dialingRules)
+                m_dialingRules->SetStringParameter(m_config.GetParameterIdByName(parameter.name), text);
+            break;
+        case Config::Param::DialPlanInternalExtensNumbLength:
+            if (m_dialingRules)
+                m_dialingRules->SetIntegerParameter(Config::Param::DialPlanInternalExtensNumbLength, text.ToInt());
+            break;
         case Config::Param::UserSessionMaxBitRate:
             SetUserSessionMaxBitRate(text);
             break;
@@ -64,6 +81,16 @@ void CH323SignalMgr::OnSetSettingsRequest(const Msg::CSetSettingsRequest& reques
             break;
         }
     }
+}
+
+Utils::CStringW CH323SignalMgr::ApplyTelecommuterDialingRules(const Utils::CStringW& number,
+                                                              const wchar_t* logFormat)
+{
+    if (!m_dialingRules)
+        return number;
+    const Utils::CStringW converted = m_dialingRules->ApplyDialingRulesToNumber(number);
+    Utils::Log()->LogInfo(kSigMgrRequestsLog, logFormat, converted.GetString());
+    return converted;
 }
 
 void CH323SignalMgr::SetUserSessionMaxBitRate(const Utils::CStringW& text)

@@ -47,6 +47,8 @@ public:
     // The builder of the sessions that mirror the station's named
     // conferences, given to the call control it makes.
     void SetConferenceSessions(Control::IWJPConferenceSessionFactory* factory) { m_conferenceSessions = factory; }
+    // The dialing rules the call control dials by.
+    void SetDialingRules(IH323DialingRules* rules) { m_dialingRules = rules; }
     bool InitializeCalls(ICallChannelState* channelState, IDLTXTransport* transport, ICallControllerObserver* observer);
     // The channel with its observer and the H.245 side.
     bool InitializeChannel(IH225Q931Observer* observer, H323::IH245Link& h245);
@@ -88,6 +90,7 @@ private:
     H323::CH323Config& m_h323Config;
     ICallChannelState* m_channelState = nullptr;
     Control::IWJPConferenceSessionFactory* m_conferenceSessions = nullptr;
+    IH323DialingRules* m_dialingRules = nullptr;
     H323::CH225Q931CallControl& m_channel;
     CDLTXMsgProcessor m_processor;
     std::unique_ptr<CStationCallControl> m_calls;

@@ -1,8 +1,9 @@
 // The signal manager's other requests over a registration controller and an
 // H.245 side of the test's own: the video requests on the active call, the
 // shared-control mute reports, the presence messages by EnablePresence, the
-// end of a conference during link recovery, the user's session bit rate and
-// the station's buttons and phone reported after the registration.
+// end of a conference during link recovery, the user's session bit rate, the
+// dial plan and telecommute number through the dialing rules and the
+// station's buttons and phone reported after the registration.
 #include "manager/h323/signal/tests/SignalMgrFixture.h"
 
 #include "manager/h323/FeatureNegotiator.h"
@@ -67,6 +68,28 @@ public:
 
 private:
     std::vector<int>& m_received;
+};
+
+// Dialing rules that drop the hyphens of a number and note the dial plan.
+class CFakeDialingRules : public H323Control::IStationDialingRules {
+public:
+    Utils::CStringW ApplyDialingRulesToNumber(const Utils::CStringW& number) override
+    {
+        Utils::CStringW dialled = number;
+        dialled.Replace(L"-", L"");
+        return dialled;
+    }
+    Utils::CStringW NormalizeNumber(const Utils::CStringW& number, bool) override { return number; }
+    void SetStringParameter(int32_t id, const Utils::CStringW& value) override
+    {
+        plan.push_back(std::to_string(id) + "=" + Utils::WideToNarrow(value).GetString());
+    }
+    void SetIntegerParameter(int32_t id, int32_t value) override
+    {
+        plan.push_back(std::to_string(id) + "#" + std::to_string(value));
+    }
+
+    std::vector<std::string> plan;
 };
 
 // The status codes of the answers of the class T on the bus, in order.
@@ -257,6 +280,37 @@ TEST_F(SignalMgrRequestsTest, TheUserSessionBitRateIsTakenWhenLoggedInWithTheBit
             EXPECT_TRUE(video.calls.empty());
         }
     }
+}
+
+TEST_F(SignalMgrRequestsTest, TheDialPlanAndTheTelecommuteNumberGoThroughTheDialingRules)
+{
+    CFakeDialingRules rules;
+    manager->SetDialingRules(&rules);
+    ASSERT_EQ(manager->Initialize(), 0);
+    Msg::CSetSettingsRequest settings;
+    for (const auto& setting : std::vector<std::pair<int32_t, const wchar_t*>>{
+             {Config::Param::DialPlanCountryCode, L"47"},
+             {Config::Param::DialPlanInternalExtensNumbLength, L"5"},
+             {Config::Param::DialPlanPBXPrefix, L"9"},
+             {Config::Param::TelecommuteNumber, L"22-33-44"}}) {
+        CParameter parameter;
+        parameter.name = m_config.GetParameterName(setting.first);
+        parameter.value.stringValue.Set(setting.second);
+        settings.data.Add(parameter);
+    }
+    Send(settings);
+    EXPECT_EQ(rules.plan, (std::vector<std::string>{"305=47", "306#5", "324=9"}));
+    EXPECT_EQ(manager->H323Config().rawTelecommuteNumber, Utils::CStringW(L"22-33-44"));
+    EXPECT_EQ(manager->H323Config().telecommuterNumber, Utils::CStringW(L"223344"));
+
+    // A login in telecommuter mode checks the number as it is dialled: the
+    // configured one with its hyphens passes once the rules dropped them.
+    Set(Config::Param::LoginMode, L"3");
+    Set(Config::Param::TelecommuteNumber, L"55-66");
+    manager->H323Config().telecommuterNumber = L"";
+    Send(Login(L"1000"));
+    EXPECT_EQ(registration->calls, std::vector<std::string>{"start 1000"});
+    EXPECT_EQ(manager->H323Config().telecommuterNumber, Utils::CStringW(L"5566"));
 }
 
 TEST_F(SignalMgrRequestsTest, TheRegistrationReportsTheStationsButtonsAndPhone)
