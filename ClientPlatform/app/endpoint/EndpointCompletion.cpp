@@ -14,6 +14,7 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/contact/ContactManager.h"
 #include "manager/datetime/DateTimeManager.h"
+#include "manager/dialingrules/DialingRulesMgr.h"
 #include "manager/favorites/FavoriteManager.h"
 #include "manager/h323/signal/H323SignalMgr.h"
 #include "manager/presence/PresenceManager.h"
@@ -47,13 +48,42 @@ bool InitializeUserDataManagers(const CStartupInfo& info)
     return true;
 }
 
-// The station's signal manager with its presence manager, its call control
-// building the sessions that mirror the station's named conferences.
+// The core's dialing-rules manager as the station's dialing rules; while it
+// is gone (at shutdown) numbers stay as they are.
+class CStationDialingRules : public H323Control::IStationDialingRules {
+public:
+    Utils::CStringW ApplyDialingRulesToNumber(const Utils::CStringW& number) override
+    {
+        Control::CDialingRulesMgr* rules = Control::CDialingRulesMgr::GetInstance();
+        return rules ? rules->ApplyDialingRulesToNumber(number) : number;
+    }
+    Utils::CStringW NormalizeNumber(const Utils::CStringW& number, bool incomingCall) override
+    {
+        Control::CDialingRulesMgr* rules = Control::CDialingRulesMgr::GetInstance();
+        return rules ? rules->NormalizeNumber(number, incomingCall) : number;
+    }
+    void SetStringParameter(int32_t id, const Utils::CStringW& value) override
+    {
+        if (Control::CDialingRulesMgr* rules = Control::CDialingRulesMgr::GetInstance())
+            rules->SetStringParameter(id, value);
+    }
+    void SetIntegerParameter(int32_t id, int32_t value) override
+    {
+        if (Control::CDialingRulesMgr* rules = Control::CDialingRulesMgr::GetInstance())
+            rules->SetIntegerParameter(id, value);
+    }
+};
+
+// The station's signal manager with its presence manager and the core's
+// dialing rules, its call control building the sessions that mirror the
+// station's named conferences.
 void InitializeStationSignalManager(Media::IMediaManager& mediaManager)
 {
     static Control::CWJPConferenceSessionFactory conferenceSessions;
+    static CStationDialingRules dialingRules;
     H323Control::CH323SignalMgr* manager = H323Control::CH323SignalMgr::GetInstance();
     manager->SetPresenceManager(std::make_unique<Control::CPresenceManager>(0));
+    manager->SetDialingRules(&dialingRules);
     manager->SetConferenceSessions(&conferenceSessions);
     manager->Initialize(&mediaManager);
 }
