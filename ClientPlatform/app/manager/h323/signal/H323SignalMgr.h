@@ -96,6 +96,9 @@ public:
         m_dialingRules = rules;
         m_parts.SetDialingRules(rules);
     }
+    // The core's contact look-up by extension (0: found), for the call
+    // control Initialize makes.
+    void SetContactLookup(std::function<int(CContact&)> lookup) { m_parts.SetContactLookup(std::move(lookup)); }
     // The H.245 side the video requests go to; the process's H.245
     // controller unless one is given.
     void SetUserVideo(H245::IUserVideo* video) { m_userVideo = video; }

@@ -45,6 +45,7 @@ bool CStationParts::InitializeCalls(ICallChannelState* channelState, IDLTXTransp
     links.stateLock = &m_stateLock;
     links.conferenceSessions = m_conferenceSessions;
     links.dialingRules = m_dialingRules;
+    links.contactFromExtension = m_contactFromExtension;
     m_calls = std::make_unique<CStationCallControl>(links);
     CCallController& calls = m_calls->Controller();
     if (!m_processor.Initialize(transport, &calls)) {

@@ -49,6 +49,9 @@ public:
     void SetConferenceSessions(Control::IWJPConferenceSessionFactory* factory) { m_conferenceSessions = factory; }
     // The dialing rules the call control dials by.
     void SetDialingRules(IH323DialingRules* rules) { m_dialingRules = rules; }
+    // The contact look-up by extension that names bridged appearances and
+    // callers.
+    void SetContactLookup(std::function<int(CContact&)> lookup) { m_contactFromExtension = std::move(lookup); }
     bool InitializeCalls(ICallChannelState* channelState, IDLTXTransport* transport, ICallControllerObserver* observer);
     // The channel with its observer and the H.245 side.
     bool InitializeChannel(IH225Q931Observer* observer, H323::IH245Link& h245);
@@ -91,6 +94,7 @@ private:
     ICallChannelState* m_channelState = nullptr;
     Control::IWJPConferenceSessionFactory* m_conferenceSessions = nullptr;
     IH323DialingRules* m_dialingRules = nullptr;
+    std::function<int(CContact&)> m_contactFromExtension;
     H323::CH225Q931CallControl& m_channel;
     CDLTXMsgProcessor m_processor;
     std::unique_ptr<CStationCallControl> m_calls;

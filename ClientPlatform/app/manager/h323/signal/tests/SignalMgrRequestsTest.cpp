@@ -6,6 +6,7 @@
 // station's buttons and phone reported after the registration.
 #include "manager/h323/signal/tests/SignalMgrFixture.h"
 
+#include "core/data/ContactRecords.h"
 #include "manager/h323/FeatureNegotiator.h"
 #include "manager/h323/h245/UserVideo.h"
 #include "manager/h323/station/StationInfo.h"
@@ -315,6 +316,23 @@ TEST_F(SignalMgrRequestsTest, TheDialPlanAndTheTelecommuteNumberGoThroughTheDial
 
 TEST_F(SignalMgrRequestsTest, TheRegistrationReportsTheStationsButtonsAndPhone)
 {
+    // A bridged appearance of extension 4711, a known contact.
+    H323Control::CStationInfo& station = *H323Control::CStationInfo::GetInstance();
+    station.Reset();
+    H323Control::SButtonInfo bridged;
+    bridged.moduleCode = 1;
+    bridged.number = 10;
+    bridged.buttonType = 73;
+    bridged.flags = H323Control::SButtonInfo::kAuxInfoPresent;
+    bridged.auxInfo = "4711";
+    ASSERT_TRUE(station.SaveButtonInfo(&bridged));
+    manager->SetContactLookup([](CContact& contact) {
+        if (contact.primary != L"4711")
+            return 1;
+        contact.firstName = L"Ola";
+        contact.lastName = L"Berg";
+        return 0;
+    });
     ASSERT_EQ(manager->Initialize(), 0);
     Send(Login(L"1000"));
     Report(3, 0);
@@ -326,7 +344,11 @@ TEST_F(SignalMgrRequestsTest, TheRegistrationReportsTheStationsButtonsAndPhone)
     EXPECT_EQ(statuses[0]->phoneName.Get(), H323Control::CStationInfo::GetInstance()->GetPhoneName());
     ASSERT_TRUE(statuses[0]->serverVersion.IsSet());
     EXPECT_EQ(statuses[0]->serverVersion.Get(), H323Control::CStationInfo::GetInstance()->GetSwitchRelease());
-    EXPECT_EQ(bus.Of<Msg::CCapabilitiesUpdatedEvent>().size(), 1u);
+    const auto capabilities = bus.Of<Msg::CCapabilitiesUpdatedEvent>();
+    ASSERT_EQ(capabilities.size(), 1u);
+    ASSERT_EQ(capabilities[0]->lineAppearance.GetCount(), 1u);
+    EXPECT_EQ(capabilities[0]->lineAppearance.GetAt(0)->owner.Get(), Utils::CStringW(L"4711"));
+    EXPECT_EQ(capabilities[0]->lineAppearance.GetAt(0)->label.Get(), Utils::CStringW(L"Ola Berg"));
     const auto features = bus.Of<Msg::CFeatureListEvent>();
     ASSERT_EQ(features.size(), 1u);
     EXPECT_EQ(features[0]->list.state, Utils::CStringW(L"full"));
@@ -339,6 +361,7 @@ TEST_F(SignalMgrRequestsTest, TheRegistrationReportsTheStationsButtonsAndPhone)
     EXPECT_FALSE(loggedOff[0]->phoneName.IsSet());
     EXPECT_FALSE(loggedOff[0]->serverVersion.IsSet());
     EXPECT_FALSE(manager->CallController()->IsRegistered());
+    station.Reset();
 }
 
 } // namespace
