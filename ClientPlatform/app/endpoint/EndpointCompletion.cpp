@@ -74,9 +74,9 @@ public:
     }
 };
 
-// The station's signal manager with its presence manager and the core's
-// dialing rules, its call control building the sessions that mirror the
-// station's named conferences.
+// The station's signal manager with its presence manager, the core's
+// dialing rules and contacts, its call control building the sessions that
+// mirror the station's named conferences.
 void InitializeStationSignalManager(Media::IMediaManager& mediaManager)
 {
     static Control::CWJPConferenceSessionFactory conferenceSessions;
@@ -84,6 +84,8 @@ void InitializeStationSignalManager(Media::IMediaManager& mediaManager)
     H323Control::CH323SignalMgr* manager = H323Control::CH323SignalMgr::GetInstance();
     manager->SetPresenceManager(std::make_unique<Control::CPresenceManager>(0));
     manager->SetDialingRules(&dialingRules);
+    manager->SetContactLookup(
+        [](CContact& contact) { return Contacts::CContactManager::GetInstance()->GetContactFromExtension(contact); });
     manager->SetConferenceSessions(&conferenceSessions);
     manager->Initialize(&mediaManager);
 }
