@@ -4,7 +4,8 @@
 // gatekeeper on the standard RAS port, sets the call-signalling channel up
 // to the scripted call server behind the gatekeeper's call-signalling side
 // on the standard port, answers the login with the downloaded release, phone
-// and buttons and reports the channel; a call requested on the bus goes
+// and buttons and reports the channel; its presence manager answers a
+// presence request; a call requested on the bus goes
 // through the station's call control to the call server, a video action on
 // it is refused (no video on the station); a logoff during it is refused
 // with 42, a forced one unregisters.
@@ -23,6 +24,7 @@
 #include "message/CallSessionMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
+#include "message/PresenceMessages.h"
 #include "message/SettingsMessages.h"
 #include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
@@ -69,6 +71,7 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInCallsAndLogsOffTh
     ASSERT_EQ(config.SetParameter(Config::Param::LLDPEnabled, L"0", Config::eCONFIG_XML, false, true), 0);
     ASSERT_EQ(config.SetParameter(Config::Param::SipControllerList, L"127.0.0.1", Config::eCONFIG_XML, false, true), 0);
     ASSERT_EQ(config.SetParameter(Config::Param::LoginMode, L"1", Config::eCONFIG_XML, false, true), 0);
+    ASSERT_EQ(config.SetParameter(Config::Param::EnablePresence, L"1", Config::eCONFIG_XML, false, true), 0);
     ASSERT_TRUE(core->Start());
     ASSERT_TRUE(
         TestThreads::WaitUntil([] { return H323Control::CH323SignalMgr::GetInstance()->IsInitialized(); }, 60s));
@@ -106,6 +109,13 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInCallsAndLogsOffTh
     EXPECT_EQ(appearances, 2u);
     ASSERT_FALSE(bus.Of<Msg::CFeatureListEvent>().empty());
     EXPECT_EQ(bus.Of<Msg::CFeatureListEvent>()[0]->list.state, Utils::CStringW(L"full"));
+    // No presence subscription runs on the station: nothing to report.
+    Msg::CGetPresenceRequest presence;
+    presence.requestId = 9;
+    GetMessageManager()->SendMessage(&presence, 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CGetPresenceResponse>().empty(); }, 30s));
+    EXPECT_EQ(bus.Of<Msg::CGetPresenceResponse>()[0]->requestId, 9u);
+    EXPECT_EQ(bus.Of<Msg::CGetPresenceResponse>()[0]->statusCode, 1u);
     ASSERT_FALSE(callServer.Gatekeeper().Received().empty());
     EXPECT_EQ(callServer.Gatekeeper().Received()[0].type, QX_Q931_SETUP);
 
