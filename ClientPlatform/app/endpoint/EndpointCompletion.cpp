@@ -17,11 +17,11 @@
 #include "manager/dialingrules/DialingRulesMgr.h"
 #include "manager/favorites/FavoriteManager.h"
 #include "manager/h323/signal/H323SignalMgr.h"
-#include "manager/presence/PresenceManager.h"
 #include "manager/history/HistoryManager.h"
 #include "manager/message/ThreadWdog.h"
 #include "manager/onetouchdial/OneTouchDialManager.h"
 #include "manager/perslabels/PersonalizeLabelsManager.h"
+#include "manager/presence/PresenceManager.h"
 #include "manager/signal/MasterSignalingManager.h"
 #include "manager/upgrade/UpgradeManager.h"
 

@@ -48,8 +48,8 @@ void CH323SignalMgr::OnSetSettingsRequest(const Msg::CSetSettingsRequest& reques
         }
         case Config::Param::TelecommuteNumber:
             m_h323Config.rawTelecommuteNumber = text;
-            m_h323Config.telecommuterNumber = ApplyTelecommuterDialingRules(
-                text, L"OnSetSettingsRequest::Telecommuter# (after dialing rule): %ls\n");
+            m_h323Config.telecommuterNumber =
+                ApplyTelecommuterDialingRules(text, L"OnSetSettingsRequest::Telecommuter# (after dialing rule): %ls\n");
             Utils::Log()->LogInfo(kSigMgrRequestsLog, L"OnSetSettingsRequest: telecommute number is '%ls'\n",
                                   text.GetString());
             break;
@@ -83,8 +83,7 @@ void CH323SignalMgr::OnSetSettingsRequest(const Msg::CSetSettingsRequest& reques
     }
 }
 
-Utils::CStringW CH323SignalMgr::ApplyTelecommuterDialingRules(const Utils::CStringW& number,
-                                                              const wchar_t* logFormat)
+Utils::CStringW CH323SignalMgr::ApplyTelecommuterDialingRules(const Utils::CStringW& number, const wchar_t* logFormat)
 {
     if (!m_dialingRules)
         return number;

@@ -114,17 +114,20 @@ TEST_F(SignalMgrRequestsTest, AMediaActionActsOnTheActiveCallsVideoOnly)
         int result;
         std::vector<std::string> calls;
     };
+    // The video of the active call (5), no connection id meaning that call;
+    // then a call not active, audio only, video off for the station and no
+    // such action.
     const SActionCase cases[] = {
-        {-1, true, true, 1, true, 0, {"start"}},  // no connection id: the active call
+        {-1, true, true, 1, true, 0, {"start"}},
         {5, true, true, 2, true, 0, {"stop"}},
         {5, true, true, 3, true, 0, {"mute"}},
         {5, true, true, 3, false, 1, {"mute"}},
         {5, true, true, 4, true, 0, {"unmute"}},
         {5, true, true, 4, false, 1, {"unmute"}},
-        {7, true, true, 1, true, 1, {}},   // not the active call
-        {5, false, true, 1, true, 1, {}},  // audio only
-        {5, true, false, 1, true, 1, {}},  // video off for the station
-        {5, true, true, 9, true, 1, {}},   // no such action
+        {7, true, true, 1, true, 1, {}},
+        {5, false, true, 1, true, 1, {}},
+        {5, true, false, 1, true, 1, {}},
+        {5, true, true, 9, true, 1, {}},
     };
     CFakeUserVideo video;
     manager->SetUserVideo(&video);
@@ -201,8 +204,8 @@ TEST_F(SignalMgrRequestsTest, PresenceMessagesReachThePresenceManagerOnlyWithPre
     for (const wchar_t* enabled : {L"1", L"0"}) {
         SCOPED_TRACE(enabled);
         std::vector<int> received;
-        manager = std::make_unique<signaltest::CH323SignalMgr>(m_config,
-                                                                std::make_unique<signaltest::CFakeRegistration>());
+        manager =
+            std::make_unique<signaltest::CH323SignalMgr>(m_config, std::make_unique<signaltest::CFakeRegistration>());
         manager->SetPresenceManager(std::make_unique<CFakePresence>(received));
         Set(Config::Param::EnablePresence, enabled);
         ASSERT_EQ(manager->Initialize(), 0);
@@ -213,8 +216,8 @@ TEST_F(SignalMgrRequestsTest, PresenceMessagesReachThePresenceManagerOnlyWithPre
             timer.Init(timerId, 0, Msg::CTimerMessage::MINIMUM_TIMEOUT_MS, L"presence", 0);
             Send(timer);
         }
-        const std::vector<int> expected = enabled[0] == L'1' ? std::vector<int>{Msg::eMSG_GET_PRESENCE_REQUEST, 40}
-                                                             : std::vector<int>{40};
+        const std::vector<int> expected =
+            enabled[0] == L'1' ? std::vector<int>{Msg::eMSG_GET_PRESENCE_REQUEST, 40} : std::vector<int>{40};
         EXPECT_EQ(received, expected);
     }
 }
@@ -255,7 +258,8 @@ TEST_F(SignalMgrRequestsTest, TheUserSessionBitRateIsTakenWhenLoggedInWithTheBit
         const wchar_t* value;
         bool taken;
     };
-    const SBitRateCase cases[] = {{false, true, L"300", false}, {true, false, L"310", false}, {true, true, L"1000", true}};
+    const SBitRateCase cases[] = {
+        {false, true, L"300", false}, {true, false, L"310", false}, {true, true, L"1000", true}};
     for (const SBitRateCase& c : cases) {
         SCOPED_TRACE(Utils::WideToNarrow(c.value).GetString());
         video.calls.clear();
@@ -289,11 +293,11 @@ TEST_F(SignalMgrRequestsTest, TheDialPlanAndTheTelecommuteNumberGoThroughTheDial
     manager->SetDialingRules(&rules);
     ASSERT_EQ(manager->Initialize(), 0);
     Msg::CSetSettingsRequest settings;
-    for (const auto& setting : std::vector<std::pair<int32_t, const wchar_t*>>{
-             {Config::Param::DialPlanCountryCode, L"47"},
-             {Config::Param::DialPlanInternalExtensNumbLength, L"5"},
-             {Config::Param::DialPlanPBXPrefix, L"9"},
-             {Config::Param::TelecommuteNumber, L"22-33-44"}}) {
+    for (const auto& setting :
+         std::vector<std::pair<int32_t, const wchar_t*>>{{Config::Param::DialPlanCountryCode, L"47"},
+                                                         {Config::Param::DialPlanInternalExtensNumbLength, L"5"},
+                                                         {Config::Param::DialPlanPBXPrefix, L"9"},
+                                                         {Config::Param::TelecommuteNumber, L"22-33-44"}}) {
         CParameter parameter;
         parameter.name = m_config.GetParameterName(setting.first);
         parameter.value.stringValue.Set(setting.second);
