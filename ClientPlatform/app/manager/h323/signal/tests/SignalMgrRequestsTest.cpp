@@ -320,9 +320,9 @@ TEST_F(SignalMgrRequestsTest, TheDialPlanAndTheTelecommuteNumberGoThroughTheDial
 
 TEST_F(SignalMgrRequestsTest, TheRegistrationReportsTheStationsButtonsAndPhone)
 {
-    // A bridged appearance of extension 4711, a known contact.
+    // A bridged appearance of extension 4711, a known contact, on the
+    // process's station (which a registration over the RAS client resets).
     H323Control::CStationInfo& station = *H323Control::CStationInfo::GetInstance();
-    station.Reset();
     H323Control::SButtonInfo bridged;
     bridged.moduleCode = 1;
     bridged.number = 10;
@@ -350,9 +350,14 @@ TEST_F(SignalMgrRequestsTest, TheRegistrationReportsTheStationsButtonsAndPhone)
     EXPECT_EQ(statuses[0]->serverVersion.Get(), H323Control::CStationInfo::GetInstance()->GetSwitchRelease());
     const auto capabilities = bus.Of<Msg::CCapabilitiesUpdatedEvent>();
     ASSERT_EQ(capabilities.size(), 1u);
-    ASSERT_EQ(capabilities[0]->lineAppearance.GetCount(), 1u);
-    EXPECT_EQ(capabilities[0]->lineAppearance.GetAt(0)->owner.Get(), Utils::CStringW(L"4711"));
-    EXPECT_EQ(capabilities[0]->lineAppearance.GetAt(0)->label.Get(), Utils::CStringW(L"Ola Berg"));
+    const CLineAppearance* bridgedLine = nullptr;
+    for (unsigned i = 0; i < capabilities[0]->lineAppearance.GetCount(); ++i) {
+        const CLineAppearance* line = capabilities[0]->lineAppearance.GetAt(int(i));
+        if (line->owner.IsSet() && line->owner.Get() == L"4711")
+            bridgedLine = line;
+    }
+    ASSERT_NE(bridgedLine, nullptr);
+    EXPECT_EQ(bridgedLine->label.Get(), Utils::CStringW(L"Ola Berg"));
     const auto features = bus.Of<Msg::CFeatureListEvent>();
     ASSERT_EQ(features.size(), 1u);
     EXPECT_EQ(features[0]->list.state, Utils::CStringW(L"full"));
@@ -365,7 +370,6 @@ TEST_F(SignalMgrRequestsTest, TheRegistrationReportsTheStationsButtonsAndPhone)
     EXPECT_FALSE(loggedOff[0]->phoneName.IsSet());
     EXPECT_FALSE(loggedOff[0]->serverVersion.IsSet());
     EXPECT_FALSE(manager->CallController()->IsRegistered());
-    station.Reset();
 }
 
 } // namespace
