@@ -3,6 +3,7 @@
 #include "asn1per/VendorIdentifiers.h"
 #include "asn1per/testing/SamplePdus.h"
 #include "manager/h323/FeatureDescriptors.h"
+#include "manager/h323/GenericDataValue.h"
 #include "manager/h323/H235Values.h"
 #include "manager/h323/QoSParameter.h"
 #include "manager/h323/nsd/NsdMessage.h"
@@ -275,6 +276,24 @@ std::vector<std::string> GkSplit(const std::string& text, char separator)
     return parts;
 }
 
+// The replacement feature set of `features=`: the supported features named
+// "qzf" (the video family) and "efc" (Extended Fast Connect), separated by ",".
+bool SetGkFeatures(const std::string& text, Value& featureSet)
+{
+    H323::FeatureSetElement set;
+    set.replacementFeatureSet = true;
+    for (const std::string& name : GkSplit(text, ',')) {
+        if (name != "qzf" && name != "efc")
+            return false;
+        set.supportedFeatures.push_back(name == "qzf" ? H323::MakeQZFDescriptor(0).data
+                                                      : H323::MakeEFCDescriptor(0).data);
+    }
+    if (!set.supportedFeatures.empty())
+        set.presence = H323::FeatureSetElement::kSupportedPresent;
+    H323::FeatureSetToValue(set, featureSet);
+    return true;
+}
+
 // The alternate gatekeepers of `alternates=`: entries separated by ",",
 // each "a.b.c.d:port[:unit.unit...]" (the identifier's code units); an
 // empty text gives an empty list.
@@ -411,6 +430,8 @@ void BuildRcf(const SGatekeeperStep& step, Value& rcf, std::string& error)
     rcf.Set("willRespondToIRR").number = 0;
     if (step.Has("alternates") && !AddGkAlternates(step.Field("alternates"), rcf.Set("alternateGatekeeper")))
         error = "an alternate gatekeeper needs its address and port";
+    if (step.Has("features") && !SetGkFeatures(step.Field("features"), rcf.Set("featureSet")))
+        error = "a feature is qzf or efc";
     const std::string login = step.Field("login", "accepted");
     if (login != "none") {
         H323::CNsdMessage nsd;

@@ -1,5 +1,6 @@
 #include "manager/h323/ASN1Logger.h"
 
+#include "asn1per/World.h"
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
@@ -204,6 +205,14 @@ void CASN1Logger::StackTrace(int module, int line, const char* format, ...)
     va_start(arguments, format);
     Instance().StackTraceV(module, line, format, arguments);
     va_end(arguments);
+}
+
+bool CASN1Logger::TraceInto(asn1per::World& world)
+{
+    if (!Instance().IsOpen())
+        return false;
+    world.SetTrace([](const std::string& pdu) { PrintMessage("%s", pdu.c_str()); });
+    return true;
 }
 
 } // namespace H323

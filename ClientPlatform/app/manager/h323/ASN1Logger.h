@@ -10,6 +10,10 @@
 // protocol threads, the start lock starting and reopening.
 #include "core/base/StringW.h"
 
+namespace asn1per {
+class World;
+}
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +56,10 @@ public:
     static void StackTrace(int module, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     static const char* ModuleName(int module);
+
+    // While the process-wide log is open, the coder's PDUs are printed into
+    // it; false (nothing set) while it is closed.
+    static bool TraceInto(asn1per::World& world);
 
 private:
     bool OpenLocked();

@@ -42,6 +42,9 @@ public:
     // needed feature is missing.
     bool IsSupportedReplacement(const FeatureSetElement& received, bool force);
     bool IsFeatureNegotiated(uint32_t featureType) const;
+    // Nothing is negotiated until the server judges a set again (the
+    // call-signalling channel to the server closed).
+    void ClearNegotiated() { m_negotiated = 0; }
     uint32_t GetFeatureMask() const;
     bool HasController(uint32_t featureType) const;
     // Appends one element per controller of the mask; false (nothing added)

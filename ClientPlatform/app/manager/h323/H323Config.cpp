@@ -39,6 +39,7 @@ bool CH323Config::Load()
     // The protocol log records the registration's H.235 material, so it runs
     // only when the setting asks for it.
     protocolLogEnabled = m_config.GetIntValue(P::EnableH323ProtocolLog, 0) != 0;
+    logFileMaxSizeInMb = m_config.GetIntValue(P::LogFileMaxSizeInMb, 100);
     ignoreServerAlternates = 0;
     firstFlag = true;
     secondFlag = false;
@@ -92,6 +93,8 @@ void CH323Config::PrepareLogin(const DialingRule& dialingRule)
     useOwnExtensionForEmergency = m_config.GetBoolValue(P::UseOwnExtForEmergencyCall, false);
     if (!useOwnExtensionForEmergency)
         emergencyNumber = m_config.GetStringValue(P::EmergencyPhoneNumber, Utils::CStringW());
+
+    videoEnabled = m_config.GetBoolValue(P::EnableVideo, false) && m_config.GetBoolValue(P::UserEnableVideo, false);
 
     fontScript = m_config.GetIntValue(P::FontScriptValue, -1);
     Utils::Log()->LogInfo(kSignalCategory, L"10303: iUnicodeScript from config file = 0x%08x\n", fontScript);

@@ -74,6 +74,11 @@ public:
     bool blockEmergencyCall = false;
     bool useOwnExtensionForEmergency = true;
     bool protocolLogEnabled = true;
+    // Parameter 462, the size of the log files in MB (the protocol log's
+    // limit is derived from it).
+    int logFileMaxSizeInMb = 100;
+    // EnableVideo and UserEnableVideo, read at each login.
+    bool videoEnabled = false;
     int ignoreServerAlternates = 0;
     bool firstFlag = true;
     bool secondFlag = false;

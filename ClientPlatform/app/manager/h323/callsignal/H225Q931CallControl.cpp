@@ -3,6 +3,7 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
+#include "manager/h323/ASN1Logger.h"
 #include "manager/h323/H323ResultTexts.h"
 #include "manager/h323/H323Timer.h"
 #include "manager/h323/callsignal/SignallingCoding.h"
@@ -98,6 +99,9 @@ bool CH225Q931CallControl::initialize(ICallSignalHost* controller, IH245Link* h2
         Utils::Log()->LogError(kChannelCategory, "ERROR: Q931: initialize: QxASN1InitContext failed for H225/Q931.\n");
         return false;
     }
+    // While the protocol log is open it records the messages both ways.
+    CASN1Logger::TraceInto(SignallingSendContext()->world);
+    CASN1Logger::TraceInto(SignallingReceiveContext()->world);
     if (CNsdMessage::initialize() != 0)
         return false;
     m_pinger = std::make_unique<CRemotePinger>(m_echoFactory);

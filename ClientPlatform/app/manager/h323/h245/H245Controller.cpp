@@ -2,6 +2,7 @@
 
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
+#include "manager/h323/ASN1Logger.h"
 #include "manager/h323/H323Timer.h"
 #include "manager/h323/callsignal/H225Q931CallControl.h"
 #include "manager/h323/h245/LogicalChannel.h"
@@ -162,6 +163,8 @@ bool CH245Controller::Initialize(bool videoAvailable, Media::IMediaManager* medi
                                L"ERROR: CH245Controller: initialize: QxASN1InitContext failed for H245 olc.");
         return false;
     }
+    H323::CASN1Logger::TraceInto(m_h245Coding.world);
+    H323::CASN1Logger::TraceInto(m_olcCoding.world);
     m_sendState.SetState(CTCSState::kNull);
     m_recvState.SetState(CTCSState::kNull);
     m_msdDone = false;

@@ -9,6 +9,8 @@
 
 namespace H323 {
 
+class FeatureNegotiatorController;
+
 // The server's signalling recovery parameters (the login acceptance's).
 struct SSignalingRecoveryParameters {
     static constexpr uint8_t kPrimarySearchTimePresent = 0x80;
@@ -36,6 +38,9 @@ public:
     // alternateGatekeeper list).
     virtual void ReceivedGatekeeperList(const asn1per::Value& alternates) = 0;
     virtual void SetTTSInUse(bool inUse) = 0;
+    // The station's feature negotiation: the RRQ offers its set, the RCF's
+    // set is judged by it; none by default.
+    virtual FeatureNegotiatorController* FeatureNegotiator() { return nullptr; }
     // One QoS parameter record of the login acceptance (count 1, once per
     // record).
     virtual void ReceivedQoSInfo(int count, const SQoSParameter* parameters)

@@ -116,11 +116,10 @@ bool CRASControl::Initialize(IRASObserver* observer, IRASHost* host, const CH323
                            m_coding->world.ErrorText().c_str());
         return false;
     }
-    if (CASN1Logger::Instance().IsOpen()) {
+    if (CASN1Logger::TraceInto(m_coding->world)) {
         RasLog()->LogDebug(kRasCategory, "RAS : Turn on Dorvanix debugging (set ras context.asn1Print).\n");
         QxASN1SetPrimaryFlags(m_coding.get(), 2);
         QxASN1SetSecondaryFlags(m_coding.get(), 2);
-        m_coding->world.SetTrace([](const std::string& pdu) { CASN1Logger::PrintMessage("%s", pdu.c_str()); });
     }
     m_rasContext = QxH225RASContext{};
     if (QxStatus status = QxH225RASInitContext(&m_rasContext, QX_RAS_HOST_NUMBERS)) {

@@ -212,6 +212,9 @@ private:
     bool ValidateGCF(const ras::RASIncomingMsg& message);
     void processGRJ(const ras::RASIncomingMsg& message);
     void processRCF(const ras::RASIncomingMsg& message, const CGKAddress& source);
+    // Whether the station's negotiator accepts the RCF's feature set (true
+    // without a set or a negotiator).
+    bool RCFFeaturesSupported(const asn1per::Value& rcf);
     void processRRJ(const ras::RASIncomingMsg& message);
     void processURQ(const ras::RASIncomingMsg& message);
     bool processUCF(const ras::RASIncomingMsg& message);

@@ -3,6 +3,7 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
+#include "manager/h323/GenericDataValue.h"
 #include "manager/h323/ras/RASPreparedValues.h"
 #include "manager/h323/security/CryptoSession.h"
 #include "manager/h323/security/DHKeys.h"
@@ -248,7 +249,7 @@ int GRQMsg::Rebuild()
 }
 
 int RRQMsg::Build(uint16_t& counter, bool keepAlive, bool forced, ICryptoSession* session, bool option,
-                  const asn1per::Value* gatekeeperIdentifier)
+                  const asn1per::Value* gatekeeperIdentifier, const FeatureSetElement* features)
 {
     if (CreateRASRequest(keepAlive ? QX_RAS_SEND_KEEP_ALIVE_RRQ : QX_RAS_SEND_RRQ, counter) != 0)
         return 31;
@@ -298,6 +299,8 @@ int RRQMsg::Build(uint16_t& counter, bool keepAlive, bool forced, ICryptoSession
     }
     rrq.Set("willSupplyUUIEs").number = 0;
     rrq.Set("maintainConnection").number = 0;
+    if (features != nullptr && features->presence != 0)
+        FeatureSetToValue(*features, rrq.Set("featureSet"));
 
     asn1per::Value& login = m_nsd.Message().Select("loginRequest");
     login.Set("forcedRegistration").number = forced ? 1 : 0;

@@ -7,6 +7,7 @@
 // data would not encode, 62 no memory, 63 no configuration.
 #include "asn1per/Value.h"
 #include "core/base/StringW.h"
+#include "manager/h323/GenericData.h"
 #include "manager/h323/nsd/NsdMessage.h"
 #include "signal/dorvanix/QxH225RAS.h"
 
@@ -70,9 +71,10 @@ public:
 class RRQMsg : public RASMsg {
 public:
     using RASMsg::RASMsg;
-    // `gatekeeperIdentifier`: the GCF's, or null.
+    // `gatekeeperIdentifier`: the GCF's, or null; `features`: the feature
+    // set a full registration offers, or null.
     int Build(uint16_t& counter, bool keepAlive, bool forced, ICryptoSession* session, bool option,
-              const asn1per::Value* gatekeeperIdentifier);
+              const asn1per::Value* gatekeeperIdentifier, const FeatureSetElement* features = nullptr);
 };
 
 class URQMsg : public RASMsg {

@@ -5,6 +5,8 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
+#include "manager/h323/FeatureNegotiator.h"
+#include "manager/h323/GenericDataValue.h"
 #include "manager/h323/H323Config.h"
 #include "manager/h323/gatekeeper/GKAgent.h"
 #include "manager/h323/nsd/NsdMessage.h"
@@ -82,8 +84,13 @@ bool CRASControl::sendRRQ(bool keepAlive)
 {
     RegistrationLog()->LogInfo(kRegistrationCategory, "RAS : sendRRQ(bKeepAlive= %s).\n", keepAlive ? "true" : "false");
     auto rrq = std::make_unique<ras::RRQMsg>(m_rasContext);
-    const int built = rrq->Build(m_requestSequenceNumber, keepAlive, m_forcedRegistration, m_session.get(),
-                                 m_ttsInUse || !m_linkRecovery, m_haveGcfGatekeeperId ? &m_gcfGatekeeperId : nullptr);
+    FeatureSetElement features;
+    FeatureNegotiatorController* negotiator = m_observer != nullptr ? m_observer->FeatureNegotiator() : nullptr;
+    if (!keepAlive && negotiator != nullptr)
+        negotiator->CreateFeatureSet(negotiator->GetFeatureMask()).EncodeFeatureSet(features, false);
+    const int built =
+        rrq->Build(m_requestSequenceNumber, keepAlive, m_forcedRegistration, m_session.get(),
+                   m_ttsInUse || !m_linkRecovery, m_haveGcfGatekeeperId ? &m_gcfGatekeeperId : nullptr, &features);
     if (built != 0) {
         if (built != 31 && built != 62)
             RegistrationLog()->LogError(kRegistrationCategory, "ERROR: RAS : Unknown error building RRQ.\n");
@@ -108,6 +115,15 @@ bool CRASControl::sendRRQ(bool keepAlive)
         RegistrationLog()->LogInfo(kEventCategory, L"H.323 KA-RRQ message sent to %s\n",
                                    m_currentGatekeeper.addressText.GetString());
     return true;
+}
+
+bool CRASControl::RCFFeaturesSupported(const asn1per::Value& rcf)
+{
+    FeatureNegotiatorController* negotiator = m_observer != nullptr ? m_observer->FeatureNegotiator() : nullptr;
+    if (!rcf.Has("featureSet") || negotiator == nullptr)
+        return true;
+    FeatureSetElement set;
+    return FeatureSetFromValue(rcf.At("featureSet"), set) && negotiator->IsSupportedReplacement(set, true);
 }
 
 void CRASControl::processRCF(const ras::RASIncomingMsg& message, const CGKAddress& source)
@@ -193,6 +209,11 @@ void CRASControl::processRCF(const ras::RASIncomingMsg& message, const CGKAddres
         return;
     }
     agent->ClearMarksAndFlags();
+    if (!RCFFeaturesSupported(rcf)) {
+        RegistrationLog()->LogError(kRegistrationCategory, "ERROR: RAS : Feature Set NOT supported in RCF.\n");
+        registrationFailed(61, false);
+        return;
+    }
     if (!rcf.Has("nonStandardData")) {
         RegistrationLog()->LogError(kRegistrationCategory,
                                     "ERROR: RAS : processRCF: RCF without non-standard message.\n");

@@ -77,6 +77,7 @@ void CH323Controller::CSChannelSetupComplete()
 void CH323Controller::CSChannelClosed()
 {
     Utils::Log()->LogInfo(kChannelEventLog, L"H323: CSChannelClosed().\n");
+    m_featureNegotiator.ClearNegotiated();
     m_registrationStatus = 1;
 }
 
@@ -91,6 +92,8 @@ void CH323Controller::CSChannelClosedByServer(int code)
 {
     Utils::Log()->LogError(kChannelEventLog, L"H323: CSChannelClosedByServer(), Error Code: %d. Error message= %ls.\n",
                            code, H323::CH323ResultTexts::GetInstance()->GetSharedResultText(code).GetString());
+    if (!m_ttsMode)
+        m_featureNegotiator.ClearNegotiated();
     GetCallState();
     m_linkRecoveryOn = true;
     if (m_ttsMode) {
@@ -131,6 +134,8 @@ void CH323Controller::CSChannelFailed(int category, int code)
         Utils::Log()->LogError(kChannelEventLog,
                                L"H323: CSChannelFailed(Q931 processing error. Error code= %d). Error message= %ls.\n",
                                code, text.GetString());
+    if (!m_ttsMode)
+        m_featureNegotiator.ClearNegotiated();
     GetCallState();
     m_linkRecoveryOn = true;
     if (m_ttsMode) {

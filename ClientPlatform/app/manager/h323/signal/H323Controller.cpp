@@ -5,11 +5,15 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
+#include "core/base/TextConversion.h"
+#include "manager/h323/ASN1Logger.h"
 #include "manager/h323/H323Config.h"
 #include "manager/h323/H323ResultTexts.h"
 #include "manager/h323/ras/IRASHost.h"
 #include "manager/h323/ras/RASControl.h"
 #include "manager/h323/ras/RASEvent.h"
+
+#include <filesystem>
 
 namespace H323Control {
 namespace {
@@ -38,6 +42,8 @@ bool CH323Controller::Initialize()
 {
     m_userServers = std::make_unique<H323::CGKAgent>(&m_serverHost);
     m_currentServers = std::make_unique<H323::CGKAgent>(&m_serverHost);
+    if (m_config.protocolLogEnabled)
+        StartProtocolLog();
     if (!H323::CRASControl::GetInstance()->Initialize(this, &m_host, &m_config))
         return false;
     Utils::CArray<int> categories;
@@ -66,6 +72,21 @@ bool CH323Controller::Initialize()
         listener, unsigned(m_config.GetRetryCount() * 1000), L"WaitForURQ Timer", -1);
     m_initialized = true;
     return true;
+}
+
+void CH323Controller::StartProtocolLog()
+{
+    H323::CASN1Logger& protocolLog = H323::CASN1Logger::Instance();
+    const std::filesystem::path file =
+        std::filesystem::path(Utils::WideToUtf8(m_config.logDirectory).GetString()) / "H323ASN1.txt";
+    protocolLog.SetFile(file.string(), H323::CASN1Logger::MaxSizeFor(m_config.logFileMaxSizeInMb));
+    protocolLog.MakeBackupCopy();
+    if (!protocolLog.Start())
+        return;
+    Utils::Log()->LogInfo(kControlLog, L"ASN.1 logging is enabled.\n");
+    Utils::Log()->LogInfo(kControlLog, L"NOTE: Logging ASN.1 information for a long period of time will use up\n");
+    Utils::Log()->LogInfo(kControlLog, L"significant amount of disk space.\n");
+    H323::CASN1Logger::PrintMessage("ASN1 Logging started\n");
 }
 
 void CH323Controller::Terminate()
@@ -121,6 +142,7 @@ int CH323Controller::StartUserRegistration(const Utils::CStringW& extension, con
     m_cancelled = false;
     m_listNotWrapped = true;
     m_userInitiatedLogin = true;
+    m_featureNegotiator.Reconfigure(m_config.videoEnabled ? H323::kFeatureQZF | H323::kFeatureEFC : H323::kFeatureEFC);
     H323::CRASControl* ras = H323::CRASControl::GetInstance();
     ras->setProductInfo(m_config.productId, m_config.productVersion);
     if (forceLogin) {

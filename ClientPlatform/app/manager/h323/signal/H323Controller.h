@@ -17,6 +17,7 @@
 // Threads: its listener "tH323Control" (the RAS client's failure events and
 // its timers) runs under the station's common lock (the host's signal
 // lock), as do the RAS client's callbacks and the signal manager's calls.
+#include "manager/h323/FeatureNegotiator.h"
 #include "manager/h323/QoSInfo.h"
 #include "manager/h323/calls/CallEvents.h"
 #include "manager/h323/callsignal/IH225Q931Observer.h"
@@ -86,6 +87,10 @@ public:
     void RegistrationCancelled() override;
     void UnregistrationReceived(int code, bool reRegister) override;
     void SetTTSInUse(bool inUse) override;
+    // The station's feature negotiation with the server: both families
+    // until a login configures them by the video settings; what the server
+    // accepted is forgotten when the call-signalling channel closes.
+    H323::FeatureNegotiatorController* FeatureNegotiator() override { return &m_featureNegotiator; }
     // The station data download finished: the station is registered.
     bool RegistrationDone(bool withSetup) override;
 
@@ -194,6 +199,8 @@ private:
     void RegistrationConfirmed();
     void UnregistrationFinished(int code);
     void Report(int code, int parameter);
+    // Opens the protocol log "H323ASN1.txt" in the log directory.
+    void StartProtocolLog();
     void StartReRegistrationTimer(int milliseconds);
     void WaitForURQTimerExpired();
     // EndCall while a TTS channel failure is not yet set up again.
@@ -262,6 +269,7 @@ private:
     int m_arqWaitSeconds = 15;
     bool m_arqExpired = false;
     bool m_lastCallWasConference = false;
+    H323::FeatureNegotiatorController m_featureNegotiator{H323::kFeatureQZF | H323::kFeatureEFC};
 };
 
 } // namespace H323Control

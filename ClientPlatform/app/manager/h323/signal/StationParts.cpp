@@ -60,8 +60,10 @@ bool CStationParts::InitializeCalls(ICallChannelState* channelState, IDLTXTransp
     return true;
 }
 
-bool CStationParts::InitializeChannel(IH225Q931Observer* observer, H323::IH245Link& h245)
+bool CStationParts::InitializeChannel(IH225Q931Observer* observer, H323::IH245Link& h245,
+                                      H323::FeatureNegotiatorController* featureNegotiator)
 {
+    m_featureNegotiator = featureNegotiator;
     if (!m_channel.initialize(this, &h245, this, observer)) {
         Utils::Log()->LogError(kPartsLog, L"ERROR: H225Q931CallControl initialize failed.\n");
         return false;

@@ -54,7 +54,8 @@ public:
     void SetContactLookup(std::function<int(CContact&)> lookup) { m_contactFromExtension = std::move(lookup); }
     bool InitializeCalls(ICallChannelState* channelState, IDLTXTransport* transport, ICallControllerObserver* observer);
     // The channel with its observer and the H.245 side.
-    bool InitializeChannel(IH225Q931Observer* observer, H323::IH245Link& h245);
+    bool InitializeChannel(IH225Q931Observer* observer, H323::IH245Link& h245,
+                           H323::FeatureNegotiatorController* featureNegotiator);
     // Ends the processor's sender and the call control's threads.
     void Stop();
 
@@ -70,7 +71,8 @@ public:
     uint32_t GetLocalAddress() override;
     uint32_t GetVirtualLocalAddress() override { return GetLocalAddress(); }
     bool IsCallActive() override;
-    H323::FeatureNegotiatorController* GetFeatureNegotiator() override { return nullptr; }
+    // The registration controller's, once the channel is initialised.
+    H323::FeatureNegotiatorController* GetFeatureNegotiator() override { return m_featureNegotiator; }
     bool GetSignallingPortBand(int& low, int& high) override;
     H323::STcpKeepalive GetTcpKeepalive() override;
     H323::SSignallingQoS GetControlQoS() override;
@@ -92,6 +94,7 @@ private:
     Config::CConfigurationManager& m_config;
     H323::CH323Config& m_h323Config;
     ICallChannelState* m_channelState = nullptr;
+    H323::FeatureNegotiatorController* m_featureNegotiator = nullptr;
     Control::IWJPConferenceSessionFactory* m_conferenceSessions = nullptr;
     IH323DialingRules* m_dialingRules = nullptr;
     std::function<int(CContact&)> m_contactFromExtension;

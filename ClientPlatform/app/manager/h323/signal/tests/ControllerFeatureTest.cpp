@@ -1,0 +1,126 @@
+// The registration controller's feature negotiation and protocol log over
+// the real RAS client against the test gatekeeper: the features the RRQ
+// offers by the video settings (as tshark reads them), the set the RCF's
+// replacement leaves negotiated and its end with the call-signalling
+// channel; "H323ASN1.txt" written only when the protocol log is switched on.
+#include "manager/h323/signal/tests/ControllerFixture.h"
+
+#include "manager/h323/ASN1Logger.h"
+#include "testing/PduDissector.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+using ControllerTest::CControllerFixture;
+
+class ControllerFeatureTest : public CControllerFixture {
+protected:
+    void Register(const char* scenario)
+    {
+        ASSERT_NO_FATAL_FAILURE(Run(scenario));
+        ASSERT_EQ(Login(false), 0);
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return reports.Saw("24:0"); }))
+            << ::testing::PrintToString(reports.Reports());
+    }
+    bool Negotiated(uint32_t feature)
+    {
+        return Locked([&] { return controller.FeatureNegotiator()->IsFeatureNegotiated(feature); });
+    }
+};
+
+struct SOfferedFeatures {
+    bool video;
+    // tshark's fields of the RRQ after its type: the replacement flag, the
+    // counts of desired and supported features, their standard ids (the
+    // EFC identifier 6, the video family's parameters 1, 4, 2, 6) and
+    // whether the video family's identifier is there.
+    const char* fields;
+    bool videoFamily;
+};
+
+// The video family's object identifier as tshark prints it.
+std::string VideoFamilyText()
+{
+    std::string text;
+    for (uint32_t arc : H323::QZFIdentifier())
+        text += (text.empty() ? "" : ".") + std::to_string(arc);
+    return text;
+}
+
+class ControllerOfferedFeaturesTest : public ControllerFeatureTest,
+                                      public ::testing::WithParamInterface<SOfferedFeatures> {};
+
+TEST_P(ControllerOfferedFeaturesTest, TheRRQOffersTheFeaturesAndTheServersSetStaysNegotiatedUntilTheChannelCloses)
+{
+    const SOfferedFeatures& row = GetParam();
+    config.videoEnabled = row.video;
+    ASSERT_NO_FATAL_FAILURE(Register("feature-registration"));
+    // The server supports Extended Fast Connect only.
+    EXPECT_TRUE(Negotiated(H323::kFeatureEFC));
+    EXPECT_FALSE(Negotiated(H323::kFeatureQZF));
+
+    std::string why;
+    if (TestPeers::CPduDissector::Available(why)) {
+        TestPeers::CPduDissector dissector("h225.ras", gatekeeper.Datagrams());
+        EXPECT_EQ(dissector.Problems(), "");
+        std::string rrq;
+        for (const std::string& line :
+             dissector.Fields({"h225.RasMessage", "h225.replacementFeatureSet", "h225.desiredFeatures",
+                               "h225.supportedFeatures", "h225.standard", "h225.oid"}))
+            if (line.rfind("3\t", 0) == 0 && rrq.empty())
+                rrq = line;
+        const std::string oid = VideoFamilyText();
+        EXPECT_EQ(rrq, std::string("3\t") + row.fields + (row.videoFamily ? oid + "," + oid : ""));
+    } else {
+        GTEST_LOG_(INFO) << why;
+    }
+
+    callSignalling.Close();
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return !Negotiated(H323::kFeatureEFC); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Video, ControllerOfferedFeaturesTest,
+                         ::testing::Values(SOfferedFeatures{false, "0\t1\t1\t6,6\t", false},
+                                           SOfferedFeatures{true, "0\t2\t2\t1,4,2,6,6,1,4,2,6,6\t", true}));
+
+class ControllerProtocolLogTest : public ControllerFeatureTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        protocolLog = GetParam();
+        config.logDirectory = Utils::NarrowToWide(folder.Path().c_str());
+        ControllerFeatureTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ControllerFeatureTest::TearDown();
+        H323::CASN1Logger::Instance().Stop();
+    }
+    std::string File() const { return folder.Path() + "/H323ASN1.txt"; }
+
+    TempDir folder;
+};
+
+TEST_P(ControllerProtocolLogTest, ARegistrationIsWrittenToTheProtocolLogOnlyWhenItIsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(Register("password-registration"));
+    if (!GetParam()) {
+        EXPECT_FALSE(std::filesystem::exists(File()));
+        return;
+    }
+    const std::string text = TestFiles::ReadFileText(File());
+    EXPECT_EQ(text.rfind("ASN1 Logging started\n", 0), 0u) << text.substr(0, 200);
+    const std::regex stamped(R"(\[\d\d/\d\d/\d{4} \d\d:\d\d:\d\d:\d{3}\] RasMessage ::= registrationRequest)");
+    EXPECT_TRUE(std::regex_search(text, stamped));
+    EXPECT_NE(text.find("] RasMessage ::= registrationConfirm"), std::string::npos);
+    // The call-signalling channel's Setup.
+    EXPECT_NE(text.find("] H323-UserInformation ::="), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, ControllerProtocolLogTest, ::testing::Bool());
+
+} // namespace
