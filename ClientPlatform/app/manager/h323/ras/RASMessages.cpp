@@ -249,7 +249,8 @@ int GRQMsg::Rebuild()
 }
 
 int RRQMsg::Build(uint16_t& counter, bool keepAlive, bool forced, ICryptoSession* session, bool option,
-                  const asn1per::Value* gatekeeperIdentifier, const FeatureSetElement* features)
+                  const asn1per::Value* gatekeeperIdentifier, const FeatureSetElement* features,
+                  bool serverSignallingFeature)
 {
     if (CreateRASRequest(keepAlive ? QX_RAS_SEND_KEEP_ALIVE_RRQ : QX_RAS_SEND_RRQ, counter) != 0)
         return 31;
@@ -301,6 +302,8 @@ int RRQMsg::Build(uint16_t& counter, bool keepAlive, bool forced, ICryptoSession
     rrq.Set("maintainConnection").number = 0;
     if (features != nullptr && features->presence != 0)
         FeatureSetToValue(*features, rrq.Set("featureSet"));
+    if (serverSignallingFeature)
+        AppendServerSignallingFeature(rrq);
 
     asn1per::Value& login = m_nsd.Message().Select("loginRequest");
     login.Set("forcedRegistration").number = forced ? 1 : 0;

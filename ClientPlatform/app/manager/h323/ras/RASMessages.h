@@ -72,9 +72,11 @@ class RRQMsg : public RASMsg {
 public:
     using RASMsg::RASMsg;
     // `gatekeeperIdentifier`: the GCF's, or null; `features`: the feature
-    // set a full registration offers, or null.
+    // set a full registration offers, or null, with the server-opened
+    // signalling feature added (a replacement set) while that is in use.
     int Build(uint16_t& counter, bool keepAlive, bool forced, ICryptoSession* session, bool option,
-              const asn1per::Value* gatekeeperIdentifier, const FeatureSetElement* features = nullptr);
+              const asn1per::Value* gatekeeperIdentifier, const FeatureSetElement* features = nullptr,
+              bool serverSignallingFeature = false);
 };
 
 class URQMsg : public RASMsg {

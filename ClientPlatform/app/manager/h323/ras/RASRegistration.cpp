@@ -88,9 +88,9 @@ bool CRASControl::sendRRQ(bool keepAlive)
     FeatureNegotiatorController* negotiator = m_observer != nullptr ? m_observer->FeatureNegotiator() : nullptr;
     if (!keepAlive && negotiator != nullptr)
         negotiator->CreateFeatureSet(negotiator->GetFeatureMask()).EncodeFeatureSet(features, false);
-    const int built =
-        rrq->Build(m_requestSequenceNumber, keepAlive, m_forcedRegistration, m_session.get(),
-                   m_ttsInUse || !m_linkRecovery, m_haveGcfGatekeeperId ? &m_gcfGatekeeperId : nullptr, &features);
+    const int built = rrq->Build(m_requestSequenceNumber, keepAlive, m_forcedRegistration, m_session.get(),
+                                 m_ttsInUse || !m_linkRecovery, m_haveGcfGatekeeperId ? &m_gcfGatekeeperId : nullptr,
+                                 &features, m_ttsInUse);
     if (built != 0) {
         if (built != 31 && built != 62)
             RegistrationLog()->LogError(kRegistrationCategory, "ERROR: RAS : Unknown error building RRQ.\n");

@@ -59,15 +59,21 @@ TEST(RASServerConnection, TheServersConnectionTheSecondOneAndAnUnlistedOne)
     ServerConnectionUnregister(station);
 
     // The RRQs name the TTS port as their call-signalling address, as
-    // tshark reads them.
+    // tshark reads them; the initial one offers server-opened signalling
+    // in a replacement feature set.
     std::vector<std::string> lines;
-    if (!station.Dissected({"h225.RasMessage", "h225.keepAlive", "h225.ipV4_port"}, lines))
+    if (!station.Dissected(
+            {"h225.RasMessage", "h225.keepAlive", "h225.ipV4_port", "h225.replacementFeatureSet", "h225.oid"}, lines))
         return;
     size_t rrqs = 0;
     for (const std::string& line : lines)
         if (line.rfind("3\t", 0) == 0) {
             ++rrqs;
             EXPECT_NE(line.find(std::to_string(ttsPort)), std::string::npos) << line;
+            const bool initial = line.rfind("3\t0\t", 0) == 0;
+            EXPECT_EQ(line.find("\t1\t2.16.840.1.") != std::string::npos && line.rfind(".1.9") == line.size() - 4,
+                      initial)
+                << line;
         }
     EXPECT_EQ(rrqs, 2u) << "the initial RRQ and the keep-alive RRQ of the second connection";
 }
