@@ -73,7 +73,9 @@ public:
     Utils::CStringW emergencyNumber;
     bool blockEmergencyCall = false;
     bool useOwnExtensionForEmergency = true;
-    bool protocolLogEnabled = true;
+    // Off until Load reads the setting 433: a record never loaded writes no
+    // protocol log.
+    bool protocolLogEnabled = false;
     // Parameter 462, the size of the log files in MB (the protocol log's
     // limit is derived from it).
     int logFileMaxSizeInMb = 100;

@@ -91,7 +91,7 @@ class ControllerProtocolLogTest : public ControllerFeatureTest, public ::testing
 protected:
     void SetUp() override
     {
-        protocolLog = GetParam();
+        config.protocolLogEnabled = GetParam();
         config.logDirectory = Utils::NarrowToWide(folder.Path().c_str());
         ControllerFeatureTest::SetUp();
     }

@@ -129,9 +129,6 @@ class CControllerFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The protocol log only where a test asks for it (the record's own
-        // default is on, as before it is loaded).
-        config.protocolLogEnabled = protocolLog;
         ASSERT_TRUE(TestConfig::LoadParameterTable(m_config));
         ASSERT_NE(gatekeeper.Port(), 0);
         servers.port = gatekeeper.Port();
@@ -205,7 +202,6 @@ protected:
     }
 
     Config::CConfigurationManager m_config;
-    bool protocolLog = false;
     H323::CH323Config config{m_config};
     TestBus::BusCapture bus;
     TestH323::CGatekeeperRas gatekeeper{kControllerPassword};
