@@ -1,8 +1,8 @@
 // The registration controller's feature negotiation and protocol log over
 // the real RAS client against the test gatekeeper: the features the RRQ
 // offers by the video settings (as tshark reads them), the set the RCF's
-// replacement leaves negotiated and its end with the call-signalling
-// channel; "H323ASN1.txt" written only when the protocol log is switched on.
+// replacement leaves negotiated and its end when the server closes or
+// resets the call-signalling channel; "H323ASN1.txt" written only when the protocol log is switched on.
 #include "manager/h323/signal/tests/ControllerFixture.h"
 
 #include "manager/h323/ASN1Logger.h"
@@ -40,6 +40,9 @@ struct SOfferedFeatures {
     // whether the video family's identifier is there.
     const char* fields;
     bool videoFamily;
+    // How the server ends the channel: a close, or a reset (the channel
+    // failed).
+    bool reset;
 };
 
 // The video family's object identifier as tshark prints it.
@@ -79,13 +82,13 @@ TEST_P(ControllerOfferedFeaturesTest, TheRRQOffersTheFeaturesAndTheServersSetSta
         GTEST_LOG_(INFO) << why;
     }
 
-    callSignalling.Close();
+    callSignalling.Close(row.reset);
     EXPECT_TRUE(TestThreads::WaitUntil([&] { return !Negotiated(H323::kFeatureEFC); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Video, ControllerOfferedFeaturesTest,
-                         ::testing::Values(SOfferedFeatures{false, "0\t1\t1\t6,6\t", false},
-                                           SOfferedFeatures{true, "0\t2\t2\t1,4,2,6,6,1,4,2,6,6\t", true}));
+                         ::testing::Values(SOfferedFeatures{false, "0\t1\t1\t6,6\t", false, false},
+                                           SOfferedFeatures{true, "0\t2\t2\t1,4,2,6,6,1,4,2,6,6\t", true, true}));
 
 class ControllerProtocolLogTest : public ControllerFeatureTest, public ::testing::WithParamInterface<bool> {
 protected:
