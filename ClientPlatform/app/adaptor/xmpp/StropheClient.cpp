@@ -450,8 +450,10 @@ void CStropheClient::OnDisconnected(int error, xmpp_stream_error_t* streamError)
     } else if (error != 0) {
         code = StreamErrorSocket;
     }
-    NotifyDisconnected(code);
+    // Signed out before anyone hears of it, so that no observer, nor a thread
+    // it wakes, finds the ended connection's JID or sends into it.
     m_connected = false;
+    NotifyDisconnected(code);
     EndXMPPLoop();
 }
 

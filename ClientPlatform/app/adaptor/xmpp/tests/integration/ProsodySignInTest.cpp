@@ -35,7 +35,16 @@ const char* const kTextInJson = R"("a<b & 'c' \"d\"")";
 class Recorder : public XMPP::IXMPPClientObserver, public Strophe::IStanzaListener {
 public:
     void OnConnected() override { Record("connected"); }
-    void OnDisconnected(int code) override { Record("disconnected " + std::to_string(code)); }
+    void OnDisconnected(int code) override
+    {
+        // What a thread told of the end would find, were it to ask at once.
+        const Utils::CStringA jid = CStropheClient::PeekInstance()->GetJID();
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_jidAtEnd = jid.GetString();
+        }
+        Record("disconnected " + std::to_string(code));
+    }
     void OnXMLSent(const Utils::CStringA& text) override { Trace(text); }
     void OnXMLReceived(const Utils::CStringA& text) override { Trace(text); }
     void OnLogEvent(const Utils::CStringA&, int) override {}
@@ -73,6 +82,11 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         return m_trace;
     }
+    std::string JidAtEnd()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_jidAtEnd;
+    }
 
 private:
     void Record(const std::string& event)
@@ -91,6 +105,7 @@ private:
     std::vector<std::string> m_events;
     std::vector<std::string> m_messages;
     std::string m_trace;
+    std::string m_jidAtEnd = "unset";
 };
 
 class ProsodySignInTest : public ::testing::Test {
@@ -153,8 +168,10 @@ TEST_F(ProsodySignInTest, SignsInOverTlsAndKeepsTheJidTheServerBound)
 
     m_client->Disconnect();
     ASSERT_TRUE(m_recorder.WaitFor("disconnected -1")) << ::testing::PrintToString(m_recorder.Events());
+    // Signed out before the observers hear of it: none of them finds the old JID.
+    EXPECT_EQ(m_recorder.JidAtEnd(), "");
     EXPECT_FALSE(m_client->IsConnected());
-    EXPECT_EQ(m_client->GetJID(), "");
+    EXPECT_EQ(m_client->GetJID().GetString(), std::string());
 }
 
 TEST_F(ProsodySignInTest, MessageAndPresenceReachThePartyWithTheTextUnchanged)
