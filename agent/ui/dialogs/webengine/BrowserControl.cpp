@@ -153,10 +153,15 @@ void BrowserControl::iconChangedSlot()
 void BrowserControl::finishLoading(bool ok)
 {
     m_progress = 100;
+    // A load whose refused SSL errors were listed before it ended still
+    // failed, but its error page does not cover the list.
+    const bool listShown = m_refusedLoad == RefusedLoad::Listed;
+    m_refusedLoad = RefusedLoad::None;
     if (ok) {
         adjustTitle();
     } else {
-        m_pPage->setHtml(BrowserTr("Page Not Found:") + QStringLiteral("\n") + m_lastUrl.toHtmlEscaped(), QUrl());
+        if (!listShown)
+            m_pPage->setHtml(BrowserTr("Page Not Found:") + QStringLiteral("\n") + m_lastUrl.toHtmlEscaped(), QUrl());
         emit titleChanged(BrowserTr("Page Not Found"));
         emit locationAdjusted(m_lastUrl);
     }
@@ -203,6 +208,7 @@ bool BrowserControl::handleSslErrors(const QUrl& url, const QStringList& errors)
     const QString text = errors.join(QLatin1Char('\n'));
     WEQ_TRACE() << text;
     m_pendingSslErrors.insert(host, text);
+    m_refusedLoad = RefusedLoad::Ending;
     if (!m_pSSLTimer->isActive()) {
         m_pView->hide();
         m_pSSLTimer->start(kSslQuestionPauseMs);
@@ -264,6 +270,8 @@ void BrowserControl::onDontIgnoreSSLError()
     }
     m_pView->show();
     emit navigationBtnChanged();
+    if (m_refusedLoad == RefusedLoad::Ending)
+        m_refusedLoad = RefusedLoad::Listed;
     QString html = QStringLiteral("<p>") + BrowserTr("SSL errors") + QStringLiteral("</p>");
     for (auto it = m_pendingSslErrors.cbegin(); it != m_pendingSslErrors.cend(); ++it)
         html += QStringLiteral("<p>") + BrowserTr("Host: ") + it.key().toHtmlEscaped() + BrowserTr("    Exception: ") +

@@ -15,7 +15,8 @@
 // pending host at once. Yes remembers the hosts and reloads the last URL;
 // No (also the answer when no prompt is registered) shows a page listing
 // the pending hosts with their errors; they stay pending for the next
-// question of this tab.
+// question of this tab. The refused load's own end can come after the list
+// page replaced it (a slow engine): that end leaves the list in place.
 //
 // GUI thread only.
 #include "agent/ui/dialogs/web/SSLErrorPrompt.h"
@@ -81,6 +82,10 @@ private:
     QTimer* m_pSSLTimer = nullptr;
     QMap<QString, QString> m_pendingSslErrors;
     QPointer<SSLErrorQuestion> m_pSSLDialog;
+    // A load with a refused request whose end has not come yet, and whether
+    // the list page was shown meanwhile.
+    enum class RefusedLoad { None, Ending, Listed };
+    RefusedLoad m_refusedLoad = RefusedLoad::None;
     QWebChannel* m_pChannel = nullptr;
     WebPage* m_pPage = nullptr;
 };

@@ -33,6 +33,7 @@
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace BrowserTabTests {
 namespace {
@@ -427,6 +428,29 @@ TEST_F(BrowserSslTest, WithoutAPromptTheErrorsStayRefusedAndAreListed)
     EXPECT_TRUE(tab.control.view()->isVisible());
     EXPECT_EQ(tls.Received("GET", "/echo"), 0);
     EXPECT_TRUE(policy.ignoredSslErrors().isEmpty());
+}
+
+TEST_F(BrowserSslTest, ARefusedLoadEndingAfterTheListLeavesTheListShown)
+{
+    Tab tab(policy);
+    BrowserControl& control = tab.control;
+    // The refused load's end as a slow engine delivers it: just after the
+    // list page was asked for.
+    bool ended = false;
+    QObject::connect(
+        &control, &BrowserControl::navigationBtnChanged, &control,
+        [&] {
+            if (!std::exchange(ended, true))
+                control.finishLoading(false);
+        },
+        Qt::QueuedConnection);
+    QSignalSpy finished(&control, &BrowserControl::loadingFinished);
+    EXPECT_FALSE(control.handleSslErrors(QUrl("https://b.example/x"), {"expired"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, kLoadMs));
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(finished.at(1).at(0).toBool());
+    EXPECT_TRUE(PageHtml(*control.view()->page()).contains("<p>Host: b.example    Exception: expired</p>"));
 }
 
 TEST_F(BrowserSslTest, YesRemembersTheHostForEveryTabAndReloads)
