@@ -293,6 +293,14 @@ void CStationInfo::SetPhoneType(int phoneType, const Utils::CStringW& name)
     m_phoneName = name;
 }
 
+Utils::CStringW CStationInfo::SetTypeName(int setType)
+{
+    for (const StationTables::PhoneTypeRule& rule : StationTables::kPhoneTypeRules)
+        if (rule.setType == setType && rule.name[0] != L'\0')
+            return rule.name;
+    return Utils::FormatW(L"Set type %d", setType);
+}
+
 bool CStationInfo::SavePhoneType(const SStationTypeInfo* record)
 {
     Utils::CLogger* log = Utils::Log();
@@ -309,7 +317,7 @@ bool CStationInfo::SavePhoneType(const SStationTypeInfo* record)
     ZH_LOCK_SCOPE(m_lock);
     if (record->flags & SStationTypeInfo::kLanguagePresent)
         m_displayLanguage = record->displayLanguage;
-    m_phoneName = Utils::FormatW(L"Set type %d", record->setType);
+    m_phoneName = SetTypeName(record->setType);
     m_phoneModule = 0;
     m_displayMode = 2;
 

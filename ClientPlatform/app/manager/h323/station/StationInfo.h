@@ -62,6 +62,8 @@ public:
     bool SaveButtonInfo(const SButtonInfo* record);
     bool saveFEATURE(const SFeatureInfo* record);
     bool SavePhoneType(const SStationTypeInfo* record);
+    // The set type's desk-phone model, or "Set type <n>" for one without.
+    static Utils::CStringW SetTypeName(int setType);
     bool SaveSwitchRelease(const Utils::CStringA& release);
     // The phone type and name the station goes by when the call server
     // named none.

@@ -12,8 +12,9 @@
 Rows (see each table's head): buttontypes '<code> <key word>' in code
 order; features '<id> <slot> "<key word>" "<listing name>"', ids below 446,
 slots 0 to 26 but 7, each once; settypes '<set type> <pattern> <code>
-[bits=<n>] [mode=3] [expansion]', set types below 237, a set type's rows
-together and matching every presence of the modules; displayfonts
+[bits=<n>] [mode=3] [expansion] [name=<model>]', set types below 237, a set
+type's rows together, matching every presence of the modules and naming the
+same model; displayfonts
 'euro|kana <first byte> <UTF-16 unit>...' within 0x80 to 0xFF, each byte once,
 every byte of euro given. A bad row fails the build.
 """
@@ -32,6 +33,7 @@ KEY_WORD = re.compile(r"^[\x21-\x7e]+$")
 QUOTED = re.compile(r'^"([^"\\]+)"$')
 PATTERN = re.compile(r"^[01.]{3}$")
 HEX_UNIT = re.compile(r"^[0-9A-Fa-f]{4}$")
+NAME_OPTION = re.compile(r"^name=[A-Za-z0-9-]+$")
 OUT = "manager/h323/station/StationTables.h"
 
 
@@ -82,7 +84,7 @@ def read_features(path):
 
 
 def read_set_types(path):
-    """[(set type, pattern, code, bits, mode, expansion)] in the table's order."""
+    """[(set type, pattern, code, bits, mode, expansion, name)] in the table's order."""
     rows = []
     for line in table_lines(path):
         fields = split_words(line.text)
@@ -91,7 +93,7 @@ def read_set_types(path):
         set_type = number(line, fields[0], SET_TYPES, "set type")
         if rows and rows[-1][0] != set_type and set_type in {r[0] for r in rows}:
             raise line.error("set type %d: its rows apart" % set_type)
-        bits, mode, expansion = 0, 2, False
+        bits, mode, expansion, name = 0, 2, False, ""
         for option in fields[3:]:
             if option.startswith("bits=") and option[5:].isdigit():
                 bits = int(option[5:])
@@ -99,9 +101,16 @@ def read_set_types(path):
                 mode = 3
             elif option == "expansion":
                 expansion = True
+            elif NAME_OPTION.match(option):
+                name = option[5:]
             else:
                 raise line.error("unknown option %r" % option)
-        rows.append((set_type, fields[1], int(fields[2]), bits, mode, expansion))
+        rows.append((set_type, fields[1], int(fields[2]), bits, mode, expansion, name))
+    named = {}
+    for row in rows:
+        if row[0] in named and named[row[0]] != row[6]:
+            raise TableError("%s: set type %d: its rows name it differently" % (path, row[0]))
+        named[row[0]] = row[6]
     uncovered = sorted({r[0] for r in rows if not covers([p[1] for p in rows if p[0] == r[0]])})
     if uncovered:
         raise TableError("%s: set types whose patterns leave modules out: %s" % (path, uncovered))
@@ -149,12 +158,13 @@ def emit(button_types, features, set_types, fonts):
     out += ['    {%d, %d, L"%s", L"%s"},' % row for row in features]
     out += ["};", "", "// A module pattern: 1 present, 0 absent, -1 either (modules A, B, C).",
             "struct PhoneTypeRule {", "    int setType;", "    int8_t pattern[3];", "    int phoneType;",
-            "    uint32_t moduleBits;", "    int displayMode;", "    bool expansion;", "};", "",
+            "    uint32_t moduleBits;", "    int displayMode;", "    bool expansion;",
+            "    const wchar_t* name; // the set type's model name, empty when it has none", "};", "",
             "constexpr PhoneTypeRule kPhoneTypeRules[] = {"]
-    for set_type, pattern, code, bits, mode, expansion in set_types:
+    for set_type, pattern, code, bits, mode, expansion, name in set_types:
         marks = ", ".join({"1": "1", "0": "0", ".": "-1"}[c] for c in pattern)
-        out.append("    {%d, {%s}, %d, %du, %d, %s}," % (set_type, marks, code, bits, mode,
-                                                      "true" if expansion else "false"))
+        out.append('    {%d, {%s}, %d, %du, %d, %s, L"%s"},' % (set_type, marks, code, bits, mode,
+                                                              "true" if expansion else "false", name))
     out += ["};", "", "constexpr uint16_t kEuroFont[128] = {", units(fonts["euro"]), "};", "",
             "constexpr uint16_t kKanaFont[128] = {", units(fonts["kana"]), "};", "",
             "} // namespace StationTables", "} // namespace H323Control", ""]

@@ -37,7 +37,8 @@ class CommittedTables(unittest.TestCase):
 
     def test_set_types(self):
         rows = stationtables.read_set_types(committed("settypes.def"))
-        self.assertEqual((135, "..1", 16930, 4096, 3, True), [r for r in rows if r[0] == 135][0])
+        self.assertEqual((135, "..1", 16930, 4096, 3, True, ""), [r for r in rows if r[0] == 135][0])
+        self.assertEqual({"QD9611"}, {r[6] for r in rows if r[0] == 219})
         self.assertEqual(6, len([r for r in rows if r[0] == 6]))
 
     def test_fonts(self):
@@ -62,7 +63,7 @@ class BadRows(unittest.TestCase):
 
     def test_set_types(self):
         for text in ("237 ... 1\n", "6 1.. 1\n", "6 .1. 1\n7 ... 2\n6 ... 3\n", "6 ... 1 bits=x\n",
-                     "6 ... 1 mode=4\n", "6 ..2 1\n"):
+                     "6 ... 1 mode=4\n", "6 ..2 1\n", "6 ... 1 name=\n", "6 1.. 1 name=A\n6 0.. 2 name=B\n"):
             with self.subTest(text=text), self.assertRaises(TableError):
                 read(stationtables.read_set_types, text)
         self.assertEqual(2, len(read(stationtables.read_set_types, "6 1.. 1\n6 0.. 2\n")))
@@ -78,11 +79,11 @@ class BadRows(unittest.TestCase):
 
 class Emitted(unittest.TestCase):
     def test_header(self):
-        text = stationtables.emit({1: "drop"}, [(94, 18, "Login", "Login")], [(6, "1.0", 13317, 16, 2, False)],
+        text = stationtables.emit({1: "drop"}, [(94, 18, "Login", "Login")], [(6, "1.0", 13317, 16, 2, False, "QD9611")],
                                   {"euro": [0x41] * 128, "kana": [0xFFFF] * 128})
         self.assertIn('constexpr const char* kButtonKeyWords[360] = {\n    "",\n    "drop",\n    "",', text)
         self.assertIn('{94, 18, L"Login", L"Login"},', text)
-        self.assertIn("{6, {1, -1, 0}, 13317, 16u, 2, false},", text)
+        self.assertIn('{6, {1, -1, 0}, 13317, 16u, 2, false, L"QD9611"},', text)
 
 
 if __name__ == "__main__":

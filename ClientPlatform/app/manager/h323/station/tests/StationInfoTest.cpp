@@ -193,6 +193,17 @@ TEST_F(StationInfoTest, SetTypesMapToPhoneTypesByTheirModules)
     EXPECT_FALSE(m_station->SavePhoneType(nullptr));
 }
 
+TEST_F(StationInfoTest, ASetTypeOfADeskPhoneModelIsNamedByTheModel)
+{
+    ASSERT_TRUE(SaveSetType(219));
+    EXPECT_EQ(L"QD9611", m_station->GetPhoneName());
+    ASSERT_TRUE(SaveSetType(236));
+    EXPECT_EQ(L"QD9641G", m_station->GetPhoneName());
+    // One without a model keeps its number.
+    ASSERT_TRUE(SaveSetType(1));
+    EXPECT_EQ(L"Set type 1", m_station->GetPhoneName());
+}
+
 TEST_F(StationInfoTest, TheDisplayLanguageIsTakenWhenItsFlagIsSet)
 {
     SStationTypeInfo record;
