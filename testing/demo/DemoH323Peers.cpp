@@ -2,7 +2,7 @@
 // gatekeeper at 127.0.0.1 on the standard RAS port serving any station
 // (discovery, registration in password mode, or with --eke in
 // key-exchange mode, the station data download with three call
-// appearances, hold and drop, keep-alives, unregistration, admissions) for
+// appearances, hold, drop and release, keep-alives, unregistration, admissions) for
 // as long as it runs, and its call-signalling side on a free loopback port
 // with the scripted call server playing the given script (--script FILE).
 // With --client-home DIR the station's password is stored in the credential

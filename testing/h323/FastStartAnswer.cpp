@@ -68,6 +68,19 @@ bool CFastStartAnswer::PickPair(const asn1per::Value& proposal, bool srtp, std::
     return false;
 }
 
+uint16_t CFastStartAnswer::StationRtpPort(const asn1per::Value& proposal, bool srtp)
+{
+    std::vector<asn1per::Value> pair;
+    if (!PickPair(proposal, srtp, pair) || !pair[1].Has("reverseLogicalChannelParameters"))
+        return 0;
+    const asn1per::Value& h2250 =
+        pair[1].At("reverseLogicalChannelParameters").At("multiplexParameters").Alternative();
+    if (!h2250.Has("mediaChannel"))
+        return 0;
+    const asn1per::Value& address = h2250.At("mediaChannel").Alternative().Alternative();
+    return static_cast<uint16_t>(address.At("tsapIdentifier").number);
+}
+
 bool CFastStartAnswer::Answer(const asn1per::Value& proposal, bool srtp, uint32_t sinkAddress, uint16_t sinkPort,
                               H323::AESEncrypter* encrypter, const SFastStartKeys& forwardKeys,
                               const SFastStartKeys& reverseKeys, asn1per::Value& fastStart)

@@ -29,6 +29,9 @@ public:
     // The answer's fastStart elements: the pair with the sink's address
     // (host order) and, with an encrypter, the keys (the forward
     // structure's keys are the ones the station sends with).
+    // The station's RTP port of the pair of the wanted kind (the media
+    // channel its reverse structure proposes); 0 when the proposal has none.
+    static uint16_t StationRtpPort(const asn1per::Value& proposal, bool srtp);
     static bool Answer(const asn1per::Value& proposal, bool srtp, uint32_t sinkAddress, uint16_t sinkPort,
                        H323::AESEncrypter* encrypter, const SFastStartKeys& forwardKeys,
                        const SFastStartKeys& reverseKeys, asn1per::Value& fastStart);

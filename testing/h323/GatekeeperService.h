@@ -25,9 +25,10 @@ struct SGatekeeperServiceOptions {
     // The call-signalling side named in the RCF and the ACF.
     uint16_t callSignalPort = 1720;
     // The download's buttons, "module:number:type[:aux],...": three call
-    // appearances, hold and drop (the station adds its fixed transfer and
-    // conference buttons itself).
-    std::string buttons = "1:7:6,1:8:6,1:9:6,1:10:4,1:11:1";
+    // appearances, hold, drop and release, which the program needs to end
+    // its calls (the station adds its fixed transfer and conference buttons
+    // itself).
+    std::string buttons = "1:7:6,1:8:6,1:9:6,1:10:4,1:11:1,1:12:50";
 };
 
 class CGatekeeperService {

@@ -5,6 +5,7 @@
 // G.711 mu-law payloads into samples for a tone detector.
 #include "testing/UdpReceiver.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,6 +25,10 @@ public:
     // SRTP with these keys (AES_CM_128_HMAC_SHA1_80) from now on.
     void UseSrtp(const uint8_t masterKey[16], const uint8_t masterSalt[14]);
 
+    // While it collects, a G.711 mu-law tone of the frequency goes to the
+    // loopback port in RTP, a packet every 20 ms, from the sink's port.
+    void SendToneTo(uint16_t port, double frequency);
+
     // Receives until `packets` RTP packets arrived or `milliseconds` passed;
     // the count so far.
     int Collect(int packets, int milliseconds);
@@ -34,7 +39,14 @@ public:
     const std::vector<int16_t>& Samples() const { return m_samples; }
 
 private:
+    void SendDueTonePackets();
+
     UdpReceiver m_socket;
+    uint16_t m_tonePort = 0;
+    double m_toneHz = 0;
+    uint16_t m_toneSequence = 0;
+    uint32_t m_toneSamples = 0;
+    std::chrono::steady_clock::time_point m_toneNext;
     std::unique_ptr<SrtpPeer> m_srtp;
     int m_packets = 0;
     int m_undecryptable = 0;

@@ -7,6 +7,7 @@
 // Information message of its own. Every packet is kept for tshark.
 #include "testing/PduDissector.h"
 #include "testing/RequirePeer.h"
+#include "testing/h323/FastStartAnswer.h"
 #include "testing/h323/GatekeeperCallSignalling.h"
 #include "testing/h323call/ScriptedCallServer.h"
 
@@ -33,6 +34,26 @@ public:
     uint16_t Port() const { return m_peer.Port(); }
     CScriptedCallServer& Script() { return m_script; }
     Peer& Gatekeeper() { return m_peer; }
+
+    // The fast-start answer to the audio proposal of the station's Setup,
+    // the plain pair toward the sink at 127.0.0.1, in a Facility: the
+    // station's RTP port of that pair, 0 when there is no Setup with a
+    // proposal or the Facility did not go.
+    uint16_t SendFastStartAnswer(uint16_t sinkPort)
+    {
+        for (const Peer::SMessage& message : m_peer.Received()) {
+            if (!message.parsed || message.Body() != "setup" || !message.BodyValue().Has("fastStart"))
+                continue;
+            const asn1per::Value& proposal = message.BodyValue().At("fastStart");
+            asn1per::Value answer = message.BodyValue();
+            if (!TestPeers::CFastStartAnswer::Answer(proposal, false, 0x7F000001, sinkPort, nullptr, {}, {},
+                                                     answer.Set("fastStart")) ||
+                !m_peer.SendFacility([&](asn1per::Value& facility) { facility.Set("fastStart") = answer.At("fastStart"); }))
+                return 0;
+            return TestPeers::CFastStartAnswer::StationRtpPort(proposal, false);
+        }
+        return 0;
+    }
 
     // tshark's objections to the packets both ways ("" when each is sound
     // Q.931 call signalling, or when tshark is missing and not required).
