@@ -1,0 +1,187 @@
+// The real program as an H.323 station in password mode handles calls from
+// its window against the test gatekeeper and the scripted call server
+// (testing/h323call/scripts/program-calls.script): the signed-in window
+// shows the station's call appearances from its download; 2001 dialled on
+// the dial pad reaches the script as a's press and the digits, and the
+// call is active once a's lamps say so; the call server's fast-start
+// answer names the gatekeeper's RTP sink, which decodes the program's
+// microphone tone while the program plays the sink's tone; held and
+// resumed by the keys, both by lamps; ended from the window; a call rung on
+// a is answered by the key and ended; the history window shows both calls;
+// the station signs out on quit, and the program ends with 0. tshark reads
+// every RAS and call-signalling packet of the run without a malformed mark.
+// Each window a person looks at is photographed and checked.
+#include "agent/main/tests/integration/h323/H323StationProgram.h"
+
+#include "testing/TestWav.h"
+#include "testing/ToneDetector.h"
+#include "testing/h323/RtpSink.h"
+#include "voiceengine/audio/AudioFile.h"
+
+#include <functional>
+#include <regex>
+
+namespace {
+
+using H323StationTest::kStationWaitMs;
+
+// The program's microphone and the call server's sink, each a tone.
+constexpr double kMicrophoneHz = 900.0;
+constexpr double kSinkHz = 600.0;
+// The sink's exchange with the program: 3 s of 20 ms packets each way.
+constexpr int kExchangePackets = 150;
+// The least of each tone heard.
+constexpr int kHeardMs = 2000;
+constexpr double kHeardDb = -30.0;
+
+class H323StationCallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        station.SetUp(false);
+        ASSERT_TRUE(TestAudio::WriteTestWav(station.Microphone(), TestAudio::MakeTone(16000, kMicrophoneHz, 180000, 8000),
+                                            16000));
+    }
+    void TearDown() override { station.TearDown(); }
+
+    // Lines of a call panel's face changing to the call state (4 active,
+    // 6 held, 2 ringing, 7 idle).
+    size_t Faces(int state) const
+    {
+        const std::regex face("CallPanel::switchFace:[0-9]+ \\| Enter, panelID = -?[0-9]+, session id = [0-9]+, state " +
+                              std::to_string(state) + ",");
+        const std::string log = station.Log();
+        return static_cast<size_t>(std::distance(std::sregex_iterator(log.begin(), log.end(), face), {}));
+    }
+    // Presses the keys (xdotool's names) and waits, bounded, until `done`.
+    bool KeyAndAwait(const QString& keys, const std::function<bool()>& done)
+    {
+        QeltoTest::RunTool("xdotool", {"key", keys});
+        return QTest::qWaitFor(done, kStationWaitMs);
+    }
+    bool KeyAndAwaitLog(const QString& keys, const std::string& part)
+    {
+        const size_t before = station.LogCount(part);
+        return KeyAndAwait(keys, [&] { return station.LogCount(part) > before; });
+    }
+    bool KeyAndAwaitFace(const QString& keys, int state)
+    {
+        const size_t before = Faces(state);
+        return KeyAndAwait(keys, [&] { return Faces(state) > before; });
+    }
+    // Until the script waits at its next pause, having taken what came.
+    bool ScriptPaused() { return station.callServer.Script().WaitIdle(std::chrono::milliseconds(kStationWaitMs)); }
+    std::string History(const std::string& query) const
+    {
+        return QeltoTest::RunTool("sqlite3", {QString::fromStdString(station.Home()) + "/db/agent.db",
+                                              QString::fromStdString(query)})
+            .trimmed()
+            .toStdString();
+    }
+
+    H323StationTest::H323StationProgram station;
+};
+
+// Off until the signal manager puts the station's phone name into the
+// registered login status and sends the station's buttons after the
+// registration: without the name the program signs the station out at once
+// as a station it does not support, and without the buttons its window
+// offers no call appearance to dial from.
+TEST_F(H323StationCallTest, DISABLED_CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
+{
+    auto& script = station.callServer.Script();
+    ASSERT_TRUE(script.PlayFile(TestTree::SourcePath("testing/h323call/scripts/program-calls.script")));
+    ASSERT_NO_FATAL_FAILURE(station.StartClient());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station.Logged("Extension Log-in success"); }, kStationWaitMs))
+        << station.Failures();
+    // The download's three call appearances reach the window.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station.Logged("m_nCallAppearancesCount = -1, count = 3"); },
+                                kStationWaitMs));
+    EXPECT_FALSE(station.Logged("raiseShowWrongStationMessage")) << "signed out as a station not supported";
+    const QString mainWindow = station.AwaitWindow("^Qelto Wendal$");
+    ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-signed-in"));
+
+    // 2001 on the dial pad: Ctrl+N gives the idle panel the dial pad, Alt+P
+    // opens it, the digits and Return go to it.
+    ASSERT_TRUE(KeyAndAwaitLog("ctrl+n", "UIManager::onGrabDialPadInput:")) << station.Failures();
+    ASSERT_TRUE(KeyAndAwaitLog("alt+p", "UIManager::onDisplayDialPad:"));
+    for (const char* key : {"2", "0", "0", "1"})
+        ASSERT_TRUE(KeyAndAwaitLog(key, "CallPanel::handleDialpadClick:")) << key;
+    ASSERT_TRUE(KeyAndAwaitFace("Return", 4)) << station.Failures();
+    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    EXPECT_EQ(station.Failures(), "");
+    ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-active-call"));
+
+    // Fast-start audio: the call server's answer names its sink, which
+    // decodes the program's microphone and sends its own tone back.
+    TestPeers::CRtpSink sink;
+    const uint16_t stationRtp = station.callServer.SendFastStartAnswer(sink.Port());
+    ASSERT_NE(stationRtp, 0) << "no fast-start proposal in the Setup";
+    sink.SendToneTo(stationRtp, kSinkHz);
+    EXPECT_GE(sink.Collect(kExchangePackets, kStationWaitMs), kExchangePackets);
+    ASSERT_FALSE(sink.PayloadTypes().empty());
+    EXPECT_EQ(sink.PayloadTypes().front(), 0);
+    EXPECT_GE(TestAudio::ToneMs(sink.Samples(), 8000, kMicrophoneHz, kHeardDb), kHeardMs);
+
+    // Held by a's wink, resumed by its lamps again.
+    script.Continue();
+    ASSERT_TRUE(KeyAndAwaitFace("ctrl+p", 6)) << station.Failures();
+    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-held-call"));
+    script.Continue();
+    ASSERT_TRUE(KeyAndAwaitFace("ctrl+p", 4)) << station.Failures();
+    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+
+    // Ended from the window: a's lamps go off.
+    script.Continue();
+    ASSERT_TRUE(KeyAndAwaitFace("ctrl+e", 7)) << station.Failures();
+    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+
+    // A call rings on a, is answered and ended.
+    const size_t ringing = Faces(2);
+    script.Continue();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Faces(2) > ringing; }, kStationWaitMs)) << station.Failures();
+    ASSERT_TRUE(KeyAndAwaitFace("ctrl+a", 4)) << station.Failures();
+    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    script.Continue();
+    ASSERT_TRUE(KeyAndAwaitFace("ctrl+e", 7)) << station.Failures();
+    EXPECT_TRUE(script.WaitIdle(std::chrono::milliseconds(kStationWaitMs)));
+    EXPECT_TRUE(script.Done()) << station.Failures();
+
+    // Both calls in the history, the outgoing one to 2001 and the one from
+    // 2002.
+    const std::string query = "select r.farEndAddress || '|' || h.incoming from CALLHISTORYLIST h join "
+                              "REMOTEUSERLIST r on r.fromCallList = h.callHistoryId order by h.callHistoryId";
+    std::string history;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            history = History(query);
+            return history == "2001|O\n2002|I";
+        },
+        kStationWaitMs))
+        << history;
+
+    // The history window, from the view buttons under the calls (its
+    // button the second of the row the dial pad opened).
+    const size_t historyShown = station.LogCount("UIManager::onDisplayHistory:");
+    QeltoTest::RunTool("xdotool", {"mousemove", "--window", mainWindow, "65", "168", "click", "1"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station.LogCount("UIManager::onDisplayHistory:") > historyShown; },
+                                kStationWaitMs));
+    ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-history"));
+
+    ASSERT_NO_FATAL_FAILURE(station.QuitConfirmed());
+    EXPECT_EQ(station.gatekeeper->Unregistrations(), 1);
+    station.gatekeeper->Stop();
+    EXPECT_EQ(station.Failures(), "");
+    EXPECT_EQ(station.RasDissectionProblems(), "");
+    EXPECT_EQ(station.callServer.DissectionProblems(), "");
+
+    // The program played the sink's tone (its WAV device completed the file
+    // when the program ended).
+    std::vector<int16_t> heard;
+    std::string error;
+    ASSERT_TRUE(qvoe::ReadAudioFile(station.Heard(), qvoe::kFileFormatWavFile, heard, error)) << error;
+    EXPECT_GE(TestAudio::ToneMs(heard, qvoe::kEngineRate, kSinkHz, kHeardDb), kHeardMs);
+}
+
+} // namespace

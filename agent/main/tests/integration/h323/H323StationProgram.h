@@ -1,0 +1,189 @@
+#pragma once
+// The real program (the staged qelto-agent) under Xvfb with openbox as an
+// H.323 station, for the station's end-to-end tests: its data folder as the
+// demo's script writes it (the test gatekeeper at 127.0.0.1, extension
+// 1000, the password in the folder's credential store), the test
+// gatekeeper's RAS side serving it and its call-signalling side with the
+// scripted call server, the program's microphone a tone file and its
+// playout a WAV file; its windows found by title, photographed and checked,
+// and its log read.
+#include "testing/AppStationPassword.h"
+#include "testing/PduDissector.h"
+#include "testing/PeerProcess.h"
+#include "testing/RequirePeer.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
+#include "testing/h323/GatekeeperService.h"
+#include "testing/h323call/SocketCallServer.h"
+#include "testing/qt/ProcessWindows.h"
+#include "testing/qt/Screenshot.h"
+#include "testing/qt/WindowManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace H323StationTest {
+
+constexpr const char* kStationPassword = "Stat10nPass";
+constexpr int kStationWaitMs = 60000;
+
+class H323StationProgram {
+public:
+    // The data folder, the call server and the gatekeeper; a fatal failure
+    // (or a skip) when one cannot be set up.
+    void SetUp(bool keyExchange)
+    {
+        ASSERT_TRUE(windowManager.Start());
+        std::string why;
+        if (!TestPeers::CPduDissector::Available(why))
+            QELTO_PEER_MISSING() << why;
+        TestPeers::CPeerProcess script;
+        std::string error;
+        std::vector<std::string> command{"python3", TestTree::SourcePath("scripts/demo_home.py"), Home(), "--h323",
+                                         "127.0.0.1"};
+        if (keyExchange)
+            command.push_back("--eke");
+        ASSERT_TRUE(script.Spawn(command, error)) << error;
+        ASSERT_EQ(script.WaitExit(kStationWaitMs), 0);
+        ASSERT_TRUE(AppTestKit::StoreStationPassword(Home(), kStationPassword));
+        // The registration sets the call-signalling channel up to the
+        // server before it counts as done.
+        ASSERT_TRUE(callServer.Listen());
+        TestH323::SGatekeeperServiceOptions options;
+        options.callSignalPort = callServer.Port();
+        options.password = kStationPassword;
+        options.keyExchange = keyExchange;
+        gatekeeper = std::make_unique<TestH323::CGatekeeperService>(options);
+        if (!gatekeeper->Start(error) && geteuid() != 0)
+            GTEST_SKIP() << error << ": needs the program's own network namespace";
+        ASSERT_TRUE(error.empty()) << error;
+    }
+    void TearDown()
+    {
+        if (client.state() != QProcess::NotRunning) {
+            client.kill();
+            client.waitForFinished(10000);
+        }
+    }
+
+    std::string Home() const { return scratch.Path() + "/home"; }
+    std::string Microphone() const { return scratch.Path() + "/microphone.wav"; }
+    std::string Heard() const { return scratch.Path() + "/heard.wav"; }
+    std::string Log() const
+    {
+        std::string text;
+        const QDir logs(QString::fromStdString(Home()) + "/logs");
+        for (const QString& name : logs.entryList({"qelto-agent*.txt"}, QDir::Files, QDir::Name))
+            text += TestFiles::ReadFileText(logs.filePath(name).toStdString());
+        return text;
+    }
+    size_t LogCount(const std::string& part) const
+    {
+        const std::string text = Log();
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+        return count;
+    }
+    bool Logged(const std::string& part) const { return LogCount(part) > 0; }
+    // The gatekeeper's and the call server's objections, one a line.
+    std::string Failures()
+    {
+        std::string text;
+        for (const std::string& failure : gatekeeper->Failures())
+            text += "gatekeeper: " + failure + "\n";
+        for (const std::string& failure : callServer.Script().Failures())
+            text += "call server: " + failure + "\n";
+        return text;
+    }
+
+    void StartClient()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QELTO_AGENT_HOME", QString::fromStdString(Home()));
+        const QString runtime = QString::fromStdString(scratch.Path()) + "/run";
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("QELTO_AGENT_WAV_AUDIO", QString::fromStdString(Heard()));
+        if (QFile::exists(QString::fromStdString(Microphone())))
+            env.insert("QELTO_AGENT_WAV_MICROPHONE", QString::fromStdString(Microphone()));
+        env.remove("QT_XCB_GL_INTEGRATION");
+        if (geteuid() == 0)
+            env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::MergedChannels);
+        client.start(QString::fromStdString(TestTree::BuildPath(QELTO_AGENT_PROGRAM)), QStringList());
+        ASSERT_TRUE(client.waitForStarted(10000));
+    }
+
+    // The id of the program's visible window with the title; empty when
+    // none came.
+    QString AwaitWindow(const QString& titlePattern) const
+    {
+        QString id;
+        const bool came = QTest::qWaitFor(
+            [&] {
+                const QStringList windows = QeltoTest::VisibleWindows(client.processId(), titlePattern);
+                id = windows.isEmpty() ? QString() : windows.first().trimmed();
+                return !id.isEmpty();
+            },
+            kStationWaitMs);
+        return came ? id : QString();
+    }
+    // The window in front, photographed under the name and checked (its
+    // first paint comes a little after it is mapped: taken again, bounded,
+    // until it is there).
+    void Photograph(const QString& window, const QString& name, const QSize& least = QSize(400, 150)) const
+    {
+        ASSERT_FALSE(window.isEmpty()) << name.toStdString();
+        ASSERT_TRUE(QeltoTest::ActivateWindow(window)) << name.toStdString();
+        QImage shot;
+        const bool painted = QTest::qWaitFor(
+            [&] {
+                shot = QeltoTest::TakeScreenshotOfWindow(window.toULong(), name);
+                return QeltoTest::CheckScreenshot(shot, least, true).isEmpty();
+            },
+            10000);
+        Q_UNUSED(painted); // the check below says what is wrong
+        EXPECT_EQ(QeltoTest::CheckScreenshot(shot, least, true).toStdString(), "") << name.toStdString();
+    }
+    // A stop request asks the user; Yes signs the station out and ends the
+    // program, which is to end with 0.
+    void QuitConfirmed()
+    {
+        ASSERT_TRUE(QeltoTest::ConfirmStopRequest(client.processId()));
+        ASSERT_TRUE(client.waitForFinished(kStationWaitMs));
+        EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(client.exitCode(), 0);
+    }
+    // tshark's objections to the RAS datagrams of the run ("" when each
+    // reads as a RAS message without a malformed mark).
+    std::string RasDissectionProblems() const
+    {
+        const auto datagrams = gatekeeper->Datagrams();
+        TestPeers::CPduDissector dissector("h225.ras", datagrams);
+        std::string problems = dissector.Problems();
+        if (dissector.Fields({"h225.RasMessage"}).size() != datagrams.size())
+            problems += "not every datagram read as RAS\n" + dissector.Verbose();
+        return problems;
+    }
+
+    QeltoTest::WindowManager windowManager;
+    TempDir scratch;
+    h323call::CSocketCallServer callServer;
+    std::unique_ptr<TestH323::CGatekeeperService> gatekeeper;
+    QProcess client;
+};
+
+} // namespace H323StationTest
