@@ -48,6 +48,7 @@ void CRtpSink::SendDueTonePackets()
             packet[kRsHeader + static_cast<size_t>(i)] = static_cast<char>(qvoe::LinearToUlaw(sample));
         }
         m_socket.SendTo(m_tonePort, packet);
+        m_datagrams.emplace_back(packet.begin(), packet.end());
         ++m_toneSequence;
         m_toneSamples += kRsPacketSamples;
         m_toneNext += std::chrono::milliseconds(20);
@@ -67,6 +68,7 @@ int CRtpSink::Collect(int packets, int milliseconds)
         std::string datagram = m_socket.Receive(static_cast<int>(left > 0 ? left : 0));
         if (datagram.size() < kRsHeader || (static_cast<uint8_t>(datagram[0]) >> 6) != 2)
             continue;
+        m_datagrams.emplace_back(datagram.begin(), datagram.end());
         int length = static_cast<int>(datagram.size());
         if (m_srtp) {
             if (m_srtp->Unprotect(reinterpret_cast<uint8_t*>(&datagram[0]), &length) != 0) {

@@ -37,6 +37,8 @@ public:
     int Undecryptable() const { return m_undecryptable; }
     const std::vector<int> PayloadTypes() const { return m_payloadTypes; }
     const std::vector<int16_t>& Samples() const { return m_samples; }
+    // Every RTP datagram received and sent, as it went (for tshark).
+    const std::vector<std::vector<uint8_t>>& Datagrams() const { return m_datagrams; }
 
 private:
     void SendDueTonePackets();
@@ -52,6 +54,7 @@ private:
     int m_undecryptable = 0;
     std::vector<int> m_payloadTypes;
     std::vector<int16_t> m_samples;
+    std::vector<std::vector<uint8_t>> m_datagrams;
 };
 
 } // namespace TestPeers
