@@ -9,7 +9,8 @@
 // resumed by the keys, both by lamps; ended from the window; a call rung on
 // a is answered by the key and ended; the history window shows both calls;
 // the station signs out on quit, and the program ends with 0. tshark reads
-// every RAS and call-signalling packet of the run without a malformed mark.
+// every RAS, call-signalling (with its tunnelled H.245) and RTP packet of
+// the run without a malformed mark.
 // Each window a person looks at is photographed and checked.
 #include "agent/main/tests/integration/h323/H323StationProgram.h"
 
@@ -122,6 +123,9 @@ TEST_F(H323StationCallTest, DISABLED_CallsFromTheWindowGoByTheLampsOfItsCallAppe
     ASSERT_FALSE(sink.PayloadTypes().empty());
     EXPECT_EQ(sink.PayloadTypes().front(), 0);
     EXPECT_GE(TestAudio::ToneMs(sink.Samples(), 8000, kMicrophoneHz, kHeardDb), kHeardMs);
+    TestPeers::CPduDissector rtp("rtp", sink.Datagrams());
+    EXPECT_EQ(rtp.Problems(), "");
+    EXPECT_EQ(rtp.Fields({"rtp.p_type"}).size(), sink.Datagrams().size()) << rtp.Verbose();
 
     // Held by a's wink, resumed by its lamps again.
     script.Continue();
@@ -168,6 +172,10 @@ TEST_F(H323StationCallTest, DISABLED_CallsFromTheWindowGoByTheLampsOfItsCallAppe
     ASSERT_TRUE(QTest::qWaitFor([&] { return station.LogCount("UIManager::onDisplayHistory:") > historyShown; },
                                 kStationWaitMs));
     ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-history"));
+
+    // No error box came up on the way (a station without a release button,
+    // for one, is told it cannot drop its calls).
+    EXPECT_FALSE(station.Logged("WEQAUserInterfaceController::raiseShowErrorMessage:"));
 
     ASSERT_NO_FATAL_FAILURE(station.QuitConfirmed());
     EXPECT_EQ(station.gatekeeper->Unregistrations(), 1);
