@@ -14,6 +14,7 @@ constexpr size_t kRsHeader = 12;
 constexpr int kRsPcmu = 0;
 constexpr int kRsPacketSamples = 160; // 20 ms at 8 kHz
 constexpr double kRsToneAmplitude = 8000;
+constexpr int kRsLateMs = 100;
 } // namespace
 
 CRtpSink::CRtpSink() = default;
@@ -33,6 +34,11 @@ void CRtpSink::SendToneTo(uint16_t port, double frequency)
 
 void CRtpSink::SendDueTonePackets()
 {
+    // Far behind (a loaded machine): the packets missed are left out rather
+    // than sent in a burst.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_toneNext > std::chrono::milliseconds(kRsLateMs))
+        m_toneNext = now;
     while (m_tonePort != 0 && std::chrono::steady_clock::now() >= m_toneNext) {
         std::string packet(kRsHeader + kRsPacketSamples, '\0');
         packet[0] = static_cast<char>(0x80);

@@ -29,8 +29,8 @@ using H323StationTest::kStationWaitMs;
 // The program's microphone and the call server's sink, each a tone.
 constexpr double kMicrophoneHz = 900.0;
 constexpr double kSinkHz = 600.0;
-// The sink's exchange with the program: 3 s of 20 ms packets each way.
-constexpr int kExchangePackets = 150;
+// The sink's exchange with the program: 4 s of 20 ms packets each way.
+constexpr int kExchangePackets = 200;
 // The least of each tone heard.
 constexpr int kHeardMs = 2000;
 constexpr double kHeardDb = -30.0;
