@@ -92,7 +92,7 @@ Utils::CStringW CStationCallsAdaptor::GetPhoneName()
     if (m_station.GetPhoneName().IsEmpty()) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"GetPhoneName: no phone name, default phone type %d used",
                               CStationDownlink::kDefaultPhoneType);
-        m_station.SetPhoneType(CStationDownlink::kDefaultPhoneType, kDefaultPhoneName);
+        m_station.SetDefaultPhoneType();
     }
     return m_station.GetPhoneName();
 }

@@ -10,9 +10,6 @@ class CStationInfo;
 
 class CStationCallsAdaptor : public IStationCalls {
 public:
-    // The name the default phone type is shown under.
-    static constexpr const wchar_t* kDefaultPhoneName = L"Default phone";
-
     explicit CStationCallsAdaptor(CStationInfo& station) : m_station(station) {}
 
     int SaveCallForBtn(int index, int call) override;

@@ -11,6 +11,7 @@
 // state lock (the controller takes it and drops messages while
 // unregistered).
 #include "manager/h323/station/DLTXMsgProcessor.h"
+#include "manager/h323/station/StationInfo.h"
 
 #include "core/base/StringW.h"
 
@@ -21,13 +22,12 @@ class IConfigurationManager;
 namespace H323Control {
 
 class CCallController;
-class CStationInfo;
 class CStationUplink;
 
 class CStationDownlink : public IDLTXMsgReceiver {
 public:
     static constexpr int kShouldBeLoggedOut = 104;
-    static constexpr int kDefaultPhoneType = 12308;
+    static constexpr int kDefaultPhoneType = CStationInfo::kDefaultPhoneType;
 
     CStationDownlink(CStationInfo& station, CDLTXMsgProcessor& processor, CStationUplink& uplink,
                      Config::IConfigurationManager& config);

@@ -286,19 +286,19 @@ bool CStationInfo::saveFEATURE(const SFeatureInfo* record)
     return true;
 }
 
-void CStationInfo::SetPhoneType(int phoneType, const Utils::CStringW& name)
-{
-    ZH_LOCK_SCOPE(m_lock);
-    m_phoneType = phoneType;
-    m_phoneName = name;
-}
-
 Utils::CStringW CStationInfo::SetTypeName(int setType)
 {
     for (const StationTables::PhoneTypeRule& rule : StationTables::kPhoneTypeRules)
         if (rule.setType == setType && rule.name[0] != L'\0')
             return rule.name;
     return Utils::FormatW(L"Set type %d", setType);
+}
+
+void CStationInfo::SetDefaultPhoneType()
+{
+    ZH_LOCK_SCOPE(m_lock);
+    m_phoneName = SetTypeName(kDefaultSetType);
+    m_phoneType = kDefaultPhoneType;
 }
 
 bool CStationInfo::SavePhoneType(const SStationTypeInfo* record)

@@ -39,6 +39,8 @@ public:
     static constexpr int kButtonTypeLimit = 360;
     static constexpr int kFeatureIdLimit = 446;
     static constexpr int kSetTypeLimit = 237;
+    static constexpr int kDefaultSetType = 219;
+    static constexpr int kDefaultPhoneType = 12308;
     static constexpr int kLogFileCount = 50;
     static constexpr const wchar_t* kLogFileName = L"H323Station.txt";
 
@@ -64,10 +66,10 @@ public:
     bool SavePhoneType(const SStationTypeInfo* record);
     // The set type's desk-phone model, or "Set type <n>" for one without.
     static Utils::CStringW SetTypeName(int setType);
+    // The default phone type (12308, set type 219 without modules) and its
+    // name, for a station whose download named none.
+    void SetDefaultPhoneType();
     bool SaveSwitchRelease(const Utils::CStringA& release);
-    // The phone type and name the station goes by when the call server
-    // named none.
-    void SetPhoneType(int phoneType, const Utils::CStringW& name);
 
     // Button accessors: an index outside 0 to 149 gives the neutral value.
     // An index below 150 that holds no button reads as a default button.

@@ -145,7 +145,7 @@ TEST_F(StationFeatureTest, ButtonInfoListsTheAppearancesAndEveryFeature)
 TEST_F(StationFeatureTest, TheControllerReportsButtonsAndThePhoneOnlyWithTheStationLinked)
 {
     // No phone type from the call server: the default one, kept by the station.
-    EXPECT_EQ(Utils::CStringW(CStationCallsAdaptor::kDefaultPhoneName), m_control->Controller().GetPhoneName());
+    EXPECT_EQ(CStationInfo::SetTypeName(CStationInfo::kDefaultSetType), m_control->Controller().GetPhoneName());
     EXPECT_EQ(CStationDownlink::kDefaultPhoneType, m_station->GetPhoneType());
     m_control->Controller().SendButtonInfo();
     ASSERT_NE(nullptr, m_bus.Await<Msg::CCapabilitiesUpdatedEvent>(1, kWait));

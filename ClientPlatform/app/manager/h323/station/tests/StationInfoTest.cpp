@@ -202,6 +202,10 @@ TEST_F(StationInfoTest, ASetTypeOfADeskPhoneModelIsNamedByTheModel)
     // One without a model keeps its number.
     ASSERT_TRUE(SaveSetType(1));
     EXPECT_EQ(L"Set type 1", m_station->GetPhoneName());
+    // The default phone type is that of set type 219, with its name.
+    m_station->SetDefaultPhoneType();
+    EXPECT_EQ(L"QD9611", m_station->GetPhoneName());
+    EXPECT_EQ(12308, m_station->GetPhoneType());
 }
 
 TEST_F(StationInfoTest, TheDisplayLanguageIsTakenWhenItsFlagIsSet)
