@@ -83,12 +83,7 @@ protected:
     H323StationTest::H323StationProgram station;
 };
 
-// Off until the signal manager puts the station's phone name into the
-// registered login status and sends the station's buttons after the
-// registration: without the name the program signs the station out at once
-// as a station it does not support, and without the buttons its window
-// offers no call appearance to dial from.
-TEST_F(H323StationCallTest, DISABLED_CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
+TEST_F(H323StationCallTest, CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
 {
     auto& script = station.callServer.Script();
     ASSERT_TRUE(script.PlayFile(TestTree::SourcePath("testing/h323call/scripts/program-calls.script")));
