@@ -96,13 +96,13 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInCallsAndLogsOffTh
     EXPECT_TRUE(bus.Of<Msg::CLoginStatusEvent>()[0]->registered);
     EXPECT_TRUE(bus.Of<Msg::CLoginStatusEvent>()[1]->registered);
     EXPECT_EQ(bus.Of<Msg::CLoginStatusEvent>()[1]->statusCode, 409);
-    // The station as the call server's download described it (set type 219,
+    // The station as the call server's download described it (set type 219, the QD9611,
     // a call appearance and a bridged one).
     const auto registered = bus.Of<Msg::CLoginStatusEvent>()[0];
     ASSERT_TRUE(registered->serverVersion.IsSet());
     EXPECT_EQ(registered->serverVersion.Get(), Utils::CStringW(L"R016x.00.0.345.0"));
     ASSERT_TRUE(registered->phoneName.IsSet());
-    EXPECT_EQ(registered->phoneName.Get().Find(L"Set type 219"), 0) << registered->phoneName.Get().GetString();
+    EXPECT_EQ(registered->phoneName.Get(), Utils::CStringW(L"QD9611")) << registered->phoneName.Get().GetString();
     size_t appearances = 0;
     for (const auto& capabilities : bus.Of<Msg::CCapabilitiesUpdatedEvent>())
         appearances += capabilities->lineAppearance.GetCount();
