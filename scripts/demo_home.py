@@ -6,9 +6,11 @@ from the command line). With --h323 GATEKEEPER the station is an H.323
 station (SignalingProtocolAllocation 1) registering with that gatekeeper
 (its password is stored apart, in the folder's credential store), and with
 --eke it offers the encrypted key exchange (EnableSignalChannelEncryption).
-Settings the folder already holds stay.
+With --xmpp SERVER the station also signs in to chat at that XMPP server as
+1000@xmpp.test (the demo peers' --xmpp domain). Settings the folder already
+holds stay.
 
-    demo_home.py HOME [--h323 GATEKEEPER [--eke]]"""
+    demo_home.py HOME [--h323 GATEKEEPER [--eke]] [--xmpp SERVER]"""
 import argparse
 import os
 from xml.sax.saxutils import escape
@@ -32,8 +34,18 @@ H323_STATION = {
 }
 
 
-def main(home, gatekeeper=None, eke=False):
+XMPP_STATION = {
+    "InstantMsgEnabled": "1",
+    "PresenceServerList": None,  # the XMPP server's address
+    "InstantMsgDomain": "xmpp.test",
+    "InstantMsgUserName": "1000",
+}
+
+
+def main(home, gatekeeper=None, eke=False, xmpp=None):
     station = dict(STATION)
+    if xmpp is not None:
+        station.update(XMPP_STATION, PresenceServerList=xmpp)
     if gatekeeper is not None:
         station.update(H323_STATION, SipControllerList=gatekeeper)
         if eke:
@@ -58,7 +70,8 @@ if __name__ == "__main__":
     parser.add_argument("home")
     parser.add_argument("--h323", metavar="GATEKEEPER")
     parser.add_argument("--eke", action="store_true")
+    parser.add_argument("--xmpp", metavar="SERVER")
     args = parser.parse_args()
     if args.eke and args.h323 is None:
         parser.error("--eke needs --h323")
-    main(args.home, args.h323, args.eke)
+    main(args.home, args.h323, args.eke, args.xmpp)
