@@ -3,6 +3,10 @@
 #include "agent/bridge/application/CWEQAdaptor.h"
 
 #include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +35,32 @@ QString SpeedDialText(const MappedRecord& contact, const QString& number)
 CStyledComboBox::CStyledComboBox(QWidget* parent) : QComboBox(parent)
 {
     StylePopup(*this);
+}
+
+QSize CStyledComboBox::sizeHint() const
+{
+    return withRoomForItems(QComboBox::sizeHint());
+}
+
+QSize CStyledComboBox::minimumSizeHint() const
+{
+    return withRoomForItems(QComboBox::minimumSizeHint());
+}
+
+QSize CStyledComboBox::withRoomForItems(QSize hint) const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(), hint);
+    const int room = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+    int widest = 0;
+    for (int index = 0; index < count(); ++index) {
+        const int icon = itemIcon(index).isNull() ? 0 : iconSize().width() + 4;
+        widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(index)) + icon);
+    }
+    if (widest > room)
+        hint.rwidth() += widest - room;
+    return hint;
 }
 
 CStyledForCustomEditableComboBox::CStyledForCustomEditableComboBox(QWidget* parent) : QComboBox(parent)

@@ -6,10 +6,18 @@
 
 #include <QComboBox>
 
+// Its size hints leave its edit field room for the widest item's text
+// (the style sheet's padding takes more than the plain style measures).
 class CStyledComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit CStyledComboBox(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    QSize withRoomForItems(QSize hint) const;
 };
 
 class CStyledForCustomEditableComboBox : public QComboBox {
