@@ -202,11 +202,14 @@ private:
 // the settings definitions, written by the demo's script.
 class FirstCallHome {
 public:
-    // False with the reason when the script failed.
-    bool Write(std::string& error)
+    // False with the reason when the script failed; `options` go to the
+    // script after the folder.
+    bool Write(std::string& error, const std::vector<std::string>& options = {})
     {
+        std::vector<std::string> command{"python3", TestTree::SourcePath("scripts/demo_home.py"), m_home.Path()};
+        command.insert(command.end(), options.begin(), options.end());
         TestPeers::CPeerProcess script;
-        if (!script.Spawn({"python3", TestTree::SourcePath("scripts/demo_home.py"), m_home.Path()}, error))
+        if (!script.Spawn(command, error))
             return false;
         if (script.WaitExit(kPeerMs) != 0) {
             error = "the data folder's script failed";

@@ -17,8 +17,10 @@
 
 namespace FirstCallTest {
 
-// agent_main's result; `manager` is set before `steps` run.
-inline int RunProgramHere(const FirstCallPeers& peers, UIManager*& manager, const std::function<void()>& steps)
+// agent_main's result with the program's options after its name;
+// `manager` is set before `eventLoop` runs in place of the program's.
+inline int RunProgramWith(const std::vector<std::string>& options, UIManager*& manager,
+                          const std::function<int()>& eventLoop)
 {
     StartupSeams seams = StartupSeams::Program();
     seams.installFolder = QString::fromStdString(TestTree::BuildPath("stage"));
@@ -27,18 +29,25 @@ inline int RunProgramHere(const FirstCallPeers& peers, UIManager*& manager, cons
         manager = dynamic_cast<UIManager*>(ui.get());
         return ui;
     };
-    seams.runEventLoop = [&steps] {
-        steps();
-        return 0;
-    };
+    seams.runEventLoop = eventLoop;
     std::vector<std::string> arguments{"qelto-agent"};
-    for (const std::string& argument : peers.StationArguments())
-        arguments.push_back(argument);
+    arguments.insert(arguments.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     return agent_main(static_cast<int>(arguments.size()), argv.data(), seams);
+}
+
+// agent_main's result with the station's server of the peers and the
+// test's steps in place of the event loop; `manager` is set before
+// `steps` run.
+inline int RunProgramHere(const FirstCallPeers& peers, UIManager*& manager, const std::function<void()>& steps)
+{
+    return RunProgramWith(peers.StationArguments(), manager, [&steps] {
+        steps();
+        return 0;
+    });
 }
 
 // Every line the client logged so far in its data folder.

@@ -32,12 +32,12 @@
 namespace FirstCallTest {
 
 // The window as the display shows it, saved under the name and checked as
-// a person would look at it: whole, its texts uncut and readable, inside
-// the screen.
-inline void Photograph(QWidget& window, const char* name)
+// a person would look at it: at least `least` large, whole, its texts uncut
+// and readable, inside the screen.
+inline void Photograph(QWidget& window, const char* name, const QSize& least = QSize(300, 150))
 {
     const QImage shot = QeltoTest::TakeScreenshot(window, name);
-    EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(300, 150), true), QString());
+    EXPECT_EQ(QeltoTest::CheckScreenshot(shot, least, true), QString()) << name;
     EXPECT_EQ(QeltoTest::LayoutFaults(window, shot), "") << name;
 }
 

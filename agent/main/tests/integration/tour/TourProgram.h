@@ -1,0 +1,66 @@
+#pragma once
+// The tour's fixture: the demo's peers, the data folder the demo's script
+// writes, the bus as the core uses it, and the program's own start-up in
+// this process with its own event loop, which the tour runs in and quits.
+// No session bus answers, so the station's password is kept in the data
+// folder's file store, as the demo keeps it.
+#include "agent/main/tests/integration/tour/TourPeers.h"
+#include "agent/main/tests/integration/tour/TourWindows.h"
+
+#include "testing/AppStationPassword.h"
+#include "testing/BusCapture.h"
+#include "testing/ScopedEnv.h"
+#include "testing/qt/WindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TourSteps {
+
+constexpr const char* kTourStationPassword = "tour-station-secret";
+
+class TourProgramTest : public ::testing::Test {
+protected:
+    std::string Logs() const { return FirstCallTest::ClientLogs(home); }
+
+    // The program started with the options, the tour run in its event loop
+    // once the station signed in, with the main window in front: the
+    // program ends with 0 and its loop by the tour's quit.
+    void Run(const std::vector<std::string>& options, const std::function<void(CWEQMainWindow&)>& steps)
+    {
+        // The core's singletons outlive a run of the start-up: it runs once
+        // per process (the program's CTest shards each take one test).
+        static bool started = false;
+        ASSERT_FALSE(started) << "the program's start-up already ran in this process";
+        started = true;
+        const std::function<void()> tour = [&] {
+            QeltoTest::WindowManager windowManager;
+            ASSERT_TRUE(windowManager.Start());
+            ASSERT_NE(manager, nullptr);
+            CWEQMainWindow* window = FirstCallTest::AwaitSignedInWindow(*manager, home, bus);
+            ASSERT_NE(window, nullptr);
+            steps(*window);
+        };
+        int loopResult = -1;
+        EXPECT_EQ(FirstCallTest::RunProgramWith(options, manager, LoopRunning(tour, manager, loopResult)), 0);
+        EXPECT_EQ(loopResult, 0) << "the program did not quit by itself";
+    }
+
+    // The program's private runtime folder (its command sockets), its own.
+    TempDir runtime;
+    ScopedEnv runtimeFolder{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
+    ScopedEnv noSessionBus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qelto-tour-bus"};
+    ScopedEnv noWavAudio{"QELTO_AGENT_WAV_AUDIO", nullptr};
+    // The embedded browser's engine cannot run its sandbox as root, and
+    // there is no GPU.
+    ScopedEnv webEngine{"QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu"};
+    CTourPeers peers;
+    FirstCallTest::FirstCallHome home;
+    TestBus::BusCapture bus;
+    UIManager* manager = nullptr;
+};
+
+} // namespace TourSteps

@@ -1,0 +1,214 @@
+#pragma once
+// The tour's steps on the program's windows: the main window's buttons and
+// menu entries found by their names, a window or view opened by one of
+// them (also one that runs an event loop of its own while it is open)
+// photographed and checked as a person would look at it and closed again,
+// the answer to a question box, and the program's own event loop running
+// the tour until the tour quits it.
+#include "agent/main/tests/integration/ui/FirstCallWindowSteps.h"
+
+#include "agent/ui/managers/UIManager.h"
+#include "agent/ui/managers/mainwindow/MainWindow.h"
+#include "agent/widgets/CustomMessageBox.h"
+#include "testing/qt/Screenshot.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TourSteps {
+
+// One window or view of the program as the tour opens it.
+struct STourWindow {
+    const char* shot;   // the screenshot's name
+    const char* opener; // the main window's button or menu entry, by the end of its object name
+    const char* type;   // the class of the window or view it opens
+    const char* text;   // a text it shows
+};
+
+// The main window's button or menu entry whose object name ends with
+// `name`; null when it has none.
+inline QObject* TourControl(CWEQMainWindow& window, const QString& name)
+{
+    for (QToolButton* button : window.findChildren<QToolButton*>())
+        if (button->objectName().endsWith(name))
+            return button;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->objectName().endsWith(name))
+            return action;
+    return nullptr;
+}
+
+// Clicks the button once it is shown and enabled, or triggers the entry.
+inline void Use(QObject* control)
+{
+    ASSERT_NE(control, nullptr);
+    if (auto* action = qobject_cast<QAction*>(control)) {
+        ASSERT_TRUE(FirstCallTest::Until([&] { return action->isEnabled(); })) << action->objectName().toStdString();
+        action->trigger();
+        return;
+    }
+    FirstCallTest::Click(qobject_cast<QWidget*>(control));
+}
+
+// The first shown widget of the class (by name, so that any window type
+// is named the same way); null when none is shown.
+inline QWidget* ShownOf(const char* type)
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->inherits(type) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// The visible texts under the widget, for a failure.
+inline std::string TextsUnder(QWidget& root)
+{
+    std::string texts = root.windowTitle().toStdString();
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        if (!text.isEmpty())
+            texts += " | " + text.toStdString();
+    }
+    return texts;
+}
+
+// The window a view shows in (itself, or the main window it is docked
+// in), photographed and checked: at least `least` large, not one colour,
+// its texts whole and readable; and the text found in that window's widget
+// tree (a docked view's own, or its dock's tab).
+inline void LookAt(QWidget& view, const char* shot, const char* text, const QSize& least = QSize(300, 150))
+{
+    QWidget& window = *view.window();
+    ASSERT_NO_FATAL_FAILURE(FirstCallTest::Photograph(window, shot, least));
+    EXPECT_NE(QeltoTest::FindWidgetWithText(window, text), nullptr)
+        << shot << " shows no \"" << text << "\": " << TextsUnder(window);
+}
+
+// Opens the window with `open` and looks at it once it is shown, then
+// closes it (a view docked in the main window stays). `open` may run the
+// window's own event loop until it closes: the look happens inside it.
+inline void OpenLookAndClose(const std::function<void()>& open, const char* type, const char* shot, const char* text)
+{
+    bool looked = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* view = ShownOf(type);
+        if (!view || looked)
+            return;
+        poll.stop();
+        looked = true;
+        LookAt(*view, shot, text);
+        if (view->isWindow()) {
+            if (auto* dialog = qobject_cast<QDialog*>(view))
+                dialog->reject();
+            else
+                view->close();
+        }
+    });
+    poll.start();
+    open();
+    EXPECT_TRUE(FirstCallTest::Until([&] { return looked; })) << "no " << type << " for " << shot;
+    poll.stop();
+}
+
+inline void Visit(CWEQMainWindow& window, const STourWindow& stop)
+{
+    QObject* control = TourControl(window, stop.opener);
+    ASSERT_NE(control, nullptr) << "no " << stop.opener;
+    OpenLookAndClose([control] { Use(control); }, stop.type, stop.shot, stop.text);
+}
+
+// The question box that is shown (one whose text holds `question`),
+// photographed and checked, answered with its primary button; false when
+// none came.
+inline bool AnswerYes(const char* shot, const QString& question)
+{
+    CCustomMessageBox* box = nullptr;
+    const bool came = FirstCallTest::Until([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<CCustomMessageBox*>(widget))
+                if (candidate->isVisible() && candidate->text().contains(question))
+                    box = candidate;
+        return box != nullptr;
+    });
+    if (!came)
+        return false;
+    // A question box is small: a title, a line or two and its buttons.
+    LookAt(*box, shot, "Yes", QSize(200, 80));
+    QPushButton* yes = nullptr;
+    for (QPushButton* button : box->findChildren<QPushButton*>())
+        if (button->objectName().endsWith("Button") && button->text() == "Yes")
+            yes = button;
+    if (yes == nullptr)
+        return false;
+    QTest::mouseClick(yes, Qt::LeftButton);
+    return true;
+}
+
+// The station signed out from the main menu, its question answered Yes
+// (photographed and checked), then the program quit from the menu (which
+// asks nothing once the station is signed out).
+inline void SignOutAndQuit(CWEQMainWindow& window, const FirstCallTest::FirstCallHome& home)
+{
+    ASSERT_NO_FATAL_FAILURE(Use(TourControl(window, "ActLogout")));
+    ASSERT_TRUE(AnswerYes("tour-sign-out-question", "sign out the station")) << FirstCallTest::ClientLogs(home);
+    ASSERT_TRUE(FirstCallTest::Until([&] {
+        return FirstCallTest::ClientLogs(home).find("Station Logout success") != std::string::npos;
+    })) << FirstCallTest::ClientLogs(home);
+    ASSERT_NO_FATAL_FAILURE(Use(TourControl(window, "ActQuitAction")));
+}
+
+// The program's event loop with the tour in it: the tour runs once the
+// loop runs, and the loop goes on until the program quits (the tour's last
+// step); `loopResult` is what the loop returned. When the tour failed the
+// program is quit without asking; when the program has not ended within
+// kTourBoundMs of its start (a tour stuck in a box's own event loop, or a
+// quit that does not end it) every event loop is ended and the loop
+// returns 1.
+constexpr int kTourBoundMs = 400000;
+
+inline std::function<int()> LoopRunning(const std::function<void()>& tour, UIManager*& manager, int& loopResult)
+{
+    return [&tour, &manager, &loopResult] {
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the tour did not end the program in time";
+            QApplication::exit(1);
+        });
+        stuck.start(kTourBoundMs);
+        QTimer start;
+        start.setSingleShot(true);
+        QObject::connect(&start, &QTimer::timeout, [&] {
+            tour();
+            if (::testing::Test::HasFailure() && manager)
+                manager->onQuit(true);
+        });
+        start.start(0);
+        loopResult = QApplication::exec();
+        return loopResult;
+    };
+}
+
+} // namespace TourSteps
