@@ -27,20 +27,22 @@ protected:
     std::string Logs() const { return FirstCallTest::ClientLogs(home); }
 
     // The program started with the options, the tour run in its event loop
-    // once the station signed in, with the main window in front: the
-    // program ends with 0 and its loop by the tour's quit.
-    void Run(const std::vector<std::string>& options, const std::function<void(CWEQMainWindow&)>& steps)
+    // once the station signed in (a SIP station's signaling available), with
+    // the main window in front: the program ends with 0 and its loop by the
+    // tour's quit.
+    void Run(const std::vector<std::string>& options, const std::function<void(CWEQMainWindow&)>& steps,
+             bool sip = true)
     {
         // The core's singletons outlive a run of the start-up: it runs once
         // per process (the program's CTest shards each take one test).
         static bool started = false;
         ASSERT_FALSE(started) << "the program's start-up already ran in this process";
         started = true;
-        const std::function<void()> tour = [&] {
+        const std::function<void()> tour = [&, sip] {
             QeltoTest::WindowManager windowManager;
             ASSERT_TRUE(windowManager.Start());
             ASSERT_NE(manager, nullptr);
-            CWEQMainWindow* window = FirstCallTest::AwaitSignedInWindow(*manager, home, bus);
+            CWEQMainWindow* window = FirstCallTest::AwaitSignedInWindow(*manager, home, bus, sip);
             ASSERT_NE(window, nullptr);
             steps(*window);
         };

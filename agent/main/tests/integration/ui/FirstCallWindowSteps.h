@@ -149,17 +149,18 @@ inline DialPad* EnterOnDialPad(QWidget& window, CallPanelContainer& container, c
     return dialPad;
 }
 
-// Once the station signed in at the start and its signaling is available
-// again after that sign-in, the main window in front, where the user
-// clicks into it; null (with the failure added) when it does not get
-// there.
-inline CWEQMainWindow* AwaitSignedInWindow(UIManager& manager, const FirstCallHome& home, TestBus::BusCapture& bus)
+// Once the station signed in at the start and (with `awaitSignaling`, a
+// SIP station's) its signaling is available again after that sign-in, the
+// main window in front, where the user clicks into it; null (with the
+// failure added) when it does not get there.
+inline CWEQMainWindow* AwaitSignedInWindow(UIManager& manager, const FirstCallHome& home, TestBus::BusCapture& bus,
+                                           bool awaitSignaling = true)
 {
     if (!Until([&] { return ClientLogs(home).find("Extension Log-in success") != std::string::npos; })) {
         ADD_FAILURE() << "no sign-in: " << ClientLogs(home);
         return nullptr;
     }
-    if (!Until([&] { return TestBus::SignalingAvailable(bus, 1); })) {
+    if (awaitSignaling && !Until([&] { return TestBus::SignalingAvailable(bus, 1); })) {
         ADD_FAILURE() << TestBus::SignalingReports(bus) << ClientLogs(home);
         return nullptr;
     }
