@@ -6,7 +6,8 @@
 // prosody with an echoing slixmpp party) and the data folder the demo's
 // script writes. The station signs in as 1000 at the start; every window
 // and view of the main window's buttons and menu is opened once,
-// photographed and checked; a call to 2001 takes 2000 into a conference,
+// photographed and checked, with the main menu, the new workspace's name
+// box and the confirm-quit question; a call to 2001 takes 2000 into a conference,
 // which ends when 2000 hangs up, and is then transferred to 2000 through a
 // consult call; the party's chat message reaches the core and the answer
 // the core sends comes back; a microphone chosen in the settings dialog is
@@ -31,6 +32,7 @@
 
 #include <QComboBox>
 #include <QDirIterator>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -152,6 +154,18 @@ void ProgramTourTest::Windows(CWEQMainWindow& window)
     for (const STourWindow& stop : kTourWindows)
         ASSERT_NO_FATAL_FAILURE(TourSteps::Visit(window, stop)) << stop.shot;
     ASSERT_NO_FATAL_FAILURE(Click(tools));
+    // The main menu, the box naming a new workspace (its entry is made as
+    // the workspace menu opens) and the question a stop request asks, each
+    // left with No.
+    ASSERT_NO_FATAL_FAILURE(
+        TourSteps::LookAtMenu(window, "AgentStateButtonMenu", "tour-main-menu", "Show Sign In Dialog"));
+    auto* workspaceMenu = window.findChild<QMenu*>("MainWindow_ActWorkspace");
+    ASSERT_NE(workspaceMenu, nullptr);
+    QMetaObject::invokeMethod(workspaceMenu, "aboutToShow");
+    ASSERT_NO_FATAL_FAILURE(TourSteps::Use(TourSteps::TourControl(window, "_ActAdd")));
+    ASSERT_TRUE(TourSteps::Answer("tour-workspace-name", "Custom Workspace", "No"));
+    manager->onOpenConfirmQuitDialog(-1);
+    ASSERT_TRUE(TourSteps::Answer("tour-quit-question", "", "No"));
 }
 
 void ProgramTourTest::ConferenceAndTransfer(CWEQMainWindow& window)

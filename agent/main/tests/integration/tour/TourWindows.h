@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -140,9 +142,9 @@ inline void Visit(CWEQMainWindow& window, const STourWindow& stop)
 }
 
 // The question box that is shown (one whose text holds `question`),
-// photographed and checked, answered with its primary button; false when
-// none came.
-inline bool AnswerYes(const char* shot, const QString& question)
+// photographed and checked, answered with its button of that text; false
+// when none came.
+inline bool Answer(const char* shot, const QString& question, const QString& answer)
 {
     CCustomMessageBox* box = nullptr;
     const bool came = FirstCallTest::Until([&] {
@@ -155,15 +157,36 @@ inline bool AnswerYes(const char* shot, const QString& question)
     if (!came)
         return false;
     // A question box is small: a title, a line or two and its buttons.
-    LookAt(*box, shot, "Yes", QSize(200, 80));
-    QPushButton* yes = nullptr;
-    for (QPushButton* button : box->findChildren<QPushButton*>())
-        if (button->objectName().endsWith("Button") && button->text() == "Yes")
-            yes = button;
-    if (yes == nullptr)
+    LookAt(*box, shot, answer.toUtf8().constData(), QSize(200, 80));
+    QPushButton* button = nullptr;
+    for (QPushButton* candidate : box->findChildren<QPushButton*>())
+        if (candidate->objectName().endsWith("Button") && candidate->text() == answer)
+            button = candidate;
+    if (button == nullptr)
         return false;
-    QTest::mouseClick(yes, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
     return true;
+}
+
+// The main window's menu (by the end of its object name) open below the
+// window's top left corner, photographed with the window and checked: its
+// size, not one colour, and the entry shown; then closed.
+inline void LookAtMenu(CWEQMainWindow& window, const QString& name, const char* shot, const QString& entry)
+{
+    QMenu* menu = nullptr;
+    for (QMenu* candidate : window.findChildren<QMenu*>())
+        if (candidate->objectName().endsWith(name))
+            menu = candidate;
+    ASSERT_NE(menu, nullptr) << name.toStdString();
+    menu->popup(window.mapToGlobal(QPoint(8, 32)));
+    ASSERT_TRUE(FirstCallTest::Until([&] { return menu->isVisible(); }));
+    const QImage image = QeltoTest::TakeScreenshotWithPopup(window, *menu, shot);
+    EXPECT_EQ(QeltoTest::CheckScreenshot(image, QSize(300, 150), true), QString()) << shot;
+    const QList<QAction*> actions = menu->actions();
+    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(),
+                            [&](const QAction* action) { return action->isVisible() && action->text() == entry; }))
+        << shot << " shows no " << entry.toStdString();
+    menu->close();
 }
 
 // The station signed out from the main menu, its question answered Yes
@@ -172,7 +195,7 @@ inline bool AnswerYes(const char* shot, const QString& question)
 inline void SignOutAndQuit(CWEQMainWindow& window, const FirstCallTest::FirstCallHome& home)
 {
     ASSERT_NO_FATAL_FAILURE(Use(TourControl(window, "ActLogout")));
-    ASSERT_TRUE(AnswerYes("tour-sign-out-question", "sign out the station")) << FirstCallTest::ClientLogs(home);
+    ASSERT_TRUE(Answer("tour-sign-out-question", "sign out the station", "Yes")) << FirstCallTest::ClientLogs(home);
     ASSERT_TRUE(FirstCallTest::Until([&] {
         return FirstCallTest::ClientLogs(home).find("Station Logout success") != std::string::npos;
     })) << FirstCallTest::ClientLogs(home);
