@@ -59,19 +59,6 @@ protected:
     {
         return HeardMsAt8k(capture.PcmuAudio(agent.RtpPorts(), from, to), frequency);
     }
-    // The first panel whose status shows the text, once one does; null
-    // when none does in time.
-    static CallPanel* PanelShowing(CallPanelContainer& container, const QString& status)
-    {
-        CallPanel* found = nullptr;
-        Until([&] {
-            for (CallPanel* candidate : container.panels())
-                if (!found && StatusText(*candidate) == status)
-                    found = candidate;
-            return found != nullptr;
-        });
-        return found;
-    }
     // Each panel's status, for a failure.
     static std::string Statuses(CallPanelContainer& container)
     {

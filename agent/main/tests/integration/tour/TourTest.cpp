@@ -46,6 +46,7 @@ namespace {
 using FirstCallTest::Click;
 using FirstCallTest::EnterInPanelBox;
 using FirstCallTest::Find;
+using FirstCallTest::PanelShowing;
 using FirstCallTest::StatusText;
 using FirstCallTest::Until;
 using TourSteps::kTourStationPassword;
@@ -106,17 +107,6 @@ protected:
             if (TestFiles::ReadFileText(it.next().toStdString()).find(text) != std::string::npos)
                 return true;
         return false;
-    }
-    static CallPanel* PanelShowing(CallPanelContainer& container, const QString& status)
-    {
-        CallPanel* found = nullptr;
-        Until([&] {
-            for (CallPanel* candidate : container.panels())
-                if (!found && StatusText(*candidate) == status)
-                    found = candidate;
-            return found != nullptr;
-        });
-        return found;
     }
     static bool AllIdle(CallPanelContainer& container)
     {

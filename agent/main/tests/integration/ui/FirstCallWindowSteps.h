@@ -107,6 +107,20 @@ inline QString StatusText(const CallPanel& panel)
     return label ? label->text() : QString();
 }
 
+// The first panel whose status shows the text, once one does; null when
+// none does in time.
+inline CallPanel* PanelShowing(CallPanelContainer& container, const QString& status)
+{
+    CallPanel* found = nullptr;
+    Until([&] {
+        for (CallPanel* candidate : container.panels())
+            if (!found && StatusText(*candidate) == status)
+                found = candidate;
+        return found != nullptr;
+    });
+    return found;
+}
+
 // Opens the panel's entry box with its button, types the number into it
 // and clicks the box's button of that name.
 inline void EnterInPanelBox(CallPanel& panel, const char* openButton, const char* box, const char* number,
