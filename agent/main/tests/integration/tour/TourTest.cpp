@@ -21,7 +21,6 @@
 #include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/DialPad.h"
-#include "agent/ui/config/AudioDeviceFrame.h"
 #include "agent/ui/config/ConfigDialogWindow.h"
 #include "core/base/TextConversion.h"
 #include "manager/message/CoreMsgManager.h"
@@ -30,11 +29,9 @@
 #include "testing/RequirePeer.h"
 #include "voiceengine/audio/AudioDevice.h"
 
-#include <QComboBox>
 #include <QDirIterator>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -231,14 +228,7 @@ void ProgramTourTest::Settings(CWEQMainWindow& window)
     QWidget* dialog = nullptr;
     ASSERT_TRUE(Until([&] { return (dialog = TourSteps::ShownOf("ConfigDialogWindow")) != nullptr; }));
     ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(*dialog, "tour-settings", "Qelto Agent Settings"));
-    ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QRadioButton*>("AllSettingsGroupButtonWidget_HeaderButton")));
-    ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QRadioButton*>("m_AudioRadioButton")));
-    auto* input = dialog->findChild<AudioDeviceFrame*>("ConfigurationDialog_SettingsTab_AudioInput_AudioInput");
-    ASSERT_NE(input, nullptr);
-    auto* devices = input->findChild<QComboBox*>("m_pComboBox");
-    ASSERT_NE(devices, nullptr);
-    ASSERT_GE(devices->findText(kTourMicrophone), 0);
-    devices->setCurrentIndex(devices->findText(kTourMicrophone));
+    ASSERT_NO_FATAL_FAILURE(FirstCallTest::ChooseMicrophone(*dialog, kTourMicrophone));
     ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(*dialog, "tour-settings-audio", "Audio Input"));
     ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QPushButton*>("ConfigurationDialog_SaveBtn")));
     ASSERT_TRUE(Until([&] { return TourSteps::ShownOf("ConfigDialogWindow") == nullptr; }));

@@ -20,7 +20,6 @@
 #include "agent/ui/callviews/DialPad.h"
 #include "agent/ui/callviews/HistoryDialog.h"
 #include "agent/ui/callviews/HistorySortFilterProxyModel.h"
-#include "agent/ui/config/AudioDeviceFrame.h"
 #include "agent/ui/config/ConfigDialogWindow.h"
 #include "agent/ui/managers/UIManager.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
@@ -41,12 +40,10 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -349,14 +346,7 @@ void FirstCallProcessTest::SettingsScenario()
         dialog = Find<ConfigDialogWindow>();
         return dialog && dialog->isVisible();
     }));
-    ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QRadioButton*>("AllSettingsGroupButtonWidget_HeaderButton")));
-    ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QRadioButton*>("m_AudioRadioButton")));
-    auto* input = dialog->findChild<AudioDeviceFrame*>("ConfigurationDialog_SettingsTab_AudioInput_AudioInput");
-    ASSERT_NE(input, nullptr);
-    auto* devices = input->findChild<QComboBox*>("m_pComboBox");
-    ASSERT_NE(devices, nullptr);
-    ASSERT_GE(devices->findText(kChosenMicrophone), 0);
-    devices->setCurrentIndex(devices->findText(kChosenMicrophone));
+    ASSERT_NO_FATAL_FAILURE(FirstCallTest::ChooseMicrophone(*dialog, kChosenMicrophone));
     ASSERT_NO_FATAL_FAILURE(Click(dialog->findChild<QPushButton*>("ConfigurationDialog_SaveBtn")));
     ASSERT_TRUE(Until([&] { return Find<ConfigDialogWindow>() == nullptr || !Find<ConfigDialogWindow>()->isVisible(); }));
     QString stored;

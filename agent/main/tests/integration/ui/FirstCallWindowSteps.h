@@ -8,6 +8,7 @@
 #include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/DialPad.h"
+#include "agent/ui/config/AudioDeviceFrame.h"
 #include "agent/ui/managers/UIManager.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "testing/BusCapture.h"
@@ -17,9 +18,11 @@
 #include "testing/qt/Screenshot.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -161,6 +164,20 @@ inline DialPad* EnterOnDialPad(QWidget& window, CallPanelContainer& container, c
     for (char digit : digits)
         Click(dialPad->findChild<QToolButton*>(QString("m_pBtn%1").arg(digit)));
     return dialPad;
+}
+
+// On the settings dialog's Audio page (All Settings, then Audio), the
+// microphone chosen; the dialog stays open.
+inline void ChooseMicrophone(QWidget& dialog, const char* device)
+{
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.findChild<QRadioButton*>("AllSettingsGroupButtonWidget_HeaderButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.findChild<QRadioButton*>("m_AudioRadioButton")));
+    auto* input = dialog.findChild<AudioDeviceFrame*>("ConfigurationDialog_SettingsTab_AudioInput_AudioInput");
+    ASSERT_NE(input, nullptr);
+    auto* devices = input->findChild<QComboBox*>("m_pComboBox");
+    ASSERT_NE(devices, nullptr);
+    ASSERT_GE(devices->findText(device), 0);
+    devices->setCurrentIndex(devices->findText(device));
 }
 
 // Once the station signed in at the start and (with `awaitSignaling`, a
