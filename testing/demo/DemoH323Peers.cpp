@@ -74,6 +74,7 @@ int main(int argc, char** argv)
         return 1;
     }
     options.callSignalPort = callServer.Port();
+    options.callSignalling = &callServer.Gatekeeper();
     TestH323::CGatekeeperService gatekeeper(options);
     std::string error;
     if (!gatekeeper.Start(error)) {

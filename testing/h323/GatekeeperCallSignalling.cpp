@@ -144,6 +144,14 @@ void CGatekeeperCallSignalling::SetSession(H323::EKECryptoSession* session, uint
     m_sequence = firstSequence;
 }
 
+void CGatekeeperCallSignalling::SetSession(std::shared_ptr<H323::EKECryptoSession> session, uint32_t firstSequence)
+{
+    std::lock_guard<std::mutex> lock(m_sendLock);
+    m_session = session.get();
+    m_sequence = firstSequence;
+    m_keptSessions.push_back(std::move(session));
+}
+
 void CGatekeeperCallSignalling::On(uint8_t type, Step step)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -227,7 +235,8 @@ void CGatekeeperCallSignalling::Handle(std::vector<uint8_t> body)
                 break;
             }
     }
-    if (m_session != nullptr && message.parsed) {
+    H323::EKECryptoSession* session = m_session;
+    if (session != nullptr && message.parsed) {
         const std::vector<uint8_t>* raw = GkTokenOctets(message.Pdu());
         asn1per::Value token;
         const std::vector<uint8_t>* icv = nullptr;
@@ -235,8 +244,8 @@ void CGatekeeperCallSignalling::Handle(std::vector<uint8_t> body)
             icv = GkProfileOctets(token, 6);
         std::vector<uint8_t> copy = body;
         if (icv == nullptr ||
-            m_session->GetICVProcessor()->AuthenticateICV(copy.data(), static_cast<int>(copy.size()), icv->data(),
-                                                          static_cast<int>(icv->size())) != 0)
+            session->GetICVProcessor()->AuthenticateICV(copy.data(), static_cast<int>(copy.size()), icv->data(),
+                                                        static_cast<int>(icv->size())) != 0)
             ++m_badIcv;
     }
     Step step;
@@ -299,7 +308,8 @@ void CGatekeeperCallSignalling::AddToken(asn1per::Value& uu)
     };
     add(7, sequence, sizeof sequence);
     add(6, kGkTemplate, sizeof kGkTemplate);
-    add(5, m_session->GetSessionId(), m_session->GetSessionIdLength());
+    H323::EKECryptoSession* session = m_session;
+    add(5, session->GetSessionId(), session->GetSessionIdLength());
     std::vector<uint8_t> raw;
     world.Encode(token, raw);
     asn1per::Value& entry = uu.Set("h323-uu-pdu").Set("genericData").Append();
@@ -348,8 +358,8 @@ bool CGatekeeperCallSignalling::Send(uint8_t type, const std::function<void(asn1
     body.resize(length);
     if (m_session != nullptr) {
         uint8_t icv[12];
-        if (m_session->GetICVProcessor()->GenerateICV(body.data(), static_cast<int>(body.size()), kGkTemplate,
-                                                      sizeof kGkTemplate, icv) != 0)
+        if (m_session.load()->GetICVProcessor()->GenerateICV(body.data(), static_cast<int>(body.size()), kGkTemplate,
+                                                             sizeof kGkTemplate, icv) != 0)
             return false;
     }
     return SendPacket(body);
@@ -508,7 +518,7 @@ asn1per::Value CGatekeeperCallSignalling::PrivateElement(const char* kind, const
     asn1per::Value nsd = GkWorld().Make("H225-EXT", "NsdMessage");
     asn1per::Value& messages = nsd.Select(kind).Set("messages");
     messages.Set("first").octets.assign(iv, iv + sizeof iv);
-    messages.Set("second").octets = GkCtr(m_session->EncryptionKey().Value(), 0x5C5C, iv, bytes);
+    messages.Set("second").octets = GkCtr(m_session.load()->EncryptionKey().Value(), 0x5C5C, iv, bytes);
     return NsdElement(nsd);
 }
 
@@ -521,7 +531,7 @@ std::vector<uint8_t> CGatekeeperCallSignalling::DecryptedDltx(const asn1per::Val
     const std::vector<uint8_t>& iv = messages.At("first").octets;
     if (iv.size() != 12)
         return {};
-    return GkCtr(m_session->EncryptionKey().Value(), 0x3636, iv.data(), messages.At("second").octets);
+    return GkCtr(m_session.load()->EncryptionKey().Value(), 0x3636, iv.data(), messages.At("second").octets);
 }
 
 asn1per::Value CGatekeeperCallSignalling::NsdOf(const asn1per::Value& element)

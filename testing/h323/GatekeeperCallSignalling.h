@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -59,6 +60,9 @@ public:
     // A key-exchange session shared with the station: the token on every
     // message sent, the station's ICVs checked, private messages.
     void SetSession(H323::EKECryptoSession* session, uint32_t firstSequence);
+    // The same, with the session kept for as long as this side lives.
+    void SetSession(std::shared_ptr<H323::EKECryptoSession> session, uint32_t firstSequence);
+    bool HasSession() const { return m_session != nullptr; }
 
     // The script: each message of the type runs the step (steps of one type
     // in order, each once).
@@ -132,7 +136,9 @@ private:
     std::vector<std::vector<uint8_t>> m_packets;
     std::vector<std::pair<uint8_t, Step>> m_steps;
     std::vector<std::pair<uint8_t, Step>> m_standing;
-    H323::EKECryptoSession* m_session = nullptr;
+    // Set by the test's thread while the receiver reads it.
+    std::atomic<H323::EKECryptoSession*> m_session{nullptr};
+    std::vector<std::shared_ptr<H323::EKECryptoSession>> m_keptSessions;
     uint32_t m_sequence = 0;
     std::atomic<int> m_badIcv{0};
     std::mutex m_sendLock;

@@ -134,6 +134,11 @@ std::vector<std::vector<uint8_t>> CGatekeeperRas::Datagrams() const
     return m_datagrams;
 }
 
+std::shared_ptr<H323::EKECryptoSession> CGatekeeperRas::Session() const
+{
+    return m_state->session;
+}
+
 void CGatekeeperRas::Loop(std::vector<SGatekeeperStep> steps, int stepWaitMs)
 {
     SState& state = *m_state;

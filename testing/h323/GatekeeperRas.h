@@ -20,6 +20,10 @@
 #include <thread>
 #include <vector>
 
+namespace H323 {
+class EKECryptoSession;
+}
+
 namespace TestH323 {
 
 class CGatekeeperRas {
@@ -59,6 +63,10 @@ public:
     int LastTos() const { return m_lastTos; }
     // The station's RAS port (the source of the first datagram).
     uint16_t StationPort() const { return m_stationPort; }
+    // The key-exchange session the last GCF made (null in password mode or
+    // after a GRQ), for the call-signalling side of that registration; read
+    // between runs.
+    std::shared_ptr<H323::EKECryptoSession> Session() const;
 
     struct SState;
 

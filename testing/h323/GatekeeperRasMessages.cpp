@@ -230,7 +230,7 @@ void BuildEkeToken(CGatekeeperRas::SState& state, const SGatekeeperStep& step, V
     std::memcpy(seed, state.stationRandom, 4);
     std::memcpy(seed + 4, rg, 4);
     state.sessionId = RandomBytes(8);
-    state.session = std::make_unique<H323::EKECryptoSession>(L"gatekeeper", L"", secret, seed, state.sessionId.data(),
+    state.session = std::make_shared<H323::EKECryptoSession>(L"gatekeeper", L"", secret, seed, state.sessionId.data(),
                                                              state.sessionId.size());
     uint8_t half[H323::DHLocalKey::kSize];
     size_t halfLength = sizeof half;

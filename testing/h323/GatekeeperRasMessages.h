@@ -34,7 +34,7 @@ struct CGatekeeperRas::SState {
     std::vector<uint8_t> stationHalfKey;
     uint8_t stationRandom[4] = {};
     std::vector<uint8_t> sessionId;
-    std::unique_ptr<H323::EKECryptoSession> session;
+    std::shared_ptr<H323::EKECryptoSession> session;
 };
 
 // Checks a received message against an "expect" step; empty when it

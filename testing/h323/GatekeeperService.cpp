@@ -1,5 +1,7 @@
 #include "testing/h323/GatekeeperService.h"
 
+#include "testing/h323/GatekeeperCallSignalling.h"
+
 #include <chrono>
 #include <map>
 
@@ -13,15 +15,18 @@ constexpr int kServiceIdleWaitMs = 24 * 3600 * 1000;
 // download's requests).
 constexpr int kServiceStepWaitMs = 15000;
 
-// The answers by the kind of the message that came.
-const std::map<std::string, const char*> kServiceAnswers = {
-    {"gatekeeperRequest", "reply gatekeeperConfirm auth=${auth} gkid=${gkid}\n"
-                          "expect registrationRequest keepAlive=0 login=1 ${rrqCrypto}\n"
-                          "reply registrationConfirm gkid=${gkid} ttl=${ttl} login=accepted csPort=${csPort}\n"
-                          "download buttons=${buttons}\n"},
-    {"registrationRequest", "reply registrationConfirm gkid=${gkid} ttl=${ttl} login=none csPort=${csPort}\n"},
-    {"unregistrationRequest", "reply unregistrationConfirm\n"},
-    {"admissionRequest", "reply admissionConfirm csPort=${csPort}\n"},
+// The answers by the kind of the message that came, in stages: the
+// session a GCF makes is shared before the station can open its
+// call-signalling channel.
+const std::map<std::string, std::vector<const char*>> kServiceAnswers = {
+    {"gatekeeperRequest",
+     {"reply gatekeeperConfirm auth=${auth} gkid=${gkid}\n",
+      "expect registrationRequest keepAlive=0 login=1 ${rrqCrypto}\n"
+      "reply registrationConfirm gkid=${gkid} ttl=${ttl} login=accepted csPort=${csPort}\n"
+      "download buttons=${buttons}\n"}},
+    {"registrationRequest", {"reply registrationConfirm gkid=${gkid} ttl=${ttl} login=none csPort=${csPort}\n"}},
+    {"unregistrationRequest", {"reply unregistrationConfirm\n"}},
+    {"admissionRequest", {"reply admissionConfirm csPort=${csPort}\n"}},
 };
 
 } // namespace
@@ -81,6 +86,15 @@ bool CGatekeeperService::RunSteps(const std::string& text, int stepWaitMs)
     return true;
 }
 
+void CGatekeeperService::ShareSession()
+{
+    const std::shared_ptr<H323::EKECryptoSession> session = m_gatekeeper->Session();
+    if (m_options.callSignalling == nullptr || !session || session == m_sharedSession)
+        return;
+    m_sharedSession = session;
+    m_options.callSignalling->SetSession(session, 0);
+}
+
 void CGatekeeperService::Serve()
 {
     while (!m_stop) {
@@ -93,9 +107,16 @@ void CGatekeeperService::Serve()
         const auto answer = kServiceAnswers.find(kind);
         if (answer == kServiceAnswers.end())
             continue;
-        if (!RunSteps(answer->second, kServiceStepWaitMs))
-            return;
-        if (m_gatekeeper->Failures().size() != failures)
+        bool answered = true;
+        for (const char* stage : answer->second) {
+            if (!RunSteps(stage, kServiceStepWaitMs))
+                return;
+            answered = m_gatekeeper->Failures().size() == failures;
+            if (!answered)
+                break;
+            ShareSession();
+        }
+        if (!answered)
             continue;
         if (kind == "gatekeeperRequest")
             ++m_registrations;

@@ -6,6 +6,8 @@
 // the login accepted and the station data download (the service's
 // buttons), a later RRQ as a keep-alive, a URQ with the UCF, an ARQ with
 // the ACF naming the call-signalling side; anything else goes unanswered.
+// In key-exchange mode the call-signalling side it is given takes each
+// registration's session as soon as the GCF made it.
 #include "testing/h323/GatekeeperRas.h"
 
 #include <atomic>
@@ -14,6 +16,14 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace H323 {
+class EKECryptoSession;
+}
+
+namespace TestPeers {
+class CGatekeeperCallSignalling;
+}
 
 namespace TestH323 {
 
@@ -24,6 +34,9 @@ struct SGatekeeperServiceOptions {
     int timeToLive = 60;      // seconds, in every RCF
     // The call-signalling side named in the RCF and the ACF.
     uint16_t callSignalPort = 1720;
+    // That side, when it is this process's: it shares the key-exchange
+    // session of each registration (its own sequence numbers from 0).
+    TestPeers::CGatekeeperCallSignalling* callSignalling = nullptr;
     // The download's buttons, "module:number:type[:aux],...": three call
     // appearances, hold, drop and release, which the program needs to end
     // its calls (the station adds its fixed transfer and conference buttons
@@ -55,12 +68,15 @@ private:
     // Runs the steps and waits until they ran or the service stops; false
     // when it stops first.
     bool RunSteps(const std::string& text, int stepWaitMs);
+    // Gives the call-signalling side the session the last GCF made.
+    void ShareSession();
 
     SGatekeeperServiceOptions m_options;
     std::unique_ptr<CGatekeeperRas> m_gatekeeper;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_registrations{0};
     std::atomic<int> m_unregistrations{0};
+    std::shared_ptr<H323::EKECryptoSession> m_sharedSession; // the last one shared
     std::thread m_thread;
 };
 

@@ -4,7 +4,9 @@
 // connection and answers its Setup; the station-control messages of each
 // Information or Facility message the station sends are the script's
 // uplink, and each downlink frame of the script goes back in an
-// Information message of its own. Every packet is kept for tshark.
+// Information message of its own. In a key-exchange session (the
+// gatekeeper's, shared with its call-signalling side) the station-control
+// messages go encrypted both ways. Every packet is kept for tshark.
 #include "testing/PduDissector.h"
 #include "testing/RequirePeer.h"
 #include "testing/h323/FastStartAnswer.h"
@@ -19,7 +21,11 @@ class CSocketCallServer {
 public:
     using Peer = TestPeers::CGatekeeperCallSignalling;
 
-    CSocketCallServer() : m_script([this](const Bytes& frame) { m_peer.SendInformation({Peer::DltxElement(frame)}); })
+    CSocketCallServer()
+        : m_script([this](const Bytes& frame) {
+              m_peer.SendInformation(
+                  {m_peer.HasSession() ? m_peer.EncryptedDltxElement(frame) : Peer::DltxElement(frame)});
+          })
     {
         m_peer.AnswerSetup();
         for (uint8_t type : {QX_Q931_INFORMATION, QX_Q931_FACILITY})
@@ -81,6 +87,8 @@ private:
             const asn1per::Value& id = element.At("nonStandardIdentifier");
             if (id.Chosen() == "object" && id.Alternative().arcs == dltx)
                 m_script.TakeUplink(element.At("data").octets);
+            else if (const Bytes uplink = m_peer.DecryptedDltx(element); !uplink.empty())
+                m_script.TakeUplink(uplink);
         }
     }
 

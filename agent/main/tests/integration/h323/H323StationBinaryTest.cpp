@@ -36,22 +36,17 @@ TEST_P(H323StationBinaryTest, SignsInAtTheStartShowsItsWindowAndSignsOutOnQuit)
     ASSERT_TRUE(QTest::qWaitFor([&] { return station.gatekeeper->Registrations() == 1; }, kStationWaitMs))
         << station.Failures();
     EXPECT_TRUE(QTest::qWaitFor([&] { return station.Logged("FAC: Assist - *91"); }, kStationWaitMs));
-    // The login is answered once the call-signalling channel is up. The
-    // test's call-signalling side holds no key-exchange session, so in that
-    // mode the station refuses its Connect and stays signed out, its
-    // sign-in dialog open.
-    const bool signedIn = !GetParam().keyExchange;
-    if (signedIn) {
-        const std::regex answered("CExtensionController::OnLoginResponse:[0-9]+ \\| Enter, statusCode = 0\n");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return std::regex_search(station.Log(), answered); }, kStationWaitMs))
-            << "the login answered with 0";
-    }
+    // The login is answered once the call-signalling channel is up (in
+    // key-exchange mode its messages carry the registration's session).
+    const std::regex answered("CExtensionController::OnLoginResponse:[0-9]+ \\| Enter, statusCode = 0\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::regex_search(station.Log(), answered); }, kStationWaitMs))
+        << "the login answered with 0";
 
-    // The main window and, while signed out, the sign-in dialog with the
-    // station's part, photographed and checked.
-    std::vector<std::pair<const char*, const char*>> windows = {{"^Qelto Wendal$", "main-window"}};
-    if (!signedIn)
-        windows.emplace_back("^Qelto Agent Sign In$", "sign-in");
+    // The main window, photographed and checked.
+    const std::vector<std::pair<const char*, const char*>> windows = {{"^Qelto Wendal$", "main-window"}};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return station.Logged("Extension Log-in success"); }, kStationWaitMs))
+        << "the window signed in";
+    EXPECT_EQ(station.callServer.Gatekeeper().BadIcvCount(), 0);
     for (const auto& window : windows)
         ASSERT_NO_FATAL_FAILURE(station.Photograph(station.AwaitWindow(window.first),
                                                    QString("h323-%1-%2").arg(window.second, GetParam().name)));

@@ -61,6 +61,8 @@ public:
         ASSERT_TRUE(callServer.Listen());
         TestH323::SGatekeeperServiceOptions options;
         options.callSignalPort = callServer.Port();
+        // In key-exchange mode it takes the registration's session.
+        options.callSignalling = &callServer.Gatekeeper();
         options.password = kStationPassword;
         options.keyExchange = keyExchange;
         gatekeeper = std::make_unique<TestH323::CGatekeeperService>(options);
