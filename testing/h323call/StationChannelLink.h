@@ -34,9 +34,10 @@ public:
     CStationChannelLink(const CStationChannelLink&) = delete;
     CStationChannelLink& operator=(const CStationChannelLink&) = delete;
 
-    // Connects to the call server at the loopback port and waits until the
-    // channel is connected (the H.323 timers go to a listener of the bus).
-    bool Open(uint16_t serverPort)
+    // Connects to the call server at the loopback port, in the security
+    // session when one is given, and waits until the channel is connected
+    // (the H.323 timers go to a listener of the bus).
+    bool Open(uint16_t serverPort, H323::ICryptoSession* session = nullptr)
     {
         GetMessageManager()->AddMessageListener(&m_timers);
         m_listening = true;
@@ -44,6 +45,8 @@ public:
         if (!m_channel.initialize(this, this, this, this) || m_channel.getCallSigPort() == 0)
             return false;
         m_channel.setServerAddress(L"127.0.0.1", serverPort);
+        if (session != nullptr)
+            m_channel.setSecuritySession(session);
         return m_channel.establishSignalingChannel() &&
                TestThreads::WaitUntil([this] { return GetCallSignallingState() == kChannelConnected; });
     }

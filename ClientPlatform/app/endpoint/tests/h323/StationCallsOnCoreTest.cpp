@@ -22,6 +22,7 @@
 #include "testing/TempDir.h"
 #include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
+#include "testing/h323/SharedEkeSession.h"
 #include "testing/h323call/ScriptedCallServer.h"
 #include "testing/h323call/SocketCallServer.h"
 #include "testing/h323call/StationChannelLink.h"
@@ -136,6 +137,25 @@ protected:
         EXPECT_TRUE(server.Failures().empty()) << server.Failures().front();
     }
 
+    // The calls through the real channel to the scripted call server behind
+    // the test gatekeeper's call-signalling side, in the session if given.
+    void CallOverTheChannel(H323::EKECryptoSession* session)
+    {
+        h323call::CSocketCallServer server;
+        ASSERT_TRUE(server.Listen());
+        server.Gatekeeper().SetSession(session, 0);
+        h323call::CStationChannelLink link(m_stateLock, *m_processor);
+        ASSERT_TRUE(link.Open(server.Port(), session));
+        ASSERT_NO_FATAL_FAILURE(StartControl(link, &link));
+        MakeAndAnswerCalls(server.Script());
+        EXPECT_EQ(0, link.Admissions());
+        server.Script().Stop();
+        m_processor->Stop();
+        link.Close();
+        EXPECT_EQ(server.DissectionProblems(), "");
+        EXPECT_EQ(server.Gatekeeper().BadIcvCount(), 0);
+    }
+
     TempDir m_home;
     ScopedEnv m_root{"QELTO_AGENT_HOME", m_home.Path().c_str()};
     TestBus::BusCapture m_bus;
@@ -166,17 +186,15 @@ TEST_F(StationCallsOnCoreTest, ACreateSessionRequestAndAnIncomingCallTravelTheCo
 // downlink frames back over TCP; tshark reads every packet both ways.
 TEST_F(StationCallsOnCoreTest, TheSameCallsTravelTheRealCallSignallingChannel)
 {
-    h323call::CSocketCallServer server;
-    ASSERT_TRUE(server.Listen());
-    h323call::CStationChannelLink link(m_stateLock, *m_processor);
-    ASSERT_TRUE(link.Open(server.Port()));
-    ASSERT_NO_FATAL_FAILURE(StartControl(link, &link));
-    MakeAndAnswerCalls(server.Script());
-    EXPECT_EQ(0, link.Admissions());
-    server.Script().Stop();
-    m_processor->Stop();
-    link.Close();
-    EXPECT_EQ(server.DissectionProblems(), "");
+    CallOverTheChannel(nullptr);
+}
+
+// And in a key-exchange session: the station-control messages go encrypted
+// both ways, every message with a valid check value.
+TEST_F(StationCallsOnCoreTest, TheSameCallsTravelEncryptedInAKeyExchangeSession)
+{
+    const std::unique_ptr<H323::EKECryptoSession> session = TestPeers::SharedEkeSession();
+    CallOverTheChannel(session.get());
 }
 
 } // namespace

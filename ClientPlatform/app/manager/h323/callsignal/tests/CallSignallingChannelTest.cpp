@@ -5,22 +5,22 @@
 // refused packets; every packet read by tshark's dissectors.
 #include "manager/h323/callsignal/H225Q931CallControl.h"
 
-#include "testing/h323/ChannelHost.h"
 #include "asn1per/VendorIdentifiers.h"
 #include "manager/h323/FeatureDescriptors.h"
 #include "manager/h323/FeatureNegotiator.h"
-#include "manager/h323/H323Timer.h"
 #include "manager/h323/GenericDataValue.h"
+#include "manager/h323/H323Timer.h"
 #include "manager/h323/callsignal/SignallingSecurity.h"
 #include "manager/h323/security/CryptoSession.h"
-#include "manager/h323/security/DHKeys.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "testing/LogCapture.h"
 #include "testing/PduDissector.h"
 #include "testing/RequirePeer.h"
 #include "testing/WaitUntil.h"
+#include "testing/h323/ChannelHost.h"
 #include "testing/h323/GatekeeperCallSignalling.h"
+#include "testing/h323/SharedEkeSession.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -36,23 +36,6 @@ using TestPeers::CGatekeeperCallSignalling;
 using Message = CGatekeeperCallSignalling::SMessage;
 
 namespace {
-
-// A key-exchange session as the registration leaves it, shared by the
-// station and the test gatekeeper.
-std::unique_ptr<H323::EKECryptoSession> ChannelSession()
-{
-    H323::DHLocalKey station;
-    H323::DHLocalKey gatekeeper;
-    uint8_t value[H323::DHLocalKey::kSize];
-    size_t length = sizeof value;
-    gatekeeper.GetPublicValue(value, length);
-    const uint8_t rg[4] = {1, 2, 3, 4};
-    const H323::DHRemoteKey remote(value, length, rg);
-    const H323::SharedSecret secret(station, remote);
-    const uint8_t seed[8] = {9, 8, 7, 6, 1, 2, 3, 4};
-    const uint8_t sessionId[2] = {0x00, 0x2A};
-    return std::make_unique<H323::EKECryptoSession>(L"GK", L"secret", secret, seed, sessionId, sizeof sessionId);
-}
 
 class CallSignallingChannel : public ::testing::Test {
 protected:
@@ -208,7 +191,7 @@ TEST_F(CallSignallingChannel, StationControlMessagesInClearBothWays)
 
 TEST_F(CallSignallingChannel, StationControlMessagesEncryptedBothWays)
 {
-    std::unique_ptr<H323::EKECryptoSession> session = ChannelSession();
+    std::unique_ptr<H323::EKECryptoSession> session = TestPeers::SharedEkeSession();
     m_host.rasSequence = 100;
     m_channel.setSecuritySession(session.get());
     m_gatekeeper.SetSession(session.get(), 100);
@@ -252,7 +235,7 @@ TEST_F(CallSignallingChannel, StationControlMessagesEncryptedBothWays)
 
 TEST_F(CallSignallingChannel, ReplayedMessageIsRefused)
 {
-    std::unique_ptr<H323::EKECryptoSession> session = ChannelSession();
+    std::unique_ptr<H323::EKECryptoSession> session = TestPeers::SharedEkeSession();
     m_channel.setSecuritySession(session.get());
     m_gatekeeper.SetSession(session.get(), 0);
     Open();
@@ -540,7 +523,7 @@ TEST_F(CallSignallingChannel, AnEFCProposalMakesTheFacilitysFastStartAProposal)
 
 TEST_F(CallSignallingChannel, IcvTemplateMovesWhileItOccursTwiceBounded)
 {
-    std::unique_ptr<H323::EKECryptoSession> session = ChannelSession();
+    std::unique_ptr<H323::EKECryptoSession> session = TestPeers::SharedEkeSession();
     m_channel.setSecuritySession(session.get());
     m_gatekeeper.SetSession(session.get(), 0);
     Open();
