@@ -124,9 +124,18 @@ void CH323SignalMgr::End()
     // Also without the state lock: the DLTX sender and the call control's
     // threads take it for their work, and their end is waited for.
     m_parts.Stop();
-    com::qelto::sip::ZHSyncLockGuard stateLock(m_stateLock);
-    if (m_bInitialized && m_pH323Controller)
+    // The registration controller's end as well: the RAS client's receiver
+    // takes the state lock for each datagram (the answer to the
+    // unregistration the end sends among them), and the client's end waits
+    // for its receiver. The controller takes the lock for its own state.
+    bool initialized = false;
+    {
+        com::qelto::sip::ZHSyncLockGuard stateLock(m_stateLock);
+        initialized = m_bInitialized;
+    }
+    if (initialized && m_pH323Controller)
         m_pH323Controller->Terminate();
+    com::qelto::sip::ZHSyncLockGuard stateLock(m_stateLock);
     m_bInitialized = false;
     m_bLinkRecoveryInProgress = false;
     m_pendingRequests.clear();

@@ -221,4 +221,19 @@ TEST_F(SignalMgrFailover, AServerThatStopsAnsweringKeepAlivesIsLeftForTheNext)
     LogoffAtTheSecond(4);
 }
 
+TEST_F(SignalMgrFailover, TheManagersEndWhileRegisteredUnregistersAndTakesTheAnswer)
+{
+    first->Run(FailoverScenario("password-registration"), 60000);
+    Login();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 2; }, 60s))
+        << log.Text();
+    // The end sends the unregistration; the server's answer reaches the RAS
+    // client's receiver while the client's end waits for that receiver.
+    manager->End();
+    ASSERT_TRUE(first->WaitDone(10000));
+    EXPECT_TRUE(first->Failures().empty()) << first->Failures().front();
+    EXPECT_EQ(log.Text().find("did not end within"), std::string::npos) << log.Text();
+    manager.reset();
+}
+
 } // namespace
