@@ -91,24 +91,36 @@ void CH323Controller::StartProtocolLog()
 
 void CH323Controller::Terminate()
 {
-    m_reRegistrationTimer.Stop();
-    m_primarySearchTimer.Stop();
-    m_sendARQTimer.Stop();
     {
-        // The listener's events change the same state under this lock.
+        // The listener's events, the RAS client's and the channel's threads
+        // start and stop the same timers and change the same state under
+        // this lock.
         com::qelto::sip::ZHSyncLockGuard lock(m_host.SignalLock());
+        StopTimers();
         m_registrationStatus = 0;
         m_controlQoS = H323::QoSInfo();
     }
     if (!m_initialized)
         return;
+    // Without the lock: their ends wait for threads that take it.
     if (H323::CRASControl* ras = H323::CRASControl::Existing())
         ras->terminate();
     if (m_channel)
         m_channel->terminate();
+    com::qelto::sip::ZHSyncLockGuard lock(m_host.SignalLock());
+    // Once more: a datagram or a channel event before their end may have
+    // started one.
+    StopTimers();
     m_channel = nullptr;
-    m_waitForURQTimer.Stop();
     m_initialized = false;
+}
+
+void CH323Controller::StopTimers()
+{
+    m_reRegistrationTimer.Stop();
+    m_primarySearchTimer.Stop();
+    m_sendARQTimer.Stop();
+    m_waitForURQTimer.Stop();
 }
 
 void CH323Controller::Report(int code, int parameter)

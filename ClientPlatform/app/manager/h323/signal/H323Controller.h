@@ -202,6 +202,8 @@ private:
     // Opens the protocol log "H323ASN1.txt" in the log directory.
     void StartProtocolLog();
     void StartReRegistrationTimer(int milliseconds);
+    // Under the station's lock.
+    void StopTimers();
     void WaitForURQTimerExpired();
     // EndCall while a TTS channel failure is not yet set up again.
     void EndCallInTTSRecovery();

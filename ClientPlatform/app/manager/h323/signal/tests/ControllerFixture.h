@@ -142,17 +142,10 @@ protected:
         ASSERT_TRUE(host.channel.initialize(&channelHost, &channelHost, &channelHost, &controller));
         controller.SetSignallingChannel(&host.channel);
     }
-    // The search timer stopped under the station's lock, as its expiry
-    // runs; the end without it: the RAS client's receiver may be waiting for
-    // that lock while the client's end waits for the receiver.
-    void TearDown() override
-    {
-        {
-            com::qelto::sip::ZHSyncLockGuard lock(host.SignalLock());
-            controller.StopPrimaryServerSearchTimer();
-        }
-        controller.Terminate();
-    }
+    // Without the station's lock, as the signal manager ends it: the RAS
+    // client's receiver may be waiting for that lock while the client's end
+    // waits for the receiver.
+    void TearDown() override { controller.Terminate(); }
     // The scenario's steps; the registration names the call-signalling
     // side at `callSignallingPort` (0: the fixture's).
     void Run(const std::string& scenario, std::map<std::string, std::string> variables = {},
