@@ -102,7 +102,9 @@ void CH323Controller::Terminate()
     }
     if (!m_initialized)
         return;
-    // Without the lock: their ends wait for threads that take it.
+    // Without the lock: these ends wait for threads that take it. The
+    // listener first, as its events and timers use the RAS client.
+    m_listener.Stop();
     if (H323::CRASControl* ras = H323::CRASControl::Existing())
         ras->terminate();
     if (m_channel)
