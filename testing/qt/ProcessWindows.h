@@ -41,14 +41,18 @@ inline QString WaitForNewWindow(qint64 pid, const QString& titlePattern, const Q
     return came ? found : QString();
 }
 
-// Bounded wait until the window is the active one (activated again while
-// another window of the program takes the focus back); true once it is.
-inline bool ActivateWindow(const QString& window, int ms = 10000)
+// Bounded wait until the window is the active one: asked again while the
+// window manager has not taken the request (a window it does not manage
+// yet) or another window of the program took the focus back. Not
+// "windowactivate --sync": that waits with no bound for a request the
+// window manager dropped.
+inline bool ActivateWindow(const QString& window, int ms = 30000)
 {
+    const auto active = [&] { return RunTool("xdotool", {"getactivewindow"}).trimmed() == window; };
     return QTest::qWaitFor(
         [&] {
-            RunTool("xdotool", {"windowactivate", "--sync", window});
-            return RunTool("xdotool", {"getactivewindow"}).trimmed() == window;
+            RunTool("xdotool", {"windowactivate", window});
+            return QTest::qWaitFor(active, 2000);
         },
         ms);
 }
