@@ -14,6 +14,7 @@
 #include "manager/h323/h245/H245Controller.h"
 #include "manager/h323/ras/RASControl.h"
 #include "manager/h323/ras/RASState.h"
+#include "manager/h323/station/StationInfo.h"
 
 #include <chrono>
 #include <thread>
@@ -210,6 +211,12 @@ void CH323Controller::EndCall()
     if (!m_userHasCall) {
         Utils::Log()->LogError(kChannelEventLog, L"CH323Controller::EndCall - no existing call.\n");
         return;
+    }
+    if (m_config.loginMode == 1) {
+        // The station carries the call's audio: it ends with the call, and
+        // the station is on hook again.
+        H245::CH245Controller::GetInstance().Audio().StopMedia(false);
+        H323Control::CStationInfo::GetInstance()->hookState = HOOK_ON;
     }
     m_userHasCall = false;
     if (m_ttsRecoveryPending) {

@@ -6,6 +6,7 @@
 // end of a call outside link recovery, and a close under the station's lock.
 #include "manager/h323/signal/tests/ControllerFixture.h"
 
+#include "manager/h323/station/StationInfo.h"
 #include "testing/LogCapture.h"
 
 namespace {
@@ -179,6 +180,7 @@ TEST_F(ControllerChannelTest, TheActiveCallEndsWithItsRemovalOnly)
 // up and the server's recovery is the old one, which waits for the call's
 // end.
 struct SChannelCut {
+    int loginMode;
     bool call;
     int algorithm;
     const char* report;
@@ -190,7 +192,7 @@ class ControllerChannelCutTest : public ControllerChannelTest, public ::testing:
 TEST_P(ControllerChannelCutTest, ALostConnectionRecoversAsTheCallAndTheServersAlgorithmSay)
 {
     const SChannelCut& cut = GetParam();
-    config.loginMode = 1;
+    config.loginMode = cut.loginMode;
     ASSERT_NO_FATAL_FAILURE(Register(true));
     Locked([&] {
         controller.ReceivedSignalingRecoveryAlgorithm(cut.algorithm);
@@ -211,12 +213,20 @@ TEST_P(ControllerChannelCutTest, ALostConnectionRecoversAsTheCallAndTheServersAl
         EXPECT_NE(log.Text().find("H323: Deferring registration until the call is ended locally."), std::string::npos);
         EXPECT_EQ(log.Text().find("H323: NextRegistration("), std::string::npos);
         // The user ends the call: the registration starts again from the
-        // primary server.
+        // primary server. In login mode 1 the station's audio ends with the
+        // call and the station goes on hook.
+        H323Control::CStationInfo& station = *H323Control::CStationInfo::GetInstance();
         Locked([&] {
+            station.hookState = H323Control::HOOK_OFF;
             controller.EndCall();
             return 0;
         });
         const std::string text = log.Text();
+        const bool stationAudio = cut.loginMode == 1;
+        EXPECT_EQ(text.find("H245AnnexLAudio::StopMedia entered, bRetainAudioDevices = 0") != std::string::npos,
+                  stationAudio);
+        EXPECT_EQ(Locked([&] { return station.hookState; }),
+                  stationAudio ? H323Control::HOOK_ON : H323Control::HOOK_OFF);
         const size_t restart = text.find("H323Controller::EndCall - restarting registration with server");
         ASSERT_NE(restart, std::string::npos);
         EXPECT_NE(text.find("H323: MoveToPrimaryServer().", restart), std::string::npos);
@@ -227,8 +237,8 @@ TEST_P(ControllerChannelCutTest, ALostConnectionRecoversAsTheCallAndTheServersAl
 INSTANTIATE_TEST_SUITE_P(
     Cuts, ControllerChannelCutTest,
     ::testing::Values(
-        SChannelCut{false, 1, "11:0", "H323: NextRegistration(stay with same address= 0, move to primary server= 1"},
-        SChannelCut{true, 1, "11:1", "H323: NextRegistration(stay with same address= 0, move to primary server= 0"},
-        SChannelCut{true, 0, "11:1", nullptr}));
+        SChannelCut{1, false, 1, "11:0", "H323: NextRegistration(stay with same address= 0, move to primary server= 1"},
+        SChannelCut{1, true, 1, "11:1", "H323: NextRegistration(stay with same address= 0, move to primary server= 0"},
+        SChannelCut{1, true, 0, "11:1", nullptr}, SChannelCut{3, true, 0, "11:1", nullptr}));
 
 } // namespace
