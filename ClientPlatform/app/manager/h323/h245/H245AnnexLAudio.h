@@ -84,6 +84,8 @@ public:
     const SSocketQoS& CallSignalRecord() const { return m_callSignalRecord; }
     const H323::QoSInfo& AudioQoSInfo() const { return m_audioQoS; }
     Media::IMediaManager* MediaManager() const { return m_mediaManager; }
+    // The media manager's owner ends: nothing more reaches it.
+    void ReleaseMediaManager() { m_mediaManager = nullptr; }
     unsigned FastStartCounter() const { return m_fastStartCounter; }
     bool IsMediaOpen() const { return m_mediaOpen; }
 

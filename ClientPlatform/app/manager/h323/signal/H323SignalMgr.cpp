@@ -136,6 +136,10 @@ void CH323SignalMgr::End()
     if (initialized && m_pH323Controller)
         m_pH323Controller->Terminate();
     com::qelto::sip::ZHSyncLockGuard stateLock(m_stateLock);
+    // The process's H.245 side outlives this manager; the media manager it
+    // was given may not.
+    if (initialized)
+        H245::CH245Controller::GetInstance().Audio().ReleaseMediaManager();
     m_bInitialized = false;
     m_bLinkRecoveryInProgress = false;
     m_pendingRequests.clear();

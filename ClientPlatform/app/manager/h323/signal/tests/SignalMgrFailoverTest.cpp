@@ -6,6 +6,7 @@
 // second on the ReRegistration timer and registers there, with the
 // call-signalling channel to the test gatekeeper's call-signalling side on
 // the standard port; the logoff unregisters. Every report reaches the bus.
+#include "manager/h323/h245/H245Controller.h"
 #include "manager/h323/signal/H323Controller.h"
 #include "manager/h323/signal/H323SignalMgr.h"
 
@@ -233,6 +234,8 @@ TEST_F(SignalMgrFailover, TheManagersEndWhileRegisteredUnregistersAndTakesTheAns
     ASSERT_TRUE(first->WaitDone(10000));
     EXPECT_TRUE(first->Failures().empty()) << first->Failures().front();
     EXPECT_EQ(log.Text().find("did not end within"), std::string::npos) << log.Text();
+    // The process's H.245 side keeps no hold on the test's media manager.
+    EXPECT_EQ(H245::CH245Controller::GetInstance().Audio().MediaManager(), nullptr);
     manager.reset();
 }
 
