@@ -16,13 +16,19 @@ using ControllerTest::CControllerFixture;
 
 class ControllerChannelTest : public CControllerFixture {
 protected:
-    // Registers with the gatekeeper and waits until the channel is set up.
+    // Registers with the gatekeeper and waits until the channel is set up
+    // (reported at the server's Call Proceeding) and connected (its Connect,
+    // which follows).
     void Register(bool autoRetry)
     {
         ASSERT_NO_FATAL_FAILURE(Run("password-registration"));
         ASSERT_EQ(Login(autoRetry), 0);
         ASSERT_TRUE(TestThreads::WaitUntil([&] { return reports.Saw("24:0"); }))
             << ::testing::PrintToString(reports.Reports());
+        ASSERT_TRUE(TestThreads::WaitUntil([&] {
+            return Locked([&] { return controller.GetCallSignallingState(); }) ==
+                   int(H323::CH225Q931CallControl::kU10Active);
+        }));
     }
     size_t Find(const std::string& report) const
     {
