@@ -7,15 +7,14 @@
 // scripted call server, the program's microphone a tone file and its
 // playout a WAV file; its windows found by title, photographed and checked,
 // and its log read.
-#include "testing/AppStationPassword.h"
+#include "agent/main/tests/integration/h323/H323StationPeers.h"
+
 #include "testing/PduDissector.h"
 #include "testing/PeerProcess.h"
 #include "testing/RequirePeer.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 #include "testing/TreePaths.h"
-#include "testing/h323/GatekeeperService.h"
-#include "testing/h323call/SocketCallServer.h"
 #include "testing/qt/ProcessWindows.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
@@ -27,17 +26,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 #include <unistd.h>
 
 namespace H323StationTest {
 
-constexpr const char* kStationPassword = "Stat10nPass";
-constexpr int kStationWaitMs = 60000;
-
-class H323StationProgram {
+class H323StationProgram : public H323StationPeers {
 public:
     // The data folder, the call server and the gatekeeper; a fatal failure
     // (or a skip) when one cannot be set up.
@@ -55,20 +50,7 @@ public:
             command.push_back("--eke");
         ASSERT_TRUE(script.Spawn(command, error)) << error;
         ASSERT_EQ(script.WaitExit(kStationWaitMs), 0);
-        ASSERT_TRUE(AppTestKit::StoreStationPassword(Home(), kStationPassword));
-        // The registration sets the call-signalling channel up to the
-        // server before it counts as done.
-        ASSERT_TRUE(callServer.Listen());
-        TestH323::SGatekeeperServiceOptions options;
-        options.callSignalPort = callServer.Port();
-        // In key-exchange mode it takes the registration's session.
-        options.callSignalling = &callServer.Gatekeeper();
-        options.password = kStationPassword;
-        options.keyExchange = keyExchange;
-        gatekeeper = std::make_unique<TestH323::CGatekeeperService>(options);
-        if (!gatekeeper->Start(error) && geteuid() != 0)
-            GTEST_SKIP() << error << ": needs the program's own network namespace";
-        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_NO_FATAL_FAILURE(StartPeers(Home(), keyExchange));
     }
     void TearDown()
     {
@@ -98,17 +80,6 @@ public:
         return count;
     }
     bool Logged(const std::string& part) const { return LogCount(part) > 0; }
-    // The gatekeeper's and the call server's objections, one a line.
-    std::string Failures()
-    {
-        std::string text;
-        for (const std::string& failure : gatekeeper->Failures())
-            text += "gatekeeper: " + failure + "\n";
-        for (const std::string& failure : callServer.Script().Failures())
-            text += "call server: " + failure + "\n";
-        return text;
-    }
-
     void StartClient()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -169,22 +140,8 @@ public:
         EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(client.exitCode(), 0);
     }
-    // tshark's objections to the RAS datagrams of the run ("" when each
-    // reads as a RAS message without a malformed mark).
-    std::string RasDissectionProblems() const
-    {
-        const auto datagrams = gatekeeper->Datagrams();
-        TestPeers::CPduDissector dissector("h225.ras", datagrams);
-        std::string problems = dissector.Problems();
-        if (dissector.Fields({"h225.RasMessage"}).size() != datagrams.size())
-            problems += "not every datagram read as RAS\n" + dissector.Verbose();
-        return problems;
-    }
-
     QeltoTest::WindowManager windowManager;
     TempDir scratch;
-    h323call::CSocketCallServer callServer;
-    std::unique_ptr<TestH323::CGatekeeperService> gatekeeper;
     QProcess client;
 };
 
