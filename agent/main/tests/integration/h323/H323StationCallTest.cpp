@@ -14,11 +14,6 @@
 // Each window a person looks at is photographed and checked.
 #include "agent/main/tests/integration/h323/H323StationProgram.h"
 
-#include "testing/TestWav.h"
-#include "testing/ToneDetector.h"
-#include "testing/h323/RtpSink.h"
-#include "voiceengine/audio/AudioFile.h"
-
 #include <functional>
 #include <regex>
 
@@ -26,22 +21,12 @@ namespace {
 
 using H323StationTest::kStationWaitMs;
 
-// The program's microphone and the call server's sink, each a tone.
-constexpr double kMicrophoneHz = 900.0;
-constexpr double kSinkHz = 600.0;
-// The sink's exchange with the program: 4 s of 20 ms packets each way.
-constexpr int kExchangePackets = 200;
-// The least of each tone heard.
-constexpr int kHeardMs = 2000;
-constexpr double kHeardDb = -30.0;
-
 class H323StationCallTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         station.SetUp(false);
-        ASSERT_TRUE(TestAudio::WriteTestWav(station.Microphone(), TestAudio::MakeTone(16000, kMicrophoneHz, 180000, 8000),
-                                            16000));
+        ASSERT_TRUE(station.WriteMicrophone(station.Microphone()));
     }
     void TearDown() override { station.TearDown(); }
 
@@ -70,8 +55,6 @@ protected:
         const size_t before = Faces(state);
         return KeyAndAwait(keys, [&] { return Faces(state) > before; });
     }
-    // Until the script waits at its next pause, having taken what came.
-    bool ScriptPaused() { return station.callServer.Script().WaitIdle(std::chrono::milliseconds(kStationWaitMs)); }
     std::string History(const std::string& query) const
     {
         return QeltoTest::RunTool("sqlite3", {QString::fromStdString(station.Home()) + "/db/agent.db",
@@ -104,44 +87,34 @@ TEST_F(H323StationCallTest, CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
     for (const char* key : {"2", "0", "0", "1"})
         ASSERT_TRUE(KeyAndAwaitLog(key, "CallPanel::handleDialpadClick:")) << key;
     ASSERT_TRUE(KeyAndAwaitFace("Return", 4)) << station.Failures();
-    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
     EXPECT_EQ(station.Failures(), "");
     ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-active-call"));
 
     // Fast-start audio: the call server's answer names its sink, which
     // decodes the program's microphone and sends its own tone back.
-    TestPeers::CRtpSink sink;
-    const uint16_t stationRtp = station.callServer.SendFastStartAnswer(sink.Port());
-    ASSERT_NE(stationRtp, 0) << "no fast-start proposal in the Setup";
-    sink.SendToneTo(stationRtp, kSinkHz);
-    EXPECT_GE(sink.Collect(kExchangePackets, kStationWaitMs), kExchangePackets);
-    ASSERT_FALSE(sink.PayloadTypes().empty());
-    EXPECT_EQ(sink.PayloadTypes().front(), 0);
-    EXPECT_GE(TestAudio::ToneMs(sink.Samples(), 8000, kMicrophoneHz, kHeardDb), kHeardMs);
-    TestPeers::CPduDissector rtp("rtp", sink.Datagrams());
-    EXPECT_EQ(rtp.Problems(), "");
-    EXPECT_EQ(rtp.Fields({"rtp.p_type"}).size(), sink.Datagrams().size()) << rtp.Verbose();
+    ASSERT_NO_FATAL_FAILURE(station.ExchangeFastStartTones());
 
     // Held by a's wink, resumed by its lamps again.
     script.Continue();
     ASSERT_TRUE(KeyAndAwaitFace("ctrl+p", 6)) << station.Failures();
-    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
     ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-held-call"));
     script.Continue();
     ASSERT_TRUE(KeyAndAwaitFace("ctrl+p", 4)) << station.Failures();
-    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
 
     // Ended from the window: a's lamps go off.
     script.Continue();
     ASSERT_TRUE(KeyAndAwaitFace("ctrl+e", 7)) << station.Failures();
-    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
 
     // A call rings on a, is answered and ended.
     const size_t ringing = Faces(2);
     script.Continue();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Faces(2) > ringing; }, kStationWaitMs)) << station.Failures();
     ASSERT_TRUE(KeyAndAwaitFace("ctrl+a", 4)) << station.Failures();
-    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
     script.Continue();
     ASSERT_TRUE(KeyAndAwaitFace("ctrl+e", 7)) << station.Failures();
     EXPECT_TRUE(script.WaitIdle(std::chrono::milliseconds(kStationWaitMs)));
@@ -173,18 +146,7 @@ TEST_F(H323StationCallTest, CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
     EXPECT_FALSE(station.Logged("WEQAUserInterfaceController::raiseShowErrorMessage:"));
 
     ASSERT_NO_FATAL_FAILURE(station.QuitConfirmed());
-    EXPECT_EQ(station.gatekeeper->Unregistrations(), 1);
-    station.gatekeeper->Stop();
-    EXPECT_EQ(station.Failures(), "");
-    EXPECT_EQ(station.RasDissectionProblems(), "");
-    EXPECT_EQ(station.callServer.DissectionProblems(), "");
-
-    // The program played the sink's tone (its WAV device completed the file
-    // when the program ended).
-    std::vector<int16_t> heard;
-    std::string error;
-    ASSERT_TRUE(qvoe::ReadAudioFile(station.Heard(), qvoe::kFileFormatWavFile, heard, error)) << error;
-    EXPECT_GE(TestAudio::ToneMs(heard, qvoe::kEngineRate, kSinkHz, kHeardDb), kHeardMs);
+    station.ExpectEndedCleanly(station.Heard());
 }
 
 } // namespace

@@ -23,11 +23,7 @@
 #include "agent/ui/callviews/HistorySortFilterProxyModel.h"
 #include "testing/PduDissector.h"
 #include "testing/RequirePeer.h"
-#include "testing/TestWav.h"
-#include "testing/ToneDetector.h"
-#include "testing/h323/RtpSink.h"
 #include "voiceengine/audio/AudioDevice.h"
-#include "voiceengine/audio/AudioFile.h"
 
 #include <QAbstractItemModel>
 #include <QTest>
@@ -35,7 +31,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <string>
 #include <vector>
 
@@ -50,12 +45,6 @@ using FirstCallTest::Until;
 
 // The data folder's sound device, the program's microphone and loudspeaker.
 constexpr const char* kH323ProcDevice = "wav:qelto-agent";
-constexpr double kH323ProcMicrophoneHz = 900.0;
-constexpr double kH323ProcSinkHz = 600.0;
-// The sink's exchange with the program: 4 s of 20 ms packets each way.
-constexpr int kH323ProcPackets = 200;
-constexpr int kH323ProcHeardMs = 2000;
-constexpr double kH323ProcHeardDb = -30.0;
 
 class H323CallProcessTest : public TourSteps::TourProgramTest {
 protected:
@@ -67,54 +56,23 @@ protected:
         std::string error;
         ASSERT_TRUE(home.Write(error, {"--h323", "127.0.0.1"})) << error;
         ASSERT_NO_FATAL_FAILURE(station.StartPeers(home.Path(), false));
-        ASSERT_TRUE(TestAudio::WriteTestWav(Microphone(), TestAudio::MakeTone(16000, kH323ProcMicrophoneHz, 180000, 8000),
-                                            16000));
+        ASSERT_TRUE(station.WriteMicrophone(Microphone()));
         qvoe::RegisterWavDevice(kH323ProcDevice, Microphone(), Heard());
     }
     void TearDown() override { qvoe::UnregisterWavDevice(kH323ProcDevice); }
 
     std::string Microphone() const { return scratch.Path() + "/microphone.wav"; }
     std::string Heard() const { return scratch.Path() + "/heard.wav"; }
-    // Until the script waits at its next pause, having taken what came.
-    bool ScriptPaused()
-    {
-        return station.callServer.Script().WaitIdle(std::chrono::milliseconds(H323StationTest::kStationWaitMs));
-    }
     // Until the panel shows the status.
     bool Shows(const CallPanel& panel, const QString& status)
     {
         return Until([&] { return StatusText(panel) == status; });
     }
     void Scenario(CWEQMainWindow& window);
-    void FastStartAudio();
 
     TempDir scratch;
     H323StationTest::H323StationPeers station;
 };
-
-// The call server's answer names its sink, which decodes the program's
-// microphone and sends its own tone back; the sink works on a thread of
-// its own while the program's event loop goes on.
-void H323CallProcessTest::FastStartAudio()
-{
-    TestPeers::CRtpSink sink;
-    const uint16_t stationRtp = station.callServer.SendFastStartAnswer(sink.Port());
-    ASSERT_NE(stationRtp, 0) << "no fast-start proposal in the Setup";
-    sink.SendToneTo(stationRtp, kH323ProcSinkHz);
-    std::future<int> collected = std::async(std::launch::async, [&sink] {
-        return sink.Collect(kH323ProcPackets, H323StationTest::kStationWaitMs);
-    });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return collected.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        H323StationTest::kStationWaitMs + 5000));
-    EXPECT_GE(collected.get(), kH323ProcPackets);
-    ASSERT_FALSE(sink.PayloadTypes().empty());
-    EXPECT_EQ(sink.PayloadTypes().front(), 0);
-    EXPECT_GE(TestAudio::ToneMs(sink.Samples(), 8000, kH323ProcMicrophoneHz, kH323ProcHeardDb), kH323ProcHeardMs);
-    TestPeers::CPduDissector rtp("rtp", sink.Datagrams());
-    EXPECT_EQ(rtp.Problems(), "");
-    EXPECT_EQ(rtp.Fields({"rtp.p_type"}).size(), sink.Datagrams().size()) << rtp.Verbose();
-}
 
 void H323CallProcessTest::Scenario(CWEQMainWindow& window)
 {
@@ -132,28 +90,28 @@ void H323CallProcessTest::Scenario(CWEQMainWindow& window)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(dialPad, nullptr);
     ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>("m_pBtnDial")));
-    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
     CallPanel* panel = PanelShowing(*container, "Active Call");
     ASSERT_NE(panel, nullptr) << station.Failures() << Logs();
     EXPECT_EQ(station.Failures(), "");
     ASSERT_NO_FATAL_FAILURE(Photograph(window, "h323-process-active-call"));
-    ASSERT_NO_FATAL_FAILURE(FastStartAudio());
+    ASSERT_NO_FATAL_FAILURE(station.ExchangeFastStartTones());
 
     // Held by a's wink, resumed by its lamps again.
     script.Continue();
     ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_HoldCallBtn")));
-    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
     ASSERT_TRUE(Shows(*panel, "Held Call")) << station.Failures();
     ASSERT_NO_FATAL_FAILURE(Photograph(window, "h323-process-held-call"));
     script.Continue();
     ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_RetrieveCallBtn")));
-    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
     ASSERT_TRUE(Shows(*panel, "Active Call")) << station.Failures();
 
     // Ended from the panel: a's lamps go off.
     script.Continue();
     ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
-    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
     ASSERT_TRUE(Shows(*panel, "Idle")) << station.Failures();
 
     // A call rings on a, is answered from its panel and ended.
@@ -161,7 +119,7 @@ void H323CallProcessTest::Scenario(CWEQMainWindow& window)
     CallPanel* ringing = PanelShowing(*container, "Incoming Call");
     ASSERT_NE(ringing, nullptr) << station.Failures();
     ASSERT_NO_FATAL_FAILURE(Click(ringing->findChild<QToolButton*>("CallPanel_AcceptCallBtn")));
-    ASSERT_TRUE(ScriptPaused()) << station.Failures();
+    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
     ASSERT_TRUE(Shows(*ringing, "Active Call")) << station.Failures();
     script.Continue();
     ASSERT_NO_FATAL_FAILURE(Click(ringing->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
@@ -190,19 +148,7 @@ void H323CallProcessTest::Scenario(CWEQMainWindow& window)
 TEST_F(H323CallProcessTest, SignsInCallsHoldsAnswersAndSignsOutFromTheWindows)
 {
     Run({}, [this](CWEQMainWindow& window) { Scenario(window); }, false);
-    EXPECT_EQ(station.gatekeeper->Unregistrations(), 1);
-    station.gatekeeper->Stop();
-    EXPECT_EQ(station.Failures(), "");
-    EXPECT_EQ(station.RasDissectionProblems(), "");
-    EXPECT_EQ(station.callServer.DissectionProblems(), "");
-
-    // The program played the sink's tone (its WAV device completed the file
-    // when the program ended).
-    std::vector<int16_t> heard;
-    std::string error;
-    ASSERT_TRUE(qvoe::ReadAudioFile(Heard(), qvoe::kFileFormatWavFile, heard, error)) << error;
-    EXPECT_GE(TestAudio::ToneMs(heard, qvoe::kEngineRate, kH323ProcSinkHz, kH323ProcHeardDb), kH323ProcHeardMs)
-        << heard.size() << " samples";
+    station.ExpectEndedCleanly(Heard());
 }
 
 } // namespace
