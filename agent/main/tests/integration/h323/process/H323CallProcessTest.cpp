@@ -23,6 +23,7 @@
 #include "agent/ui/callviews/HistorySortFilterProxyModel.h"
 #include "testing/PduDissector.h"
 #include "testing/RequirePeer.h"
+#include "testing/qt/Screenshot.h"
 #include "voiceengine/audio/AudioDevice.h"
 
 #include <QAbstractItemModel>
@@ -94,6 +95,8 @@ void H323CallProcessTest::Scenario(CWEQMainWindow& window)
     CallPanel* panel = PanelShowing(*container, "Active Call");
     ASSERT_NE(panel, nullptr) << station.Failures() << Logs();
     EXPECT_EQ(station.Failures(), "");
+    EXPECT_EQ(panel->property("name").toString(), "BlueActive");
+    EXPECT_NE(QeltoTest::FindWidgetWithText(*panel, "2001"), nullptr);
     ASSERT_NO_FATAL_FAILURE(Photograph(window, "h323-process-active-call"));
     ASSERT_NO_FATAL_FAILURE(station.ExchangeFastStartTones());
 
@@ -102,6 +105,7 @@ void H323CallProcessTest::Scenario(CWEQMainWindow& window)
     ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_HoldCallBtn")));
     ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
     ASSERT_TRUE(Shows(*panel, "Held Call")) << station.Failures();
+    EXPECT_EQ(panel->property("name").toString(), "Orange");
     ASSERT_NO_FATAL_FAILURE(Photograph(window, "h323-process-held-call"));
     script.Continue();
     ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_RetrieveCallBtn")));
@@ -121,6 +125,7 @@ void H323CallProcessTest::Scenario(CWEQMainWindow& window)
     ASSERT_NO_FATAL_FAILURE(Click(ringing->findChild<QToolButton*>("CallPanel_AcceptCallBtn")));
     ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
     ASSERT_TRUE(Shows(*ringing, "Active Call")) << station.Failures();
+    EXPECT_NE(QeltoTest::FindWidgetWithText(*ringing, "Ola Berg"), nullptr);
     script.Continue();
     ASSERT_NO_FATAL_FAILURE(Click(ringing->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
     EXPECT_TRUE(script.WaitIdle(std::chrono::milliseconds(H323StationTest::kStationWaitMs)));
