@@ -80,7 +80,11 @@ public:
                world.Encode(asn1per::samples::Olc(2), fastStart.Append().octets) == 0;
     }
     void setCryptoSession(H323::ICryptoSession*) override {}
-    void ModifyUserVideoBitRate(int) override {}
+    bool ModifyUserVideoBitRate(int inbound, int outbound) override
+    {
+        events.Record("ModifyUserVideoBitRate " + std::to_string(inbound) + " " + std::to_string(outbound));
+        return true;
+    }
 
     // IH225Q931Observer
     void CSChannelFailed(int category, int code) override

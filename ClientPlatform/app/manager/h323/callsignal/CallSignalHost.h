@@ -81,8 +81,9 @@ public:
     // The forward and reverse nullData OpenLogicalChannel elements.
     virtual bool buildAudioNullOLCs(asn1per::Value& fastStart) = 0;
     virtual void setCryptoSession(ICryptoSession* session) = 0;
-    // Both directions, in units of 100 bit/s.
-    virtual void ModifyUserVideoBitRate(int bitRate) = 0;
+    // The user's video bit rates, in units of 100 bit/s, to the call server;
+    // false when the video feature is not negotiated.
+    virtual bool ModifyUserVideoBitRate(int inbound, int outbound) = 0;
 };
 
 } // namespace H323

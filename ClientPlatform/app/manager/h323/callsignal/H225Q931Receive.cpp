@@ -230,8 +230,10 @@ int CH225Q931CallControl::processConnectMsg(const H225Q931IncomingMsg& message)
         m_observer->CSChannelSetupComplete();
     setCallState(kU10Active);
     FeatureNegotiatorController* negotiator = m_controller->GetFeatureNegotiator();
-    if (negotiator != nullptr && negotiator->IsFeatureNegotiated(1))
-        m_h245->ModifyUserVideoBitRate(m_controller->GetMaxNonAudioBitRate() * 10);
+    if (negotiator != nullptr && negotiator->IsFeatureNegotiated(1)) {
+        const int rate = m_controller->GetMaxNonAudioBitRate() * 10;
+        m_h245->ModifyUserVideoBitRate(rate, rate);
+    }
     if (m_lastCloseCode != 0 && m_lastCloseCode != kServerClosedSocket)
         m_lastCloseCode = 0;
     return kSendOk;

@@ -120,6 +120,10 @@ CH245Controller::CH245Controller()
         if (H323::CH225Q931CallControl* channel = H323::CH225Q931CallControl::GetInstance())
             channel->sendFacilityMsg(&fastStart, nullptr, proposal);
     };
+    m_featureSender = [](uint32_t featureMask, const std::vector<H323::GenericData>& elements) {
+        if (H323::CH225Q931CallControl* channel = H323::CH225Q931CallControl::GetInstance())
+            channel->ModifyFeatureSet(featureMask, H323::FeatureSetElement(), elements);
+    };
     m_sender = [](const std::vector<std::vector<uint8_t>>& messages) {
         asn1per::Value list = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "H323-UU-PDU");
         asn1per::Value& control = list.Set("h245Control");

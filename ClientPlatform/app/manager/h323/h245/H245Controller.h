@@ -7,6 +7,7 @@
 // contexts (H.245 messages, OpenLogicalChannel structures) and the encode
 // buffer. Callers serialise through the signal manager's lock.
 #include "asn1per/Value.h"
+#include "manager/h323/FeatureNegotiator.h"
 #include "manager/h323/callsignal/CallSignalHost.h"
 #include "manager/h323/h245/H245AnnexLAudio.h"
 #include "manager/h323/h245/H245EncodeBuffer.h"
@@ -35,8 +36,11 @@ private:
     int m_state = kNull;
 };
 
-class CH245Controller : public H323::IH245Link, public IUserVideo {
+class CH245Controller : public H323::IH245Link, public IUserVideo, public H323::IVideoFeatureSink {
 public:
+    // Generic data for the call server under the feature set of the mask.
+    using FeatureSender = std::function<void(uint32_t featureMask, const std::vector<H323::GenericData>& elements)>;
+
     static constexpr uint32_t kTerminalType = 50;
     static constexpr int kTimerSeconds = 5;
     static constexpr uint32_t kMsdTimerCode = 50;
@@ -61,6 +65,11 @@ public:
     // Where the video structures closing a channel go: a Facility's
     // fastStart on the call-signalling channel by default.
     void SetFastStartSender(CH245VideoSignalling::FastStartSender sender) { m_fastStartSender = std::move(sender); }
+    // Where feature data goes: the call-signalling channel's feature-set
+    // Facility by default.
+    void SetFeatureSender(FeatureSender sender) { m_featureSender = std::move(sender); }
+    // The station's feature negotiation, asked before a feature is used.
+    void SetFeatureNegotiator(const H323::FeatureNegotiatorController* negotiator) { m_featureNegotiator = negotiator; }
     // The stack's timer services (the H.323 timer pool by default).
     void SetTimerServices(const QxH245TimerServices& services) { m_timers = services; }
 
@@ -81,7 +90,7 @@ public:
     void processIncomingMsg(const std::vector<uint8_t>& message) override;
     bool buildAudioNullOLCs(asn1per::Value& fastStart) override;
     void setCryptoSession(H323::ICryptoSession* session) override;
-    void ModifyUserVideoBitRate(int) override {}
+    bool ModifyUserVideoBitRate(int inbound, int outbound) override;
 
     // Opens video once both capability sets are acknowledged and the
     // determination is done.
@@ -99,6 +108,15 @@ public:
     bool MuteRequest() override;
     bool UnMuteRequest() override;
     void RequestVideoFastUpdate() override;
+
+    // H323::IVideoFeatureSink (H245VideoFeatures.cpp): the video feature's
+    // data from the call server.
+    void SetVideoResumeRequested() override { m_videoResumeRequested = true; }
+    bool IsVideoResumeRequested() const { return m_videoResumeRequested; }
+    void SetMaxNonAudioBitRate(uint32_t bitRate) override { m_video.SetMaxNonAudioBitRate(bitRate); }
+    void SetVideoNotAvailable() override;
+    void SetFarEndVendorId(int first, int second, int third, const std::string& productId,
+                           const std::string& versionId) override;
 
     // The call server's video and best-effort QoS records.
     void SetVideoQoSInfo(const H323::QoSInfo& info) { m_videoQoS = info; }
@@ -156,11 +174,14 @@ private:
     CH245EncodeBuffer m_buffer;
     CH245EncodeBuffer::Sender m_sender;
     CH245VideoSignalling::FastStartSender m_fastStartSender;
+    FeatureSender m_featureSender;
+    const H323::FeatureNegotiatorController* m_featureNegotiator = nullptr;
     CH245VideoSignalling m_videoSignalling;
     CTCSState m_sendState{"Send"};
     CTCSState m_recvState{"Recv"};
     bool m_videoAvailable = false;
     bool m_videoEnabled = false;
+    bool m_videoResumeRequested = false;
     bool m_msdDone = false;
     bool m_capsPending = false;
     int m_activeCall = 0;

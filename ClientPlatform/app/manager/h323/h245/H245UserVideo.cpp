@@ -1,7 +1,9 @@
 // CH245Controller: the user's video requests on the active call: start
 // (the capability exchange first when no video channel is up), stop (the
 // far end told with an empty capability set), mute, unmute and a picture
-// refresh. Each remembers the user's choice for the call.
+// refresh. Each remembers the user's choice for the call. The user's video
+// bit rate goes to the call server as the video feature's data, once the
+// server has agreed to that feature.
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/h323/h245/H245Controller.h"
@@ -12,6 +14,7 @@ namespace H245 {
 namespace {
 
 constexpr int kUserVideoLog = Utils::LOG_CAT_SIGNAL;
+constexpr uint32_t kUserVideoMaxBitRateRequest = 32; // MAX_NONAUDIO_BITRATE_REQ
 
 } // namespace
 
@@ -60,6 +63,21 @@ bool CH245Controller::UnMuteRequest()
         return false;
     }
     m_video.CallInfo().SetUserMediaState(CVideoCallInfo::kUserVideoOn);
+    return true;
+}
+
+bool CH245Controller::ModifyUserVideoBitRate(int inbound, int outbound)
+{
+    if (m_featureNegotiator == nullptr || !m_featureNegotiator->IsFeatureNegotiated(H323::kFeatureQZF))
+        return false;
+    // The inbound rate in the high bits, the outbound one shifted by one;
+    // unsigned, so a large rate cannot overflow.
+    const uint32_t value = (static_cast<uint32_t>(inbound) << 17) | (static_cast<uint32_t>(outbound) << 1);
+    H323::FeatureDescriptor descriptor = H323::MakeQZFDescriptor(kUserVideoMaxBitRateRequest);
+    H323::SetSubFeatureValue(descriptor, kUserVideoMaxBitRateRequest, value);
+    Utils::Log()->LogInfo(kUserVideoLog, L"H245: H245Controller::ModifyUserVideoBitRate: Inbound %d, Outbound %d\n",
+                          inbound, outbound);
+    m_featureSender(m_featureNegotiator->GetFeatureMask(), {descriptor.data});
     return true;
 }
 

@@ -19,8 +19,9 @@ public:
     virtual bool MuteRequest() = 0;
     virtual bool UnMuteRequest() = 0;
     virtual void RequestVideoFastUpdate() = 0;
-    // Both directions, in units of 100 bit/s.
-    virtual void ModifyUserVideoBitRate(int bitRate) = 0;
+    // In units of 100 bit/s; false when the call server has not agreed to
+    // the video feature.
+    virtual bool ModifyUserVideoBitRate(int inbound, int outbound) = 0;
 };
 
 } // namespace H245

@@ -14,12 +14,22 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace Media {
 class IMediaManager;
 }
 
 namespace H245 {
+
+// The far end's vendor as the call server reports it.
+struct SFarEndVendorId {
+    int countryCode = 0;
+    int extension = 0;
+    int manufacturerCode = 0;
+    std::string productId;
+    std::string versionId;
+};
 
 class CVideoCallInfo : public ICallInfo {
 public:
@@ -111,6 +121,9 @@ public:
     // The saved choice of a call, 0 when none.
     int32_t SavedUserMediaState(int callIndex) const;
 
+    void SetFarEndVendorId(const SFarEndVendorId& vendor) { m_farEndVendor = vendor; }
+    const SFarEndVendorId& FarEndVendorId() const { return m_farEndVendor; }
+
     // ICallInfo
     void Reset() override;
     bool IsValid() const override { return m_remoteRtpAddress != 0 && m_remoteRtpPort != 0; }
@@ -160,6 +173,7 @@ private:
     bool m_sessionCreated = false;
     int m_activeCall = -1;
     std::map<int, int32_t> m_savedUserStates;
+    SFarEndVendorId m_farEndVendor;
 };
 
 } // namespace H245

@@ -9,6 +9,7 @@
 #include "manager/h323/ASN1Logger.h"
 #include "manager/h323/H323Config.h"
 #include "manager/h323/H323ResultTexts.h"
+#include "manager/h323/h245/H245Controller.h"
 #include "manager/h323/ras/IRASHost.h"
 #include "manager/h323/ras/RASControl.h"
 #include "manager/h323/ras/RASEvent.h"
@@ -27,7 +28,8 @@ constexpr int kControlAddressRetrySeconds = 2;
 } // namespace
 
 CH323Controller::CH323Controller(H323::IRASHost& host, const H323::IGKAgentHost& servers, H323::CH323Config& config)
-    : m_host(host), m_serverHost(servers), m_config(config)
+    : m_host(host), m_serverHost(servers), m_config(config),
+      m_featureNegotiator(H323::kFeatureQZF | H323::kFeatureEFC, &H245::CH245Controller::GetInstance())
 {
 }
 
@@ -157,6 +159,7 @@ int CH323Controller::StartUserRegistration(const Utils::CStringW& extension, con
     m_listNotWrapped = true;
     m_userInitiatedLogin = true;
     m_featureNegotiator.Reconfigure(m_config.videoEnabled ? H323::kFeatureQZF | H323::kFeatureEFC : H323::kFeatureEFC);
+    H245::CH245Controller::GetInstance().SetVideoEnabled(m_config.videoEnabled);
     H323::CRASControl* ras = H323::CRASControl::GetInstance();
     ras->setProductInfo(m_config.productId, m_config.productVersion);
     if (forceLogin) {

@@ -271,7 +271,8 @@ private:
     int m_arqWaitSeconds = 15;
     bool m_arqExpired = false;
     bool m_lastCallWasConference = false;
-    H323::FeatureNegotiatorController m_featureNegotiator{H323::kFeatureQZF | H323::kFeatureEFC};
+    // The H.245 controller takes the video feature's data.
+    H323::FeatureNegotiatorController m_featureNegotiator;
 };
 
 } // namespace H323Control

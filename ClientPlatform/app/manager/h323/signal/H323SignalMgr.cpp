@@ -112,6 +112,7 @@ bool CH323SignalMgr::InitializeChannel(CH323Controller& controller, Media::IMedi
         !m_parts.InitializeChannel(&controller, h245, controller.FeatureNegotiator()))
         return false;
     controller.SetSignallingChannel(&m_parts.Channel());
+    h245.SetFeatureNegotiator(controller.FeatureNegotiator());
     return true;
 }
 

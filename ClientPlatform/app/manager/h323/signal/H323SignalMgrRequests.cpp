@@ -102,7 +102,7 @@ void CH323SignalMgr::SetUserSessionMaxBitRate(const Utils::CStringW& text)
     // In units of 100 bit/s, both directions.
     const int rate =
         (m_config.GetSessionMaxBitRate() - m_config.GetIntValue(Config::Param::MediaMaxBitRateAudio, 64)) * 10;
-    UserVideo().ModifyUserVideoBitRate(rate);
+    UserVideo().ModifyUserVideoBitRate(rate, rate);
 }
 
 void CH323SignalMgr::OnThrowCustomEventRequest(const Msg::CThrowCustomEventRequest& request)

@@ -1,11 +1,14 @@
 // The registration controller's feature negotiation and protocol log over
 // the real RAS client against the test gatekeeper: the features the RRQ
-// offers by the video settings (as tshark reads them), the set the RCF's
-// replacement leaves negotiated and its end when the server closes or
-// resets the call-signalling channel; "H323ASN1.txt" written only when the protocol log is switched on.
+// offers by the video settings (as tshark reads them) and the H.245 side
+// told whether video is on, the set the RCF's replacement leaves negotiated
+// and its end when the server closes or resets the call-signalling channel;
+// the video feature's data reaching the H.245 side; "H323ASN1.txt" written only when the protocol log is switched on.
 #include "manager/h323/signal/tests/ControllerFixture.h"
 
 #include "manager/h323/ASN1Logger.h"
+#include "manager/h323/h245/H245Controller.h"
+#include "message/CallEventMessages.h"
 #include "testing/PduDissector.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
@@ -65,6 +68,7 @@ TEST_P(ControllerOfferedFeaturesTest, TheRRQOffersTheFeaturesAndTheServersSetSta
     // The server supports Extended Fast Connect only.
     EXPECT_TRUE(Negotiated(H323::kFeatureEFC));
     EXPECT_FALSE(Negotiated(H323::kFeatureQZF));
+    EXPECT_EQ(Locked([] { return H245::CH245Controller::GetInstance().IsVideoEnabled(); }), row.video);
 
     std::string why;
     if (TestPeers::CPduDissector::Available(why)) {
@@ -89,6 +93,30 @@ TEST_P(ControllerOfferedFeaturesTest, TheRRQOffersTheFeaturesAndTheServersSetSta
 INSTANTIATE_TEST_SUITE_P(Video, ControllerOfferedFeaturesTest,
                          ::testing::Values(SOfferedFeatures{false, "0\t1\t1\t6,6\t", false, false},
                                            SOfferedFeatures{true, "0\t2\t2\t1,4,2,6,6,1,4,2,6,6\t", true, true}));
+
+TEST_F(ControllerFeatureTest, TheVideoFeatureDataOfTheServerReachTheH245Side)
+{
+    // Parameter 7 carries the maximum non-audio bit rate (100 bit/s), 9
+    // says the call has too little bandwidth for video.
+    H323::GenericData data;
+    data.id = H323::GenericIdentifier::Oid(H323::QZFIdentifier());
+    data.hasParameters = true;
+    data.parameters.resize(2);
+    data.parameters[0].id = H323::GenericIdentifier::Standard(7);
+    data.parameters[0].hasContent = true;
+    data.parameters[0].content.kind = H323::Content::kNumber32;
+    data.parameters[0].content.number = 3840;
+    data.parameters[1].id = H323::GenericIdentifier::Standard(9);
+    H245::CH245Controller& h245 = H245::CH245Controller::GetInstance();
+    ASSERT_TRUE(Locked([&] { return controller.FeatureNegotiator()->ProcessGenericData({data}); }));
+    EXPECT_EQ(Locked([&] { return h245.Video().DetermineMaxBitRate(); }), 1920u) << "half the server's rate";
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CVideoSignalingIdleEvent>().empty(); }));
+    EXPECT_EQ(bus.Of<Msg::CVideoSignalingIdleEvent>()[0]->videoidleReason, 2);
+    Locked([&] {
+        h245.SetMaxNonAudioBitRate(0);
+        return true;
+    });
+}
 
 class ControllerProtocolLogTest : public ControllerFeatureTest, public ::testing::WithParamInterface<bool> {
 protected:

@@ -8,6 +8,7 @@
 
 #include "core/data/ContactRecords.h"
 #include "manager/h323/FeatureNegotiator.h"
+#include "manager/h323/h245/H245Controller.h"
 #include "manager/h323/h245/UserVideo.h"
 #include "manager/h323/station/StationInfo.h"
 #include "manager/message/TimerMessage.h"
@@ -18,6 +19,7 @@
 #include "message/MessageTypeIds.h"
 #include "message/PresenceMessages.h"
 #include "message/SettingsMessages.h"
+#include "testing/LogCapture.h"
 
 namespace {
 
@@ -32,7 +34,10 @@ public:
     bool MuteRequest() override { return Record("mute", muteWorks); }
     bool UnMuteRequest() override { return Record("unmute", muteWorks); }
     void RequestVideoFastUpdate() override { Record("fast update", true); }
-    void ModifyUserVideoBitRate(int bitRate) override { Record("bit rate " + std::to_string(bitRate), true); }
+    bool ModifyUserVideoBitRate(int inbound, int outbound) override
+    {
+        return Record("bit rate " + std::to_string(inbound) + " " + std::to_string(outbound), true);
+    }
 
     bool Record(const std::string& call, bool result)
     {
@@ -101,6 +106,27 @@ std::vector<int> CodesOf(const TestBus::BusCapture& bus)
     for (const auto& answer : bus.Of<T>())
         codes.push_back(int(answer->statusCode));
     return codes;
+}
+
+TEST_F(SignalMgrRequestsTest, AVideoActionIsTheH245SidesOnlyWhenTheLoginTurnedVideoOn)
+{
+    H245::CH245Controller& h245 = H245::CH245Controller::GetInstance();
+    ASSERT_EQ(manager->Initialize(), 0);
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled ? "video on" : "video off");
+        bus.Clear();
+        LogCapture log;
+        h245.SetVideoEnabled(enabled);
+        Msg::CSessionMediaActionRequest request;
+        request.requestId = 30;
+        request.connectionId = -1;
+        request.action = 2; // stop
+        request.mediaType.Add(1);
+        Send(request);
+        EXPECT_EQ(CodesOf<Msg::CSessionMediaActionResponse>(bus), std::vector<int>{enabled ? 0 : 1});
+        EXPECT_EQ(log.Contains("H245: StopVideo().\n"), enabled);
+    }
+    h245.SetVideoEnabled(false);
 }
 
 TEST_F(SignalMgrRequestsTest, AMediaActionActsOnTheActiveCallsVideoOnly)
@@ -279,7 +305,7 @@ TEST_F(SignalMgrRequestsTest, TheUserSessionBitRateIsTakenWhenLoggedInWithTheBit
             EXPECT_EQ(stored, 1000);
             // Both directions: (the user's 1000 above the session's 512, less
             // the audio's 64) x 10.
-            EXPECT_EQ(video.calls, std::vector<std::string>{"bit rate 9360"});
+            EXPECT_EQ(video.calls, std::vector<std::string>{"bit rate 9360 9360"});
         } else {
             EXPECT_NE(stored, std::stoi(Utils::WideToNarrow(c.value).GetString()));
             EXPECT_TRUE(video.calls.empty());
