@@ -100,8 +100,7 @@ void CH323SignalMgr::SetUserSessionMaxBitRate(const Utils::CStringW& text)
         return;
     m_config.SetParameter(Config::Param::UserSessionMaxBitRate, text, false, true);
     // In units of 100 bit/s, both directions.
-    const int rate =
-        (m_config.GetSessionMaxBitRate() - m_config.GetIntValue(Config::Param::MediaMaxBitRateAudio, 64)) * 10;
+    const int rate = m_parts.GetMaxNonAudioBitRate() * 10;
     UserVideo().ModifyUserVideoBitRate(rate, rate);
 }
 

@@ -5,6 +5,7 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/h323/H323Config.h"
 #include "manager/h323/StationSettings.h"
@@ -106,6 +107,11 @@ uint32_t CStationParts::GetLocalAddress()
 bool CStationParts::IsCallActive()
 {
     return m_calls && m_calls->Controller().GetNumLocalCalls();
+}
+
+int CStationParts::GetMaxNonAudioBitRate()
+{
+    return m_config.GetSessionMaxBitRate() - m_config.GetIntValue(Config::Param::MediaMaxBitRateAudio, 64);
 }
 
 bool CStationParts::GetSignallingPortBand(int& low, int& high)

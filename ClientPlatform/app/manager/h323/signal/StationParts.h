@@ -77,7 +77,8 @@ public:
     H323::STcpKeepalive GetTcpKeepalive() override;
     H323::SSignallingQoS GetControlQoS() override;
     std::recursive_mutex& SignalManagerLock() override { return m_stateLock.Mutex(); }
-    int GetMaxNonAudioBitRate() override { return 0; }
+    // SessionMaxBitRate less MediaMaxBitRateAudio (64 when unset).
+    int GetMaxNonAudioBitRate() override;
     void ReceivedQoSInfo(const asn1per::Value& parameters) override;
     void ReceivedGatekeeperList(const asn1per::Value& gatekeepers) override;
     void ReceivedSignalingRecoveryParameter(const std::vector<uint8_t>& data) override;
