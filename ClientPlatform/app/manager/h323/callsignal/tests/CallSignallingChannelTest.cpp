@@ -650,4 +650,7 @@ TEST_F(CallSignallingChannel, NegotiatedFeaturesInTheSetup)
     EXPECT_TRUE(desired[1].id.IsStandard(6));
     EXPECT_TRUE(body.Has("supportedFeatures"));
     EXPECT_EQ(setups[0].Pdu().At("genericData").items.size(), 2u) << "one sub-feature element per feature";
+    // The Connect gives the H.245 side the non-audio bit rate (384 kbit/s)
+    // in 100 bit/s both ways.
+    EXPECT_TRUE(m_host.events.WaitFor("ModifyUserVideoBitRate 3840 3840"));
 }
