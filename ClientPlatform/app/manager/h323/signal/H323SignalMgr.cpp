@@ -138,9 +138,10 @@ void CH323SignalMgr::End()
         m_pH323Controller->Terminate();
     com::qelto::sip::ZHSyncLockGuard stateLock(m_stateLock);
     // The process's H.245 side outlives this manager; the media manager it
-    // was given may not.
+    // was given may not, and the negotiator ends with the controller.
     if (initialized)
         H245::CH245Controller::GetInstance().Audio().ReleaseMediaManager();
+    H245::CH245Controller::GetInstance().SetFeatureNegotiator(nullptr);
     m_bInitialized = false;
     m_bLinkRecoveryInProgress = false;
     m_pendingRequests.clear();

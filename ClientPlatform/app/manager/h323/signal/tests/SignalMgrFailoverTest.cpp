@@ -13,6 +13,7 @@
 #include "core/base/Random.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/h323/h245/H245Controller.h"
 #include "manager/media/MediaManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
@@ -98,6 +99,8 @@ protected:
         if (manager)
             manager->End();
         manager.reset();
+        // The H.245 side outlives the manager and keeps no negotiator of it.
+        EXPECT_FALSE(H245::CH245Controller::GetInstance().ModifyUserVideoBitRate(10, 10));
         m_media.Terminate();
     }
 
