@@ -29,7 +29,7 @@ const char* AudioDirectionText(int transmit, int receive);
 // read.
 int32_t SignalingAllocation();
 // The audio states the session managers publish (Control::CAudioStateBoard);
-// none in H.323 mode.
+// in H.323 mode the station's H.245 side's.
 std::shared_ptr<IExtAppAudioState> MakeSessionAudioState();
 
 class CExternalAppCall : public std::enable_shared_from_this<CExternalAppCall> {
