@@ -7,10 +7,13 @@
 // channel that the server opens again.
 #include "manager/h323/signal/tests/ControllerFixture.h"
 
+#include <utility>
+
 #include "manager/h323/ras/IRASObserver.h"
 #include "manager/h323/ras/RASControl.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -174,10 +177,15 @@ TEST_F(RegistrationControllerTest, AChannelTheServerClosedWaitsForTheServersNext
     H323::CRASControl* ras = H323::CRASControl::GetInstance();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return ras->getState() == H323::eRASCS_REGISTERED; }));
 
-    Locked([&] { controller.CSChannelFailedTTS(2, 75); });
+    // Looked at under the same lock: once it is let go the server's answer
+    // to the keep-alive RRQ may already move the recovery on.
+    const std::pair<bool, int> recovery = Locked([&] {
+        controller.CSChannelFailedTTS(2, 75);
+        return std::make_pair(controller.TTSRecoveryPending(), controller.Phase());
+    });
     EXPECT_TRUE(reports.Saw("21:0")) << "the server closed the socket";
-    EXPECT_TRUE(Locked([&] { return controller.TTSRecoveryPending(); }));
-    EXPECT_EQ(Locked([&] { return controller.Phase(); }), 2);
+    EXPECT_TRUE(recovery.first);
+    EXPECT_EQ(recovery.second, 2);
     // The keep-alive RRQ of the short period goes out; the server connects
     // again.
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return host.socketsTaken == 2; }));
