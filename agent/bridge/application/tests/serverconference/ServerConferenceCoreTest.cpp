@@ -114,6 +114,22 @@ protected:
             return false;
         });
     }
+    // The core told the party's entry into the conference's roster. The
+    // station's own user enters first, as the conference is made, so only
+    // the party's own entry shows the roster has it.
+    bool Entered(int conference, const char* participant)
+    {
+        const Utils::CStringW id = Utils::MultiByteToWideString(participant);
+        return Until([&] {
+            for (const auto& entered : bus.Of<Msg::CConferenceParticipantEnteredEvent>())
+                for (unsigned i = 0; entered->conferenceId == conference && i < entered->participants.GetCount(); ++i) {
+                    const auto& party = *entered->participants.GetAt(static_cast<int>(i));
+                    if (party.participantId.IsSet() && party.participantId.Get() == id)
+                        return true;
+                }
+            return false;
+        });
+    }
     // A party dialled out, muted and dropped, each answered by sipp.
     void AddMuteAndDropAParty(int conference)
     {
@@ -126,7 +142,7 @@ protected:
         uint32_t status = 99;
         ASSERT_TRUE(Answered<Msg::CAddParticipantResponse>(conference, status)) << Logs();
         EXPECT_EQ(status, 0u) << Logs();
-        ASSERT_TRUE(Until([&] { return !bus.Of<Msg::CConferenceParticipantEnteredEvent>().empty(); })) << Logs();
+        ASSERT_TRUE(Entered(conference, "3001")) << Logs();
 
         // The mute: a CCMP userRequest in an INFO of the focus dialog, which
         // sipp answers only when it updates the party's audio to receive-only.
