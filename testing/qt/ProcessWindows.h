@@ -57,16 +57,6 @@ inline bool ActivateWindow(const QString& window, int ms = 30000)
         ms);
 }
 
-// Raises the window above the others without giving it the focus, which a
-// modal dialog of the program keeps; true once the window manager was
-// asked (within 10 s).
-inline bool RaiseWindow(const QString& window)
-{
-    QProcess process;
-    process.start("xdotool", {"windowraise", window});
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // Asks the program to stop (SIGTERM) and answers the question it opens
 // (its box titled "Qelto Agent") with Return; false when no box came or it
 // could not be activated.
