@@ -1,6 +1,6 @@
 #pragma once
 // The aligned-PER (X.691) encoder and decoder over the schema's tables.
-// Lengths of 16K or more (the fragmented form) are refused both ways; every
+// Lengths of 16K or more travel in the fragmented form both ways; every
 // length and count read is checked against the input left before anything
 // is allocated for it.
 #include "asn1per/Status.h"
@@ -20,9 +20,13 @@ struct Failure {
     size_t bit = 0;
 };
 
-// Whether a string's contents are octet-aligned; the rule the encoder and
+// The bounds of a length without an upper bound.
+constexpr Bounds kUnbounded{true, false, false, 0, 0};
+
+// Whether a string's contents are octet-aligned, given whether its size is
+// fixed (below 64K) and its largest size in bits; the rule the encoder and
 // decoder share.
-bool AlignsContents(bool fixed, bool knownMultiplier, const Bounds& size, uint64_t mostBits);
+bool AlignsContents(bool fixed, uint64_t mostBits);
 
 // The complete encoding of the value (at least one octet).
 Status Encode(const Value& value, std::vector<uint8_t>& out, Failure& failure);

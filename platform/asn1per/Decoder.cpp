@@ -65,7 +65,13 @@ private:
         return Status::Ok;
     }
 
-    Status Length(BitReader& r, const Bounds& size, uint64_t& count, const TypeInfo& type)
+    // X.691 11.9: the length determinant with the size constraint's bounds,
+    // then `get(n)` reading n items. Without an upper bound below 64K, a
+    // header octet of 16K to 64K items starts a fragment, which more
+    // follow until one with a final length (possibly of none); `count`
+    // comes back as the items in all.
+    template <typename GetItems>
+    Status Counted(BitReader& r, const Bounds& size, uint64_t& count, const TypeInfo& type, GetItems get)
     {
         if (size.hasUpper && size.upper < static_cast<int64_t>(k64K)) {
             const uint64_t range = static_cast<uint64_t>(size.upper - size.lower) + 1;
@@ -74,23 +80,31 @@ private:
             if (count >= range)
                 return Fail(Status::LengthOutOfRange, type, r);
             count += static_cast<uint64_t>(size.lower);
-            return Status::Ok;
+            return get(count);
         }
-        uint64_t first = 0;
-        if (Status s = AlignedRead(r, 8, first, type); s != Status::Ok)
-            return s;
-        if ((first & 0x80) == 0) {
-            count = first;
-        } else if ((first & 0xC0) == 0x80) {
-            uint64_t second = 0;
-            if (Status s = Read(r, 8, second, type); s != Status::Ok)
+        count = 0;
+        for (bool last = false; !last;) {
+            uint64_t n = 0;
+            if (Status s = AlignedRead(r, 8, n, type); s != Status::Ok)
                 return s;
-            count = ((first & 0x3F) << 8) | second;
-        } else {
-            return Fail(Status::Fragmented, type, r);
+            last = (n & 0xC0) != 0xC0;
+            if ((n & 0xC0) == 0x80) {
+                uint64_t low = 0;
+                if (Status s = Read(r, 8, low, type); s != Status::Ok)
+                    return s;
+                n = ((n & 0x3F) << 8) | low;
+            } else if (!last) {
+                n = (n & 0x3F) * k16K;
+                if (n == 0 || n > k64K)
+                    return Fail(Status::BadFragment, type, r);
+            }
+            count += n;
+            if ((size.hasUpper && count > static_cast<uint64_t>(size.upper)) ||
+                (last && count < static_cast<uint64_t>(size.lower)))
+                return Fail(Status::LengthOutOfRange, type, r);
+            if (Status s = get(n); s != Status::Ok)
+                return s;
         }
-        if (size.hasLower && count < static_cast<uint64_t>(size.lower))
-            return Fail(Status::LengthOutOfRange, type, r);
         return Status::Ok;
     }
 
@@ -116,28 +130,47 @@ private:
         if (Status s = ExtensionBit(r, type.size.extensible, outside, type); s != Status::Ok)
             return s;
         if (outside != 0)
-            effective = Bounds{true, false, false, 0, 0};
+            effective = kUnbounded;
         if (!effective.hasLower)
             effective.lower = 0;
         effective.hasLower = true;
         return Status::Ok;
     }
 
-    // An open type's octets, read in place.
-    Status OpenOctets(BitReader& r, const uint8_t*& data, uint64_t& count, const TypeInfo& type)
+    // Octets after an unconstrained length (an open type's, an object
+    // identifier's, a string's that aligned PER carries as octets): read in
+    // place when they come in one piece, else joined in `joined`.
+    Status OpenOctets(BitReader& r, const uint8_t*& data, uint64_t& count, std::vector<uint8_t>& joined,
+                      const TypeInfo& type)
     {
-        if (Status s = Length(r, Bounds{true, false, false, 0, 0}, count, type); s != Status::Ok)
-            return s;
-        return r.Octets(count, data) ? Status::Ok : Fail(Status::Truncated, type, r);
+        data = nullptr;
+        return Counted(r, kUnbounded, count, type, [&](uint64_t n) {
+            const uint8_t* part = nullptr;
+            if (!r.Octets(n, part))
+                return Fail(Status::Truncated, type, r);
+            if (count == n) { // the first piece
+                data = part;
+                return Status::Ok;
+            }
+            if (joined.empty())
+                joined.assign(data, data + (count - n));
+            joined.insert(joined.end(), part, part + n);
+            data = joined.data();
+            return Status::Ok;
+        });
     }
 
     Status RawOpenType(BitReader& r, std::vector<uint8_t>& octets, const TypeInfo& type)
     {
         const uint8_t* data = nullptr;
         uint64_t count = 0;
-        if (Status s = OpenOctets(r, data, count, type); s != Status::Ok)
+        std::vector<uint8_t> joined;
+        if (Status s = OpenOctets(r, data, count, joined, type); s != Status::Ok)
             return s;
-        octets.assign(data, data + count);
+        if (!joined.empty())
+            octets = std::move(joined);
+        else
+            octets.assign(data, data + count);
         return Status::Ok;
     }
 
@@ -145,7 +178,8 @@ private:
     {
         const uint8_t* data = nullptr;
         uint64_t count = 0;
-        if (Status s = OpenOctets(r, data, count, container); s != Status::Ok)
+        std::vector<uint8_t> joined;
+        if (Status s = OpenOctets(r, data, count, joined, container); s != Status::Ok)
             return s;
         BitReader inner(data, count);
         return Get(inner, value, type, depth + 1);
@@ -179,14 +213,13 @@ Status Decoder::Integer(BitReader& r, Value& value, const TypeInfo& type)
         return Status::Ok;
     }
     uint64_t octets = 0;
-    if (Status s = Length(r, Bounds{true, false, false, 1, 0}, octets, type); s != Status::Ok)
-        return s;
-    if (octets == 0)
-        return Fail(Status::LengthOutOfRange, type, r);
-    if (octets > 8)
-        return Fail(Status::TooLarge, type, r);
     uint64_t raw = 0;
-    if (Status s = Read(r, static_cast<unsigned>(octets) * 8, raw, type); s != Status::Ok)
+    if (Status s = Counted(r, Bounds{true, false, false, 1, 0}, octets, type,
+                           [&](uint64_t n) {
+                               return n > 8 ? Fail(Status::TooLarge, type, r)
+                                            : Read(r, static_cast<unsigned>(n) * 8, raw, type);
+                           });
+        s != Status::Ok)
         return s;
     if (outside == 0 && b.hasLower) {
         const uint64_t result = static_cast<uint64_t>(b.lower) + raw;
@@ -216,59 +249,56 @@ Status Decoder::Strings(BitReader& r, Value& value, const TypeInfo& type)
     Bounds size;
     if (Status s = SizeBounds(r, type, size); s != Status::Ok)
         return s;
-    const unsigned unit = bits ? 1 : known ? Characters(type).BitsPerCharacter() : 8;
+    const Characters characters(type);
+    const unsigned unit = bits ? 1 : known ? characters.BitsPerCharacter() : 8;
     const bool fixed = size.Fixed() && size.upper < static_cast<int64_t>(k64K);
-    uint64_t count = fixed ? static_cast<uint64_t>(size.upper) : 0;
-    if (!fixed) {
-        if (Status s = Length(r, size, count, type); s != Status::Ok)
-            return s;
-    }
-    if (size.hasUpper && count > static_cast<uint64_t>(size.upper))
-        return Fail(Status::LengthOutOfRange, type, r);
-    if (count == 0)
+    const bool aligned = AlignsContents(fixed, size.hasUpper ? static_cast<uint64_t>(size.upper) * unit : 0);
+    uint64_t done = 0; // items read before this piece
+    const auto get = [&](uint64_t n) {
+        if (n == 0)
+            return Status::Ok;
+        if ((aligned && !r.Align()) || n * unit > r.Left()) // before anything is allocated for it
+            return Fail(Status::Truncated, type, r);
+        uint64_t field = 0;
+        if (bits) {
+            value.octets.resize((done + n + 7) / 8, 0);
+            for (uint64_t i = done; i < done + n; ++i) {
+                r.Bits(1, field);
+                value.octets[i / 8] |= static_cast<uint8_t>(field << (7 - i % 8));
+            }
+            value.number = static_cast<int64_t>(done + n);
+        } else if (known) {
+            value.text.reserve(done + n);
+            for (uint64_t i = 0; i < n; ++i) {
+                r.Bits(unit, field);
+                char32_t c = 0;
+                if (!characters.Decode(static_cast<uint32_t>(field), c))
+                    return Fail(Status::BadCharacter, type, r);
+                value.text.push_back(c);
+            }
+        } else if (r.Position() % 8 == 0) {
+            const uint8_t* data = nullptr;
+            r.Octets(n, data);
+            value.octets.insert(value.octets.end(), data, data + n);
+        } else {
+            for (uint64_t i = 0; i < n; ++i) {
+                r.Bits(8, field);
+                value.octets.push_back(static_cast<uint8_t>(field));
+            }
+        }
+        done += n;
         return Status::Ok;
-    const uint64_t most = size.hasUpper ? static_cast<uint64_t>(size.upper) * unit : 0;
-    if (AlignsContents(fixed, known, size, most) && !r.Align())
-        return Fail(Status::Truncated, type, r);
-    if (count * unit > r.Left()) // before anything is allocated for it
-        return Fail(Status::Truncated, type, r);
-    uint64_t field = 0;
-    if (bits) {
-        value.number = static_cast<int64_t>(count);
-        value.octets.assign((count + 7) / 8, 0);
-        for (uint64_t i = 0; i < count; ++i) {
-            r.Bits(1, field);
-            value.octets[i / 8] |= static_cast<uint8_t>(field << (7 - i % 8));
-        }
-    } else if (known) {
-        const Characters characters(type);
-        value.text.reserve(count);
-        for (uint64_t i = 0; i < count; ++i) {
-            r.Bits(unit, field);
-            char32_t c = 0;
-            if (!characters.Decode(static_cast<uint32_t>(field), c))
-                return Fail(Status::BadCharacter, type, r);
-            value.text.push_back(c);
-        }
-    } else if (r.Position() % 8 == 0) {
-        const uint8_t* data = nullptr;
-        r.Octets(count, data);
-        value.octets.assign(data, data + count);
-    } else {
-        value.octets.resize(count);
-        for (uint64_t i = 0; i < count; ++i) {
-            r.Bits(8, field);
-            value.octets[i] = static_cast<uint8_t>(field);
-        }
-    }
-    return Status::Ok;
+    };
+    uint64_t count = 0;
+    return fixed ? get(static_cast<uint64_t>(size.upper)) : Counted(r, size, count, type, get);
 }
 
 Status Decoder::ObjectIdentifier(BitReader& r, Value& value, const TypeInfo& type)
 {
     const uint8_t* data = nullptr;
     uint64_t count = 0;
-    if (Status s = OpenOctets(r, data, count, type); s != Status::Ok)
+    std::vector<uint8_t> joined;
+    if (Status s = OpenOctets(r, data, count, joined, type); s != Status::Ok)
         return s;
     if (count == 0 || (data[count - 1] & 0x80) != 0)
         return Fail(Status::BadObjectIdentifier, type, r);
@@ -421,24 +451,24 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
         Bounds size;
         if (Status s = SizeBounds(r, type, size); s != Status::Ok)
             return s;
-        uint64_t count = static_cast<uint64_t>(size.upper);
-        if (!(size.Fixed() && size.upper < static_cast<int64_t>(k64K))) {
-            if (Status s = Length(r, size, count, type); s != Status::Ok)
-                return s;
-        }
-        if (size.hasUpper && count > static_cast<uint64_t>(size.upper))
-            return Fail(Status::LengthOutOfRange, type, r);
-        if (count > m_budget)
-            return Fail(Status::LengthOutOfRange, type, r);
-        m_budget -= count;
+        const TypeInfo& element = m_schema.Type(type.element);
         value.items.clear();
-        value.items.reserve(std::min<uint64_t>(count, r.Left() + 1));
-        for (uint64_t i = 0; i < count; ++i) {
-            value.items.push_back(Value::Unfilled(m_schema, m_schema.Type(type.element)));
-            if (Status s = Get(r, value.items.back(), m_schema.Type(type.element), depth + 1); s != Status::Ok)
-                return s;
-        }
-        return Status::Ok;
+        const auto get = [&](uint64_t n) {
+            if (n > m_budget)
+                return Fail(Status::LengthOutOfRange, type, r);
+            m_budget -= n;
+            value.items.reserve(value.items.size() + std::min<uint64_t>(n, r.Left() + 1));
+            for (uint64_t i = 0; i < n; ++i) {
+                value.items.push_back(Value::Unfilled(m_schema, element));
+                if (Status s = Get(r, value.items.back(), element, depth + 1); s != Status::Ok)
+                    return s;
+            }
+            return Status::Ok;
+        };
+        uint64_t count = 0;
+        if (size.Fixed() && size.upper < static_cast<int64_t>(k64K))
+            return get(static_cast<uint64_t>(size.upper));
+        return Counted(r, size, count, type, get);
     }
     case Kind::Choice:
         return Choice(r, value, type, depth);

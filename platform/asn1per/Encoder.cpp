@@ -6,14 +6,12 @@
 
 namespace asn1per {
 
-// X.691 16.9-16.11, 17.6-17.8, 30.5.6-30.5.7: contents of a fixed size of
-// at most 16 bits, or of a known-multiplier string of at most 16 bits, are
-// not aligned; all others are.
-bool AlignsContents(bool fixed, bool knownMultiplier, const Bounds& size, uint64_t mostBits)
+// X.691 16.9-16.11, 17.6-17.8, 30.5.6-30.5.8: only contents of a fixed
+// size of at most 16 bits go unaligned; a length in front (even one of two
+// bits, as for SIZE (1..4) of 4-bit characters) makes them aligned.
+bool AlignsContents(bool fixed, uint64_t mostBits)
 {
-    if (fixed || knownMultiplier)
-        return !(size.hasUpper && mostBits <= 16);
-    return true;
+    return !(fixed && mostBits <= 16);
 }
 
 namespace {
@@ -53,22 +51,47 @@ private:
         }
     }
 
-    // X.691 10.9: a length determinant with the size constraint's bounds.
-    Status Length(BitWriter& w, uint64_t count, const Bounds& size, const TypeInfo& type)
+    // X.691 11.9: the length determinant with the size constraint's bounds
+    // and the `count` items, `put(first, n)` writing n of them. Without an
+    // upper bound below 64K, 16K items or more go in fragments of 16K to
+    // 64K items, each after its own header octet, and the rest (possibly
+    // none) after a final length.
+    template <typename PutItems>
+    static Status Counted(BitWriter& w, uint64_t count, const Bounds& size, PutItems put)
     {
         if (size.hasUpper && size.upper < static_cast<int64_t>(k64K)) {
             Constrained(w, count - static_cast<uint64_t>(size.lower),
                         static_cast<uint64_t>(size.upper - size.lower) + 1);
-            return Status::Ok;
+            return put(0, count);
         }
-        w.Align();
-        if (count < 128)
-            w.Bits(count, 8);
-        else if (count < k16K)
-            w.Bits(0x8000 | count, 16);
-        else
-            return Fail(Status::Fragmented, type, w);
-        return Status::Ok;
+        for (uint64_t first = 0;;) {
+            const uint64_t left = count - first;
+            w.Align();
+            if (left < 128) {
+                w.Bits(left, 8);
+                return put(first, left);
+            }
+            if (left < k16K) {
+                w.Bits(0x8000 | left, 16);
+                return put(first, left);
+            }
+            const uint64_t fragment = std::min<uint64_t>(left / k16K, 4);
+            w.Bits(0xC0 | fragment, 8);
+            if (Status s = put(first, fragment * k16K); s != Status::Ok)
+                return s;
+            first += fragment * k16K;
+        }
+    }
+
+    // Octets after an unconstrained length: open types, object
+    // identifiers, the strings aligned PER carries as octets.
+    static void OpenOctets(BitWriter& w, const uint8_t* data, size_t count)
+    {
+        Counted(w, count, kUnbounded, [&](uint64_t first, uint64_t n) {
+            if (n != 0)
+                w.Octets(data + first, n);
+            return Status::Ok;
+        });
     }
 
     static void NormallySmall(BitWriter& w, uint64_t n)
@@ -93,7 +116,7 @@ private:
         if (type.size.extensible) {
             w.Bits(inRoot ? 0 : 1, 1);
             if (!inRoot)
-                effective = Bounds{true, false, false, 0, 0};
+                effective = kUnbounded;
         } else if (!inRoot) {
             return Fail(Status::LengthOutOfRange, type, w);
         }
@@ -108,8 +131,9 @@ private:
     Status ObjectIdentifier(BitWriter& w, const Value& value, const TypeInfo& type);
     Status Sequence(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth);
     Status Choice(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth);
+    // The value's complete encoding as an open type's octets.
+    Status Contained(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth);
     Status OpenType(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth);
-    Status OpenOctets(BitWriter& w, const std::vector<uint8_t>& octets, const TypeInfo& type);
 
     const Schema& m_schema;
     Failure& m_failure;
@@ -149,50 +173,48 @@ Status Encoder::Strings(BitWriter& w, const Value& value, const TypeInfo& type)
 {
     const bool bits = type.kind == Kind::BitString;
     const bool known = KnownMultiplier(type);
+    if (type.kind == Kind::String && !known) { // octets, without a PER-visible size
+        std::vector<uint8_t> octets;
+        octets.reserve(value.text.size());
+        for (char32_t c : value.text)
+            octets.push_back(static_cast<uint8_t>(c)); // one octet a character, as read
+        OpenOctets(w, octets.data(), octets.size());
+        return Status::Ok;
+    }
     const uint64_t count = bits ? static_cast<uint64_t>(value.number) : known ? value.text.size() : value.octets.size();
     if (bits && (value.number < 0 || value.octets.size() * 8 < count))
         return Fail(Status::LengthOutOfRange, type, w);
-    if (type.kind == Kind::String && !known) { // octets, without a PER-visible size
-        std::vector<uint8_t> utf8;
-        for (char32_t c : value.text)
-            utf8.push_back(static_cast<uint8_t>(c)); // one octet a character, as read
-        if (Status s = Length(w, utf8.size(), Bounds{true, false, false, 0, 0}, type); s != Status::Ok)
-            return s;
-        w.Octets(utf8.data(), utf8.size());
-        return Status::Ok;
-    }
     Bounds size;
     if (Status s = SizeCheck(w, count, type, size); s != Status::Ok)
         return s;
-    const unsigned unit = bits ? 1 : known ? Characters(type).BitsPerCharacter() : 8;
+    const Characters characters(type);
+    const unsigned unit = bits ? 1 : known ? characters.BitsPerCharacter() : 8;
     const bool fixed = size.Fixed() && size.upper < static_cast<int64_t>(k64K);
-    const uint64_t most = size.hasUpper ? static_cast<uint64_t>(size.upper) * unit : 0;
-    if (!fixed) {
-        if (Status s = Length(w, count, size, type); s != Status::Ok)
-            return s;
-    }
-    if (count == 0)
-        return Status::Ok;
-    if (AlignsContents(fixed, known, size, most))
-        w.Align();
-    if (bits) {
-        for (uint64_t i = 0; i < count; ++i)
-            w.Bits((value.octets[i / 8] >> (7 - i % 8)) & 1u, 1);
-    } else if (known) {
-        const Characters characters(type);
-        for (char32_t c : value.text) {
-            uint32_t field = 0;
-            if (!characters.Encode(c, field))
-                return Fail(Status::BadCharacter, type, w);
-            w.Bits(field, unit);
+    const bool aligned = AlignsContents(fixed, size.hasUpper ? static_cast<uint64_t>(size.upper) * unit : 0);
+    const auto put = [&](uint64_t first, uint64_t n) {
+        if (n == 0)
+            return Status::Ok;
+        if (aligned)
+            w.Align();
+        if (bits) {
+            for (uint64_t i = first; i < first + n; ++i)
+                w.Bits((value.octets[i / 8] >> (7 - i % 8)) & 1u, 1);
+        } else if (known) {
+            for (uint64_t i = first; i < first + n; ++i) {
+                uint32_t field = 0;
+                if (!characters.Encode(value.text[i], field))
+                    return Fail(Status::BadCharacter, type, w);
+                w.Bits(field, unit);
+            }
+        } else if (w.BitCount() % 8 == 0) {
+            w.Octets(value.octets.data() + first, n);
+        } else {
+            for (uint64_t i = first; i < first + n; ++i)
+                w.Bits(value.octets[i], 8);
         }
-    } else if (w.BitCount() % 8 == 0) {
-        w.Octets(value.octets.data(), value.octets.size());
-    } else {
-        for (uint8_t octet : value.octets)
-            w.Bits(octet, 8);
-    }
-    return Status::Ok;
+        return Status::Ok;
+    };
+    return fixed ? put(0, count) : Counted(w, count, size, put);
 }
 
 Status Encoder::ObjectIdentifier(BitWriter& w, const Value& value, const TypeInfo& type)
@@ -212,28 +234,27 @@ Status Encoder::ObjectIdentifier(BitWriter& w, const Value& value, const TypeInf
         while (n-- > 0)
             contents.push_back(static_cast<uint8_t>(groups[n] | (n > 0 ? 0x80 : 0)));
     }
-    if (Status s = Length(w, contents.size(), Bounds{true, false, false, 0, 0}, type); s != Status::Ok)
-        return s;
-    w.Octets(contents.data(), contents.size());
+    OpenOctets(w, contents.data(), contents.size());
     return Status::Ok;
 }
 
-Status Encoder::OpenOctets(BitWriter& w, const std::vector<uint8_t>& octets, const TypeInfo& type)
+Status Encoder::Contained(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth)
 {
-    if (Status s = Length(w, octets.size(), Bounds{true, false, false, 0, 0}, type); s != Status::Ok)
+    BitWriter inner;
+    if (Status s = Put(inner, value, type, depth + 1); s != Status::Ok)
         return s;
-    w.Octets(octets.data(), octets.size());
+    const std::vector<uint8_t> octets = inner.Take();
+    OpenOctets(w, octets.data(), octets.size());
     return Status::Ok;
 }
 
 Status Encoder::OpenType(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth)
 {
-    if (type.element < 0 || value.items.empty()) // contents given as octets
-        return OpenOctets(w, value.octets, type);
-    BitWriter inner;
-    if (Status s = Put(inner, value.items.front(), m_schema.Type(type.element), depth + 1); s != Status::Ok)
-        return s;
-    return OpenOctets(w, inner.Take(), type);
+    if (type.element < 0 || value.items.empty()) { // contents given as octets
+        OpenOctets(w, value.octets.data(), value.octets.size());
+        return Status::Ok;
+    }
+    return Contained(w, value.items.front(), m_schema.Type(type.element), depth);
 }
 
 Status Encoder::Sequence(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth)
@@ -272,15 +293,11 @@ Status Encoder::Sequence(BitWriter& w, const Value& value, const TypeInfo& type,
         w.Bits((a < type.additions && value.items[type.root + a].present) || raw[a] != nullptr ? 1 : 0, 1);
     for (uint32_t a = 0; a < additions; ++a) {
         if (a < type.additions && value.items[type.root + a].present) {
-            BitWriter inner;
             const Component& c = m_schema.ComponentOf(type, type.root + a);
-            if (Status s = Put(inner, value.items[type.root + a], m_schema.Type(c.type), depth + 1); s != Status::Ok)
-                return s;
-            if (Status s = OpenOctets(w, inner.Take(), type); s != Status::Ok)
+            if (Status s = Contained(w, value.items[type.root + a], m_schema.Type(c.type), depth); s != Status::Ok)
                 return s;
         } else if (raw[a] != nullptr) {
-            if (Status s = OpenOctets(w, *raw[a], type); s != Status::Ok)
-                return s;
+            OpenOctets(w, raw[a]->data(), raw[a]->size());
         }
     }
     return Status::Ok;
@@ -304,13 +321,11 @@ Status Encoder::Choice(BitWriter& w, const Value& value, const TypeInfo& type, u
         return Put(w, value.items.front(), m_schema.Type(m_schema.ComponentOf(type, index).type), depth + 1);
     }
     NormallySmall(w, index - type.root);
-    if (!known)
-        return OpenOctets(w, value.octets, type);
-    BitWriter inner;
-    if (Status s = Put(inner, value.items.front(), m_schema.Type(m_schema.ComponentOf(type, index).type), depth + 1);
-        s != Status::Ok)
-        return s;
-    return OpenOctets(w, inner.Take(), type);
+    if (!known) {
+        OpenOctets(w, value.octets.data(), value.octets.size());
+        return Status::Ok;
+    }
+    return Contained(w, value.items.front(), m_schema.Type(m_schema.ComponentOf(type, index).type), depth);
 }
 
 Status Encoder::Put(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth)
@@ -350,14 +365,15 @@ Status Encoder::Put(BitWriter& w, const Value& value, const TypeInfo& type, unsi
         Bounds size;
         if (Status s = SizeCheck(w, value.items.size(), type, size); s != Status::Ok)
             return s;
-        if (!(size.Fixed() && size.upper < static_cast<int64_t>(k64K))) {
-            if (Status s = Length(w, value.items.size(), size, type); s != Status::Ok)
-                return s;
-        }
-        for (const Value& element : value.items)
-            if (Status s = Put(w, element, m_schema.Type(type.element), depth + 1); s != Status::Ok)
-                return s;
-        return Status::Ok;
+        const auto put = [&](uint64_t first, uint64_t n) {
+            for (uint64_t i = first; i < first + n; ++i)
+                if (Status s = Put(w, value.items[i], m_schema.Type(type.element), depth + 1); s != Status::Ok)
+                    return s;
+            return Status::Ok;
+        };
+        if (size.Fixed() && size.upper < static_cast<int64_t>(k64K))
+            return put(0, value.items.size());
+        return Counted(w, value.items.size(), size, put);
     }
     case Kind::Choice:
         return Choice(w, value, type, depth);

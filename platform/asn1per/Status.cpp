@@ -9,8 +9,8 @@ const char* StatusText(Status status)
         return "no error";
     case Status::Truncated:
         return "the input ends inside the value";
-    case Status::Fragmented:
-        return "a length of 16K or more (fragmented form) is not supported";
+    case Status::BadFragment:
+        return "a fragment of a length holds no 16K to 64K items";
     case Status::LengthOutOfRange:
         return "a length or count outside its size constraint";
     case Status::ValueOutOfRange:

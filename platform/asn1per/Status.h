@@ -5,7 +5,7 @@ namespace asn1per {
 enum class Status : int {
     Ok = 0,
     Truncated = 1,        // the input ends inside the value
-    Fragmented = 2,       // a length of 16K or more (the fragmented form)
+    BadFragment = 2,      // a fragment header of no 16K to 64K items
     LengthOutOfRange = 3, // a length or count outside its SIZE constraint
     ValueOutOfRange = 4,  // an integer or index outside its constraint
     TooLarge = 5,         // an integer wider than 64 bits

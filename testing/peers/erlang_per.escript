@@ -2,7 +2,8 @@
 %% The Erlang aligned-PER oracle: the same ASN.1 modules compiled by
 %% Erlang's asn1 application ("per"), answering one request a line:
 %%   decode <Type> <hex>   -> ok <hex of the value encoded again> <value>
-%%   encode <Type> <term>  -> ok <hex>
+%%   encode <Type> <term>  -> ok <hex> (the term may be an expression that
+%%                            makes it, such as binary:copy(<<7>>, 70000))
 %%   time <Type> <hex> <n> -> ok <ns an encode> <ns a decode> (the value the
 %%                            octets hold, coded n times each after a warm-up)
 %% or "error <reason>" on one line. Types are named as the compiled module
@@ -32,7 +33,8 @@ request(<<"decode">>, Type, Hex) ->
     end;
 request(<<"encode">>, Type, TermText) ->
     {ok, Tokens, _} = erl_scan:string(binary_to_list(TermText) ++ "."),
-    {ok, Term} = erl_parse:parse_term(Tokens),
+    {ok, Expressions} = erl_parse:parse_exprs(Tokens),
+    {value, Term, _} = erl_eval:exprs(Expressions, erl_eval:new_bindings()),
     case 'H323':encode(Type, Term) of
         {ok, Bytes} -> ["ok ", binary:encode_hex(Bytes)];
         {error, Reason} -> ["error ", one_line(io_lib:format("~w", [Reason]))]

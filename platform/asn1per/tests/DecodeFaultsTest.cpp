@@ -51,7 +51,9 @@ TEST(DecodeFaults, LengthsAreBoundedByTheInput)
         Status status;
     };
     const std::vector<SCase> cases = {
-        {"the fragmented form (16K units)", "H248PackagesDescriptor", {0xC1, 0x00}, Status::Fragmented},
+        {"a fragment of no items", "H248PackagesDescriptor", {0xC0, 0x00}, Status::BadFragment},
+        {"a fragment of 80K items", "H248PackagesDescriptor", {0xC5, 0x00}, Status::BadFragment},
+        {"a fragment of 16K octets, one given", "H248PackagesDescriptor", {0xC1, 0x00}, Status::Truncated},
         {"16000 octets announced, two given", "H248PackagesDescriptor", {0xBE, 0x80, 0x01, 0x02}, Status::Truncated},
         {"an OID of 127 octets announced", "ProtocolIdentifier", {0x7F, 0x00}, Status::Truncated},
         {"an OID ending inside an arc", "ProtocolIdentifier", {0x02, 0x00, 0x88}, Status::BadObjectIdentifier},

@@ -22,6 +22,18 @@ struct SPdu {
     std::string values;
 };
 
+// The GRQ with mobile aliases of 4-bit characters after short lengths.
+Value GrqWithMobileAliases()
+{
+    Value ras = samples::Grq();
+    Value& aliases = ras.items.front().Set("endpointAlias"); // the chosen gatekeeperRequest's
+    Value& gsm = aliases.Append().Select("mobileUIM").Select("gsm-uim");
+    gsm.Set("hplmn").SetText("3");
+    gsm.Set("vplmn").SetText("1234");
+    aliases.Append().Select("mobileUIM").Select("ansi-41-uim").Set("system-id").Select("sid").SetText("12");
+    return ras;
+}
+
 std::vector<SPdu> Pdus()
 {
     return {
@@ -67,6 +79,12 @@ std::vector<SPdu> Pdus()
         {"OpenLogicalChannel", samples::Olc(1), "OpenLogicalChannel", nullptr, {}, ""},
         {"SrtpCryptoCapability", samples::SrtpCryptoCapability(), "SrtpCryptoCapability", nullptr, {}, ""},
         {"SrtpKeys", samples::SrtpKeys(), "SrtpKeys", nullptr, {}, ""},
+        {"GRQ with mobile aliases",
+         GrqWithMobileAliases(),
+         "RasMessage",
+         "h225.ras",
+         {"h225.dialledDigits", "h225.hplmn", "h225.vplmn", "h225.sid"},
+         "1000\t3\t1234\t12"},
     };
 }
 

@@ -1,7 +1,8 @@
-// Aligned-PER vectors of the primitive forms, each checked against Erlang's
-// asn1 "per" codec on the same modules: our octets must be the fixed ones,
-// Erlang must read them as the expected term and write that term as the
-// same octets, and we must read them back to the value we wrote.
+// Aligned-PER vectors, one or more for each rule of X.691 the encoder
+// applies, each checked against Erlang's asn1 "per" codec on the same
+// modules: our octets must be the fixed ones, Erlang must read them as the
+// expected term and write that term as the same octets, and we must read
+// them back to the value we wrote.
 #include "OracleKit.h"
 
 #include <functional>
@@ -17,9 +18,73 @@ struct SVector {
     const char* type;
     const char* erlangType; // as Erlang's compiled module names it
     std::function<void(Value&)> build;
-    const char* term; // Erlang's reading, as it prints it
-    const char* hex;  // the octets
+    // Erlang's reading, as it prints it; or, for a value too long to spell
+    // (`printed` false), an Erlang expression that makes it.
+    std::string term;
+    std::string hex; // the octets; empty: only Erlang's are compared
+    bool printed = true;
 };
+
+// `count` octets of 1 to 8 over and over, as we, Erlang and hex spell them.
+std::vector<uint8_t> Pattern(size_t count)
+{
+    std::vector<uint8_t> octets(count);
+    for (size_t i = 0; i < count; ++i)
+        octets[i] = static_cast<uint8_t>(1 + i % 8);
+    return octets;
+}
+
+std::string ErlangPattern(size_t count)
+{
+    return "binary:part(binary:copy(<<1,2,3,4,5,6,7,8>>," + std::to_string(count / 8 + 1) + "),0," +
+           std::to_string(count) + ")";
+}
+
+std::string Repeated(const std::string& text, size_t times)
+{
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+std::string HexPattern(size_t count)
+{
+    return Repeated("0102030405060708", count / 8 + 1).substr(0, 2 * count);
+}
+
+// A NonStandardParameter of H.225.0 (country 181, manufacturer 1) with
+// `count` octets of data.
+void SetNonStandard(Value& parameter, size_t count)
+{
+    Value& h221 = parameter.Set("nonStandardIdentifier").Select("h221NonStandard");
+    h221.Set("t35CountryCode").number = 181;
+    h221.Set("t35Extension").number = 0;
+    h221.Set("manufacturerCode").number = 1;
+    parameter.Set("data").octets = Pattern(count);
+}
+
+std::string ErlangNonStandard(size_t count)
+{
+    return "{'NonStandardParameterH323-MESSAGES',{h221NonStandard,{'H221NonStandard',181,0,1}}," +
+           ErlangPattern(count) + "}";
+}
+
+// SrtpKeys of `count` keys, each a one-octet master key and no salt.
+void SetKeys(Value& keys, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        Value& key = keys.Append();
+        key.Set("masterKey").octets = {static_cast<uint8_t>(i)};
+        key.Set("masterSalt");
+    }
+}
+
+std::string ErlangKeys(size_t count)
+{
+    return "[{'SrtpKeyParameters',<<(N rem 256)>>,<<>>,asn1_NOVALUE,asn1_NOVALUE} || N <- lists:seq(0," +
+           std::to_string(count - 1) + ")]";
+}
 
 const std::vector<SVector>& Vectors()
 {
@@ -42,6 +107,12 @@ const std::vector<SVector>& Vectors()
          [](Value& v) { v.number = -129; }, "-129", "02FF7F"},
         {"unconstrained, two octets for 128", "H235-SECURITY-MESSAGES", "RandomVal", "RandomVal",
          [](Value& v) { v.number = 128; }, "128", "020080"},
+        {"extensible INTEGER in its root: a bit, then the constrained number", "H323-MESSAGES", "GenericIdentifier",
+         "GenericIdentifier", [](Value& v) { v.Select("standard").number = 16383; }, "{standard,16383}", "003FFF"},
+        {"extensible INTEGER outside its root: a bit, then unconstrained", "H323-MESSAGES", "GenericIdentifier",
+         "GenericIdentifier", [](Value& v) { v.Select("standard").number = 20000; }, "{standard,20000}", "10024E20"},
+        {"CHOICE root alternative: its index, a NULL taking no bits", "H323-MESSAGES", "ReleaseCompleteReason",
+         "ReleaseCompleteReason", [](Value& v) { v.Select("badFormatAddress"); }, "{badFormatAddress,'NULL'}", "40"},
         {"extensible ENUMERATED, root item", "H323-MESSAGES", "ScreeningIndicator", "ScreeningIndicator",
          [](Value& v) { v.SetItem("networkProvided"); }, "networkProvided", "60"},
         {"fixed 16 octets: no length", "H323-MESSAGES", "GloballyUniqueID", "GloballyUniqueID",
@@ -51,8 +122,27 @@ const std::vector<SVector>& Vectors()
          [](Value& v) { v.octets.assign(8, 0x11); }, "<<17,17,17,17,17,17,17,17>>", "001111111111111111"},
         {"unconstrained length: empty", "H323-MESSAGES", "H248PackagesDescriptor", "H248PackagesDescriptor",
          [](Value& v) { v.octets.clear(); }, "<<>>", "00"},
-        {"unconstrained length: the two-octet form", "H323-MESSAGES", "H248PackagesDescriptor",
-         "H248PackagesDescriptor", [](Value& v) { v.octets.assign(200, 0x22); }, nullptr, nullptr},
+        {"unconstrained length: 127 in one octet", "H323-MESSAGES", "H248PackagesDescriptor", "H248PackagesDescriptor",
+         [](Value& v) { v.octets.assign(127, 0x11); }, "<<" + Repeated("17,", 126) + "17>>",
+         "7F" + Repeated("11", 127)},
+        {"unconstrained length: 128 in two octets", "H323-MESSAGES", "H248PackagesDescriptor", "H248PackagesDescriptor",
+         [](Value& v) { v.octets.assign(128, 0x11); }, "<<" + Repeated("17,", 127) + "17>>",
+         "8080" + Repeated("11", 128)},
+        {"unconstrained length: 16383 in two octets", "H323-MESSAGES", "H248PackagesDescriptor",
+         "H248PackagesDescriptor", [](Value& v) { v.octets = Pattern(16383); }, ErlangPattern(16383),
+         "BFFF" + HexPattern(16383), false},
+        {"16384 octets: one fragment of 16K, then a final length of none", "H323-MESSAGES", "NonStandardParameter",
+         "NonStandardParameterH323-MESSAGES", [](Value& v) { SetNonStandard(v, 16384); }, ErlangNonStandard(16384),
+         "40B5000001C1" + HexPattern(16384) + "00", false},
+        {"70000 octets: a fragment of 64K, then a final length of 4464", "H323-MESSAGES", "NonStandardParameter",
+         "NonStandardParameterH323-MESSAGES", [](Value& v) { SetNonStandard(v, 70000); }, ErlangNonStandard(70000),
+         "40B5000001C4" + HexPattern(65536) + "9170" + HexPattern(4464), false},
+        {"an open type of 70000 octets and more: a fragmented extension alternative", "H323-MESSAGES",
+         "ReleaseCompleteReason", "ReleaseCompleteReason",
+         [](Value& v) { SetNonStandard(v.Select("nonStandardReason"), 70000); },
+         "{nonStandardReason," + ErlangNonStandard(70000) + "}", "", false},
+        {"16385 elements: a fragment of 16K, then a final count of one", "H235-SRTP", "SrtpKeys", "SrtpKeys",
+         [](Value& v) { SetKeys(v, 16385); }, ErlangKeys(16385), "", false},
         {"BIT STRING 1..2048", "H235-SECURITY-MESSAGES", "KeyMaterial", "KeyMaterial",
          [](Value& v) {
              v.number = 12;
@@ -65,12 +155,38 @@ const std::vector<SVector>& Vectors()
          [](Value& v) { v.SetText("09AE"); }, "\"09AE\"", "0609AE"},
         {"permitted alphabet without size", "H323-MESSAGES", "TBCD-STRING", "TBCD-STRING",
          [](Value& v) { v.SetText("12#a"); }, "\"12#a\"", "04340C"},
+        {"4-bit characters, SIZE (1..4): aligned after the two-bit length", "H323-MESSAGES", "GSM-UIM", "GSM-UIM",
+         [](Value& v) { v.Set("hplmn").SetText("3"); },
+         "{'GSM-UIM',asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,\"3\",asn1_NOVALUE}", "040050"},
+        {"4-bit characters, SIZE (1..4) at its top, twice", "H323-MESSAGES", "GSM-UIM", "GSM-UIM",
+         [](Value& v) {
+             v.Set("hplmn").SetText("12");
+             v.Set("vplmn").SetText("#*ab");
+         },
+         "{'GSM-UIM',asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,\"12\",\"#*ab\"}", "068034C001CD"},
+        {"4-bit characters after a CHOICE index; then a fixed octet, not aligned", "H323-MESSAGES", "ANSI-41-UIM",
+         "ANSI-41-UIM",
+         [](Value& v) {
+             v.Set("system-id").Select("sid").SetText("1");
+             v.Set("systemMyTypeCode").octets = {5};
+         },
+         "{'ANSI-41-UIM',asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,{sid,\"1\"},"
+         "<<5>>,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE}",
+         "01003050"},
+        {"fixed 16 characters of 4 bits: no length, aligned", "H323-MESSAGES", "ANSI-41-UIM", "ANSI-41-UIM",
+         [](Value& v) {
+             v.Set("esn").SetText("0123456789abc#*0");
+             v.Set("system-id").Select("mid").SetText("1234");
+         },
+         "{'ANSI-41-UIM',asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,\"0123456789abc#*0\",asn1_NOVALUE,"
+         "{mid,\"1234\"},asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE}",
+         "040023456789ABCDE012703456"},
         {"BMPString 1..128", "H323-MESSAGES", "GatekeeperIdentifier", "GatekeeperIdentifier",
          [](Value& v) { v.text = U"GK\u20AC"; }, "[71,75,{0,0,32,172}]", "040047004B20AC"},
         {"OBJECT IDENTIFIER", "H323-MESSAGES", "ProtocolIdentifier", "ProtocolIdentifier",
          [](Value& v) { v.arcs = {0, 0, 8, 2250, 0, 7}; }, "{0,0,8,2250,0,7}", "060008914A0007"},
         {"OBJECT IDENTIFIER with large arcs", "H323-MESSAGES", "ProtocolIdentifier", "ProtocolIdentifier",
-         [](Value& v) { v.arcs = {2, 16, 840, 1, 113883, 4294967295u}; }, nullptr, nullptr},
+         [](Value& v) { v.arcs = {2, 16, 840, 1, 113883, 4294967295u}; }, "", ""},
         {"CHOICE extension alternative: normally-small index, open type", "H323-MESSAGES", "AliasAddress",
          "AliasAddress", [](Value& v) { v.Select("url-ID").SetText("h323:a"); }, "{'url-ID',\"h323:a\"}",
          "80080005683332333A61"},
@@ -81,7 +197,7 @@ const std::vector<SVector>& Vectors()
          },
          "{'ClearToken',{0,0},asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,"
          "asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,\"GK\",asn1_NOVALUE,asn1_NOVALUE}",
-         nullptr},
+         ""},
     };
     return vectors;
 }
@@ -100,7 +216,7 @@ TEST(PrimitiveVectors, EncodeToTheFixedOctetsAndReadBack)
         SCOPED_TRACE(vector.what);
         const Value value = Build(vector);
         const std::vector<uint8_t> octets = Encoded(value);
-        if (vector.hex != nullptr)
+        if (!vector.hex.empty())
             EXPECT_EQ(TestPeers::CErlangPer::Hex(octets), vector.hex);
         EXPECT_EQ(Print(testkit::Decoded(value, octets)), Print(value));
     }
@@ -117,7 +233,7 @@ TEST(PrimitiveVectors, ErlangReadsAndWritesTheSameOctets)
     for (const SVector& vector : Vectors()) {
         ours.push_back(TestPeers::CErlangPer::Hex(Encoded(Build(vector))));
         requests.push_back(std::string("decode ") + vector.erlangType + " " + ours.back());
-        if (vector.term != nullptr)
+        if (!vector.term.empty())
             requests.push_back(std::string("encode ") + vector.erlangType + " " + vector.term);
     }
     std::string error;
@@ -129,10 +245,11 @@ TEST(PrimitiveVectors, ErlangReadsAndWritesTheSameOctets)
         SCOPED_TRACE(vector.what);
         // "ok <our octets written again by Erlang> <Erlang's reading>"
         const std::string& decoded = answers[at++];
-        ASSERT_EQ(decoded.rfind("ok " + ours[i] + " ", 0), 0u) << decoded;
-        if (vector.term != nullptr) {
-            EXPECT_EQ(decoded.substr(4 + ours[i].size()), vector.term);
-            EXPECT_EQ(answers[at++], "ok " + ours[i]);
+        ASSERT_EQ(decoded.rfind("ok " + ours[i] + " ", 0), 0u) << decoded.substr(0, 200);
+        if (!vector.term.empty()) {
+            if (vector.printed)
+                EXPECT_EQ(decoded.substr(4 + ours[i].size()), vector.term);
+            EXPECT_TRUE(answers[at++] == "ok " + ours[i]) << "Erlang's octets differ from ours";
         }
     }
 }
