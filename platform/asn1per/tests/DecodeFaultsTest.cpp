@@ -96,5 +96,64 @@ TEST(DecodeFaults, ElementsWithoutBitsCannotMultiplyWithoutBound)
     EXPECT_EQ(world.Decode(types[0], octets.data(), left, out), static_cast<int>(Status::LengthOutOfRange));
 }
 
+TEST(DecodeFaults, SemiConstrainedSizesKeepTheirLowerBound)
+{
+    // SEQUENCE (SIZE (2..MAX)) OF BOOLEAN, OCTET STRING (SIZE (1..MAX)): the
+    // length is the plain count, so its lower bound is checked apart.
+    const Component none{"", -1, 0};
+    const Bounds open{false, false, false, 0, 0};
+    const TypeInfo types[] = {
+        {"T",
+         "Flags",
+         Kind::SequenceOf,
+         StringKind::None,
+         false,
+         open,
+         {true, false, false, 2, 0},
+         nullptr,
+         0,
+         0,
+         0,
+         1},
+        {"T", "Flag", Kind::Boolean, StringKind::None, false, open, open, nullptr, 0, 0, 0, -1},
+        {"T",
+         "Data",
+         Kind::OctetString,
+         StringKind::None,
+         false,
+         open,
+         {true, false, false, 1, 0},
+         nullptr,
+         0,
+         0,
+         0,
+         -1},
+    };
+    const Schema schema(types, 3, &none);
+    struct SCase {
+        int type;
+        std::vector<uint8_t> octets;
+        Status status;
+    };
+    const std::vector<SCase> cases = {
+        {0, {0x01, 0x80}, Status::LengthOutOfRange},
+        {0, {0x02, 0xC0}, Status::Ok},
+        {2, {0x00}, Status::LengthOutOfRange},
+        {2, {0x01, 0xAB}, Status::Ok},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(TestPeers::CErlangPer::Hex(c.octets));
+        World world(schema);
+        Value out;
+        size_t left = c.octets.size();
+        EXPECT_EQ(world.Decode(types[c.type], c.octets.data(), left, out), static_cast<int>(c.status));
+    }
+    Value one(schema, types[0]);
+    one.Append().number = 1;
+    World world(schema);
+    std::vector<uint8_t> octets;
+    EXPECT_EQ(world.Encode(one, octets), static_cast<int>(Status::LengthOutOfRange));
+}
+
 } // namespace
 } // namespace asn1per
