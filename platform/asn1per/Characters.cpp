@@ -29,12 +29,10 @@ Characters::Characters(const TypeInfo& type)
         listed = kNumeric;
     if (listed == nullptr && type.string == StringKind::Printable)
         listed = kPrintable;
-    if (listed != nullptr) {
-        for (const char* c = listed; *c != 0; ++c)
-            m_alphabet.push_back(static_cast<unsigned char>(*c));
-        std::sort(m_alphabet.begin(), m_alphabet.end());
+    if (listed != nullptr) { // the tables' and the standard alphabets are sorted
+        m_alphabet = listed;
         m_bits = AlignedBits(m_alphabet.size());
-        m_indexed = m_bits < 32 && m_alphabet.back() > (char32_t{1} << m_bits) - 1;
+        m_indexed = m_bits < 32 && static_cast<unsigned char>(m_alphabet.back()) > (char32_t{1} << m_bits) - 1;
         return;
     }
     switch (type.string) {
@@ -63,8 +61,10 @@ bool Characters::Encode(char32_t c, uint32_t& field) const
         field = c;
         return true;
     }
-    const auto at = std::lower_bound(m_alphabet.begin(), m_alphabet.end(), c);
-    if (at == m_alphabet.end() || *at != c)
+    if (c > 0x7F)
+        return false;
+    const auto at = std::lower_bound(m_alphabet.begin(), m_alphabet.end(), static_cast<char>(c));
+    if (at == m_alphabet.end() || *at != static_cast<char>(c))
         return false;
     field = m_indexed ? static_cast<uint32_t>(at - m_alphabet.begin()) : c;
     return true;
@@ -79,11 +79,11 @@ bool Characters::Decode(uint32_t field, char32_t& c) const
     if (m_indexed) {
         if (field >= m_alphabet.size())
             return false;
-        c = m_alphabet[field];
+        c = static_cast<unsigned char>(m_alphabet[field]);
         return true;
     }
     c = field;
-    return std::binary_search(m_alphabet.begin(), m_alphabet.end(), c);
+    return field <= 0x7F && std::binary_search(m_alphabet.begin(), m_alphabet.end(), static_cast<char>(field));
 }
 
 } // namespace asn1per

@@ -6,7 +6,7 @@
 #include "asn1per/Schema.h"
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace asn1per {
 
@@ -27,7 +27,7 @@ public:
     bool Decode(uint32_t field, char32_t& c) const;
 
 private:
-    std::u32string m_alphabet; // sorted; empty for a whole range
+    std::string_view m_alphabet; // sorted ASCII; empty for a whole range
     char32_t m_rangeLast = 0;  // the whole range 0..last (no alphabet)
     char32_t m_rangeFirst = 0;
     unsigned m_bits = 8;

@@ -330,7 +330,7 @@ Status Decoder::Sequence(BitReader& r, Value& value, const TypeInfo& type, unsig
     uint64_t extended = 0;
     if (Status s = ExtensionBit(r, type.extensible, extended, type); s != Status::Ok)
         return s;
-    value.items.resize(type.ComponentCount());
+    value.items.reserve(type.ComponentCount());
     for (uint32_t i = 0; i < type.ComponentCount(); ++i) {
         const Component& c = m_schema.ComponentOf(type, i);
         uint64_t present = 1;
@@ -338,8 +338,8 @@ Status Decoder::Sequence(BitReader& r, Value& value, const TypeInfo& type, unsig
             if (Status s = Read(r, 1, present, type); s != Status::Ok)
                 return s;
         }
-        value.items[i] = Value::Unfilled(m_schema, m_schema.Type(c.type));
-        value.items[i].present = i < type.root && present != 0;
+        value.items.emplace_back(m_schema, m_schema.Type(c.type), Value::Unfilled()).present =
+            i < type.root && present != 0;
     }
     for (uint32_t i = 0; i < type.root; ++i) {
         if (!value.items[i].present)
@@ -401,7 +401,7 @@ Status Decoder::Choice(BitReader& r, Value& value, const TypeInfo& type, unsigne
     if (index >= type.ComponentCount()) // an alternative this schema does not know
         return RawOpenType(r, value.octets, type);
     const TypeInfo& chosen = m_schema.Type(m_schema.ComponentOf(type, static_cast<uint32_t>(index)).type);
-    value.items.push_back(Value::Unfilled(m_schema, chosen));
+    value.items.emplace_back(m_schema, chosen, Value::Unfilled());
     if (addition != 0)
         return Contained(r, value.items.front(), chosen, type, depth);
     return Get(r, value.items.front(), chosen, depth + 1);
@@ -459,7 +459,7 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
             m_budget -= n;
             value.items.reserve(value.items.size() + std::min<uint64_t>(n, r.Left() + 1));
             for (uint64_t i = 0; i < n; ++i) {
-                value.items.push_back(Value::Unfilled(m_schema, element));
+                value.items.emplace_back(m_schema, element, Value::Unfilled());
                 if (Status s = Get(r, value.items.back(), element, depth + 1); s != Status::Ok)
                     return s;
             }
@@ -476,7 +476,7 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
         if (type.element < 0)
             return RawOpenType(r, value.octets, type);
         value.items.clear();
-        value.items.push_back(Value::Unfilled(m_schema, m_schema.Type(type.element)));
+        value.items.emplace_back(m_schema, m_schema.Type(type.element), Value::Unfilled());
         return Contained(r, value.items.front(), m_schema.Type(type.element), type, depth);
     }
     }
@@ -491,7 +491,7 @@ Status Decode(const Schema& schema, const TypeInfo& type, const uint8_t* data, s
     failure = Failure();
     used = 0;
     BitReader r(data, length);
-    Value value = Value::Unfilled(schema, type);
+    Value value(schema, type, Value::Unfilled());
     Decoder decoder(schema, failure, 4096 + uint64_t{length} * 8);
     if (Status s = decoder.Get(r, value, type, 0); s != Status::Ok)
         return s;

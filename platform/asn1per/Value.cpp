@@ -48,15 +48,6 @@ Value Value::Of(const Schema& schema, std::string_view module, std::string_view 
     return info == nullptr ? Value() : Value(schema, *info);
 }
 
-Value Value::Unfilled(const Schema& schema, const TypeInfo& type)
-{
-    Value value;
-    value.m_schema = &schema;
-    value.m_type = &type;
-    value.number = type.kind == Kind::Choice ? -1 : 0;
-    return value;
-}
-
 bool Value::Has(std::string_view name) const
 {
     if (m_type == nullptr || m_type->kind != Kind::Sequence)

@@ -25,7 +25,11 @@ public:
     static Value Of(const Schema& schema, std::string_view module, std::string_view type);
     // A value of the type with nothing in it yet, not even its mandatory
     // components: what a decoder fills.
-    static Value Unfilled(const Schema& schema, const TypeInfo& type);
+    struct Unfilled {};
+    Value(const Schema& schema, const TypeInfo& type, Unfilled)
+        : number(type.kind == Kind::Choice ? -1 : 0), m_schema(&schema), m_type(&type)
+    {
+    }
 
     const Schema* schema() const { return m_schema; }
     const TypeInfo* type() const { return m_type; }

@@ -305,6 +305,8 @@ def apply_constraint(t, toks):
                     else:
                         chars.update(toks[j].text[1:-1])
                 j += 1
+            if any(ord(c) > 0x7F for c in chars):  # the codec reads alphabets as sorted ASCII
+                raise toks[i].error("a permitted alphabet beyond ASCII")
             t["alphabet"] = "".join(sorted(chars))
             i = j + 1
         elif i == 0 and (toks[0].kind == "number" or text in ("MIN",)):
