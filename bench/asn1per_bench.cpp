@@ -1,9 +1,11 @@
-// RRQ encode and decode in aligned PER: our codec beside Erlang's asn1
-// "per" codec on the same value (the same modules compiled by Erlang at
-// build time). Erlang runs in its own virtual machine, so its side is one
-// benchmark that has Erlang time 20,000 encodes and decodes of the same
-// octets itself (timer:tc, after a warm-up) and reports them as counters
-// in nanoseconds an operation, beside ours.
+// Aligned-PER encode and decode of the station's messages (the full and
+// the keep-alive RRQ, an ARQ, a Setup with fast-start channels): our codec
+// beside Erlang's asn1 "per" codec on the same values (the same modules
+// compiled by Erlang at build time). Erlang runs in its own virtual
+// machine, so its side is one benchmark a message that has Erlang time
+// 20,000 encodes and decodes of the same octets itself (timer:tc, after a
+// warm-up) and reports them as counters in nanoseconds an operation,
+// beside ours.
 #include "asn1per/World.h"
 #include "asn1per/testing/SamplePdus.h"
 #include "testing/ErlangPer.h"
@@ -12,36 +14,49 @@
 #include <benchmark/benchmark.h>
 
 #include <sstream>
+#include <string>
 
 namespace {
 
-std::vector<uint8_t> RrqOctets()
+struct SMessage {
+    const char* name;
+    asn1per::Value (*build)();
+    const char* pdu; // of H323-MESSAGES, as Erlang names it too
+};
+
+const SMessage kMessages[] = {
+    {"Rrq", asn1per::samples::Rrq, "RasMessage"},
+    {"KeepAliveRrq", asn1per::samples::KeepAliveRrq, "RasMessage"},
+    {"Arq", asn1per::samples::Arq, "RasMessage"},
+    {"SetupFastStart", [] { return asn1per::samples::Setup(2); }, "H323-UserInformation"},
+};
+
+std::vector<uint8_t> Octets(const SMessage& message)
 {
     asn1per::World world;
     std::vector<uint8_t> octets;
-    world.Encode(asn1per::samples::Rrq(), octets);
+    world.Encode(message.build(), octets);
     return octets;
 }
 
-void BM_OursEncodeRrq(benchmark::State& state)
+void OursEncode(benchmark::State& state, const SMessage* message)
 {
     asn1per::World world;
-    const asn1per::Value rrq = asn1per::samples::Rrq();
+    const asn1per::Value value = message->build();
     std::vector<uint8_t> octets;
     for (auto _ : state) {
-        if (world.Encode(rrq, octets) != 0)
+        if (world.Encode(value, octets) != 0)
             state.SkipWithError("encoding failed");
         benchmark::DoNotOptimize(octets.data());
     }
     state.counters["octets"] = static_cast<double>(octets.size());
 }
-BENCHMARK(BM_OursEncodeRrq);
 
-void BM_OursDecodeRrq(benchmark::State& state)
+void OursDecode(benchmark::State& state, const SMessage* message)
 {
     asn1per::World world;
-    const std::vector<uint8_t> octets = RrqOctets();
-    const asn1per::TypeInfo& type = *world.Pdu("H323-MESSAGES", "RasMessage");
+    const std::vector<uint8_t> octets = Octets(*message);
+    const asn1per::TypeInfo& type = *world.Pdu("H323-MESSAGES", message->pdu);
     for (auto _ : state) {
         asn1per::Value value;
         size_t left = octets.size();
@@ -50,9 +65,8 @@ void BM_OursDecodeRrq(benchmark::State& state)
         benchmark::DoNotOptimize(value.number);
     }
 }
-BENCHMARK(BM_OursDecodeRrq);
 
-void BM_ErlangRrq(benchmark::State& state)
+void Erlang(benchmark::State& state, const SMessage* message)
 {
     TestPeers::CErlangPer erlang(TestTree::BuildPath(QELTO_ERLANG_PER));
     std::string error;
@@ -61,8 +75,9 @@ void BM_ErlangRrq(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const std::vector<std::string> answers =
-            erlang.Ask({"time RasMessage " + TestPeers::CErlangPer::Hex(RrqOctets()) + " 20000"}, error);
+        const std::vector<std::string> answers = erlang.Ask(
+            {std::string("time ") + message->pdu + " " + TestPeers::CErlangPer::Hex(Octets(*message)) + " 20000"},
+            error);
         double encodeNs = 0;
         double decodeNs = 0;
         std::string ok;
@@ -74,6 +89,17 @@ void BM_ErlangRrq(benchmark::State& state)
         state.counters["decode_ns"] = decodeNs;
     }
 }
-BENCHMARK(BM_ErlangRrq)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+const bool kRegistered = [] {
+    for (const SMessage& message : kMessages) {
+        const std::string name = message.name;
+        benchmark::RegisterBenchmark(("BM_OursEncode/" + name).c_str(), OursEncode, &message);
+        benchmark::RegisterBenchmark(("BM_OursDecode/" + name).c_str(), OursDecode, &message);
+        benchmark::RegisterBenchmark(("BM_Erlang/" + name).c_str(), Erlang, &message)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 } // namespace

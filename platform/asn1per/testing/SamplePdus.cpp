@@ -128,6 +128,52 @@ Value Rrq()
     return ras;
 }
 
+Value KeepAliveRrq()
+{
+    Value* rrq = nullptr;
+    Value ras = Ras("registrationRequest", rrq);
+    rrq->Set("requestSeqNum").number = 9;
+    SetArcs(rrq->Set("protocolIdentifier"), {0, 0, 8, 2250, 0, 5});
+    rrq->Set("discoveryComplete").number = 1;
+    SetIpv4(rrq->Set("callSignalAddress").Append(), {127, 0, 0, 1}, 1720);
+    SetIpv4(rrq->Set("rasAddress").Append(), {127, 0, 0, 1}, 1719);
+    rrq->Set("terminalType").Set("terminal");
+    SetDialedDigits(rrq->Set("terminalAlias").Append(), kStation);
+    rrq->Set("gatekeeperIdentifier").SetText("GK-1");
+    rrq->Set("endpointVendor").Set("vendor").Set("t35CountryCode").number = 181;
+    rrq->Set("endpointVendor").Set("vendor").Set("t35Extension").number = 0;
+    rrq->Set("endpointVendor").Set("vendor").Set("manufacturerCode").number = 18;
+    rrq->Set("timeToLive").number = 300;
+    rrq->Set("keepAlive").number = 1;
+    rrq->Set("endpointIdentifier").SetText("EP-1000");
+    rrq->Set("willSupplyUUIEs").number = 0;
+    rrq->Set("maintainConnection").number = 0;
+    return ras;
+}
+
+Value Arq()
+{
+    Value* arq = nullptr;
+    Value ras = Ras("admissionRequest", arq);
+    arq->Set("requestSeqNum").number = 10;
+    arq->Set("callType").Select("pointToPoint");
+    arq->Set("callModel").Select("direct");
+    arq->Set("endpointIdentifier").SetText("EP-1000");
+    SetDialedDigits(arq->Set("destinationInfo").Append(), "2000");
+    SetDialedDigits(arq->Set("srcInfo").Append(), kStation);
+    arq->Set("bandWidth").number = 100000;
+    arq->Set("callReferenceValue").number = 0x1234;
+    arq->Set("conferenceID").octets.assign(16, 0xC1);
+    arq->Set("activeMC").number = 0;
+    arq->Set("answerCall").number = 0;
+    arq->Set("canMapAlias").number = 1;
+    arq->Set("callIdentifier").Set("guid").octets.assign(16, 0x5A);
+    arq->Set("gatekeeperIdentifier").SetText("GK-1");
+    arq->Set("willSupplyUUIEs").number = 0;
+    arq->Set("canMapSrcAlias").number = 0;
+    return ras;
+}
+
 Value Setup(int channels)
 {
     Value uu = Value::Of(BuiltInSchema(), kH225, "H323-UserInformation");

@@ -1,7 +1,8 @@
 #pragma once
 // Sample PDUs of the built-in schema as a station sends them, for the
 // codec's tests, its fuzz seeds and its benchmark: a GRQ advertising seven
-// algorithm identifiers, an RRQ, and a Setup carrying fast-start channels.
+// algorithm identifiers, an RRQ and its keep-alive form, an ARQ, and a
+// Setup carrying fast-start channels.
 // Also an H.245 terminal capability set and logical channel, and the
 // H.235.8 SRTP capability and keys.
 #include "asn1per/Value.h"
@@ -24,6 +25,13 @@ std::vector<std::vector<uint32_t>> AlgorithmOids();
 Value Grq();
 // A RasMessage: registrationRequest with sequence number 8.
 Value Rrq();
+// A RasMessage: the keep-alive registrationRequest (sequence number 9)
+// the station sends while registered: addresses, alias and vendor, its
+// endpoint identifier and time to live.
+Value KeepAliveRrq();
+// A RasMessage: admissionRequest (sequence number 10) for a call from the
+// station to 2000.
+Value Arq();
 // An H323-UserInformation with a Setup whose fastStart holds `channels`
 // encoded OpenLogicalChannels (forward G.711 audio, numbered from 1).
 Value Setup(int channels = 2);
