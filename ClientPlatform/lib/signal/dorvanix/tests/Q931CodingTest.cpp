@@ -270,6 +270,19 @@ TEST(Q931Coding, AReceivedMessageIsReadBackIntoItsRecord)
     EXPECT_EQ(again, expected);
 }
 
+TEST(Q931Coding, ACauseWhoseOctet3aTakesTheLastOctetHasNoValueAndIsRefused)
+{
+    // Cause 00 80: octet 3 without its extension bit, octet 3a, no value.
+    QxQ931Message message{};
+    EXPECT_EQ(Parse(message, Received(0x7D, {0x08, 0x02, 0x00, 0x80, 0x14, 0x01, 0x0A})), 0xC4020101)
+        << "mandatory in a Status";
+    Octets release = Received(0x5A, kUserUser);
+    release.insert(release.end(), {0x08, 0x02, 0x00, 0x80}); // the message's last octets
+    ASSERT_EQ(Parse(message, release), 0u) << "optional in a Release complete";
+    void* content = nullptr;
+    EXPECT_EQ(QxQ931GetIE(QX_Q931_IE_CAUSE, &message, &content), 0xC4020007);
+}
+
 TEST(Q931Coding, ReceivedCausesAndProgressKeepLocationZeroAsFifteen)
 {
     QxQ931Message message{};
