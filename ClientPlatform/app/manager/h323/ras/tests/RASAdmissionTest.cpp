@@ -103,6 +103,26 @@ TEST(RASAdmission, AnARJReportsItsCodeAndAnotherModule)
     }
 }
 
+TEST(RASAdmission, AnACFAnsweringAnotherRequestAdmitsNot)
+{
+    // A keep-alive RRQ and the ARQ outstanding together: the gatekeeper's
+    // first ACF carries the RRQ's sequence number, its second the ARQ's.
+    CRASStation station;
+    ASSERT_TRUE(station.Register("admission-other-sequence"));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return station.observer.Saw("done, waiting for the server"); }));
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        ASSERT_TRUE(station.ras->startkeepaliveForConnect());
+        station.ras->setARQCondition(true);
+        ASSERT_TRUE(station.ras->sendARQ(htonl(INADDR_LOOPBACK), 0, 0));
+    }
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return station.observer.Saw("admitted"); })) << station.log.Text();
+    EXPECT_EQ(CountOf(station.log.Text(), "ACF ignored: bad seq number"), 1u) << station.log.Text();
+    EXPECT_EQ(station.observer.Count("admitted"), 1u);
+    EXPECT_EQ(station.ras->getState(), H323::eRASCS_ACF_DONE);
+    station.ExpectScriptPassed();
+}
+
 TEST(RASAdmission, AnUnansweredARQGoesToEachAddressAgainThenFails)
 {
     CRASStation station;

@@ -68,6 +68,30 @@ TEST(RASKeepAlive, EachKeepAliveRCFWithATimeToLiveArmsTheNextRRQ)
     station.ExpectScriptPassed();
 }
 
+TEST(RASKeepAlive, AfterThreeAttemptsOfOneTimeToLiveNoneIsRestarted)
+{
+    CRASStation station;
+    // A time to live of 11 s and the margin of 10 s: each attempt 1 s after
+    // it is armed. The RCFs name no time to live, so the attempts are not
+    // renewed; the station control restarts the timer after each, as it
+    // does after a failed keep-alive.
+    ASSERT_TRUE(station.Register("keep-alive-attempts", {{"ttl", "11"}}));
+    for (size_t attempt = 1; attempt <= 3; ++attempt) {
+        ASSERT_TRUE(TestThreads::WaitUntil([&] {
+            return CountOf(station.log.Text(), "Long KA-RCF received") == attempt;
+        })) << station.log.Text();
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        EXPECT_EQ(station.ras->KeepAliveAttempts(), int(attempt));
+        EXPECT_EQ(station.ras->restartKeepAliveTimer(), attempt < 3) << attempt;
+    }
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        EXPECT_EQ(station.ras->sendURQ(false), 2) << "no fourth keep-alive RRQ before the URQ";
+    }
+    EXPECT_EQ(station.WaitEvent(CH323RASEvent::UNREGISTRATION_FINISHED), 0);
+    station.ExpectScriptPassed();
+}
+
 } // namespace
 
 namespace {
