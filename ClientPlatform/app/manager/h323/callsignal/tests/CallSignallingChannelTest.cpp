@@ -489,6 +489,30 @@ TEST_F(CallSignallingChannel, FastStartResultsAsStatusReports)
     EXPECT_TRUE(m_host.events.WaitFor("processIncomingMsg", 2));
 }
 
+TEST_F(CallSignallingChannel, AFacilityWhileTheCallProceedsBringsItsFastStart)
+{
+    // The server's fast-start answer in a Facility between its Call
+    // Proceeding and its Connect (state U3).
+    asn1per::World world;
+    std::vector<uint8_t> olc;
+    ASSERT_EQ(world.Encode(asn1per::samples::Olc(1), olc), 0);
+    m_gatekeeper.On(QX_Q931_SETUP, [&](CGatekeeperCallSignalling& peer, const Message&) {
+        peer.SendCallProceeding();
+        peer.SendFacility([&](asn1per::Value& facility) { facility.Set("fastStart").Append().octets = olc; });
+    });
+    LogCapture log;
+    Open(false);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        return m_host.events.Count("CSChannelStatus 12 0") == 1 || log.Contains("Got Facility in invalid state");
+    }));
+    EXPECT_EQ(m_host.events.Count("processFastStart answer"), 1u);
+    EXPECT_EQ(m_host.events.Count("CSChannelStatus 12 0"), 1u) << "the fast start taken";
+    EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU3OutgoingProceeding);
+    ASSERT_TRUE(m_gatekeeper.SendConnect());
+    EXPECT_TRUE(
+        TestThreads::WaitUntil([this] { return m_channel.getCallState() == CH225Q931CallControl::kU10Active; }));
+}
+
 TEST_F(CallSignallingChannel, AnEFCProposalMakesTheFacilitysFastStartAProposal)
 {
     Open();
