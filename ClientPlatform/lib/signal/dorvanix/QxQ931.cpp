@@ -223,6 +223,189 @@ bool OneOf(uint8_t value, std::initializer_list<uint8_t> values)
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
+// The IE's content in the record, allocated.
+template <typename T>
+QxStatus Allocated(QxQ931Message* message, const SIE& ie, T*& content)
+{
+    void* room = nullptr;
+    const QxStatus status = QxQ931AllocIE(ie.id, message, &room);
+    content = static_cast<T*>(room);
+    return status;
+}
+
+// The parsers of the IEs' contents (`length` octets at `data`), each
+// filling the IE's content in the record.
+
+QxStatus ParseBearerCapability(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    if (length < 2 || length > 11)
+        return kQxQ931BadIE;
+    const uint8_t capability = data[0] & 0x1F;
+    const uint8_t mode = data[1] >> 5 & 3;
+    const uint8_t rate = data[1] & 0x1F;
+    if (!OneOf(capability, {0x00, 0x08, 0x09, 0x10}) || (mode != 0 && mode != 2) ||
+        !OneOf(rate, {0x00, 0x10, 0x11, 0x13, 0x15, 0x17, 0x18}))
+        return kQxQ931BadIE;
+    QxQ931BearerCapability* bc = nullptr;
+    if (QxStatus status = Allocated(message, ie, bc))
+        return status;
+    bc->capability = capability;
+    bc->mode = mode;
+    bc->rate = rate;
+    uint32_t next = 2;
+    if (rate == 0x18 && next < length)
+        bc->rateMultiplier = data[next++] & 0x7F;
+    if (next < length && (data[next] & 0x60) == 0x20) {
+        bc->layer1Present = 1;
+        bc->layer1Protocol = data[next] & 0x1F;
+    }
+    return 0;
+}
+
+QxStatus ParseCause(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    if (length < 2)
+        return kQxQ931BadIE;
+    uint32_t next = 1;
+    if ((data[0] & 0x80) == 0) { // octet 3a follows
+        if ((data[1] & 0x7F) != 0)
+            return kQxQ931BadIE;
+        next = 2;
+    }
+    if (next >= length)
+        return kQxQ931BadIE;
+    const uint32_t diagnostics = std::min<uint32_t>(length - next - 1, kQxQ931MaxDiagnostics);
+    QxQ931Cause* cause = nullptr;
+    if (QxStatus status = Allocated(message, ie, cause))
+        return status;
+    const int extra = static_cast<int>(3 + diagnostics) - message->room[ie.kind];
+    if (extra > 0)
+        if (QxStatus status = QxQ931AllocIEContents(ie.id, message, extra))
+            return status;
+    cause = At<QxQ931Cause>(message, ie.kind); // the enlargement may have moved it
+    cause->codingLocation = data[0] & 0x7F;
+    if ((cause->codingLocation & 0x0F) == 0)
+        cause->codingLocation |= 0x0F;
+    cause->value = data[next] & 0x7F;
+    cause->diagnosticsLength = static_cast<uint8_t>(diagnostics);
+    std::memcpy(cause->diagnostics, data + next + 1, diagnostics);
+    return 0;
+}
+
+QxStatus ParseProgress(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    if (length < 2 || (data[0] >> 5 & 3) != 0)
+        return kQxQ931BadIE;
+    QxQ931Progress* progress = nullptr;
+    if (QxStatus status = Allocated(message, ie, progress))
+        return status;
+    progress->codingLocation = data[0] & 0x7F;
+    if ((progress->codingLocation & 0x0F) == 0)
+        progress->codingLocation |= 0x0F;
+    progress->description = data[1] & 0x7F;
+    return 0;
+}
+
+// Call state, notification and signal: one octet each.
+QxStatus KeepOctet(QxQ931Message* message, const SIE& ie, uint8_t value)
+{
+    uint8_t* content = nullptr;
+    if (QxStatus status = Allocated(message, ie, content))
+        return status;
+    *content = value;
+    return 0;
+}
+
+QxStatus ParseCallState(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    if (length < 1 || !OneOf(data[0] & 0x3F, {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 18, 19, 25}))
+        return kQxQ931BadIE;
+    return KeepOctet(message, ie, data[0]);
+}
+
+QxStatus ParseNotification(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    if (length != 1 || OneOf(data[0] & 0x7F, {3, 64}))
+        return kQxQ931BadIE;
+    return KeepOctet(message, ie, data[0] & 0x7F);
+}
+
+QxStatus ParseSignal(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    if (length != 1)
+        return kQxQ931BadIE;
+    return KeepOctet(message, ie, data[0]);
+}
+
+QxStatus ParseDisplay(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    char* text = nullptr;
+    if (QxStatus status = Allocated(message, ie, text))
+        return status;
+    const uint32_t n = std::min<uint32_t>(length, kQxQ931MaxDisplay);
+    std::memcpy(text, data, n);
+    text[n] = '\0'; // a NUL inside ends the text
+    return 0;
+}
+
+QxStatus ParseDateTime(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    if (length != 6)
+        return 0;
+    uint8_t* content = nullptr;
+    if (QxStatus status = Allocated(message, ie, content))
+        return status;
+    std::memcpy(content, data, 6);
+    return 0;
+}
+
+QxStatus ParseKeypad(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    QxQ931Keypad* keypad = nullptr;
+    if (QxStatus status = Allocated(message, ie, keypad))
+        return status;
+    keypad->length = static_cast<uint8_t>(std::min<uint32_t>(length, kQxQ931MaxKeypad));
+    std::memcpy(keypad->digits, data, keypad->length);
+    return 0;
+}
+
+QxStatus ParseCallingNumber(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    if (length < 1)
+        return kQxQ931BadIE;
+    uint32_t next = 1;
+    uint8_t presentation = 0;
+    if ((data[0] & 0x80) == 0 && length > 1) {
+        presentation = data[1] & 0x7F;
+        if ((presentation >> 5 & 3) == 3)
+            return kQxQ931BadIE;
+        next = 2;
+    }
+    QxQ931CallingNumber* number = nullptr;
+    if (QxStatus status = Allocated(message, ie, number))
+        return status;
+    number->typeAndPlan = data[0];
+    number->presentation = presentation;
+    number->length = static_cast<uint8_t>(std::min<uint32_t>(length - next, kQxQ931MaxCallingDigits));
+    std::memcpy(number->digits, data + next, number->length);
+    return 0;
+}
+
+QxStatus ParseCalledNumber(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    QxQ931CalledNumber* number = nullptr;
+    if (QxStatus status = Allocated(message, ie, number))
+        return status;
+    std::memset(number, 0, sizeof *number);
+    if (length == 0) {
+        std::strcpy(number->digits, "^");
+        return 0;
+    }
+    number->typeAndPlan = data[0];
+    std::memcpy(number->digits, data + 1, std::min<uint32_t>(length - 1, kQxQ931MaxCalledDigits));
+    return 0;
+}
+
 // Parses one IE's content (`length` octets at `data`) into the record.
 QxStatus ParseIE(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
 {
@@ -230,156 +413,31 @@ QxStatus ParseIE(QxQ931Message* message, const SIE& ie, const uint8_t* data, uin
     if (seen && ie.id != QX_Q931_IE_DISPLAY && ie.id != QX_Q931_IE_KEYPAD && ie.id != QX_Q931_IE_SIGNAL &&
         ie.id != QX_Q931_IE_CALLING_NUMBER && ie.id != QX_Q931_IE_CALLED_NUMBER && ie.id != QX_Q931_IE_DATE_TIME)
         return 0; // kept once: a repeated IE is ignored
-    void* content = nullptr;
-    auto alloc = [&]() { return QxQ931AllocIE(ie.id, message, &content); };
     switch (ie.id) {
-    case QX_Q931_IE_BEARER_CAPABILITY: {
-        if (length < 2 || length > 11)
-            return kQxQ931BadIE;
-        const uint8_t capability = data[0] & 0x1F;
-        const uint8_t mode = data[1] >> 5 & 3;
-        const uint8_t rate = data[1] & 0x1F;
-        if (!OneOf(capability, {0x00, 0x08, 0x09, 0x10}) || (mode != 0 && mode != 2) ||
-            !OneOf(rate, {0x00, 0x10, 0x11, 0x13, 0x15, 0x17, 0x18}))
-            return kQxQ931BadIE;
-        if (QxStatus status = alloc())
-            return status;
-        auto* bc = static_cast<QxQ931BearerCapability*>(content);
-        bc->capability = capability;
-        bc->mode = mode;
-        bc->rate = rate;
-        uint32_t next = 2;
-        if (rate == 0x18 && next < length)
-            bc->rateMultiplier = data[next++] & 0x7F;
-        if (next < length && (data[next] & 0x60) == 0x20) {
-            bc->layer1Present = 1;
-            bc->layer1Protocol = data[next] & 0x1F;
-        }
-        return 0;
-    }
-    case QX_Q931_IE_CAUSE: {
-        if (length < 2)
-            return kQxQ931BadIE;
-        uint32_t next = 1;
-        if ((data[0] & 0x80) == 0) { // octet 3a follows
-            if ((data[1] & 0x7F) != 0)
-                return kQxQ931BadIE;
-            next = 2;
-        }
-        if (next >= length)
-            return kQxQ931BadIE;
-        const uint32_t diagnostics = std::min<uint32_t>(length - next - 1, kQxQ931MaxDiagnostics);
-        if (QxStatus status = alloc())
-            return status;
-        const int extra = static_cast<int>(3 + diagnostics) - message->room[ie.kind];
-        if (extra > 0)
-            if (QxStatus status = QxQ931AllocIEContents(ie.id, message, extra))
-                return status;
-        auto* cause = At<QxQ931Cause>(message, ie.kind);
-        cause->codingLocation = data[0] & 0x7F;
-        if ((cause->codingLocation & 0x0F) == 0)
-            cause->codingLocation |= 0x0F;
-        cause->value = data[next] & 0x7F;
-        cause->diagnosticsLength = static_cast<uint8_t>(diagnostics);
-        std::memcpy(cause->diagnostics, data + next + 1, diagnostics);
-        return 0;
-    }
-    case QX_Q931_IE_CALL_STATE: {
-        if (length < 1 || !OneOf(data[0] & 0x3F, {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 18, 19, 25}))
-            return kQxQ931BadIE;
-        if (QxStatus status = alloc())
-            return status;
-        *static_cast<uint8_t*>(content) = data[0];
-        return 0;
-    }
+    case QX_Q931_IE_BEARER_CAPABILITY:
+        return ParseBearerCapability(message, ie, data, length);
+    case QX_Q931_IE_CAUSE:
+        return ParseCause(message, ie, data, length);
+    case QX_Q931_IE_CALL_STATE:
+        return ParseCallState(message, ie, data, length);
+    case QX_Q931_IE_NOTIFICATION:
+        return ParseNotification(message, ie, data, length);
+    case QX_Q931_IE_SIGNAL:
+        return ParseSignal(message, ie, data, length);
     case QX_Q931_IE_FACILITY:
         return KeepOctets(message, ie, data, length, false);
-    case QX_Q931_IE_PROGRESS: {
-        if (length < 2 || (data[0] >> 5 & 3) != 0)
-            return kQxQ931BadIE;
-        if (QxStatus status = alloc())
-            return status;
-        auto* progress = static_cast<QxQ931Progress*>(content);
-        progress->codingLocation = data[0] & 0x7F;
-        if ((progress->codingLocation & 0x0F) == 0)
-            progress->codingLocation |= 0x0F;
-        progress->description = data[1] & 0x7F;
-        return 0;
-    }
-    case QX_Q931_IE_NOTIFICATION: {
-        if (length != 1 || OneOf(data[0] & 0x7F, {3, 64}))
-            return kQxQ931BadIE;
-        if (QxStatus status = alloc())
-            return status;
-        *static_cast<uint8_t*>(content) = data[0] & 0x7F;
-        return 0;
-    }
-    case QX_Q931_IE_DISPLAY: {
-        if (QxStatus status = alloc())
-            return status;
-        char* text = static_cast<char*>(content);
-        const uint32_t n = std::min<uint32_t>(length, kQxQ931MaxDisplay);
-        std::memcpy(text, data, n);
-        text[n] = '\0'; // a NUL inside ends the text
-        return 0;
-    }
-    case QX_Q931_IE_DATE_TIME: {
-        if (length != 6)
-            return 0;
-        if (QxStatus status = alloc())
-            return status;
-        std::memcpy(content, data, 6);
-        return 0;
-    }
-    case QX_Q931_IE_KEYPAD: {
-        if (QxStatus status = alloc())
-            return status;
-        auto* keypad = static_cast<QxQ931Keypad*>(content);
-        keypad->length = static_cast<uint8_t>(std::min<uint32_t>(length, kQxQ931MaxKeypad));
-        std::memcpy(keypad->digits, data, keypad->length);
-        return 0;
-    }
-    case QX_Q931_IE_SIGNAL: {
-        if (length != 1)
-            return kQxQ931BadIE;
-        if (QxStatus status = alloc())
-            return status;
-        *static_cast<uint8_t*>(content) = data[0];
-        return 0;
-    }
-    case QX_Q931_IE_CALLING_NUMBER: {
-        if (length < 1)
-            return kQxQ931BadIE;
-        uint32_t next = 1;
-        uint8_t presentation = 0;
-        if ((data[0] & 0x80) == 0 && length > 1) {
-            presentation = data[1] & 0x7F;
-            if ((presentation >> 5 & 3) == 3)
-                return kQxQ931BadIE;
-            next = 2;
-        }
-        if (QxStatus status = alloc())
-            return status;
-        auto* number = static_cast<QxQ931CallingNumber*>(content);
-        number->typeAndPlan = data[0];
-        number->presentation = presentation;
-        number->length = static_cast<uint8_t>(std::min<uint32_t>(length - next, kQxQ931MaxCallingDigits));
-        std::memcpy(number->digits, data + next, number->length);
-        return 0;
-    }
-    case QX_Q931_IE_CALLED_NUMBER: {
-        if (QxStatus status = alloc())
-            return status;
-        auto* number = static_cast<QxQ931CalledNumber*>(content);
-        std::memset(number, 0, sizeof *number);
-        if (length == 0) {
-            std::strcpy(number->digits, "^");
-            return 0;
-        }
-        number->typeAndPlan = data[0];
-        std::memcpy(number->digits, data + 1, std::min<uint32_t>(length - 1, kQxQ931MaxCalledDigits));
-        return 0;
-    }
+    case QX_Q931_IE_PROGRESS:
+        return ParseProgress(message, ie, data, length);
+    case QX_Q931_IE_DISPLAY:
+        return ParseDisplay(message, ie, data, length);
+    case QX_Q931_IE_DATE_TIME:
+        return ParseDateTime(message, ie, data, length);
+    case QX_Q931_IE_KEYPAD:
+        return ParseKeypad(message, ie, data, length);
+    case QX_Q931_IE_CALLING_NUMBER:
+        return ParseCallingNumber(message, ie, data, length);
+    case QX_Q931_IE_CALLED_NUMBER:
+        return ParseCalledNumber(message, ie, data, length);
     case QX_Q931_IE_USER_USER:
         if (length == 0 || length - 1 > kQxQ931ContentArea)
             return kQxQ931BadIE;
