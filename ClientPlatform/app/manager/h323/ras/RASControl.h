@@ -209,6 +209,14 @@ private:
     void sendUCF(uint16_t urqSequenceNumber);
 
     void processGCF(const ras::RASIncomingMsg& message);
+    // The GCF's steps, each false when the discovery ends there: its
+    // gatekeeper identifier for the observer, the discovery response in its
+    // non-standard data (the address the server observed), the
+    // authentication mode with its tokens, the gatekeeper's RAS address.
+    bool acceptGCFGatekeeperID(const asn1per::Value& gcf, CGKID& identifier);
+    bool processGCFDiscoveryResponse(const asn1per::Value& gcf, uint32_t& observed);
+    bool authenticateGCF(const ras::RASIncomingMsg& message);
+    bool takeGCFRasAddress(const asn1per::Value& gcf, uint32_t observed, const CGKID& identifier);
     bool ValidateGCF(const ras::RASIncomingMsg& message);
     void processGRJ(const ras::RASIncomingMsg& message);
     void processRCF(const ras::RASIncomingMsg& message, const CGKAddress& source);

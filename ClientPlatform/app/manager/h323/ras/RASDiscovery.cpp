@@ -166,125 +166,150 @@ void CRASControl::processGCF(const ras::RASIncomingMsg& message)
     }
     const asn1per::Value& gcf = message.Body();
     CGKID identifier;
-    m_haveGcfGatekeeperId = gcf.Has("gatekeeperIdentifier");
-    if (m_haveGcfGatekeeperId) {
-        DiscoveryLog()->LogDebug(kDiscoveryCategory, "RAS : Gatekeeper ID present in GCF.\n");
-        m_gcfGatekeeperId = gcf.At("gatekeeperIdentifier");
-        identifier = CGKID(std::vector<uint16_t>(m_gcfGatekeeperId.text.begin(), m_gcfGatekeeperId.text.end()));
-        DiscoveryLog()->LogInfo(kDiscoveryCategory, "RAS : Gatekeeper ID reported in GCF: %s\n",
-                                identifier.Printable().c_str());
-        if (!m_observer->ReceivedGatekeeperID(identifier)) {
-            DiscoveryLog()->LogError(kDiscoveryCategory, "ERROR: RAS : RAS procedure is aborted by the observer.\n");
-            return;
-        }
-    } else {
-        DiscoveryLog()->LogDebug(kDiscoveryCategory, "RAS : Gatekeeper ID is not present in GCF.\n");
-    }
-
-    if (!processGCFFeatures(gcf))
-        return;
-
-    ras::SRASPreparedValues& prepared = ras::PreparedValues();
     uint32_t observed = 0;
-    if (gcf.Has("nonStandardData")) {
-        DiscoveryLog()->LogDebug(kDiscoveryCategory, "RAS : NonStandard data present in GCF.\n");
-        CNsdMessage nsd;
-        if (nsd.Accept(gcf.At("nonStandardData")) != 0 || nsd.ProcIncomingMessage() != 0 || nsd.Kind() != 13) {
-            DiscoveryLog()->LogError(kDiscoveryCategory, "ERROR: RAS : processGCF: Invalid GCF Nsd Message.\n");
-        } else {
-            DiscoveryLog()->LogDebug(kDiscoveryCategory, "RAS : Discovery response message in GCF.\n");
-            const asn1per::Value& answer = nsd.Message().Alternative();
-            if (answer.Has("address")) {
-                const asn1per::Value& address = answer.At("address");
-                if (address.Chosen() == "ipv4") {
-                    const asn1per::Value& v4 = address.Alternative();
-                    const int port = int(v4.At("port").number);
-                    if (port != m_localRasPort) {
-                        DiscoveryLog()->LogError(kDiscoveryCategory,
-                                                 "ERROR: RAS : Server-perceived RAS port (%d) is different from the "
-                                                 "local RAS port (%d).\n",
-                                                 port, int(m_localRasPort));
-                        discoveryFailed(55);
-                        return;
-                    }
-                    if (m_config != nullptr && m_config->localIpOverrideSet) {
-                        const std::string text = ras::NarrowText(m_config->localIpOverride.GetString(), 64);
-                        DiscoveryLog()->LogInfo(kDiscoveryCategory,
-                                                "RAS : Manual IP address override in effect. Local address to use: "
-                                                "%s.\n",
-                                                text.c_str());
-                        observed = ras::Ipv4Of(text);
-                    } else {
-                        DiscoveryLog()->LogInfo(kDiscoveryCategory, "RAS : IP address observed by the server: %s.\n",
-                                                ras::DottedOctets(v4.At("address").octets).c_str());
-                        observed = ras::Ipv4OfOctets(v4.At("address").octets);
-                    }
-                    if (observed != 0) {
-                        prepared.callSignalIp = observed;
-                        prepared.rasIp = observed;
-                    }
-                } else if (address.Chosen() == "ipv6") {
-                    DiscoveryLog()->LogError(kDiscoveryCategory,
-                                             "ERROR: RAS : Discovery response message indicates an IP V6 address that "
-                                             "is not supported.\n");
-                    discoveryFailed(56);
-                    return;
-                } else {
-                    DiscoveryLog()->LogError(kDiscoveryCategory,
-                                             "ERROR: RAS : Unexpected transport address choice received in Discovery "
-                                             "response message. Ignoring it...\n");
-                }
-            }
-        }
-    } else {
-        DiscoveryLog()->LogDebug(kDiscoveryCategory, "RAS : NonStandard data is not present in GCF.\n");
+    if (!acceptGCFGatekeeperID(gcf, identifier) || !processGCFFeatures(gcf) ||
+        !processGCFDiscoveryResponse(gcf, observed) || !authenticateGCF(message))
+        return;
+    stopGCFAuthenticationTimer();
+    m_failedGCFValidations = 0;
+    if (!takeGCFRasAddress(gcf, observed, identifier))
+        return;
+    if (gcf.Has("alternateGatekeeper")) {
+        DiscoveryLog()->LogInfo(kDiscoveryCategory, "RAS : Alternate gatekeeper list available in GCF.\n");
+        m_observer->ReceivedGatekeeperList(gcf.At("alternateGatekeeper"));
     }
+    m_observer->RASDiscoveryDone();
+    ras::PreparedValues().gcfTokens = gcf.Has("tokens") ? gcf.At("tokens").items : std::vector<asn1per::Value>();
+    m_host->SetSecuritySession(m_session.get());
+    if (sendRRQ(false))
+        setState(eRASCS_REGISTERING);
+}
 
+bool CRASControl::acceptGCFGatekeeperID(const asn1per::Value& gcf, CGKID& identifier)
+{
+    m_haveGcfGatekeeperId = gcf.Has("gatekeeperIdentifier");
+    if (!m_haveGcfGatekeeperId) {
+        DiscoveryLog()->LogDebug(kDiscoveryCategory, "RAS : Gatekeeper ID is not present in GCF.\n");
+        return true;
+    }
+    DiscoveryLog()->LogDebug(kDiscoveryCategory, "RAS : Gatekeeper ID present in GCF.\n");
+    m_gcfGatekeeperId = gcf.At("gatekeeperIdentifier");
+    identifier = CGKID(std::vector<uint16_t>(m_gcfGatekeeperId.text.begin(), m_gcfGatekeeperId.text.end()));
+    DiscoveryLog()->LogInfo(kDiscoveryCategory, "RAS : Gatekeeper ID reported in GCF: %s\n",
+                            identifier.Printable().c_str());
+    if (m_observer->ReceivedGatekeeperID(identifier))
+        return true;
+    DiscoveryLog()->LogError(kDiscoveryCategory, "ERROR: RAS : RAS procedure is aborted by the observer.\n");
+    return false;
+}
+
+bool CRASControl::processGCFDiscoveryResponse(const asn1per::Value& gcf, uint32_t& observed)
+{
+    if (!gcf.Has("nonStandardData")) {
+        DiscoveryLog()->LogDebug(kDiscoveryCategory, "RAS : NonStandard data is not present in GCF.\n");
+        return true;
+    }
+    DiscoveryLog()->LogDebug(kDiscoveryCategory, "RAS : NonStandard data present in GCF.\n");
+    CNsdMessage nsd;
+    if (nsd.Accept(gcf.At("nonStandardData")) != 0 || nsd.ProcIncomingMessage() != 0 || nsd.Kind() != 13) {
+        DiscoveryLog()->LogError(kDiscoveryCategory, "ERROR: RAS : processGCF: Invalid GCF Nsd Message.\n");
+        return true;
+    }
+    DiscoveryLog()->LogDebug(kDiscoveryCategory, "RAS : Discovery response message in GCF.\n");
+    const asn1per::Value& answer = nsd.Message().Alternative();
+    if (!answer.Has("address"))
+        return true;
+    const asn1per::Value& address = answer.At("address");
+    if (address.Chosen() == "ipv6") {
+        DiscoveryLog()->LogError(kDiscoveryCategory,
+                                 "ERROR: RAS : Discovery response message indicates an IP V6 address that is not "
+                                 "supported.\n");
+        discoveryFailed(56);
+        return false;
+    }
+    if (address.Chosen() != "ipv4") {
+        DiscoveryLog()->LogError(kDiscoveryCategory,
+                                 "ERROR: RAS : Unexpected transport address choice received in Discovery response "
+                                 "message. Ignoring it...\n");
+        return true;
+    }
+    const asn1per::Value& v4 = address.Alternative();
+    const int port = int(v4.At("port").number);
+    if (port != m_localRasPort) {
+        DiscoveryLog()->LogError(kDiscoveryCategory,
+                                 "ERROR: RAS : Server-perceived RAS port (%d) is different from the local RAS port "
+                                 "(%d).\n",
+                                 port, int(m_localRasPort));
+        discoveryFailed(55);
+        return false;
+    }
+    if (m_config != nullptr && m_config->localIpOverrideSet) {
+        const std::string text = ras::NarrowText(m_config->localIpOverride.GetString(), 64);
+        DiscoveryLog()->LogInfo(kDiscoveryCategory,
+                                "RAS : Manual IP address override in effect. Local address to use: %s.\n",
+                                text.c_str());
+        observed = ras::Ipv4Of(text);
+    } else {
+        DiscoveryLog()->LogInfo(kDiscoveryCategory, "RAS : IP address observed by the server: %s.\n",
+                                ras::DottedOctets(v4.At("address").octets).c_str());
+        observed = ras::Ipv4OfOctets(v4.At("address").octets);
+    }
+    if (observed != 0) {
+        ras::SRASPreparedValues& prepared = ras::PreparedValues();
+        prepared.callSignalIp = observed;
+        prepared.rasIp = observed;
+    }
+    return true;
+}
+
+bool CRASControl::authenticateGCF(const ras::RASIncomingMsg& message)
+{
+    const asn1per::Value& gcf = message.Body();
     if (!gcf.Has("authenticationMode")) {
         DiscoveryLog()->LogError(kDiscoveryCategory, "ERROR: RAS : Authentication mode is not present in GCF.\n");
         discoveryFailed(29);
-        return;
+        return false;
     }
     const int mode = int(gcf.At("authenticationMode").number + 1);
-    const bool offered = mode == ras::kAuthPwdSymEnc || (mode == ras::kAuthKeyExch && prepared.mechanismCount == 2);
+    const bool offered =
+        mode == ras::kAuthPwdSymEnc || (mode == ras::kAuthKeyExch && ras::PreparedValues().mechanismCount == 2);
     if (!offered) {
         DiscoveryLog()->LogError(kDiscoveryCategory, "ERROR: RAS : processGCF: different GCF authentication mode(%d)\n",
                                  mode);
         discoveryFailed(29);
-        return;
+        return false;
     }
     m_authenticationMode = mode;
-    const asn1per::Value& tokens = gcf.At("tokens");
     if (mode == ras::kAuthKeyExch) {
         DiscoveryLog()->LogInfo(kDiscoveryCategory, "ProcessGCF - Using EKE CryptoSession session\n");
-        if (!ValidateGCF(message)) {
-            deleteRASSession();
-            DiscoveryLog()->LogError(kDiscoveryCategory,
-                                     "ERROR: RAS : Unable to authenticate GCF, Invalid GCF Received. Continue Waiting "
-                                     "for Valid GCF\n");
-            DiscoveryLog()->LogError(kDiscoveryCategory,
-                                     "ERROR: RAS : Authentication Failure and Registration failed due to incorrect "
-                                     "password\n");
-            registrationFailed(4, false);
-            return;
-        }
-    } else {
-        DiscoveryLog()->LogInfo(kDiscoveryCategory, "ProcessGCF - Using PwdSymEncSession session\n");
-        if (m_session && m_session->GetKind() == 1) {
-            DiscoveryLog()->LogInfo(kDiscoveryCategory, "ProcessGCF - Creating new PwdSymEncSession session\n");
-            newPasswordSession();
-        }
-        const size_t count = gcf.Has("tokens") ? tokens.items.size() : 0;
-        if (count != 1) {
-            DiscoveryLog()->LogError(kDiscoveryCategory,
-                                     "ERROR: RAS : Unexpected number of challenge tokens (=%d) in GCF \n", int(count));
-            discoveryFailed(29);
-            return;
-        }
+        if (ValidateGCF(message))
+            return true;
+        deleteRASSession();
+        DiscoveryLog()->LogError(kDiscoveryCategory,
+                                 "ERROR: RAS : Unable to authenticate GCF, Invalid GCF Received. Continue Waiting for "
+                                 "Valid GCF\n");
+        DiscoveryLog()->LogError(kDiscoveryCategory,
+                                 "ERROR: RAS : Authentication Failure and Registration failed due to incorrect "
+                                 "password\n");
+        registrationFailed(4, false);
+        return false;
     }
+    DiscoveryLog()->LogInfo(kDiscoveryCategory, "ProcessGCF - Using PwdSymEncSession session\n");
+    if (m_session && m_session->GetKind() == 1) {
+        DiscoveryLog()->LogInfo(kDiscoveryCategory, "ProcessGCF - Creating new PwdSymEncSession session\n");
+        newPasswordSession();
+    }
+    const size_t count = gcf.Has("tokens") ? gcf.At("tokens").items.size() : 0;
+    if (count == 1)
+        return true;
+    DiscoveryLog()->LogError(kDiscoveryCategory, "ERROR: RAS : Unexpected number of challenge tokens (=%d) in GCF \n",
+                             int(count));
+    discoveryFailed(29);
+    return false;
+}
 
-    stopGCFAuthenticationTimer();
-    m_failedGCFValidations = 0;
+bool CRASControl::takeGCFRasAddress(const asn1per::Value& gcf, uint32_t observed, const CGKID& identifier)
+{
     const asn1per::Value& rasAddress = gcf.At("rasAddress");
     if (rasAddress.Chosen() != "ipAddress") {
         DiscoveryLog()->LogError(kDiscoveryCategory,
@@ -292,7 +317,7 @@ void CRASControl::processGCF(const ras::RASIncomingMsg& message)
                                  "choice= %d.\n",
                                  int(rasAddress.number + 1));
         discoveryFailed(58);
-        return;
+        return false;
     }
     const asn1per::Value& v4 = rasAddress.Alternative();
     const std::string text = ras::DottedOctets(v4.At("ip").octets);
@@ -304,15 +329,7 @@ void CRASControl::processGCF(const ras::RASIncomingMsg& message)
     m_observer->ReceivedLoadBalancedServerAddress(m_currentGatekeeper, identifier);
     DiscoveryLog()->LogInfo(kDiscoveryCategory, "RAS : Load-balanced server address:  %s, port= %d.\n", text.c_str(),
                             int(m_currentGatekeeper.port));
-    if (gcf.Has("alternateGatekeeper")) {
-        DiscoveryLog()->LogInfo(kDiscoveryCategory, "RAS : Alternate gatekeeper list available in GCF.\n");
-        m_observer->ReceivedGatekeeperList(gcf.At("alternateGatekeeper"));
-    }
-    m_observer->RASDiscoveryDone();
-    prepared.gcfTokens = gcf.Has("tokens") ? tokens.items : std::vector<asn1per::Value>();
-    m_host->SetSecuritySession(m_session.get());
-    if (sendRRQ(false))
-        setState(eRASCS_REGISTERING);
+    return true;
 }
 
 bool CRASControl::ValidateGCF(const ras::RASIncomingMsg& message)
