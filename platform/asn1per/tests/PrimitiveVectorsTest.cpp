@@ -113,6 +113,21 @@ const std::vector<SVector>& Vectors()
          "GenericIdentifier", [](Value& v) { v.Select("standard").number = 20000; }, "{standard,20000}", "10024E20"},
         {"CHOICE root alternative: its index, a NULL taking no bits", "H323-MESSAGES", "ReleaseCompleteReason",
          "ReleaseCompleteReason", [](Value& v) { v.Select("badFormatAddress"); }, "{badFormatAddress,'NULL'}", "40"},
+        {"CHOICE of one root alternative: no index; ranges of 64K and 256", "MULTIMEDIA-SYSTEM-CONTROL",
+         "CompressionType", "CompressionType",
+         [](Value& v) {
+             Value& v42bis = v.Select("v42bis");
+             v42bis.Set("numberOfCodewords").number = 65536;
+             v42bis.Set("maximumStringLength").number = 256;
+         },
+         "{v42bis,{'V42bis',65536,256}}", "00FFFFFF"},
+        {"GeneralString: octets after an unconstrained length", "MULTIMEDIA-SYSTEM-CONTROL", "UserInputIndication",
+         "UserInputIndication", [](Value& v) { v.Select("alphanumeric").SetText("12#"); }, "{alphanumeric,\"12#\"}",
+         "4003313223"},
+        {"SEQUENCE SIZE (1..256) OF: the count less one in an aligned octet", "MULTIMEDIA-SYSTEM-CONTROL",
+         "EncryptionCapability", "EncryptionCapability",
+         [](Value& v) { v.Append().Select("algorithm").arcs = {0, 0, 8, 235, 0, 4, 91}; },
+         "[{algorithm,{0,0,8,235,0,4,91}}]", "0040070008816B00045B"},
         {"extensible ENUMERATED, root item", "H323-MESSAGES", "ScreeningIndicator", "ScreeningIndicator",
          [](Value& v) { v.SetItem("networkProvided"); }, "networkProvided", "60"},
         {"fixed 16 octets: no length", "H323-MESSAGES", "GloballyUniqueID", "GloballyUniqueID",
