@@ -406,45 +406,51 @@ QxStatus ParseCalledNumber(QxQ931Message* message, const SIE& ie, const uint8_t*
     return 0;
 }
 
+QxStatus ParseFacility(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    return KeepOctets(message, ie, data, length, false);
+}
+
+QxStatus ParseUserUser(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
+{
+    if (length == 0 || length - 1 > kQxQ931ContentArea)
+        return kQxQ931BadIE;
+    return KeepOctets(message, ie, data, length, true);
+}
+
+struct SIEParser {
+    uint8_t id;
+    QxStatus (*parse)(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length);
+    bool repeated; // a repeat is read again; the others are kept once
+};
+
+constexpr SIEParser kIEParsers[] = {
+    {QX_Q931_IE_BEARER_CAPABILITY, ParseBearerCapability, false},
+    {QX_Q931_IE_CAUSE, ParseCause, false},
+    {QX_Q931_IE_CALL_STATE, ParseCallState, false},
+    {QX_Q931_IE_FACILITY, ParseFacility, false},
+    {QX_Q931_IE_PROGRESS, ParseProgress, false},
+    {QX_Q931_IE_NOTIFICATION, ParseNotification, false},
+    {QX_Q931_IE_DISPLAY, ParseDisplay, true},
+    {QX_Q931_IE_DATE_TIME, ParseDateTime, true},
+    {QX_Q931_IE_KEYPAD, ParseKeypad, true},
+    {QX_Q931_IE_SIGNAL, ParseSignal, true},
+    {QX_Q931_IE_CALLING_NUMBER, ParseCallingNumber, true},
+    {QX_Q931_IE_CALLED_NUMBER, ParseCalledNumber, true},
+    {QX_Q931_IE_USER_USER, ParseUserUser, false},
+};
+
 // Parses one IE's content (`length` octets at `data`) into the record.
 QxStatus ParseIE(QxQ931Message* message, const SIE& ie, const uint8_t* data, uint32_t length)
 {
-    const bool seen = (message->present >> ie.kind & 1u) != 0;
-    if (seen && ie.id != QX_Q931_IE_DISPLAY && ie.id != QX_Q931_IE_KEYPAD && ie.id != QX_Q931_IE_SIGNAL &&
-        ie.id != QX_Q931_IE_CALLING_NUMBER && ie.id != QX_Q931_IE_CALLED_NUMBER && ie.id != QX_Q931_IE_DATE_TIME)
-        return 0; // kept once: a repeated IE is ignored
-    switch (ie.id) {
-    case QX_Q931_IE_BEARER_CAPABILITY:
-        return ParseBearerCapability(message, ie, data, length);
-    case QX_Q931_IE_CAUSE:
-        return ParseCause(message, ie, data, length);
-    case QX_Q931_IE_CALL_STATE:
-        return ParseCallState(message, ie, data, length);
-    case QX_Q931_IE_NOTIFICATION:
-        return ParseNotification(message, ie, data, length);
-    case QX_Q931_IE_SIGNAL:
-        return ParseSignal(message, ie, data, length);
-    case QX_Q931_IE_FACILITY:
-        return KeepOctets(message, ie, data, length, false);
-    case QX_Q931_IE_PROGRESS:
-        return ParseProgress(message, ie, data, length);
-    case QX_Q931_IE_DISPLAY:
-        return ParseDisplay(message, ie, data, length);
-    case QX_Q931_IE_DATE_TIME:
-        return ParseDateTime(message, ie, data, length);
-    case QX_Q931_IE_KEYPAD:
-        return ParseKeypad(message, ie, data, length);
-    case QX_Q931_IE_CALLING_NUMBER:
-        return ParseCallingNumber(message, ie, data, length);
-    case QX_Q931_IE_CALLED_NUMBER:
-        return ParseCalledNumber(message, ie, data, length);
-    case QX_Q931_IE_USER_USER:
-        if (length == 0 || length - 1 > kQxQ931ContentArea)
-            return kQxQ931BadIE;
-        return KeepOctets(message, ie, data, length, true);
-    default:
-        return 0;
+    for (const SIEParser& parser : kIEParsers) {
+        if (parser.id != ie.id)
+            continue;
+        if (!parser.repeated && (message->present >> ie.kind & 1u) != 0)
+            return 0; // kept once: a repeated IE is ignored
+        return parser.parse(message, ie, data, length);
     }
+    return 0;
 }
 
 // The header: discriminator, call reference and message type. `*next` is
