@@ -13,12 +13,16 @@ void SetDialedDigits(Value& alias, const char* digits)
     alias.Select("dialledDigits").SetText(digits);
 }
 
-void SetVendor(Value& vendor)
+void SetVendorId(Value& id)
 {
-    Value& id = vendor.Set("vendor");
     id.Set("t35CountryCode").number = 181;
     id.Set("t35Extension").number = 0;
     id.Set("manufacturerCode").number = 18;
+}
+
+void SetVendor(Value& vendor)
+{
+    SetVendorId(vendor.Set("vendor"));
     vendor.Set("productId").octets = {'Q', 'e', 'l', 't', 'o'};
     vendor.Set("versionId").octets = {'1', '.', '0'};
 }
@@ -27,6 +31,19 @@ Value Ras(const char* alternative, Value*& body)
 {
     Value ras = Value::Of(BuiltInSchema(), kH225, "RasMessage");
     body = &ras.Select(alternative);
+    return ras;
+}
+
+// A registrationRequest with its number, the H.225.0 version and the
+// station's two addresses.
+Value RegistrationRequest(int64_t sequenceNumber, uint32_t version, Value*& rrq)
+{
+    Value ras = Ras("registrationRequest", rrq);
+    rrq->Set("requestSeqNum").number = sequenceNumber;
+    SetArcs(rrq->Set("protocolIdentifier"), {0, 0, 8, 2250, 0, version});
+    rrq->Set("discoveryComplete").number = 1;
+    SetIpv4(rrq->Set("callSignalAddress").Append(), {127, 0, 0, 1}, 1720);
+    SetIpv4(rrq->Set("rasAddress").Append(), {127, 0, 0, 1}, 1719);
     return ras;
 }
 
@@ -103,12 +120,7 @@ Value Grq()
 Value Rrq()
 {
     Value* rrq = nullptr;
-    Value ras = Ras("registrationRequest", rrq);
-    rrq->Set("requestSeqNum").number = 8;
-    SetArcs(rrq->Set("protocolIdentifier"), {0, 0, 8, 2250, 0, 7});
-    rrq->Set("discoveryComplete").number = 1;
-    SetIpv4(rrq->Set("callSignalAddress").Append(), {127, 0, 0, 1}, 1720);
-    SetIpv4(rrq->Set("rasAddress").Append(), {127, 0, 0, 1}, 1719);
+    Value ras = RegistrationRequest(8, 7, rrq);
     Value& terminal = rrq->Set("terminalType");
     SetVendor(terminal.Set("vendor"));
     terminal.Set("terminal");
@@ -131,18 +143,11 @@ Value Rrq()
 Value KeepAliveRrq()
 {
     Value* rrq = nullptr;
-    Value ras = Ras("registrationRequest", rrq);
-    rrq->Set("requestSeqNum").number = 9;
-    SetArcs(rrq->Set("protocolIdentifier"), {0, 0, 8, 2250, 0, 5});
-    rrq->Set("discoveryComplete").number = 1;
-    SetIpv4(rrq->Set("callSignalAddress").Append(), {127, 0, 0, 1}, 1720);
-    SetIpv4(rrq->Set("rasAddress").Append(), {127, 0, 0, 1}, 1719);
+    Value ras = RegistrationRequest(9, 5, rrq);
     rrq->Set("terminalType").Set("terminal");
     SetDialedDigits(rrq->Set("terminalAlias").Append(), kStation);
     rrq->Set("gatekeeperIdentifier").SetText("GK-1");
-    rrq->Set("endpointVendor").Set("vendor").Set("t35CountryCode").number = 181;
-    rrq->Set("endpointVendor").Set("vendor").Set("t35Extension").number = 0;
-    rrq->Set("endpointVendor").Set("vendor").Set("manufacturerCode").number = 18;
+    SetVendorId(rrq->Set("endpointVendor").Set("vendor"));
     rrq->Set("timeToLive").number = 300;
     rrq->Set("keepAlive").number = 1;
     rrq->Set("endpointIdentifier").SetText("EP-1000");
