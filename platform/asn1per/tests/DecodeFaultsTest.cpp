@@ -31,6 +31,24 @@ TEST(DecodeFaults, EveryTruncationOfEachPduFails)
     }
 }
 
+TEST(DecodeFaults, AFragmentedValueCutAtItsPiecesFails)
+{
+    // 70000 octets of data: header C4, 64K octets, the final length 0x9170
+    // and 4464 octets; cut inside each piece and at their seams.
+    Value parameter = Value::Of(BuiltInSchema(), "H323-MESSAGES", "NonStandardParameter");
+    parameter.Set("nonStandardIdentifier").Select("object").arcs = {0, 0, 8, 2250};
+    parameter.Set("data").octets.assign(70000, 0x5A);
+    const std::vector<uint8_t> octets = Encoded(parameter);
+    const size_t header = octets.size() - 70000 - 2 - 1; // before the fragment's header octet
+    for (size_t size : {header, header + 1, header + 100, header + 1 + 65536, header + 1 + 65537,
+                        header + 1 + 65536 + 2, octets.size() - 1}) {
+        const std::vector<uint8_t> prefix(octets.begin(), octets.begin() + static_cast<long>(size));
+        EXPECT_EQ(DecodeStatus("H323-MESSAGES", "NonStandardParameter", prefix), static_cast<int>(Status::Truncated))
+            << size << " octets";
+    }
+    EXPECT_EQ(DecodeStatus("H323-MESSAGES", "NonStandardParameter", octets), 0);
+}
+
 TEST(DecodeFaults, DamagedOctetsGiveAResultOrAnError)
 {
     const std::vector<uint8_t> octets = Encoded(samples::Setup(2));
