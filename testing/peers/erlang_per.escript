@@ -2,6 +2,9 @@
 %% The Erlang aligned-PER oracle: the same ASN.1 modules compiled by
 %% Erlang's asn1 application ("per"), answering one request a line:
 %%   decode <Type> <hex>   -> ok <hex of the value encoded again> <value>
+%%   recode <Type> <hex>   -> ok <hex of the value encoded again> (for long
+%%                            values, whose printing would cost more than
+%%                            the coding)
 %%   encode <Type> <term>  -> ok <hex> (the term may be an expression that
 %%                            makes it, such as binary:copy(<<7>>, 70000))
 %%   time <Type> <hex> <n> -> ok <ns an encode> <ns a decode> (the value the
@@ -28,6 +31,14 @@ request(<<"decode">>, Type, Hex) ->
         {ok, Value} ->
             {ok, Again} = 'H323':encode(Type, Value),
             ["ok ", binary:encode_hex(Again), " ", one_line(io_lib:print(Value, 1, 1000000, -1))];
+        {error, Reason} ->
+            ["error ", one_line(io_lib:format("~w", [Reason]))]
+    end;
+request(<<"recode">>, Type, Hex) ->
+    case 'H323':decode(Type, binary:decode_hex(Hex)) of
+        {ok, Value} ->
+            {ok, Again} = 'H323':encode(Type, Value),
+            ["ok ", binary:encode_hex(Again)];
         {error, Reason} ->
             ["error ", one_line(io_lib:format("~w", [Reason]))]
     end;

@@ -70,19 +70,21 @@ std::string ErlangNonStandard(size_t count)
            ErlangPattern(count) + "}";
 }
 
-// SrtpKeys of `count` keys, each a one-octet master key and no salt.
-void SetKeys(Value& keys, size_t count)
+// An SrtpCryptoCapability of `count` elements of four bits (every
+// component absent but every other element's allowMKI).
+void SetCryptoInfos(Value& capability, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
-        Value& key = keys.Append();
-        key.Set("masterKey").octets = {static_cast<uint8_t>(i)};
-        key.Set("masterSalt");
+        Value& info = capability.Append();
+        if (i % 2 == 1)
+            info.Set("allowMKI").number = 1;
     }
 }
 
-std::string ErlangKeys(size_t count)
+std::string ErlangCryptoInfos(size_t count)
 {
-    return "[{'SrtpKeyParameters',<<(N rem 256)>>,<<>>,asn1_NOVALUE,asn1_NOVALUE} || N <- lists:seq(0," +
+    return "[{'SrtpCryptoInfo',asn1_NOVALUE,asn1_NOVALUE,case N rem 2 of 1 -> true; 0 -> asn1_NOVALUE end} || N "
+           "<- lists:seq(0," +
            std::to_string(count - 1) + ")]";
 }
 
@@ -156,8 +158,8 @@ const std::vector<SVector>& Vectors()
          "ReleaseCompleteReason", "ReleaseCompleteReason",
          [](Value& v) { SetNonStandard(v.Select("nonStandardReason"), 70000); },
          "{nonStandardReason," + ErlangNonStandard(70000) + "}", "", false},
-        {"16385 elements: a fragment of 16K, then a final count of one", "H235-SRTP", "SrtpKeys", "SrtpKeys",
-         [](Value& v) { SetKeys(v, 16385); }, ErlangKeys(16385), "", false},
+        {"16385 elements: a fragment of 16K, then a final count of one", "H235-SRTP", "SrtpCryptoCapability",
+         "SrtpCryptoCapability", [](Value& v) { SetCryptoInfos(v, 16385); }, ErlangCryptoInfos(16385), "", false},
         {"BIT STRING 1..2048", "H235-SECURITY-MESSAGES", "KeyMaterial", "KeyMaterial",
          [](Value& v) {
              v.number = 12;
@@ -247,7 +249,7 @@ TEST(PrimitiveVectors, ErlangReadsAndWritesTheSameOctets)
     std::vector<std::string> ours;
     for (const SVector& vector : Vectors()) {
         ours.push_back(TestPeers::CErlangPer::Hex(Encoded(Build(vector))));
-        requests.push_back(std::string("decode ") + vector.erlangType + " " + ours.back());
+        requests.push_back(std::string(vector.printed ? "decode " : "recode ") + vector.erlangType + " " + ours.back());
         if (!vector.term.empty())
             requests.push_back(std::string("encode ") + vector.erlangType + " " + vector.term);
     }
@@ -260,7 +262,9 @@ TEST(PrimitiveVectors, ErlangReadsAndWritesTheSameOctets)
         SCOPED_TRACE(vector.what);
         // "ok <our octets written again by Erlang> <Erlang's reading>"
         const std::string& decoded = answers[at++];
-        ASSERT_EQ(decoded.rfind("ok " + ours[i] + " ", 0), 0u) << decoded.substr(0, 200);
+        ASSERT_TRUE(decoded.rfind("ok " + ours[i] + (vector.printed ? " " : ""), 0) == 0 &&
+                    (vector.printed || decoded.size() == 3 + ours[i].size()))
+            << decoded.substr(0, 200);
         if (!vector.term.empty()) {
             if (vector.printed)
                 EXPECT_EQ(decoded.substr(4 + ours[i].size()), vector.term);
