@@ -273,5 +273,74 @@ TEST(PrimitiveVectors, ErlangReadsAndWritesTheSameOctets)
     }
 }
 
+TEST(PrimitiveVectors, RulesNoModuleUsesHaveTheirOctetsToo)
+{
+    // Rules of the encoder that no built-in type reaches (so Erlang cannot
+    // judge them here): an extensible SIZE (1..4, ...), an alternative
+    // beyond 64 extension alternatives (a normally small number of 64 or
+    // more), an ENUMERATED extension item.
+    std::vector<std::string> names;
+    for (int i = 0; i <= 70; ++i)
+        names.push_back("a" + std::to_string(i));
+    std::vector<Component> components;
+    for (int i = 0; i <= 70; ++i)
+        components.push_back({names[i].c_str(), 2, static_cast<uint8_t>(i == 0 ? 0 : kAddition)});
+    components.push_back({"root", -1, 0});
+    components.push_back({"later", -1, kAddition});
+    const Bounds open{false, false, false, 0, 0};
+    const TypeInfo types[] = {
+        {"T",
+         "Sized",
+         Kind::OctetString,
+         StringKind::None,
+         false,
+         open,
+         {true, true, true, 1, 4},
+         nullptr,
+         0,
+         0,
+         0,
+         -1},
+        {"T", "Many", Kind::Choice, StringKind::None, true, open, open, nullptr, 0, 1, 70, -1},
+        {"T", "Nothing", Kind::Null, StringKind::None, false, open, open, nullptr, 0, 0, 0, -1},
+        {"T", "Items", Kind::Enumerated, StringKind::None, true, open, open, nullptr, 71, 1, 1, -1},
+    };
+    const Schema schema(types, 4, components.data());
+    struct SCase {
+        const char* what;
+        int type;
+        std::function<void(Value&)> build;
+        const char* hex;
+    };
+    const std::vector<SCase> cases = {
+        {"SIZE (1..4, ...) in its root: a bit, two bits of length, aligned octets", 0,
+         [](Value& v) {
+             v.octets = {1, 2, 3};
+         },
+         "40010203"},
+        {"SIZE (1..4, ...) beyond it: a bit, then an unconstrained length", 0,
+         [](Value& v) {
+             v.octets = {1, 2, 3, 4, 5};
+         },
+         "80050102030405"},
+        {"the 65th extension alternative: index 64 in an octet after its length", 1, [](Value& v) { v.Select("a65"); },
+         "C001400100"},
+        {"an ENUMERATED extension item: a bit and a normally small 0", 3, [](Value& v) { v.SetItem("later"); }, "80"},
+    };
+    World world(schema);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Value value(schema, types[c.type]);
+        c.build(value);
+        std::vector<uint8_t> octets;
+        ASSERT_EQ(world.Encode(value, octets), 0) << world.ErrorText();
+        EXPECT_EQ(TestPeers::CErlangPer::Hex(octets), c.hex);
+        Value back;
+        size_t left = octets.size();
+        ASSERT_EQ(world.Decode(types[c.type], octets.data(), left, back), 0) << world.ErrorText();
+        EXPECT_EQ(Print(back), Print(value));
+    }
+}
+
 } // namespace
 } // namespace asn1per
