@@ -236,11 +236,47 @@ void CConnection::ConnectionHandler(xmpp_conn_t* conn, xmpp_conn_event_t event, 
     }
     self->m_connected = false;
     ImLog()->LogInfo(LOG_CAT_IM, L"CConnection::ConnectionHandler,diconnected....\n");
+    // A stream the client refused ended in failure, however it closed.
+    if (self->m_inboundRefused && error == 0)
+        error = EPROTO;
     // The library ends an attempt that never got through (a refused or
     // failed connection) without an error code: it is not an orderly end.
     if (attempting && error == 0 && !self->m_endRequested)
         error = ECONNREFUSED;
     self->OnDisconnected(error, streamError);
+}
+
+bool CConnection::AdmitInbound(const char* data, size_t length)
+{
+    const CInboundLimits::etRefusal refusal = m_limits.Scan(data, length);
+    if (refusal == CInboundLimits::etRefusal::None)
+        return true;
+    RefuseInbound(CInboundLimits::Describe(refusal));
+    return false;
+}
+
+void CConnection::OnInboundMalformed()
+{
+    RefuseInbound("XML that is not well-formed");
+}
+
+void CConnection::OnInboundRestart()
+{
+    m_limits.Reset();
+}
+
+void CConnection::RefuseInbound(const char* reason)
+{
+    if (!m_inboundRefused.exchange(true))
+        ImLog()->LogError(LOG_CAT_IM, "CConnection: the server's stream is refused: %s\n", reason);
+}
+
+void CConnection::EndRefusedStream()
+{
+    if (!m_inboundRefused || m_refusedStreamEnded)
+        return;
+    m_refusedStreamEnded = true;
+    End();
 }
 
 int CConnection::IqStanzaHandler(xmpp_conn_t*, xmpp_stanza_t* stanza, void* userData)

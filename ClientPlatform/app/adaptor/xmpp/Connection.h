@@ -10,13 +10,23 @@
 //
 // After End nothing more is sent on the stream.
 //
+// What the server sends is bounded before the library parses it (it is
+// the loop's parser gate, ParserGate.h): an unfinished stanza of more than
+// 1 MiB, elements nested deeper than 256, a document type declaration or
+// XML that is not well-formed refuse the stream. The library answers the
+// first refused input with a stream error, the rest is dropped, and the
+// loop then ends the stream (EndRefusedStream); the end reaches the
+// listeners as a failed connection.
+//
 // Threads: the setters and Start run before the loop thread runs; End,
 // Send and SendIq call into the library and therefore run on the loop
 // thread (the client hands them over). The lock guards the listener lists,
 // the JID and every call into the library connection; it is held while
 // listeners run.
 #include "adaptor/xmpp/ConnectionListeners.h"
+#include "adaptor/xmpp/InboundLimits.h"
 #include "adaptor/xmpp/JID.h"
+#include "adaptor/xmpp/ParserGate.h"
 #include "core/base/ZHSyncLock.h"
 
 #include <atomic>
@@ -31,10 +41,10 @@ class CIqStanza;
 class CStanza;
 class CXMLElement;
 
-class CConnection {
+class CConnection : public IInboundGate {
 public:
     explicit CConnection(CContext* context);
-    virtual ~CConnection();
+    ~CConnection() override;
     CConnection(const CConnection&) = delete;
     CConnection& operator=(const CConnection&) = delete;
 
@@ -73,6 +83,14 @@ public:
     void OnStanzaReceived(CXMLElement* element);
     void OnStanzaSent(CXMLElement* element);
 
+    bool AdmitInbound(const char* data, size_t length) override;
+    bool InboundRefused() const override { return m_inboundRefused; }
+    void OnInboundMalformed() override;
+    void OnInboundRestart() override;
+    // Ends the stream once it was refused (the loop thread, between the
+    // library's passes).
+    void EndRefusedStream();
+
 private:
     static void ConnectionHandler(xmpp_conn_t* conn, xmpp_conn_event_t event, int error,
                                   xmpp_stream_error_t* streamError, void* userData);
@@ -83,11 +101,16 @@ private:
     static int PresenceStanzaHandler(xmpp_conn_t* conn, xmpp_stanza_t* stanza, void* userData);
     static int PassOn(xmpp_stanza_t* stanza, void* userData);
     static int CertificateFailed(const xmpp_tlscert_t* certificate, const char* reason);
+    void RefuseInbound(const char* reason);
 
     CContext* m_context;
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_connecting{false};
     std::atomic<bool> m_endRequested{false};
+    // The loop thread's alone.
+    CInboundLimits m_limits;
+    std::atomic<bool> m_inboundRefused{false};
+    bool m_refusedStreamEnded = false;
     xmpp_conn_t* m_connection = nullptr;
     CJID m_jid;
     Utils::CStringA m_connectServer;

@@ -8,6 +8,7 @@
 #include "adaptor/xmpp/ListenerList.h"
 #include "adaptor/xmpp/MessageSessionManager.h"
 #include "adaptor/xmpp/MessageStanza.h"
+#include "adaptor/xmpp/ParserGate.h"
 #include "adaptor/xmpp/PresenceManager.h"
 #include "adaptor/xmpp/RegisterManager.h"
 #include "adaptor/xmpp/RosterManager.h"
@@ -289,9 +290,16 @@ int CStropheClient::XMPPLoopHandler(void* argument)
     ImLog()->LogDebug(LOG_CAT_IM, L"CStropheClient::XMPPLoopHandler - Starting XMPP loop.\n");
     self->m_loopThreadId = std::this_thread::get_id();
     xmpp_ctx_t* context = self->m_context->GetContext();
+    CConnection* connection = self->m_connection.get();
     while (!self->m_stopLoop && !self->m_loopThread.IsStopRequested()) {
         self->RunQueuedCalls();
-        xmpp_run_once(context, kLoopPassMs);
+        {
+            // What the server sent passes the connection's limits before the library parses it.
+            CParserGateScope gate(connection);
+            xmpp_run_once(context, kLoopPassMs);
+        }
+        if (connection)
+            connection->EndRefusedStream();
     }
     {
         std::lock_guard<std::mutex> lock(self->m_callsLock);

@@ -1,12 +1,16 @@
 // The client without a server: stanza ids, its observers, the codes that
-// end a connection and a connection that nobody answers.
+// end a connection, a connection that nobody answers, and servers that
+// send features without end before TLS.
 #include "adaptor/xmpp/StropheClient.h"
 #include "adaptor/xmpp/StanzaTexts.h"
 #include "testing/EventLog.h"
+#include "testing/HostileXmppPeer.h"
+#include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +31,7 @@ public:
     }
 
     std::vector<std::string> Events() { return m_log.Events(); }
+    size_t Count(const std::string& part) const { return m_log.Count(part); }
 
 private:
     void Record(const std::string& event) { m_log.Record(event); }
@@ -156,6 +161,46 @@ TEST_F(StropheClientTest, AServerThatDoesNotAnswerEndsWithTheNetworkCode)
     EXPECT_EQ(first, "roster2");
     EXPECT_EQ(Client()->GenerateId("roster"), "roster3");
     Client()->DetachObserver(&observer);
+}
+
+// A server that sends features nested without end (as deep as the stack
+// overflow it once caused when the unfinished tree was freed) or a features
+// tag that never ends: the client refuses the stream, ends it before the
+// library's 15 s wait for the features runs out, and signs in again
+// afterwards.
+TEST_F(StropheClientTest, FeaturesWithoutEndBeforeTLSEndTheConnection)
+{
+    using TestPeers::CHostileXmppServer;
+    const struct {
+        CHostileXmppServer::etAttack attack;
+        size_t budget;
+        const char* refusal;
+    } cases[] = {
+        {CHostileXmppServer::etAttack::kDeep, 1200000 * 3, "elements nested deeper than 256"},
+        {CHostileXmppServer::etAttack::kEndless, 16 * 1024 * 1024, "an unfinished stanza passed 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        LogCapture log;
+        CHostileXmppServer server(c.attack, c.budget);
+        std::string error;
+        ASSERT_TRUE(server.Start(error)) << error;
+        RecordingObserver observer;
+        Client()->AttachObserver(&observer);
+        // Detached also when an assertion ends the case early.
+        const std::shared_ptr<void> detach(nullptr, [&](void*) { Client()->DetachObserver(&observer); });
+        const auto ended = [&](size_t times) { return observer.Count("disconnected") >= times; };
+        ASSERT_TRUE(Client()->StartXMPPLoop("alice@xmpp.test", "secret", server.Address().c_str()));
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return ended(1); }, std::chrono::seconds(12)));
+        EXPECT_EQ(observer.Count("disconnected 24"), 1u);
+        EXPECT_TRUE(log.Contains(std::string("the server's stream is refused: ") + c.refusal));
+        EXPECT_NE(server.Received().find("</stream:stream>"), std::string::npos) << "the client ended its stream";
+
+        // The next attempt frees what the refused stream left.
+        ASSERT_TRUE(Client()->StartXMPPLoop("alice@xmpp.test", "secret", "127.0.0.1"));
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return ended(2); }));
+        EXPECT_EQ(observer.Count("disconnected 24"), 2u);
+    }
 }
 
 } // namespace
