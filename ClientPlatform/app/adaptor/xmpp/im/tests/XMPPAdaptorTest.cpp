@@ -28,7 +28,7 @@ public:
     bool StartXMPPLoop(const CStringA& jid, const CStringA&, const CStringA& server) override
     {
         calls.push_back("start " + std::string(jid.GetString()) + " " + server.GetString());
-        return true;
+        return startAccepted;
     }
     void Disconnect() override { calls.push_back("disconnect"); }
     bool IsConnected() override { return connected; }
@@ -75,6 +75,7 @@ public:
     }
 
     bool connected = false;
+    bool startAccepted = true;
     std::vector<std::string> calls;
 };
 
@@ -169,6 +170,17 @@ TEST_F(XMPPAdaptorTest, ContactsNeedTheConnectionAndLoginGoesOutOnce)
                                         "remove ann@xmpp.test", "state 4 T1", "answer bob@xmpp.test yes"}),
               client.calls);
     EXPECT_EQ((std::vector<std::string>{"login me@xmpp.test"}), observer.events);
+}
+
+// A start the client refused (no connection, no report to follow) leaves
+// no sign-in pending: the next one goes out.
+TEST_F(XMPPAdaptorTest, ARefusedStartLeavesTheNextSignInFree)
+{
+    client.startAccepted = false;
+    EXPECT_EQ(InstantMsg::kIMResultFailed, adaptor.Login(L"127.0.0.10", L"me@xmpp.test", L"pw"));
+    client.startAccepted = true;
+    EXPECT_EQ(0, adaptor.Login(L"127.0.0.10", L"me@xmpp.test", L"pw"));
+    EXPECT_EQ(client.calls, std::vector<std::string>(2, "start me@xmpp.test/desk 127.0.0.10"));
 }
 
 TEST_F(XMPPAdaptorTest, EndCodesBecomeThreeLogoutStatuses)
