@@ -24,6 +24,11 @@ const QString kStaging = QStringLiteral(".incoming");
 constexpr quint32 kFileTypeMask = 0170000;
 constexpr quint32 kSymbolicLink = 0120000;
 
+// What a package may unpack to, per entry and in all: far beyond any
+// profile's documents, and far below what a small archive can inflate to.
+constexpr quint64 kMaxEntryBytes = 32 * 1024 * 1024;
+constexpr quint64 kMaxUnpackedBytes = 64 * 1024 * 1024;
+
 bool IsSymbolicLink(const QuaZipFileInfo64& info)
 {
     return ((info.externalAttr >> 16) & kFileTypeMask) == kSymbolicLink;
@@ -53,10 +58,29 @@ bool ExtractCurrent(QuaZip& zip, const QString& target)
     return written && entry.getZipError() == UNZ_OK;
 }
 
+// The entries' sizes stay within the bounds. The sizes are those the
+// archive's directory declares, which are also where the archive library
+// stops inflating an entry.
+bool WithinBounds(const QuaZip& zip)
+{
+    quint64 total = 0;
+    for (const QuaZipFileInfo64& info : zip.getFileInfoList64()) {
+        total += info.uncompressedSize;
+        if (info.uncompressedSize > kMaxEntryBytes || total > kMaxUnpackedBytes) {
+            WEQ_TRACE().SetLevel(kLogError) << "The settings package unpacks beyond its bounds at " << info.name;
+            return false;
+        }
+    }
+    return true;
+}
+
 // Unpacks every entry into the staging folder; false (logged) at the first
-// entry that is refused or cannot be written.
+// entry that is refused or cannot be written, and before the first when
+// the package would unpack beyond its bounds.
 bool UnpackInto(QuaZip& zip, const QString& staging)
 {
+    if (!WithinBounds(zip))
+        return false;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
         const QString name = zip.getCurrentFileName();

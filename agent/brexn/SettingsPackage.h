@@ -10,7 +10,9 @@
 // unpacked completely takes their place. An entry whose name is absolute,
 // has a drive prefix or a ".." component, or that is a symbolic link, makes
 // the package refused: nothing of it is written outside the staging folder
-// and the previous content stays.
+// and the previous content stays. So does a package that unpacks to more
+// than 32 MiB in one entry or 64 MiB in all, by the sizes its entries
+// declare (then nothing is unpacked) or by what they inflate to.
 #include <QByteArray>
 #include <QString>
 

@@ -73,6 +73,28 @@ TEST_F(SettingsPackage, RefusesEntriesOutsideTheFolderAndKeepsTheOldContent)
     }
 }
 
+// A package of little more than a hundred KiB that would unpack beyond the
+// bounds, in one entry or in all, is refused before anything is unpacked.
+TEST_F(SettingsPackage, RefusesAPackageThatUnpacksFarBeyondItsSizeAndKeepsTheOldContent)
+{
+    const QByteArray mebibyte(1024 * 1024, '\0');
+    const std::vector<ZipEntry> bombs[] = {
+        {{"settings/Settings.xml", mebibyte, false, 33}},
+        {{"settings/a.xml", mebibyte, false, 22},
+         {"settings/b.xml", mebibyte, false, 22},
+         {"WEQ/c.xml", mebibyte, false, 22}},
+    };
+    for (const auto& entries : bombs) {
+        const QByteArray package = MakeZip(entries);
+        EXPECT_LT(package.size(), 256 * 1024);
+        EXPECT_EQ(Brexn::doUnzip(package, Folder()), 101) << entries.front().name.toStdString();
+        EXPECT_EQ(TestFiles::FilesBelow(dir.Path()), std::vector<std::string>{"a/BrexnConfig/settings/Settings.xml"});
+        EXPECT_EQ(Read("settings/Settings.xml"), "old");
+    }
+    // Within the bounds, the same package unpacks.
+    EXPECT_EQ(Brexn::doUnzip(MakeZip({{"settings/Settings.xml", mebibyte, false, 32}}), Folder()), 0);
+}
+
 TEST_F(SettingsPackage, AnEmptyOrDamagedPackageKeepsTheOldContent)
 {
     for (const QByteArray& package : {QByteArray(), QByteArray("PK\x03\x04 not a zip"), MakeZip({}).left(10)}) {

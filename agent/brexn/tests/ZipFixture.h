@@ -1,6 +1,7 @@
 #pragma once
-// Test helper: a zip archive made in memory from entries of any name, and
-// entries that are symbolic links.
+// Test helper: a zip archive made in memory from entries of any name,
+// entries that are symbolic links, and entries of a content repeated (large
+// ones that compress to little).
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
@@ -17,6 +18,7 @@ struct ZipEntry {
     QString name;
     QByteArray content;
     bool symbolicLink = false; // the content is the link's target
+    int repeat = 1;            // the content written so many times over
 };
 
 inline QByteArray MakeZip(const std::vector<ZipEntry>& entries)
@@ -30,7 +32,8 @@ inline QByteArray MakeZip(const std::vector<ZipEntry>& entries)
         info.externalAttr = (entry.symbolicLink ? 0120777u : 0100644u) << 16;
         QuaZipFile file(&zip);
         file.open(QIODevice::WriteOnly, info);
-        file.write(entry.content);
+        for (int i = 0; i < entry.repeat; ++i)
+            file.write(entry.content);
         file.close();
     }
     zip.close();
