@@ -16,11 +16,23 @@
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
 namespace Brexn {
 namespace {
+
+// Every request ends within its deadline, and no reply grows past the
+// most a settings package may unpack to.
+constexpr int kRequestMs = 60000;
+constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
+
+// The URL for a log line, without its query.
+QString LoggedUrl(const QUrl& url)
+{
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+}
 
 QByteArray Digest(const QSslCertificate& certificate)
 {
@@ -232,6 +244,7 @@ QNetworkReply* BREXNAccessor::send(const QString& path, int mode, const QByteArr
     QNetworkReply* reply = mode == kUploadMode ? m_network->put(request, m_upload) : m_network->get(request);
     connect(reply, &QNetworkReply::sslErrors, this,
             [this, reply](const QList<QSslError>& errors) { onSslErrors(reply, errors); });
+    bound(reply);
     connect(reply, &QNetworkReply::finished, this,
             upload ? &BREXNAccessor::uploadRequestFinished : &BREXNAccessor::downloadRequestFinished);
     if (mode == kLoginMode || mode == kUploadMode)
@@ -239,6 +252,27 @@ QNetworkReply* BREXNAccessor::send(const QString& path, int mode, const QByteArr
     else
         connect(reply, &QNetworkReply::downloadProgress, this, &BREXNAccessor::progress);
     return reply;
+}
+
+void BREXNAccessor::bound(QNetworkReply* reply)
+{
+    // An aborted reply finishes with the request error of its run.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this,
+            [this, reply] { abortReply(reply, "The control manager did not answer in time: "); });
+    connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
+    deadline->start(static_cast<int>(kRequestMs * m_timeScale));
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if (received > kMaxReplyBytes || total > kMaxReplyBytes)
+            abortReply(reply, "The control manager's reply is too large: ");
+    });
+}
+
+void BREXNAccessor::abortReply(QNetworkReply* reply, const char* why)
+{
+    WEQ_TRACE().SetLevel(kLogError) << why << LoggedUrl(reply->url());
+    reply->abort();
 }
 
 void BREXNAccessor::startStep(int step)

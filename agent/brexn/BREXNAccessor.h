@@ -9,6 +9,10 @@
 // stage per challenge (1: the server lists its schemes, 2: it sends a
 // challenge), and fails with 204 when the stage does not rise.
 //
+// Every request ends within 60 s and every reply at 64 MiB: a request
+// aborted for either ends the run with its request error (200, 204 in
+// single sign-on), with a log line that says why.
+//
 // TLS: a server whose certificate the system does not trust fails with
 // 201; the caller may then accept the certificate that server presented
 // (SetSslErrorsIgnored, until the next address; TrustPresentedCertificate,
@@ -94,6 +98,8 @@ public:
     void invokeUpload();
 
     QString BaseAddress() const { return m_base; }
+    // Tests: every deadline multiplied by the scale.
+    void SetTimeScale(double scale) { m_timeScale = scale; }
 
 private slots:
     void downloadRequestFinished();
@@ -107,6 +113,9 @@ private:
 
     QNetworkRequest makeRequest(const QString& path, int mode, const QByteArray& authorization) const;
     QNetworkReply* send(const QString& path, int mode, const QByteArray& authorization, bool upload = false);
+    // The reply's deadline and the bound of what it may receive.
+    void bound(QNetworkReply* reply);
+    void abortReply(QNetworkReply* reply, const char* why);
     void doLogin(Run run, const QByteArray& authorization);
     void doProfilesDownload(const QByteArray& authorization);
     void doConfigurationDownload(const QByteArray& authorization);
@@ -156,6 +165,7 @@ private:
     QByteArray m_acceptedDigest;
     QString m_acceptedHost;
     QList<QPair<QString, QByteArray>> m_trusted;
+    double m_timeScale = 1.0;
     // The thread of the running (or last) background step.
     std::thread m_worker;
 };

@@ -126,6 +126,27 @@ TEST_F(Accessor, CancelReportsTheRunningLoginAtOnce)
     EXPECT_EQ(observer.events, QStringList{"upload 0"}) << "at once, nothing sent";
 }
 
+// A login the server never answers and a package that never ends: the
+// request is aborted at its deadline or at the reply's bound, and the run
+// ends with the request error.
+TEST_F(Accessor, ASilentServerOrAnEndlessPackageEndsTheRun)
+{
+    server.AddUser("agent", "Secret-1");
+    adaptor.SetLoginParameters("agent", "Secret-1");
+    accessor->SetTimeScale(0.02);
+    server.Script("login", "stall");
+    adaptor.DownloadConfiguration();
+    EXPECT_EQ(Finished(), 200);
+    EXPECT_TRUE(Logged("The control manager did not answer in time: " + server.BaseUrl() + "/login"));
+
+    observer.events.clear();
+    accessor->SetTimeScale(1);
+    server.Script("configuration", "endless");
+    accessor->startConfigurationDownload("any");
+    EXPECT_EQ(Finished(), 200);
+    EXPECT_TRUE(Logged("The control manager's reply is too large: " + server.BaseUrl() + "/configuration"));
+}
+
 TEST_F(Accessor, ABadPackageEndsTheRunWithTheStepsCode)
 {
     server.AddUser("agent", "Secret-1");
