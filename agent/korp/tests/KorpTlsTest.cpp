@@ -1,5 +1,6 @@
 // The server's certificate accepted by the user: that certificate is then
-// taken for its host, another one still fails, and neither trusted
+// taken for its host, another one still fails there, the same one at
+// another host fails too, and neither trusted
 // certificates nor the lock rules are downloaded on the acceptance alone.
 #include "KorpTesting.h"
 
@@ -26,10 +27,14 @@ protected:
             peer->PutFile("LockManager.xml", "<rules/>");
         }
     }
-    QString SignIn(TestPeers::CKorpServer& peer)
+    // Signs in at the peer, by another name of its host when one is given.
+    QString SignIn(TestPeers::CKorpServer& peer, const QString& host = QString())
     {
         const int from = observer.events.size();
-        client->LoginToKORP("agent", "Secret-1", Url(peer.SignInUrl()));
+        QString url = Url(peer.SignInUrl());
+        if (!host.isEmpty())
+            url.replace("127.0.0.1", host);
+        client->LoginToKORP("agent", "Secret-1", url);
         return WaitFor("basic", from) ? observer.events.last() : "none";
     }
 
@@ -45,6 +50,7 @@ TEST_F(KorpTls, AcceptedCertificateOnly)
     ASSERT_TRUE(WaitFor("basic 0"));
     EXPECT_EQ(SignIn(selfSigned), "basic 0") << "accepted for the adaptor's life";
     EXPECT_EQ(SignIn(otherSelfSigned), "basic 6") << "another certificate of the same host";
+    EXPECT_EQ(SignIn(selfSigned, "localhost"), "basic 6") << "the same certificate at another host";
 }
 
 TEST_F(KorpTls, DownloadsOfTrustDoNotRideOnTheAcceptance)
