@@ -140,6 +140,7 @@ private:
     void onDownloadReply(QNetworkReply* reply, int kind);
     void onLockManagerReply(QNetworkReply* reply);
     void onDownloadTimedOut(QNetworkReply* reply, int kind);
+    void onDownloadTooLarge(QNetworkReply* reply);
     void CheckCertDownloadsFinished();
     bool SaveDownload(QNetworkReply* reply, int kind, QString& savedName);
     // KorpClient.cpp

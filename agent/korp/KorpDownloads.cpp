@@ -1,7 +1,8 @@
 // The device-services client's downloads: greetings, certificates and the
-// lock-manager file, saved under the last segment of their URL in their
-// folder, reported to the settings module. Certificate and lock-manager
-// downloads hold back the end of the sign-in until they are done.
+// lock-manager file of at most 32 MiB each, saved under the last segment of
+// their URL in their folder, reported to the settings module. Certificate
+// and lock-manager downloads hold back the end of the sign-in until they
+// are done.
 #include "agent/korp/KorpClient.h"
 
 #include "agent/korp/KorpSettings.h"
@@ -65,6 +66,11 @@ void KorpClient::StartDownload(const QString& url, int kind)
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, reply, kind] { onDownloadTimedOut(reply, kind); });
     timer->start(Scaled(KorpSettings::kReplyMs));
+    // Aborted, a download too large ends as a failed one.
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if (received > KorpSettings::kMaxDownloadBytes || total > KorpSettings::kMaxDownloadBytes)
+            onDownloadTooLarge(reply);
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, kind] {
         if (kind == kLockManager)
             onLockManagerReply(reply);
@@ -185,6 +191,13 @@ void KorpClient::onLockManagerReply(QNetworkReply* reply)
     m_downloadFlags &= ~unsigned(kLockReplying);
     FinishKORPLogin(0);
     reply->deleteLater();
+}
+
+void KorpClient::onDownloadTooLarge(QNetworkReply* reply)
+{
+    WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+        << "The file is larger than a download may be: " << KorpSettings::LoggedUrl(reply->url());
+    reply->abort();
 }
 
 void KorpClient::onDownloadTimedOut(QNetworkReply* reply, int kind)

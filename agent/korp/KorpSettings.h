@@ -4,6 +4,7 @@
 // tokens).
 #include <QString>
 #include <QUrl>
+#include <QtGlobal>
 
 #include <cstdint>
 
@@ -15,6 +16,8 @@ constexpr int kLogWarning = 4;
 constexpr int kLogInfo = 6;
 // The bound of every reply.
 constexpr int kReplyMs = 60000;
+// The most a downloaded file (greeting, certificate, lock rules) may hold.
+constexpr qint64 kMaxDownloadBytes = 32 * 1024 * 1024;
 
 constexpr int32_t kIgnoreTlsErrors = 816;
 constexpr int32_t kClientId = 819;

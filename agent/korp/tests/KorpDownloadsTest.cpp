@@ -1,6 +1,7 @@
 // Downloads the settings name: saved under their URL's last segment in
 // their folder, names that would leave it refused, a time-out reported as
-// an empty entry, and the sign-in held back until certificates are in.
+// an empty entry, a file beyond the bound refused, and the sign-in held
+// back until certificates are in.
 #include "KorpTesting.h"
 
 namespace {
@@ -56,6 +57,19 @@ TEST_F(KorpDownloads, GreetingsWithOneTimeOut)
     client->DownloadGreetingsFiles({FileUrl("hello.lbc"), FileUrl("slow.lbc")});
     ASSERT_TRUE(WaitFor("downloadFailed"));
     EXPECT_EQ(observer.Named("downloadFailed"), QStringList({"downloadFailed 0 slow.lbc"}));
+    EXPECT_EQ(Saved(0, "hello.lbc"), "greeting");
+}
+
+// A greeting that never ends is cut off at the bound, reported failed and
+// never written; the other one is saved.
+TEST_F(KorpDownloads, AGreetingBeyondTheBoundIsNotTaken)
+{
+    server.Script("files/endless.lbc", "endless\n");
+    client->DownloadGreetingsFiles({FileUrl("hello.lbc"), FileUrl("endless.lbc")});
+    ASSERT_TRUE(WaitFor("downloadFailed"));
+    EXPECT_EQ(observer.Named("downloadFailed"), QStringList({"downloadFailed 0 endless.lbc"}));
+    EXPECT_TRUE(Logged("The file is larger than a download may be: " + server.Url("/files/endless.lbc", "https")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads.Path()) + "/0/endless.lbc"));
     EXPECT_EQ(Saved(0, "hello.lbc"), "greeting");
 }
 
