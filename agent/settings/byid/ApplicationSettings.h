@@ -9,6 +9,10 @@ namespace WEQConfigurationModule {
 constexpr int32_t kApplicationLogLevel = 746;
 constexpr int32_t kPrimaryControlManagerServer = 754;
 constexpr int32_t kSecondaryControlManagerServer = 755;
+// With local QoS: whether the audio takes the local DSCP value (204) and
+// the local 802.1p priority (202).
+constexpr int32_t kEnableAudioDSCP = 766;
+constexpr int32_t kEnableAudio802 = 767;
 constexpr int32_t kUserInterfaceLanguage = 769;
 constexpr int32_t kApplicationDSCPForSignaling = 781;
 constexpr int32_t kApplicationLayer2PriorityForSignaling = 782;

@@ -1,5 +1,6 @@
 // CWRTCAudioAdaptor: what every call is given: SRTP capabilities, RTCP SDES
 // texts, the monitoring server, the QoS values from configuration.
+#include "agent/settings/byid/ApplicationSettings.h"
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
@@ -14,9 +15,6 @@ namespace WEQMedia {
 
 namespace {
 
-// The installation's switches for the local QoS values.
-constexpr int32_t kUseLocalDscpParameter = 766;
-constexpr int32_t kUseLocal8021pParameter = 767;
 constexpr int32_t kSipAllocation = 2;
 
 } // namespace
@@ -103,9 +101,9 @@ void CWRTCAudioAdaptor::LoadQoSSettings()
     if (configuration.GetBoolValue(Config::Param::EnableLocalQOS, false)) {
         m_dscpAudio = 0;
         m_layer2PriorityAudio = -1;
-        if (configuration.GetBoolValue(kUseLocalDscpParameter, false))
+        if (configuration.GetBoolValue(WEQConfigurationModule::kEnableAudioDSCP, false))
             m_dscpAudio = configuration.GetIntValue(Config::Param::DscpForAudio, 46);
-        if (configuration.GetBoolValue(kUseLocal8021pParameter, false))
+        if (configuration.GetBoolValue(WEQConfigurationModule::kEnableAudio802, false))
             m_layer2PriorityAudio = configuration.GetIntValue(Config::Param::Layer2PriorityForAudio, 6);
     } else {
         // The values the profile-manager service supplied.
