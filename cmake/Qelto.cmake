@@ -6,13 +6,16 @@
 #   keep module state under the same file-local names). Headers are included from the tree roots (e.g.
 #   "core/base/StringW.h").
 # qelto_tests(<name> [FOLDER <dir>] [LIBRARY <lib>] [DEPS <libs>...] [LABELS <labels>...]
-#             [RUN_SECONDS <s>])
+#             [RUN_SECONDS <s>] [ENVIRONMENT <VAR=value>...])
 #   One GoogleTest executable <name>_tests from the folder's tests/*.cpp (or
 #   <dir>/*.cpp), linked with the library <name> (or <lib>), registered with
 #   CTest (run in a network namespace of its own where the system allows
 #   it), compiled as unity units of 24 files. RUN_SECONDS: about how long
 #   the program runs on two loaded cores, for one that runs far longer than
 #   its number of files suggests (CTest starts it early: see below).
+#   ENVIRONMENT: variables of the program's runs beyond the usual ones (a
+#   folder never sets properties of a test itself: a project that builds the
+#   folder without its tests, such as the fuzz project, defines none).
 # qelto_tree_paths(<target>)
 #   Lets the target's code name the repository's files (testing/TreePaths.h:
 #   TestTree::SourcePath) by their paths relative to the repository's top:
@@ -154,7 +157,7 @@ function(qelto_library name)
 endfunction()
 
 function(qelto_tests name)
-  cmake_parse_arguments(Q "QT;XVFB" "FOLDER;LIBRARY;RUN_SECONDS;SHARDS" "DEPS;LABELS;SCREENS" ${ARGN})
+  cmake_parse_arguments(Q "QT;XVFB" "FOLDER;LIBRARY;RUN_SECONDS;SHARDS" "DEPS;LABELS;SCREENS;ENVIRONMENT" ${ARGN})
   if(NOT Q_FOLDER)
     set(Q_FOLDER tests)
   endif()
@@ -243,6 +246,7 @@ function(qelto_tests name)
   # Qt's tests draw their windows off screen unless under Xvfb. Under
   # ThreadSanitizer they leave out what Qt does inside itself (tsan-qt.supp).
   set(_environment "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-qt.supp")
+  list(APPEND _environment ${Q_ENVIRONMENT})
   foreach(_screen IN LISTS _screens)
     set(_display)
     set(_base ${name}_tests)

@@ -4,6 +4,10 @@
 # budget.
 #   scripts/fuzz.sh [seconds] [target]     (default 60 seconds, target markup)
 #   scripts/fuzz.sh --list                 the targets and what each feeds
+#   scripts/fuzz.sh --check                configures the fuzz project with the
+#       test variant's options into build/fuzz-check and links every target
+#       (not run); after the test build (scripts/test.sh, CI) the compiler
+#       cache holds its objects
 # The targets, their seeds, dictionaries and input sizes are listed in
 # fuzz/targets.txt. New inputs collect in build/fuzz/corpus/<target>; a crash
 # leaves its input in build/fuzz/ as crash-* (replay: build/fuzz/<target>_fuzz <file>).
@@ -14,6 +18,15 @@ field() { awk -F'|' -v n="$2" -v t="$1" '/^[a-z]/ { gsub(/^ +| +$/, "", $1); if 
 if [[ "${1:-}" == "--list" ]]; then
   awk -F'|' '/^[a-z]/ { gsub(/^ +| +$/, "", $1); gsub(/^ +| +$/, "", $7); printf "%-18s %s\n", $1, $7 }' "$list"
   exit 0
+fi
+# Let clones of the repository in other folders share the compiler cache
+# (and the check build the test build's objects: build.sh's settings).
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true CCACHE_DEPEND=${CCACHE_DEPEND:-true}
+if [[ "${1:-}" == "--check" ]]; then
+  "$root/scripts/install-deps.sh"
+  CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$root/build/fuzz-check" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DQELTO_FUZZ_CHECK=ON >/dev/null
+  exec cmake --build "$root/build/fuzz-check" --target fuzz_targets
 fi
 build="$root/build/fuzz"
 seconds=${1:-60}
@@ -36,8 +49,6 @@ for s in $(field "$target" 6); do
   esac
 done
 "$root/scripts/install-deps.sh"
-# Let clones of the repository in other folders share the compiler cache.
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target "${target}_fuzz"
 mkdir -p "$build/corpus/$target"

@@ -2,9 +2,10 @@
 # Installs what is missing, builds every test with the sanitizers, runs them all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# The test build also links the fuzz targets (not run), so that a change
-# cannot break them unseen.
 "$root/scripts/build.sh" test
+# The fuzz project configured and its targets linked (not run), from the
+# test build's objects, so that a change cannot break it unseen.
+"$root/scripts/fuzz.sh" --check
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1}

@@ -1,0 +1,31 @@
+# The compile and link options of every variant (QELTO_SANITIZE, QELTO_TSAN),
+# shared by the project and the fuzz project's check build, whose objects
+# then are the test build's (the compiler cache serves them).
+add_compile_options(-Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wconditionally-supported)
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # A class's own Start() beside the thread's Start(name, routine, ...) is
+  # intended throughout; gcc's -Wall does not warn of it either.
+  add_compile_options(-Wno-overloaded-virtual)
+endif()
+if(QELTO_SANITIZE OR QELTO_TSAN)
+  # Line tables are all that the sanitizers' reports need; full debug
+  # information costs a quarter of the compile time and most of the link.
+  set(CMAKE_C_FLAGS_DEBUG "-g1")
+  set(CMAKE_CXX_FLAGS_DEBUG "-g1")
+endif()
+find_program(QELTO_LLD ld.lld)
+if(QELTO_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+if(QELTO_SANITIZE)
+  # The test variant, which CI builds, takes no warning.
+  add_compile_options(-Werror)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(QELTO_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
