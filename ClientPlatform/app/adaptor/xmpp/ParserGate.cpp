@@ -1,5 +1,6 @@
 #include "adaptor/xmpp/ParserGate.h"
 
+#include <cstring>
 #include <dlfcn.h>
 #include <expat.h>
 
@@ -10,11 +11,16 @@ thread_local IInboundGate* t_gate = nullptr;
 // Set while the gate's own parse runs: a parse inside it is someone else's.
 thread_local bool t_parsing = false;
 
-// Expat's own definition of the function, the next one after this program's.
+// Expat's own definition of the function, the next one after this program's
+// (copied out of the symbol's address, which POSIX makes a function's).
 template <class Function>
 Function Expat(const char* name)
 {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    void* symbol = dlsym(RTLD_NEXT, name);
+    Function function = nullptr;
+    static_assert(sizeof function == sizeof symbol, "a function's address fits an object's");
+    std::memcpy(&function, &symbol, sizeof function);
+    return function;
 }
 
 using ParseFunction = enum XML_Status (*)(XML_Parser, const char*, int, int);
