@@ -4,7 +4,9 @@
 // the next 127.0.0.N from 100 on). It takes one connection, reads the
 // client's stream header, answers with its own and then sends stream
 // features that never end: elements nested without end (kDeep, "<a>" after
-// "<a>") or one start tag whose attribute value never ends (kEndless). It
+// "<a>"), one start tag whose attribute value never ends (kEndless), or an
+// element that is not well-formed followed by text without end
+// (kMalformed). It
 // writes until the client closes the connection or it has sent `budget`
 // bytes, and keeps every byte the client sent. Stopped with the object.
 #include "testing/WaitUntil.h"
@@ -28,7 +30,7 @@ namespace TestPeers {
 class CHostileXmppServer {
 public:
     static constexpr int kPort = 5222;
-    enum class etAttack { kDeep, kEndless };
+    enum class etAttack { kDeep, kEndless, kMalformed };
 
     CHostileXmppServer(etAttack attack, size_t budget)
         : m_attack(attack), m_budget(budget), m_address("127.0.0." + std::to_string(NextHost()))
@@ -127,7 +129,9 @@ private:
             part = "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
                    "xmlns:stream='http://etherx.jabber.org/streams' id='hostile' from='xmpp.test' "
                    "version='1.0'><stream:features>" +
-                   std::string(m_attack == etAttack::kDeep ? "" : "<a v='");
+                   std::string(m_attack == etAttack::kDeep      ? ""
+                               : m_attack == etAttack::kEndless ? "<a v='"
+                                                                : "<a v='1' v='2'/>");
         const std::string unit = m_attack == etAttack::kDeep ? "<a>" : "a";
         while (part.size() < 65536)
             part += unit;

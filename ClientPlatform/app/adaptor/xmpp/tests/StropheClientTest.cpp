@@ -164,10 +164,10 @@ TEST_F(StropheClientTest, AServerThatDoesNotAnswerEndsWithTheNetworkCode)
 }
 
 // A server that sends features nested without end (as deep as the stack
-// overflow it once caused when the unfinished tree was freed) or a features
-// tag that never ends: the client refuses the stream, ends it before the
-// library's 15 s wait for the features runs out, and signs in again
-// afterwards.
+// overflow it once caused when the unfinished tree was freed), a features
+// tag that never ends, or a malformed element and text without end: the
+// client refuses the stream, ends it before the library's 15 s wait for the
+// features runs out, and signs in again afterwards.
 TEST_F(StropheClientTest, FeaturesWithoutEndBeforeTLSEndTheConnection)
 {
     using TestPeers::CHostileXmppServer;
@@ -178,6 +178,8 @@ TEST_F(StropheClientTest, FeaturesWithoutEndBeforeTLSEndTheConnection)
     } cases[] = {
         {CHostileXmppServer::etAttack::kDeep, 1200000 * 3, "elements nested deeper than 256"},
         {CHostileXmppServer::etAttack::kEndless, 16 * 1024 * 1024, "an unfinished stanza passed 1048576 bytes"},
+        // Expat keeps all that follows its error, unparsed.
+        {CHostileXmppServer::etAttack::kMalformed, 16 * 1024 * 1024, "XML that is not well-formed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
@@ -194,7 +196,10 @@ TEST_F(StropheClientTest, FeaturesWithoutEndBeforeTLSEndTheConnection)
         ASSERT_TRUE(TestThreads::WaitUntil([&] { return ended(1); }, std::chrono::seconds(12)));
         EXPECT_EQ(observer.Count("disconnected 24"), 1u);
         EXPECT_TRUE(log.Contains(std::string("the server's stream is refused: ") + c.refusal));
-        EXPECT_NE(server.Received().find("</stream:stream>"), std::string::npos) << "the client ended its stream";
+        const std::string sent = server.Received();
+        EXPECT_NE(sent.find("</stream:stream>"), std::string::npos) << "the client ended its stream";
+        // One stream error: what followed the refusal was never parsed.
+        EXPECT_EQ(sent.find("<stream:error"), sent.rfind("<stream:error"));
 
         // The next attempt frees what the refused stream left.
         ASSERT_TRUE(Client()->StartXMPPLoop("alice@xmpp.test", "secret", "127.0.0.1"));
