@@ -20,8 +20,8 @@
 // and supervisor assist; FeatureManagerOutcome.cpp: the
 // outcomes and the answers to the requests; FeatureSubscription.cpp: the
 // feature-status subscription; FeatureStatusBody.cpp: its NOTIFY bodies;
-// FeatureManagerPorts.cpp: the
-// operations of IFeatureManager whose handling is not built yet.
+// FeatureManagerPorts.cpp: the invocations that wait for their call's
+// result, which the session manager reports.
 //
 // Locks: m_Lock (re-entrant) around every public operation that touches the
 // lists, m_DeferredLock around the deferred queue. They are taken in both
@@ -30,6 +30,7 @@
 #include "core/data/AgentRecords.h"
 #include "manager/message/TimerMessage.h"
 #include "manager/presence/SubscriptionMgr.h"
+#include "manager/ztl/FeatureInvocations.h"
 #include "manager/ztl/FeatureList.h"
 #include "manager/ztl/FeatureSessions.h"
 #include "manager/ztl/IBaseFeatureObserver.h"
@@ -448,6 +449,8 @@ private:
 
     Config::CConfigurationManager* const m_pConfiguration;
     std::unique_ptr<CSupervisorAssistInfo> m_pSupervisorAssist;
+    // The features' calls whose result is still to come.
+    CFeatureInvocations m_PendingInvocations;
     Msg::CTimerMessage m_FeatureCheckTimer;
     std::vector<std::unique_ptr<Msg::CBaseMessage>> m_PendingRequests;
     CBaseFeatureList m_FeatureList;

@@ -61,6 +61,7 @@ bool CFeatureManager::InvokeCallFeature(CBaseFeature& entry, const CBaseFeature&
     if (result != 0 || line < 0)
         return true;
     entry.m_nSessionId = line;
+    m_PendingInvocations.Register(line, requested.address, requested.location.Get());
     FeatureInvocationSuccessful(name, L"on", requested.address, requested.location.Get());
     result = CBaseFeature::RESULT_IN_PROGRESS;
     return true;
@@ -84,6 +85,7 @@ int32_t CFeatureManager::InvokeParkRetrieval(const CBaseFeature& requested)
                                              unpark.m_sInvocationURI, L"call-unpark", L"on", false, line);
     if (result != 0 || line < 0)
         return result;
+    m_PendingInvocations.Register(line, requested.address, requested.location.Get());
     FeatureInvocationSuccessful(L"call-park", L"on", requested.address, requested.location.Get());
     return CBaseFeature::RESULT_IN_PROGRESS;
 }

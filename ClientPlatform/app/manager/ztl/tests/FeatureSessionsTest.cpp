@@ -1,8 +1,12 @@
 // The session side of the feature calls on the real session manager: how a
-// feature's call is announced and which call an automatic callback ends.
+// feature's call is announced, which call an automatic callback ends, and
+// how a feature call's result reaches the invocation that placed it.
 #include "manager/ztl/FeatureSessions.h"
 #include "manager/session/tests/OutgoingFixture.h"
+#include "manager/signal/FeatureRegistry.h"
 #include "manager/signal/tests/LoopbackConfiguration.h"
+#include "manager/ztl/FeatureManager.h"
+#include "manager/ztl/tests/FeatureTestKit.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/ConferenceMessages.h"
@@ -83,6 +87,54 @@ TEST_F(FeatureSessionsTest, NoHoldConferencePartiesJoinTheConferenceOfTheDialog)
     EXPECT_EQ(Utils::CStringW(L"sip:3003@pbx.test"), conference->newParticipants[0].participantAddress.Get());
     EXPECT_EQ(Utils::CStringW(L"Carol"), conference->newParticipants[0].participantName.Get());
     EXPECT_EQ(1u, Posted<Msg::CNoHoldConferenceEstablishedEvent>().size());
+}
+
+// The pick-up button's call ends before it is answered, once by the user
+// and once refused by the far end: the call's result, reported through the
+// session manager, finds the invocation by the call's line and turns the
+// button off, and the invocation is no longer held.
+TEST_F(FeatureSessionsTest, AFeatureCallsResultReachesItsInvocation)
+{
+    Control::CFeatureRegistry registry;
+    Control::CFeatureManager features(0, &registry);
+    CFakePresenceManager presence{journal, "presence"};
+    // The session manager reports to the real feature manager.
+    BuildManager();
+    ASSERT_TRUE(features.Initialize(&presence, manager.get(), &signal, &sessions, timers.ListenerId()));
+    ASSERT_TRUE(manager->Initialize(L"", &signal, nullptr, &remoteSessions, &features, &sessions, nullptr, L"corp.test",
+                                    timers.ListenerId()));
+    manager->Start(false);
+    features.SetUserName(L"sip:alice@corp.test");
+    Control::CBaseFeature pickup;
+    pickup.SetFnu(L"call-pickup");
+    ASSERT_TRUE(features.AddFeature(pickup, Control::CFeatureManager::MODE_NONE));
+    AddLocalAppearances({1, 2});
+
+    const struct {
+        const char* what;
+        bool refused;
+    } cases[] = {{"ended by the user", false}, {"refused by the far end", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        features.OnMessageReceived(InvocationRequest(7, L"call-pickup", {}));
+        Control::CBaseFeature& entry = *features.GetFeatureList().FindByName(L"call-pickup");
+        ASSERT_EQ(Utils::CStringW(L"on"), entry.state);
+        const int32_t line = entry.m_nSessionId;
+        ASSERT_NE(nullptr, features.FindPendingInvocation(line));
+        auto* call = dynamic_cast<Control::CCallSession*>(sessions.FindSessionByLine(line));
+        ASSERT_NE(nullptr, call);
+        if (c.refused) {
+            Msg::CSignalRemoteErrorEvent refusal;
+            refusal.lineNumber = line;
+            refusal.responseCode = 486;
+            call->ProcessErrorEvent(refusal);
+        }
+        manager->EndSession(call->GetSessionId());
+        EXPECT_EQ(Utils::CStringW(L"off"), entry.state);
+        EXPECT_EQ(nullptr, features.FindPendingInvocation(line));
+        TakeAll();
+    }
+    manager.reset();
 }
 
 } // namespace
