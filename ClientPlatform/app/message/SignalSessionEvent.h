@@ -35,6 +35,9 @@ public:
     Utils::CArray<CURLData> pais;      // the asserted identities
     Utils::CStringW historyInfo;
     Utils::CStringW conferenceUri;
+    // The call server's own (ZTL-2) conference: a focus's conference URI
+    // without a CCMP token.
+    Utils::CStringW ztlIIConferenceUri;
     Utils::CStringW focusContact;  // a conference focus: url;parameters
     bool conferenceAllowed = false;
     bool keepMpro = true;

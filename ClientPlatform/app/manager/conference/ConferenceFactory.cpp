@@ -75,13 +75,13 @@ CBaseConferenceSession* CConferenceFactory::PromoteSessionToConference(CCallSess
         return nullptr;
     Utils::CLogger* log = Utils::Log();
     log->LogInfo(Utils::LOG_CAT_SESSION, L"PromoteSessionToConference(). Session id= %d.\n", session->GetSessionId());
-    // The focus information: a CCMP conference's URI, or the focus's
-    // contact, whose user part is a meet-me conference's code.
-    if (!focusEvent.conferenceUri.IsEmpty()) {
-        log->LogInfo(Utils::LOG_CAT_SESSION, L"CreateTRQSConference(). Conference URI= %ls.\n",
-                     focusEvent.conferenceUri.GetString());
+    // The focus information: a CCMP conference's URI, the call server's
+    // ZTL-2 conference URI, or the focus's contact, whose user part is a
+    // meet-me conference's code.
+    if (!focusEvent.conferenceUri.IsEmpty())
         return CreateTRQSConference(focusEvent.conferenceUri, session, scheme, currentConferenceId, lineAppearanceId);
-    }
+    if (!focusEvent.ztlIIConferenceUri.IsEmpty())
+        return CreateZTLIIConference(focusEvent.ztlIIConferenceUri, session, scheme, currentConferenceId, -1);
     const Utils::CURI contact(focusEvent.focusContact);
     const Utils::CStringW code = contact.HasUser() ? contact.GetUser() : Utils::CStringW();
     if (!code.IsEmpty())

@@ -245,6 +245,8 @@ int32_t CUAEventHandler::OnRemoteConnect(const char* eventName, int32_t eventTyp
         event->conferenceAllowed = true;
     }
     if (event->conferenceAllowed && !GetConferenceToken(record.conferenceUri.GetText(), event->conferenceUri)) {
+        // A focus URI without a token names the call server's own conference.
+        event->ztlIIConferenceUri = CStrToWide(record.conferenceUri.GetText());
         const Msg::CURLData* firstContact = event->contacts.GetAt(0);
         if (firstContact != nullptr && firstContact->isfocus)
             event->focusContact = firstContact->url + L";" + firstContact->parameters;

@@ -1,7 +1,8 @@
 // The factory's server conferences in its decision order: the factory
 // address before the conference server, a KW conference on a resource of
 // the pool or the fall-back with its log lines, the conferences around a
-// call, and the ZTL-2 conference a redirected generic conference becomes.
+// call (also those a focus answer names), and the ZTL-2 conference a
+// redirected generic conference becomes.
 #include "adaptor/signal/ccmp/CCMPAdaptor.h"
 #include "manager/conference/ConferenceFactory.h"
 #include "manager/conference/ConferenceResourceHelper.h"
@@ -158,6 +159,56 @@ TEST_F(AdvancedConferenceFactoryTest, TheConferencesAroundACallNeedTheSipSideOfC
     EXPECT_EQ(nullptr, bare.CreateZTLIIConference(L"sip:c2@ztl.test", other.get(), L"sip:", -1, -1));
     EXPECT_EQ(nullptr, bare.CreateKWConferenceSession(nullptr, other.get(), CConferenceResource(), L"corp.test",
                                                       L"sip:", L"1000", Utils::CArray<CUserIdentity>()));
+}
+
+// A focus answer that names the conference the call reaches: a CCMP
+// conference's URI makes a TRQS conference around the call, else the call
+// server's ZTL-2 conference URI a ZTL-2 conference, which keeps the
+// conference id but takes no line appearance; the CCMP conference wins when
+// both are named, and the focus contact's code is not looked at.
+TEST_F(AdvancedConferenceFactoryTest, PromotionBuildsTheServerConferenceTheFocusNames)
+{
+    const struct {
+        const char* what;
+        const wchar_t* ccmpUri;
+        const wchar_t* ztlUri;
+        int32_t advancedType;
+        int32_t lineAppearanceId;
+        const char* uri;
+    } cases[] = {
+        {"a CCMP conference", L"sip:c1@trqs.test;token=9", L"", 1, 3, "sip:c1@trqs.test;token=9"},
+        {"the call server's conference", L"", L"sip:conf-7@ztl.test", 2, -1, "sip:conf-7@ztl.test"},
+        {"both", L"sip:c1@trqs.test;token=9", L"sip:conf-7@ztl.test", 1, 3, "sip:c1@trqs.test;token=9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Msg::CSignalRemoteConnectEvent focus;
+        focus.conferenceUri = c.ccmpUri;
+        focus.ztlIIConferenceUri = c.ztlUri;
+        focus.focusContact = L"sip:4711@ztl.test;isfocus";
+        auto call = MakeOutgoing(L"sip:conf@ztl.test");
+        std::unique_ptr<Control::CBaseConferenceSession> promoted(
+            factory.PromoteSessionToConference(call.get(), focus, L"sip:", 3, 44));
+        ASSERT_NE(nullptr, promoted);
+        call.release();
+        EXPECT_EQ(c.advancedType, promoted->GetAdvancedType());
+        EXPECT_EQ(44, promoted->GetConferenceId());
+        EXPECT_EQ(c.lineAppearanceId, promoted->GetLineAppearanceId());
+        const std::string uri =
+            Utils::WideToUtf8(
+                static_cast<CAdvancedConferenceSession&>(*promoted).GetConferenceResource().participantConferenceURI)
+                .GetString();
+        EXPECT_EQ(0u, uri.find(c.uri)) << uri;
+    }
+
+    // Without the SIP side of CCMP the ZTL-2 conference cannot be built.
+    Control::CConferenceFactory bare(&conferences, &observer, &helper, L"corp.test");
+    Msg::CSignalRemoteConnectEvent ztl;
+    ztl.ztlIIConferenceUri = L"sip:conf-7@ztl.test";
+    auto other = MakeOutgoing(L"sip:conf@ztl.test");
+    LogCapture log;
+    EXPECT_EQ(nullptr, bare.PromoteSessionToConference(other.get(), ztl, L"sip:", 3, -1));
+    EXPECT_TRUE(log.Contains("CreateZTLIIConference()."));
 }
 
 TEST_F(AdvancedConferenceFactoryTest, AFocusNamingAMeetMeCodeBecomesAnActiveKwConferenceAroundTheCall)

@@ -603,8 +603,9 @@ TEST_F(UAEventCallsTest, IncomingCallMatrix)
 }
 
 // A connect that allows conferences names the conference by its token or,
-// without one, by the focus contact; without "conference" in the allow list
-// neither is set.
+// without one, by the focus contact, and a focus URI without a token as the
+// call server's own conference; without "conference" in the allow list
+// none is set.
 TEST_F(UAEventCallsTest, ConnectNamesTheConferenceOnlyWhenAllowed)
 {
     const std::string focus =
@@ -615,16 +616,30 @@ TEST_F(UAEventCallsTest, ConnectNamesTheConferenceOnlyWhenAllowed)
         bool allowed;
         const wchar_t* conferenceUri;
         const wchar_t* focusUri;
+        const wchar_t* ztlIIConferenceUri;
     };
     const SCase cases[] = {
-        {"focus, not allowed", {focus, "allow=INVITE"}, false, L"", L""},
-        {"focus, allowed", {focus, "allow=INVITE,conference"}, true, L"", L"conf@h.example;isfocus;x=1"},
+        {"focus, not allowed", {focus, "allow=INVITE"}, false, L"", L"", L""},
+        {"focus, allowed", {focus, "allow=INVITE,conference"}, true, L"", L"conf@h.example;isfocus;x=1", L""},
         {"token, allowed",
          {focus, "allow=conference", Counted("conferenceUri", "sip:c@h;token=1")},
          true,
          L"sip:c@h;token=1",
+         L"",
          L""},
-        {"token, not allowed", {Counted("conferenceUri", "sip:c@h;token=1")}, false, L"", L""},
+        {"token, not allowed", {Counted("conferenceUri", "sip:c@h;token=1")}, false, L"", L"", L""},
+        {"focus uri without token, allowed",
+         {focus, "allow=conference", Counted("conferenceUri", "sip:conf-7@h")},
+         true,
+         L"",
+         L"conf@h.example;isfocus;x=1",
+         L"sip:conf-7@h"},
+        {"focus uri without token, not allowed",
+         {focus, Counted("conferenceUri", "sip:conf-7@h")},
+         false,
+         L"",
+         L"",
+         L""},
     };
     for (const SCase& row : cases) {
         SCOPED_TRACE(row.what);
@@ -638,5 +653,6 @@ TEST_F(UAEventCallsTest, ConnectNamesTheConferenceOnlyWhenAllowed)
         EXPECT_EQ(event->conferenceAllowed, row.allowed);
         EXPECT_EQ(event->conferenceUri, row.conferenceUri);
         EXPECT_EQ(event->focusContact, row.focusUri);
+        EXPECT_EQ(event->ztlIIConferenceUri, row.ztlIIConferenceUri);
     }
 }
