@@ -96,6 +96,7 @@ void CH323Config::PrepareLogin(const DialingRule& dialingRule)
 
     videoEnabled = m_config.GetBoolValue(P::EnableVideo, false) && m_config.GetBoolValue(P::UserEnableVideo, false);
 
+    dynamicIpProductId = m_config.GetIntValue(P::DynamicIpSoftPhnProdId, 0) == 1;
     fontScript = m_config.GetIntValue(P::FontScriptValue, -1);
     Utils::Log()->LogInfo(kSignalCategory, L"10303: iUnicodeScript from config file = 0x%08x\n", fontScript);
     if (fontScript == 0)

@@ -7,6 +7,7 @@
 // Not locked: the station's state lock serialises every user.
 #include "core/base/StringW.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -86,9 +87,14 @@ public:
     bool secondFlag = false;
     bool noControlChannelQoS = false;
     bool audioQoSOverride = false;
+    // The 32-bit value the login request carries unless the call server
+    // opens the signalling connection.
+    uint32_t loginValue = 32768;
     int retryCount = 3;
     int retryDelays[5] = {2, 2, 30, 30, 30};
     int fontScript = -1;
+    // Parameter 694, DynamicIpSoftPhnProdId, read at each login.
+    bool dynamicIpProductId = false;
     int dialCompleteTimeoutMs = 500;
     int callEndWaitTimeoutMs = 15000;
     int newCallWaitTimeoutMs = 8000;

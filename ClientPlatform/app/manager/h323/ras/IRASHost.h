@@ -39,6 +39,9 @@ public:
     virtual int StartupRegistrationMode() = 0;
     // Whether the user has a call (the login request's call presence).
     virtual bool IsUserOnCall() = 0;
+    // The number after the station's dialing rules (the login request's
+    // emergency number); unchanged without dialing rules.
+    virtual Utils::CStringW ApplyDialingRules(const Utils::CStringW& number) { return number; }
 
     // The call-signalling channel: its local port (0: none can be made),
     // the server's address from the RCF, closing it, the current session.

@@ -136,13 +136,9 @@ bool CRASControl::Initialize(IRASObserver* observer, IRASHost* host, const CH323
 
     ras::SRASPreparedValues& prepared = ras::PreparedValues();
     prepared.protocolIdentifier = ras::ProtocolVersion5();
-    if (m_config != nullptr) {
+    if (m_config != nullptr)
         setProductInfo(m_config->productId, m_config->productVersion);
-        prepared.stationMode = m_config->loginMode;
-        prepared.bandwidthLevel = m_config->bandwidthLevel;
-        prepared.networkRegion = m_config->networkRegion;
-        prepared.unicodeScript = m_config->fontScript;
-    }
+    prepareLoginValues();
     setState(eRASCS_IDLE);
     m_authenticationMode = ras::kAuthNone;
 

@@ -205,6 +205,9 @@ private:
     void releaseRequest(const asn1per::Value* message);
 
     bool sendGRQ();
+    // What the login request says about the station, from the
+    // configuration record as the login prepared it (RASRegistration.cpp).
+    void prepareLoginValues();
     bool sendRRQ(bool keepAlive);
     void sendUCF(uint16_t urqSequenceNumber);
 

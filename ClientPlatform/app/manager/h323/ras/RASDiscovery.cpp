@@ -56,6 +56,7 @@ void CRASControl::startRegistration(const Utils::CStringW& extension, const Util
     m_lastReceivedSequenceNumber = 0;
     m_cancelledByUser = false;
     prepared.alias = ras::NarrowText(extension.GetString(), 128);
+    prepareLoginValues();
     const uint16_t port = m_host->CallSignallingPort();
     if (port == 0) {
         DiscoveryLog()->LogError(kDiscoveryCategory, "RAS : A new call signaling port cannot be created.)\n");

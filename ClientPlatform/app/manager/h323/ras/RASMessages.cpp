@@ -109,6 +109,18 @@ asn1per::Value PreparedClearToken()
     return token;
 }
 
+// The login request's emergency location of the kind the login prepared.
+void SetEmergencyLocation(asn1per::Value& location, const SRASPreparedValues& prepared)
+{
+    const std::string& text = prepared.emergencyLocation;
+    if (prepared.emergencyLocationKind == 1)
+        location.Select("locationText").octets.assign(text.begin(), text.end());
+    else if (prepared.emergencyLocationKind == 3)
+        location.Select("emergencyNumber").octets.assign(text.begin(), text.end());
+    else
+        location.Select("configured");
+}
+
 } // namespace
 
 const uint8_t* ICVPlaceholder()
@@ -311,10 +323,14 @@ int RRQMsg::Build(uint16_t& counter, bool keepAlive, bool forced, ICryptoSession
     login.Set("loginVariant").number = 4;
     if (option)
         login.Set("option").number = 1;
+    if (prepared.dynamicIpProductId)
+        login.Set("dynamicIpProductId");
     if (prepared.stationMode == 2) {
         RasMsgLog()->LogInfo(Utils::LOG_CAT_SIGNAL, "RAS : Station control option is selected.");
         login.Set("sharedControl");
         login.Set("sharedControlOption");
+    } else if (prepared.stationMode == 3) {
+        login.Set("telephoneNumber").octets.assign(prepared.telephoneNumber.begin(), prepared.telephoneNumber.end());
     } else if (prepared.userOnCall) {
         login.Set("callPresence");
     }
@@ -323,7 +339,7 @@ int RRQMsg::Build(uint16_t& counter, bool keepAlive, bool forced, ICryptoSession
     login.Set("bandwidth").number = bandwidth;
     if (prepared.networkRegion >= 0)
         login.Set("networkRegion").number = prepared.networkRegion;
-    login.Set("emergencyLocation").Select("configured");
+    SetEmergencyLocation(login.Set("emergencyLocation"), prepared);
     if (prepared.unicodeScript > 0)
         login.Set("unicodeScript").number = prepared.unicodeScript;
     if (!prepared.macAddress.empty()) {
@@ -334,6 +350,8 @@ int RRQMsg::Build(uint16_t& counter, bool keepAlive, bool forced, ICryptoSession
             .octets.assign(prepared.macAddress.begin(),
                            prepared.macAddress.begin() + std::min<size_t>(6, prepared.macAddress.size()));
     }
+    if (!serverSignallingFeature)
+        login.Set("stationValue").number = prepared.loginValue;
     return AttachNsd(rrq.Set("nonStandardData"), "ERROR: RAS : Build RRQ: Failed to encode non standard message");
 }
 

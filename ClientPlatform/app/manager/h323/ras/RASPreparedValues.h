@@ -26,10 +26,18 @@ struct SRASPreparedValues {
     uint32_t timeToLive = 0;                  // of the last RCF that had one
     bool forceLogout = false;                 // of the last URQ
     int stationMode = 2;                      // 2 shared station control
+    std::string telephoneNumber;              // of station control mode 3, at most 24 characters
     int bandwidthLevel = 4;
     int networkRegion = -1;
     int unicodeScript = -1;
     bool userOnCall = false;
+    bool dynamicIpProductId = false;
+    // The emergency location: 1 a location text, 2 as the call server has it
+    // configured, 3 an emergency number; the text of 1 and 3, at most 16
+    // characters.
+    int emergencyLocationKind = 2;
+    std::string emergencyLocation;
+    uint32_t loginValue = 32768; // sent unless the server opens the signalling
     std::vector<uint8_t> macAddress;
     uint32_t lastButtonModule = 0; // of the last button stored; the next
     uint16_t lastButtonNumber = 0; // button request continues after it

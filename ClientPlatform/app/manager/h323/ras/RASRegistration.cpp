@@ -8,6 +8,7 @@
 #include "manager/h323/FeatureNegotiator.h"
 #include "manager/h323/GenericDataValue.h"
 #include "manager/h323/H323Config.h"
+#include "manager/h323/StationDigits.h"
 #include "manager/h323/gatekeeper/GKAgent.h"
 #include "manager/h323/nsd/NsdMessage.h"
 #include "manager/h323/ras/IRASHost.h"
@@ -78,7 +79,41 @@ const SReasonRow* FindReason(const SReasonRow* rows, size_t count, int reason)
     return nullptr;
 }
 
+// The number of emergency location kind 3: as the station dials it, cut
+// to 15 characters, then through the dialing rules.
+std::string EmergencyLocationNumber(IRASHost& host, const CH323Config& config)
+{
+    const Utils::CStringW digits = DialStringToStationDigits(config.emergencyNumber).Left(15);
+    return ras::NarrowText(host.ApplyDialingRules(digits).GetString(), 16);
+}
+
 } // namespace
+
+void CRASControl::prepareLoginValues()
+{
+    if (m_config == nullptr)
+        return;
+    ras::SRASPreparedValues& prepared = ras::PreparedValues();
+    prepared.stationMode = m_config->loginMode;
+    prepared.telephoneNumber =
+        m_config->loginMode == 3 ? ras::NarrowText(m_config->telecommuterNumber.GetString(), 24) : std::string();
+    prepared.bandwidthLevel = m_config->bandwidthLevel;
+    prepared.networkRegion = m_config->networkRegion;
+    prepared.unicodeScript = m_config->fontScript;
+    prepared.dynamicIpProductId = m_config->dynamicIpProductId;
+    prepared.loginValue = m_config->loginValue;
+    if (m_config->blockEmergencyCall) {
+        prepared.emergencyLocationKind = 2;
+        prepared.emergencyLocation.clear();
+    } else if (m_config->useOwnExtensionForEmergency) {
+        // The station's own extension is its location.
+        prepared.emergencyLocationKind = 1;
+        prepared.emergencyLocation = ras::NarrowText(m_extension.GetString(), 16);
+    } else {
+        prepared.emergencyLocationKind = 3;
+        prepared.emergencyLocation = EmergencyLocationNumber(*m_host, *m_config);
+    }
+}
 
 bool CRASControl::sendRRQ(bool keepAlive)
 {

@@ -130,6 +130,7 @@ public:
     bool SignalChannelEncryptionEnabled() override;
     int StartupRegistrationMode() override { return -1; }
     bool IsUserOnCall() override;
+    Utils::CStringW ApplyDialingRules(const Utils::CStringW& number) override;
     uint16_t CallSignallingPort() override;
     void SetServerAddress(const char* address, uint16_t port) override;
     void CloseSignalingChannel(int category, int code) override;

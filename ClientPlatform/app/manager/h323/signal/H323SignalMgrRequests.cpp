@@ -83,6 +83,11 @@ void CH323SignalMgr::OnSetSettingsRequest(const Msg::CSetSettingsRequest& reques
     }
 }
 
+Utils::CStringW CH323SignalMgr::ApplyDialingRules(const Utils::CStringW& number)
+{
+    return m_dialingRules ? m_dialingRules->ApplyDialingRulesToNumber(number) : number;
+}
+
 Utils::CStringW CH323SignalMgr::ApplyTelecommuterDialingRules(const Utils::CStringW& number, const wchar_t* logFormat)
 {
     if (!m_dialingRules)

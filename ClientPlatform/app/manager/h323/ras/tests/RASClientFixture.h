@@ -25,12 +25,15 @@ constexpr const char* kClearPassword = "Pa55word";
 
 class CRASStation {
 public:
-    explicit CRASStation(bool keyExchange = false) : gatekeeper(kClearPassword)
+    // With the station's configuration record, when given, which outlives
+    // the station.
+    explicit CRASStation(bool keyExchange = false, const H323::CH323Config* config = nullptr)
+        : gatekeeper(kClearPassword)
     {
         host.encryption = keyExchange;
         host.ListGatekeeper(gatekeeper.Port());
         ras = H323::CRASControl::GetInstance();
-        initialised = ras->Initialize(&observer, &host, nullptr);
+        initialised = ras->Initialize(&observer, &host, config);
     }
     ~CRASStation() { ras->terminate(); }
     CRASStation(const CRASStation&) = delete;

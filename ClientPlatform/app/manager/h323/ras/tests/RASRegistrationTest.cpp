@@ -1,9 +1,13 @@
 // Discovery, registration and unregistration with the test gatekeeper on
 // loopback, in password and key-exchange mode, read back by tshark.
+#include "manager/h323/H323Config.h"
 #include "manager/h323/ras/tests/RASClientFixture.h"
 #include "manager/h323/ras/tests/RASReasonCodes.h"
 #include "manager/h323/security/CryptoSession.h"
 #include "testing/RequirePeer.h"
+#include "testing/h323/LoginRequestOfRrq.h"
+
+#include <sstream>
 
 namespace {
 
@@ -150,6 +154,87 @@ TEST(RASRegistration, TheLoginAcceptancesRecoveryDataReachTheStationControl)
                 recovery.push_back(event);
         EXPECT_EQ(recovery, c.events);
         station.ExpectScriptPassed();
+    }
+}
+
+// The login request of the RRQ, as tshark dissects the RRQ, and whether
+// the GRQ offered server-opened signalling (a replacement feature set).
+// False (noted) without tshark.
+bool DissectedRegistration(const CRASStation& station, asn1per::Value& login, bool& grqOffersServerSignalling)
+{
+    std::vector<std::string> lines;
+    if (!station.Dissected({"h225.RasMessage", "h225.replacementFeatureSet", "data.data"}, lines))
+        return false;
+    bool found = false;
+    for (const std::string& line : lines) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(field);
+        fields.resize(3);
+        if (fields[0] == "0") // gatekeeperRequest
+            grqOffersServerSignalling = fields[1] == "1";
+        if (fields[0] != "3" || found) // the first registrationRequest
+            continue;
+        std::string error;
+        EXPECT_TRUE(TestH323::LoginRequestOfRrq(fields[2], login, error)) << error;
+        found = true;
+    }
+    EXPECT_TRUE(found) << "no RRQ: " << ::testing::PrintToString(lines);
+    return found;
+}
+
+// The login request carries what the station's settings, as the login
+// left them in the configuration record, ask for: the dynamic-IP product
+// flag, shared station control or the third mode's telephone number, the
+// emergency location of each kind (the extension; the emergency number as
+// the station dials it, cut to 15 characters, through the dialing rules and
+// cut to the 16 the field holds; none when emergency calls are blocked),
+// and the station value unless the server opens the signalling
+// connection. Outside shared station control the GRQ offers server-opened
+// signalling.
+TEST(RASRegistration, TheLoginRequestCarriesWhatTheSettingsAskFor)
+{
+    const struct {
+        const char* what;
+        int loginMode;
+        bool dynamicIp, block, ownExtension, serverSignalling;
+        const wchar_t* emergencyNumber;
+        const char *telephoneNumber, *location;
+    } cases[] = {
+        {"shared control, the own extension", 2, false, false, true, false, L"", "-", "locationText 1000"},
+        {"third mode, dynamic IP, a long emergency number", 3, true, false, false, false, L"(1234) 567-890 123 456 789",
+         "5551234", "emergencyNumber 0012345678901234"},
+        {"emergency calls blocked, the server opens the signalling", 2, false, true, true, true, L"", "-",
+         "configured"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Config::CConfigurationManager settings;
+        H323::CH323Config config(settings);
+        CRASStation station(false, &config);
+        station.host.dialingPrefix = L"00";
+        // The login's settings, made after the station control started.
+        config.loginMode = c.loginMode;
+        config.telecommuterNumber = L"5551234";
+        config.dynamicIpProductId = c.dynamicIp;
+        config.blockEmergencyCall = c.block;
+        config.useOwnExtensionForEmergency = c.ownExtension;
+        config.emergencyNumber = c.emergencyNumber;
+        ASSERT_TRUE(station.Register(
+            "discovery-answer",
+            {{"gcf", c.serverSignalling ? "auth=pwdSymEnc tts=1 ttsModule=65538" : "auth=pwdSymEnc"}}));
+        station.ExpectScriptPassed();
+        asn1per::Value login;
+        bool grqOffersServerSignalling = false;
+        if (!DissectedRegistration(station, login, grqOffersServerSignalling))
+            continue;
+        EXPECT_EQ(grqOffersServerSignalling, c.loginMode != 2);
+        EXPECT_EQ(login.Has("dynamicIpProductId"), c.dynamicIp);
+        EXPECT_EQ(login.Has("sharedControl"), c.loginMode == 2);
+        EXPECT_EQ(TestH323::LoginText(login, "telephoneNumber"), c.telephoneNumber);
+        EXPECT_EQ(TestH323::EmergencyLocationOf(login), c.location);
+        EXPECT_EQ(login.Has("stationValue") ? login.At("stationValue").number : -1, c.serverSignalling ? -1 : 32768);
     }
 }
 

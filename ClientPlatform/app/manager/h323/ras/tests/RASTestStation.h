@@ -49,6 +49,11 @@ public:
     bool SignalChannelEncryptionEnabled() override { return encryption; }
     int StartupRegistrationMode() override { return -1; }
     bool IsUserOnCall() override { return false; }
+    // The dialing rules put the prefix in front of a number.
+    Utils::CStringW ApplyDialingRules(const Utils::CStringW& number) override
+    {
+        return Utils::CStringW(dialingPrefix) + number;
+    }
     uint16_t CallSignallingPort() override { return 1720; }
     void SetServerAddress(const char* address, uint16_t port) override
     {
@@ -106,6 +111,7 @@ public:
     std::atomic<int> socketsTaken{0};
     std::atomic<bool> encryption{false};
     int signallingDscp = 34;
+    const wchar_t* dialingPrefix = L"";
     std::string serverAddress;
     // The station data store the download fills.
     std::unique_ptr<H323Control::CStationInfo> station;
