@@ -40,7 +40,7 @@ public:
         return 0;
     }
     int AddContact(CContact&) override { return 0; }
-    int UpdateContact(const CContact&, const Utils::CStringW&) override { return 0; }
+    int UpdateContact(CContact&, const Utils::CStringW&) override { return 0; }
     int DeleteContact(const Utils::CStringW&) override { return 0; }
     int DeleteAllContacts() override { return 0; }
     int SearchContacts(Utils::CArray<CContact>&, CContactSearchCriteria&, int, int) override { return 0; }

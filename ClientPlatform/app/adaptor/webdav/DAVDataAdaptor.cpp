@@ -390,7 +390,7 @@ int CDAVDataAdaptor::AddContact(::CContact&)
 {
     return DAV_NOT_SUPPORTED_METHOD;
 }
-int CDAVDataAdaptor::UpdateContact(const ::CContact&, const CStringW&)
+int CDAVDataAdaptor::UpdateContact(::CContact&, const CStringW&)
 {
     return DAV_NOT_SUPPORTED_METHOD;
 }

@@ -118,7 +118,7 @@ public:
     // 500).
     int GetContacts(Utils::CArray<::CContact>& contacts, int first, int last) override;
     int AddContact(::CContact& contact) override;
-    int UpdateContact(const ::CContact& contact, const Utils::CStringW& cachedUri) override;
+    int UpdateContact(::CContact& contact, const Utils::CStringW& cachedUri) override;
     int DeleteContact(const Utils::CStringW& uri) override;
     int DeleteAllContacts() override;
     int SearchContacts(Utils::CArray<::CContact>& results, CContactSearchCriteria& criteria, int count,

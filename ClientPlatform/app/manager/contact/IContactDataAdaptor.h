@@ -71,9 +71,12 @@ public:
     virtual ~IContactDataAdaptor() = default;
     // Fills the list with `count` contacts from `first` (-1: all).
     virtual int GetContacts(Utils::CArray<CContact>& contacts, int first, int count) = 0;
+    // The source may write into the contact what it made of it (its
+    // completed URI, id and the handles the source gave it).
     virtual int AddContact(CContact& contact) = 0;
-    // `cachedUri` is the URI the contact had before the change.
-    virtual int UpdateContact(const CContact& contact, const Utils::CStringW& cachedUri) = 0;
+    // `cachedUri` is the URI the contact had before the change; the source
+    // may write into the contact as for an add.
+    virtual int UpdateContact(CContact& contact, const Utils::CStringW& cachedUri) = 0;
     virtual int DeleteContact(const Utils::CStringW& uri) = 0;
     virtual int DeleteAllContacts() = 0;
     // Append up to `count` results (-1: no limit).

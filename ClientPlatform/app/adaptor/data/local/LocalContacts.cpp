@@ -81,7 +81,7 @@ int CLocalDataAdaptor::AddContact(CContact& contact)
     return WriteContacts() ? 0 : kFailed;
 }
 
-int CLocalDataAdaptor::UpdateContact(const CContact& contact, const Utils::CStringW&)
+int CLocalDataAdaptor::UpdateContact(CContact& contact, const Utils::CStringW&)
 {
     {
         std::lock_guard<std::recursive_mutex> lists(m_listMutex);

@@ -109,7 +109,7 @@ public:
     // DeleteContact answers 1 and the searches 5 (not supported).
     int GetContacts(Utils::CArray<CContact>& contacts, int first, int count) override;
     int AddContact(CContact& contact) override;
-    int UpdateContact(const CContact& contact, const Utils::CStringW& cachedUri) override;
+    int UpdateContact(CContact& contact, const Utils::CStringW& cachedUri) override;
     int DeleteContact(const Utils::CStringW& uri) override;
     int DeleteContactById(int32_t id);
     int DeleteAllContacts() override;

@@ -94,9 +94,8 @@ int CQPRDataAdaptor::AddContact(CContact& contact)
     return result;
 }
 
-int CQPRDataAdaptor::UpdateContact(const CContact& changed, const CStringW& oldAddress)
+int CQPRDataAdaptor::UpdateContact(CContact& contact, const CStringW& oldAddress)
 {
-    CContact contact = changed;
     ZH_LOCK_SCOPE(m_requestLock);
     Log()->LogInfo(Utils::LOG_CAT_QPRDATA, L"UpdateContact(contact= %ls).\n", contact.URI.GetString());
     const int index = m_contactIds.Find(oldAddress);

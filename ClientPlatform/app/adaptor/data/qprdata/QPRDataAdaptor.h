@@ -122,7 +122,7 @@ public:
     // waits; 77 the list is full; else the runner's result.
     int GetContacts(Utils::CArray<CContact>& contacts, int first, int count) override;
     int AddContact(CContact& contact) override;
-    int UpdateContact(const CContact& contact, const Utils::CStringW& oldAddress) override;
+    int UpdateContact(CContact& contact, const Utils::CStringW& oldAddress) override;
     int DeleteContact(const Utils::CStringW& address) override;
     int DeleteAllContacts() override;
     // The directory: searchUser for a service above version 6.0, else

@@ -91,7 +91,7 @@ public:
         Record("add " + Narrow(contact.URI));
         return changeResult;
     }
-    int UpdateContact(const CContact& contact, const Utils::CStringW& cachedUri) override
+    int UpdateContact(CContact& contact, const Utils::CStringW& cachedUri) override
     {
         Record("update " + Narrow(contact.URI) + " was " + Narrow(cachedUri));
         return changeResult;

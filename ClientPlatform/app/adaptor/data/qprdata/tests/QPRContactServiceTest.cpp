@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -99,7 +100,8 @@ TEST_F(QPRContactServiceTest, TheListIsReadWithTheSameIdsEachTimeAndUnknownAddre
     EXPECT_TRUE(timers[0]->enableSoftkey);
     EXPECT_EQ(1, timers[0]->TimerState);
 
-    EXPECT_EQ(8, m_adaptor->UpdateContact(NewContact(L"bo@example.org", L"Bo", L""), L"bo@example.org"));
+    CContact unknown = NewContact(L"bo@example.org", L"Bo", L"");
+    EXPECT_EQ(8, m_adaptor->UpdateContact(unknown, L"bo@example.org"));
     EXPECT_EQ(8, m_adaptor->DeleteContact(L"Kari@example.org")) << "addresses compare case-sensitively";
     EXPECT_TRUE(ChangeCalls().empty());
     CContactDataRules rules;
@@ -149,6 +151,50 @@ TEST_F(QPRContactServiceTest, ChangesAreSentUnderCompletedAddresses)
     EXPECT_NE(std::string::npos, sent[0].find("<Group>top</Group>")) << sent[0];
     EXPECT_EQ(-1, m_adaptor->GetContactMap(L"5678"));
     EXPECT_EQ(2, m_adaptor->GetContactMap(L"5678@example.org"));
+}
+
+// The handles the service answers a change with go into the caller's
+// contact (its user id; for an add also its chat id; the other handles as
+// "handle" numbers), and an address without a host comes back completed.
+TEST_F(QPRContactServiceTest, AChangeWritesTheHandlesTheServiceGaveIntoTheCallersContact)
+{
+    const std::string ns = TestText::Utf8(QPR::kQPRNamespace);
+    const std::string handles =
+        "<ListOfHandles><NoOfElements>1</NoOfElements><HandleList><item>4711@example.org</item></HandleList>"
+        "</ListOfHandles><Handles><NoOfElements>2</NoOfElements><HandleList>"
+        "<item><Handle>u4711</Handle><HandleType>sip</HandleType><HandleSubtype>username</HandleSubtype></item>"
+        "<item><Handle>k@chat.example.org</Handle><HandleType>xmpp</HandleType><HandleSubtype>jabber</HandleSubtype>"
+        "</item></HandleList></Handles>";
+    m_service->Reply("addContact", handles, ns);
+    m_service->Reply("updateContact", handles, ns);
+    Start();
+    ASSERT_EQ(0, m_adaptor->GetContacts(m_contacts, 0, 0));
+    CContact added = NewContact(L"kai", L"Kai", L"");
+    CContact kari = *m_contacts.GetAt(0);
+    kari.URI = L"kari";
+    const struct {
+        const char* what;
+        std::function<int()> change;
+        CContact& contact;
+        const wchar_t* uri;
+        const wchar_t* xmppId;
+    } cases[] = {
+        {"add", [&] { return m_adaptor->AddContact(added); }, added, L"kai@example.org", L"k@chat.example.org"},
+        {"update", [&] { return m_adaptor->UpdateContact(kari, L"kari@example.org"); }, kari, L"kari@example.org", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, c.change());
+        EXPECT_EQ(CStringW(c.uri), c.contact.URI);
+        EXPECT_EQ(CStringW(L"u4711"), c.contact.userId);
+        EXPECT_EQ(CStringW(c.xmppId), c.contact.xmppId);
+        bool handleNumber = false;
+        for (unsigned i = 0; i < c.contact.numberList.GetCount(); ++i) {
+            const CContactNumber& number = *c.contact.numberList.GetAt(static_cast<int>(i));
+            handleNumber = handleNumber || (number.type == 3 && number.data == L"4711@example.org");
+        }
+        EXPECT_TRUE(handleNumber);
+    }
 }
 
 // A list of 250 contacts still takes one more; once it holds more, an add
