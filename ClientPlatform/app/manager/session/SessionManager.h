@@ -172,7 +172,8 @@ struct CSessionManagerPorts {
     // The dialing-rules manager; none when the station has none.
     IDialingRules* dialingRules = nullptr;
     // Builds the telecommuter session (telecommuter observer, session
-    // observer, session helper); none while telecommuter mode is not built.
+    // observer, session helper) in place of the real one, for tests; when
+    // none is given the manager makes its CTelecommuterSession.
     std::function<std::unique_ptr<ITelecommuterSession>(ITelecommuterObserver*, ISessionObserver*, ISessionHelper*)>
         makeTelecommuterSession;
     // The call-history id of a session; none without a history manager.
