@@ -7,13 +7,18 @@
 // H.323 station 1000. The station signs in at the start and its main window
 // shows it signed in (photographed and checked) as a station of the model
 // the downloaded set type names; it signs out, the gatekeeper sees the
-// unregistration, and the program quits with 0.
+// unregistration, and the program quits with 0. Its RRQ, captured and
+// dissected by tshark, carries what the station's login settings ask for.
 #include "agent/main/tests/integration/tour/TourProgram.h"
 
+#include "testing/LoopbackCapture.h"
 #include "testing/RequirePeer.h"
+#include "testing/TestFiles.h"
+#include "testing/h323/LoginRequestOfRrq.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -26,10 +31,62 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(home.Write(error, {"--h323", "127.0.0.1"})) << error;
+        // The login settings the RRQ carries: the dynamic-IP product flag,
+        // the emergency number 911 as the station's emergency location.
+        const std::string config = home.Path() + "/config.xml";
+        std::string text = TestFiles::ReadFileText(config);
+        const size_t end = text.rfind("</ConfigData>");
+        ASSERT_NE(end, std::string::npos) << text;
+        for (const auto& setting :
+             {std::make_pair("DynamicIpSoftPhnProdId", "1"), std::make_pair("UseOwnExtForEmergencyCall", "0"),
+              std::make_pair("EmergencyPhoneNumber", "911")})
+            text.insert(text.rfind("</ConfigData>"), std::string("<parameter>\n<name>") + setting.first +
+                                                         "</name>\n<value>" + setting.second +
+                                                         "</value>\n</parameter>\n");
+        TestFiles::WriteFileText(config, text);
+        rasCaptured = rasCapture.Start({kTourRasPort}, rasCaptureError);
         ASSERT_TRUE(peers.Start(QELTO_DEMO_H323_PEERS,
                                 {"--password", kTourStationPassword, "--client-home", home.Path()}, error))
             << error;
     }
+
+    // The station's RRQ as tshark reads it off the gatekeeper's port: its
+    // login request carries the dynamic-IP product flag, the emergency
+    // number as the emergency location, no shared station control (login
+    // mode 1) and the station value (the server does not open the
+    // signalling connection).
+    void ExpectTheRrqCarriesTheLoginSettings()
+    {
+        if (!rasCaptured) {
+            if (TestPeers::PeersRequired())
+                ADD_FAILURE() << rasCaptureError;
+            else
+                GTEST_LOG_(INFO) << "the RRQ is not checked: " << rasCaptureError;
+            return;
+        }
+        rasCapture.Stop();
+        const std::string dissected =
+            rasCapture.ReadAs("h225", {"-T", "fields", "-e", "h225.RasMessage", "-e", "data.data"});
+        std::istringstream lines(dissected);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("3\t", 0) != 0) // registrationRequest
+                continue;
+            asn1per::Value login;
+            std::string error;
+            ASSERT_TRUE(TestH323::LoginRequestOfRrq(line.substr(2), login, error)) << error;
+            EXPECT_TRUE(login.Has("dynamicIpProductId"));
+            EXPECT_EQ(TestH323::EmergencyLocationOf(login), "emergencyNumber 911");
+            EXPECT_FALSE(login.Has("sharedControl"));
+            EXPECT_TRUE(login.Has("stationValue"));
+            return;
+        }
+        ADD_FAILURE() << "no RRQ captured on port " << kTourRasPort << ": " << dissected;
+    }
+
+    static constexpr int kTourRasPort = 1719;
+    TestPeers::CLoopbackCapture rasCapture;
+    bool rasCaptured = false;
+    std::string rasCaptureError;
 };
 
 TEST_F(H323TourTest, TheStationSignsInAndOutAndTheProgramQuits)
@@ -38,6 +95,7 @@ TEST_F(H323TourTest, TheStationSignsInAndOutAndTheProgramQuits)
         {},
         [this](CWEQMainWindow& window) {
             EXPECT_TRUE(peers.HasLine("registered 1")) << peers.Printed();
+            ExpectTheRrqCarriesTheLoginSettings();
             // Signed in as a station of a supported model: the window shows
             // the station idle with its microphone button on and its lines, and
             // no box says the station type is not supported.
