@@ -4,6 +4,7 @@
 
 #include "agent/control/ContactControllerSql.h"
 #include "agent/control/ControlLayerDatabase.h"
+#include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/SecurityStorageModule.h"
@@ -90,7 +91,7 @@ ContactController::~ContactController()
 QString ContactController::DirectoryCredential()
 {
     QString password;
-    SecurityStorageModule::instance()->readPassword(SecurityStorageModule::Ldap, password);
+    WEQAControlLayer::CredentialStore()->readPassword(SecurityStorageModule::Ldap, password);
     return password;
 }
 

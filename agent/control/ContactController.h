@@ -35,8 +35,8 @@ public:
 
     static constexpr const char* kConnectionName = "ContactControllerConnection";
 
-    // The directory bind's password; by default the credential store's
-    // password of the directory type.
+    // The directory bind's password; by default the password of the
+    // directory type in the control layer's credential store.
     using PasswordSource = std::function<QString()>;
 
     explicit ContactController(PasswordSource directoryPassword = DirectoryCredential);

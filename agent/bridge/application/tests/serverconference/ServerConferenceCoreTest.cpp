@@ -23,7 +23,6 @@
 // sends its own.
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/ui/base/UiRecords.h"
-#include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "message/ConferenceMessages.h"
@@ -46,13 +45,6 @@ protected:
     void SetUp() override { Start(Scenario(), kServerConfPassword); }
     virtual const char* Scenario() const { return "sipp_ccmp_info_focus.xml"; }
 
-    // Signed in; the core's log then keeps the conferences' info lines
-    // (MadeFor), which its configured level leaves out.
-    void SignInLoggingConferences()
-    {
-        ASSERT_NO_FATAL_FAILURE(SignIn());
-        Utils::Log()->SetLocalLogLevel(Utils::LOG_DEBUG);
-    }
     // The conference factory's address at sipp (its user names the branch).
     void SetFactory(const std::string& user)
     {
@@ -74,12 +66,12 @@ protected:
             << "the window's layer knows the conference";
         return conference;
     }
-    // The conference kept the id of the generic conference the factory made
-    // for the factory address's user.
-    bool MadeFor(int conference, const std::string& factoryUser) const
+    // The generic conference the window's request made called the factory
+    // address's user (its id, which the kind it became keeps, is the
+    // created conference's: Advanced).
+    bool MadeFor(const std::string& factoryUser) const
     {
-        return coreLog.Text().find("CONF[" + std::to_string(conference) + "]: Conference URI= sip:" + factoryUser +
-                                   "@") != std::string::npos;
+        return sipp.MessagesMatching("INVITE sip:" + factoryUser + "@") >= 1;
     }
     void Send(Msg::CBaseRequest& request) { CClientPlatformAdaptor::GetInstance()->SendRequest(&request, true); }
     void Mute(int conference, const char* participant)
@@ -175,11 +167,11 @@ testing::Environment* const g_serverConfLog = testing::AddGlobalTestEnvironment(
 TEST_F(ServerConferenceCoreTest, TheFactorysConferenceBecomesTrqsAndIsControlledOverCcmpInInfo)
 {
     SetFactory("conference-factory");
-    ASSERT_NO_FATAL_FAILURE(SignInLoggingConferences());
+    ASSERT_NO_FATAL_FAILURE(SignIn());
     const int conference = CompleteConference();
     ASSERT_NE(conference, -1) << Logs();
     EXPECT_TRUE(Advanced(conference, kServerConfTRQS)) << Logs();
-    EXPECT_TRUE(MadeFor(conference, "conference-factory")) << Logs();
+    EXPECT_TRUE(MadeFor("conference-factory")) << Logs();
     EXPECT_EQ(sipp.MessagesMatching("SUBSCRIBE sip:trqs-room@[^\\n]*\\n(?:[^\\n]+\\n)*Event: *conference"), 1u)
         << sipp.Messages();
 
@@ -201,7 +193,7 @@ TEST_F(ServerConferenceCoreTest, TheFactorysConferenceBecomesTrqsAndIsControlled
 TEST_F(ServerConferenceCoreTest, TheCallPanelsConferenceOfTwoCallsMovesBothIntoTheServerConference)
 {
     SetFactory("conference-factory");
-    ASSERT_NO_FATAL_FAILURE(SignInLoggingConferences());
+    ASSERT_NO_FATAL_FAILURE(SignIn());
     const auto [first, second] = OneStepConference("2002", "3001");
     ASSERT_NE(first, -1);
     ASSERT_NE(second, -1);
@@ -231,7 +223,7 @@ TEST_F(ServerConferenceCoreTest, TheCallPanelsConferenceOfTwoCallsMovesBothIntoT
 TEST_F(ServerConferenceCoreTest, AFactoryThatRedirectsMakesAZtlTwoConferenceUnderTheSameId)
 {
     SetFactory("redirect-factory");
-    ASSERT_NO_FATAL_FAILURE(SignInLoggingConferences());
+    ASSERT_NO_FATAL_FAILURE(SignIn());
     const int conference = CompleteConference();
     ASSERT_NE(conference, -1) << Logs();
     EXPECT_EQ(sipp.MessagesMatching("SIP/2.0 302"), 1u) << sipp.Messages();
@@ -239,7 +231,7 @@ TEST_F(ServerConferenceCoreTest, AFactoryThatRedirectsMakesAZtlTwoConferenceUnde
     EXPECT_EQ(sipp.MessagesMatching("SUBSCRIBE sip:ztl2-room@[^\\n]*\\n(?:[^\\n]+\\n)*Event: *conference"), 1u)
         << sipp.Messages();
     EXPECT_TRUE(Advanced(conference, kServerConfZTLII)) << Logs();
-    EXPECT_TRUE(MadeFor(conference, "redirect-factory")) << Logs();
+    EXPECT_TRUE(MadeFor("redirect-factory")) << Logs();
     ASSERT_NO_FATAL_FAILURE(AddMuteAndDropAParty(conference));
 
     // Ended here: the roster given up and the focus call ended; nothing
