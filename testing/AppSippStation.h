@@ -71,11 +71,16 @@ protected:
                   0);
     }
     // Signs the station in and waits until the call server's feature set
-    // put it into the ZTL environment (asserts).
+    // put it into the ZTL environment and the control layer has the
+    // station signed in (asserts): the bus reports the core's events as
+    // they are posted, while the control layer takes calls only once the
+    // bridge's thread has handled them and the hub reported the station
+    // idle.
     void SignIn()
     {
         ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs();
         const size_t startUp = TestBus::SignalingReports(bus);
+        const size_t stationReports = stationStates.size();
         layers->bridge->StartExtensionLogin();
         ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus, startUp); })) << Logs();
         ASSERT_TRUE(Until([&] {
@@ -83,6 +88,9 @@ protected:
                 if (discovered->qeltoEnvironment)
                     return true;
             return false;
+        })) << Logs();
+        ASSERT_TRUE(Until([&] {
+            return stationStates.size() > stationReports && stationStates.back() == kUIStationIdle;
         })) << Logs();
     }
 
