@@ -36,13 +36,16 @@ int32_t CZHSIPAdaptor::UnattendedTransfer(int32_t lineId, const CStringW& remote
     CStringW target(remoteUser);
     if (!target.IsEmpty()) {
         // A direct subscription to the conference server and a tokenised
-        // address keep their own form.
+        // address keep their own form. Any other target without a host
+        // (a number the user typed) is completed with the server's, as the
+        // call's own requests are: the transferee cannot reach "sip:2000".
         const bool directSubscribe =
             target.Find(L"directSubscribe") >= 0 &&
             !Configuration().GetStringValue(Config::Param::ConferenceServerAddress, L"").IsEmpty();
         const bool tokenised = target.Find(L"token=") >= 0 && (target.Find(L"sip:") >= 0 || target.Find(L"sips:") >= 0);
         if (!directSubscribe && !tokenised)
-            target = CallAddress::WithAnyScheme(target, m_userRecord.sipPrefix);
+            target = CallAddress::WithHost(CallAddress::WithAnyScheme(target, m_userRecord.sipPrefix),
+                                           m_userRecord.serverAddress.ToString());
     }
     const CNarrowText narrowTarget(target);
     const uint32_t result =

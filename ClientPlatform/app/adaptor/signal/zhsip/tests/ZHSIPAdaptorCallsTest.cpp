@@ -299,6 +299,47 @@ TEST_F(AdaptorCalls, InfoBodyIsNeitherPrintedNorLogged)
     EXPECT_TRUE(log.Contains("application/dtmf-relay"));
 }
 
+// A blind transfer's target is completed as the call's own request URI
+// is: a bare number takes the server's host; an address with a host or a
+// tokenised one stays as given.
+TEST_F(AdaptorCalls, BlindTransferTargetWithoutHostTakesTheServers)
+{
+    const int32_t lineId = adaptor.StartSession(false);
+    const std::string farEndUser = "bob@127.0.0.1:" + std::to_string(farEnd.Port());
+    ASSERT_EQ(StartCall(std::wstring(farEndUser.begin(), farEndUser.end()).c_str(), lineId), 0);
+    const std::string invite = NextRequest();
+    ASSERT_FALSE(invite.empty());
+    // The far end answers; the answer goes to the port the Via names.
+    const std::string via = HeaderOf(invite, "Via");
+    const int uaPort = std::atoi(via.c_str() + via.rfind(':') + 1);
+    const std::string sdp =
+        "v=0\r\no=- 7 7 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio 4000 RTP/AVP 0\r\n";
+    const std::string answer =
+        "SIP/2.0 200 OK\r\nVia: " + via + "\r\nFrom: " + HeaderOf(invite, "From") +
+        "\r\nTo: " + HeaderOf(invite, "To") + ";tag=far\r\nCall-ID: " + UALoopback::CallIdOf(invite) +
+        "\r\nCSeq: " + HeaderOf(invite, "CSeq") + "\r\nContact: <sip:" + farEndUser +
+        ">\r\nContent-Type: application/sdp\r\nContent-Length: " + std::to_string(sdp.size()) + "\r\n\r\n" + sdp;
+    ASSERT_TRUE(farEnd.Send(answer, uaPort));
+    ASSERT_EQ(RequestLineOf(NextRequest()).rfind("ACK ", 0), 0u);
+
+    const std::string server = "127.0.0.1:" + std::to_string(farEnd.Port());
+    const struct {
+        const wchar_t* target;
+        std::string referTo;
+    } rows[] = {
+        {L"2000", "<sip:2000@" + server + ">"},
+        {L"sip:2001", "<sip:2001@" + server + ">"},
+        {L"2002@pbx.example.com", "<sip:2002@pbx.example.com>"},
+        {L"sip:2003@127.0.0.1;token=abc", "<sip:2003@127.0.0.1;token=abc>"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_EQ(adaptor.UnattendedTransfer(lineId, row.target), 0);
+        const std::string refer = NextRequest();
+        EXPECT_EQ(RequestLineOf(refer).rfind("REFER ", 0), 0u) << refer;
+        EXPECT_EQ(HeaderOf(refer, "Refer-To"), row.referTo) << refer;
+    }
+}
+
 TEST_F(AdaptorCalls, CallAnsweredByTheFarEndAndEnded)
 {
     TestPeers::CSipUdpUasPeer peer;
