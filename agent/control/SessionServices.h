@@ -60,10 +60,9 @@ public:
     }
     virtual void CompletePendingOperationAfterUnhold(int /*callId*/) {}
 
-    // The one-step conference under way: its conference id and the ids of
-    // its two parties (-1 each when none).
+    // The one-step conference under way: its conference id and the id of
+    // its destination party (-1 each when none).
     virtual int OneStepConferenceId() { return -1; }
-    virtual int OneStepConferenceOriginId() { return -1; }
     virtual int OneStepConferenceDestinationId() { return -1; }
 
     // The audio adaptor that plays greetings; null when there is none.

@@ -514,10 +514,18 @@ void CSessionStateMachine::SessionMovedToConference(const Msg::CMoveSessionToCon
     } catch (...) {
         WEQ_TRACE().SetLevel(kCriticalLevel) << "Unexpected exception";
     }
-    const int party = signaling == SessionValues::kSipSignaling ? SessionServices().OneStepConferenceOriginId()
-                                                                : SessionServices().OneStepConferenceDestinationId();
-    if (party != -1 && party == m_sessionId)
-        m_SessionDetails.conferenceId = response.conferenceId;
+    // In SIP every call moved in belongs to the conference (the legs of a
+    // conference the station mixes itself are all active), and the windows
+    // learn it at once; in H.323 only the one-step conference's destination.
+    const bool sip = signaling == SessionValues::kSipSignaling;
+    const int party = sip ? response.connectionId : SessionServices().OneStepConferenceDestinationId();
+    if (party == -1 || party != m_sessionId || m_SessionDetails.conferenceId == response.conferenceId)
+        return;
+    m_SessionDetails.conferenceId = response.conferenceId;
+    if (!sip)
+        return;
+    publishSessionInfo();
+    raiseUpdate();
 }
 
 void CSessionStateMachine::MuteStateChanged(const Msg::CMuteStateEvent& event)

@@ -46,7 +46,6 @@ public:
     QString GetGreetingFilePathByKXZ(const QString& kxz) override { return m_bridge.GetGreetingFilePathByKXZ(kxz); }
     bool IsServiceObservingActive() override { return m_bridge.IsServiceObservingActive(); }
     int OneStepConferenceId() override { return COneStepConferenceStateMachine::GetInstance()->getConferenceId(); }
-    int OneStepConferenceOriginId() override { return COneStepConferenceStateMachine::GetInstance()->getOriginId(); }
     int OneStepConferenceDestinationId() override
     {
         return COneStepConferenceStateMachine::GetInstance()->getDestinationId();

@@ -364,20 +364,32 @@ TEST_F(SessionEventsTest, OnH323AConferenceDisplayWhileAlertingChangesNothing)
 
 TEST_F(SessionEventsTest, ConferenceMoveAndDisplayEventsOfTheCall)
 {
-    // The one-step conference's party in SIP is its origin, else its
-    // destination.
-    services.oneStepOrigin = 1;
+    // In SIP each call moved in takes the conference, and the windows hear
+    // of it; in H.323 only the one-step conference's destination does.
     services.oneStepDestination = 2;
     Msg::CMoveSessionToConferenceResponse moved;
     moved.conferenceId = 12;
-    At(1).SessionMovedToConference(moved);
-    At(2).SessionMovedToConference(moved);
+    moved.connectionId = 1;
+    ui.raised.clear();
+    for (int call : {1, 2, 3})
+        At(call).SessionMovedToConference(moved);
+    moved.connectionId = 3;
+    for (int call : {1, 2, 3})
+        At(call).SessionMovedToConference(moved);
     EXPECT_EQ(At(1).sessionDetails().conferenceId, 12);
     EXPECT_EQ(At(2).sessionDetails().conferenceId, -1);
+    EXPECT_EQ(At(3).sessionDetails().conferenceId, 12);
+    EXPECT_EQ(ui.raised, (std::vector<std::string>{"update 1 7", "update 3 7"}));
     {
         TestConfig::ScopedParameter h323(1, 1);
-        At(2).SessionMovedToConference(moved);
-        EXPECT_EQ(At(2).sessionDetails().conferenceId, 12);
+        moved.connectionId = 1;
+        moved.conferenceId = 14;
+        ui.raised.clear();
+        for (int call : {1, 2})
+            At(call).SessionMovedToConference(moved);
+        EXPECT_EQ(At(1).sessionDetails().conferenceId, 12);
+        EXPECT_EQ(At(2).sessionDetails().conferenceId, 14);
+        EXPECT_TRUE(ui.raised.empty());
     }
 
     At(1).setSessionFlags(2);

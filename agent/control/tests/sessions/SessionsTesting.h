@@ -66,7 +66,6 @@ public:
                               std::to_string(details ? details->getOperationType() : -1));
     }
     int OneStepConferenceId() override { return 31; }
-    int OneStepConferenceOriginId() override { return oneStepOrigin; }
     int OneStepConferenceDestinationId() override { return oneStepDestination; }
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> GetAudioAdaptor() override { return audio; }
     void AddTramelFeatureForSession(int session, const CQeltoTramelFeature& feature) override
@@ -80,7 +79,6 @@ public:
     QString initialNumber;
     QMap<QString, QString> greetings;
     int observedSession = -1;
-    int oneStepOrigin = -1;
     int oneStepDestination = -1;
     std::vector<std::string> completions;
     std::vector<std::string> tramel;
