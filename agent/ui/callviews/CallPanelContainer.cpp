@@ -218,7 +218,11 @@ void CallPanelContainer::updateSession(const SessionDetails& session, Conference
         CallPanel* previousActive = firstPanelIn(kCallStateActive);
         if (CallPanel* waiting = firstPanelIn(kCallStateWaitConsult))
             waiting->setRetrieveAllowed(true, true);
-        if (previousActive != nullptr && previousActive->panelId() != panel->panelId()) {
+        // The calls of one conference are active together (the station
+        // mixes them): only another call is drawn held.
+        const bool sameConference = previousActive != nullptr && session.conferenceId != -1 &&
+                                    previousActive->getCallerDetails().conferenceId == session.conferenceId;
+        if (previousActive != nullptr && previousActive->panelId() != panel->panelId() && !sameConference) {
             SessionDetails held = previousActive->getCallerDetails();
             held.callState = kCallStateHeld;
             previousActive->setCallerDetails(held);

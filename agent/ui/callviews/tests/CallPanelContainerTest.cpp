@@ -113,6 +113,19 @@ TEST(CallPanelContainer, Binding)
         EXPECT_EQ(c.stateOn(1), kCallStateActive);
     }
     {
+        SCOPED_TRACE("the calls of one conference stay active together, another call holds them");
+        Container c;
+        SessionDetails first = Call(61, 1, kCallStateActive);
+        SessionDetails second = Call(62, 2, kCallStateActive);
+        first.conferenceId = second.conferenceId = 7;
+        c.container->updateSession(first, nullptr, false, SOInfo());
+        c.container->updateSession(second, nullptr, false, SOInfo());
+        EXPECT_EQ(std::make_tuple(c.stateOn(0), c.stateOn(1)), std::make_tuple(kCallStateActive, kCallStateActive));
+        EXPECT_EQ(c.panel(0)->faceState(), kCallStateActive);
+        c.container->updateSession(Call(63, 3, kCallStateActive), nullptr, false, SOInfo());
+        EXPECT_EQ(c.stateOn(0), kCallStateHeld);
+    }
+    {
         SCOPED_TRACE("a session without a line shows unbound");
         Container c;
         c.container->updateSession(Call(51, -1, kCallStateRinging), nullptr, false, SOInfo());
