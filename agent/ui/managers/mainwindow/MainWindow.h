@@ -7,7 +7,9 @@
 //
 // On a desktop without a system tray, closing to the tray and "Hide
 // Interface" minimise the window instead, so that it never becomes
-// unreachable; the last tray balloon is kept (lastTrayMessage).
+// unreachable, and a balloon's text shows in the window's bottom row for
+// the balloon's time ("<name>_Notice"); the last tray balloon is kept
+// (lastTrayMessage).
 #include "agent/ui/base/UiRecords.h"
 #include "agent/widgets/CustomFrame.h"
 
@@ -19,6 +21,7 @@
 
 class CAnimation;
 class QAction;
+class QLabel;
 class QMenu;
 class CDockManager;
 class CLockManager;
@@ -49,7 +52,8 @@ public:
     // and, when `checkKind`, is a message box of that kind.
     bool hasSingleWindowChild(int kind, bool checkKind) const;
     void quit();
-    // A balloon of the tray icon (kept as lastTrayMessage).
+    // A balloon of the tray icon (kept as lastTrayMessage); without a tray
+    // that shows balloons, a notice in the window.
     void showMessage(const QString& title, const QString& text);
 
     CDockManager* dockManager() const;
@@ -238,6 +242,7 @@ private:
     void watchScreens();
     bool isLocked(const QObject* control) const;
     void showTrayIcon(const QString& path);
+    void showNotice(const QString& text);
     void updateRemoteMicrophoneTexts();
     void setupAgentStateTimers();
     void fillAgentStateSubMenu(QMenu* menu, int kind, void (CWEQMainWindow::*slot)());
@@ -254,6 +259,8 @@ private:
     QTimer* m_pCallStateTimer = nullptr;
     bool m_callStateBlink = false;
     QStringList m_lastTrayMessage;
+    QLabel* m_pNotice = nullptr;
+    QTimer* m_pNoticeTimer = nullptr;
     CAnimation* m_pTrayAnimation = nullptr;
     QString m_trayIconShown;
     QTimer* m_pRemoteMuteTimer = nullptr;

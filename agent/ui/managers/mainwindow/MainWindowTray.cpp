@@ -2,8 +2,13 @@
 // the tool tip and the balloons.
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
+#include "agent/ui/managers/mainwindow/MainWindowForm.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "agent/widgets/SkinIcons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -71,5 +76,25 @@ void CWEQMainWindow::showMessage(const QString& title, const QString& text)
     WEQ_TRACE() << "ShowMessage: " << title << ", " << text;
     if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
         m_pTrayIcon->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+    else
+        showNotice(text);
     m_lastTrayMessage = QStringList{title, text};
+}
+
+// No tray would show the balloon: its text stands in the bottom row, left
+// of the dock's toggle, for as long as the balloon would.
+void CWEQMainWindow::showNotice(const QString& text)
+{
+    if (!m_pNotice) {
+        m_pNotice = new QLabel(this);
+        m_pNotice->setObjectName(objectName() + "_Notice");
+        m_pNotice->setProperty("name", "Notice");
+        ui->horizontalLayout_3->insertWidget(1, m_pNotice);
+        m_pNoticeTimer = new QTimer(m_pNotice);
+        m_pNoticeTimer->setSingleShot(true);
+        connect(m_pNoticeTimer, &QTimer::timeout, m_pNotice, &QLabel::hide);
+    }
+    m_pNotice->setText(text);
+    m_pNotice->show();
+    m_pNoticeTimer->start(kBalloonMs);
 }

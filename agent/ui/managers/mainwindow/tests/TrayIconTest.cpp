@@ -3,6 +3,7 @@
 #include "MainWindowTesting.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -93,6 +94,29 @@ TEST_F(TrayIconTest, ToolTipAndBalloon)
     w.setTrayTooltip("Server unreachable", true);
     EXPECT_EQ(w.trayIcon()->toolTip(), "Server unreachable");
     EXPECT_EQ(w.lastTrayMessage(), QStringList({"Qelto Agent", "Server unreachable"}));
+}
+
+// The offscreen platform has no system tray: the balloon's text stands in
+// the window for the balloon's 10 s, a later one in its place.
+TEST_F(TrayIconTest, WithoutATrayTheBalloonShowsInTheWindow)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    CWEQMainWindow& w = Make();
+    w.show();
+    w.showMessage("Qelto Agent", "Transfer failed");
+    auto* notice = w.findChild<QLabel*>("MainWindow_Notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), "Transfer failed");
+    auto* shown = notice->findChild<QTimer*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->interval(), 10000);
+    ::MainWindowTest::Tick(shown);
+    EXPECT_FALSE(notice->isVisible());
+    w.showMessage("Qelto Agent", "Create conference failed");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), "Create conference failed");
+    EXPECT_EQ(w.findChildren<QLabel*>("MainWindow_Notice").size(), 1);
 }
 
 } // namespace
