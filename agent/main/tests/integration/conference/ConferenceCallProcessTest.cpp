@@ -1,12 +1,17 @@
-// A three-way call from the window, through the program's own start-up in
-// this process (as the first-call test runs it) under Xvfb with openbox:
-// the station calls 2000 from the dial pad, then adds 2001 with the call
-// panel's conference button; the station mixes the conference itself.
+// A three-way call and blind transfers from the window, through the
+// program's own start-up in this process (as the first-call test runs it)
+// under Xvfb with openbox: the station calls 2000 from the dial pad, then
+// adds 2001 with the call panel's conference button; the station mixes the
+// conference itself and both parties' panels show their calls active.
 // Each party (playing a tone of its own) hears the station's tone and the
 // other party's, never its own; 2001 hangs up and the conference dissolves
 // into the two-party call with 2000, whose media is renegotiated out of the
-// mix: 2000 hears the station alone. The panel is photographed in the
-// conference and after.
+// mix: 2000 hears the station alone. Then 2001, called again, is
+// transferred blind to 2000 (baresip's 2001 calls 2000), and once more to
+// a number nobody has: the window shows "Transfer failed" and the call
+// goes on. tshark reads the REFERs, whose targets name the registrar. The
+// window is photographed in the conference, after it and after the failed
+// transfer.
 #include "agent/main/tests/integration/ui/FirstCallWindowSteps.h"
 
 #include "agent/ui/managers/UIManager.h"
@@ -15,6 +20,7 @@
 #include "testing/RequirePeer.h"
 #include "testing/RtpCaptureCheck.h"
 #include "testing/ScopedEnv.h"
+#include "testing/SipCapture.h"
 #include "testing/qt/WindowManager.h"
 #include "voiceengine/audio/AudioDevice.h"
 
@@ -68,6 +74,23 @@ protected:
         return text;
     }
     void Scenario();
+    void CallFromIdlePanel(CallPanelContainer& container, const char* number);
+    void BlindTransfers(CWEQMainWindow& window, CallPanelContainer& container);
+    // The panels of 2000 and 2001 both show an active call.
+    static bool BothActive(CallPanelContainer& container)
+    {
+        int active = 0;
+        for (CallPanel* panel : container.panels())
+            if (StatusText(*panel) == "Active Call" &&
+                (QeltoTest::FindWidgetWithText(*panel, "2000") || QeltoTest::FindWidgetWithText(*panel, "2001")))
+                ++active;
+        return active == 2;
+    }
+    static bool AllIdle(CallPanelContainer& container)
+    {
+        const QList<CallPanel*> panels = container.panels();
+        return std::all_of(panels.begin(), panels.end(), [](CallPanel* p) { return StatusText(*p) == "Idle"; });
+    }
 
     TempDir scratch;
     FirstCallPeers peers;
@@ -111,13 +134,9 @@ void ConferenceCallProcessTest::Scenario()
     ASSERT_TRUE(Until([&] { return !bus.Of<Msg::CConferenceCreatedEvent>().empty(); })) << Logs();
     EXPECT_GT(first.Control().AwaitEvent("CALL_REMOTE_SDP", firstOffers + 2, kPeerMs), 0) << first.Peer().Log();
     EXPECT_GT(second.Control().AwaitEvent("CALL_REMOTE_SDP", 2, kPeerMs), 0) << second.Peer().Log();
-    // Both parties' panels are up (the window shows one active call at a
-    // time: the other is drawn held although both are in the mix).
-    ASSERT_TRUE(Until([&] {
-        return QeltoTest::FindWidgetWithText(window, "2000") && QeltoTest::FindWidgetWithText(window, "2001");
-    })) << Statuses(*container);
+    // Both parties' panels show their calls active, as both are in the mix.
+    ASSERT_TRUE(Until([&] { return BothActive(*container); })) << Statuses(*container);
     ASSERT_NO_FATAL_FAILURE(Photograph(window, "conference-call-joined"));
-    EXPECT_NE(PanelShowing(*container, "Active Call"), nullptr) << Statuses(*container);
 
     // Three seconds of the conference: each party hears the station and
     // the other party.
@@ -131,6 +150,7 @@ void ConferenceCallProcessTest::Scenario()
             << agent->Extension() << " hears " << other.Extension();
         EXPECT_LT(HeardAt(*agent, agent->ToneHz(), from, to), kStretchHeardMs / 10) << agent->Extension();
     }
+    EXPECT_TRUE(BothActive(*container)) << Statuses(*container);
 
     // 2001 leaves: the conference ends, and the call with 2000 goes on,
     // re-offered out of the mix.
@@ -151,9 +171,79 @@ void ConferenceCallProcessTest::Scenario()
     EXPECT_GE(HeardAt(first, kClientToneHz, afterFrom, afterTo), kStretchHeardMs);
     EXPECT_LT(HeardAt(first, second.ToneHz(), afterFrom, afterTo), kStretchHeardMs / 10);
     ASSERT_TRUE(first.Control().Command("hangup", "", kPeerMs));
+    ASSERT_TRUE(Until([&] { return AllIdle(*container); })) << Statuses(*container);
+    BlindTransfers(window, *container);
 }
 
-TEST_F(ConferenceCallProcessTest, AThreeWayCallFromTheCallPanelDissolvesWhenAPartyLeaves)
+void ConferenceCallProcessTest::CallFromIdlePanel(CallPanelContainer& container, const char* number)
+{
+    CallPanel* idle = container.getFreeCallPanel();
+    ASSERT_NE(idle, nullptr);
+    QWidget* numberBox = idle->findChild<QWidget*>("m_pInputNumberBox");
+    ASSERT_NE(numberBox, nullptr);
+    QLineEdit* edit = numberBox->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(edit));
+    QTest::keyClicks(edit, number);
+    ASSERT_NO_FATAL_FAILURE(Click(idle->findChild<QToolButton*>("CallPanel_InitCallBtn")));
+}
+
+void ConferenceCallProcessTest::BlindTransfers(CWEQMainWindow& window, CallPanelContainer& container)
+{
+    FirstCallAgent& target = peers.agent2000;
+    FirstCallAgent& transferee = peers.agent2001;
+    TestPeers::CSipCapture sip;
+    std::string error;
+    if (!sip.Start(peers.Kamailio().Port(), error))
+        QELTO_PEER_MISSING() << error;
+
+    // 2001, called from an idle panel, is handed to 2000 with the panel's
+    // Transfer box: 2001 calls 2000, and the station's call ends.
+    ASSERT_NO_FATAL_FAILURE(CallFromIdlePanel(container, "2001"));
+    ASSERT_GT(transferee.Control().AwaitEvent("CALL_ESTABLISHED", 2, kPeerMs), 0) << transferee.Peer().Log() << Logs();
+    CallPanel* panel = PanelShowing(container, "Active Call");
+    ASSERT_NE(panel, nullptr) << Statuses(container);
+    ASSERT_NO_FATAL_FAILURE(
+        EnterInPanelBox(*panel, "CallPanel_TransferBtn", "m_pTransferControlBox", "2000", "Transfer"));
+    EXPECT_GT(target.Control().AwaitEvent("CALL_ESTABLISHED", 2, kPeerMs), 0) << target.Peer().Log() << Logs();
+    EXPECT_TRUE(Until([&] { return target.Peer().Log().find("Call established: sip:2001@") != std::string::npos; }))
+        << target.Peer().Log();
+    EXPECT_TRUE(Until([&] { return AllIdle(container); })) << Statuses(container);
+    ASSERT_TRUE(transferee.Control().Command("hangup", "", kPeerMs));
+    ASSERT_GT(target.Control().AwaitEvent("CALL_CLOSED", 2, kPeerMs), 0) << target.Peer().Log();
+
+    // A transfer to a number nobody has: 2001's call to it fails, the
+    // window says so, and the station's call with 2001 goes on.
+    ASSERT_NO_FATAL_FAILURE(CallFromIdlePanel(container, "2001"));
+    ASSERT_GT(transferee.Control().AwaitEvent("CALL_ESTABLISHED", 4, kPeerMs), 0) << transferee.Peer().Log() << Logs();
+    panel = PanelShowing(container, "Active Call");
+    ASSERT_NE(panel, nullptr) << Statuses(container);
+    ASSERT_NO_FATAL_FAILURE(
+        EnterInPanelBox(*panel, "CallPanel_TransferBtn", "m_pTransferControlBox", "2999", "Transfer"));
+    QWidget* notice = nullptr;
+    ASSERT_TRUE(Until([&] {
+        notice = QeltoTest::FindWidgetWithText(window, "Transfer failed");
+        return notice && notice->isVisible();
+    })) << Logs();
+    ASSERT_TRUE(Until([&] { return StatusText(*panel) == "Active Call"; })) << Statuses(container);
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "blind-transfer-failed"));
+    ASSERT_TRUE(transferee.Control().Command("hangup", "", kPeerMs));
+    EXPECT_TRUE(Until([&] { return AllIdle(container); })) << Statuses(container);
+
+    // The REFERs name each target at the registrar, as the calls' INVITEs
+    // do (tshark reads them on kamailio's port, coming and going).
+    sip.Stop();
+    std::vector<std::string> referred;
+    for (const auto& message : sip.Messages())
+        if (message.text.rfind("REFER ", 0) == 0)
+            referred.push_back(message.Header("Refer-To"));
+    EXPECT_NE(std::find(referred.begin(), referred.end(), "<" + peers.Uri("2000") + ">"), referred.end());
+    EXPECT_NE(std::find(referred.begin(), referred.end(), "<" + peers.Uri("2999") + ">"), referred.end());
+    for (const std::string& referTo : referred)
+        EXPECT_NE(referTo.find("@" + peers.Kamailio().Address()), std::string::npos) << referTo;
+}
+
+TEST_F(ConferenceCallProcessTest, AThreeWayCallThatDissolvesAndBlindTransfersFromTheCallPanel)
 {
     EXPECT_EQ(RunProgramHere(peers, manager, [this] { Scenario(); }), 0);
 }
