@@ -227,10 +227,11 @@ int32_t CLocalConferenceSession::DropParticipant(int32_t connectionId)
     CCallSession* call = FindLegBySessionId(connectionId);
     if (!call)
         return Config::kResultFailed;
-    // The ended call leaves the legs as the session manager reports its end.
+    // The ended call leaves the legs at once; one left (or none, when the
+    // only leg was dropped) dissolves the conference.
     const bool finished = call->End();
     RemoveLeg(connectionId);
-    if (m_legs.size() == 1)
+    if (m_legs.size() <= 1)
         Dissolve(false, nullptr, nullptr);
     if (finished)
         ReportRemoved(*call);
@@ -418,7 +419,7 @@ void CLocalConferenceSession::OnSignalingEvent(const Msg::CSignalBaseEvent& even
         if (!call)
             break;
         RemoveLeg(call->GetSessionId());
-        if (m_legs.size() == 1) {
+        if (m_legs.size() <= 1) {
             Dissolve(true, &event, call);
             return;
         }

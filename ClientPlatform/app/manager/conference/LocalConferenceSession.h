@@ -6,7 +6,8 @@
 // and the media manager mixes. A conference left with one leg dissolves:
 // that call becomes a normal call on the conference's call appearance, the
 // observer hears ConferenceEnded, and the session manager deletes the
-// conference once the current dispatch returns.
+// conference once the current dispatch returns. One left with no leg ends
+// the same way.
 #include "manager/conference/ConferenceSessionBase.h"
 #include "manager/conference/DirectMedia.h"
 #include "manager/session/SessionObserver.h"

@@ -1,7 +1,8 @@
 // The local conference on fakes (the call sessions' fixture of the session
 // manager): its limits, the wideband step-down, the two-party hold that
 // falls back to holding each leg, the mix its calls join and a leaving leg
-// that dissolves it, and the transfer that "continue" asks for at its end.
+// that dissolves it, each change of its leg count, and the transfer that
+// "continue" asks for at its end.
 #include "manager/conference/LocalConferenceSession.h"
 #include "manager/conference/tests/RecordingConferenceObserver.h"
 #include "manager/session/tests/CallSessionFixture.h"
@@ -221,6 +222,76 @@ TEST_F(LocalConferenceSessionTest, ALegThatLeavesATwoLegConferenceDissolvesItAnd
     // Nothing more happens once it ended.
     conference->OnSignalingEvent(gone);
     EXPECT_EQ(1u, conferences.reports.size());
+}
+
+// Every change of the leg count, step by step: calls join (or one past the
+// party limit is refused), are dropped from the window or leave on their
+// own. One leg left, or none, dissolves the conference: it reports its end
+// once, and the call left becomes a call of its own, out of the mix.
+TEST_F(LocalConferenceSessionTest, EachChangeOfTheLegCountLeavesTheConferenceInItsState)
+{
+    enum Action { kJoin, kAdd, kDrop, kLeave };
+    struct SStep {
+        Action action;
+        int party;
+        size_t legs;
+        bool ended;
+    };
+    const struct {
+        const char* name;
+        std::vector<SStep> steps;
+    } cases[] = {
+        {"three join, one is dropped, one leaves",
+         {{kJoin, 0, 1, false},
+          {kJoin, 1, 2, false},
+          {kJoin, 2, 3, false},
+          {kDrop, 1, 2, false},
+          {kLeave, 2, 1, true}}},
+        {"a fourth party is refused",
+         {{kJoin, 0, 1, false}, {kJoin, 1, 2, false}, {kJoin, 2, 3, false}, {kAdd, 3, 3, false}}},
+        {"the first of two is dropped", {{kJoin, 0, 1, false}, {kJoin, 1, 2, false}, {kDrop, 0, 1, true}}},
+        {"the second of two leaves", {{kJoin, 0, 1, false}, {kJoin, 1, 2, false}, {kLeave, 1, 1, true}}},
+        {"the only leg is dropped", {{kJoin, 0, 1, false}, {kDrop, 0, 0, true}}},
+        {"the only leg leaves", {{kJoin, 0, 1, false}, {kLeave, 0, 0, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        conferences.reports.clear();
+        std::vector<CCallSession*> parties;
+        for (int32_t line = 1; line <= 4; ++line)
+            parties.push_back(&ActiveCall(kPcmu, 0, line));
+        auto conference = MakeConference();
+        si.calls.clear();
+        for (size_t step = 0; step < c.steps.size(); ++step) {
+            SCOPED_TRACE(step);
+            const SStep& next = c.steps[step];
+            CCallSession& party = *parties[static_cast<size_t>(next.party)];
+            switch (next.action) {
+            case kJoin:
+                EXPECT_EQ(conference->JoinParticipant(&party, 1), 0);
+                break;
+            case kAdd:
+                EXPECT_EQ(Join(*conference, party), 525);
+                break;
+            case kDrop:
+                EXPECT_EQ(conference->DropParticipant(party.GetSessionId()), 0);
+                break;
+            case kLeave: {
+                Msg::CSignalRemoteDisconnectEvent gone;
+                gone.lineNumber = party.GetUALineId();
+                conference->OnSignalingEvent(gone);
+                break;
+            }
+            }
+            EXPECT_EQ(conference->GetLegs().size(), next.legs);
+            EXPECT_EQ(std::count(conferences.reports.begin(), conferences.reports.end(), "ended"), next.ended ? 1 : 0);
+            for (const Control::CConferenceLeg& leg : conference->GetLegs())
+                EXPECT_EQ(leg.call->GetConferenceId(), next.ended ? -1 : conference->GetConferenceId());
+        }
+        const SStep& last = c.steps.back();
+        EXPECT_EQ(Hits("RenegotiateMedia"), last.ended && last.legs == 1 ? 1u : 0u);
+    }
 }
 
 TEST_F(LocalConferenceSessionTest, EndingWithContinueAsksToTransferTheFirstPartyToTheSecond)
