@@ -215,14 +215,16 @@ TEST_P(ConferenceTransferTest, TheSequenceIsPressedWaitedForAndAnswered)
     }
     ASSERT_TRUE(m_server.WaitIdle());
     if (row.kind == eSeqKind::MoveNumber && row.answer == 0) {
-        // Dialled: the core completes the conference with the new line.
+        // Dialled: the core completes the conference with the new line. The
+        // script goes on first, as the press that completes it goes out on
+        // the station's sender thread and may reach the server at once.
         EXPECT_FALSE(m_server.Done());
+        m_server.Continue();
         Msg::CMoveSessionToConferenceRequest complete;
         complete.conferenceId = conference;
         complete.connectionId.Set(CallOn(row.target));
         complete.consult.Set(true);
         Send(complete, 42);
-        m_server.Continue();
     }
     if (row.answer == kNoAnswer) {
         EXPECT_EQ(nullptr, m_bus.Await<Msg::CBaseResponse>(answers + 1, kNoMore));
