@@ -214,12 +214,7 @@ void CRASControl::handleACF(const asn1per::Value& acf, const CGKAddress& source)
         return;
     }
     AdmissionLog()->LogInfo(kAdmissionCategory, "ACF not matching module ID, Unregistering\n");
-    const CGKAddress saved = m_currentGatekeeper;
-    m_currentGatekeeper.addressText = source.addressText;
-    m_currentGatekeeper.ipAddress = source.ipAddress;
-    m_currentGatekeeper.port = source.port;
-    sendURQ(false, true);
-    m_currentGatekeeper = saved;
+    sendURQTo(source);
     // The station stays registered with its own server: the URQ left it at
     // the foreign one, and the next ARQ goes out from TCP wait.
     setState(eRASCS_TCP_WAIT);

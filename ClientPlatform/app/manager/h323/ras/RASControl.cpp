@@ -373,7 +373,7 @@ void CRASControl::timerExpired(SH323TimerSlot* slot)
         if (kind == 4 && keepAliveRRQResend())
             return;
         RasLog()->LogInfo(kRasCategory, "RAS : timerExpired: Resending message (seqNum= %d).\n", result.sequenceNumber);
-        sendRASMsg(*result.message);
+        resendRASMsg(*result.message);
         return;
     }
     if (result.primitive != QX_RAS_REQUEST_FAILED)
@@ -466,6 +466,7 @@ void CRASControl::releaseRequest(const asn1per::Value* message)
         m_storedURQ = nullptr;
     if (message == m_storedARQ)
         m_storedARQ = nullptr;
+    m_requestServers.erase(message);
     if (m_requests.erase(message) == 0)
         RasLog()->LogError(kRasCategory, "RAS : processIncomingMsg Error: unknown message to delete.\n");
 }

@@ -98,6 +98,9 @@ public:
     bool cancelRegistration(bool sendURQ);
     // 2 when the URQ went out, 1 otherwise.
     int sendURQ(bool forceLogout, bool skipStateCheck = false);
+    // A URQ to another server than the current gatekeeper (one whose ACF
+    // names another module), resent to that server only; as sendURQ.
+    int sendURQTo(const CGKAddress& server);
     void registrationExpired(bool sendURQ);
     bool cancelActiveOperations();
     bool cancelRASRequest();
@@ -200,6 +203,8 @@ private:
     int sendRASMsg(asn1per::Value& message);
     // sendRASMsg with rebuilds; the final result.
     int sendWithRebuilds(ras::RASMsg& message);
+    // A transaction's resend: to the server the request went to.
+    int resendRASMsg(asn1per::Value& message);
     // Keeps an outstanding request until the stack releases it.
     void keepRequest(std::unique_ptr<ras::RASMsg> message);
     void releaseRequest(const asn1per::Value* message);
@@ -372,6 +377,9 @@ private:
     QxH225RASContext m_rasContext{};
     std::unique_ptr<QxASN1Context> m_coding;
     std::map<const asn1per::Value*, std::unique_ptr<ras::RASMsg>> m_requests;
+    // The outstanding requests sent to another server than the current
+    // gatekeeper, with that server.
+    std::map<const asn1per::Value*, CGKAddress> m_requestServers;
     const asn1per::Value* m_storedURQ = nullptr;
 
     std::shared_ptr<Utils::CUDPSocket> m_socket;

@@ -234,6 +234,18 @@ int CRASControl::sendRASMsg(asn1per::Value& message)
     return result;
 }
 
+int CRASControl::resendRASMsg(asn1per::Value& message)
+{
+    const auto server = m_requestServers.find(&message);
+    if (server == m_requestServers.end())
+        return sendRASMsg(message);
+    const CGKAddress current = m_currentGatekeeper;
+    m_currentGatekeeper = server->second;
+    const int result = sendRASMsg(message);
+    m_currentGatekeeper = current;
+    return result;
+}
+
 int CRASControl::sendWithRebuilds(ras::RASMsg& message)
 {
     int result = sendRASMsg(message.Message());

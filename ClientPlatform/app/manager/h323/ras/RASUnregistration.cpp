@@ -73,6 +73,20 @@ int CRASControl::sendURQ(bool forceLogout, bool skipStateCheck)
     return 1;
 }
 
+int CRASControl::sendURQTo(const CGKAddress& server)
+{
+    const CGKAddress current = m_currentGatekeeper;
+    m_currentGatekeeper.addressText = server.addressText;
+    m_currentGatekeeper.ipAddress = server.ipAddress;
+    m_currentGatekeeper.port = server.port;
+    const asn1per::Value* previous = m_storedURQ;
+    const int sent = sendURQ(false, true);
+    if (m_storedURQ != nullptr && m_storedURQ != previous)
+        m_requestServers[m_storedURQ] = m_currentGatekeeper;
+    m_currentGatekeeper = current;
+    return sent;
+}
+
 bool CRASControl::processUCF(const ras::RASIncomingMsg& message)
 {
     UnregistrationLog()->LogInfo(kUnregistrationCategory, "RAS : processUCF. State= %s\n", getStateName());

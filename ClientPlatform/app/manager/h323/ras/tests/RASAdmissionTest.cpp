@@ -1,6 +1,6 @@
 // Admission against the test gatekeeper: one ARQ to three addresses, the
-// ACF from each, an ACF of another module (a URQ to it) and the ARJ's
-// reasons with the module check.
+// ACF from each, an ACF of another module (a URQ to it, resent there when
+// unanswered) and the ARJ's reasons with the module check.
 #include "manager/h323/ras/tests/RASClientFixture.h"
 #include "testing/TestText.h"
 
@@ -70,6 +70,16 @@ TEST(RASAdmission, AnACFOfAnotherModuleUnregistersThereAndAdmitsNot)
             EXPECT_EQ(line, "9\t100000\t4660") << "admissionRequest";
         }
     EXPECT_EQ(arqs, 3u);
+}
+
+TEST(RASAdmission, TheURQToAnotherModuleIsResentThereNotToTheRegisteredServer)
+{
+    CRASStation station;
+    RegisterAndSendARQ(station, "admission-foreign-module-silent", {});
+    // The script takes both sends of the URQ at the other module's address;
+    // a resend to the registered server would leave its last step waiting.
+    station.ExpectScriptPassed();
+    EXPECT_EQ(station.ras->getState(), H323::eRASCS_TCP_WAIT) << "still registered with its own server";
 }
 
 TEST(RASAdmission, AnARJReportsItsCodeAndAnotherModule)
