@@ -166,7 +166,7 @@ void CGatekeeperCallSignalling::OnEach(uint8_t type, Step step)
 
 void CGatekeeperCallSignalling::AnswerSetup()
 {
-    On(QX_Q931_SETUP, [](CGatekeeperCallSignalling& peer, const SMessage&) {
+    OnEach(QX_Q931_SETUP, [](CGatekeeperCallSignalling& peer, const SMessage&) {
         peer.SendCallProceeding();
         peer.SendConnect();
     });
@@ -174,19 +174,36 @@ void CGatekeeperCallSignalling::AnswerSetup()
 
 void CGatekeeperCallSignalling::Run()
 {
-    if (m_fd < 0) {
-        pollfd wait{m_listen, POLLIN, 0};
-        while (!m_stop && poll(&wait, 1, 50) == 0) {
-        }
-        if (m_stop)
+    // As the TTS server the one connection it opened; listening, each one
+    // the station opens, one after the other (a station that signed out
+    // and in again connects anew).
+    do {
+        if (m_listen >= 0 && !Accept())
             return;
-        const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_fd = fd;
-        m_changed.notify_all();
-        if (fd < 0)
-            return;
+        Serve();
+    } while (m_listen >= 0 && !m_stop);
+}
+
+bool CGatekeeperCallSignalling::Accept()
+{
+    pollfd wait{m_listen, POLLIN, 0};
+    while (!m_stop && poll(&wait, 1, 50) == 0) {
     }
+    if (m_stop)
+        return false;
+    const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    // No send is under way on the connection that ended.
+    std::lock_guard<std::mutex> sending(m_sendLock);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = fd;
+    m_changed.notify_all();
+    return fd >= 0;
+}
+
+void CGatekeeperCallSignalling::Serve()
+{
     std::vector<uint8_t> stream;
     uint8_t buffer[4096];
     while (!m_stop) {
@@ -207,8 +224,9 @@ void CGatekeeperCallSignalling::Run()
             Handle(std::move(body));
         }
     }
-    m_peerClosed = true;
     std::lock_guard<std::mutex> lock(m_lock);
+    m_peerClosed = true;
+    ++m_connectionsEnded;
     m_changed.notify_all();
 }
 
@@ -291,6 +309,20 @@ std::vector<std::vector<uint8_t>> CGatekeeperCallSignalling::Packets()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_packets;
+}
+
+std::vector<std::vector<uint8_t>> CGatekeeperCallSignalling::ReceivedPackets(uint8_t type)
+{
+    std::vector<std::vector<uint8_t>> packets;
+    for (const SMessage& message : Received()) {
+        if (message.type != type)
+            continue;
+        std::vector<uint8_t> packet = {3, 0, static_cast<uint8_t>((message.bytes.size() + 4) >> 8),
+                                       static_cast<uint8_t>(message.bytes.size() + 4)};
+        packet.insert(packet.end(), message.bytes.begin(), message.bytes.end());
+        packets.push_back(std::move(packet));
+    }
+    return packets;
 }
 
 void CGatekeeperCallSignalling::AddToken(asn1per::Value& uu)

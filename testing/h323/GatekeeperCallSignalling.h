@@ -1,7 +1,7 @@
 #pragma once
 // The test gatekeeper's call-signalling side: a TCP peer on loopback that
-// accepts the station's connection (or, as the server of TTS mode, opens
-// one to the station), reassembles the TPKT packets it receives, parses
+// accepts the station's connections, one after the other (or, as the
+// server of TTS mode, opens one to the station), reassembles the TPKT packets it receives, parses
 // them with the project's codec and answers through a script of steps
 // (on a message of a type, run the step's replies) or direct sends. In a
 // key-exchange session its messages carry the security token (its own
@@ -70,13 +70,15 @@ public:
     // A standing step: runs for every message of the type that no step of
     // On takes.
     void OnEach(uint8_t type, Step step);
-    // The standard answer: Call Proceeding and Connect to the Setup.
+    // The standard answer: Call Proceeding and Connect to every Setup.
     void AnswerSetup();
 
     bool WaitForMessages(size_t count, int milliseconds = 10000);
     std::vector<SMessage> Received();
     // Every packet received and sent, TPKT framed, in order (for tshark).
     std::vector<std::vector<uint8_t>> Packets();
+    // The received messages of the Q.931 type, TPKT framed, in order.
+    std::vector<std::vector<uint8_t>> ReceivedPackets(uint8_t type);
     // ICVs of the station's messages that did not check (with a session).
     int BadIcvCount() const { return m_badIcv; }
 
@@ -99,6 +101,8 @@ public:
     // station's end).
     void Close(bool reset = false);
     bool WaitPeerClosed(int milliseconds = 10000);
+    // Connections that ended so far (listening, the next one is taken).
+    int ConnectionsEnded() const { return m_connectionsEnded; }
 
     // Payload elements: a station-control message in clear, an encoded NSD
     // message, a station-control message encrypted as a private-control
@@ -118,6 +122,10 @@ public:
 
 private:
     void Run();
+    // The next connection the station opens; false once stopped.
+    bool Accept();
+    // Until the connection ends.
+    void Serve();
     void Handle(std::vector<uint8_t> body);
     bool SendPacket(const std::vector<uint8_t>& body);
     void AddToken(asn1per::Value& uu);
@@ -130,6 +138,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_peerClosed{false};
+    std::atomic<int> m_connectionsEnded{0};
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<SMessage> m_received;
