@@ -408,6 +408,13 @@ void CH225Q931CallControl::closeSignalingChannel(int category, int code)
                                    ChannelErrorText(code));
             break;
         }
+        // A connection the station ends itself is released first (the
+        // server's own ends need no answer).
+        if (category == 0 && code != kServerReleaseComplete && code != kServerUnregistered &&
+            code != kServerClosedSocket && getCallState() != kU0Null) {
+            m_closing = true;
+            sendReleaseCompleteMsg();
+        }
         m_lastCloseCode = code;
         if (code == kClosedByApplication && m_h245 != nullptr) {
             Utils::Log()->LogInfo(kChannelCategory, "Q931: Closing local media ports.\n");

@@ -89,6 +89,9 @@ public:
     void terminate();
 
     int sendSetupMsg();
+    // The end of the connection the station itself closes: a Release
+    // Complete with cause 16, normal call clearing.
+    int sendReleaseCompleteMsg();
     int sendFacilityMsg(const asn1per::Value* fastStart, const asn1per::Value* h245Control, bool features);
     int ModifyFeatureSet(uint32_t featureMask, const FeatureSetElement& featureSet,
                          const std::vector<GenericData>& extra);

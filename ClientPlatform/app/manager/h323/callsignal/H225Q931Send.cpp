@@ -20,6 +20,7 @@ namespace H323 {
 namespace {
 
 constexpr int kSendCategory = Utils::LOG_CAT_SIGNAL;
+constexpr uint8_t kNormalCallClearing = 16;
 
 asn1per::Value SendUserInformation()
 {
@@ -131,6 +132,28 @@ int CH225Q931CallControl::sendSetupMsg()
     }
     setCallState(kU1CallInitiated);
     return kSendOk;
+}
+
+int CH225Q931CallControl::sendReleaseCompleteMsg()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_sendLock);
+    if (const int refused = sendableResult())
+        return refused;
+    asn1per::Value userInformation = SendUserInformation();
+    Q931Msg message(m_q931Context.get(), userInformation, this);
+    asn1per::Value& release = message.Pdu().Set("h323-message-body").Select("releaseComplete");
+    SendProtocolIdentifier(release);
+    release.Set("callIdentifier").Set("guid").octets.assign(m_conferenceId, m_conferenceId + 16);
+    if (!buildMessage(message, QX_Q931_SEND_RELEASE_COMPLETE))
+        return kSendFailed;
+    void* content = nullptr;
+    if (QxFailed(QxQ931AllocIE(QX_Q931_IE_CAUSE, &message.Message().q931, &content)))
+        return kSendFailed;
+    // ITU-T coding, the user's location; normal call clearing.
+    auto* cause = static_cast<QxQ931Cause*>(content);
+    cause->codingLocation = 0x80;
+    cause->value = 0x80 | kNormalCallClearing;
+    return buildAndSend(message, QX_Q931_SEND_RELEASE_COMPLETE);
 }
 
 bool CH225Q931CallControl::buildMessage(Q931Msg& message, uint32_t userRequest)

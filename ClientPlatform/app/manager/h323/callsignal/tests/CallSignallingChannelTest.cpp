@@ -106,6 +106,15 @@ protected:
         EXPECT_EQ(dissector.Fields({"q931.message_type"}).size(), packets.size());
     }
 
+    // A key-exchange session both ends share, kept until both have ended
+    // (the channel's end releases its connection in the session).
+    H323::EKECryptoSession* Session()
+    {
+        m_session = TestPeers::SharedEkeSession();
+        return m_session.get();
+    }
+
+    std::unique_ptr<H323::EKECryptoSession> m_session;
     bustest::CRecordingListener m_timers;
     CChannelHost m_host;
     CGatekeeperCallSignalling m_gatekeeper;
@@ -191,10 +200,10 @@ TEST_F(CallSignallingChannel, StationControlMessagesInClearBothWays)
 
 TEST_F(CallSignallingChannel, StationControlMessagesEncryptedBothWays)
 {
-    std::unique_ptr<H323::EKECryptoSession> session = TestPeers::SharedEkeSession();
+    H323::EKECryptoSession* session = Session();
     m_host.rasSequence = 100;
-    m_channel.setSecuritySession(session.get());
-    m_gatekeeper.SetSession(session.get(), 100);
+    m_channel.setSecuritySession(session);
+    m_gatekeeper.SetSession(session, 100);
     Open();
     const std::vector<Message> setups = ReceivedOf(QX_Q931_SETUP, 1);
     ASSERT_EQ(setups.size(), 1u);
@@ -235,9 +244,9 @@ TEST_F(CallSignallingChannel, StationControlMessagesEncryptedBothWays)
 
 TEST_F(CallSignallingChannel, ReplayedMessageIsRefused)
 {
-    std::unique_ptr<H323::EKECryptoSession> session = TestPeers::SharedEkeSession();
-    m_channel.setSecuritySession(session.get());
-    m_gatekeeper.SetSession(session.get(), 0);
+    H323::EKECryptoSession* session = Session();
+    m_channel.setSecuritySession(session);
+    m_gatekeeper.SetSession(session, 0);
     Open();
     ASSERT_TRUE(m_gatekeeper.SendInformation({m_gatekeeper.EncryptedDltxElement({0x61})}));
     ASSERT_TRUE(m_host.events.WaitFor("DLTXReceived"));
@@ -547,9 +556,9 @@ TEST_F(CallSignallingChannel, AnEFCProposalMakesTheFacilitysFastStartAProposal)
 
 TEST_F(CallSignallingChannel, IcvTemplateMovesWhileItOccursTwiceBounded)
 {
-    std::unique_ptr<H323::EKECryptoSession> session = TestPeers::SharedEkeSession();
-    m_channel.setSecuritySession(session.get());
-    m_gatekeeper.SetSession(session.get(), 0);
+    H323::EKECryptoSession* session = Session();
+    m_channel.setSecuritySession(session);
+    m_gatekeeper.SetSession(session, 0);
     Open();
     uint8_t icvTemplate[H323::CSignallingSecurity::kTemplateSize];
     H323::CSignallingSecurity::Instance().GetTemplate(icvTemplate);
@@ -646,6 +655,48 @@ TEST_F(CallSignallingChannel, SignallingSocketOptionsAndTheApplicationsClose)
     EXPECT_EQ(m_host.events.Count("closeMediaInResources"), 1u);
     EXPECT_TRUE(m_gatekeeper.WaitPeerClosed());
     EXPECT_EQ(m_channel.sendInfoMsg(nullptr, 0, true), CH225Q931CallControl::kNoContext);
+}
+
+TEST_F(CallSignallingChannel, TheStationsOwnEndReleasesTheConnectionTheServersEndDoesNot)
+{
+    const struct {
+        int category;
+        int code;
+        bool released;
+    } cases[] = {
+        {0, CH225Q931CallControl::kClosedByApplication, true}, // sign-out, a cancelled login, the shutdown
+        {0, 50, true},                                         // a registration the RAS client gave up
+        {0, CH225Q931CallControl::kServerUnregistered, false}, // the server's URQ
+        {1, 72, false},                                        // a Q.931 time-out: nothing more is sent
+    };
+    const auto releases = [this] {
+        size_t count = 0;
+        for (const Message& message : m_gatekeeper.Received())
+            count += message.type == QX_Q931_RELEASE_COMPLETE ? 1 : 0;
+        return count;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.code));
+        const size_t before = releases();
+        const int ended = m_gatekeeper.ConnectionsEnded();
+        ASSERT_NO_FATAL_FAILURE(Open());
+        m_channel.closeSignalingChannel(c.category, c.code);
+        // The gatekeeper's side has read all the station sent once its
+        // connection ended.
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return m_gatekeeper.ConnectionsEnded() > ended; }));
+        EXPECT_EQ(releases() - before, c.released ? 1u : 0u);
+        EXPECT_EQ(m_channel.getCallState(), CH225Q931CallControl::kU0Null);
+    }
+    // tshark reads each Release Complete with its cause, normal call
+    // clearing.
+    std::string why;
+    if (!TestPeers::CPduDissector::Available(why))
+        return;
+    const std::vector<std::vector<uint8_t>> released = m_gatekeeper.ReceivedPackets(QX_Q931_RELEASE_COMPLETE);
+    TestPeers::CPduDissector dissector("q931.tpkt", released);
+    EXPECT_EQ(dissector.Fields({"q931.message_type", "q931.cause_value", "h225.h323_message_body"}),
+              (std::vector<std::string>(2, "0x5a\t16\t5")))
+        << dissector.Verbose();
 }
 
 TEST_F(CallSignallingChannel, NegotiatedFeaturesInTheSetup)
