@@ -63,6 +63,11 @@ public:
     virtual void SetSignalingSocket(std::shared_ptr<Utils::CTCPSocket> socket) { (void)socket; }
     virtual void CloseSignalingSocket() {}
 
+    // The H.245 side: the video of the session ended at an unregistration,
+    // the negotiation back at its start before a new registration.
+    virtual void StopVideo() {}
+    virtual void ResetMediaSignalling() {}
+
     // The station data store the download fills: the process-wide station
     // unless the host keeps its own.
     virtual H323Control::CStationInfo* StationData() { return H323Control::CStationInfo::GetInstance(); }

@@ -64,6 +64,7 @@ void CRASControl::startRegistration(const Utils::CStringW& extension, const Util
         return;
     }
     prepared.callSignalPort = port;
+    m_host->ResetMediaSignalling();
     int priority = 0;
     int dscp = 0;
     m_host->SignallingQoS(priority, dscp);
@@ -103,6 +104,7 @@ int CRASControl::forcedRegistration()
                                  getStateName());
         return 1;
     }
+    m_host->ResetMediaSignalling();
     m_forcedRegistration = true;
     if (!sendGRQ()) {
         DiscoveryLog()->LogError(kDiscoveryCategory, "ERROR: RAS : forcedRegistration: Sending GRQ failed.\n");

@@ -43,12 +43,20 @@ int CRASControl::sendURQ(bool forceLogout, bool skipStateCheck)
                                      "RAS : sendURQ: Not in correct RAS state. Current state: %s\n", getStateName());
         return 1;
     }
-    if (m_ttsListener) {
-        closeTTSListeningSocket();
-        stopShortKeepAliveTimer();
-        m_ttsInUse = false;
+    // The station's own unregistration ends its session's work; a URQ to
+    // the server of another module (the state check skipped) leaves the
+    // registration with its own server as it is.
+    if (!skipStateCheck) {
+        UnregistrationLog()->LogInfo(kUnregistrationCategory,
+                                     "RAS sendURQ: Stopping the Video if a ongoing session exist.\n");
+        m_host->StopVideo();
+        if (m_ttsListener) {
+            closeTTSListeningSocket();
+            stopShortKeepAliveTimer();
+            m_ttsInUse = false;
+        }
+        stopNsdRetryTimer();
     }
-    stopNsdRetryTimer();
     if (!m_session)
         newPasswordSession();
     auto urq = std::make_unique<ras::URQMsg>(m_rasContext);
@@ -188,6 +196,9 @@ void CRASControl::processURQ(const ras::RASIncomingMsg& message)
                                           m_currentGatekeeper.addressText.GetString());
         }
     }
+    UnregistrationLog()->LogInfo(kUnregistrationCategory,
+                                 "RAS : processURQ: Stopping the Video if a on going session exist.\n");
+    m_host->StopVideo();
     if (state != eRASCS_REGISTERED && state != eRASCS_REGISTERING) {
         UnregistrationLog()->LogInfo(kUnregistrationCategory, "RAS : processURQ: URQ received while in '%s' state.\n",
                                      getStateName());

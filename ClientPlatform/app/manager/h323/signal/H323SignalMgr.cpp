@@ -445,4 +445,14 @@ void CH323SignalMgr::ResetSequenceNumber()
     m_parts.Channel().resetSequenceNumber();
 }
 
+void CH323SignalMgr::StopVideo()
+{
+    UserVideo().StopVideo();
+}
+
+void CH323SignalMgr::ResetMediaSignalling()
+{
+    H245::CH245Controller::GetInstance().Reset();
+}
+
 } // namespace H323Control

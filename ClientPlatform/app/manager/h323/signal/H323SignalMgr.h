@@ -140,6 +140,9 @@ public:
     void CloseSignalingSocket() override;
     void SetSecuritySession(H323::ICryptoSession* session) override;
     void ResetSequenceNumber() override;
+    // The H.245 side's video (the test's own when given) and negotiation.
+    void StopVideo() override;
+    void ResetMediaSignalling() override;
 
     // H323::IGKAgentHost: the gatekeeper lists over the configuration.
     std::vector<Utils::CStringW> ConfiguredGatekeepers() const override { return m_h323Config.gatekeepers; }

@@ -57,6 +57,7 @@ TEST(RASAdmission, AnACFOfAnotherModuleUnregistersThereAndAdmitsNot)
     EXPECT_TRUE(station.ras->ARQCondition());
     EXPECT_EQ(station.ras->getState(), H323::eRASCS_TCP_WAIT) << "still registered with its own server";
     EXPECT_EQ(CountOf(station.log.Text(), "ACF not matching module ID, Unregistering"), 1u);
+    EXPECT_EQ(station.host.videoStops, 0) << "the station's own session goes on";
 
     // Every datagram is a sound RasMessage to tshark; the ARQ says what the
     // admission asks for.

@@ -47,10 +47,15 @@ TEST(RASRegistration, PasswordModeRegistersAndTheStationUnregisters)
     EXPECT_TRUE(station.observer.Saw("discovery done"));
     EXPECT_EQ(station.host.serverAddress, "127.0.0.1:1720");
     EXPECT_EQ(station.gatekeeper.LastTos(), 34 << 2) << "the signalling DSCP";
+    // The H.245 side starts the registration anew and ends its video at
+    // the unregistration.
+    EXPECT_EQ(station.host.mediaSignallingResets, 1);
+    EXPECT_EQ(station.host.videoStops, 0);
     {
         com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
         EXPECT_EQ(station.ras->sendURQ(false), 2);
     }
+    EXPECT_EQ(station.host.videoStops, 1);
     EXPECT_EQ(station.WaitEvent(CH323RASEvent::UNREGISTRATION_FINISHED), 0);
     EXPECT_EQ(station.ras->getState(), eRASCS_IDLE);
     station.ExpectScriptPassed();

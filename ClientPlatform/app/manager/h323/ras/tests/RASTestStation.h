@@ -63,6 +63,8 @@ public:
     void CloseSignalingChannel(int, int) override {}
     void SetSecuritySession(H323::ICryptoSession*) override {}
     void ResetSequenceNumber() override {}
+    void StopVideo() override { ++videoStops; }
+    void ResetMediaSignalling() override { ++mediaSignallingResets; }
     H323Control::CStationInfo* StationData() override { return station.get(); }
     bool TtsPortRange(uint16_t& first, uint16_t& last) override
     {
@@ -109,6 +111,9 @@ public:
     uint16_t lastTtsPort = 20349;
     std::shared_ptr<Utils::CTCPSocket> signalingSocket;
     std::atomic<int> socketsTaken{0};
+    // The H.245 side's video ended, its negotiation reset.
+    std::atomic<int> videoStops{0};
+    std::atomic<int> mediaSignallingResets{0};
     std::atomic<bool> encryption{false};
     int signallingDscp = 34;
     const wchar_t* dialingPrefix = L"";
