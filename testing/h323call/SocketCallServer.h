@@ -14,6 +14,7 @@
 #include "testing/h323call/ScriptedCallServer.h"
 
 #include <string>
+#include <vector>
 
 namespace h323call {
 
@@ -41,15 +42,19 @@ public:
     CScriptedCallServer& Script() { return m_script; }
     Peer& Gatekeeper() { return m_peer; }
 
-    // The fast-start answer to the audio proposal of the station's Setup,
-    // the plain pair toward the sink at 127.0.0.1, in a Facility: the
+    // The fast-start answer to the audio proposal of the station's last
+    // Setup, the plain pair toward the sink at 127.0.0.1, in a Facility: the
     // station's RTP port of that pair, 0 when there is no Setup with a
     // proposal or the Facility did not go.
     uint16_t SendFastStartAnswer(uint16_t sinkPort)
     {
-        for (const Peer::SMessage& message : m_peer.Received()) {
-            if (!message.parsed || message.Body() != "setup" || !message.BodyValue().Has("fastStart"))
+        const std::vector<Peer::SMessage> received = m_peer.Received();
+        for (auto it = received.rbegin(); it != received.rend(); ++it) {
+            const Peer::SMessage& message = *it;
+            if (!message.parsed || message.Body() != "setup")
                 continue;
+            if (!message.BodyValue().Has("fastStart"))
+                return 0;
             const asn1per::Value& proposal = message.BodyValue().At("fastStart");
             asn1per::Value answer = message.BodyValue();
             if (!TestPeers::CFastStartAnswer::Answer(proposal, false, 0x7F000001, sinkPort, nullptr, {}, {},
@@ -59,6 +64,16 @@ public:
             return TestPeers::CFastStartAnswer::StationRtpPort(proposal, false);
         }
         return 0;
+    }
+
+    // The cause values of the Release Completes the station sent, as
+    // tshark reads them, one each (16: normal call clearing).
+    std::vector<std::string> ReleaseCompleteCauses()
+    {
+        const std::vector<std::vector<uint8_t>> packets = m_peer.ReceivedPackets(QX_Q931_RELEASE_COMPLETE);
+        if (packets.empty())
+            return {};
+        return TestPeers::CPduDissector("q931.tpkt", packets).Fields({"q931.cause_value"});
     }
 
     // tshark's objections to the packets both ways ("" when each is sound

@@ -8,9 +8,13 @@
 // microphone tone while the program plays the sink's tone; held and
 // resumed by the keys, both by lamps; ended from the window; a call rung on
 // a is answered by the key and ended; the history window shows both calls;
-// the station signs out on quit, and the program ends with 0. tshark reads
-// every RAS, call-signalling (with its tunnelled H.245) and RTP packet of
-// the run without a malformed mark.
+// signed out by the key, the station releases its call-signalling
+// connection (a Release Complete, read by tshark) and unregisters; signed in
+// again from the sign-in dialog it registers anew and calls as the first
+// time, with the sink's audio (program-call-again.script); the station
+// signs out on quit, and the program ends with 0. tshark reads every RAS,
+// call-signalling (with its tunnelled H.245) and RTP packet of the run
+// without a malformed mark.
 // Each window a person looks at is photographed and checked.
 #include "agent/main/tests/integration/h323/H323StationProgram.h"
 
@@ -141,12 +145,51 @@ TEST_F(H323StationCallTest, CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
                                 kStationWaitMs));
     ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-history"));
 
+    // Signed out from the window (Ctrl+L, its question answered): the
+    // station ends its call-signalling connection with a Release Complete
+    // and unregisters, and the sign-in dialog opens.
+    ASSERT_TRUE(QeltoTest::ActivateWindow(mainWindow));
+    const QStringList boxes = QeltoTest::VisibleWindows(station.client.processId(), "^Qelto Agent");
+    QeltoTest::RunTool("xdotool", {"key", "ctrl+l"});
+    const QString question = QeltoTest::WaitForNewWindow(station.client.processId(), "^Qelto Agent", boxes);
+    ASSERT_TRUE(QeltoTest::ActivateWindow(question)) << "no question before signing out";
+    ASSERT_TRUE(KeyAndAwaitLog("Return", "Station Logout success")) << station.Failures();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return station.gatekeeper->Unregistrations() == 1; }, kStationWaitMs));
+    EXPECT_EQ(station.callServer.ReleaseCompleteCauses(), std::vector<std::string>{"16"})
+        << "the channel released as the station signed out";
+
+    // Signed in again from the dialog, which holds the stored password: the
+    // station registers anew, the call server answers its new channel and
+    // the window shows the call appearances again.
+    const QString signIn = station.AwaitWindow("^Qelto Agent Sign In$");
+    ASSERT_TRUE(QeltoTest::ActivateWindow(signIn)) << "no sign-in dialog after signing out";
+    ASSERT_TRUE(KeyAndAwait("Return", [&] { return station.LogCount("Extension Log-in success") == 2; }))
+        << station.Failures();
+    EXPECT_EQ(station.gatekeeper->Registrations(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station.LogCount("m_nCallAppearancesCount = -1, count = 3") == 2; },
+                                kStationWaitMs));
+
+    // A call as the first, with its fast-start audio, ended from the window.
+    ASSERT_TRUE(script.PlayFile(TestTree::SourcePath("testing/h323call/scripts/program-call-again.script")));
+    ASSERT_TRUE(QeltoTest::ActivateWindow(mainWindow));
+    ASSERT_TRUE(KeyAndAwaitLog("ctrl+n", "UIManager::onGrabDialPadInput:")) << station.Failures();
+    ASSERT_TRUE(KeyAndAwaitLog("alt+p", "UIManager::onDisplayDialPad:"));
+    for (const char* key : {"2", "0", "0", "1"})
+        ASSERT_TRUE(KeyAndAwaitLog(key, "CallPanel::handleDialpadClick:")) << key;
+    ASSERT_TRUE(KeyAndAwaitFace("Return", 4)) << station.Failures();
+    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
+    ASSERT_NO_FATAL_FAILURE(station.ExchangeFastStartTones());
+    script.Continue();
+    ASSERT_TRUE(KeyAndAwaitFace("ctrl+e", 7)) << station.Failures();
+    EXPECT_TRUE(script.WaitIdle(std::chrono::milliseconds(kStationWaitMs)));
+    EXPECT_TRUE(script.Done()) << station.Failures();
+
     // No error box came up on the way (a station without a release button,
     // for one, is told it cannot drop its calls).
     EXPECT_FALSE(station.Logged("WEQAUserInterfaceController::raiseShowErrorMessage:"));
 
     ASSERT_NO_FATAL_FAILURE(station.QuitConfirmed());
-    station.ExpectEndedCleanly(station.Heard());
+    station.ExpectEndedCleanly(station.Heard(), 2);
 }
 
 } // namespace

@@ -92,13 +92,13 @@ public:
         EXPECT_EQ(rtp.Fields({"rtp.p_type"}).size(), sink.Datagrams().size()) << rtp.Verbose();
     }
 
-    // Once the program ended: the station unregistered once, no peer
-    // objected, tshark reads every RAS and call-signalling packet, and the
-    // program played the sink's tone into `heardWav` (its WAV device
+    // Once the program ended: the station unregistered once a sign-in, no
+    // peer objected, tshark reads every RAS and call-signalling packet, and
+    // the program played the sink's tone into `heardWav` (its WAV device
     // completed the file when the program ended).
-    void ExpectEndedCleanly(const std::string& heardWav)
+    void ExpectEndedCleanly(const std::string& heardWav, int signIns = 1)
     {
-        EXPECT_EQ(gatekeeper->Unregistrations(), 1);
+        EXPECT_EQ(gatekeeper->Unregistrations(), signIns);
         gatekeeper->Stop();
         EXPECT_EQ(Failures(), "");
         EXPECT_EQ(RasDissectionProblems(), "");
