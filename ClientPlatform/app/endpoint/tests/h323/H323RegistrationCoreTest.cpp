@@ -13,6 +13,7 @@
 #include "endpoint/IClientPlatform.h"
 #include "testing/InProcessCore.h"
 
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
@@ -177,10 +178,14 @@ TEST(H323RegistrationCore, TheCoreStartedInH323ModeRegistersAndUnregistersBothWa
     ASSERT_EQ(set(Config::Param::LLDPEnabled, L"0"), 0);
     ASSERT_EQ(set(Config::Param::SipControllerList, L"127.0.0.1"), 0);
     // Every RAS line is logged, so that the password's absence means something.
+    // The logger takes the three settings together once the configuration
+    // announces them, which may happen more than once on the way: what
+    // counts is that it writes the RAS client's lines.
     ASSERT_EQ(set(Config::Param::LocalLogLevel, L"7"), 0);
     ASSERT_EQ(set(Config::Param::DebugEnabled, L"1"), 0);
     ASSERT_EQ(set(Config::Param::LogCategoryList, L"UI,SIGNAL,H323EVENTS,"), 0);
-    ASSERT_TRUE(TestThreads::WaitUntil([] { return Utils::Log()->GetLocalLogLevel() == Utils::LOG_DEBUG; }, 10s));
+    ASSERT_TRUE(TestThreads::WaitUntil(
+        [] { return Utils::Log()->IsLogEnabled(Utils::LOG_CAT_SIGNAL, Utils::LOG_DEBUG); }, 10s));
     ASSERT_TRUE(core->Start());
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return signalManager.initialised.load(); }, 60s));
     EXPECT_EQ(config.GetIntValue(Config::Param::SignalingProtocolAllocation, -1), 1);
