@@ -59,6 +59,18 @@ protected:
         const size_t before = Faces(state);
         return KeyAndAwait(keys, [&] { return Faces(state) > before; });
     }
+    // 2001 on the dial pad: Ctrl+N gives the idle panel the dial pad, Alt+P
+    // opens it, the digits and Return go to it; active once the call
+    // server's script waits at its pause.
+    void Call2001()
+    {
+        ASSERT_TRUE(KeyAndAwaitLog("ctrl+n", "UIManager::onGrabDialPadInput:")) << station.Failures();
+        ASSERT_TRUE(KeyAndAwaitLog("alt+p", "UIManager::onDisplayDialPad:"));
+        for (const char* key : {"2", "0", "0", "1"})
+            ASSERT_TRUE(KeyAndAwaitLog(key, "CallPanel::handleDialpadClick:")) << key;
+        ASSERT_TRUE(KeyAndAwaitFace("Return", 4)) << station.Failures();
+        ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
+    }
     std::string History(const std::string& query) const
     {
         return QeltoTest::RunTool("sqlite3", {QString::fromStdString(station.Home()) + "/db/agent.db",
@@ -84,14 +96,7 @@ TEST_F(H323StationCallTest, CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
     const QString mainWindow = station.AwaitWindow("^Qelto Wendal$");
     ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-signed-in"));
 
-    // 2001 on the dial pad: Ctrl+N gives the idle panel the dial pad, Alt+P
-    // opens it, the digits and Return go to it.
-    ASSERT_TRUE(KeyAndAwaitLog("ctrl+n", "UIManager::onGrabDialPadInput:")) << station.Failures();
-    ASSERT_TRUE(KeyAndAwaitLog("alt+p", "UIManager::onDisplayDialPad:"));
-    for (const char* key : {"2", "0", "0", "1"})
-        ASSERT_TRUE(KeyAndAwaitLog(key, "CallPanel::handleDialpadClick:")) << key;
-    ASSERT_TRUE(KeyAndAwaitFace("Return", 4)) << station.Failures();
-    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
+    ASSERT_NO_FATAL_FAILURE(Call2001());
     EXPECT_EQ(station.Failures(), "");
     ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-active-call"));
 
@@ -172,12 +177,7 @@ TEST_F(H323StationCallTest, CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
     // A call as the first, with its fast-start audio, ended from the window.
     ASSERT_TRUE(script.PlayFile(TestTree::SourcePath("testing/h323call/scripts/program-call-again.script")));
     ASSERT_TRUE(QeltoTest::ActivateWindow(mainWindow));
-    ASSERT_TRUE(KeyAndAwaitLog("ctrl+n", "UIManager::onGrabDialPadInput:")) << station.Failures();
-    ASSERT_TRUE(KeyAndAwaitLog("alt+p", "UIManager::onDisplayDialPad:"));
-    for (const char* key : {"2", "0", "0", "1"})
-        ASSERT_TRUE(KeyAndAwaitLog(key, "CallPanel::handleDialpadClick:")) << key;
-    ASSERT_TRUE(KeyAndAwaitFace("Return", 4)) << station.Failures();
-    ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
+    ASSERT_NO_FATAL_FAILURE(Call2001());
     ASSERT_NO_FATAL_FAILURE(station.ExchangeFastStartTones());
     script.Continue();
     ASSERT_TRUE(KeyAndAwaitFace("ctrl+e", 7)) << station.Failures();
