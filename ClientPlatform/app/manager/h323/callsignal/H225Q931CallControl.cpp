@@ -379,6 +379,14 @@ void CH225Q931CallControl::closeSignalingChannel(int category, int code)
     // Before the close lock: a timer's expiry holds the pool's lock when it
     // closes the channel.
     CH323Timer::Instance().cancelTimersOf(&ChannelTimerFired);
+    // A connection the station ends itself is released first (the server's
+    // own ends need no answer). Before the close lock too: the stack stops
+    // its timer on the way, under the pool's lock.
+    if (category == 0 && code != kServerReleaseComplete && code != kServerUnregistered && code != kServerClosedSocket &&
+        getCallState() != kU0Null) {
+        m_closing = true;
+        sendReleaseCompleteMsg();
+    }
     {
         std::lock_guard<std::recursive_mutex> lock(m_closeLock);
         switch (category) {
@@ -407,13 +415,6 @@ void CH225Q931CallControl::closeSignalingChannel(int category, int code)
                                    "Q931: closeSignalingChannel(). Socket error %d. Error message= %s.\n", code,
                                    ChannelErrorText(code));
             break;
-        }
-        // A connection the station ends itself is released first (the
-        // server's own ends need no answer).
-        if (category == 0 && code != kServerReleaseComplete && code != kServerUnregistered &&
-            code != kServerClosedSocket && getCallState() != kU0Null) {
-            m_closing = true;
-            sendReleaseCompleteMsg();
         }
         m_lastCloseCode = code;
         if (code == kClosedByApplication && m_h245 != nullptr) {

@@ -660,14 +660,16 @@ TEST_F(CallSignallingChannel, SignallingSocketOptionsAndTheApplicationsClose)
 TEST_F(CallSignallingChannel, TheStationsOwnEndReleasesTheConnectionTheServersEndDoesNot)
 {
     const struct {
+        bool answered; // the Setup answered: the connection active, else still initiated
         int category;
         int code;
         bool released;
     } cases[] = {
-        {0, CH225Q931CallControl::kClosedByApplication, true}, // sign-out, a cancelled login, the shutdown
-        {0, 50, true},                                         // a registration the RAS client gave up
-        {0, CH225Q931CallControl::kServerUnregistered, false}, // the server's URQ
-        {1, 72, false},                                        // a Q.931 time-out: nothing more is sent
+        {true, 0, CH225Q931CallControl::kClosedByApplication, true},  // sign-out, the shutdown
+        {false, 0, CH225Q931CallControl::kClosedByApplication, true}, // a login cancelled before the answer
+        {true, 0, 50, true},                                          // a registration the RAS client gave up
+        {true, 0, CH225Q931CallControl::kServerUnregistered, false},  // the server's URQ
+        {true, 1, 72, false},                                         // a Q.931 time-out: nothing more is sent
     };
     const auto releases = [this] {
         size_t count = 0;
@@ -676,10 +678,17 @@ TEST_F(CallSignallingChannel, TheStationsOwnEndReleasesTheConnectionTheServersEn
         return count;
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.code));
+        SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.code) + (c.answered ? "" : " unanswered"));
         const size_t before = releases();
         const int ended = m_gatekeeper.ConnectionsEnded();
-        ASSERT_NO_FATAL_FAILURE(Open());
+        if (c.answered) {
+            ASSERT_NO_FATAL_FAILURE(Open());
+        } else {
+            // A Setup the gatekeeper's side takes without an answer.
+            m_gatekeeper.On(QX_Q931_SETUP, [](CGatekeeperCallSignalling&, const Message&) {});
+            ASSERT_NO_FATAL_FAILURE(Open(false));
+            ASSERT_EQ(ReceivedOf(QX_Q931_SETUP, size_t(ended) + 1).size(), size_t(ended) + 1);
+        }
         m_channel.closeSignalingChannel(c.category, c.code);
         // The gatekeeper's side has read all the station sent once its
         // connection ended.
@@ -695,7 +704,7 @@ TEST_F(CallSignallingChannel, TheStationsOwnEndReleasesTheConnectionTheServersEn
     const std::vector<std::vector<uint8_t>> released = m_gatekeeper.ReceivedPackets(QX_Q931_RELEASE_COMPLETE);
     TestPeers::CPduDissector dissector("q931.tpkt", released);
     EXPECT_EQ(dissector.Fields({"q931.message_type", "q931.cause_value", "h225.h323_message_body"}),
-              (std::vector<std::string>(2, "0x5a\t16\t5")))
+              (std::vector<std::string>(3, "0x5a\t16\t5")))
         << dissector.Verbose();
 }
 
