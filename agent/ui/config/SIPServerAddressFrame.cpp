@@ -243,7 +243,11 @@ void SIPServerAddressFrame::onMoreToolButtonClicked(bool checked)
 
 void SIPServerAddressFrame::onTransportCurrentIndexChanged(int)
 {
-    m_form->m_pPortLineEdit->setText(defaultPort());
+    // An empty port or a transport's default follows the new transport; a
+    // port the person typed stays.
+    const QString port = m_form->m_pPortLineEdit->text();
+    if (port.isEmpty() || port == QLatin1String("5060") || port == QLatin1String("5061"))
+        m_form->m_pPortLineEdit->setText(defaultPort());
     updateFullAddressLabel();
 }
 
