@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,18 @@ public:
         m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
         return m_stored->Started();
     }
+
+    // The same with the file replaced by `configXml` between the two starts
+    // (an installation's settings as written by hand or by a script).
+    bool RestartWith(const std::string& configXml)
+    {
+        m_stored.reset();
+        std::ofstream(ConfigFile(), std::ios::trunc) << configXml;
+        m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
+        return m_stored->Started();
+    }
+    // The data root's config.xml.
+    std::string ConfigFile() const { return m_home.Path() + "/config.xml"; }
 
     std::string InstallationPath() const { return m_install.Path(); }
 

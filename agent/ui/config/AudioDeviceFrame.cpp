@@ -138,6 +138,11 @@ void AudioDeviceFrame::setCurrentDeviceIndex(int index)
     m_form->m_pComboBox->setCurrentIndex(index);
 }
 
+QVariant AudioDeviceFrame::getValue() const
+{
+    return QStringList{currentDevice(), QString::number(volume())};
+}
+
 QString AudioDeviceFrame::currentDevice() const
 {
     return m_form->m_pComboBox->currentText();

@@ -19,6 +19,8 @@ public:
     ~AudioDeviceFrame() override;
 
     bool matchesSearch(const QString& text) const override;
+    // The device chosen and the volume (0 to 10), as two texts.
+    QVariant getValue() const override;
 
     void setDeviceList(const QStringList& devices);
     int findDevice(const QString& name) const;

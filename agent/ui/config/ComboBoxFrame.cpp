@@ -88,6 +88,11 @@ QString ComboBoxFrame::currentText() const
     return m_pComboBox->currentText();
 }
 
+void ComboBoxFrame::setPlaceholderText(const QString& text)
+{
+    m_pComboBox->setPlaceholderText(text);
+}
+
 bool ComboBoxFrame::eventFilter(QObject* watched, QEvent* event)
 {
     return ConfigFrameParts::HandWheelToParent(*this, watched, event) ||

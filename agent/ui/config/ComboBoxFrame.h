@@ -24,6 +24,8 @@ public:
     int findData(const QVariant& value) const;
     int findText(const QString& text) const;
     QString currentText() const;
+    // What the box shows while no item is chosen.
+    void setPlaceholderText(const QString& text);
 
 signals:
     void currentIndexChanged(int index);

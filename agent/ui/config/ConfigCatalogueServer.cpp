@@ -36,6 +36,7 @@ SettingsGroupFrame* ConfigCatalogue::createPRVSettingsGroup()
                            "Control Manager Basic Sign In", "Use Local Configuration", "Device Services Sign In"};
     for (int i = 0; i < 5; ++i)
         type->addItem(ConfigDialogWindow::text(types[i]), i);
+    type->setPlaceholderText(ConfigDialogWindow::text("Not chosen yet"));
     QObject::connect(type, &ComboBoxFrame::currentIndexChanged, &m_dialog, &ConfigDialogWindow::onPRVLoginTypeChanged);
     item<CheckBoxFrame>("Preferred Device Services SAML Sign In Type", "KORPAMLLoginType", 820,
                         NotInNonDeviceServicesSignIn);

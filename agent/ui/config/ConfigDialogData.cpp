@@ -1,5 +1,5 @@
 // The settings dialog's data: loading every item, the check on Save and the
-// save in page order, all or nothing.
+// save in page order, all or nothing, of the items the person changed.
 #include "ComboBoxFrame.h"
 #include "ConfigCatalogue.h"
 #include "ConfigDialogWindow.h"
@@ -119,7 +119,9 @@ void ConfigDialogWindow::loadData()
             const int id = item->settingId();
             if (loadPageItem(id, item)) {
             } else if (id == 1) {
-                signaling = Integer(1, 0);
+                // Any value but H.323's runs the SIP station (the default 0
+                // too), and shows so.
+                signaling = Integer(1, 0) == 1 ? 1 : 2;
                 item->setValue(signaling);
             } else if (id >= 202 && id <= 205) {
                 // Without local QoS the profile's values (690 to 693) show.
@@ -129,6 +131,10 @@ void ConfigDialogWindow::loadData()
                 LoadRanged(id, item);
             } else if (id == 771) {
                 LoadDtmfType(item, loginMode);
+            } else if (id == 743) {
+                // No known sign-in type stored shows no choice rather than
+                // the first one.
+                item->setValue(ConfigSettings::SignInType());
             } else if (id != -1) {
                 item->setValue(Text(id));
             }
@@ -170,6 +176,35 @@ void ConfigDialogWindow::loadData()
     updateCertRemoteHostVisibility();
     updateAvailability({ConfigCatalogue::kPrefix + "ThirdPartyCert"});
     onIdentityCertModeChanged(identityMode);
+    rememberLoadedValues();
+}
+
+void ConfigDialogWindow::rememberLoadedValues()
+{
+    loadedValues.clear();
+    for (SettingsGroupFrame* group : groups())
+        for (CustomConfigFrame* item : group->findChildren<CustomConfigFrame*>(QString(), Qt::FindDirectChildrenOnly))
+            loadedValues.insert(item, item->getValue());
+    loadedServerList = serverList(itemValue(ServerItems() + "Signaling", 2).toInt());
+}
+
+bool ConfigDialogWindow::changedSinceLoad(const CustomConfigFrame* item) const
+{
+    const auto loaded = loadedValues.constFind(item);
+    return loaded == loadedValues.constEnd() || *loaded != item->getValue();
+}
+
+QPair<QString, QString> ConfigDialogWindow::serverList(int signaling)
+{
+    QString text;
+    if (signaling == 2) {
+        for (const char* server : {"PrimaryAddress", "SecondaryAddress"})
+            text += sipServerEntryText(itemValue(ServerItems() + server, QStringList()).toStringList());
+    } else if (signaling == 1) {
+        for (const char* server : {"PrimaryZQAddress", "SecondaryZQAddress"})
+            text += sipServerEntryText({itemValue(ServerItems() + server, QString()).toString(), QString(), QString()});
+    }
+    return {text, signaling == 2 ? itemValue(ServerItems() + "SIPDomain", QString()).toString() : QString()};
 }
 
 bool ConfigDialogWindow::isParamOK()
@@ -228,6 +263,8 @@ int ConfigDialogWindow::saveSignaling(SettingsTransaction& save)
         return old;
     }
     const int signaling = item->getValue().toInt();
+    if (!changedSinceLoad(item))
+        return signaling;
     save.write(1, signaling);
     if (signaling != old) {
         clearCredentials(item->settingId(), save);
@@ -276,12 +313,14 @@ void ConfigDialogWindow::saveData()
     clearStoredIdentityCerts(save);
     stopAudioTests();
     const bool remoteHostChanged = areCertsRemoteHostSettingsChanged();
-    QString serverText;
-    QString domain;
     Control::CDialingRulesMgr* dialingRules = Control::CDialingRulesMgr::GetInstance();
 
     for (SettingsGroupFrame* group : groups()) {
         for (CustomConfigFrame* item : group->findChildren<CustomConfigFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+            // What the person left as it was loaded is not written: a save
+            // without a change leaves the stored settings as they were.
+            if (!changedSinceLoad(item))
+                continue;
             const int id = item->settingId();
             const QVariant value = item->getValue();
             if (id == 1 || id == -1 || savePageItem(id, item, save)) {
@@ -296,19 +335,15 @@ void ConfigDialogWindow::saveData()
                         dialingRules->SetStringParameter(id, ToCString(value.toString()));
                     });
             } else if (id == 743 || id == 820) {
-                // A type never stored shows as 0 and counts as 0: only a type
-                // the agent changed clears the credentials.
                 const int type = value.toInt();
-                if (type != Integer(id, 0)) {
-                    save.write(id, type);
-                    WEQ_TRACE().SetLevel(kDataInfo)
-                        << (id == 743 ? "Set new PRV Login Type to " : "Set new KORP Login Type to ") << type;
-                    clearCredentials(id, save);
-                    if (id == 743)
-                        save.afterCommit([this, type] { emit prvLoginTypeChanged(type); });
-                    else
-                        save.afterCommit([this] { emit korpSAMLLoginTypeChanged(); });
-                }
+                save.write(id, type);
+                WEQ_TRACE().SetLevel(kDataInfo)
+                    << (id == 743 ? "Set new PRV Login Type to " : "Set new KORP Login Type to ") << type;
+                clearCredentials(id, save);
+                if (id == 743)
+                    save.afterCommit([this, type] { emit prvLoginTypeChanged(type); });
+                else
+                    save.afterCommit([this] { emit korpSAMLLoginTypeChanged(); });
             } else if (id == 745) {
                 const int mode = value.toInt();
                 if (mode != Integer(id, 0)) {
@@ -338,16 +373,7 @@ void ConfigDialogWindow::saveData()
             }
 
             const QString name = item->objectName();
-            if (name == ServerItems() + "PrimaryAddress" || name == ServerItems() + "SecondaryAddress") {
-                if (signaling == 2)
-                    serverText += sipServerEntryText(value.toStringList());
-            } else if (name == ServerItems() + "PrimaryZQAddress" || name == ServerItems() + "SecondaryZQAddress") {
-                if (signaling == 1)
-                    serverText += sipServerEntryText({value.toString(), QString(), QString()});
-            } else if (name == ServerItems() + "SIPDomain") {
-                if (signaling == 2)
-                    domain = value.toString();
-            } else if (name == ConfigCatalogue::kPrefix + "DirectorySettings_Password") {
+            if (name == ConfigCatalogue::kPrefix + "DirectorySettings_Password") {
                 if (saveDirectorySettings)
                     save.afterCommit([value] {
                         SecurityStorageModule::instance()->writePassword(SecurityStorageModule::Ldap, value.toString());
@@ -359,7 +385,12 @@ void ConfigDialogWindow::saveData()
         }
     }
 
-    if (!services.state().stationSignedIn && Integer(743, -1) == 3) {
+    // The server list and domain as the items now compose them, written
+    // when they differ from what the items showed at the load.
+    const QPair<QString, QString> servers = serverList(signaling);
+    const QString& serverText = servers.first;
+    const QString& domain = servers.second;
+    if (servers != loadedServerList && !services.state().stationSignedIn && Integer(743, -1) == 3) {
         if ((domain != Text(260) && signaling == 2) || serverText != Text(799))
             clearCredentials(1, save);
         // Written here so that a refused list undoes the save; the lists'

@@ -32,8 +32,9 @@ void ConfigDialogWindow::setupGreetingsPage()
     entry->setProperty("name", "ConfigDialog_FilterButton");
     entry->setProperty("isValid", true);
     entry->setProperty("notheadernotsubmenu", true);
+    // Before Screen Pops, which comes before Support.
     if (auto* navigation = findChild<QVBoxLayout*>("verticalLayout_3"))
-        navigation->insertWidget(navigation->count() - 1, entry);
+        navigation->insertWidget(navigation->indexOf(findChild<QRadioButton*>("m_screenPopPageButton")), entry);
     connect(entry, &QRadioButton::toggled, this, &ConfigDialogWindow::onLeftMenuButtonClicked);
     pageButtons->addButton(entry, kGreetingsPage);
 

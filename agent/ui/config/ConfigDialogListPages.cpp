@@ -55,8 +55,8 @@ void ConfigDialogWindow::setupListPages(QVBoxLayout* navigation, QVBoxLayout* co
         content->addWidget(screenPopsPage);
     }
 
-    // Before the filler at the column's end.
-    const int place = navigation->count() - 1;
+    // Between the settings entry and the single entries, Support last.
+    const int place = navigation->indexOf(supportEntry);
     reasonCodesEntry = new GroupButton(this);
     reasonCodesEntry->setObjectName("m_pReasonCodesGroupButtonWidget");
     reasonCodesEntry->setText(text("Reason Codes"));

@@ -1,6 +1,7 @@
 #include "ConfigDialogWindow.h"
 
 #include "ConfigCatalogue.h"
+#include "ConfigSettingReads.h"
 #include "CustomConfigFrame.h"
 #include "GroupButton.h"
 #include "ScreenPopConfigDialog.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -97,7 +99,21 @@ ConfigDialogWindow::ConfigDialogWindow(CLockManager* lockManager, QWidget* paren
         lockManager->applyToWidgetTree(this);
     adjustToScreen();
     setModal(true);
+    if (currentSignInType() < 0)
+        showSignInTypeChoice();
     WEQ_TRACE() << "Open Config Dialog";
+}
+
+void ConfigDialogWindow::showSignInTypeChoice()
+{
+    // Without a sign-in type nothing of the Server page is editable but
+    // that choice: the dialog opens there, with the choice in focus.
+    allSettingsEntry->setExpanded(true);
+    if (auto* server = findChild<QRadioButton*>("m_ServerRadioButton"))
+        server->click();
+    if (CustomConfigFrame* type = getCustomFrameByName(ConfigCatalogue::kPrefix + "PRVSettings_PRVLoginType"))
+        if (auto* choice = type->findChild<QComboBox*>())
+            choice->setFocus();
 }
 
 ConfigDialogWindow::~ConfigDialogWindow() = default;
@@ -297,6 +313,7 @@ void ConfigDialogWindow::onDesktopResized(int)
 
 void ConfigDialogWindow::updateItemsState(const QVariantList& items)
 {
+    followStoredSignInType();
     QStringList names;
     for (const QVariant& item : items)
         names << item.toString();
@@ -350,6 +367,18 @@ CustomConfigFrame* ConfigDialogWindow::getCustomFrameByName(const QString& name)
     }
     WEQ_TRACE().SetLevel(kWindowError) << "Could not find a frame : " << name;
     return nullptr;
+}
+
+void ConfigDialogWindow::followStoredSignInType()
+{
+    CustomConfigFrame* item = getCustomFrameByName(ConfigCatalogue::kPrefix + "PRVSettings_PRVLoginType");
+    if (!item || changedSinceLoad(item))
+        return;
+    const int shown = ConfigSettings::SignInType();
+    if (shown == item->getValue().toInt())
+        return;
+    item->setValue(shown);
+    loadedValues.insert(item, item->getValue());
 }
 
 int ConfigDialogWindow::currentSignInType()

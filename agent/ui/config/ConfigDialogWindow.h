@@ -5,8 +5,8 @@
 // Save and Cancel. Every item is bound to a
 // setting id of the settings module (below 720 a core parameter, from 720
 // an application setting); the dialog loads the items when it is built,
-// checks them on Save and writes them back in page order, each page all or
-// nothing. The rules between items (ConfigDialogRules.cpp) switch items
+// checks them on Save and writes back, in page order and all or nothing,
+// those the person changed. The rules between items (ConfigDialogRules.cpp) switch items
 // off with a reason and hide or reset them; the lock manager's locks win
 // over them. Built anew for each opening and deleted when finished. GUI
 // thread only. Beside the scroll list, the pages of the reason codes and
@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QPair>
 #include <QSize>
 #include <QStringList>
 
@@ -62,6 +63,8 @@ public:
     // Recomputes the disable reasons and gives them to the named groups,
     // or to every group when the list is empty.
     void updateAvailability(const QStringList& names);
+    // Also takes a sign-in type stored meanwhile (the configuration's
+    // observers are told of it) unless the person chose one here.
     void updateItemsState(const QVariantList& items) override;
     void adjustToScreen();
     static void setMenuStyle(QWidget* widget, const QString& styleName);
@@ -130,6 +133,8 @@ private:
     // ConfigDialogWindow.cpp: the form and the navigation tree.
     void setupForm();
     void setupNavigation();
+    // The Server page shown, its sign-in type choice in focus.
+    void showSignInTypeChoice();
     bool fitSizeLimits(const QSize& available);
     QList<SettingsGroupFrame*> groups() const;
 
@@ -147,6 +152,15 @@ private:
     int saveSignaling(SettingsTransaction& save);
     void clearCredentials(int id, SettingsTransaction& save);
     static QString sipServerEntryText(const QStringList& entry);
+    // What every item shows once loaded, and the server list and domain
+    // the server items then compose; an item is saved only when it shows
+    // something else.
+    void rememberLoadedValues();
+    void followStoredSignInType();
+    bool changedSinceLoad(const CustomConfigFrame* item) const;
+    // The server list text and the domain (SIP only) of the server items
+    // for the signaling (1 H.323, 2 SIP).
+    QPair<QString, QString> serverList(int signaling);
     void setItemVisible(const QString& name, bool visible);
     void setItemValue(const QString& name, const QVariant& value);
     QVariant itemValue(const QString& name, const QVariant& missing);
@@ -230,6 +244,8 @@ private:
     bool ringerVolumeChanged = false;
     bool thirdPartyCertsModeChanged = false;
     QAbstractItemModel* certificatesModel = nullptr;
+    QHash<const CustomConfigFrame*, QVariant> loadedValues;
+    QPair<QString, QString> loadedServerList;
 
     QLineEdit* searchLine = nullptr;
     GroupButton* allSettingsEntry = nullptr;

@@ -27,4 +27,11 @@ inline bool Flag(int id, bool preset)
     return preset;
 }
 
+// The stored sign-in type (743): 0 to 4, else -1 (none chosen yet).
+inline int SignInType()
+{
+    const int type = Integer(743, -1);
+    return type >= 0 && type <= 4 ? type : -1;
+}
+
 } // namespace ConfigSettings

@@ -23,13 +23,13 @@ public:
     // Adopts a sub-button made by the dialog; they show in the order added.
     void addButton(QAbstractButton* button);
     bool isExpanded() const { return m_expanded; }
+    // Opens or closes the sub-buttons' frame, as the keys and presses do.
+    void setExpanded(bool expanded);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setExpanded(bool expanded);
-
     QVBoxLayout* m_verticalLayout;
     QHBoxLayout* m_horizontalLayout_3;
     QRadioButton* m_headerButton;

@@ -11,6 +11,10 @@ void SettingsTransaction::write(int id, const QString& text)
 {
     QString previous;
     const bool known = WEQConfigurationModule::GetSettingString(id, previous, false) == 0;
+    // The value the setting holds already is not written again, so that
+    // a save changes the stored settings only where a value changed.
+    if (known && previous == text)
+        return;
     const int result = WEQConfigurationModule::SetSettingString(id, text);
     if (result == 0) {
         m_replaced << Replaced{id, known, previous};

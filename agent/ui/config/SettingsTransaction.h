@@ -1,6 +1,7 @@
 #pragma once
-// One save of the settings dialog, all or nothing: every write remembers the
-// value it replaced; when the store refuses a value, every earlier write of
+// One save of the settings dialog, all or nothing: a write of the value a
+// setting holds already is left out; every other write remembers the value
+// it replaced; when the store refuses a value, every earlier write of
 // the save is put back and save_error names the refused setting. What the
 // save does besides storing (passwords, signals, telling other parts of the
 // application) waits until every write has gone through (commit).

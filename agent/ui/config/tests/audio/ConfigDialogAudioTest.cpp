@@ -134,12 +134,13 @@ TEST_F(ConfigDialogAudioTest, StoredDevicesAreAppliedAndAMissingOneGivesWayToThe
     EXPECT_FALSE(ringer.isEmpty());
     EXPECT_NE(ringer, "unplugged headset");
 
-    // Saved untouched: the device, and 5 of 10 as 127.
+    // Saved untouched: nothing is written, so the ringer's device stays
+    // for when it is there again.
     ASSERT_EQ(Save(), 1) << errors.join("|").toStdString();
     EXPECT_EQ(StoredText(725), "wav:b");
-    EXPECT_EQ(StoredText(728), "127");
-    EXPECT_EQ(StoredText(727), ringer);
-    EXPECT_EQ(StoredText(730), "25");
+    EXPECT_EQ(StoredText(728), "128");
+    EXPECT_EQ(StoredText(727), "unplugged headset");
+    EXPECT_EQ(StoredText(730), "13");
 }
 
 TEST_F(ConfigDialogAudioTest, AChosenDeviceIsUsedAtOnceAndARefusedOneIsUndone)

@@ -2,7 +2,9 @@
 // Preferences, Dialing Rules and Directory pages saved and read back by a
 // new dialog after the configuration manager restarted on its saved file;
 // the check that keeps what was typed, Cancel, and a save that the store
-// refuses part-way, undone as a whole.
+// refuses part-way, undone as a whole; on an installation's own config.xml,
+// the values in force shown and a save without a change leaving the file
+// byte for byte.
 #include "ConfigDialogTesting.h"
 
 #include "agent/settings/WEQUtils.h"
@@ -12,9 +14,11 @@
 #include "testing/AppLogFolder.h"
 #include "testing/BusCapture.h"
 #include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 #include "testing/TreePaths.h"
 #include "testing/WaitUntil.h"
 
+#include <QAbstractButton>
 #include <QDir>
 
 namespace {
@@ -24,6 +28,25 @@ AppSettingsEnvironment* const g_settings = static_cast<AppSettingsEnvironment*>(
     testing::AddGlobalTestEnvironment(new AppSettingsEnvironment(TestTree::SourcePath("config"))));
 
 using Edit = ItemEdit;
+
+// A configured installation's config.xml as the demo's script writes one:
+// the local configuration, a SIP server with its domain, a station signed
+// in at the start; nothing else.
+const char* const kConfiguredInstallation = "<ConfigData xmlns=\"http://www.qelto.com/endpointAPI\">\n"
+                                            "<version>1</version>\n"
+                                            "<parameter>\n<name>ApplicationSetting740</name>\n<value>1000</value>\n"
+                                            "</parameter>\n"
+                                            "<parameter>\n<name>ApplicationSetting742</name>\n<value>1</value>\n"
+                                            "</parameter>\n"
+                                            "<parameter>\n<name>ApplicationSetting743</name>\n<value>3</value>\n"
+                                            "</parameter>\n"
+                                            "<parameter>\n<name>ApplicationSetting799</name>\n"
+                                            "<value>10.0.0.9:5060;transport=UDP,</value>\n</parameter>\n"
+                                            "<parameter>\n<name>SipControllerList</name>\n"
+                                            "<value>10.0.0.9:5060;transport=UDP,</value>\n</parameter>\n"
+                                            "<parameter>\n<name>SipDomain</name>\n<value>example.com</value>\n"
+                                            "</parameter>\n"
+                                            "</ConfigData>";
 
 const QList<Edit>& Edits()
 {
@@ -114,6 +137,9 @@ protected:
         ConfigDialogTest::SetUp();
         StoreSipServer();
         Store(740, "1000");
+        // Edited to 0, the one type the Desk Phone mode of the read-back
+        // offers: only what the agent changed is written.
+        Store(771, "1");
         Open();
     }
     void EditAll()
@@ -281,4 +307,42 @@ TEST_F(ConfigDialogDataTest, ServerListWrittenOnlyUnderLocalConfigurationWithout
     EXPECT_EQ(StoredText(799), "10.0.0.1:5061;transport=TLS,");
     EXPECT_EQ(StoredText(257), "10.0.0.1:5061;transport=TLS,");
     EXPECT_EQ(StoredText(740), "") << "a changed server list forgets the station";
+}
+
+TEST_F(ConfigDialogDataTest, ASaveWithoutAChangeLeavesConfigXmlAsItWas)
+{
+    dialog.reset();
+    ASSERT_TRUE(Settings().RestartWith(kConfiguredInstallation));
+    // The file as the manager writes it.
+    ASSERT_TRUE(Settings().Restart());
+    const std::string before = TestFiles::ReadFileText(Settings().ConfigFile());
+    ASSERT_NE(before.find("ApplicationSetting743"), std::string::npos) << before;
+    Open();
+    ASSERT_EQ(Save(), 1) << errors.join("|").toStdString();
+    dialog.reset();
+    ASSERT_TRUE(Settings().Restart());
+    EXPECT_EQ(TestFiles::ReadFileText(Settings().ConfigFile()), before);
+}
+
+// A first start's empty config.xml: the interface shown, the SIP station
+// the core runs, and no sign-in type chosen yet, shown on the Server page
+// that the choice opens up.
+TEST_F(ConfigDialogDataTest, AFirstStartShowsTheValuesInForceOnTheServerPage)
+{
+    dialog.reset();
+    ASSERT_TRUE(Settings().RestartWith("<ConfigData xmlns=\"http://www.qelto.com/endpointAPI\">\n"
+                                       "<version>1</version>\n</ConfigData>"));
+    Open();
+    EXPECT_EQ(Value("Common_ShowUI"), 1);
+    EXPECT_EQ(Value("ServerSettings_Signaling"), 2);
+    EXPECT_EQ(Value("PRVSettings_PRVLoginType"), -1);
+    auto* server = dialog->findChild<QAbstractButton*>("m_ServerRadioButton");
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(server->isChecked());
+    EXPECT_FALSE(Item("PRVSettings")->isHidden());
+    EXPECT_TRUE(Item("Common")->isHidden()) << "only the Server page";
+    EXPECT_FALSE(Item("ServerSettings_NumberOfAttempts")->isEnabled());
+    Set("PRVSettings_PRVLoginType", 3);
+    EXPECT_TRUE(Item("ServerSettings_NumberOfAttempts")->isEnabled());
+    EXPECT_TRUE(Item("ServerSettings_PrimaryAddress")->isEnabled());
 }

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSqlQuery>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         ConfigDialogTest::SetUp();
+        StoreSipServer();
         QDir().mkpath(WEQConfigurationModule::DataFolder() + "/db");
         ControlLayerDatabase::openDB();
         QSqlQuery(ControlLayerDatabase::getDBConnection()).exec("DELETE FROM Greetings");
@@ -64,6 +66,15 @@ TEST_F(ConfigDialogGreetingsTest, TheGreetingsEntryShowsThePageInPlaceOfTheSetti
 {
     OpenWithGreetings();
     dialog->show();
+    // The navigation's entries from the top, Support last.
+    auto* navigation = dialog->findChild<QVBoxLayout*>("verticalLayout_3");
+    ASSERT_NE(navigation, nullptr);
+    QStringList entries;
+    for (int i = 0; i < navigation->count(); ++i)
+        if (QWidget* entry = navigation->itemAt(i)->widget(); entry && !entry->isHidden())
+            entries << entry->objectName();
+    EXPECT_EQ(entries, (QStringList{"m_pAllSettingsGroupButtonWidget", "m_pReasonCodesGroupButtonWidget",
+                                    "m_greetingsPageButton", "m_screenPopPageButton", "m_SupportRadioButton"}));
     ASSERT_NE(Page(), nullptr);
     EXPECT_FALSE(Page()->isVisible());
     dialog->findChild<QRadioButton*>("m_greetingsPageButton")->click();

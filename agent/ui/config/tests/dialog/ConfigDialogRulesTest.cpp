@@ -105,6 +105,30 @@ TEST_F(ConfigDialogRulesTest, ASignedInStationLocksTheServerGroupsUntilTheStateC
     EXPECT_TRUE(Enabled("ServerSettings_NumberOfAttempts"));
 }
 
+// The control manager's sign-in types (0 to 2) need its connection for
+// the local server, dialing-rule, agent and sign-in mode settings; the
+// local configuration does not.
+TEST_F(ConfigDialogRulesTest, ControlManagerTypesWithoutItsConnectionSwitchOffWhatNeedsIt)
+{
+    const struct {
+        int type;
+        bool connected;
+        bool enabled;
+    } cases[] = {{0, false, false}, {1, false, false}, {2, false, false}, {2, true, true}, {3, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << (c.connected ? " connected" : ""));
+        state.controlManagerConnected = c.connected;
+        Set("PRVSettings_PRVLoginType", c.type);
+        dialog->updateItemsState({});
+        for (const char* item : {"ServerSettings_NumberOfAttempts", "DialingRules_EnableDialingRules", "Agent_TimedACW",
+                                 "LoginMode_LoginMode"})
+            EXPECT_EQ(Enabled(item), c.enabled) << item;
+        const auto* reason = Item("ServerSettings_NumberOfAttempts")->findChild<QLabel*>("m_pAltTextLabel");
+        EXPECT_EQ(reason->text().contains("Not available while not connected to PRV"), !c.enabled)
+            << reason->text().toStdString();
+    }
+}
+
 TEST_F(ConfigDialogRulesTest, SearchAndPageFilterChooseTheGroupsShown)
 {
     Store(704, "0");
