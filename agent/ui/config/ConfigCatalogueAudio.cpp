@@ -47,6 +47,7 @@ SettingsGroupFrame* ConfigCatalogue::createAudioAdvancedGroup()
     auto* control = item<ComboBoxFrame>("Control Device", "ControlDevice", 789,
                                         NotInOtherPhoneMode | NotInDeskPhoneMode | NeedsHeadsetIntegration |
                                             HeadsetIntegrationIsExternalAPI);
+    control->setPlaceholderText(ConfigDialogWindow::text("No control device connected"));
     QObject::connect(control, &ComboBoxFrame::currentIndexChanged, &m_dialog,
                      &ConfigDialogWindow::onControlDeviceIndexChanged);
     auto* headset =

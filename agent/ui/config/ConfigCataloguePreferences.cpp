@@ -50,8 +50,10 @@ SettingsGroupFrame* ConfigCatalogue::createCommonGroup()
     item<CheckBoxFrame>("Show User Interface", "ShowUI", 724, NotInHeadlessMode);
     item<CheckBoxFrame>("Always Display The Main Window On Top", "WindowOnTop", 780, NotInHeadlessMode);
     item<CheckBoxFrame>("Local Auto Answer", "AutoAnswer", 46, NotInOtherPhoneMode);
-    AddItems(item<ComboBoxFrame>("Main Window X Preferences", "MainWindowXPreferences", 834, NotInHeadlessMode),
-             {"Minimize to the taskbar", "Minimize to the notification area", "Exit application"}, 0);
+    auto* close = item<ComboBoxFrame>("Main Window X Preferences", "MainWindowXPreferences", 834, NotInHeadlessMode);
+    AddItems(close, {"Minimize to the taskbar", "Minimize to the notification area", "Exit application"}, 0);
+    // The default (-1): the window's close button does nothing.
+    close->setPlaceholderText(ConfigDialogWindow::text("Keep the window open"));
     item<CheckBoxFrame>("Permanent Network Error Messages", "PermanentNetworkErrorMessages", 823,
                         NotWhileStationSignedIn);
     return end();

@@ -12,6 +12,7 @@
 #include "RecordListFrame.h"
 #include "RecordingFrame.h"
 #include "SettingsGroupFrame.h"
+#include "TablePageParts.h"
 #include "TextEditFrame.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/ui/base/LockManager.h"
@@ -101,17 +102,10 @@ void GreetingsConfigDialog::buildTable()
     column->addWidget(title);
     auto* buttons = new QHBoxLayout;
     buttons->setObjectName("horizontalLayout");
-    addButton = new CPushButtonFocus(GreetingsText("+ Add"), tableFrame);
-    addButton->setObjectName("m_pAddGreetingButton");
-    addButton->setProperty("type", "primary_btn");
-    addButton->setCursor(Qt::PointingHandCursor);
-    addButton->setFocusPolicy(Qt::StrongFocus);
-    deleteButton = new CCustomPushButton(GreetingsText("Delete"), tableFrame);
-    deleteButton->setObjectName("m_pDeleteGreetingButton");
+    // As the other list pages have them: Delete with its image.
+    addButton = TablePage::MakeAddButton(tableFrame, "m_pAddGreetingButton");
+    deleteButton = TablePage::MakeDeleteButton(tableFrame, "m_pDeleteGreetingButton");
     deleteButton->setEnabled(false);
-    deleteButton->setProperty("type", "tertiary_btn");
-    deleteButton->setCursor(Qt::PointingHandCursor);
-    deleteButton->setFocusPolicy(Qt::StrongFocus);
     buttons->addWidget(addButton);
     buttons->addWidget(deleteButton);
     buttons->addStretch(1);

@@ -1,7 +1,7 @@
 #pragma once
 // What the reason-code and screen-pop pages build alike: the Add and Delete
-// buttons, the row menu's actions and its place, the table's look, and the
-// check marks of every row. GUI thread only.
+// buttons (the greetings page's too), the row menu's actions and its place,
+// the table's look, and the check marks of every row. GUI thread only.
 #include "agent/ui/base/UiRecords.h"
 
 #include <QPoint>

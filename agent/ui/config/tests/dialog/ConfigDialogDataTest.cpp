@@ -8,6 +8,7 @@
 #include "ConfigDialogTesting.h"
 
 #include "agent/settings/WEQUtils.h"
+#include "agent/ui/config/ComboBoxFrame.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "manager/config/ConfigurationManager.h"
 #include "message/SettingsMessages.h"
@@ -19,6 +20,7 @@
 #include "testing/WaitUntil.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 
 namespace {
@@ -336,6 +338,14 @@ TEST_F(ConfigDialogDataTest, AFirstStartShowsTheValuesInForceOnTheServerPage)
     EXPECT_EQ(Value("Common_ShowUI"), 1);
     EXPECT_EQ(Value("ServerSettings_Signaling"), 2);
     EXPECT_EQ(Value("PRVSettings_PRVLoginType"), -1);
+    EXPECT_EQ(Value("DefaultAgentState_AgentStateUponLogin"), 2) << "nothing applied: the system's default";
+    // No drop-down is blank: each shows a choice, or what holds without one.
+    for (auto* frame : dialog->findChildren<ComboBoxFrame*>()) {
+        const auto* choice = frame->findChild<QComboBox*>("m_pComboBox");
+        ASSERT_NE(choice, nullptr);
+        EXPECT_FALSE(choice->currentText().isEmpty() && choice->placeholderText().isEmpty())
+            << frame->objectName().toStdString();
+    }
     auto* server = dialog->findChild<QAbstractButton*>("m_ServerRadioButton");
     ASSERT_NE(server, nullptr);
     EXPECT_TRUE(server->isChecked());

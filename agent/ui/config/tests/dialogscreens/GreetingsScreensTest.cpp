@@ -13,8 +13,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -66,8 +68,22 @@ TEST_F(ConfigDialogTest, TheGreetingsPageItsEditorAndTheRecorderInCheckedScreens
         EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(825, 600), true), "") << name;
         EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, text), nullptr) << text.toStdString();
         EXPECT_EQ(QeltoTest::LayoutFaults(*dialog, shot), "") << name;
+        return shot;
     };
-    check("config-dialog-greetings", "Greetings");
+    const QImage page = check("config-dialog-greetings", "Greetings");
+    // Delete shows its image before its text, as the other list pages' do.
+    QLabel* deleteImage = nullptr;
+    for (auto* label : dialog->findChild<QWidget*>("ConfigurationDialog_GreetingsTab_DeleteGreetingButton")
+                           ->findChildren<QLabel*>())
+        if (label->property("name") == "TableViewDeleteButtonIcon")
+            deleteImage = label;
+    ASSERT_NE(deleteImage, nullptr);
+    const QImage drawn = page.copy(QRect(deleteImage->mapTo(dialog.get(), QPoint()), deleteImage->size()));
+    QSet<QRgb> colours;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            colours.insert(drawn.pixel(x, y));
+    EXPECT_GT(colours.size(), 2) << "the Delete button's image is blank";
     auto* table = dialog->findChild<QTableView*>("ConfigurationDialog_GreetingsTab_TableView");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->model()->index(0, 1).data().toString(), "Welcome (sales*)");
