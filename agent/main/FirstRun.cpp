@@ -9,7 +9,7 @@
 #include <QApplication>
 
 namespace {
-constexpr int kTrayOnlyStartMode = 3;
+constexpr int kFullWindowStartMode = 1;
 }
 
 void showConfigurationLostMessage(const StartupSeams& seams)
@@ -59,7 +59,7 @@ int runFirstRunWindows(QApplication& application, QTranslator& translator, bool 
         result = seams.runWelcome(state.language);
         state.languagePending = true;
         if (result == -1 && !HasStartMode())
-            SetStartMode(kTrayOnlyStartMode);
+            SetStartMode(kFullWindowStartMode);
     } else if (showAgreement) {
         result = seams.runAgreement(state.language);
     }

@@ -17,9 +17,9 @@ struct FirstRunState {
 };
 
 // -1 to go on, else the exit code (0: a window was closed). A wizard
-// accepted while no start mode is stored leaves the tray-only mode 3 stored
-// (the interface "no start mode" starts with), so that the wizard does not
-// come back at every start.
+// accepted while no start mode is stored leaves the full-window mode 1
+// stored, so that the wizard does not come back at every start and a
+// newcomer gets the main window with its dial pad.
 int runFirstRunWindows(QApplication& application, QTranslator& translator, bool firstLaunch,
                        const StartupSeams& seams, FirstRunState& state);
 

@@ -168,7 +168,7 @@ TEST_F(EntryExitTest, OnlyAPositiveDelayWaits)
     }
 }
 
-// 0 is no start mode: the wizard runs first, and the tray-only mode it
+// 0 is no start mode: the wizard runs first, and the full-window mode it
 // leaves stored keeps it from coming back.
 TEST_F(EntryExitTest, TheStartModeChoosesTheUserInterface)
 {
@@ -177,8 +177,8 @@ TEST_F(EntryExitTest, TheStartModeChoosesTheUserInterface)
         const char* events;
     };
     const Case cases[] = {
-        {0, "welcome\nui HeadlessManager\ninit\n"}, {3, "ui HeadlessManager\ninit\n"}, {1, "ui UIManager\ninit\n"},
-        {2, "ui UIManager\ninit\n"},               {6, "ui UIManager\ninit\n"},         {7, "welcome\nui HeadlessManager\ninit\n"},
+        {0, "welcome\nui UIManager\ninit\n"}, {3, "ui HeadlessManager\ninit\n"}, {1, "ui UIManager\ninit\n"},
+        {2, "ui UIManager\ninit\n"},          {6, "ui UIManager\ninit\n"},       {7, "welcome\nui UIManager\ninit\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -187,13 +187,13 @@ TEST_F(EntryExitTest, TheStartModeChoosesTheUserInterface)
         EXPECT_EQ(Run(Recording()), 1);
         EXPECT_EQ(Events().substr(0, Events().find("warning")), c.events);
     }
-    // The wizard's run left the tray-only mode.
+    // The wizard's run left the full-window mode.
     QFile::remove(QString::fromStdString(events));
     KnownUser(0);
     EXPECT_EQ(Run(Recording()), 1);
     QFile::remove(QString::fromStdString(events));
     EXPECT_EQ(Run(Recording()), 1);
-    EXPECT_EQ(Events().substr(0, Events().find("warning")), "ui HeadlessManager\ninit\n");
+    EXPECT_EQ(Events().substr(0, Events().find("warning")), "ui UIManager\ninit\n");
 }
 
 // Every file of a folder below it with its bytes, the logs left out.
