@@ -6,7 +6,6 @@
 
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/main/logger/trace/Trace.h"
-#include "agent/settings/DataFolder.h"
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/SettingString.h"
 #include "agent/settings/StartupFile.h"
@@ -21,7 +20,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -156,10 +154,9 @@ void LoginDialog::setServerSignInType(int type)
 
 QString LoginDialog::localSignInHint()
 {
-    return Tr("Sign In stays off while no sign-in type is set. To sign the station in with the local settings, "
-              "quit Qelto Agent, set the parameter ApplicationSetting743 to 3 (Use Local Configuration) in %1 and "
-              "start it again.")
-        .arg(QDir::toNativeSeparators(QDir(WEQConfigurationModule::DataFolder()).filePath("config.xml")));
+    return Tr("Sign In stays off while no sign-in type is set. Press Settings below: on the Server page, choose "
+              "\"Use Local Configuration\" as the TUMK Login type to enter the call server there, or the sign-in "
+              "type of your Control Manager or Device Services, then save.");
 }
 
 void LoginDialog::setServerNotice(const QString& text)

@@ -56,8 +56,7 @@ public:
     // 4); under any other the station's Sign In stays off.
     static bool isKnownSignInType(int type) { return type >= 0 && type <= 4; }
     // Why the station's Sign In stays off without a known sign-in type, and
-    // which setting in which file turns on the sign-in with the local
-    // settings (the settings window is not part of this program yet).
+    // where in the settings window the sign-in type is chosen.
     static QString localSignInHint();
 
     // A notice over the sections (no call server configured, and where to
@@ -70,6 +69,8 @@ public:
     void setupUIWidgets(bool reload);
     // Shows the sections of the configuration server's sign-in type.
     void setServerSignInType(int type);
+    // The settings read again (the sign-in type of setting 743 among them)
+    // after they changed outside the dialog.
     void reloadSettings();
     void resetPasswords();
     void resetSavePasswords();

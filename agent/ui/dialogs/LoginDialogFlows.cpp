@@ -235,13 +235,20 @@ void LoginDialog::completeStationLogin(int statusCode, bool recovery, bool& star
             setStationStatus(Tr("Signed in"), 2);
             if (!recovery) {
                 const bool autoAgent = m_pAgentLoginCheckBox->isChecked();
+                const bool agentId = !m_pAgentLoginEdit->text().trimmed().isEmpty();
                 if (WEQConfigurationModule::GetSignaling() == kSignalingH323 && m_agentRegisterType == 1 &&
-                    m_agentLoginState == 0 && m_signInAllInProgress && !autoAgent &&
-                    !m_pAgentLoginEdit->text().trimmed().isEmpty()) {
+                    m_agentLoginState == 0 && m_signInAllInProgress && !autoAgent && agentId) {
                     startAgent = true;
                 } else if (autoAgent || m_signInAllInProgress) {
                     setAgentStatus(Tr("Waiting for features - offline"), 0);
                     m_pAgentLoginProgress->setState(0);
+                }
+                // With no agent to follow, the station's sign-in is the
+                // end of the sign-in: the dialog goes, as it does after an
+                // agent's.
+                if (!autoAgent && !agentId && !m_userSignOut) {
+                    WEQ_TRACE() << "Hide login dialog";
+                    hide();
                 }
             }
         }

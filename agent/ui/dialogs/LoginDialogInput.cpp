@@ -175,6 +175,10 @@ void LoginDialog::loadLoginMode()
 
 void LoginDialog::reloadSettings()
 {
+    int32_t type = -1;
+    WEQConfigurationModule::GetSetting(kSignInType, type);
+    if (type != m_signInType)
+        setServerSignInType(type);
     setupUIWidgets(true);
     applyLoginMode();
     m_pPhoneNumberEdit->setEnabled(loginModeData() == 3);

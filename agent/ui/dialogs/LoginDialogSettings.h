@@ -22,6 +22,7 @@ constexpr int32_t kAutoAgent = 733;
 constexpr int32_t kStationId = 740;
 constexpr int32_t kStationPassword = 741;
 constexpr int32_t kAutoStation = 742;
+constexpr int32_t kSignInType = 743;
 constexpr int32_t kDisclaimer = 756;
 constexpr int32_t kPRVUserName = 783;
 constexpr int32_t kSaveAgentPassword = 792;

@@ -1,8 +1,8 @@
 // The managers' shared configuration-server steps (ConfigServerActions.h).
 #include "agent/ui/managers/ConfigServerActions.h"
 
+#include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
-#include "agent/main/logger/trace/Trace.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/ConfigServerResults.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
@@ -23,9 +23,10 @@ void ShowSingleSignOnWindow(QWidget* window)
 void UseLocalConfiguration()
 {
     MainWindowSettings::WriteInt(ConfigServerResults::SettingId::SignInType, ConfigServerResults::kSignInTypeLocal);
-    // The configuration manager has no observers of the application's
-    // settings to tell.
-    WEQ_TRACE_NOT_AVAILABLE("announcing the change of setting 743 to the configuration observers");
+    // The configuration's observers (the sign-in dialog, an open
+    // configuration dialog) follow the stored type at once.
+    if (WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance())
+        hub->raiseUpdateUIonConfigChange();
 }
 
 void ForwardOAuthCallback(LoginDialog* dialog, const QString& url)

@@ -12,7 +12,8 @@ namespace ConfigServerActions {
 // it window-modal and shows it; nothing for a null window.
 void ShowSingleSignOnWindow(QWidget* window);
 // The answer Yes to "use local configuration?": the sign-in type (743)
-// becomes 3, "Use Local Configuration".
+// becomes 3, "Use Local Configuration", announced to the configuration's
+// observers through the signal hub (UpdateUIonConfigChange).
 void UseLocalConfiguration();
 // The single-sign-on page's callback address (it carries the authorization
 // code, so it is never traced): the dialog to "signed in", the address to

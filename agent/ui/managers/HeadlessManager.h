@@ -184,6 +184,8 @@ public:
     void onLaunchApp(const QString& url, const QString& params) override;
     void saveParams();
     void updateQuitMessageBox();
+protected slots:
+    void onPrvLoginTypeChanged(int type) override;
 private slots:
     void onReopenLoginDialog();
     void onOpenConfigDialog();

@@ -13,6 +13,7 @@
 #include "agent/ui/managers/OutputVolume.h"
 #include "agent/ui/managers/QuitQuestion.h"
 #include "agent/ui/managers/QuitSteps.h"
+#include "agent/ui/managers/SignInFlow.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
 #include "agent/ui/managers/mainwindow/ToolBar.h"
 
@@ -144,6 +145,8 @@ void HeadlessManager::onOpenConfigDialog()
 void HeadlessManager::onConfigDialogFinished(int result)
 {
     WEQ_TRACE() << "Enter, result = " << result;
+    if (result == 1)
+        SignInFlow::ShowServerNotice(m_pLoginDialog);
     if (m_pConfigDialog) {
         m_pConfigDialog->disconnect();
         disconnect(m_pConfigDialog, nullptr, this, nullptr);
@@ -158,6 +161,13 @@ void HeadlessManager::onUpdateUIonConfigChanges()
     WEQ_TRACE() << "Enter";
     if (m_pLoginDialog)
         m_pLoginDialog->reloadSettings();
+    if (m_pConfigDialog)
+        m_pConfigDialog->updateItemsState({});
+}
+
+void HeadlessManager::onPrvLoginTypeChanged(int type)
+{
+    SignInFlow::FollowSignInType(m_pLoginDialog, type);
 }
 
 void HeadlessManager::onShowAboutDialog()

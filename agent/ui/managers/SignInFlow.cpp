@@ -63,12 +63,27 @@ void Start(const Steps& steps)
         steps.continueLogin();
     } else {
         steps.openLoginDialog(true);
-        const QString notice = MissingServerNotice();
-        if (!notice.isEmpty())
-            WEQ_TRACE().SetLevel(trc::kLevelWarning) << "No call server is configured";
-        if (LoginDialog* dialog = steps.loginDialog())
-            dialog->setServerNotice(notice);
+        ShowServerNotice(steps.loginDialog());
     }
+}
+
+void ShowServerNotice(LoginDialog* dialog)
+{
+    if (!dialog)
+        return;
+    const QString notice = MissingServerNotice();
+    if (!notice.isEmpty())
+        WEQ_TRACE().SetLevel(trc::kLevelWarning) << "No call server is configured";
+    dialog->setServerNotice(notice);
+}
+
+void FollowSignInType(LoginDialog* dialog, int signInType)
+{
+    WEQ_TRACE() << "Enter, type = " << signInType;
+    if (!dialog)
+        return;
+    dialog->setServerSignInType(signInType);
+    ShowServerNotice(dialog);
 }
 
 QString MissingServerNotice()

@@ -41,9 +41,14 @@ void Start(const Steps& steps);
 // Without a configuration server (control manager, device services) and
 // with no SIP server in the application's or the core's server list: what
 // a newcomer needs to know, that no call server is configured and where to
-// set one (the settings window is not part of this program yet). Empty
-// otherwise.
+// set one. Empty otherwise.
 QString MissingServerNotice();
+// The dialog's notice made again from the settings now stored (logged when
+// there is one); nothing without a dialog.
+void ShowServerNotice(LoginDialog* dialog);
+// A sign-in type saved in the configuration dialog: the dialog shows its
+// sections and Sign In at once, with the notice made again.
+void FollowSignInType(LoginDialog* dialog, int signInType);
 
 // What the accepted dialog starts by its window type (0 control manager,
 // 1 agent, 2 and 3 the station, 4 device services). `beforeAgentLogin`

@@ -275,6 +275,8 @@ public:
     void onFocusOnMainWindow() override;
     void saveParams();
     void updateQuitMessageBox();
+protected slots:
+    void onPrvLoginTypeChanged(int type) override;
 private slots:
     void onReopenLoginDialog();
     void onConfigDialogFinished(int result);

@@ -23,6 +23,7 @@
 #include "agent/ui/managers/OutputVolume.h"
 #include "agent/ui/managers/QuitQuestion.h"
 #include "agent/ui/managers/QuitSteps.h"
+#include "agent/ui/managers/SignInFlow.h"
 #include "agent/ui/managers/UIManager.h"
 #include "agent/ui/managers/docking/DockManager.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
@@ -232,6 +233,8 @@ void UIManager::onConfigDialogFinished(int result)
         }
         if (m_pLoginDialog)
             m_pLoginDialog->setLoginWindowType(bridge->determinateLoginWindowType());
+        // A server saved (or taken away) shows in the sign-in at once.
+        SignInFlow::ShowServerNotice(m_pLoginDialog);
         if (m_pMainWindow)
             m_pMainWindow->showMWI(MainWindowSettings::ReadInt(MainWindowSettings::kShowMessageWaiting, 0) != 0);
         const int headset = MainWindowSettings::ReadInt(kHeadsetIntegration, 0);
@@ -256,6 +259,13 @@ void UIManager::onUpdateUIonConfigChanges()
     updateReasonCodes();
     if (m_pLoginDialog)
         m_pLoginDialog->reloadSettings();
+    if (m_pConfigDialog)
+        m_pConfigDialog->updateItemsState({});
+}
+
+void UIManager::onPrvLoginTypeChanged(int type)
+{
+    SignInFlow::FollowSignInType(m_pLoginDialog, type);
 }
 
 void UIManager::onDisplayAboutDialog()

@@ -394,6 +394,34 @@ TEST_F(LoginDialogTest, AgentStatesAndTheH323Continuation)
     }
 }
 
+// The dialog goes once the sign-in is done: after the agent's, or after the
+// station's when no agent is to follow (no agent ID, no automatic agent
+// sign-in); a recovery leaves it where it is.
+TEST_F(LoginDialogTest, ASignedInStationWithNoAgentToFollowHidesTheDialog)
+{
+    const struct {
+        const char* agentId;
+        bool autoAgent;
+        bool recovery;
+        bool hidden;
+    } cases[] = {
+        {"", false, false, true}, {"agent-1", false, false, false}, {"", true, false, false}, {"", false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "agent '" << c.agentId << "'" << (c.autoAgent ? " automatic" : "")
+                                        << (c.recovery ? " recovery" : ""));
+        auto dialog = Open(3);
+        Edit(*dialog, "_StationLoginLineEdit")->setText("1001");
+        Edit(*dialog, "_AgentLoginLineEdit")->setText(c.agentId);
+        Find<QCheckBox>(*dialog, Name("_AgentAutoLoginCheckBox"))->setChecked(c.autoAgent);
+        dialog->show();
+        dialog->startStationLoginAttempt(0);
+        bool startAgent = false;
+        dialog->completeStationLogin(0, c.recovery, startAgent);
+        EXPECT_EQ(StatusText(*dialog, "m_pStationLoginStatusLabel"), "Signed in");
+        EXPECT_EQ(dialog->isHidden(), c.hidden);
+    }
+}
+
 TEST_F(LoginDialogTest, DeskPhoneUnderSipUsesTheFirstTwoServersOverTls)
 {
     WEQConfigurationModule::SetSettingString(kSipControllerList, "10.0.0.1:5060;transport=udp,"

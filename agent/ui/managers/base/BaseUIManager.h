@@ -175,8 +175,10 @@ public slots:
     void onProcessFinished(int exitCode, QProcess::ExitStatus exitStatus);
     void onProcessCanceled();
 
-private slots:
-    void onPrvLoginTypeChanged(int type);
+protected slots:
+    // The configuration dialog saved another sign-in type: only logs here;
+    // the managers pass it on to their sign-in dialog.
+    virtual void onPrvLoginTypeChanged(int type);
 
 protected:
     // The sign-in dialog: made by the derived manager's Initialize or on

@@ -133,8 +133,9 @@ TEST_F(TrayOnlyTest, InitializeShowsTheToolBarWithTheTrayMenuAndStartsTheSignIn)
 
 // A first start with no call server configured: the sign-in dialog says so
 // and names the setting and the file to set it in; the station's Sign In,
-// which no sign-in type lets on, says why. A configured server takes the
-// notice away, a known sign-in type the reason.
+// which no sign-in type lets on, says why and where the type is chosen. The
+// configuration dialog's Save of the local type with a server takes the
+// notice and the reason away and lets Sign In on at once.
 TEST_F(TrayOnlyTest, WithoutAServerTheSignInSaysWhereToSetIt)
 {
     LoginDialog* dialog = SignInWithoutServer();
@@ -156,13 +157,14 @@ TEST_F(TrayOnlyTest, WithoutAServerTheSignInSaysWhereToSetIt)
     dialog->findChild<QLineEdit*>("LoginDialog_StationLoginLineEdit")->setText("1000");
     EXPECT_FALSE(signIn->isEnabled());
     EXPECT_TRUE(hint->isVisible());
-    for (const QString& part : {QString("ApplicationSetting743"), file})
+    for (const QString& part :
+         {QString("Settings"), QString("Server page"), QString("Use Local Configuration"), QString("TUMK Login type")})
         EXPECT_TRUE(hint->text().contains(part)) << part.toStdString();
 
+    // As the configuration dialog's Save stores and announces them.
     SetText(799, "127.0.0.1:5060;transport=udp");
     Set(743, 3);
-    dialog->setServerSignInType(3);
-    manager->doLogin();
+    ASSERT_TRUE(QMetaObject::invokeMethod(manager.get(), "onPrvLoginTypeChanged", Q_ARG(int, 3)));
     EXPECT_FALSE(notice->isVisible());
     EXPECT_FALSE(hint->isVisible());
     EXPECT_TRUE(signIn->isEnabled());

@@ -247,8 +247,12 @@ TEST_F(ConfigServerTest, ControlManagerInvalidDataAsksForTheLocalConfigurationFo
         EXPECT_EQ(made.requests[0].accept, "1onDisableBrexnLoginFinished(int)");
         EXPECT_TRUE(made.trays.isEmpty());
     }
+    // Yes: the local configuration, announced to the configuration's
+    // observers.
+    QSignalSpy announced(hub, &WEQAUserInterfaceController::UpdateUIonConfigChange);
     made.onDisableBrexnLoginFinished(1);
     EXPECT_EQ(AdaptorTesting::Setting(kSignInType), 3);
+    EXPECT_EQ(announced.count(), 1);
 
     Set(kSignInType, 0);
     made.Clear();

@@ -129,6 +129,26 @@ TEST_F(ConfigDialogRulesTest, ControlManagerTypesWithoutItsConnectionSwitchOffWh
     }
 }
 
+// A sign-in type stored while the dialog is open (the answer to the
+// control manager's question) shows and takes effect at the next state
+// update, unless the agent chose one in the dialog.
+TEST_F(ConfigDialogRulesTest, ASignInTypeStoredMeanwhileIsFollowedUnlessOneWasChosen)
+{
+    Store(743, "2");
+    dialog.reset();
+    Open();
+    EXPECT_FALSE(Enabled("ServerSettings_NumberOfAttempts"));
+    Store(743, "3");
+    dialog->updateItemsState({});
+    EXPECT_EQ(Value("PRVSettings_PRVLoginType"), 3);
+    EXPECT_TRUE(Enabled("ServerSettings_NumberOfAttempts"));
+
+    Set("PRVSettings_PRVLoginType", 4);
+    Store(743, "0");
+    dialog->updateItemsState({});
+    EXPECT_EQ(Value("PRVSettings_PRVLoginType"), 4);
+}
+
 TEST_F(ConfigDialogRulesTest, SearchAndPageFilterChooseTheGroupsShown)
 {
     Store(704, "0");

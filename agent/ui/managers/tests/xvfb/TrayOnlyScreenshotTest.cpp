@@ -91,7 +91,7 @@ TEST_F(TrayOnlyTest, TheSignInWithoutAServerOnScreen)
     const QImage shot = QeltoTest::TakeScreenshot(*dialog, "sign-in-without-server");
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(100, 100), true), QString());
     EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, "No call server is configured"), nullptr);
-    EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, "ApplicationSetting743"), nullptr);
+    EXPECT_NE(QeltoTest::FindWidgetWithText(*dialog, "Use Local Configuration"), nullptr);
     EXPECT_EQ(QeltoTest::LayoutFaults(*dialog, shot), "");
 }
 
