@@ -30,7 +30,9 @@ namespace {
 
 constexpr int kHistoryMenuCellWidth = 26;
 constexpr int kHistoryRowHeight = 25;
-const int kHistoryColumnWidths[] = {40, 130, 80, 177, 177, 130, 30};
+// Duration takes what "00:00:00" and its header need, so that at the
+// window's width of 666 the stretched Work Codes keeps its header whole.
+const int kHistoryColumnWidths[] = {40, 130, 80, 177, 100, 130, 30};
 
 } // namespace
 
