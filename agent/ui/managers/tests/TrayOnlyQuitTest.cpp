@@ -1,6 +1,6 @@
-// The tray-only manager's quit: with the station signed in the sign-out
-// comes first and the next quit question counts down by itself; a link
-// other than a web link is refused.
+// The tray-only manager's quit: the tray bar's Quit asks, signed in or not;
+// with the station signed in the sign-out comes first and the next quit
+// question counts down by itself; a link other than a web link is refused.
 #include "agent/bridge/application/AdaptorConstants.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/tests/ManagerBoxes.h"
@@ -35,6 +35,22 @@ QStringList ButtonTexts(QWidget* box)
     for (QPushButton* button : box->findChildren<QPushButton*>())
         texts << button->text();
     return texts;
+}
+
+TEST_F(TrayOnlyTest, TheTrayBarsQuitAsksSignedInOrNot)
+{
+    HeadlessManager& made = Initialize();
+    ASSERT_NE(made.loginDialog(), nullptr);
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn ? "signed in" : "signed out");
+        SignIn(signedIn, 0);
+        Entry("ActQuit")->trigger();
+        CCustomMessageBox* question = ManagerBoxes::OpenBox(made.loginDialog());
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(ManagerBoxes::Caption(question), "Are you sure you want to quit?");
+        question->done(0);
+        EXPECT_NE(bridge->closeState(), AdaptorConstants::kClosing);
+    }
 }
 
 TEST_F(TrayOnlyTest, QuitWithTheStationSignedInWaitsAndTheNextQuestionCountsDown)
