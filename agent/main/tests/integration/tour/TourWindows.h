@@ -202,36 +202,13 @@ inline void SignOutAndQuit(CWEQMainWindow& window, const FirstCallTest::FirstCal
     ASSERT_NO_FATAL_FAILURE(Use(TourControl(window, "ActQuitAction")));
 }
 
-// The program's event loop with the tour in it: the tour runs once the
-// loop runs, and the loop goes on until the program quits (the tour's last
-// step); `loopResult` is what the loop returned. When the tour failed the
-// program is quit without asking; when the program has not ended within
-// kTourBoundMs of its start (a tour stuck in a box's own event loop, or a
-// quit that does not end it) every event loop is ended and the loop
-// returns 1.
+// The program's event loop with the tour in it (FirstCallTest::LoopRunning),
+// bounded by kTourBoundMs.
 constexpr int kTourBoundMs = 400000;
 
 inline std::function<int()> LoopRunning(const std::function<void()>& tour, UIManager*& manager, int& loopResult)
 {
-    return [&tour, &manager, &loopResult] {
-        QTimer stuck;
-        stuck.setSingleShot(true);
-        QObject::connect(&stuck, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the tour did not end the program in time";
-            QApplication::exit(1);
-        });
-        stuck.start(kTourBoundMs);
-        QTimer start;
-        start.setSingleShot(true);
-        QObject::connect(&start, &QTimer::timeout, [&] {
-            tour();
-            if (::testing::Test::HasFailure() && manager)
-                manager->onQuit(true);
-        });
-        start.start(0);
-        loopResult = QApplication::exec();
-        return loopResult;
-    };
+    return FirstCallTest::LoopRunning(tour, manager, loopResult, kTourBoundMs);
 }
 
 } // namespace TourSteps

@@ -166,8 +166,7 @@ protected:
     // Keys on the main window dial 2000.
     void DialThroughTheKeys()
     {
-        // The sign-in dialog stays open after the station's sign-in; the
-        // keys go to the main window.
+        // The keys go to the main window.
         QString mainWindow;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {

@@ -1,0 +1,617 @@
+// A newcomer who uses only the windows, through the program's own start-up
+// and event loop under Xvfb with openbox and the first call's peers. Each
+// start of the program runs in a process of its own (the start-up runs once
+// per process): this program runs itself again for each, with one of the
+// DISABLED_ steps of FirstStartSteps, and the test judges what the steps
+// left. From an empty data folder: the first-run wizard; the sign-in's
+// message that no sign-in type is set, and its Settings button to the
+// configuration dialog, open on the Server page at that choice; the local
+// configuration and the registrar entered there, Save; Sign In at once, the
+// station signed in and the sign-in gone, the main window's dial pad calling
+// 2000, the call hung up from its panel, the history; Sign Out All and Quit,
+// which asks nothing; started again, the main window shows and the station
+// signs in; config.xml holds only what the person changed and what the
+// program keeps of its windows. And, on a configured installation, "Show
+// User Interface" saved off and then on: each next start follows it.
+// "first-start-wizard", "first-start-sign-in", "first-start-settings",
+// "configuration-server-page", "first-start-signed-in", "first-start-call",
+// "first-start-history" and "first-start-again" are checked screenshots.
+#include "agent/main/tests/integration/ui/FirstCallWindowSteps.h"
+
+#include "agent/ui/callviews/CallPanel.h"
+#include "agent/ui/callviews/CallPanelContainer.h"
+#include "agent/ui/callviews/DialPad.h"
+#include "agent/ui/callviews/HistoryDialog.h"
+#include "agent/ui/callviews/HistorySortFilterProxyModel.h"
+#include "agent/ui/config/ConfigDialogWindow.h"
+#include "agent/ui/config/CustomConfigFrame.h"
+#include "agent/ui/dialogs/LoginDialog.h"
+#include "agent/ui/dialogs/WelcomeDialog.h"
+#include "manager/config/ConfigurationManager.h"
+#include "testing/RequirePeer.h"
+#include "testing/ScopedEnv.h"
+#include "testing/TempDir.h"
+#include "testing/TestFiles.h"
+#include "testing/qt/WindowManager.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using FirstCallTest::Click;
+using FirstCallTest::Find;
+using FirstCallTest::Photograph;
+using FirstCallTest::StatusText;
+using FirstCallTest::Until;
+
+// The registrar a step's program is to reach ("address:port"), from the
+// test that runs it.
+constexpr const char* kServerVariable = "QELTO_FIRST_START_SERVER";
+// A step's program has this long to end by itself.
+constexpr int kStepBoundMs = 120000;
+constexpr const char* kStationId = "1000";
+constexpr const char* kStationPassword = "newcomer-secret";
+const QString kItem = "ConfigurationDialog_SettingsTab_";
+
+// The names of the parameters config.xml holds.
+QSet<QString> StoredNames(const std::string& home)
+{
+    const QString text = QString::fromStdString(TestFiles::ReadFileText(home + "/config.xml"));
+    QSet<QString> names;
+    const QRegularExpression name("<name>([^<]*)</name>");
+    for (auto match = name.globalMatch(text); match.hasNext();)
+        names.insert(match.next().captured(1));
+    return names;
+}
+
+// The value config.xml holds for the parameter; empty when none.
+std::string StoredValue(const std::string& home, const char* name)
+{
+    const QString text = QString::fromStdString(TestFiles::ReadFileText(home + "/config.xml"));
+    const QRegularExpression parameter(QString("<name>%1</name>\\s*<value>([^<]*)</value>").arg(name));
+    return parameter.match(text).captured(1).toStdString();
+}
+
+std::string Joined(const QSet<QString>& names)
+{
+    QStringList list = names.values();
+    list.sort();
+    return list.join(' ').toStdString();
+}
+
+// The parent test's side (no Qt application of its own: the steps'
+// programs make theirs): the peers, and the run of one step in a data
+// folder.
+class FirstStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        if (!peers.Start(error))
+            QELTO_PEER_MISSING() << error;
+        QDir().mkpath(Runtime());
+        QFile::setPermissions(Runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString Runtime() const { return QString::fromStdString(scratch.Path()) + "/run"; }
+
+    // This program again, running the step (a DISABLED_ test of
+    // FirstStartSteps) with the data folder `home`; true once it ended
+    // with 0 within its bound, else false with its output added.
+    bool RunStep(const char* step, const std::string& home)
+    {
+        const std::string server = peers.Kamailio().Address() + ":" + std::to_string(peers.Kamailio().Port());
+        const ScopedEnv steps[] = {
+            {"QELTO_AGENT_HOME", home.c_str()},
+            {"XDG_RUNTIME_DIR", Runtime().toUtf8().constData()},
+            {kServerVariable, server.c_str()},
+            // The step is one test of its own, with no shard of this run's.
+            {"GTEST_TOTAL_SHARDS", nullptr},
+            {"GTEST_SHARD_INDEX", nullptr},
+            {"GTEST_OUTPUT", nullptr},
+        };
+        const std::string log = scratch.Path() + "/" + step + ".log";
+        TestPeers::CPeerProcess program;
+        std::string error;
+        const std::vector<std::string> command{std::filesystem::read_symlink("/proc/self/exe").string(),
+                                               std::string("--gtest_filter=FirstStartSteps.DISABLED_") + step,
+                                               "--gtest_also_run_disabled_tests"};
+        if (!program.Spawn(command, error, log)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        const int result = program.WaitExit(kStepBoundMs + 30000);
+        const std::string output = TestFiles::ReadFileText(log);
+        if (result != 0 || output.find("[  PASSED  ] 1 test") == std::string::npos) {
+            ADD_FAILURE() << step << " ended with " << result << ":\n" << Failures(output);
+            return false;
+        }
+        return true;
+    }
+    // The step's failures out of its output (which holds the program's
+    // log): each failure's lines up to the next line of the log.
+    static std::string Failures(const std::string& output)
+    {
+        std::string failures;
+        bool inFailure = false;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(": Failure") != std::string::npos)
+                inFailure = true;
+            else if (line.empty() || std::isdigit(static_cast<unsigned char>(line[0])) || line[0] == '<')
+                inFailure = false;
+            if (inFailure)
+                failures += line + "\n";
+        }
+        return failures;
+    }
+
+    // Without a session bus the station's password goes to the data
+    // folder's file store; the web engine runs without its sandbox as root.
+    ScopedEnv noSessionBus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qelto-first-start-bus"};
+    ScopedEnv noWavAudio{"QELTO_AGENT_WAV_AUDIO", nullptr};
+    ScopedEnv webEngine{"QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu"};
+    FirstCallTest::FirstCallPeers peers;
+    TempDir scratch;
+};
+
+TEST_F(FirstStartTest, FromAnEmptyDataFolderThroughTheWindowsToACallAndBack)
+{
+    TempDir home;
+    ASSERT_TRUE(RunStep("ThroughTheWindowsToACall", home.Path()));
+    FirstCallTest::FirstCallAgent& callee = peers.agent2000;
+    EXPECT_GT(callee.Control().AwaitEvent("CALL_ESTABLISHED", 1, FirstCallTest::kPeerMs), 0) << callee.Peer().Log();
+    EXPECT_GT(callee.Control().AwaitEvent("CALL_CLOSED", 1, FirstCallTest::kPeerMs), 0) << callee.Peer().Log();
+    // What the person changed is in config.xml (the step checked that the
+    // dialog's Save added nothing else of what it showed): the sign-in
+    // type, the server and its domain (the application's list and the
+    // core's), the station's ID.
+    const std::string server = peers.Kamailio().Address() + ":" + std::to_string(peers.Kamailio().Port());
+    const auto changed = [&] {
+        EXPECT_EQ(StoredValue(home.Path(), "ApplicationSetting743"), "3");
+        EXPECT_EQ(StoredValue(home.Path(), "ApplicationSipServerList"), server + ";transport=UDP,");
+        EXPECT_EQ(StoredValue(home.Path(), "SipControllerList"), server + ";transport=UDP,");
+        EXPECT_EQ(StoredValue(home.Path(), "SipDomain"), peers.Kamailio().Address());
+        EXPECT_EQ(StoredValue(home.Path(), "ApplicationSetting740"), kStationId);
+    };
+    changed();
+    ASSERT_TRUE(RunStep("TheNextStartSignsIn", home.Path()));
+    changed();
+}
+
+// On a configured installation signed in at each start: "Show User
+// Interface" saved off keeps the next start's main window hidden, saved on
+// again shows it at the start after.
+TEST_F(FirstStartTest, ShowUserInterfaceSavedOffAndOnIsFollowedByTheNextStart)
+{
+    FirstCallTest::FirstCallHome home;
+    std::string error;
+    ASSERT_TRUE(home.Write(error)) << error;
+    ASSERT_TRUE(RunStep("ShowUserInterfaceSavedOff", home.Path()));
+    EXPECT_NE(home.ConfigurationText().find("<name>ApplicationSetting724</name>\r\n<value>0</value>"),
+              std::string::npos)
+        << home.ConfigurationText();
+    ASSERT_TRUE(RunStep("HiddenShowUserInterfaceSavedOn", home.Path()));
+    ASSERT_TRUE(RunStep("TheMainWindowShows", home.Path()));
+}
+
+// --- the steps, each run by the tests above in a program of its own ---
+
+std::string Server()
+{
+    const char* server = std::getenv(kServerVariable);
+    return server ? server : "";
+}
+
+// How many lines of the data folder's logs (those of earlier starts too)
+// hold the text.
+size_t LogCount(const std::string& part)
+{
+    const std::string logs = std::string(std::getenv("QELTO_AGENT_HOME")) + "/logs";
+    size_t count = 0;
+    for (const QString& name : QDir(QString::fromStdString(logs)).entryList({"*.txt"}, QDir::Files, QDir::Name)) {
+        const std::string text = TestFiles::ReadFileText(logs + "/" + name.toStdString());
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++count;
+    }
+    return count;
+}
+
+// The station's sign-ins of this start, counted from the logs' lines
+// before it.
+size_t g_signInsBefore = 0;
+
+void NoteTheSignInsSoFar()
+{
+    g_signInsBefore = LogCount("Extension Log-in success");
+}
+
+bool StationSignedIn()
+{
+    return Until([] { return LogCount("Extension Log-in success") > g_signInsBefore; });
+}
+
+// The window manager of a step's program: started once its application
+// exists (for the first-run wizard, before its modal loop), ended with the
+// steps.
+std::unique_ptr<QeltoTest::WindowManager> g_windowManager;
+
+void StartWindowManager()
+{
+    if (g_windowManager)
+        return;
+    g_windowManager = std::make_unique<QeltoTest::WindowManager>();
+    ASSERT_TRUE(g_windowManager->Start());
+}
+
+// One start of the program with the steps in its event loop, which they
+// end by quitting the program; `adjust` changes its seams first. The start
+// ends with 0, its loop by the program's own quit.
+void RunProgramOnce(const std::vector<std::string>& options, const std::function<void(UIManager&)>& steps,
+                    const std::function<void(StartupSeams&)>& adjust = {})
+{
+    NoteTheSignInsSoFar();
+    UIManager* manager = nullptr;
+    int loopResult = -1;
+    const std::function<void()> inTheLoop = [&] {
+        const auto endWindowManager = qScopeGuard([] { g_windowManager.reset(); });
+        ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+        ASSERT_NE(manager, nullptr);
+        steps(*manager);
+    };
+    EXPECT_EQ(FirstCallTest::RunProgramWith(
+                  options, manager, FirstCallTest::LoopRunning(inTheLoop, manager, loopResult, kStepBoundMs), adjust),
+              0);
+    EXPECT_EQ(loopResult, 0) << "the program did not quit by itself";
+}
+
+// The server on the command line, as scripts/run.sh gives the demo's.
+std::vector<std::string> ServerOption()
+{
+    return {"--ZqPrimaryAddress", Server() + ";transport=udp"};
+}
+
+template <class T>
+T* Shown()
+{
+    T* shown = nullptr;
+    Until([&] {
+        shown = Find<T>();
+        return shown && shown->isVisible();
+    });
+    return shown && shown->isVisible() ? shown : nullptr;
+}
+
+// A click on the box's indicator (its widget may be wider than what it
+// draws).
+void ClickBox(QCheckBox* box)
+{
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(Until([box] { return box->isVisible() && box->isEnabled(); })) << FirstCallTest::Chain(box);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+}
+
+// The first-run wizard, as the person goes through it: Next from the
+// language, the agreement accepted, Next, Launch. Runs in the wizard's own
+// modal loop; a failure closes the wizard, which ends the program.
+void ThroughTheWizard()
+{
+    QDialog* wizard = Shown<WelcomeDialog>();
+    ASSERT_NE(wizard, nullptr) << "no first-run wizard";
+    const auto closeOnFailure = qScopeGuard([wizard] {
+        if (::testing::Test::HasFailure())
+            wizard->reject();
+    });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
+    ASSERT_NO_FATAL_FAILURE(Photograph(*wizard, "first-start-wizard", QSize(400, 300)));
+    auto* next = wizard->findChild<QPushButton*>("m_nextButton");
+    ASSERT_NE(next, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(next));
+    ASSERT_NO_FATAL_FAILURE(ClickBox(wizard->findChild<QCheckBox*>("m_checkBox")));
+    ASSERT_NO_FATAL_FAILURE(Click(next));
+    ASSERT_TRUE(Until([next] { return next->text() == "Launch"; }));
+    ASSERT_NO_FATAL_FAILURE(Click(next));
+}
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(edit));
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+QComboBox* Choice(QWidget& dialog, const QString& item)
+{
+    auto* frame = dialog.findChild<CustomConfigFrame*>(kItem + item);
+    return frame ? frame->findChild<QComboBox*>() : nullptr;
+}
+
+// The parameters of every setting the configuration dialog shows, and
+// those config.xml held when it opened (the file saved then).
+QSet<QString> g_dialogSettings;
+QSet<QString> g_storedAtOpening;
+
+void NoteTheDialogSettings(ConfigDialogWindow& dialog)
+{
+    Config::CConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();
+    for (const CustomConfigFrame* frame : dialog.findChildren<CustomConfigFrame*>())
+        if (frame->settingId() >= 0)
+            g_dialogSettings.insert(
+                QString::fromWCharArray(configuration.GetParameterName(frame->settingId()).GetString()));
+    configuration.Save(true, true);
+    g_storedAtOpening = StoredNames(std::getenv("QELTO_AGENT_HOME"));
+}
+
+// On the Server page: the local configuration, the registrar as the primary
+// SIP server over UDP (its port typed, then the transport chosen) and its
+// address as the domain; then Save.
+void EnterTheServer(ConfigDialogWindow& dialog)
+{
+    NoteTheDialogSettings(dialog);
+    QComboBox* type = Choice(dialog, "PRVSettings_PRVLoginType");
+    ASSERT_NE(type, nullptr);
+    EXPECT_TRUE(Until([type] { return type->hasFocus(); })) << "the sign-in type is not in focus";
+    EXPECT_EQ(type->currentIndex(), -1);
+    auto* server = dialog.findChild<QRadioButton*>("m_ServerRadioButton");
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(server->isChecked()) << "not on the Server page";
+    ASSERT_NO_FATAL_FAILURE(Photograph(dialog, "first-start-settings"));
+    type->setCurrentIndex(type->findText("Use Local Configuration"));
+
+    const std::string registrar = Server();
+    const QString address = QString::fromStdString(registrar.substr(0, registrar.find(':')));
+    const QString port = QString::fromStdString(registrar.substr(registrar.find(':') + 1));
+    auto* primary = dialog.findChild<QWidget*>(kItem + "ServerSettings_PrimaryAddress");
+    ASSERT_NE(primary, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(primary->findChild<QToolButton*>("m_pMoreToolButton")));
+    ASSERT_NO_FATAL_FAILURE(Type(primary->findChild<QLineEdit*>("m_pAddressLineEdit"), address));
+    ASSERT_NO_FATAL_FAILURE(Type(primary->findChild<QLineEdit*>("m_pPortLineEdit"), port));
+    auto* transport = primary->findChild<QComboBox*>("m_pTransportComboBox");
+    ASSERT_NE(transport, nullptr);
+    transport->setCurrentIndex(transport->findText("UDP"));
+    EXPECT_EQ(primary->findChild<QLineEdit*>("m_pPortLineEdit")->text(), port) << "the typed port stays";
+    auto* domain = dialog.findChild<QWidget*>(kItem + "ServerSettings_SIPDomain");
+    ASSERT_NE(domain, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Type(domain->findChild<QLineEdit*>(), address));
+    ASSERT_NO_FATAL_FAILURE(Photograph(dialog, "configuration-server-page"));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.findChild<QPushButton*>("ConfigurationDialog_SaveBtn")));
+}
+
+// The sign-in's station section: Sign In clicked (after the ID and the
+// password typed, when given), the station signed in and the sign-in gone.
+void SignInTheStation(LoginDialog& signIn, const QString& password)
+{
+    auto* button = signIn.findChild<QPushButton*>("LoginDialog_StationSignInBtn");
+    ASSERT_NE(button, nullptr);
+    if (!password.isEmpty()) {
+        ASSERT_NO_FATAL_FAILURE(Type(signIn.findChild<QLineEdit*>("LoginDialog_StationLoginLineEdit"), kStationId));
+        ASSERT_NO_FATAL_FAILURE(Type(signIn.findChild<QLineEdit*>("LoginDialog_StationPasswordLineEdit"), password));
+    }
+    ASSERT_NO_FATAL_FAILURE(Click(button));
+    ASSERT_TRUE(StationSignedIn()) << "the station did not sign in";
+    EXPECT_TRUE(Until([&signIn] { return signIn.isHidden(); })) << "the sign-in stays open";
+}
+
+// The main window once it is shown; null (with the failure added) when it
+// is not.
+CWEQMainWindow* ShownMainWindow(UIManager& manager)
+{
+    CWEQMainWindow* window = manager.mainWindow();
+    if (!window || !QTest::qWaitForWindowExposed(window)) {
+        ADD_FAILURE() << "no main window shown";
+        return nullptr;
+    }
+    return window;
+}
+
+// The same, brought to the front, where the person clicks into it.
+CWEQMainWindow* ActiveMainWindow(UIManager& manager)
+{
+    CWEQMainWindow* window = ShownMainWindow(manager);
+    if (window &&
+        (!QeltoTest::ActivateWindow(QString::number(window->winId())) || !QTest::qWaitForWindowActive(window))) {
+        ADD_FAILURE() << "the main window did not come to the front";
+        return nullptr;
+    }
+    return window;
+}
+
+void Trigger(QWidget& window, const char* action)
+{
+    auto* found = window.findChild<QAction*>(action);
+    ASSERT_NE(found, nullptr) << action;
+    found->trigger();
+}
+
+// A call to 2000 from the dial pad, hung up from its panel once it is
+// active; then the history lists it.
+void CallAndHangUp(CWEQMainWindow& window)
+{
+    auto* container = Find<CallPanelContainer>();
+    ASSERT_NE(container, nullptr);
+    DialPad* dialPad = FirstCallTest::EnterOnDialPad(window, *container, "2000");
+    ASSERT_NE(dialPad, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>("m_pBtnDial")));
+    CallPanel* panel = FirstCallTest::PanelShowing(*container, "Active Call");
+    ASSERT_NE(panel, nullptr) << "no active call to 2000";
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "first-start-call"));
+    ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
+    ASSERT_TRUE(Until([panel] { return StatusText(*panel) == "Idle"; }));
+
+    ASSERT_NO_FATAL_FAILURE(Click(window.findChild<QToolButton*>("MainWindow_BtnHistory")));
+    auto* history = Find<HistoryDialog>();
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(Until([history] {
+        QAbstractItemModel* rows = history->proxyModel();
+        return history->isVisible() && rows->rowCount() > 0 && rows->index(0, 2).data().toString() == "2000";
+    }));
+    ASSERT_NO_FATAL_FAILURE(Photograph(window, "first-start-history"));
+    // Every header reads whole at the history's first width (its texts are
+    // the headers' tooltips too, which the layout check takes for cut on
+    // purpose).
+    auto* table = history->findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    QHeaderView* header = table->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int section = 0; section < header->count(); ++section) {
+        const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
+        if (header->isSectionHidden(section) || text.isEmpty())
+            continue;
+        const int needed = header->fontMetrics().horizontalAdvance(text) + 2 * margin;
+        EXPECT_GE(header->sectionSize(section), needed) << text.toStdString();
+        EXPECT_LE(header->sectionViewportPosition(section) + needed, header->viewport()->width()) << text.toStdString();
+    }
+}
+
+TEST(FirstStartSteps, DISABLED_ThroughTheWindowsToACall)
+{
+    const auto wizardFirst = [](StartupSeams& seams) {
+        seams.runWelcome = [program = seams.runWelcome](const QString& language) {
+            StartWindowManager();
+            QTimer::singleShot(0, [] { ThroughTheWizard(); });
+            return program(language);
+        };
+    };
+    RunProgramOnce(
+        {},
+        [](UIManager& manager) {
+            ASSERT_NE(manager.mainWindow(), nullptr) << "no main window";
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.mainWindow()));
+            // The sign-in says why Sign In is off and where to go.
+            LoginDialog* signIn = Shown<LoginDialog>();
+            ASSERT_NE(signIn, nullptr);
+            auto* hint = signIn->findChild<QLabel*>("m_pStationSignInHint");
+            ASSERT_NE(hint, nullptr);
+            EXPECT_TRUE(hint->isVisible());
+            EXPECT_TRUE(hint->text().contains("Use Local Configuration")) << hint->text().toStdString();
+            EXPECT_FALSE(signIn->findChild<QPushButton*>("LoginDialog_StationSignInBtn")->isEnabled());
+            ASSERT_NO_FATAL_FAILURE(Photograph(*signIn, "first-start-sign-in"));
+
+            ASSERT_NO_FATAL_FAILURE(Click(signIn->findChild<QPushButton*>("LoginDialog_ConfigBtn")));
+            ConfigDialogWindow* settings = Shown<ConfigDialogWindow>();
+            ASSERT_NE(settings, nullptr);
+            ASSERT_NO_FATAL_FAILURE(EnterTheServer(*settings));
+            ASSERT_TRUE(Until([] { return Find<ConfigDialogWindow>() == nullptr; })) << "the settings stay open";
+
+            ASSERT_TRUE(Until([signIn] { return signIn->isVisible(); }));
+            EXPECT_FALSE(signIn->findChild<QLabel*>("m_pStationSignInHint")->isVisible());
+            ASSERT_NO_FATAL_FAILURE(SignInTheStation(*signIn, kStationPassword));
+            CWEQMainWindow* window = ActiveMainWindow(manager);
+            ASSERT_NE(window, nullptr);
+            ASSERT_NO_FATAL_FAILURE(Photograph(*window, "first-start-signed-in"));
+            ASSERT_NO_FATAL_FAILURE(CallAndHangUp(*window));
+            // The main window's one quit entry: it asks nothing, the
+            // station signs out and the program ends.
+            ASSERT_NO_FATAL_FAILURE(Trigger(*window, "MainWindow_ActQuitAction"));
+        },
+        wizardFirst);
+    // Of the settings the dialog showed, its Save added to config.xml the
+    // one the person changed.
+    ASSERT_FALSE(g_dialogSettings.isEmpty());
+    EXPECT_EQ(Joined((StoredNames(std::getenv("QELTO_AGENT_HOME")) - g_storedAtOpening) & g_dialogSettings),
+              "ApplicationSetting743");
+}
+
+TEST(FirstStartSteps, DISABLED_TheNextStartSignsIn)
+{
+    RunProgramOnce({}, [](UIManager& manager) {
+        ASSERT_NE(manager.mainWindow(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.mainWindow()));
+        LoginDialog* signIn = Shown<LoginDialog>();
+        ASSERT_NE(signIn, nullptr);
+        EXPECT_EQ(signIn->findChild<QLineEdit*>("LoginDialog_StationLoginLineEdit")->text(), kStationId);
+        // The password was saved with it.
+        ASSERT_NO_FATAL_FAILURE(SignInTheStation(*signIn, QString()));
+        CWEQMainWindow* window = ShownMainWindow(manager);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Photograph(*window, "first-start-again"));
+        ASSERT_NO_FATAL_FAILURE(Trigger(*window, "MainWindow_ActQuitAction"));
+    });
+}
+
+// The configuration dialog from the main menu, "Show User Interface" on the
+// Preferences page as it reads, clicked, and saved.
+void SaveShowUserInterfaceClicked(CWEQMainWindow& window, bool shown)
+{
+    ASSERT_NO_FATAL_FAILURE(Trigger(window, "MainWindow_ActConfiguration"));
+    ConfigDialogWindow* settings = Shown<ConfigDialogWindow>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(settings->findChild<QRadioButton*>("AllSettingsGroupButtonWidget_HeaderButton")));
+    ASSERT_NO_FATAL_FAILURE(Click(settings->findChild<QRadioButton*>("m_PreferencesRadioButton")));
+    auto* frame = settings->findChild<CustomConfigFrame*>(kItem + "Common_ShowUI");
+    ASSERT_NE(frame, nullptr);
+    auto* box = frame->findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->isChecked(), shown) << "it reads as the program started";
+    ASSERT_NO_FATAL_FAILURE(ClickBox(box));
+    ASSERT_NE(box->isChecked(), shown) << "the click did not reach the box";
+    ASSERT_NO_FATAL_FAILURE(Click(settings->findChild<QPushButton*>("ConfigurationDialog_SaveBtn")));
+    ASSERT_TRUE(Until([] { return Find<ConfigDialogWindow>() == nullptr; }));
+}
+
+TEST(FirstStartSteps, DISABLED_ShowUserInterfaceSavedOff)
+{
+    RunProgramOnce(ServerOption(), [](UIManager& manager) {
+        ASSERT_TRUE(StationSignedIn());
+        CWEQMainWindow* window = ShownMainWindow(manager);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SaveShowUserInterfaceClicked(*window, true));
+        ASSERT_NO_FATAL_FAILURE(Trigger(*window, "MainWindow_ActQuitAction"));
+    });
+}
+
+TEST(FirstStartSteps, DISABLED_HiddenShowUserInterfaceSavedOn)
+{
+    RunProgramOnce(ServerOption(), [](UIManager& manager) {
+        ASSERT_TRUE(StationSignedIn());
+        CWEQMainWindow* window = manager.mainWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->isVisible()) << "the main window shows";
+        // The main menu is the tray icon's menu too.
+        ASSERT_NO_FATAL_FAILURE(SaveShowUserInterfaceClicked(*window, false));
+        ASSERT_NO_FATAL_FAILURE(Trigger(*window, "MainWindow_ActQuitAction"));
+    });
+}
+
+TEST(FirstStartSteps, DISABLED_TheMainWindowShows)
+{
+    RunProgramOnce(ServerOption(), [](UIManager& manager) {
+        ASSERT_TRUE(StationSignedIn());
+        CWEQMainWindow* window = ShownMainWindow(manager);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Trigger(*window, "MainWindow_ActQuitAction"));
+    });
+}
+
+} // namespace
