@@ -396,19 +396,21 @@ TEST_F(LoginDialogTest, AgentStatesAndTheH323Continuation)
 
 // The dialog goes once the sign-in is done: after the agent's, or after the
 // station's when no agent is to follow (no agent ID, no automatic agent
-// sign-in); a recovery leaves it where it is.
+// sign-in), under SIP and H.323 alike; a recovery leaves it where it is.
 TEST_F(LoginDialogTest, ASignedInStationWithNoAgentToFollowHidesTheDialog)
 {
     const struct {
+        int signaling;
         const char* agentId;
         bool autoAgent;
         bool recovery;
         bool hidden;
-    } cases[] = {
-        {"", false, false, true}, {"agent-1", false, false, false}, {"", true, false, false}, {"", false, true, false}};
+    } cases[] = {{2, "", false, false, true},        {1, "", false, false, true}, {2, "agent-1", false, false, false},
+                 {1, "agent-1", false, false, false}, {2, "", true, false, false}, {2, "", false, true, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "agent '" << c.agentId << "'" << (c.autoAgent ? " automatic" : "")
-                                        << (c.recovery ? " recovery" : ""));
+        SCOPED_TRACE(testing::Message() << "signaling " << c.signaling << ", agent '" << c.agentId << "'"
+                                        << (c.autoAgent ? " automatic" : "") << (c.recovery ? " recovery" : ""));
+        const TestConfig::ScopedParameter signaling(kSignaling, c.signaling);
         auto dialog = Open(3);
         Edit(*dialog, "_StationLoginLineEdit")->setText("1001");
         Edit(*dialog, "_AgentLoginLineEdit")->setText(c.agentId);
