@@ -405,7 +405,7 @@ TEST_F(LoginDialogTest, ASignedInStationWithNoAgentToFollowHidesTheDialog)
         bool autoAgent;
         bool recovery;
         bool hidden;
-    } cases[] = {{2, "", false, false, true},        {1, "", false, false, true}, {2, "agent-1", false, false, false},
+    } cases[] = {{2, "", false, false, true},         {1, "", false, false, true}, {2, "agent-1", false, false, false},
                  {1, "agent-1", false, false, false}, {2, "", true, false, false}, {2, "", false, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "signaling " << c.signaling << ", agent '" << c.agentId << "'"

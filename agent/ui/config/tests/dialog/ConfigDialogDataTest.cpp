@@ -8,8 +8,8 @@
 #include "ConfigDialogTesting.h"
 
 #include "agent/settings/WEQUtils.h"
-#include "agent/ui/config/ComboBoxFrame.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
+#include "agent/ui/config/ComboBoxFrame.h"
 #include "manager/config/ConfigurationManager.h"
 #include "message/SettingsMessages.h"
 #include "testing/AppLogFolder.h"

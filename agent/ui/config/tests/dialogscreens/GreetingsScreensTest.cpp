@@ -73,8 +73,8 @@ TEST_F(ConfigDialogTest, TheGreetingsPageItsEditorAndTheRecorderInCheckedScreens
     const QImage page = check("config-dialog-greetings", "Greetings");
     // Delete shows its image before its text, as the other list pages' do.
     QLabel* deleteImage = nullptr;
-    for (auto* label : dialog->findChild<QWidget*>("ConfigurationDialog_GreetingsTab_DeleteGreetingButton")
-                           ->findChildren<QLabel*>())
+    for (auto* label :
+         dialog->findChild<QWidget*>("ConfigurationDialog_GreetingsTab_DeleteGreetingButton")->findChildren<QLabel*>())
         if (label->property("name") == "TableViewDeleteButtonIcon")
             deleteImage = label;
     ASSERT_NE(deleteImage, nullptr);
