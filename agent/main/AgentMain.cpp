@@ -34,6 +34,7 @@
 #include "agent/settings/byid/LogSettingsSource.h"
 #include "agent/settings/korp/KorpLocalFile.h"
 #include "agent/ui/appmanagers/AppManagerFactory.h"
+#include "agent/ui/appmanagers/ProgramManagers.h"
 #include "agent/ui/config/ConfigDialogFactory.h"
 #include "agent/ui/dialogs/AccessibilityHelpers.h"
 #include "agent/ui/managers/base/BaseUIManager.h"
@@ -81,6 +82,8 @@ struct Running {
     // the core adaptor's listener that tells it the steps.
     std::unique_ptr<StartupProgress> startup;
     std::unique_ptr<BaseUIManager> ui;
+    // Until the bridge goes.
+    std::unique_ptr<ProgramManagers> managers;
     std::unique_ptr<ApplicationComponents> components;
     // Until the bridge takes it.
     std::unique_ptr<WEQAControlLayer> control;
@@ -179,6 +182,8 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();
     CWEQAdaptor::SetAppManagerFactory(&g_appManagers);
     CWEQAdaptor::SetSchemeCommandSupport(&g_schemeSupport);
+    // The process-wide managers know their bridge before the core starts.
+    run.managers = std::make_unique<ProgramManagers>(*bridge);
     ConfigDialogFactory::Register();
     run.components = std::make_unique<ApplicationComponents>(hub, bridge);
     WEQAControlLayer::SetComponents(run.components.get());
@@ -196,6 +201,7 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
         run.control.reset();
         throw weq_error("Initialization failed.");
     }
+    run.managers->RegisterAdaptorHooks();
     if (firstRun.languagePending)
         WEQConfigurationModule::SetLanguage(QString());
     if (!firstRun.configurationLostShown && !firstLaunch &&
@@ -208,6 +214,7 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     static_cast<void>(run.control.release());
     if (!initialised) {
         WEQ_TRACE() << "WEQAdaptor initialization failed; execution terminated";
+        run.managers.reset();
         CWEQAdaptor::Destroy();
         run.korp.reset();
         WEQAControlLayer::SetComponents(nullptr);
@@ -241,6 +248,7 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
 
     seams.runEventLoop();
 
+    run.managers.reset();
     CWEQAdaptor::Destroy();
     run.korp.reset();
     WEQAControlLayer::SetComponents(nullptr);

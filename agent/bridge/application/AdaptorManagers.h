@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace Msg {
+class CSOInfoUpdatedEvent;
+}
+
 class IHeadsetManager {
 public:
     virtual ~IHeadsetManager() = default;
@@ -40,6 +44,8 @@ public:
     virtual bool isWaitingForFeatureInvocation(int callId) = 0;
     virtual void OverlapCurrentNoHoldConferenceSession(bool overlap) = 0;
     virtual bool InitiateOrCancelNoHoldConference() = 0;
+    // The response's status code of a failed invocation: shown to the agent.
+    virtual void ShowNoHoldConferenceError(int code) = 0;
 };
 
 class IServiceObservingManager {
@@ -58,6 +64,8 @@ public:
     virtual void setSOSessionId(int /*sessionId*/) {}
     // Everything back to none, without an announcement.
     virtual void resetSOState() {}
+    // The server's service-observing information.
+    virtual void processSOInfoUpdatedEvent(const Msg::CSOInfoUpdatedEvent& /*event*/) {}
 };
 
 // Where the DTMF digits go: mode 0 in-band, 1 out-of-band; tone codes 23

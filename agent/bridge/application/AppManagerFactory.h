@@ -1,8 +1,9 @@
 #pragma once
 // The managers the application bridge creates and owns at its
 // initialisation, as it sees them, and the factory the program registers
-// for them (CWEQAdaptor::SetAppManagerFactory); without a factory the
-// bridge runs without headsets and presence.
+// for them and for the process-wide managers the bridge hands calls to
+// (CWEQAdaptor::SetAppManagerFactory); without a factory the bridge runs
+// without headsets, presence, no-hold conferences and service observing.
 #include "agent/bridge/application/AdaptorManagers.h"
 #include "agent/ui/base/UiRecords.h"
 
@@ -37,6 +38,9 @@ public:
     // Each manager comes with its signals connected to the bridge's slots.
     virtual std::unique_ptr<IHeadsetManager> createHeadsetManager(CWEQAdaptor& bridge) = 0;
     virtual std::unique_ptr<IPresenceManager> createPresenceManager(CWEQAdaptor& bridge) = 0;
-    // The process's application-platform features (not owned).
+    // The process's application-platform features, no-hold conference and
+    // service-observing managers (not owned).
     virtual ITramelFeatures* tramelFeatures() = 0;
+    virtual INoHoldConferenceManager* noHoldConferenceManager() = 0;
+    virtual IServiceObservingManager* serviceObservingManager() = 0;
 };

@@ -116,7 +116,7 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
     m_workerAccess = std::make_shared<ControlLayerAccess>(controlLayer);
     RegisterKorpBridge(true);
     RegisterSessionServices(true);
-    CreateHeadsetManager();
+    CreateManagers();
     applyHeadsetIntegrationMode();
     RegisterAudioErrorCallback(true);
     if (IsFirstStartOfVersion())
@@ -147,7 +147,8 @@ bool CWEQAdaptor::Initialize(WEQAControlLayer* controlLayer, WEQAUserInterfaceCo
         m_clickToDialServer = SchemeSupport()->createCommandServer(*this);
     CreatePresenceManager();
     RegisterKeyStrokeCommands();
-    WEQ_TRACE_NOT_AVAILABLE("device-services local settings");
+    // The device-services local settings come back in the program's
+    // start-up, right after this (RestoreFromKorpLocalConfigFile).
     return connected;
 }
 

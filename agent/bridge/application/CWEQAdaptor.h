@@ -95,10 +95,12 @@ public:
     // The quit's teardown marks its start (AdaptorConstants::kQuitRequested).
     void setCloseState(int state) { m_closeState = state; }
 
-    // The managers calls and sign-ins are handed to (not owned).
+    // The managers calls and sign-ins are handed to (not owned): Initialize
+    // takes them from the managers' factory; this replaces them all.
     void SetManagers(const AdaptorManagers& managers) { m_managers = managers; }
-    // Where Initialize gets the headset and presence managers it owns and
-    // the application-platform features from (not owned; null: none).
+    // Where Initialize gets the headset and presence managers it owns, the
+    // application-platform features and the no-hold conference and
+    // service-observing managers from (not owned; null: none).
     static void SetAppManagerFactory(IAppManagerFactory* factory);
 
     // Presence and the calls' application-platform features
@@ -570,8 +572,6 @@ private:
 
     void applyHeadsetIntegrationMode();
     void RequestExternalAppInterface();
-    // The presence manager's presence request for a contact of the list.
-    void requestContactPresence(const MappedRecord& record);
     // Takes back what was registered for the control layer and deletes it.
     void deleteControlLayer();
     // Resets the password setting unless the user saves it, and deletes the
@@ -639,8 +639,8 @@ private:
     // The sign-in workers' way to the control layer, released before it is
     // deleted.
     std::shared_ptr<ControlLayerAccess> m_workerAccess;
-    // Made by the managers' factory in Initialize.
-    void CreateHeadsetManager();
+    // Made or named by the managers' factory in Initialize.
+    void CreateManagers();
     void CreatePresenceManager();
     std::unique_ptr<IHeadsetManager> m_headsetManager;
     std::unique_ptr<IPresenceManager> m_presenceManager;

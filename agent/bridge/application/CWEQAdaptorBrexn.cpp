@@ -187,7 +187,7 @@ void CWEQAdaptor::onDownloadFinished(int error)
         WEQ_TRACE().SetLevel(kError) << "Error attempting to download Qelto Control Manager configuration, error = "
                                      << error << ". Error message: " << BREXNErrorToString(error);
     }
-    WEQ_TRACE_NOT_AVAILABLE("contact-list load");
+    m_controlLayer->loadContactList();
     m_brexnLoggedIn = error == 0;
     if (error != 0 && error != 201 && m_brexnAccessor)
         m_brexnAccessor->ResetNetworkManager();
@@ -278,7 +278,7 @@ void CWEQAdaptor::BREXNLocalLogout()
             ControlLayerDatabase::clearTableInDB(QStringLiteral("ReasonCodes"));
             ControlLayerDatabase::clearPRVContactsInDB();
             m_controlLayer->loadReasonCodes();
-            WEQ_TRACE_NOT_AVAILABLE("contact-list load");
+            m_controlLayer->loadContactList();
         }
         WEQConfigurationModule::RestoreDefaultValue();
     }

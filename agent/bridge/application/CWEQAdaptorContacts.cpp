@@ -11,19 +11,14 @@ constexpr int kContactList = 0;
 
 } // namespace
 
-void CWEQAdaptor::requestContactPresence(const MappedRecord& /*record*/)
-{
-    WEQ_TRACE_NOT_AVAILABLE("presence request for the contact");
-}
-
 void CWEQAdaptor::AddContactListItem(MappedRecord record, int listId)
 {
     WEQ_TRACE() << "Enter";
     if (!IsControlInitialized())
         return;
     m_controlLayer->addContactListItem(record, listId);
-    if (listId == kContactList)
-        requestContactPresence(record);
+    if (listId == kContactList && m_presenceManager)
+        m_presenceManager->onContactAdded(record);
 }
 
 void CWEQAdaptor::UpdateContactListItem(MappedRecord record, int row, int listId)
@@ -32,8 +27,8 @@ void CWEQAdaptor::UpdateContactListItem(MappedRecord record, int row, int listId
     if (!IsControlInitialized())
         return;
     m_controlLayer->updateContactListItem(record, row, listId);
-    if (listId == kContactList)
-        requestContactPresence(record);
+    if (listId == kContactList && m_presenceManager)
+        m_presenceManager->onContactUpdated(record);
 }
 
 void CWEQAdaptor::RemoveContactListItem(int row, int listId)

@@ -193,14 +193,20 @@ int CWEQAdaptor::GetServiceObservingState()
     return m_managers.serviceObserving ? m_managers.serviceObserving->GetState() : 0;
 }
 
-void CWEQAdaptor::ProcessSOInfoUpdatedEvent(const Msg::CSOInfoUpdatedEvent& /*event*/)
+void CWEQAdaptor::ProcessSOInfoUpdatedEvent(const Msg::CSOInfoUpdatedEvent& event)
 {
-    WEQ_TRACE_NOT_AVAILABLE("service-observing information update");
+    if (m_managers.serviceObserving)
+        m_managers.serviceObserving->processSOInfoUpdatedEvent(event);
+    else
+        WEQ_TRACE_NOT_AVAILABLE("service-observing manager");
 }
 
 void CWEQAdaptor::NotifyNoHoldConferenceFailure(int statusCode)
 {
-    WEQ_TRACE_NOT_AVAILABLE("no-hold conference failure notice") << " " << statusCode;
+    if (m_managers.noHoldConference)
+        m_managers.noHoldConference->ShowNoHoldConferenceError(statusCode);
+    else
+        WEQ_TRACE_NOT_AVAILABLE("no-hold conference manager") << " " << statusCode;
 }
 
 void CWEQAdaptor::AddWorkCode(int sessionId, const QString& workCode)

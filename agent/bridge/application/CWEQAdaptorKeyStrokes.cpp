@@ -42,9 +42,8 @@ void CWEQAdaptor::RegisterKeyStrokeCommands()
                              b.AgentLogout(b.m_controlLayer->getDefaultReasonCode(kLogoutReasonCodes), false);
                      }));
     keys->addCommand("DNDMode", tr("Do not disturb"), Qt::ALT | Qt::Key_D, KeyCommand(this, [](CWEQAdaptor& b) {
-                         // Needs the presence connection.
-                         if (b.m_controlLayer && b.m_controlLayer->m_agentState != 0)
-                             WEQ_TRACE_NOT_AVAILABLE("presence manager");
+                         if (b.m_controlLayer && b.m_controlLayer->m_agentState != 0 && b.m_presenceConnected)
+                             b.SetAgentAux(b.getReasonCodeForDoNotDisturb(), false);
                      }));
     keys->addCommand("AnswerCall", tr("Answer Call"), Qt::CTRL | Qt::Key_A,
                      KeyCommand(this, [](CWEQAdaptor& b) { b.answerRingingCall(); }));

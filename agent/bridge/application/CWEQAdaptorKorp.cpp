@@ -247,13 +247,15 @@ void CWEQAdaptor::onKORPLoginFinished(int error)
             WEQ_TRACE().SetLevel(kError) << error.what();
         }
         ReloadScreenPops();
-        if (korp->IsObserverConnected() && korp->HasReceivedParameter(kCallHistoryParameter))
-            WEQ_TRACE_NOT_AVAILABLE("call-history refresh");
+        if (korp->IsObserverConnected() && korp->HasReceivedParameter(kCallHistoryParameter)) {
+            m_controlLayer->cleanOldHistoryItemDB();
+            m_controlLayer->loadContactHistory();
+        }
         m_controlLayer->restoreAudioSettings(true, true, true, true, false);
         m_korpLoggedIn = true;
     }
     m_korpLoginInProgress = false;
-    WEQ_TRACE_NOT_AVAILABLE("contact-list load");
+    m_controlLayer->loadContactList();
     m_uiController->raiseKORPLoginCompleted(error);
     m_controlLayer->updateDialingRules();
 }

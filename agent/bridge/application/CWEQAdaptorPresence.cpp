@@ -1,6 +1,7 @@
 // The bridge's presence and application-platform features: the headset
-// and presence managers it creates and owns, the presence slots, and the
-// call sessions' features passed to their manager.
+// and presence managers it creates and owns, the process-wide managers the
+// factory names, the presence slots, and the call sessions' features
+// passed to their manager.
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/WEQAControlLayer.h"
@@ -17,7 +18,7 @@ void CWEQAdaptor::SetAppManagerFactory(IAppManagerFactory* factory)
     g_appManagerFactory = factory;
 }
 
-void CWEQAdaptor::CreateHeadsetManager()
+void CWEQAdaptor::CreateManagers()
 {
     if (!g_appManagerFactory) {
         WEQ_TRACE_NOT_AVAILABLE("headset manager");
@@ -26,6 +27,8 @@ void CWEQAdaptor::CreateHeadsetManager()
     m_headsetManager = g_appManagerFactory->createHeadsetManager(*this);
     m_managers.headset = m_headsetManager.get();
     m_managers.tramel = g_appManagerFactory->tramelFeatures();
+    m_managers.noHoldConference = g_appManagerFactory->noHoldConferenceManager();
+    m_managers.serviceObserving = g_appManagerFactory->serviceObservingManager();
 }
 
 void CWEQAdaptor::CreatePresenceManager()

@@ -2,8 +2,10 @@
 
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/ui/appmanagers/HeadsetManagerLink.h"
+#include "agent/ui/appmanagers/NoHoldConferenceManager.h"
 #include "agent/ui/appmanagers/PresenceManager.h"
 #include "agent/ui/appmanagers/PresenceMediator.h"
+#include "agent/ui/appmanagers/ServiceObservingManager.h"
 #include "agent/ui/appmanagers/TramelManager.h"
 #include "agent/ui/appmanagers/headset/HeadsetFactory.h"
 
@@ -29,4 +31,14 @@ std::unique_ptr<IPresenceManager> AppManagerFactory::createPresenceManager(CWEQA
 ITramelFeatures* AppManagerFactory::tramelFeatures()
 {
     return TramelManager::instance();
+}
+
+INoHoldConferenceManager* AppManagerFactory::noHoldConferenceManager()
+{
+    return CNoHoldConferenceManager::Instance();
+}
+
+IServiceObservingManager* AppManagerFactory::serviceObservingManager()
+{
+    return ServiceObservingManager::instance();
 }

@@ -55,7 +55,7 @@ public:
     // The feature's state text: "pending" (exactly) or anything else.
     void UpdateFeatureStatus(const QString& status) override;
     // The response's status code of a failed invocation.
-    void ShowNoHoldConferenceError(int code);
+    void ShowNoHoldConferenceError(int code) override;
     void SetFeatureState(int state);
 
     NHCInfo info();

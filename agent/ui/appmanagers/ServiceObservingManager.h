@@ -58,7 +58,7 @@ public:
     // A call the agent has just accepted ends an observing session (SIP).
     void dropSOSessionIfExists(int sessionId) override;
     bool isSOSession(const SessionDetails& session);
-    void processSOInfoUpdatedEvent(const Msg::CSOInfoUpdatedEvent& event);
+    void processSOInfoUpdatedEvent(const Msg::CSOInfoUpdatedEvent& event) override;
     void updateSOOnSessionEnded(const SessionDetails& session);
     // "on", "off" or "wink" of the H.323 observing button.
     void setObservingLampStatus(const QString& state) override;

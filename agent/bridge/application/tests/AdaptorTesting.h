@@ -38,6 +38,16 @@ private:
     size_t m_start;
 };
 
+// The contact controller's loads among the calls, in order.
+inline ControlTest::Calls ContactLoads(const ControlTest::Calls& calls)
+{
+    ControlTest::Calls loads;
+    for (const std::string& call : calls)
+        if (call == "LoadContactList()" || call == "LoadContactHistory()" || call == "CleanOldHistoryItemDB()")
+            loads.push_back(call);
+    return loads;
+}
+
 // The bridge's managers, recording what they were asked.
 class RecordingManagers : public IHeadsetManager, public INoHoldConferenceManager, public IServiceObservingManager {
 public:
@@ -75,6 +85,10 @@ public:
         calls.push_back(ControlTest::Call("InitiateOrCancelNoHoldConference"));
         return true;
     }
+    void ShowNoHoldConferenceError(int code) override
+    {
+        calls.push_back(ControlTest::Call("ShowNoHoldConferenceError", {ControlTest::N(code)}));
+    }
     bool changeMode(int mode) override
     {
         soMode = mode;
@@ -100,6 +114,10 @@ public:
         calls.push_back(ControlTest::Call("setSOSessionId", {ControlTest::N(sessionId)}));
     }
     void resetSOState() override { calls.push_back(ControlTest::Call("resetSOState")); }
+    void processSOInfoUpdatedEvent(const Msg::CSOInfoUpdatedEvent&) override
+    {
+        calls.push_back(ControlTest::Call("processSOInfoUpdatedEvent"));
+    }
 
     bool controlDevice = true;
     int waitingCall = -1;

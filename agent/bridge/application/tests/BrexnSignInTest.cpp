@@ -77,10 +77,13 @@ TEST_F(BrexnSignInTest, PrimaryFailsAndTheSecondarySignsIn)
     EXPECT_EQ(clients.brexnCalls, (Calls{"Init", Call("SetServerAddress", {"https://one.test/"}),
                                          Call("SetLoginParameters", {"agent", "secret"}), "DownloadConfiguration",
                                          Call("SetAuthenticationMode", {"2"})}));
+    components.calls.clear();
     bridge->onDownloadFinished(200);
     EXPECT_EQ(log, Calls{"BREXNLoginStarted"});
+    EXPECT_EQ(ContactLoads(components.calls), Calls{});
     bridge->onDownloadFinished(0);
     EXPECT_EQ(log, (Calls{"BREXNLoginStarted", Call("BREXNLoginCompleted", {"0"})}));
+    EXPECT_EQ(ContactLoads(components.calls), Calls{"LoadContactList()"});
     EXPECT_EQ(Addresses(), (Calls{Call("SetServerAddress", {"https://one.test/"}),
                                   Call("SetServerAddress", {"https://two.test/"})}));
     EXPECT_TRUE(Called("readPRVAugments"));
@@ -189,9 +192,11 @@ TEST_F(BrexnSignInTest, LocalLogoutKeepsWhatBasicSignInSupplied)
         bridge->SaveReasonCodes();
         const int reasonCodes = Rows("ReasonCodes");
         log.clear();
+        components.calls.clear();
         bridge->BREXNLocalLogout();
         EXPECT_EQ(Rows("ScreenPops"), 0);
         EXPECT_EQ(Rows("ReasonCodes") == reasonCodes, c.listsKept);
+        EXPECT_EQ(ContactLoads(components.calls), c.listsKept ? Calls{} : Calls{"LoadContactList()"});
         EXPECT_EQ(passwords.passwords, c.passwordsAfter);
         EXPECT_EQ(log,
                   (Calls{"BREXNLogoutStarted", Call("addPRVDisabledControl"), Call("BREXNLogoutCompleted", {"1"})}));

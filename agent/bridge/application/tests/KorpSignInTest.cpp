@@ -110,18 +110,34 @@ TEST_F(KorpSignInTest, LoginEndReportsEveryResultAndAppliesOnlySuccess)
     RecordSignIns(hub, log);
     bridge->KORPLogin("u", "p", "https://korp.test/");
     EXPECT_TRUE(bridge->IsKORPLoginInProgress());
+    components.calls.clear();
     bridge->onKORPBasicLogin_Finished(KORPAdaptorError(4));
     EXPECT_FALSE(bridge->IsKORPLoginInProgress());
     EXPECT_FALSE(bridge->IsKORPLoggedIn());
     EXPECT_EQ(log, (Calls{Call("KORPLoginStarted", {"https://korp.test/"}), Call("KORPLoginCompleted", {"4"})}));
     EXPECT_EQ(clients.korp.calls, (Calls{"Init", Call("LoginToKORP", {"u", "p", "https://korp.test/"})}));
+    // A failed sign-in still reloads the contact list.
+    EXPECT_EQ(ContactLoads(components.calls), Calls{"LoadContactList()"});
 
-    bridge->KORPLogin("", "", "https://korp.test/");
-    bridge->onKORPSAMLLogin_Finished(KORPAdaptorError(0));
-    EXPECT_FALSE(bridge->IsKORPLoginInProgress());
-    EXPECT_TRUE(bridge->IsKORPLoggedIn());
-    EXPECT_EQ(log.back(), Call("KORPLoginCompleted", {"0"}));
-    EXPECT_EQ(clients.korp.calls.back(), "SaveLocalSettingsToXml");
+    // Without the history limit among the parameters received, the history
+    // stays as it is; with it, it is trimmed and reloaded.
+    for (const bool historyLimit : {false, true}) {
+        SCOPED_TRACE(historyLimit);
+        clients.korp.connected = true;
+        if (historyLimit)
+            clients.korp.received[838] = true;
+        components.calls.clear();
+        bridge->KORPLogin("", "", "https://korp.test/");
+        bridge->onKORPSAMLLogin_Finished(KORPAdaptorError(0));
+        EXPECT_FALSE(bridge->IsKORPLoginInProgress());
+        EXPECT_TRUE(bridge->IsKORPLoggedIn());
+        EXPECT_EQ(log.back(), Call("KORPLoginCompleted", {"0"}));
+        EXPECT_EQ(clients.korp.calls.back(), "SaveLocalSettingsToXml");
+        const Calls history{"CleanOldHistoryItemDB()", "LoadContactHistory()"};
+        Calls loads = historyLimit ? history : Calls{};
+        loads.push_back("LoadContactList()");
+        EXPECT_EQ(ContactLoads(components.calls), loads);
+    }
 
     bridge->ResetKORPLogin();
     EXPECT_FALSE(bridge->IsKORPLoggedIn());

@@ -31,19 +31,39 @@ protected:
     RecordingAppManagerFactory factory;
 };
 
-TEST_F(PresenceBridgeTest, InitializeMakesTheManagersAndSelectsTheHeadset)
+TEST_F(PresenceBridgeTest, InitializeTakesTheManagersOfTheFactoryAndSelectsTheHeadset)
 {
     ASSERT_EQ(0, WEQConfigurationModule::SetSetting(kLoginMode, int32_t{1}));
     ASSERT_EQ(0, WEQConfigurationModule::SetSetting(kHeadsetIntegrationMode, int32_t{1}));
     ASSERT_EQ(0, WEQConfigurationModule::SetSetting(kControlHeadsetName, Utils::CStringW(L"Qelto HX42")));
+    RecordingManagers named;
+    named.soState = 2;
+    factory.noHoldConference = &named;
+    factory.serviceObserving = &named;
     CWEQAdaptor* bridge = Initialised();
     EXPECT_EQ(QStringList({"headset Qelto HX42", "integration 1"}), factory.lines);
     factory.lines.clear();
+    // The process-wide managers the factory names take the calls.
+    bridge->InitiateNoHoldConference("55", false);
+    EXPECT_EQ(named.calls, ControlTest::Calls{"PrepareNoHoldConferenceInitiation(55,0)"});
+    EXPECT_EQ(static_cast<IAgentControllerBridge*>(bridge)->GetServiceObservingState(), 2);
 
     bridge->UpdateAgentState(1, "12");
     bridge->UpdatePresenceFromStationState(2, 1);
     bridge->onPresenceSubscriptionCompleted();
     EXPECT_EQ(QStringList({"agent 1 0 12", "station 2 1", "contacts 0"}), factory.lines);
+    bridge->SetManagers({});
+}
+
+TEST_F(PresenceBridgeTest, AContactAddedOrChangedInTheContactListHasItsPresenceAskedFor)
+{
+    CWEQAdaptor* bridge = Initialised();
+    factory.lines.clear();
+    for (const int listId : {0, 1, 2}) {
+        bridge->AddContactListItem({{"work", "100"}}, listId);
+        bridge->UpdateContactListItem({{"work", "101"}}, 3, listId);
+    }
+    EXPECT_EQ(QStringList({"added 100", "updated 101"}), factory.lines);
 }
 
 TEST_F(PresenceBridgeTest, PresenceSlotsReachTheHubAndTheConnectionGate)

@@ -2,7 +2,8 @@
 // The program's application-manager factory for the bridge's tests: the
 // headset and presence managers and the application-platform features,
 // each writing what it is asked as a line ("agent 1 0 12", "station 2 1",
-// "add 3 crm"), and the own presence the presence manager answers.
+// "added 100", "add 3 crm"), and the own presence the presence manager
+// answers.
 #include "agent/bridge/application/AppManagerFactory.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/settings/WEQUtils.h"
@@ -54,8 +55,14 @@ public:
     {
         m_lines << QString("contacts %1").arg(contacts.size());
     }
-    void onContactAdded(const QHash<QString, QVariant>&) override {}
-    void onContactUpdated(const QHash<QString, QVariant>&) override {}
+    void onContactAdded(const QHash<QString, QVariant>& contact) override
+    {
+        m_lines << "added " + contact.value("work").toString();
+    }
+    void onContactUpdated(const QHash<QString, QVariant>& contact) override
+    {
+        m_lines << "updated " + contact.value("work").toString();
+    }
     PresenceInfo getContactPresence(const QString& userName) override
     {
         PresenceInfo info;
@@ -101,11 +108,16 @@ public:
         return made;
     }
     ITramelFeatures* tramelFeatures() override { return &tramel; }
+    INoHoldConferenceManager* noHoldConferenceManager() override { return noHoldConference; }
+    IServiceObservingManager* serviceObservingManager() override { return serviceObserving; }
 
     QStringList lines;
     TramelRecorder tramel;
     // The presence manager the bridge owns, once it made one.
     PresenceRecorder* presence = nullptr;
+    // The process-wide managers the factory names (not owned).
+    INoHoldConferenceManager* noHoldConference = nullptr;
+    IServiceObservingManager* serviceObserving = nullptr;
 };
 
 } // namespace AdaptorTesting

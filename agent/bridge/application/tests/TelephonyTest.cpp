@@ -7,6 +7,7 @@
 #include "agent/main/keystrokes/KeyStrokes.h"
 
 #include "message/CallMiscMessages.h"
+#include "message/FeatureAgentMessages.h"
 #include "testing/BusCapture.h"
 
 namespace {
@@ -341,6 +342,15 @@ TEST_F(FeaturesTest, ServiceObservingMovesTheHeadsetHookAndFollowsTheSessionMode
     EXPECT_FALSE(bridge->IsServiceObservingAvailable());
 }
 
+TEST_F(FeaturesTest, TheAgentControllersNoticesReachTheirManagers)
+{
+    IAgentControllerBridge& agent = *bridge;
+    const Msg::CSOInfoUpdatedEvent information;
+    agent.ProcessSOInfoUpdatedEvent(information);
+    agent.NotifyNoHoldConferenceFailure(49);
+    EXPECT_EQ(managers.calls, (Calls{"processSOInfoUpdatedEvent()", "ShowNoHoldConferenceError(49)"}));
+}
+
 TEST_F(FeaturesTest, WithoutManagersEachCallLogsOneLine)
 {
     bridge->SetManagers(AdaptorManagers());
@@ -424,6 +434,17 @@ TEST_F(FeaturesTest, KeyboardCommandsActOnTheCallsOfTheirKind)
     layer->m_agentState = 1;
     RunCommand("AuxMode");
     EXPECT_EQ(Taken(), Calls{"Aux(0,1)"});
+
+    // Do not disturb: the aux code so described, while presence is up.
+    bridge->getReasonCodesModel()->addRecord({{"type", 0}, {"value", "9"}, {"description", "Do not disturb"}});
+    RunCommand("DNDMode");
+    EXPECT_EQ(Taken(), Calls{});
+    bridge->onPresenceConnectionStatusChanged(true);
+    RunCommand("DNDMode");
+    EXPECT_EQ(Taken(), Calls{"Aux(9,0)"});
+    layer->m_agentState = 0;
+    RunCommand("DNDMode");
+    EXPECT_EQ(Taken(), Calls{});
 
     // A command outliving its bridge does nothing.
     CWEQAdaptor::Destroy();
