@@ -224,7 +224,5 @@ void UIManager::onQPRDownloadFinished()
     WEQ_TRACE() << "Enter";
     if (m_pMainWindow)
         m_pMainWindow->startWaitingFeaturesTimer();
-    // The work-code check belongs to the agent-state job.
-    if (!QMetaObject::invokeMethod(this, "checkWorkCodeFeatureAvailability"))
-        WEQ_TRACE_NOT_AVAILABLE("the work-code feature check");
+    checkWorkCodeFeatureAvailability();
 }
