@@ -490,6 +490,17 @@ private:
         }
         cfg << "request_route {\n"
                "  if (!mf_process_maxfwd_header(\"10\")) { sl_send_reply(\"483\", \"Too Many Hops\"); exit; }\n";
+        if (!m_callServer.empty())
+            cfg << "  if (($ru =~ \";qelto-zq-fnu=\") || (is_method(\"SUBSCRIBE|PUBLISH\") && "
+                   "!($hdr(Event) =~ \"^presence\"))) {\n"
+                   "    if (has_totag()) { loose_route(); t_relay(); exit; }\n"
+                   "    record_route();\n"
+                   "    $du = \"sip:"
+                << m_callServer
+                << "\";\n"
+                   "    t_relay();\n"
+                   "    exit;\n"
+                   "  }\n";
         // Presence requests are the server's own, in a dialog or not. Each
         // is handled in a transaction so that a retransmission (a slow
         // answer on a loaded machine) is absorbed instead of storing a
@@ -591,6 +602,8 @@ private:
                "  record_route();\n";
         if (m_relayToContactUris)
             cfg << "  if ($ru =~ \"^sips?:[^@]+@[^:;]+:[0-9]+\") { t_relay(); exit; }\n";
+        if (!m_callServer.empty())
+            cfg << "  if (!lookup(\"location\")) { $du = \"sip:" << m_callServer << "\"; t_relay(); exit; }\n";
         cfg << "  if (!lookup(\"location\")) { sl_send_reply(\"404\", \"Not Found\"); exit; }\n"
                "  t_relay();\n"
                "}\n";
@@ -648,6 +661,13 @@ public:
     // at a host with a port) goes to that contact as it is, not to every
     // binding of its user. Before the start.
     void RelayToContactUris() { m_relayToContactUris = true; }
+    // The station's requests for its call server and contact-centre server
+    // ("host:port", over UDP) go there: a feature's request (its
+    // Request-URI carries ";qelto-zq-fnu="), a SUBSCRIBE or PUBLISH of any
+    // event but presence and its watcher information, and a request for a
+    // user who is not registered; record-routed, so that their dialogs go
+    // on through kamailio. Before the start.
+    void RelayCallServerTo(const std::string& address) { m_callServer = address; }
 
     // --- What the registrar holds ---
     // The Contact header lines of the registrar's answer to a REGISTER that
@@ -733,6 +753,7 @@ private:
     bool m_keepContactsApart = false;
     bool m_closeAfterRegister = false;
     bool m_relayToContactUris = false;
+    std::string m_callServer;
     std::string m_redirectContacts;
     std::string m_address = "127.0.0.1";
     // --- end of the stopped and redirecting server ---
