@@ -3,8 +3,8 @@
 // machines over the UI signal hub and the application bridge. The program
 // registers one with WEQAControlLayer::SetComponents before the control
 // layer's init. The screen-pop controller reads the application's settings,
-// features and session services. The one-step conference state machine is
-// not built here: it is null, with one WRN line.
+// features and session services; the one-step conference state machine is
+// the process's.
 #include "agent/control/ControlComponents.h"
 
 class CWEQAdaptor;

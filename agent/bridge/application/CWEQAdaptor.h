@@ -493,7 +493,7 @@ public:
     // What the control layer's controllers and state machines ask of the
     // bridge (CWEQAdaptorControlServices.cpp). Without a control layer each
     // does nothing and gives its neutral value; the presence connection is
-    // not built and reads as down. The sessions' questions are answered by
+    // the presence manager's last report. The sessions' questions are answered by
     // an object of the bridge's own, registered with SetSessionServices
     // from Initialize until the control layer is deleted.
     void SetStationRegistered(bool registered) override;

@@ -13,6 +13,7 @@ public:
     void SetSipServerList(const QString& list) override;
     // The installation's registry value "AutoconfigPath" is not empty.
     bool HasRegistryAutoconfigPath() override;
-    // The automatic sign-in is not built yet: one line says it is skipped.
+    // The device-services automatic sign-in's address (835), switched on
+    // (836).
     void SetKORPAutoSignInInfo(const QString& url) override;
 };
