@@ -4,20 +4,27 @@
 // standard RAS port of the test's network namespace, its call-signalling
 // side with the scripted call server, the station's password stored in
 // the data folder) and the data folder the demo's script writes for the
-// H.323 station 1000. The station signs in at the start and its main window
-// shows it signed in (photographed and checked) as a station of the model
-// the downloaded set type names; it signs out, the gatekeeper sees the
-// unregistration, and the program quits with 0. Its RRQ, captured and
-// dissected by tshark, carries what the station's login settings ask for.
+// H.323 station 1000. The program first signs in to the kit's
+// control-manager server (basic sign-in with the stored user name and
+// password, the single profile taken): the contact list is reloaded with
+// the package's contact. The station signs in and its main window shows it
+// signed in (photographed and checked) as a station of the model the
+// downloaded set type names; it signs out, the gatekeeper sees the
+// unregistration, and the program quits with 0 (the configuration
+// uploaded to the control manager first). Its RRQ, captured and dissected
+// by tshark, carries what the station's login settings ask for.
 #include "agent/main/tests/integration/tour/TourProgram.h"
 
+#include "agent/bridge/application/CWEQAdaptor.h"
+#include "testing/BrexnServerPeer.h"
 #include "testing/LoopbackCapture.h"
 #include "testing/RequirePeer.h"
-#include "testing/TestFiles.h"
+#include "testing/TrustedServer.h"
 #include "testing/h323/LoginRequestOfRrq.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -25,25 +32,45 @@ namespace {
 
 using TourSteps::kTourStationPassword;
 
+constexpr const char* kTourControlManagerUser = "agent";
+constexpr const char* kTourControlManagerPassword = "Secret-1";
+
 class H323TourTest : public TourSteps::TourProgramTest {
 protected:
     void SetUp() override
     {
         std::string error;
+        ASSERT_TRUE(controlManager.StartTrusted(error)) << error;
+        controlManager.AddUser(kTourControlManagerUser, kTourControlManagerPassword);
+        controlManager.SetProfiles("Profile: Sales&profile=sales\r\n");
+        // The package's documents, with one contact.
+        const std::map<std::string, std::string> package = {
+            {"Settings.xml", "<Settings/>"},
+            {"AuxReasonCodes.xml", "<ReasonCodes><ReasonCodes Id=\"1\" Label=\"Lunch\"/></ReasonCodes>"},
+            {"LogOutReasonCodes.xml", "<ReasonCodes/>"},
+            {"WorkReasonCodes.xml", "<ReasonCodes/>"},
+            {"Preferences.xml", "<Preferences/>"},
+            {"ScreenPops.xml", "<ScreenPops/>"},
+            {"Contacts.xml", "<Contacts><Contact Id=\"5\" LastName=\"Lee\" Work=\"2001\" SpeedDial=\"true\">"
+                             "<ClickToDial Work=\"false\" Mobile=\"false\"/></Contact></Contacts>"},
+        };
+        for (const auto& [name, text] : package)
+            controlManager.PutPackageFile("sales", "settings/" + name, text);
         ASSERT_TRUE(home.Write(error, {"--h323", "127.0.0.1"})) << error;
         // The login settings the RRQ carries: the dynamic-IP product flag,
         // the emergency number 911 as the station's emergency location.
-        const std::string config = home.Path() + "/config.xml";
-        std::string text = TestFiles::ReadFileText(config);
-        const size_t end = text.rfind("</ConfigData>");
-        ASSERT_NE(end, std::string::npos) << text;
-        for (const auto& setting :
-             {std::make_pair("DynamicIpSoftPhnProdId", "1"), std::make_pair("UseOwnExtForEmergencyCall", "0"),
-              std::make_pair("EmergencyPhoneNumber", "911")})
-            text.insert(text.rfind("</ConfigData>"), std::string("<parameter>\n<name>") + setting.first +
-                                                         "</name>\n<value>" + setting.second +
-                                                         "</value>\n</parameter>\n");
-        TestFiles::WriteFileText(config, text);
+        ASSERT_TRUE(TourSteps::AddSettings(home.Path() + "/config.xml",
+                                           {
+                                               {"ApplicationSetting743", "2"},
+                                               {"PrimaryControlManagerServer", controlManager.BaseUrl()},
+                                               {"ApplicationSetting783", kTourControlManagerUser},
+                                               {"ApplicationSetting794", "1"},
+                                               {"ApplicationSetting809", "1"},
+                                               {"DynamicIpSoftPhnProdId", "1"},
+                                               {"UseOwnExtForEmergencyCall", "0"},
+                                               {"EmergencyPhoneNumber", "911"},
+                                           }));
+        ASSERT_TRUE(AppTestKit::StorePassword(home.Path(), "QeltoAgentBrexn", kTourControlManagerPassword));
         rasCaptured = rasCapture.Start({kTourRasPort}, rasCaptureError);
         ASSERT_TRUE(peers.Start(QELTO_DEMO_H323_PEERS,
                                 {"--password", kTourStationPassword, "--client-home", home.Path()}, error))
@@ -87,6 +114,7 @@ protected:
     TestPeers::CLoopbackCapture rasCapture;
     bool rasCaptured = false;
     std::string rasCaptureError;
+    TestPeers::CTrustedServer<TestPeers::CBrexnServer> controlManager;
 };
 
 TEST_F(H323TourTest, TheStationSignsInAndOutAndTheProgramQuits)
@@ -94,6 +122,14 @@ TEST_F(H323TourTest, TheStationSignsInAndOutAndTheProgramQuits)
     Run(
         {},
         [this](CWEQMainWindow& window) {
+            // Signed in to the control manager first: the contact list is
+            // reloaded with the package's contact.
+            const std::string log = Logs();
+            const size_t downloaded = log.find("Downloading Qelto Control Manager configuration finished successfully");
+            ASSERT_NE(downloaded, std::string::npos) << log;
+            EXPECT_NE(log.find("Load ContactList started", downloaded), std::string::npos) << log;
+            EXPECT_EQ(CWEQAdaptor::Instance()->FindContactListItemByPhone("2001", 0).value("lastName").toString(),
+                      "Lee");
             EXPECT_TRUE(peers.HasLine("registered 1")) << peers.Printed();
             ExpectTheRrqCarriesTheLoginSettings();
             // Signed in as a station of a supported model: the window shows

@@ -15,12 +15,29 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace TourSteps {
 
 constexpr const char* kTourStationPassword = "tour-station-secret";
+
+// The settings (by name) added to the data folder's configuration that the
+// demo's script wrote; false when the file is not one.
+inline bool AddSettings(const std::string& file, const std::map<std::string, std::string>& settings)
+{
+    std::string text = TestFiles::ReadFileText(file);
+    const size_t end = text.rfind("</ConfigData>");
+    if (end == std::string::npos)
+        return false;
+    std::string added;
+    for (const auto& [name, value] : settings)
+        added += "<parameter>\n<name>" + name + "</name>\n<value>" + value + "</value>\n</parameter>\n";
+    text.insert(end, added);
+    TestFiles::WriteFileText(file, text);
+    return true;
+}
 
 class TourProgramTest : public ::testing::Test {
 protected:
@@ -29,9 +46,10 @@ protected:
     // The program started with the options, the tour run in its event loop
     // once the station signed in (a SIP station's signaling available), with
     // the main window in front: the program ends with 0 and its loop by the
-    // tour's quit.
+    // tour's quit. `atStart`, when given, runs as soon as the loop runs,
+    // before the station's sign-in is awaited.
     void Run(const std::vector<std::string>& options, const std::function<void(CWEQMainWindow&)>& steps,
-             bool sip = true)
+             bool sip = true, const std::function<void()>& atStart = {})
     {
         // The core's singletons outlive a run of the start-up: it runs once
         // per process (the program's CTest shards each take one test).
@@ -42,6 +60,8 @@ protected:
             QeltoTest::WindowManager windowManager;
             ASSERT_TRUE(windowManager.Start());
             ASSERT_NE(manager, nullptr);
+            if (atStart)
+                ASSERT_NO_FATAL_FAILURE(atStart());
             CWEQMainWindow* window = FirstCallTest::AwaitSignedInWindow(*manager, home, bus, sip);
             ASSERT_NE(window, nullptr);
             steps(*window);
@@ -49,6 +69,22 @@ protected:
         int loopResult = -1;
         EXPECT_EQ(FirstCallTest::RunProgramWith(options, manager, LoopRunning(tour, manager, loopResult)), 0);
         EXPECT_EQ(loopResult, 0) << "the program did not quit by itself";
+        // Every part the run reached is in the program, from start to quit.
+        EXPECT_EQ(NotAvailableLines(Logs()), "");
+    }
+
+    // The lines of the log that name a part as missing from the program.
+    static std::string NotAvailableLines(const std::string& log)
+    {
+        std::string lines;
+        for (size_t at = log.find("Not available in this build"); at != std::string::npos;
+             at = log.find("Not available in this build", at + 1)) {
+            const size_t start = log.rfind('\n', at);
+            const size_t from = start == std::string::npos ? 0 : start + 1;
+            const size_t end = log.find('\n', at);
+            lines += log.substr(from, end == std::string::npos ? end : end - from) + "\n";
+        }
+        return lines;
     }
 
     // The program's private runtime folder (its command sockets), its own.

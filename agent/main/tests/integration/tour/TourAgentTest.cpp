@@ -1,0 +1,328 @@
+// The tour's agent: the program's own start-up in this process (as the
+// other tours run it) with kamailio as the station's registrar and presence
+// server over TLS, sipp (sipp/tour_agent.xml) behind it as the call server
+// and contact-centre server, and the kit's device-services server, which
+// the program signs in to at the start (automatic sign-in with the stored
+// user name and password): the settings it hands over name the call
+// history's length, so the history is trimmed and reloaded, and the contact
+// list is reloaded. The station then signs in as 1000 and, with
+// "Automatically Sign In The Agent" on, the agent 4711 signs in once the
+// station's buttons are known (posted as the profile adaptor reports them
+// at the end of its download): the window shows the agent ready. With
+// presence connected, the do-not-disturb key puts the agent into aux work
+// with the do-not-disturb reason code. Service observing of 3001 starts, is
+// reported by the server and changes its mode. During a call to 2000 the
+// no-hold conference button's invocation succeeds, and a no-hold
+// conference with 2009 that the server refuses tells why in the tray. The
+// agent signs out; a contact added to the contact list has its presence
+// asked for (kamailio takes no list subscription whose URI parameter is
+// quoted, so none is answered). The station signs out and the program quits
+// with 0.
+#include "agent/main/tests/integration/tour/TourProgram.h"
+
+#include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/control/AgentFeatureManager.h"
+#include "agent/main/keystrokes/KeyStrokes.h"
+#include "agent/ui/appmanagers/NoHoldConferenceManager.h"
+#include "agent/ui/appmanagers/ServiceObservingManager.h"
+#include "agent/ui/callviews/CallPanelContainer.h"
+#include "agent/ui/callviews/models/ReasonCodesTableModel.h"
+#include "core/base/TextConversion.h"
+#include "manager/message/CoreMsgManager.h"
+#include "message/FeatureAgentMessages.h"
+#include "message/PresenceMessages.h"
+#include "message/SettingsMessages.h"
+#include "testing/AppTlsTrust.h"
+#include "testing/KamailioPeer.h"
+#include "testing/KorpTrustedServer.h"
+#include "testing/RequirePeer.h"
+#include "testing/SignalingAvailable.h"
+#include "testing/SippPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using FirstCallTest::PanelShowing;
+using FirstCallTest::Until;
+using TourSteps::kTourStationPassword;
+
+constexpr const char* kTourAgentPassword = "918273";
+constexpr const char* kTourKorpUser = "agent";
+constexpr const char* kTourKorpPassword = "Secret-1";
+constexpr int32_t kFnuButton = 3;
+constexpr int32_t kPubButton = 5;
+
+// The button of a call-server feature (FNU) or a contact-centre publication
+// (PUB) at the location.
+CFeatureButton Button(int32_t type, const wchar_t* name, int location)
+{
+    CFeatureButton button;
+    button.type = type;
+    if (type == kFnuButton) {
+        button.FNUType = name;
+    } else {
+        button.PUBType = name;
+        button.PubPayload = L"<PUBPayload><SIPEvent>qelto-zq-cc-info</SIPEvent><clientPublish>"
+                            L"<agentEntity>$REQUIRED</agentEntity></clientPublish></PUBPayload>";
+    }
+    button.location.Set(location);
+    return button;
+}
+
+// The station's buttons and the presence server (sipp, the station's
+// server), as the profile adaptor reports them.
+Msg::CCapabilitiesUpdatedEvent StationCapabilities()
+{
+    Msg::CCapabilitiesUpdatedEvent capabilities;
+    capabilities.targetId = Msg::MSG_TARGET_ACTIVE_SIGNALING_MANAGER;
+    const CFeatureButton buttons[] = {
+        Button(kFnuButton, L"agent-login", 4), Button(kFnuButton, L"agent-logout", 5),
+        Button(kFnuButton, L"release", 6),     Button(kPubButton, L"auto-in", 7),
+        Button(kPubButton, L"manual-in", 8),   Button(kPubButton, L"after-call", 9),
+        Button(kPubButton, L"aux-work", 10),   Button(kFnuButton, L"no-hold-conf", 11),
+        Button(kPubButton, L"sip-sobsrv", 12),
+    };
+    for (const CFeatureButton& button : buttons)
+        capabilities.ztlFeatureButtons.Add(button);
+    capabilities.InstantMsgUserID.Set(L"1000@127.0.0.2");
+    capabilities.shortFormUserID.Set(L"1000");
+    CProxyServer presence;
+    presence.serviceURI = L"sip:127.0.0.2";
+    capabilities.presenceServices.Add(presence);
+    CProxyServer proxy;
+    proxy.serviceVersion = L"qelto-vzr-7";
+    capabilities.proxyServices.Add(proxy);
+    return capabilities;
+}
+
+class AgentTourTest : public TourSteps::TourProgramTest {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        kamailio.SetAddress("127.0.0.2");
+        kamailio.EnableTls();
+        kamailio.ServePresence();
+        kamailio.RelayCallServerTo("127.0.0.2:" + std::to_string(sipp.Port()));
+        if (!kamailio.Start(error))
+            QELTO_PEER_MISSING() << error;
+        // Its requests and answers go through kamailio.
+        std::vector<std::string> options{
+            "-m", "1000", "-nr", "-i", "127.0.0.2", "-rsa", "127.0.0.2:" + std::to_string(kamailio.Port())};
+        for (const std::string& option : sipp.MessageTraceOptions())
+            options.push_back(option);
+        if (!sipp.StartScenario(
+                TestFiles::ReadFileText(TestTree::SourcePath("agent/main/tests/integration/tour/sipp/tour_agent.xml")),
+                "", error, options))
+            QELTO_PEER_MISSING() << error;
+        ASSERT_TRUE(korp.StartTrusted(error)) << error;
+        korp.AddUser(kTourKorpUser, kTourKorpPassword);
+        korp.SetSettings("SET CALL_HISTORY_COUNT 50\n");
+        ASSERT_TRUE(home.Write(error)) << error;
+        ASSERT_TRUE(TourSteps::AddSettings(
+            home.Path() + "/config.xml",
+            {
+                {"SipControllerList", "127.0.0.2:" + std::to_string(kamailio.TlsPort()) + ";transport=tls"},
+                {"ApplicationSetting743", "4"},
+                {"ApplicationSetting835", korp.SignInUrl()},
+                {"ApplicationSetting836", "1"},
+                {"ApplicationSetting814", kTourKorpUser},
+                {"ApplicationSetting733", "1"},
+                {"ApplicationSetting731", "4711"},
+                {"EnablePresence", "1"},
+                {"InstantMsgEnabled", "1"},
+                {"SipDomain", "127.0.0.2"},
+                {"PresenceServerList", "127.0.0.2"},
+                {"PresenceServerInUse", "127.0.0.2"},
+            }));
+        ASSERT_TRUE(AppTestKit::StoreStationPassword(home.Path(), kTourStationPassword));
+        ASSERT_TRUE(AppTestKit::StorePassword(home.Path(), "QeltoAgentAgent", kTourAgentPassword));
+        ASSERT_TRUE(AppTestKit::StorePassword(home.Path(), "QeltoAgentKorp", kTourKorpPassword));
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cout << "sipp:\n" << Exchanged() << "kamailio:\n" << kamailio.Log();
+    }
+
+    // What sipp exchanged, for a failure's message.
+    std::string Exchanged() const { return sipp.Log() + sipp.Messages(); }
+    // The log's text after the first place of `from`; empty without it.
+    std::string LogAfter(const std::string& from) const
+    {
+        const std::string log = Logs();
+        const size_t at = log.find(from);
+        return at == std::string::npos ? std::string() : log.substr(at);
+    }
+    // The core's answer to an invocation of the feature, after `count`
+    // others of it; null when none came in time.
+    std::shared_ptr<const Msg::CFeatureInvocationResponse> Answered(const wchar_t* fnu, size_t count)
+    {
+        std::shared_ptr<const Msg::CFeatureInvocationResponse> found;
+        Until([&] {
+            size_t seen = 0;
+            for (const auto& response : bus.Of<Msg::CFeatureInvocationResponse>())
+                if (response->fnu == fnu && seen++ == count)
+                    found = response;
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    void DeviceServices();
+    void StationDataDownloaded();
+    void AgentSignsIn(CWEQMainWindow& window);
+    void DoNotDisturb(CWEQMainWindow& window);
+    void ContactPresence();
+    void ServiceObserving();
+    void NoHoldConference(CWEQMainWindow& window);
+
+    TestPeers::CKamailioPeer kamailio;
+    TestPeers::CSippPeer sipp;
+    TestPeers::CTrustedKorpServer korp;
+    std::unique_ptr<AppTestKit::AppTlsTrust> trust;
+};
+
+void AgentTourTest::DeviceServices()
+{
+    // Signed in to device services before the station: the history the
+    // server's settings limit is trimmed and reloaded, and the contact list
+    // reloaded.
+    const std::string after = LogAfter("Downloading configuration file from KORP finished successfully");
+    ASSERT_FALSE(after.empty()) << Logs();
+    const size_t trimmed = after.find("Remove old items from history database");
+    const size_t history = after.find("Load HistoryList started");
+    const size_t contacts = after.find("Load ContactList started");
+    EXPECT_NE(trimmed, std::string::npos) << after;
+    EXPECT_NE(history, std::string::npos) << after;
+    EXPECT_LT(trimmed, history);
+    EXPECT_NE(contacts, std::string::npos) << after;
+}
+
+// At the start, before the station's sign-in: the core's TLS trusts
+// kamailio's CA. Once the station signed in and its own subscriptions were
+// answered, the end of the profile adaptor's download: the buttons, the
+// endpoint information, the profile data and the endpoint's configuration.
+void AgentTourTest::StationDataDownloaded()
+{
+    trust = std::make_unique<AppTestKit::AppTlsTrust>(kamailio.TlsCaFile());
+    ASSERT_TRUE(trust->Ok());
+    ASSERT_TRUE(Until([&] { return Logs().find("Extension Log-in success") != std::string::npos; }))
+        << Logs() << Exchanged();
+    ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs() << Exchanged();
+    Msg::CRemoteDataDownloadStartedEvent started;
+    started.type = L"EndpointInfo";
+    GetMessageManager()->SendMessage(&started, 0);
+    Msg::CCapabilitiesUpdatedEvent capabilities = StationCapabilities();
+    GetMessageManager()->SendMessage(&capabilities, 0);
+    Msg::CRemoteDataDownloadEndedEvent ended;
+    ended.type = L"QPRDataInfo";
+    GetMessageManager()->SendMessage(&ended, 0);
+    Msg::CGetAllEndpointConfigurationStatusEvent complete;
+    complete.targetId = Msg::MSG_TARGET_ACTIVE_SIGNALING_MANAGER;
+    complete.isComplete = true;
+    GetMessageManager()->SendMessage(&complete, 0);
+}
+
+void AgentTourTest::AgentSignsIn(CWEQMainWindow& window)
+{
+    // The agent signs in by itself and the window shows it ready.
+    ASSERT_TRUE(Until([&] { return window.agentState() == kAgentStateReady; })) << Logs() << Exchanged();
+    EXPECT_EQ(sipp.MessagesMatching("INVITE sip:[^ ]*;qelto-zq-fnu=agent-login;qelto-zq-agent-id=4711"), 1u);
+    ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(window, "tour-agent-ready", "Ready"));
+}
+
+void AgentTourTest::DoNotDisturb(CWEQMainWindow& window)
+{
+    CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+    ASSERT_TRUE(Until([&] { return bridge->IsPresenceConnected(); })) << Logs() << Exchanged();
+    bridge->getReasonCodesModel()->addRecord({{"type", 0}, {"value", "9"}, {"description", "Do not disturb"}});
+    QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(Until([&] { return sipp.MessagesMatching("<reasonCode>9</reasonCode>") > 0; })) << Exchanged();
+    EXPECT_TRUE(Until([&] { return window.agentState() == kAgentStateDoNotDisturb; })) << window.agentState();
+}
+
+void AgentTourTest::ContactPresence()
+{
+    // A contact added to the contact list has its presence asked for: the
+    // core is asked, and its subscription leaves for the presence server.
+    CWEQAdaptor::Instance()->AddContactListItem({{"firstName", "Bo"}, {"lastName", "Ray"}, {"work", "2002"}}, 0);
+    EXPECT_TRUE(Until([&] {
+        for (const auto& request : bus.Of<Msg::CGetPresenceRequest>())
+            for (unsigned i = 0; i < request->contactsForPresence.GetCount(); ++i)
+                if (std::string(Utils::WideToUtf8(request->contactsForPresence.GetAt(static_cast<int>(i))->userId.Get())
+                                    .GetString()) == "2002")
+                    return true;
+        return false;
+    })) << Logs();
+    EXPECT_TRUE(Until([&] { return Logs().find("<entry uri=\"sips:2002@127.0.0.2\"/>") != std::string::npos; }))
+        << Logs();
+}
+
+void AgentTourTest::ServiceObserving()
+{
+    CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+    ASSERT_TRUE(bridge->IsServiceObservingAvailable());
+    ASSERT_TRUE(bridge->CreateServiceObservingSession("3001"));
+    // The server's observing information reaches the manager.
+    ASSERT_TRUE(Until([&] { return bridge->IsServiceObservingActive(); })) << Logs() << Exchanged();
+    EXPECT_EQ(bridge->GetServiceObservingInfo().display, "Observing 3001");
+    EXPECT_TRUE(bridge->ChangeServiceObservingMode(kObservingListenTalk));
+    EXPECT_TRUE(Until([&] { return sipp.MessagesMatching("<mode>listen-talk</mode>") > 0; })) << Exchanged();
+    EXPECT_TRUE(Until([&] { return bridge->GetServiceObservingInfo().mode == kObservingListenTalk; })) << Logs();
+    ServiceObservingManager::instance()->endSOSession();
+    EXPECT_TRUE(Until([&] { return !bridge->IsServiceObservingActive(); })) << Logs() << Exchanged();
+}
+
+void AgentTourTest::NoHoldConference(CWEQMainWindow& window)
+{
+    CWEQAdaptor* bridge = CWEQAdaptor::Instance();
+    auto* container = FirstCallTest::Find<CallPanelContainer>();
+    ASSERT_NE(container, nullptr);
+    bridge->PerformTelephonyAction(-1, -1, TA_MAKE_CALL, "2000", true);
+    ASSERT_NE(PanelShowing(*container, "Active Call"), nullptr) << Logs() << Exchanged();
+    ASSERT_TRUE(Until([&] { return bridge->GetActiveCallId() != -1; })) << Logs();
+    // The feature button joins its destination.
+    EXPECT_TRUE(bridge->InvokeFeature(CAgentFeatureManager::Instance()->NoHoldConferenceFeatureIndex));
+    const auto joined = Answered(L"no-hold-conf", 0);
+    ASSERT_NE(joined, nullptr) << Logs() << Exchanged();
+    EXPECT_EQ(joined->statusCode, 0u);
+    EXPECT_EQ(sipp.MessagesMatching("INVITE sip:[^ ]*;qelto-zq-fnu=no-hold-conf"), 1u);
+    // One the server refuses shows why.
+    EXPECT_TRUE(Until([&] { return CNoHoldConferenceManager::Instance()->info().state == 0; })) << Logs();
+    bridge->InitiateNoHoldConference("2009", false);
+    EXPECT_TRUE(Until([&] {
+        return window.lastTrayMessage().value(1) ==
+               "No Hold Conference feature request failed. Called party dialed 2009 is busy.";
+    })) << window.lastTrayMessage().join('|').toStdString()
+        << Logs() << Exchanged();
+    bridge->PerformTelephonyAction(bridge->GetActiveCallId(), -1, TA_END_CALL, QString(), false);
+    EXPECT_TRUE(Until([&] { return bridge->GetActiveCallId() == -1; })) << Logs();
+}
+
+TEST_F(AgentTourTest, DeviceServicesAgentPresenceObservingAndNoHoldConference)
+{
+    Run(
+        {},
+        [this](CWEQMainWindow& window) {
+            ASSERT_NO_FATAL_FAILURE(DeviceServices());
+            ASSERT_NO_FATAL_FAILURE(AgentSignsIn(window));
+            ASSERT_NO_FATAL_FAILURE(DoNotDisturb(window));
+            ASSERT_NO_FATAL_FAILURE(ServiceObserving());
+            ASSERT_NO_FATAL_FAILURE(NoHoldConference(window));
+            CWEQAdaptor::Instance()->AgentLogout("-1", true);
+            EXPECT_TRUE(Until([&] { return window.agentState() == kAgentStateOffline; })) << Logs() << Exchanged();
+            ASSERT_NO_FATAL_FAILURE(ContactPresence());
+            ASSERT_NO_FATAL_FAILURE(TourSteps::SignOutAndQuit(window, home));
+        },
+        false, [this] { StationDataDownloaded(); });
+}
+
+} // namespace
