@@ -11,7 +11,6 @@
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/AgentStateTexts.h"
 #include "agent/ui/managers/ConfigServerResults.h"
-#include "agent/ui/managers/ManagerJobs.h"
 #include "agent/ui/managers/ManagerTimers.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
 
@@ -170,7 +169,7 @@ void HeadlessManager::onSkipAgentLogout()
 {
     WEQ_TRACE() << "Enter";
     if (m_bStationSignOutPending)
-        RunManagerSlot(this, "onDoStationLogout()");
+        onDoStationLogout();
 }
 
 void HeadlessManager::onCancelByAgentLogoutFailed()

@@ -14,7 +14,6 @@
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/ConfigServerActions.h"
 #include "agent/ui/managers/ConfigServerResults.h"
-#include "agent/ui/managers/ManagerJobs.h"
 #include "agent/ui/managers/ManagerTimers.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
 
@@ -258,7 +257,7 @@ void HeadlessManager::onKORPForceLogout()
         m_pLoginDialog->startKORPForcedLogout();
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();
     if (bridge->GetControlLayerAgentFlag() == kTrayStationRegistered && !m_bStationSignOutPending) {
-        RunManagerSlot(this, "onDoStationLogout()");
+        onDoStationLogout();
         showTrayMessage(KorpSessionEndedText(kTrayOnly));
     } else {
         const bool cancelled = bridge->stationLoginInProgress() && !bridge->IsExtensionLoginCancelled();
@@ -459,7 +458,7 @@ void HeadlessManager::onDoPRVLogout()
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();
     if (bridge->GetControlLayerAgentFlag() == kTrayStationRegistered) {
         if (!m_bStationSignOutPending)
-            RunManagerSlot(this, "onDoStationLogout()");
+            onDoStationLogout();
         return;
     }
     if (m_bStationSignOutPending || bridge->IsExtensionLoginCancelled())

@@ -16,7 +16,6 @@
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/AgentStateTexts.h"
 #include "agent/ui/managers/ConfigServerResults.h"
-#include "agent/ui/managers/ManagerJobs.h"
 #include "agent/ui/managers/ManagerTimers.h"
 #include "agent/ui/managers/docking/DockManager.h"
 #include "agent/ui/managers/docking/DockWidget.h"

@@ -13,7 +13,6 @@
 #include "agent/ui/dialogs/web/SAMLLoginDialog.h"
 #include "agent/ui/managers/ConfigServerActions.h"
 #include "agent/ui/managers/ConfigServerResults.h"
-#include "agent/ui/managers/ManagerJobs.h"
 #include "agent/ui/managers/ManagerTimers.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
@@ -242,7 +241,7 @@ void UIManager::onKORPForceLogout()
         m_pLoginDialog->startKORPForcedLogout();
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();
     if (bridge->GetControlLayerAgentFlag() == kStationRegistered && !m_bStationSignOutPending) {
-        RunManagerSlot(this, "onDoStationLogout()");
+        onDoStationLogout();
         showTrayMessage(KorpSessionEndedText(kFullWindow));
     } else {
         const bool cancelled = bridge->stationLoginInProgress() && !bridge->IsExtensionLoginCancelled();
@@ -451,7 +450,7 @@ void UIManager::onDoPRVLogout()
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();
     if (bridge->GetControlLayerAgentFlag() == kStationRegistered) {
         if (!m_bStationSignOutPending)
-            RunManagerSlot(this, "onDoStationLogout()");
+            onDoStationLogout();
         return;
     }
     if (m_bStationSignOutPending || bridge->IsExtensionLoginCancelled())
