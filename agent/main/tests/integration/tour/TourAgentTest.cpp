@@ -11,7 +11,8 @@
 // at the end of its download): the window shows the agent ready. With
 // presence connected, the do-not-disturb key puts the agent into aux work
 // with the do-not-disturb reason code. Service observing of 3001 starts, is
-// reported by the server and changes its mode. During a call to 2000 the
+// reported by the server, changes its mode and ends when the agent accepts
+// another call. During a call to 2000 the
 // no-hold conference button's invocation succeeds, and a no-hold
 // conference with 2009 that the server refuses tells why in the tray. The
 // agent signs out; a contact added to the contact list has its presence
@@ -29,6 +30,7 @@
 #include "agent/ui/callviews/models/ReasonCodesTableModel.h"
 #include "core/base/TextConversion.h"
 #include "manager/message/CoreMsgManager.h"
+#include "message/CallSessionMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/PresenceMessages.h"
 #include "message/SettingsMessages.h"
@@ -236,6 +238,8 @@ void AgentTourTest::AgentSignsIn(CWEQMainWindow& window)
     // The agent signs in by itself and the window shows it ready.
     ASSERT_TRUE(Until([&] { return window.agentState() == kAgentStateReady; })) << Logs() << Exchanged();
     EXPECT_EQ(sipp.MessagesMatching("INVITE sip:[^ ]*;qelto-zq-fnu=agent-login;qelto-zq-agent-id=4711"), 1u);
+    // The end of the profile data's download reached the window's manager.
+    EXPECT_NE(Logs().find("UIManager::onQPRDownloadFinished"), std::string::npos);
     ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(window, "tour-agent-ready", "Ready"));
 }
 
@@ -277,7 +281,12 @@ void AgentTourTest::ServiceObserving()
     EXPECT_TRUE(bridge->ChangeServiceObservingMode(kObservingListenTalk));
     EXPECT_TRUE(Until([&] { return sipp.MessagesMatching("<mode>listen-talk</mode>") > 0; })) << Exchanged();
     EXPECT_TRUE(Until([&] { return bridge->GetServiceObservingInfo().mode == kObservingListenTalk; })) << Logs();
-    ServiceObservingManager::instance()->endSOSession();
+    // The agent accepts another call, as the core answers it: the observing
+    // session ends.
+    Msg::CAcceptSessionResponse accepted;
+    accepted.connectionId = 77;
+    GetMessageManager()->SendMessage(&accepted, 0);
+    EXPECT_TRUE(Until([&] { return sipp.MessagesMatching("<requestedEndSO") > 0; })) << Exchanged();
     EXPECT_TRUE(Until([&] { return !bridge->IsServiceObservingActive(); })) << Logs() << Exchanged();
 }
 
