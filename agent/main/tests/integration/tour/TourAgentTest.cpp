@@ -34,6 +34,7 @@
 #include "message/FeatureAgentMessages.h"
 #include "message/PresenceMessages.h"
 #include "message/SettingsMessages.h"
+#include "testing/AppPresence.h"
 #include "testing/AppTlsTrust.h"
 #include "testing/KamailioPeer.h"
 #include "testing/KorpTrustedServer.h"
@@ -77,12 +78,13 @@ CFeatureButton Button(int32_t type, const wchar_t* name, int location)
     return button;
 }
 
-// The station's buttons and the presence server (sipp, the station's
-// server), as the profile adaptor reports them.
+// The station's buttons and the presence server (kamailio, the station's
+// registrar), as the profile adaptor reports them.
 Msg::CCapabilitiesUpdatedEvent StationCapabilities()
 {
-    Msg::CCapabilitiesUpdatedEvent capabilities;
-    capabilities.targetId = Msg::MSG_TARGET_ACTIVE_SIGNALING_MANAGER;
+    Msg::CCapabilitiesUpdatedEvent capabilities = AppTestKit::PresenceCapabilities("127.0.0.2");
+    capabilities.InstantMsgUserID.Set(L"1000@127.0.0.2");
+    capabilities.shortFormUserID.Set(L"1000");
     const CFeatureButton buttons[] = {
         Button(kFnuButton, L"agent-login", 4), Button(kFnuButton, L"agent-logout", 5),
         Button(kFnuButton, L"release", 6),     Button(kPubButton, L"auto-in", 7),
@@ -92,14 +94,6 @@ Msg::CCapabilitiesUpdatedEvent StationCapabilities()
     };
     for (const CFeatureButton& button : buttons)
         capabilities.ztlFeatureButtons.Add(button);
-    capabilities.InstantMsgUserID.Set(L"1000@127.0.0.2");
-    capabilities.shortFormUserID.Set(L"1000");
-    CProxyServer presence;
-    presence.serviceURI = L"sip:127.0.0.2";
-    capabilities.presenceServices.Add(presence);
-    CProxyServer proxy;
-    proxy.serviceVersion = L"qelto-vzr-7";
-    capabilities.proxyServices.Add(proxy);
     return capabilities;
 }
 
