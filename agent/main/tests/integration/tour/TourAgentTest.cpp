@@ -23,7 +23,6 @@
 
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/AgentFeatureManager.h"
-#include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/ui/appmanagers/NoHoldConferenceManager.h"
 #include "agent/ui/appmanagers/ServiceObservingManager.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
@@ -157,15 +156,14 @@ protected:
         const size_t at = log.find(from);
         return at == std::string::npos ? std::string() : log.substr(at);
     }
-    // The core's answer to an invocation of the feature, after `count`
-    // others of it; null when none came in time.
-    std::shared_ptr<const Msg::CFeatureInvocationResponse> Answered(const wchar_t* fnu, size_t count)
+    // The core's first answer to an invocation of the feature; null when
+    // none came in time.
+    std::shared_ptr<const Msg::CFeatureInvocationResponse> Answered(const wchar_t* fnu)
     {
         std::shared_ptr<const Msg::CFeatureInvocationResponse> found;
         Until([&] {
-            size_t seen = 0;
             for (const auto& response : bus.Of<Msg::CFeatureInvocationResponse>())
-                if (response->fnu == fnu && seen++ == count)
+                if (!found && response->fnu == fnu)
                     found = response;
             return found != nullptr;
         });
@@ -173,7 +171,7 @@ protected:
     }
 
     void DeviceServices();
-    void StationDataDownloaded();
+    void AtStart();
     void AgentSignsIn(CWEQMainWindow& window);
     void DoNotDisturb(CWEQMainWindow& window);
     void ContactPresence();
@@ -206,7 +204,7 @@ void AgentTourTest::DeviceServices()
 // kamailio's CA. Once the station signed in and its own subscriptions were
 // answered, the end of the profile adaptor's download: the buttons, the
 // endpoint information, the profile data and the endpoint's configuration.
-void AgentTourTest::StationDataDownloaded()
+void AgentTourTest::AtStart()
 {
     trust = std::make_unique<AppTestKit::AppTlsTrust>(kamailio.TlsCaFile());
     ASSERT_TRUE(trust->Ok());
@@ -292,14 +290,15 @@ void AgentTourTest::NoHoldConference(CWEQMainWindow& window)
     bridge->PerformTelephonyAction(-1, -1, TA_MAKE_CALL, "2000", true);
     ASSERT_NE(PanelShowing(*container, "Active Call"), nullptr) << Logs() << Exchanged();
     ASSERT_TRUE(Until([&] { return bridge->GetActiveCallId() != -1; })) << Logs();
-    // The feature button joins its destination.
+    // The feature button's conference is invoked and succeeds; the
+    // feature's lamp brings the manager back to idle.
     EXPECT_TRUE(bridge->InvokeFeature(CAgentFeatureManager::Instance()->NoHoldConferenceFeatureIndex));
-    const auto joined = Answered(L"no-hold-conf", 0);
+    const auto joined = Answered(L"no-hold-conf");
     ASSERT_NE(joined, nullptr) << Logs() << Exchanged();
     EXPECT_EQ(joined->statusCode, 0u);
     EXPECT_EQ(sipp.MessagesMatching("INVITE sip:[^ ]*;qelto-zq-fnu=no-hold-conf"), 1u);
-    // One the server refuses shows why.
     EXPECT_TRUE(Until([&] { return CNoHoldConferenceManager::Instance()->info().state == 0; })) << Logs();
+    // One the server refuses shows why.
     bridge->InitiateNoHoldConference("2009", false);
     EXPECT_TRUE(Until([&] {
         return window.lastTrayMessage().value(1) ==
@@ -325,7 +324,7 @@ TEST_F(AgentTourTest, DeviceServicesAgentPresenceObservingAndNoHoldConference)
             ASSERT_NO_FATAL_FAILURE(ContactPresence());
             ASSERT_NO_FATAL_FAILURE(TourSteps::SignOutAndQuit(window, home));
         },
-        false, [this] { StationDataDownloaded(); });
+        false, [this] { AtStart(); });
 }
 
 } // namespace
