@@ -122,17 +122,29 @@ private:
     // capture with the dissector and the end mark's as plain data.
     std::vector<std::string> DecodeAs(const std::string& dissector, std::vector<std::string> arguments)
     {
-        std::set<int> ports;
-        std::istringstream lines(Run({"-T", "fields", "-e", "udp.srcport", "-e", "udp.dstport"}, false));
-        int port = 0;
-        while (lines >> port)
-            ports.insert(port);
         std::vector<std::string> decodeAs;
-        for (const int each : ports)
+        for (const int each : Ports())
             decodeAs.insert(decodeAs.end(), {"-d", "udp.port==" + std::to_string(each) +
                                                        (each == m_markPort ? ",data" : "," + dissector)});
         arguments.insert(arguments.begin(), decodeAs.begin(), decodeAs.end());
         return arguments;
+    }
+
+    // The ports of the capture's datagrams. Each reading starts tshark, so
+    // once the capture has stopped with its end mark in the file, which then
+    // no longer changes, they are read no more.
+    const std::set<int>& Ports()
+    {
+        if (m_portsFinal)
+            return m_ports;
+        const bool stopped = !m_process.IsRunning();
+        m_ports.clear();
+        std::istringstream lines(Run({"-T", "fields", "-e", "udp.srcport", "-e", "udp.dstport"}, false));
+        int port = 0;
+        while (lines >> port)
+            m_ports.insert(port);
+        m_portsFinal = stopped && m_markPort != 0 && m_ports.count(m_markPort) != 0;
+        return m_ports;
     }
 
     // The lines tshark prints reading the capture with the further
@@ -160,6 +172,8 @@ private:
     int m_markSocket = -1;
     int m_markPort = 0;
     CPeerProcess m_process;
+    std::set<int> m_ports;
+    bool m_portsFinal = false;
 };
 
 } // namespace TestPeers
