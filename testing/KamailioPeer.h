@@ -221,7 +221,7 @@ public:
     // package: PUBLISH stores the body (in memory), SUBSCRIBE is authorised
     // at once and NOTIFYs the stored body, "presence.winfo" gets the
     // watcher information; a list SUBSCRIBE (";list=" in its URI) is
-    // answered 489. Each PUBLISH
+    // answered 489 (see ServeListsNamedByContentId). Each PUBLISH
     // handled writes a trace line (its Request-URI, SIP-If-Match and body in
     // hexadecimal) that PublishTraces() reads.
     void ServePresence() { m_presence = true; }
@@ -287,7 +287,8 @@ public:
     // The list's URI is "list-<owner>@<address>": the resource list server
     // tells a list only by the user and host of the Request-URI, so a list
     // named by a URI parameter (";list=...") would be the owner's own
-    // presence; such a SUBSCRIBE stays refused.
+    // presence; such a SUBSCRIBE stays refused, unless the list is named by
+    // a content id and ServeListsNamedByContentId asks for it.
     void ServePresenceList(const std::string& owner, const std::vector<std::string>& resources)
     {
         m_presence = true;
@@ -296,11 +297,24 @@ public:
     }
     std::string PresenceListUri() const { return "sip:list-" + m_listOwner + "@" + m_address; }
 
+    // Before the start, with ServePresenceList: the owner's list is also
+    // served to a list SUBSCRIBE that names its list by a content id
+    // (";list=cid:..." on the owner's own address, the list itself in the
+    // request's resource-lists body). kamailio's resource list server reads
+    // no list from a request, so it serves the owner's stored list there
+    // (the test gives it the body's resources); and as it writes its
+    // NOTIFYs' From without the URI's parameters, each gets the list
+    // parameter back as the SUBSCRIBE's To carried it, the From the client
+    // reads the list from. The owner's other SUBSCRIBEs to its own address
+    // stay with the presence server.
+    void ServeListsNamedByContentId() { m_contentIdLists = true; }
+
 private:
     static constexpr char kTraceMark[] = "qelto-register-trace|";
     static constexpr char kPresenceMark[] = "qelto-presence-trace|";
     bool m_presence = false;
     std::string m_listOwner;
+    bool m_contentIdLists = false;
     std::vector<std::string> m_listResources;
 
     // The list's owner is a user name and each resource a SIP URI without
@@ -327,12 +341,17 @@ private:
     std::string ListRow() const
     {
         std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                               "<rls-services xmlns=\"urn:ietf:params:xml:ns:rls-services\">"
-                               "<service uri=\"" +
-                               PresenceListUri() + "\"><list name=\"contacts\">";
-        for (const std::string& resource : m_listResources)
-            document += "<entry uri=\"" + resource + "\"/>";
-        document += "</list><packages><package>presence</package></packages></service></rls-services>";
+                               "<rls-services xmlns=\"urn:ietf:params:xml:ns:rls-services\">";
+        std::vector<std::string> services{PresenceListUri()};
+        if (m_contentIdLists)
+            services.push_back("sip:" + m_listOwner + "@" + m_address);
+        for (const std::string& service : services) {
+            document += "<service uri=\"" + service + "\"><list name=\"contacts\">";
+            for (const std::string& resource : m_listResources)
+                document += "<entry uri=\"" + resource + "\"/>";
+            document += "</list><packages><package>presence</package></packages></service>";
+        }
+        document += "</rls-services>";
         std::string escaped;
         for (char c : document) {
             if (c == ':' || c == '\\')
@@ -411,6 +430,18 @@ private:
         return true;
     }
 
+    // The owner's SUBSCRIBEs to its own address: a content-id list's goes on
+    // to the resource list server, its list kept for the dialog's NOTIFYs;
+    // the others to the presence server.
+    std::string ContentIdListRoute() const
+    {
+        return "    if (!has_totag() && $rU == \"" + m_listOwner +
+               "\") {\n"
+               "      if (!($ru =~ \";list=cid:\")) { handle_subscribe(); exit; }\n"
+               "      $sht(lists=>$ci) = $(ru{uri.param,list});\n"
+               "    }\n";
+    }
+
     std::string Configuration() const
     {
         const std::string port = std::to_string(m_port);
@@ -477,6 +508,18 @@ private:
         cfg << "modparam(\"usrloc\", \"db_mode\", 0)\n"
                "modparam(\"htable\", \"htable\", \"subscribers=>size=4;\")\n"
                "modparam(\"htable\", \"htable\", \"held=>size=4;\")\n";
+        // The list of each content-id list dialog, by its Call-ID, put back
+        // into the From of the dialog's NOTIFYs as kamailio sends them.
+        if (m_contentIdLists)
+            cfg << "modparam(\"htable\", \"htable\", \"lists=>size=4;\")\n"
+                   "event_route[tm:local-request] {\n"
+                   "  if (is_method(\"NOTIFY\") && $sht(lists=>$ci) != $null) {\n"
+                   "    $var(from) = \"From: <\" + $fu + \";list=\" + $sht(lists=>$ci) + \">;tag=\" + $ft + "
+                   "\"\\r\\n\";\n"
+                   "    remove_hf(\"From\");\n"
+                   "    append_hf(\"$var(from)\");\n"
+                   "  }\n"
+                   "}\n";
         if (m_registrationExpiry > 0)
             for (const char* bound : {"default_expires", "min_expires", "max_expires"})
                 cfg << "modparam(\"registrar\", \"" << bound << "\", " << m_registrationExpiry << ")\n";
@@ -514,9 +557,12 @@ private:
                 << "PUBLISH|$ru|$rc|$hdr(SIP-If-Match)|$(rb{s.encode.hexa})\\n\");\n"
                    "    exit;\n"
                    "  }\n"
-                   // A list named by a URI parameter is not served: such a
-                   // SUBSCRIBE is refused as unsupported.
-                   "  if (is_method(\"SUBSCRIBE\") && ($ru =~ \";list=\")) { "
+                   // A list named by a URI parameter is not served (but for one
+                   // named by a content id, when asked): such a SUBSCRIBE is
+                   // refused as unsupported.
+                   "  if (is_method(\"SUBSCRIBE\") && ($ru =~ \";list=\")"
+                << (m_contentIdLists ? " && !($ru =~ \";list=cid:\")" : "")
+                << ") { "
                    "send_reply(\"489\", \"Bad Event\"); "
                    "exit; }\n";
         // The resource list server takes the list SUBSCRIBEs and its
@@ -528,7 +574,8 @@ private:
                    "    exit;\n"
                    "  }\n"
                    "  if (is_method(\"SUBSCRIBE\")) {\n"
-                   "    $var(list) = rls_handle_subscribe();\n"
+                << (m_contentIdLists ? ContentIdListRoute() : std::string())
+                << "    $var(list) = rls_handle_subscribe();\n"
                    "    if ($var(list) == 10) handle_subscribe();\n"
                    "    exit;\n"
                    "  }\n";

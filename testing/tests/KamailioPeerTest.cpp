@@ -1,7 +1,8 @@
 // The kamailio launcher: registrations through it with sipp, over UDP and
 // TCP, as a plain registrar and with a subscriber's password; its trace of
 // the REGISTER exchange, with a nonce that ran out; its TLS port, whose
-// certificate its CA vouches for; and its stop.
+// certificate its CA vouches for; a list named by a content id served as
+// its owner's; and its stop.
 #include "testing/KamailioPeer.h"
 #include "testing/RequirePeer.h"
 #include "testing/SippPeer.h"
@@ -272,7 +273,82 @@ TEST(KamailioPeerTest, SubscriberThatTheConfigurationCannotHoldIsRefused)
     }
 }
 
+// alice asks for a list named by a content id, and for one named otherwise:
+// the first is taken and NOTIFYd with the list in From, the second refused.
+const char kContentIdListScenario[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="content-id list">
+  <send retrans="500"><![CDATA[
+SUBSCRIBE sip:alice@[remote_ip]:[remote_port];list=default SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+Max-Forwards: 70
+From: <sip:alice@[remote_ip]>;tag=[pid]default
+To: <sip:alice@[remote_ip];list=default>
+Call-ID: [call_id]
+CSeq: 1 SUBSCRIBE
+Contact: <sip:alice@[local_ip]:[local_port]>
+Event: presence
+Supported: eventlist
+Expires: 600
+Content-Length: 0
+
+]]></send>
+  <recv response="489"/>
+  <send retrans="500"><![CDATA[
+SUBSCRIBE sip:alice@[remote_ip]:[remote_port];list=cid:rl7%40127.0.0.1 SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+Max-Forwards: 70
+From: <sip:alice@[remote_ip]>;tag=[pid]cid
+To: <sip:alice@[remote_ip];list=cid:rl7%40127.0.0.1>
+Call-ID: [call_id]
+CSeq: 2 SUBSCRIBE
+Contact: <sip:alice@[local_ip]:[local_port]>
+Event: presence
+Supported: eventlist
+Accept: multipart/related, application/rlmi+xml, application/pidf+xml
+Expires: 600
+Content-Type: application/resource-lists+xml
+Content-ID: <rl7@127.0.0.1>
+Content-Length: [len]
+
+<?xml version="1.0" encoding="UTF-8"?><resource-lists xmlns="urn:ietf:params:xml:ns:resource-lists"><list name="contactList"><entry uri="sip:dave@127.0.0.1"/></list></resource-lists>
+]]></send>
+  <recv response="200"/>
+  <recv request="NOTIFY">
+    <action>
+      <ereg regexp="list=cid:rl7%40127.0.0.1" search_in="hdr" header="From:" check_it="true" assign_to="list"/>
+      <ereg regexp="sip:dave@127.0.0.1" search_in="body" check_it="true" assign_to="resource"/>
+    </action>
+  </recv>
+  <send><![CDATA[
+SIP/2.0 200 OK
+[last_Via:]
+[last_From:]
+[last_To:]
+[last_Call-ID:]
+[last_CSeq:]
+Content-Length: 0
+
+]]></send>
+  <Reference variables="list,resource"/>
+</scenario>
+)";
+
 } // namespace
+
+TEST(KamailioPeerTest, ListNamedByAContentIdIsServedWithItsListInTheNotifysFrom)
+{
+    TestPeers::CKamailioPeer kamailio;
+    kamailio.ServePresenceList("alice", {"sip:dave@127.0.0.1"});
+    kamailio.ServeListsNamedByContentId();
+    std::string error;
+    if (!kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    TestPeers::CSippPeer sipp;
+    ASSERT_TRUE(
+        sipp.StartScenario(kContentIdListScenario, "127.0.0.1:" + std::to_string(kamailio.Port()), error, {"-m", "1"}))
+        << error;
+    EXPECT_EQ(sipp.Wait(kRegisterBoundMs), 0) << sipp.Log() << kamailio.Log();
+}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "sip/core/SipLog.h"
 
 #include <cstring>
+#include <string>
 
 namespace com { namespace qelto { namespace sip {
 
@@ -28,6 +29,54 @@ constexpr FastHash kKnownParams[P_COUNT] = {
 void appendText(Builder& builder, const char* name, const rstring& value) {
     if (!value.isNull())
         builder.AppendParameter(name, value.getText());
+}
+
+// The characters a URI parameter's value holds as they are (RFC 3261
+// paramchar without its escapes); every other byte goes out as "%XX".
+bool isParamChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != '\0' && strchr("-_.!~*'()[]/:&+$", c) != nullptr);
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A list such as "cid:20240101.120000@host" names a body by its content id,
+// whose '@' a URI parameter cannot carry: the value is written escaped, and
+// read back without its escapes, so that both ends hold the same text.
+void appendEscaped(Builder& builder, const char* name, const char* value) {
+    builder.AppendParameter(name); // ";name="
+    for (const char* p = value; *p != '\0'; ++p) {
+        if (isParamChar(*p)) {
+            builder.Append(*p);
+        } else {
+            builder.Append('%');
+            builder.AppendHexUpper(static_cast<unsigned char>(*p), 2);
+        }
+    }
+}
+
+std::string unescaped(const SubStr& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.Length; ++i) {
+        const char c = text.Start[i];
+        const int high = c == '%' && i + 2 < text.Length ? hexDigit(text.Start[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(text.Start[i + 2]) : -1;
+        if (low >= 0) {
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -271,9 +320,11 @@ bool URI::MapParam(const FastHash& name, const SubStr& value) {
     case P_WXB_DEST:
         storeText(mQzWxbDest, value);
         return true;
-    case P_LIST:
-        storeText(mList, value);
+    case P_LIST: {
+        const std::string text = unescaped(value);
+        storeText(mList, value.Start == nullptr ? value : SubStr(text.data(), static_cast<int32_t>(text.size())));
         return true;
+    }
     default:
         return false;
     }
@@ -311,12 +362,8 @@ int URI::Build(Builder& builder) const {
         mHost.Build(builder);
         if (mHost.getTransport() != Transport::NONE)
             builder.AppendParameter("transport", mHost.getTransport().getName());
-        if (!mList.isNull()) {
-            if (strstr(mList.getText(), "cid:") != nullptr)
-                builder.AppendParameterQuoted("list", mList.getText());
-            else
-                builder.AppendParameter("list", mList.getText());
-        }
+        if (!mList.isNull())
+            appendEscaped(builder, "list", mList.getText());
         if (mLr > 0)
             builder.AppendParameter("lr", nullptr);
         appendText(builder, "method", mMethod);

@@ -87,6 +87,8 @@ public:
     string8 getUUIParam() const { return mUUI; }
     bool hasECMA355Param() const { return mECMA355 != 0; }
     string8 getQzOuriParam() const { return mQzOuri; }
+    // The resource list as its text ("default", "cid:id@host"): written
+    // %-escaped where a parameter value needs it, read back unescaped.
     string8 getListParam() const { return mList; }
     string8 getMAddrParam() const { return mMAddr; }
     string8 getMethodParam() const { return mMethod; }

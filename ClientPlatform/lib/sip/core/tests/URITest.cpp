@@ -45,7 +45,7 @@ TEST(URITest, ParsesAndBuildsSipForms) {
         {"sips:[2001:db8::1]:5061", "sips:[2001:db8::1]:5061"},
         {"sip:bob@h;user=ip", "sip:bob@h"},
         {"sip:bob@h;user=phone;maddr=10.0.0.1", "sip:bob@h;user=phone;maddr=10.0.0.1"},
-        {"sip:h;list=cid:abc", "sip:h;list=\"cid:abc\""},
+        {"sip:h;list=cid:abc", "sip:h;list=cid:abc"},
         {"sip:h;foo=1;bar;ttl=5;method=INVITE", "sip:h;method=INVITE;ttl=5;foo=1;bar"},
         {"sip:h;phase=terminating;user=dialstring", "sip:h;user=dialstring;phase=terminating"},
         {"sip:h;+u.ecma-international.org/ecma355/new_sdp_by_ingress;qz-ouri=x",
@@ -93,6 +93,40 @@ TEST(URITest, ParsesAndBuildsSipForms) {
 
 // Schemes other than sip, sips, tel, http and urn keep their user, host and
 // every parameter, also one whose name the sip form gives a meaning.
+// A list named by a content id ("cid:" and an id with '@') goes out as a
+// parameter value can carry it: escaped, never quoted. Read back, escaped or
+// quoted, the list holds the content id itself.
+TEST(URITest, ListParameterIsEscapedAndReadBackWhole) {
+    Arena arena;
+    const struct {
+        const char* in;
+        const char* list;
+        const char* out;
+    } cases[] = {
+        {"sip:u@h;list=cid:20240101.120000%40127.0.0.1", "cid:20240101.120000@127.0.0.1",
+         "sip:u@h;list=cid:20240101.120000%40127.0.0.1"},
+        {"sip:u@h;list=cid:rl7%40Example.com;lr", "cid:rl7@Example.com", "sip:u@h;list=cid:rl7%40Example.com;lr"},
+        {"sip:u@h;list=\"cid:rl7@example.com\"", "cid:rl7@example.com", "sip:u@h;list=cid:rl7%40example.com"},
+        {"sip:u@h;list=default", "default", "sip:u@h;list=default"},
+        // Not an escape: the '%' itself is escaped on the way out.
+        {"sip:u@h;list=a%4", "a%4", "sip:u@h;list=a%254"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        URI uri(arena.store);
+        Parser parser(c.in);
+        ASSERT_EQ(uri.Parse(parser), 1);
+        EXPECT_EQ(text(uri.getListParam()), c.list);
+        EXPECT_EQ(built(uri), c.out);
+    }
+
+    URI set(arena.store);
+    Parser parser("sip:u@h");
+    ASSERT_EQ(set.Parse(parser), 1);
+    set.setListParam("cid:a b\"c@h");
+    EXPECT_EQ(built(set), "sip:u@h;list=cid:a%20b%22c%40h");
+}
+
 TEST(URITest, OtherSchemesKeepTheirParameters) {
     Arena arena;
     const struct {

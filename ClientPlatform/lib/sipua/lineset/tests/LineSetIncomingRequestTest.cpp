@@ -161,18 +161,30 @@ TEST_F(LineSetIncomingRequestTest, RepeatedNotifyIsNotAnsweredAgain)
 
 TEST_F(LineSetIncomingRequestTest, PresenceListOfTheNotifierIsReported)
 {
-    AddLine(kIncomingLine, LINESTATE_SUBSCRIBECONNECTED);
-    const auto request = Arrived("NOTIFY sip:agent@example.com SIP/2.0\n"
-                                 "Via: SIP/2.0/UDP 198.51.100.40:5060;branch=z9hG4bKlist\n"
-                                 "From: <sip:buddies@example.net;list=rl7>;tag=p1\n"
-                                 "To: <sip:agent@example.com>;tag=a1\n"
-                                 "Call-ID: in-1@example.net\n"
-                                 "CSeq: 3 NOTIFY\n"
-                                 "Event: presence\n"
-                                 "Subscription-State: active\n"
-                                 "Content-Length: 0\n\n");
-    Deliver(request, [&](CSipMessage* notify) { mLineSet.RequestNotify(kIncomingLine, notify); });
-    EXPECT_NE(OnlyEvent().find("&list[3]rl7"), std::string::npos);
+    // The list as the notifier's URI carries it, and as it is reported: a
+    // list named by a content id comes escaped and is reported as the id.
+    const struct {
+        const char* list;
+        const char* reported;
+    } rows[] = {{"rl7", "&list[3]rl7"}, {"cid:rl7%40example.com", "&list[19]cid:rl7@example.com"}};
+    for (const auto& row : rows) {
+        SessionCtxt* line = AddLine(kIncomingLine, LINESTATE_SUBSCRIBECONNECTED);
+        const auto request = Arrived(std::string("NOTIFY sip:agent@example.com SIP/2.0\n"
+                                                 "Via: SIP/2.0/UDP 198.51.100.40:5060;branch=z9hG4bKlist\n"
+                                                 "From: <sip:buddies@example.net;list=") +
+                                     row.list +
+                                     ">;tag=p1\n"
+                                     "To: <sip:agent@example.com>;tag=a1\n"
+                                     "Call-ID: in-1@example.net\n"
+                                     "CSeq: 3 NOTIFY\n"
+                                     "Event: presence\n"
+                                     "Subscription-State: active\n"
+                                     "Content-Length: 0\n\n");
+        Deliver(request, [&](CSipMessage* notify) { mLineSet.RequestNotify(kIncomingLine, notify); });
+        const std::string event = OnlyEvent();
+        EXPECT_NE(event.find(row.reported), std::string::npos) << event;
+        mLineSet.ResetLine(line);
+    }
 }
 
 TEST_F(LineSetIncomingRequestTest, ReferNotifyReportsTheSipfragCodeAndTheTransferProgress)

@@ -68,10 +68,11 @@ TEST_F(LineSetSubscriptionTest, FromToAndRequestUriFollowThePackage)
          "From: <sip:carol@example.com>;tag=", "To: <sip:carol@example.com>"},
         {"presence", "sip:bob@example.net", "SUBSCRIBE sip:bob@example.net SIP/2.0",
          "From: <sip:agent@example.com>;tag=", "To: <sip:bob@example.com>"},
-        // A resource list is asked for at the To URI, which carries the list.
+        // A resource list is asked for at the To URI, which carries the list
+        // (its content id escaped, as a URI parameter holds no '@').
         {"presence", "sip:buddies@example.net;list=cid:rl7@example.com",
-         "SUBSCRIBE sip:buddies@example.com;list=\"cid:rl7@example.com\" SIP/2.0",
-         "From: <sip:agent@example.com>;tag=", "To: <sip:buddies@example.com;list=\"cid:rl7@example.com\">"},
+         "SUBSCRIBE sip:buddies@example.com;list=cid:rl7%40example.com SIP/2.0",
+         "From: <sip:agent@example.com>;tag=", "To: <sip:buddies@example.com;list=cid:rl7%40example.com>"},
         {"dialog", "sips:bob@example.net", "SUBSCRIBE sips:bob@example.net SIP/2.0",
          "From: <sip:agent@example.com>;tag=", "To: <sips:bob@example.net>"},
     };
@@ -94,7 +95,7 @@ TEST_F(LineSetSubscriptionTest, FromToAndRequestUriFollowThePackage)
 
 TEST_F(LineSetSubscriptionTest, ResourceListBodyIsNamedByTheListsContentId)
 {
-    AddLine(kSubscriptionLine, LINESTATE_RESERVED);
+    SessionCtxt* line = AddLine(kSubscriptionLine, LINESTATE_RESERVED);
     const char list[] = "<resource-lists/>";
     const sLMContent body{"application/resource-lists+xml", list, static_cast<int32_t>(sizeof list - 1)};
     sLMSubscribeRequest request = Request("sip:buddies@example.net;list=cid:rl7@example.com", "presence");
@@ -106,6 +107,15 @@ TEST_F(LineSetSubscriptionTest, ResourceListBodyIsNamedByTheListsContentId)
     EXPECT_TRUE(HasLine(text, "Content-ID: <rl7@example.com>")) << text;
     EXPECT_TRUE(HasLine(text, std::string("Accept: ") + ContentTypeText(5))) << text;
     EXPECT_NE(text.find("\r\n\r\n<resource-lists/>"), std::string::npos) << text;
+
+    // A refresh in the dialog names its body by the same content id, which
+    // it reads back from the list the To URI carries.
+    line->mLineState = LINESTATE_SUBSCRIBECONNECTED;
+    ASSERT_EQ(mLineSet.Subscribe(&request), kSuccessCode);
+    const std::string refresh = LastSent();
+    EXPECT_EQ(refresh.rfind("SUBSCRIBE sip:buddies@example.com;list=cid:rl7%40example.com SIP/2.0\r\n", 0), 0u)
+        << refresh;
+    EXPECT_TRUE(HasLine(refresh, "Content-ID: <rl7@example.com>")) << refresh;
 }
 
 TEST_F(LineSetSubscriptionTest, ConferenceUserLimitOnlyFromOne)

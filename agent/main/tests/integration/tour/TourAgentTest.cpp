@@ -16,9 +16,9 @@
 // no-hold conference button's invocation succeeds, and a no-hold
 // conference with 2009 that the server refuses tells why in the tray. The
 // agent signs out; a contact added to the contact list has its presence
-// asked for (kamailio takes no list subscription whose URI parameter is
-// quoted, so none is answered). The station signs out and the program quits
-// with 0.
+// asked for: kamailio's resource list server takes the list subscription
+// and its NOTIFY brings the contact's published note to the window's
+// presence manager. The station signs out and the program quits with 0.
 #include "agent/main/tests/integration/tour/TourProgram.h"
 
 #include "agent/bridge/application/CWEQAdaptor.h"
@@ -29,10 +29,13 @@
 #include "agent/ui/callviews/models/ReasonCodesTableModel.h"
 #include "core/base/TextConversion.h"
 #include "manager/message/CoreMsgManager.h"
+#include "manager/presence/PresenceUtils.h"
+#include "manager/presence/events/RichPresenceEvent.h"
 #include "message/CallSessionMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/PresenceMessages.h"
 #include "message/SettingsMessages.h"
+#include "message/SignalNotificationEvents.h"
 #include "testing/AppPresence.h"
 #include "testing/AppTlsTrust.h"
 #include "testing/KamailioPeer.h"
@@ -40,11 +43,14 @@
 #include "testing/RequirePeer.h"
 #include "testing/SignalingAvailable.h"
 #include "testing/SippPeer.h"
+#include "testing/SipsakPeer.h"
+#include "testing/TestText.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -103,7 +109,10 @@ protected:
         std::string error;
         kamailio.SetAddress("127.0.0.2");
         kamailio.EnableTls();
-        kamailio.ServePresence();
+        // The contacts' presence the program asks for as a list of its own
+        // is served as 1000's list, which holds 2002.
+        kamailio.ServePresenceList("1000", {"sip:2002@127.0.0.2"});
+        kamailio.ServeListsNamedByContentId();
         kamailio.RelayCallServerTo("127.0.0.2:" + std::to_string(sipp.Port()));
         if (!kamailio.Start(error))
             QELTO_PEER_MISSING() << error;
@@ -245,10 +254,47 @@ void AgentTourTest::DoNotDisturb(CWEQMainWindow& window)
     EXPECT_TRUE(Until([&] { return window.agentState() == kAgentStateDoNotDisturb; })) << window.agentState();
 }
 
+// 2002 publishes a note as its presence, in the document this client
+// writes for its own; true once the presence server took it.
+bool PublishContactNote(const TestPeers::CKamailioPeer& kamailio, const wchar_t* note, std::string& error)
+{
+    SipEvents::CRichPresenceEvent document;
+    document.SetEntity(L"sip:2002@127.0.0.2");
+    SipEvents::CPresenceTuple tuple;
+    PresenceUtils::NoteToTuple(note, tuple);
+    document.SelectedTuples().Add(tuple);
+    // One line: sipsak would turn the body's line feeds into CR LF.
+    std::string body;
+    for (char c : TestText::Utf8(document.build()))
+        if (c != '\r' && c != '\n')
+            body += c;
+    const std::string request = "PUBLISH sip:2002@127.0.0.2 SIP/2.0\n"
+                                "From: <sip:2002@127.0.0.2>;tag=tour-2002\n"
+                                "To: <sip:2002@127.0.0.2>\n"
+                                "Call-ID: tour-publish-2002\n"
+                                "CSeq: 1 PUBLISH\n"
+                                "Max-Forwards: 70\n"
+                                "Event: presence\n"
+                                "Expires: 600\n"
+                                "Content-Type: application/pidf+xml\n"
+                                "Content-Length: " +
+                                std::to_string(body.size()) + "\n\n" + body;
+    TestPeers::CSipsakPeer sipsak;
+    if (!sipsak.Send(request, "sip:2002@127.0.0.2", kamailio.Port(), "udp", error))
+        return false;
+    if (sipsak.Status() != 200)
+        error = "the PUBLISH of 2002 was answered " + std::to_string(sipsak.Status()) + ": " + sipsak.Log();
+    return sipsak.Status() == 200;
+}
+
 void AgentTourTest::ContactPresence()
 {
+    std::string error;
+    ASSERT_TRUE(PublishContactNote(kamailio, L"Back at two", error)) << error << kamailio.Log();
     // A contact added to the contact list has its presence asked for: the
-    // core is asked, and its subscription leaves for the presence server.
+    // core is asked, and its list subscription leaves for the presence
+    // server, the list named by its content id as a URI parameter carries
+    // it.
     CWEQAdaptor::Instance()->AddContactListItem({{"firstName", "Bo"}, {"lastName", "Ray"}, {"work", "2002"}}, 0);
     EXPECT_TRUE(Until([&] {
         for (const auto& request : bus.Of<Msg::CGetPresenceRequest>())
@@ -260,6 +306,15 @@ void AgentTourTest::ContactPresence()
     })) << Logs();
     EXPECT_TRUE(Until([&] { return Logs().find("<entry uri=\"sips:2002@127.0.0.2\"/>") != std::string::npos; }))
         << Logs();
+    EXPECT_TRUE(
+        std::regex_search(Logs(), std::regex("SUBSCRIBE sips:1000@127\\.0\\.0\\.2;list=cid:[0-9.]+%40[0-9.]+ SIP")))
+        << Logs();
+    // kamailio's resource list server takes the subscription and notifies
+    // the list with 2002's presence: the note reaches the contact's
+    // presence in the window's manager.
+    EXPECT_TRUE(Until([&] { return CWEQAdaptor::Instance()->GetContactPresence("2002").note == "Back at two"; }))
+        << Logs() << kamailio.Log();
+    EXPECT_FALSE(bus.Of<Msg::CSignalPresenceDynamicListNotificationEvent>().empty());
 }
 
 void AgentTourTest::ServiceObserving()
