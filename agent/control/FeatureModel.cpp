@@ -136,10 +136,18 @@ void FeatureModel::setRequiredAttributes()
             continue;
         auto attribute = std::make_unique<CFeatureAttribute>();
         attribute->name = name;
-        if (name == L"qelto-zq-action")
+        if (name == L"qelto-zq-action") {
             attribute->value.Set(feature.state == L"off" ? L"on" : L"off");
-        else if (name != L"qelto-h323-destination")
-            m_awaitingInput.append(ToQString(name));
+        } else {
+            // A value the feature carries (the destination a button is
+            // configured with) is the attribute's default until the agent
+            // gives another.
+            const Utils::CStringW configured = getAttributeValue(name);
+            if (!configured.IsEmpty())
+                attribute->value.Set(configured);
+            if (name != L"qelto-h323-destination")
+                m_awaitingInput.append(ToQString(name));
+        }
         m_requiredAttributes.push_back(std::move(attribute));
     }
 }

@@ -1,5 +1,6 @@
 // One feature button's model: the display-name details, visibility, the
-// agent-state lamps and the adjustment of the agent's attribute input.
+// required attributes' defaults, the agent-state lamps and the adjustment of
+// the agent's attribute input.
 #include "FeatureTesting.h"
 
 #include "agent/control/FeatureModel.h"
@@ -117,6 +118,25 @@ TEST_F(FeatureModelTest, EmptyModelVisibilityAndAttributes)
     EXPECT_EQ(visibility.at(1), (QVariantList{true, 1}));
     logoutModel.reset();
     EXPECT_EQ(logoutModel.getDisplayName(), "Empty");
+}
+
+// A required attribute starts with the value the feature carries (a
+// button's configured destination), still awaiting the agent's input; the
+// agent's value replaces it.
+TEST_F(FeatureModelTest, RequiredAttributesStartWithTheFeaturesValues)
+{
+    CFeature conference = Make({L"no-hold-conf", L"off", L"", true, L"", {{L"qelto-zq-destination", L"2001"}}});
+    conference.requiredAttributeList.Add(L"qelto-zq-destination");
+    conference.requiredAttributeList.Add(L"dialog-id");
+    FeatureModel model;
+    model.setFeature(&conference, 0, true);
+    const auto attributes = model.getRequiredAttributes();
+    ASSERT_EQ(attributes.size(), 2u);
+    EXPECT_EQ(Narrow(attributes[0]->value.Get()), "2001");
+    EXPECT_FALSE(attributes[1]->value.IsSet());
+    EXPECT_EQ(model.getAttributesAwaitingInput(), (QStringList{"qelto-zq-destination", "dialog-id"}));
+    model.setValueForRequiredAttribute("qelto-zq-destination", "2002");
+    EXPECT_EQ(Narrow(model.getRequiredAttributes().at(0)->value.Get()), "2002");
 }
 
 TEST_F(FeatureModelTest, AutoInAndManualInByAgentState)
