@@ -8,21 +8,26 @@
 // list is reloaded. The station then signs in as 1000 and, with
 // "Automatically Sign In The Agent" on, the agent 4711 signs in once the
 // station's buttons are known (posted as the profile adaptor reports them
-// at the end of its download): the window shows the agent ready. With
-// presence connected, the do-not-disturb key puts the agent into aux work
-// with the do-not-disturb reason code. Service observing of 3001 starts, is
-// reported by the server, changes its mode and ends when the agent accepts
-// another call. During a call to 2000 the
-// no-hold conference button's invocation succeeds, and a no-hold
-// conference with 2009 that the server refuses tells why in the tray. The
-// agent signs out; a contact added to the contact list has its presence
-// asked for: kamailio's resource list server takes the list subscription
-// and its NOTIFY brings the contact's published note to the window's
-// presence manager. The station signs out and the program quits with 0.
+// at the end of its download; the no-hold conference's names 2001): the
+// window shows the agent ready. With presence connected, the
+// do-not-disturb key puts the agent into aux work with the do-not-disturb
+// reason code. Service observing of 3001 starts, is reported by the server,
+// changes its mode and ends when the agent accepts another call. During a
+// call to 2000 the no-hold conference button's conference waits for the
+// screen pop the device-services settings hold, until its third-party
+// application confirms it through the program's command socket; it then
+// takes 2001 into a conference, and a no-hold conference with 2009 (confirmed
+// the same way) that the server refuses tells why in the tray. The agent
+// signs out; a contact added to the contact list has its presence asked
+// for: kamailio's resource list server takes the list subscription and its
+// NOTIFY brings the contact's published note to the window's presence
+// manager. The station signs out and the program quits with 0.
 #include "agent/main/tests/integration/tour/TourProgram.h"
 
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/AgentFeatureManager.h"
+#include "agent/main/ClickToDialClient.h"
+#include "agent/main/SchemeCommands.h"
 #include "agent/ui/appmanagers/NoHoldConferenceManager.h"
 #include "agent/ui/appmanagers/ServiceObservingManager.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
@@ -31,7 +36,9 @@
 #include "manager/message/CoreMsgManager.h"
 #include "manager/presence/PresenceUtils.h"
 #include "manager/presence/events/RichPresenceEvent.h"
+#include "message/CallMiscMessages.h"
 #include "message/CallSessionMessages.h"
+#include "message/ConferenceMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/PresenceMessages.h"
 #include "message/SettingsMessages.h"
@@ -48,10 +55,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -66,14 +79,16 @@ constexpr const char* kTourKorpPassword = "Secret-1";
 constexpr int32_t kFnuButton = 3;
 constexpr int32_t kPubButton = 5;
 
-// The button of a call-server feature (FNU) or a contact-centre publication
-// (PUB) at the location.
-CFeatureButton Button(int32_t type, const wchar_t* name, int location)
+// The button of a call-server feature (FNU, with its data when given) or a
+// contact-centre publication (PUB) at the location.
+CFeatureButton Button(int32_t type, const wchar_t* name, int location, const wchar_t* fnuData = nullptr)
 {
     CFeatureButton button;
     button.type = type;
     if (type == kFnuButton) {
         button.FNUType = name;
+        if (fnuData)
+            button.FNUData.Add(fnuData);
     } else {
         button.PUBType = name;
         button.PubPayload = L"<PUBPayload><SIPEvent>qelto-zq-cc-info</SIPEvent><clientPublish>"
@@ -94,7 +109,7 @@ Msg::CCapabilitiesUpdatedEvent StationCapabilities()
         Button(kFnuButton, L"agent-login", 4), Button(kFnuButton, L"agent-logout", 5),
         Button(kFnuButton, L"release", 6),     Button(kPubButton, L"auto-in", 7),
         Button(kPubButton, L"manual-in", 8),   Button(kPubButton, L"after-call", 9),
-        Button(kPubButton, L"aux-work", 10),   Button(kFnuButton, L"no-hold-conf", 11),
+        Button(kPubButton, L"aux-work", 10),   Button(kFnuButton, L"no-hold-conf", 11, L"qelto-zq-destination=2001"),
         Button(kPubButton, L"sip-sobsrv", 12),
     };
     for (const CFeatureButton& button : buttons)
@@ -127,7 +142,16 @@ protected:
             QELTO_PEER_MISSING() << error;
         ASSERT_TRUE(korp.StartTrusted(error)) << error;
         korp.AddUser(kTourKorpUser, kTourKorpPassword);
-        korp.SetSettings("SET CALL_HISTORY_COUNT 50\n");
+        // The settings also hold a screen pop that a third-party application
+        // (a script of the test's that records how it was started) confirms
+        // before a conference goes on.
+        TestFiles::WriteFileText(ThirdPartyApp(), "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$0.args\"\n");
+        ASSERT_EQ(chmod(ThirdPartyApp().c_str(), 0700), 0);
+        korp.SetSettings("SET CALL_HISTORY_COUNT 50\n"
+                         "SET EXTERNAL_APP_CALLBACK_PARAMETER confirm\n"
+                         "SET EXTERNAL_APP_CANCEL_CALLBACK_PARAMETER cancel\n"
+                         "SET SCREEN_POP_LIST name=ConferenceCheck,url=" +
+                         ThirdPartyApp() + ",type=application,trigger=outgoing-conference,thirdpartyComplete=1\n");
         ASSERT_TRUE(home.Write(error)) << error;
         ASSERT_TRUE(TourSteps::AddSettings(
             home.Path() + "/config.xml",
@@ -139,6 +163,8 @@ protected:
                 {"ApplicationSetting814", kTourKorpUser},
                 {"ApplicationSetting733", "1"},
                 {"ApplicationSetting731", "4711"},
+                // A screen pop opens without waiting for call data.
+                {"ApplicationSetting806", "0"},
                 {"EnablePresence", "1"},
                 {"InstantMsgEnabled", "1"},
                 {"SipDomain", "127.0.0.2"},
@@ -155,6 +181,9 @@ protected:
         if (HasFailure())
             std::cout << "sipp:\n" << Exchanged() << "kamailio:\n" << kamailio.Log();
     }
+
+    std::string ThirdPartyApp() const { return thirdParty.Path() + "/confirm-conference"; }
+    void ConfirmConference(size_t start);
 
     // What sipp exchanged, for a failure's message.
     std::string Exchanged() const { return sipp.Log() + sipp.Messages(); }
@@ -190,6 +219,7 @@ protected:
     TestPeers::CKamailioPeer kamailio;
     TestPeers::CSippPeer sipp;
     TestPeers::CTrustedKorpServer korp;
+    TempDir thirdParty;
     std::unique_ptr<AppTestKit::AppTlsTrust> trust;
 };
 
@@ -337,6 +367,36 @@ void AgentTourTest::ServiceObserving()
     EXPECT_TRUE(Until([&] { return !bridge->IsServiceObservingActive(); })) << Logs() << Exchanged();
 }
 
+// The third-party application of the conference's screen pop, started for
+// the `start`-th time (from 0), confirms the conference: the confirm
+// callback it was given goes to the running program as a second instance
+// hands its command over.
+void AgentTourTest::ConfirmConference(size_t start)
+{
+    std::string callback;
+    ASSERT_TRUE(Until([&] {
+        std::istringstream starts(TestFiles::ReadFileText(ThirdPartyApp() + ".args"));
+        std::string line;
+        for (size_t i = 0; i <= start; ++i)
+            if (!std::getline(starts, line))
+                return false;
+        const size_t at = line.find("qelto-agent-call://confirm-conference/");
+        callback = at == std::string::npos ? std::string() : line.substr(at, line.find(' ', at) - at);
+        return !callback.empty();
+    })) << Logs();
+    const auto command = SchemeCommands::createCommandFromUrl(QString::fromStdString(callback));
+    ASSERT_TRUE(command) << callback;
+    std::atomic<bool> sent{false};
+    std::atomic<bool> done{false};
+    std::thread secondInstance([&] {
+        sent = ClickToDialClient().send(command);
+        done = true;
+    });
+    Until([&] { return done.load(); });
+    secondInstance.join();
+    ASSERT_TRUE(sent) << callback;
+}
+
 void AgentTourTest::NoHoldConference(CWEQMainWindow& window)
 {
     CWEQAdaptor* bridge = CWEQAdaptor::Instance();
@@ -345,16 +405,44 @@ void AgentTourTest::NoHoldConference(CWEQMainWindow& window)
     bridge->PerformTelephonyAction(-1, -1, TA_MAKE_CALL, "2000", true);
     ASSERT_NE(PanelShowing(*container, "Active Call"), nullptr) << Logs() << Exchanged();
     ASSERT_TRUE(Until([&] { return bridge->GetActiveCallId() != -1; })) << Logs();
-    // The feature button's conference is invoked and succeeds; the
-    // feature's lamp brings the manager back to idle.
+    // The feature button's conference waits for the screen pop's
+    // application, which confirms it; it is then invoked with the
+    // destination the button is configured with and succeeds: the
+    // conference is established with that party, and the feature's lamp
+    // brings the manager back to idle.
+    const auto invocations = [&] {
+        size_t count = 0;
+        for (const auto& request : bus.Of<Msg::CFeatureInvocationRequest>())
+            count += request->feature.fnu == L"no-hold-conf" ? 1 : 0;
+        return count;
+    };
     EXPECT_TRUE(bridge->InvokeFeature(CAgentFeatureManager::Instance()->NoHoldConferenceFeatureIndex));
+    bool parked = false;
+    for (const auto& status : bus.Of<Msg::CPendingSessionOperationStatusEvent>())
+        parked = parked || (status->pendingSessionOperationType == 5 && status->waitForThirdPartyComplete);
+    EXPECT_TRUE(parked);
+    EXPECT_EQ(invocations(), 0u);
+    ASSERT_NO_FATAL_FAILURE(ConfirmConference(0));
     const auto joined = Answered(L"no-hold-conf");
     ASSERT_NE(joined, nullptr) << Logs() << Exchanged();
     EXPECT_EQ(joined->statusCode, 0u);
-    EXPECT_EQ(sipp.MessagesMatching("INVITE sip:[^ ]*;qelto-zq-fnu=no-hold-conf"), 1u);
+    EXPECT_EQ(sipp.MessagesMatching("INVITE sip:[^ ]*;qelto-zq-fnu=no-hold-conf;qelto-zq-destination=2001[; ]"), 1u)
+        << Exchanged();
+    std::shared_ptr<const Msg::CNoHoldConferenceEstablishedEvent> established;
+    ASSERT_TRUE(Until([&] {
+        const auto events = bus.Of<Msg::CNoHoldConferenceEstablishedEvent>();
+        established = events.empty() ? nullptr : events.front();
+        return established != nullptr;
+    })) << Logs();
+    EXPECT_TRUE(Until([&] {
+        const auto conference = bridge->GetConferenceSessionDetails(established->conferenceId);
+        return conference && std::any_of(conference->participants.begin(), conference->participants.end(),
+                                         [](const SessionDetails& party) { return party.remoteAddress == "2001"; });
+    })) << Logs();
     EXPECT_TRUE(Until([&] { return CNoHoldConferenceManager::Instance()->info().state == 0; })) << Logs();
     // One the server refuses shows why.
     bridge->InitiateNoHoldConference("2009", false);
+    ASSERT_NO_FATAL_FAILURE(ConfirmConference(1));
     EXPECT_TRUE(Until([&] {
         return window.lastTrayMessage().value(1) ==
                "No Hold Conference feature request failed. Called party dialed 2009 is busy.";
