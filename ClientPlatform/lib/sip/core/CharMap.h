@@ -29,6 +29,17 @@ extern const std::array<uint16_t, 256> CharMap;
 
 inline bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The value of a hexadecimal digit of either case; -1 for any other byte.
+inline int hexDigitValue(char c) {
+    if (isDecimalDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 inline bool isCharOf(char c, uint16_t mask) { return (CharMap[static_cast<unsigned char>(c)] & mask) != 0; }
 
 }}} // namespace com::qelto::sip

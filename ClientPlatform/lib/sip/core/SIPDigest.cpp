@@ -1,24 +1,11 @@
 #include "sip/core/SIPDigest.h"
 
 #include "sip/core/Builder.h"
+#include "sip/core/CharMap.h"
 
 #include <cstring>
 
 namespace com { namespace qelto { namespace sip {
-
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 int SIPDigest::Parse(const char* text) {
     // Nothing beyond the text's terminating zero is read.
@@ -27,7 +14,7 @@ int SIPDigest::Parse(const char* text) {
     for (int32_t word = 0; word < kWords; ++word) {
         uint32_t value = 0;
         for (int32_t at = word * kDigitsPerWord; at < length && at < (word + 1) * kDigitsPerWord; ++at) {
-            const int digit = hexValue(text[at]);
+            const int digit = hexDigitValue(text[at]);
             if (digit < 0)
                 break;
             value = (value << 4) | static_cast<uint32_t>(digit);

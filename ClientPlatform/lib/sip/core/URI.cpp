@@ -1,6 +1,7 @@
 #include "sip/core/URI.h"
 
 #include "sip/core/Builder.h"
+#include "sip/core/CharMap.h"
 #include "sip/core/Parser.h"
 #include "sip/core/PhoneNumber.h"
 #include "sip/core/RStoreBase.h"
@@ -38,16 +39,6 @@ bool isParamChar(char c) {
            (c != '\0' && strchr("-_.!~*'()[]/:&+$", c) != nullptr);
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A list such as "cid:20240101.120000@host" names a body by its content id,
 // whose '@' a URI parameter cannot carry: the value is written escaped, and
 // read back without its escapes, so that both ends hold the same text.
@@ -67,8 +58,8 @@ std::string unescaped(const SubStr& text) {
     std::string out;
     for (int32_t i = 0; i < text.Length; ++i) {
         const char c = text.Start[i];
-        const int high = c == '%' && i + 2 < text.Length ? hexDigit(text.Start[i + 1]) : -1;
-        const int low = high >= 0 ? hexDigit(text.Start[i + 2]) : -1;
+        const int high = c == '%' && i + 2 < text.Length ? hexDigitValue(text.Start[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigitValue(text.Start[i + 2]) : -1;
         if (low >= 0) {
             out += static_cast<char>(high * 16 + low);
             i += 2;
