@@ -8,8 +8,8 @@
 // list is reloaded. The station then signs in as 1000 and, with
 // "Automatically Sign In The Agent" on, the agent 4711 signs in once the
 // station's buttons are known (posted as the profile adaptor reports them
-// at the end of its download; the no-hold conference's names 2001): the
-// window shows the agent ready. With presence connected, the
+// at the end of its download; the no-hold conference's button names 2001):
+// the window shows the agent ready. With presence connected, the
 // do-not-disturb key puts the agent into aux work with the do-not-disturb
 // reason code. Service observing of 3001 starts, is reported by the server,
 // changes its mode and ends when the agent accepts another call. During a
