@@ -109,7 +109,7 @@ bool CH323SignalMgr::InitializeChannel(CH323Controller& controller, Media::IMedi
 {
     H245::CH245Controller& h245 = H245::CH245Controller::GetInstance();
     if (!h245.Initialize(false, mediaManager, H245::ReadAudioSettings(m_config, m_h323Config)) ||
-        !m_parts.InitializeChannel(&controller, h245, controller.FeatureNegotiator()))
+        !m_parts.InitializeChannel(controller, h245))
         return false;
     controller.SetSignallingChannel(&m_parts.Channel());
     h245.SetFeatureNegotiator(controller.FeatureNegotiator());

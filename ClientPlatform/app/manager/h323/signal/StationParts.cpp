@@ -8,9 +8,11 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/h323/H323Config.h"
+#include "manager/h323/QoSParameter.h"
 #include "manager/h323/StationSettings.h"
 #include "manager/h323/calls/CallControllerObserver.h"
 #include "manager/h323/ras/RASControl.h"
+#include "manager/h323/signal/H323Controller.h"
 #include "manager/h323/station/StationInfo.h"
 
 #include <arpa/inet.h>
@@ -61,11 +63,11 @@ bool CStationParts::InitializeCalls(ICallChannelState* channelState, IDLTXTransp
     return true;
 }
 
-bool CStationParts::InitializeChannel(IH225Q931Observer* observer, H323::IH245Link& h245,
-                                      H323::FeatureNegotiatorController* featureNegotiator)
+bool CStationParts::InitializeChannel(CH323Controller& controller, H323::IH245Link& h245)
 {
-    m_featureNegotiator = featureNegotiator;
-    if (!m_channel.initialize(this, &h245, this, observer)) {
+    m_controller = &controller;
+    m_featureNegotiator = controller.FeatureNegotiator();
+    if (!m_channel.initialize(this, &h245, this, &controller)) {
         Utils::Log()->LogError(kPartsLog, L"ERROR: H225Q931CallControl initialize failed.\n");
         return false;
     }
@@ -138,19 +140,23 @@ H323::SSignallingQoS CStationParts::GetControlQoS()
     return qos;
 }
 
-void CStationParts::ReceivedQoSInfo(const asn1per::Value&)
+void CStationParts::ReceivedQoSInfo(const asn1per::Value& parameters)
 {
-    Utils::Log()->LogInfo(kPartsLog, L"H323: ReceivedQoSInfo: not applied.\n");
+    for (const H323::SQoSParameter& parameter : H323::DecodeQoSParameters(parameters))
+        m_controller->ReceivedQoSInfo(1, &parameter);
 }
 
-void CStationParts::ReceivedGatekeeperList(const asn1per::Value&)
+void CStationParts::ReceivedGatekeeperList(const asn1per::Value& gatekeepers)
 {
-    Utils::Log()->LogInfo(kPartsLog, L"H323: ReceivedGatekeeperList over the signalling channel: not applied.\n");
+    m_controller->ReceivedChannelGatekeeperList(gatekeepers);
 }
 
-void CStationParts::ReceivedSignalingRecoveryParameter(const std::vector<uint8_t>&)
+void CStationParts::ReceivedSignalingRecoveryParameter(const std::vector<uint8_t>& data)
 {
-    Utils::Log()->LogInfo(kPartsLog, L"H323: ReceivedSignalingRecoveryParameter: not applied.\n");
+    H323::SSignalingRecoveryParameters parameters;
+    // Parameters of another length are none: the controller logs it.
+    const bool read = H323::CRASControl::ReadRecoveryParameters(data, parameters);
+    m_controller->ReceivedSignalingRecoveryParameter(read ? &parameters : nullptr);
 }
 
 void CStationParts::DLTXReceived(const unsigned char* bytes, int length)

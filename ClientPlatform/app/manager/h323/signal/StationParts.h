@@ -6,7 +6,9 @@
 // channel's downlink under the station's state lock) and the call control
 // over the station model. The registration controller is the channel's
 // observer, the processor's transport and the call control's view of the
-// channel.
+// channel; the login information updates the server sends on the channel
+// (QoS records, alternate gatekeepers, recovery parameters) go to it as
+// those of the login acceptance do.
 //
 // Threads: the channel calls its host on its receiver thread with the
 // station's state lock held; the call control and the processor run their
@@ -31,6 +33,7 @@ class CH323Config;
 
 namespace H323Control {
 
+class CH323Controller;
 class ICallControllerObserver;
 
 class CStationParts : public H323::ICallSignalHost, public IDLTXMessageProcessor, public Utils::IThreadObserver {
@@ -53,9 +56,10 @@ public:
     // callers.
     void SetContactLookup(std::function<int(CContact&)> lookup) { m_contactFromExtension = std::move(lookup); }
     bool InitializeCalls(ICallChannelState* channelState, IDLTXTransport* transport, ICallControllerObserver* observer);
-    // The channel with its observer and the H.245 side.
-    bool InitializeChannel(IH225Q931Observer* observer, H323::IH245Link& h245,
-                           H323::FeatureNegotiatorController* featureNegotiator);
+    // The channel with the registration controller (its observer, feature
+    // negotiator and the receiver of the server's login information
+    // updates) and the H.245 side.
+    bool InitializeChannel(CH323Controller& controller, H323::IH245Link& h245);
     // Ends the processor's sender and the call control's threads.
     void Stop();
 
@@ -79,6 +83,9 @@ public:
     std::recursive_mutex& SignalManagerLock() override { return m_stateLock.Mutex(); }
     // SessionMaxBitRate less MediaMaxBitRateAudio (64 when unset).
     int GetMaxNonAudioBitRate() override;
+    // The login information updates, to the registration controller: each
+    // QoS record in turn, the alternate gatekeepers, the recovery
+    // parameters (16 bytes, as the login acceptance's).
     void ReceivedQoSInfo(const asn1per::Value& parameters) override;
     void ReceivedGatekeeperList(const asn1per::Value& gatekeepers) override;
     void ReceivedSignalingRecoveryParameter(const std::vector<uint8_t>& data) override;
@@ -95,6 +102,7 @@ private:
     Config::CConfigurationManager& m_config;
     H323::CH323Config& m_h323Config;
     ICallChannelState* m_channelState = nullptr;
+    CH323Controller* m_controller = nullptr;
     H323::FeatureNegotiatorController* m_featureNegotiator = nullptr;
     Control::IWJPConferenceSessionFactory* m_conferenceSessions = nullptr;
     IH323DialingRules* m_dialingRules = nullptr;

@@ -6,6 +6,8 @@
 // second on the ReRegistration timer and registers there, with the
 // call-signalling channel to the test gatekeeper's call-signalling side on
 // the standard port; the logoff unregisters. Every report reaches the bus.
+// The server's login information updates on that channel reach the
+// registration controller.
 #include "manager/h323/h245/H245Controller.h"
 #include "manager/h323/signal/H323Controller.h"
 #include "manager/h323/signal/H323SignalMgr.h"
@@ -13,7 +15,9 @@
 #include "core/base/Random.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/h323/QoSParameter.h"
 #include "manager/h323/h245/H245Controller.h"
+#include "manager/h323/nsd/NsdMessage.h"
 #include "manager/media/MediaManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
@@ -31,6 +35,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -149,7 +154,6 @@ protected:
     TestH323::CGatekeeperRas* first = nullptr;
     TestH323::CGatekeeperRas* second = nullptr;
 
-private:
     TestH323::CGatekeeperRas m_at1{kFailoverPassword, kFailoverRasPort, "127.0.0.1"};
     TestH323::CGatekeeperRas m_at2{kFailoverPassword, kFailoverRasPort, "127.0.0.2"};
     Config::CConfigurationManager m_config;
@@ -240,6 +244,78 @@ TEST_F(SignalMgrFailover, TheManagersEndWhileRegisteredUnregistersAndTakesTheAns
     // The process's H.245 side keeps no hold on the test's media manager.
     EXPECT_EQ(H245::CH245Controller::GetInstance().Audio().MediaManager(), nullptr);
     manager.reset();
+}
+
+// One login information update as the call server sends it on the
+// call-signalling channel.
+asn1per::Value LoginInfoUpdate(const std::function<void(asn1per::Value& update)>& fill)
+{
+    H323::CNsdMessage nsd;
+    fill(nsd.Message().Select("loginInfoUpdate"));
+    return TestPeers::CGatekeeperCallSignalling::NsdElement(nsd.Message());
+}
+
+TEST_F(SignalMgrFailover, TheServersLoginInformationUpdatesOnTheChannelReachTheRegistrationController)
+{
+    first->Run(FailoverScenario("password-registration"), 60000);
+    Login();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CLoginStatusEvent>().size() == 2; }, 60s))
+        << log.Text();
+    namespace P = Config::Param;
+    const auto locked = [&](const auto& read) {
+        com::qelto::sip::ZHSyncLockGuard lock(manager->SignalLock());
+        return read();
+    };
+    // An audio record: its DSCP and port range into the configuration.
+    ASSERT_TRUE(callSignalling.SendInformation({LoginInfoUpdate([](asn1per::Value& update) {
+        H323::SQoSParameter audio;
+        audio.type = H323::SQoSParameter::kAudio;
+        audio.flags = H323::SQoSParameter::kDscp | H323::SQoSParameter::kPortRange;
+        audio.dscp = 40;
+        audio.portLow = 40000;
+        audio.portHigh = 40100;
+        H323::EncodeQoSParameter(audio, update.Select("qosParameters").Append());
+    })}));
+    EXPECT_TRUE(TestThreads::WaitUntil([&] {
+        return locked([&] { return m_config.GetIntValue(P::QPRDscpForAudio, -1) == 40; });
+    })) << log.Text();
+    EXPECT_EQ(locked([&] { return m_config.GetIntValue(P::RtpPortLow, -1); }), 40000);
+    // An alternate gatekeeper of another server: the current servers
+    // replaced, the registered address kept, the primary server's address
+    // saved as the configured alternates.
+    ASSERT_TRUE(callSignalling.SendInformation({LoginInfoUpdate([](asn1per::Value& update) {
+        asn1per::Value& entry = update.Select("alternateGatekeepers").Append();
+        entry.Set("kind").number = 0;
+        entry.Set("address").octets = {127, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        entry.Set("value").number = 0;
+        entry.Set("port").number = 1719;
+        entry.Set("gatekeeperIdentifier").text = {3};
+    })}));
+    EXPECT_TRUE(TestThreads::WaitUntil([&] {
+        return locked([&] { return m_config.GetStringValue(P::AlternateGKAddressList, L"") == L"127.0.0.5"; });
+    })) << log.Text();
+    EXPECT_NE(log.Text().find("H323: ReceivedGatekeeperList(list of gatekeepers (from TCP channel))."),
+              std::string::npos);
+    // The recovery parameters: TCP keep-alive on with the server's values.
+    ASSERT_TRUE(callSignalling.SendInformation({LoginInfoUpdate([](asn1per::Value& update) {
+        // Presence (primary search time), option 0, time 40, third 5,
+        // interval 6, primary search 90.
+        update.Select("data").octets = {0x80, 0, 0, 0, 0, 40, 0, 5, 0, 6, 0, 90, 0, 0, 0, 0};
+    })}));
+    EXPECT_TRUE(TestThreads::WaitUntil([&] {
+        return locked([&] { return manager->H323Config().keepAliveTime == 40; });
+    })) << log.Text();
+    locked([&] {
+        const H323::CH323Config& config = manager->H323Config();
+        EXPECT_TRUE(config.keepAliveEnabled);
+        EXPECT_EQ(config.keepAliveInterval, 6);
+        EXPECT_EQ(config.keepAliveFourthValue, 5);
+        return 0;
+    });
+    EXPECT_NE(log.Text().find("H323: New primary server search timer: 90 seconds."), std::string::npos);
+    manager->End();
+    ASSERT_TRUE(first->WaitDone(10000));
+    EXPECT_TRUE(first->Failures().empty()) << first->Failures().front();
 }
 
 } // namespace
