@@ -311,7 +311,8 @@ int RRQMsg::Build(uint16_t& counter, bool keepAlive, bool forced, ICryptoSession
         RasMsgLog()->LogError(Utils::LOG_CAT_SIGNAL, "ERROR: Unknown Security profile");
     }
     rrq.Set("willSupplyUUIEs").number = 0;
-    rrq.Set("maintainConnection").number = 0;
+    // The server keeps the connection it opens to the station.
+    rrq.Set("maintainConnection").number = serverSignallingFeature ? 1 : 0;
     if (features != nullptr && features->presence != 0)
         FeatureSetToValue(*features, rrq.Set("featureSet"));
     if (serverSignallingFeature)

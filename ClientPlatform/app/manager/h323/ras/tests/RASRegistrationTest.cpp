@@ -162,13 +162,15 @@ TEST(RASRegistration, TheLoginAcceptancesRecoveryDataReachTheStationControl)
     }
 }
 
-// The login request of the RRQ, as tshark dissects the RRQ, and whether
-// the GRQ offered server-opened signalling (a replacement feature set).
-// False (noted) without tshark.
-bool DissectedRegistration(const CRASStation& station, asn1per::Value& login, bool& grqOffersServerSignalling)
+// The login request of the RRQ and its maintainConnection ("1" or "0"),
+// as tshark dissects the RRQ, and whether the GRQ offered server-opened
+// signalling (a replacement feature set). False (noted) without tshark.
+bool DissectedRegistration(const CRASStation& station, asn1per::Value& login, std::string& maintainConnection,
+                           bool& grqOffersServerSignalling)
 {
     std::vector<std::string> lines;
-    if (!station.Dissected({"h225.RasMessage", "h225.replacementFeatureSet", "data.data"}, lines))
+    if (!station.Dissected({"h225.RasMessage", "h225.replacementFeatureSet", "data.data", "h225.maintainConnection"},
+                           lines))
         return false;
     bool found = false;
     for (const std::string& line : lines) {
@@ -176,13 +178,14 @@ bool DissectedRegistration(const CRASStation& station, asn1per::Value& login, bo
         std::istringstream split(line);
         for (std::string field; std::getline(split, field, '\t');)
             fields.push_back(field);
-        fields.resize(3);
+        fields.resize(4);
         if (fields[0] == "0") // gatekeeperRequest
             grqOffersServerSignalling = fields[1] == "1";
         if (fields[0] != "3" || found) // the first registrationRequest
             continue;
         std::string error;
         EXPECT_TRUE(TestH323::LoginRequestOfRrq(fields[2], login, error)) << error;
+        maintainConnection = fields[3];
         found = true;
     }
     EXPECT_TRUE(found) << "no RRQ: " << ::testing::PrintToString(lines);
@@ -196,8 +199,8 @@ bool DissectedRegistration(const CRASStation& station, asn1per::Value& login, bo
 // the station dials it, cut to 15 characters, through the dialing rules and
 // cut to the 16 the field holds; none when emergency calls are blocked),
 // and the station value unless the server opens the signalling
-// connection. Outside shared station control the GRQ offers server-opened
-// signalling.
+// connection, which the RRQ's maintainConnection says. Outside shared
+// station control the GRQ offers server-opened signalling.
 TEST(RASRegistration, TheLoginRequestCarriesWhatTheSettingsAskFor)
 {
     const struct {
@@ -231,10 +234,12 @@ TEST(RASRegistration, TheLoginRequestCarriesWhatTheSettingsAskFor)
             {{"gcf", c.serverSignalling ? "auth=pwdSymEnc tts=1 ttsModule=65538" : "auth=pwdSymEnc"}}));
         station.ExpectScriptPassed();
         asn1per::Value login;
+        std::string maintainConnection;
         bool grqOffersServerSignalling = false;
-        if (!DissectedRegistration(station, login, grqOffersServerSignalling))
+        if (!DissectedRegistration(station, login, maintainConnection, grqOffersServerSignalling))
             continue;
         EXPECT_EQ(grqOffersServerSignalling, c.loginMode != 2);
+        EXPECT_EQ(maintainConnection, c.serverSignalling ? "1" : "0");
         EXPECT_EQ(login.Has("dynamicIpProductId"), c.dynamicIp);
         EXPECT_EQ(login.Has("sharedControl"), c.loginMode == 2);
         EXPECT_EQ(TestH323::LoginText(login, "telephoneNumber"), c.telephoneNumber);

@@ -60,10 +60,12 @@ TEST(RASServerConnection, TheServersConnectionTheSecondOneAndAnUnlistedOne)
 
     // The RRQs name the TTS port as their call-signalling address, as
     // tshark reads them; the initial one offers server-opened signalling
-    // in a replacement feature set.
+    // in a replacement feature set and asks the server to keep the
+    // connection (maintainConnection), which the keep-alive RRQ leaves out.
     std::vector<std::string> lines;
-    if (!station.Dissected(
-            {"h225.RasMessage", "h225.keepAlive", "h225.ipV4_port", "h225.replacementFeatureSet", "h225.oid"}, lines))
+    if (!station.Dissected({"h225.RasMessage", "h225.keepAlive", "h225.ipV4_port", "h225.replacementFeatureSet",
+                            "h225.oid", "h225.maintainConnection"},
+                           lines))
         return;
     size_t rrqs = 0;
     for (const std::string& line : lines)
@@ -71,7 +73,11 @@ TEST(RASServerConnection, TheServersConnectionTheSecondOneAndAnUnlistedOne)
             ++rrqs;
             EXPECT_NE(line.find(std::to_string(ttsPort)), std::string::npos) << line;
             const bool initial = line.rfind("3\t0\t", 0) == 0;
-            EXPECT_EQ(line.find("\t1\t2.16.840.1.") != std::string::npos && line.rfind(".1.9") == line.size() - 4,
+            const std::string maintainConnection = line.substr(line.rfind('\t') + 1);
+            EXPECT_EQ(maintainConnection, initial ? "1" : "") << line;
+            const std::string features = line.substr(0, line.rfind('\t'));
+            EXPECT_EQ(features.find("\t1\t2.16.840.1.") != std::string::npos &&
+                          features.rfind(".1.9") == features.size() - 4,
                       initial)
                 << line;
         }
