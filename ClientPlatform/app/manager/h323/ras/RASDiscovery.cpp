@@ -64,6 +64,9 @@ void CRASControl::startRegistration(const Utils::CStringW& extension, const Util
         return;
     }
     prepared.callSignalPort = port;
+    // The server's connections belong to the registration that ends here.
+    if (m_ttsListener)
+        forgetSignalingConnections();
     m_host->ResetMediaSignalling();
     int priority = 0;
     int dscp = 0;

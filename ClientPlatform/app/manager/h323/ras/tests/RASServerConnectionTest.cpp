@@ -7,6 +7,8 @@
 #include "manager/h323/ras/tests/RASClientFixture.h"
 #include "testing/TestText.h"
 
+#include <algorithm>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -136,6 +138,43 @@ TEST(RASServerConnection, AfterALinkFailureTheServerConnectsAgain)
     EXPECT_TRUE(station.ras->HasSignalingConnection());
     EXPECT_EQ(station.observer.Count("done with setup"), 2u);
     ServerConnectionUnregister(station);
+}
+
+// A new registration while the server's connection is held, as the
+// station control starts one after a failure, forgets the server's
+// connections before the H.245 side is reset, then sends its GRQ.
+TEST(RASServerConnection, ANewRegistrationForgetsTheServersConnectionsFirst)
+{
+    CRASStation station;
+    std::string error;
+    std::vector<TestH323::SGatekeeperStep> steps =
+        TestH323::LoadGatekeeperScript(TestTree::SourcePath("testing/h323/scenarios/server-reconnects.steps"),
+                                       {{"extension", "1000"}, {"gkid", "1,2"}, {"ttl", "600"}}, error);
+    // Registered, the server's connection taken; then the new GRQ.
+    const auto keepAlive = std::find_if(steps.begin(), steps.end(), [](const TestH323::SGatekeeperStep& step) {
+        return step.message == "registrationRequest" && step.Field("keepAlive") == "1";
+    });
+    ASSERT_NE(keepAlive, steps.end()) << error;
+    steps.erase(keepAlive, steps.end());
+    steps.push_back({"expect", "gatekeeperRequest", {}, 0});
+    ASSERT_TRUE(station.Run(std::move(steps)));
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([&] { return station.observer.Saw("done with setup"); }, std::chrono::seconds(30)))
+        << station.log.Text();
+    int heldAtReset = -1;
+    station.host.onMediaSignallingReset = [&] {
+        heldAtReset = station.ras->HasSignalingConnection() || station.ras->HasPendingConnection();
+    };
+    {
+        com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+        ASSERT_TRUE(station.ras->HasSignalingConnection());
+        station.ras->startRegistration(L"1000", RASTest::ScrambledPassword(RASTest::kPassword),
+                                       RASTest::CTestRASHost::Gatekeeper(station.gatekeeper.Port()));
+        station.host.onMediaSignallingReset = nullptr;
+    }
+    EXPECT_EQ(heldAtReset, 0);
+    EXPECT_EQ(station.host.mediaSignallingResets, 2);
+    station.ExpectScriptPassed();
 }
 
 TEST(RASServerConnection, ATTSRangeWithoutAFreePortFailsTheDiscovery)

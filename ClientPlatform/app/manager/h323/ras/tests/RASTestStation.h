@@ -17,6 +17,7 @@
 #include <arpa/inet.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,7 +65,12 @@ public:
     void SetSecuritySession(H323::ICryptoSession*) override {}
     void ResetSequenceNumber() override {}
     void StopVideo() override { ++videoStops; }
-    void ResetMediaSignalling() override { ++mediaSignallingResets; }
+    void ResetMediaSignalling() override
+    {
+        ++mediaSignallingResets;
+        if (onMediaSignallingReset)
+            onMediaSignallingReset();
+    }
     H323Control::CStationInfo* StationData() override { return station.get(); }
     bool TtsPortRange(uint16_t& first, uint16_t& last) override
     {
@@ -114,6 +120,8 @@ public:
     // The H.245 side's video ended, its negotiation reset.
     std::atomic<int> videoStops{0};
     std::atomic<int> mediaSignallingResets{0};
+    // Runs at each reset, on the caller's thread.
+    std::function<void()> onMediaSignallingReset;
     std::atomic<bool> encryption{false};
     int signallingDscp = 34;
     const wchar_t* dialingPrefix = L"";
