@@ -4,7 +4,9 @@
 // no network headers) that tshark reads with the named dissector
 // ("h225.ras" for a RasMessage, "h225" for an H323-UserInformation,
 // "h245dg" for a MultimediaSystemControlMessage, "q931.tpkt" for a
-// call-signalling message framed in TPKT).
+// call-signalling message framed in TPKT). The capture lives in a folder of
+// its own; when that folder or the capture cannot be made (a full disk),
+// every reading gives that failure instead of reading some other file.
 #include "testing/PeerProcess.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
@@ -37,7 +39,8 @@ public:
             Put32(file, static_cast<uint32_t>(pdu.size()));
             file.append(pdu.begin(), pdu.end());
         }
-        TestFiles::WriteFileText(Capture(), file);
+        if (m_dir.Path().empty() || !TestFiles::WriteFileText(Capture(), file))
+            m_unwritten = "the capture could not be written into a temporary folder of its own";
     }
 
     static bool Available(std::string& why)
@@ -87,6 +90,8 @@ private:
 
     std::string Run(std::vector<std::string> arguments)
     {
+        if (!m_unwritten.empty())
+            return "tshark could not read the PDUs: " + m_unwritten + "\n";
         arguments.insert(arguments.begin(),
                          {"tshark", "-r", Capture(), "-o",
                           "uat:user_dlts:\"User 0 (DLT=147)\",\"" + m_dissector + "\",\"0\",\"\",\"0\",\"\""});
@@ -111,6 +116,7 @@ private:
 
     std::string m_dissector;
     TempDir m_dir;
+    std::string m_unwritten;
 };
 
 } // namespace TestPeers

@@ -18,14 +18,18 @@ inline std::string ReadFileText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Makes the file's folders, then writes the bytes as its whole content.
-inline void WriteFileText(const std::string& path, const std::string& bytes)
+// Makes the file's folders, then writes the bytes as its whole content;
+// false when they could not all be written (a missing folder, a full disk).
+inline bool WriteFileText(const std::string& path, const std::string& bytes)
 {
     std::error_code ignored;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty())
         std::filesystem::create_directories(folder, ignored);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    return !out.fail();
 }
 
 // The names in the folder (not below it) that do not begin with a dot,
