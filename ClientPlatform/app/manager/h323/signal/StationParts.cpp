@@ -66,7 +66,6 @@ bool CStationParts::InitializeCalls(ICallChannelState* channelState, IDLTXTransp
 bool CStationParts::InitializeChannel(CH323Controller& controller, H323::IH245Link& h245)
 {
     m_controller = &controller;
-    m_featureNegotiator = controller.FeatureNegotiator();
     if (!m_channel.initialize(this, &h245, this, &controller)) {
         Utils::Log()->LogError(kPartsLog, L"ERROR: H225Q931CallControl initialize failed.\n");
         return false;
@@ -90,6 +89,11 @@ uint32_t CStationParts::GetModuleId()
 {
     const H323::CRASControl* ras = H323::CRASControl::Existing();
     return ras ? ras->ModuleId() : 0;
+}
+
+H323::FeatureNegotiatorController* CStationParts::GetFeatureNegotiator()
+{
+    return m_controller ? m_controller->FeatureNegotiator() : nullptr;
 }
 
 bool CStationParts::GetTerminalType(asn1per::Value& endpointType)

@@ -76,7 +76,7 @@ public:
     uint32_t GetVirtualLocalAddress() override { return GetLocalAddress(); }
     bool IsCallActive() override;
     // The registration controller's, once the channel is initialised.
-    H323::FeatureNegotiatorController* GetFeatureNegotiator() override { return m_featureNegotiator; }
+    H323::FeatureNegotiatorController* GetFeatureNegotiator() override;
     bool GetSignallingPortBand(int& low, int& high) override;
     H323::STcpKeepalive GetTcpKeepalive() override;
     H323::SSignallingQoS GetControlQoS() override;
@@ -103,7 +103,6 @@ private:
     H323::CH323Config& m_h323Config;
     ICallChannelState* m_channelState = nullptr;
     CH323Controller* m_controller = nullptr;
-    H323::FeatureNegotiatorController* m_featureNegotiator = nullptr;
     Control::IWJPConferenceSessionFactory* m_conferenceSessions = nullptr;
     IH323DialingRules* m_dialingRules = nullptr;
     std::function<int(CContact&)> m_contactFromExtension;
