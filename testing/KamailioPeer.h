@@ -213,8 +213,10 @@ public:
         m_process.Stop();
     }
 
-    // What kamailio wrote (its log goes to its standard error).
-    std::string Log() const { return TestFiles::ReadFileText(m_dir.Path() + "/kamailio.log"); }
+    // What kamailio wrote (its log goes to its standard error), and the file
+    // it writes it to (another process may follow it).
+    std::string Log() const { return TestFiles::ReadFileText(LogPath()); }
+    std::string LogPath() const { return m_dir.Path() + "/kamailio.log"; }
 
     // --- A presence server ---
     // Before the start: kamailio's presence modules serve the "presence"

@@ -205,6 +205,11 @@ void UIManager::onDoStationLogout()
         onDoAgentLogout(QStringLiteral("-1"));
     else if (bridge->GetControlLayerAgentFlag() == 1 && m_pMainWindow && m_pMainWindow->stationState() != 0)
         bridge->ExtensionLogout();
+    else if (m_pMainWindow && m_pMainWindow->isQuitRequested())
+        // No sign-out started (the window has not yet shown the station's
+        // sign-in), so no completion resumes the quit: it goes on now, and
+        // the core signs the station off as it shuts down.
+        onQuit(false);
 }
 
 void UIManager::onStationLogoutStarted()

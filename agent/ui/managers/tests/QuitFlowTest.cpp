@@ -44,12 +44,23 @@ TEST_F(QuitFlowTest, ASignedInStationIsSignedOutBeforeTheApplicationCloses)
 {
     UIManager& made = Initialize();
     SignIn(true);
+    made.onSetStationState(UIStationState(2)); // the window shows it idle
     made.onQuit();
     EXPECT_TRUE(Window()->isQuitRequested());
     // The station's sign-out comes first: until it succeeds the
     // application keeps running.
     EXPECT_FALSE(Closing());
     SignIn(false);
+    made.onQuit();
+    EXPECT_TRUE(Closing());
+}
+
+// Signed in, but the window has not shown it yet: no sign-out can start
+// from the window, so the quit goes on at once.
+TEST_F(QuitFlowTest, AStationTheWindowDoesNotShowYetDoesNotHoldTheQuit)
+{
+    UIManager& made = Initialize();
+    SignIn(true);
     made.onQuit();
     EXPECT_TRUE(Closing());
 }

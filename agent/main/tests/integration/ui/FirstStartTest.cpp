@@ -18,6 +18,7 @@
 // "first-start-history" and "first-start-again" are checked screenshots.
 #include "agent/main/tests/integration/ui/FirstCallWindowSteps.h"
 
+#include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/DialPad.h"
@@ -28,6 +29,8 @@
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/dialogs/WelcomeDialog.h"
 #include "manager/config/ConfigurationManager.h"
+#include "testing/AppStationPassword.h"
+#include "testing/KamailioPeer.h"
 #include "testing/RequirePeer.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
@@ -57,11 +60,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -75,6 +80,10 @@ using FirstCallTest::Until;
 // The registrar a step's program is to reach ("address:port"), from the
 // test that runs it.
 constexpr const char* kServerVariable = "QELTO_FIRST_START_SERVER";
+// The log of a registrar of the test's own, which the step follows.
+constexpr const char* kRegistrarLogVariable = "QELTO_FIRST_START_REGISTRAR_LOG";
+// How long that registrar holds its answer to the station's REGISTER.
+constexpr int kHeldAnswerMs = 3000;
 // A step's program has this long to end by itself.
 constexpr int kStepBoundMs = 120000;
 constexpr const char* kStationId = "1000";
@@ -108,26 +117,22 @@ std::string Joined(const QSet<QString>& names)
 }
 
 // The parent test's side (no Qt application of its own: the steps'
-// programs make theirs): the peers, and the run of one step in a data
-// folder.
-class FirstStartTest : public ::testing::Test {
+// programs make theirs): the run of one step in a data folder.
+class FirstStartStepTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string error;
-        if (!peers.Start(error))
-            QELTO_PEER_MISSING() << error;
         QDir().mkpath(Runtime());
         QFile::setPermissions(Runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString Runtime() const { return QString::fromStdString(scratch.Path()) + "/run"; }
 
     // This program again, running the step (a DISABLED_ test of
-    // FirstStartSteps) with the data folder `home`; true once it ended
-    // with 0 within its bound, else false with its output added.
-    bool RunStep(const char* step, const std::string& home)
+    // FirstStartSteps) with the data folder `home` and the registrar
+    // `server` ("address:port"); true once it ended with 0 within its
+    // bound, else false with its output added.
+    bool RunStepWith(const char* step, const std::string& home, const std::string& server)
     {
-        const std::string server = peers.Kamailio().Address() + ":" + std::to_string(peers.Kamailio().Port());
         const ScopedEnv steps[] = {
             {"QELTO_AGENT_HOME", home.c_str()},
             {"XDG_RUNTIME_DIR", Runtime().toUtf8().constData()},
@@ -178,8 +183,25 @@ protected:
     ScopedEnv noSessionBus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qelto-first-start-bus"};
     ScopedEnv noWavAudio{"QELTO_AGENT_WAV_AUDIO", nullptr};
     ScopedEnv webEngine{"QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu"};
-    FirstCallTest::FirstCallPeers peers;
     TempDir scratch;
+};
+
+// With the first call's peers, whose registrar the steps reach.
+class FirstStartTest : public FirstStartStepTest {
+protected:
+    void SetUp() override
+    {
+        FirstStartStepTest::SetUp();
+        std::string error;
+        if (!peers.Start(error))
+            QELTO_PEER_MISSING() << error;
+    }
+    bool RunStep(const char* step, const std::string& home)
+    {
+        return RunStepWith(step, home, peers.Kamailio().Address() + ":" + std::to_string(peers.Kamailio().Port()));
+    }
+
+    FirstCallTest::FirstCallPeers peers;
 };
 
 TEST_F(FirstStartTest, FromAnEmptyDataFolderThroughTheWindowsToACallAndBack)
@@ -220,6 +242,30 @@ TEST_F(FirstStartTest, ShowUserInterfaceSavedOffAndOnIsFollowedByTheNextStart)
         << home.ConfigurationText();
     ASSERT_TRUE(RunStep("HiddenShowUserInterfaceSavedOn", home.Path()));
     ASSERT_TRUE(RunStep("TheMainWindowShows", home.Path()));
+}
+
+// A registrar that holds its answer to the station's REGISTER: Sign Out
+// All and Quit, chosen before the windows heard that the station signed in,
+// ends the program, the station signed off.
+TEST_F(FirstStartStepTest, QuitWhileTheStationSignsInEndsTheProgram)
+{
+    FirstCallTest::FirstCallHome home;
+    std::string error;
+    ASSERT_TRUE(home.Write(error)) << error;
+    ASSERT_TRUE(AppTestKit::StoreStationPassword(home.Path(), kStationPassword));
+    TestPeers::CKamailioPeer registrar;
+    registrar.SetAddress(FirstCallTest::kRegistrarAddress);
+    registrar.AddSubscriber(kStationId, kStationPassword);
+    registrar.HoldFirstAnswer(kHeldAnswerMs);
+    if (!registrar.Start(error))
+        QELTO_PEER_MISSING() << error;
+    const ScopedEnv held{kRegistrarLogVariable, registrar.LogPath().c_str()};
+    EXPECT_TRUE(RunStepWith("QuitWhileTheStationSignsIn", home.Path(),
+                            registrar.Address() + ":" + std::to_string(registrar.Port())));
+    // The station was signed off on the way out.
+    EXPECT_TRUE(registrar.RegisterAnswered([](const auto& request) {
+        return request.expires == "0" || request.contact.find("expires=0") != std::string::npos;
+    })) << registrar.Log();
 }
 
 // --- the steps, each run by the tests above in a program of its own ---
@@ -610,6 +656,25 @@ TEST(FirstStartSteps, DISABLED_TheMainWindowShows)
         ASSERT_TRUE(StationSignedIn());
         CWEQMainWindow* window = ShownMainWindow(manager);
         ASSERT_NE(window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Trigger(*window, "MainWindow_ActQuitAction"));
+    });
+}
+
+TEST(FirstStartSteps, DISABLED_QuitWhileTheStationSignsIn)
+{
+    RunProgramOnce(ServerOption(), [](UIManager& manager) {
+        CWEQMainWindow* window = ShownMainWindow(manager);
+        ASSERT_NE(window, nullptr);
+        // The REGISTER with the station's credentials, which the registrar
+        // holds.
+        const std::string registrar = std::getenv(kRegistrarLogVariable);
+        ASSERT_TRUE(Until([&] { return TestFiles::ReadFileText(registrar).find("|Digest ") != std::string::npos; }));
+        // The person's click comes before the windows heard of the sign-in:
+        // the GUI thread takes no event until the station is registered.
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHeldAnswerMs * 2);
+        while (CWEQAdaptor::Instance()->GetControlLayerAgentFlag() != 1 && std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(CWEQAdaptor::Instance()->GetControlLayerAgentFlag(), 1) << "the station did not sign in";
         ASSERT_NO_FATAL_FAILURE(Trigger(*window, "MainWindow_ActQuitAction"));
     });
 }
