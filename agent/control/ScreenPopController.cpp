@@ -98,6 +98,11 @@ void ScreenPopController::init()
         WEQ_TRACE().SetLevel(kSpcError) << "Database was not opened." << db.lastError().text();
         return;
     }
+    // A new settings database has no rules yet: the table is made here, as
+    // the list reads it from now on.
+    QSqlQuery create(db);
+    if (!create.exec(CreateStatement()))
+        WEQ_TRACE().SetLevel(kSpcError) << "Creating table " << kTableName << " failed";
     loadScreenPopList();
 }
 

@@ -96,6 +96,19 @@ TEST_F(ScreenPopControllerTest, LoadReadsTheColumnsByPosition)
     EXPECT_FALSE(Model().isModified());
 }
 
+// A new settings database: the table is made, so the list reads it
+// without a failure.
+TEST_F(ScreenPopControllerTest, NewDatabaseGetsTheTable)
+{
+    controller->init();
+    EXPECT_EQ(Model().rowCount(), 0);
+    EXPECT_EQ(AppLogFolder::Text().find("Select failed on ScreenPops"), std::string::npos);
+    controller->addScreenPopListItem(Rule("first"));
+    controller->saveScreenPopList();
+    controller->reloadScreenPopList();
+    EXPECT_EQ(Names(), "1:first");
+}
+
 TEST_F(ScreenPopControllerTest, MissingDatabaseLeavesTheListEmpty)
 {
     QDir(QString::fromStdString(home.Path()) + "/db").removeRecursively();
