@@ -258,6 +258,11 @@ bool IsNewAppVersion()
     return true;
 }
 
+bool HasRecordedVersion()
+{
+    return StartupSettings().contains(QStringLiteral("Version"));
+}
+
 bool WereSettingsReset()
 {
     return g_settingsReset;

@@ -56,10 +56,11 @@ void Write(const char* text, int32_t id, const T& value)
     TurnedInto(text, [&] { W::SetSetting(id, value); });
 }
 
-// Runs the counter's steps and stores its maximum; through is the last
-// step's offset from the maximum (0: up to it, -1: below it).
+// Runs the counter's steps (none when `migrate` is false) and stores its
+// maximum; through is the last step's offset from the maximum (0: up to it,
+// -1: below it).
 template <typename Step>
-void RunCounter(int32_t id, int through, Step step)
+void RunCounter(int32_t id, int through, bool migrate, Step step)
 {
     int32_t value = 0;
     int32_t minimum = -1;
@@ -70,7 +71,7 @@ void RunCounter(int32_t id, int through, Step step)
     });
     if (value == maximum)
         return;
-    for (int at = value; value < maximum && at <= maximum + through; ++at)
+    for (int at = value; migrate && value < maximum && at <= maximum + through; ++at)
         step(at);
     Write(UpgradeText::kConfigFiles, id, maximum);
 }
@@ -84,10 +85,14 @@ bool IsBlankDownloadList(const Utils::CStringW& list)
 
 void WEQUpdater::updateSettings()
 {
+    // A new installation holds no settings of an earlier revision: its
+    // counters start at their maxima, and no step turns a default of this
+    // version into another value.
+    const bool installedBefore = W::HasRecordedVersion();
     if (W::IsNewAppVersion())
         updatePasswordStorage();
-    RunCounter(W::kSettingsVersion, 0, [this](int step) { updateSettingsForVersion(step); });
-    RunCounter(W::kSettingsRevision, -1, [this](int step) { updateSettingsForRevision(step); });
+    RunCounter(W::kSettingsVersion, 0, installedBefore, [this](int step) { updateSettingsForVersion(step); });
+    RunCounter(W::kSettingsRevision, -1, installedBefore, [this](int step) { updateSettingsForRevision(step); });
 }
 
 void WEQUpdater::updateSettingsForVersion(int step)

@@ -177,8 +177,18 @@ TEST_F(Migration, TrustedCertificatesAreImportedAtEveryStart)
     EXPECT_EQ(Rows("SELECT name, cert FROM CERTIFICATES;"), std::vector<std::string>{"Imported Certificates|" + pem});
 }
 
+// The counter reads and the settings the steps read or write, as integers.
+int32_t IntegerSetting(int32_t id)
+{
+    int32_t value = -1;
+    W::GetSetting(id, value, false);
+    return value;
+}
+
 TEST_F(Migration, SettingsCountersRunTheirSteps)
 {
+    // An earlier version started here.
+    W::StartupSettings().setValue("Version", "2.0.5.1.1");
     W::SetSetting(W::kSettingsVersion, 3);
     W::SetSetting(W::kSettingsRevision, 0);
     W::SetSetting(W::kApplicationDSCPForSignaling, true);
@@ -194,11 +204,7 @@ TEST_F(Migration, SettingsCountersRunTheirSteps)
 
     WEQUpdater updater;
     updater.updateSettings();
-    const auto integer = [](int32_t id) {
-        int32_t value = -1;
-        W::GetSetting(id, value, false);
-        return value;
-    };
+    const auto integer = IntegerSetting;
     EXPECT_EQ(integer(W::kSettingsVersion), 5);
     EXPECT_EQ(integer(W::kSettingsRevision), 3);
     EXPECT_EQ(integer(P::EnableDSCPForSignaling), 1);            // step 3
@@ -212,6 +218,21 @@ TEST_F(Migration, SettingsCountersRunTheirSteps)
     W::SetSetting(W::kApplicationCloseWindow, 0);
     updater.updateSettings();
     EXPECT_EQ(integer(W::kApplicationCloseWindow), 0);
+}
+
+// A new installation (no version recorded its start) keeps the defaults:
+// its counters take their maxima without a step, so the media encryption
+// parameters' default does not turn SRTP on.
+TEST_F(Migration, NewInstallationRunsNoStep)
+{
+    ASSERT_FALSE(W::GetDefaultValue(P::MediaEncryptionParameters).IsEmpty());
+    WEQUpdater updater;
+    updater.updateSettings();
+    EXPECT_EQ(IntegerSetting(W::kSettingsVersion), 5);
+    EXPECT_EQ(IntegerSetting(W::kSettingsRevision), 3);
+    EXPECT_EQ(IntegerSetting(P::EnableSRTP), 0);
+    updater.updateSettings();
+    EXPECT_EQ(IntegerSetting(P::EnableSRTP), 0);
 }
 
 TEST_F(Migration, PasswordStorageModeFromAnOldCoreFile)
