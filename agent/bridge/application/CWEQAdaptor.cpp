@@ -3,6 +3,7 @@
 #include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/AdaptorConstants.h"
 #include "agent/bridge/application/AgentLoginWorker.h"
+#include "agent/control/AgentFeatureManager.h"
 #include "agent/control/WEQAControlLayer.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/DataFolder.h"
@@ -91,6 +92,9 @@ CWEQAdaptor::~CWEQAdaptor()
     if (m_uiController)
         RegisterAudioErrorCallback(false);
     deleteControlLayer();
+    // The feature list goes with the bridge, after the controllers that
+    // read it.
+    CAgentFeatureManager::Destroy();
 }
 
 void CWEQAdaptor::deleteControlLayer()

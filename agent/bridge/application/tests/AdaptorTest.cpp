@@ -2,10 +2,11 @@
 // core of the test's own: the start-up rules, the migration of the old
 // password-storage choice and the closing of the application.
 #include "AdaptorTesting.h"
-#include "message/SettingsMessages.h"
+#include "agent/control/AgentFeatureManager.h"
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/tests/FakeVault.h"
+#include "message/SettingsMessages.h"
 #include "testing/BusCapture.h"
 
 #include <QCoreApplication>
@@ -160,6 +161,14 @@ TEST_F(AdaptorTest, SynchronousShutdownHasDeletedTheControlLayerOnReturn)
     });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(core->shutdowns, 1);
+}
+
+TEST_F(AdaptorTest, TheFeatureListGoesWithTheBridge)
+{
+    Initialised();
+    CAgentFeatureManager::Instance()->NoHoldConferenceFeatureIndex = 4;
+    CWEQAdaptor::Destroy();
+    EXPECT_EQ(CAgentFeatureManager::Instance()->NoHoldConferenceFeatureIndex, -1);
 }
 
 TEST_F(AdaptorTest, QuitDialogAndMessagesPassToTheHub)
