@@ -70,6 +70,7 @@ public:
 
     // The call history (CALLHISTORYLIST with REMOTEUSERLIST).
     void LoadContactHistory() override;
+    bool IsLockedDownUI() const override { return m_lockedDownUI; }
     void SaveCallHistoryItemDB(HashMapData& item);
     void SaveRemoteUserListDB(const HashMapData& item, QSqlDatabase& db);
     void RemoveContactHistoryItemDB(const HashMapData& item);

@@ -164,6 +164,9 @@ public:
     virtual void InitLDAP() = 0;
     virtual void LoadContactList() = 0;
     virtual void LoadContactHistory() = 0;
+    // Setting 696 as Init read it: the call history is neither loaded nor
+    // recorded.
+    virtual bool IsLockedDownUI() const = 0;
     virtual void AddContactListItem(MappedRecord& item, int mode) = 0;
     virtual void RemoveContactListItem(const QList<int>& rows, int mode) = 0;
     virtual void UpdateContactListItem(MappedRecord& item, int row, int mode) = 0;

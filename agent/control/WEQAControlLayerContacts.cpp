@@ -125,7 +125,7 @@ void WEQAControlLayer::loadContactList()
 
 void WEQAControlLayer::loadContactHistory()
 {
-    if (m_pContactController)
+    if (m_pContactController && !m_pContactController->IsLockedDownUI())
         m_pContactController->LoadContactHistory();
 }
 

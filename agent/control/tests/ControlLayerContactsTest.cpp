@@ -38,6 +38,16 @@ TEST_F(ControlLayerTest, ContactOperationsReachTheContactController)
     EXPECT_EQ(control->getContactListModel(), &components.contacts->contacts);
 }
 
+// A locked-down UI shows no call history: the reload does not load it.
+TEST_F(ControlLayerTest, LockedDownUIReloadsNoHistory)
+{
+    Initialised();
+    components.contacts->lockedDownUI = true;
+    components.calls.clear();
+    control->loadContactHistory();
+    EXPECT_EQ(components.calls, Calls{});
+}
+
 TEST_F(ControlLayerTest, ListModelsOfTheThreeListIdsAndNullForOthers)
 {
     Initialised();

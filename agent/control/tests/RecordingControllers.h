@@ -299,6 +299,7 @@ public:
     void InitLDAP() override { m_calls.push_back(Call("InitLDAP")); }
     void LoadContactList() override { m_calls.push_back(Call("LoadContactList")); }
     void LoadContactHistory() override { m_calls.push_back(Call("LoadContactHistory")); }
+    bool IsLockedDownUI() const override { return lockedDownUI; }
     void AddContactListItem(MappedRecord& item, int mode) override
     {
         m_calls.push_back(Call("AddContactListItem", {item.value("work").toString(), N(mode)}));
@@ -379,6 +380,7 @@ public:
     RecordModel models[3];
     // The record of the last UpdateContactListItem.
     MappedRecord lastUpdated;
+    bool lockedDownUI = false;
 
 private:
     Calls& m_calls;
