@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int32_t kAutoAnswerSupport = 744;
-constexpr int32_t kEnableAutoAnswerParameter = 630;
 constexpr int32_t kTelecommuteNumber = 170;
 constexpr const char* kApplicationVersion = "2.0.6.26.3004";
 
@@ -125,7 +124,7 @@ void CExtensionController::Login(const QString& userName, const QString& passwor
 
     bool autoAnswer = false;
     Traced([&] { WEQConfigurationModule::GetSetting(kAutoAnswerSupport, autoAnswer); });
-    Traced([&] { Configuration()->SetBoolParameter(kEnableAutoAnswerParameter, autoAnswer); });
+    Traced([&] { CClientPlatformAdaptor::SetAutoAnswerSupport(autoAnswer); });
     Traced([&] {
         const int32_t mode = WEQConfigurationModule::GetLoginMode();
         Configuration()->SetIntParameter(Config::Param::LoginMode, mode);

@@ -77,6 +77,18 @@ TEST_F(ExtensionControllerTest, LoginRequestFieldsAndTheTelecommuterSettingFirst
     EXPECT_EQ(services.calls.Count("LoginAttempt(0)"), 4);
 }
 
+// The call server's auto-answer support requirement (744) goes to the
+// core's EnableAutoAnswerSupport (630) at each sign-in.
+TEST_F(ExtensionControllerTest, TheAutoAnswerRequirementReachesTheCoreAtTheSignIn)
+{
+    TestConfig::ScopedParameter coreValue{630, 0};
+    for (const int required : {1, 0}) {
+        TestConfig::ScopedParameter requirement{744, required};
+        controller->Login("4001", "typed", "", false);
+        EXPECT_EQ(Config::CConfigurationManager::GetInstance()->GetIntValue(630, -1), required);
+    }
+}
+
 TEST_F(ExtensionControllerTest, FailedSignInsAreRetriedWithTheStoredPasswordUpToTheLimit)
 {
     TestConfig::ScopedParameter user{kStationUser, L"4002"};

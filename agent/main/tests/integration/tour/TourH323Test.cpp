@@ -12,10 +12,12 @@
 // downloaded set type names; it signs out, the gatekeeper sees the
 // unregistration, and the program quits with 0 (the configuration
 // uploaded to the control manager first). Its RRQ, captured and dissected
-// by tshark, carries what the station's login settings ask for.
+// by tshark, carries what the station's login settings ask for, and the
+// sign-in hands the call server's auto-answer support to the station.
 #include "agent/main/tests/integration/tour/TourProgram.h"
 
 #include "agent/bridge/application/CWEQAdaptor.h"
+#include "manager/config/ConfigurationManager.h"
 #include "testing/BrexnServerPeer.h"
 #include "testing/LoopbackCapture.h"
 #include "testing/RequirePeer.h"
@@ -34,6 +36,7 @@ using TourSteps::kTourStationPassword;
 
 constexpr const char* kTourControlManagerUser = "agent";
 constexpr const char* kTourControlManagerPassword = "Secret-1";
+constexpr int32_t kEnableAutoAnswerSupport = 630;
 
 class H323TourTest : public TourSteps::TourProgramTest {
 protected:
@@ -69,6 +72,8 @@ protected:
                                                {"DynamicIpSoftPhnProdId", "1"},
                                                {"UseOwnExtForEmergencyCall", "0"},
                                                {"EmergencyPhoneNumber", "911"},
+                                               // The call server asks for auto-answer support.
+                                               {"ApplicationSetting744", "1"},
                                            }));
         ASSERT_TRUE(AppTestKit::StorePassword(home.Path(), "QeltoAgentBrexn", kTourControlManagerPassword));
         rasCaptured = rasCapture.Start({kTourRasPort}, rasCaptureError);
@@ -132,6 +137,9 @@ TEST_F(H323TourTest, TheStationSignsInAndOutAndTheProgramQuits)
                       "Lee");
             EXPECT_TRUE(peers.HasLine("registered 1")) << peers.Printed();
             ExpectTheRrqCarriesTheLoginSettings();
+            // The sign-in gave the station's call control the server's
+            // auto-answer support (the core's EnableAutoAnswerSupport).
+            EXPECT_EQ(Config::CConfigurationManager::GetInstance()->GetIntValue(kEnableAutoAnswerSupport, 0), 1);
             // Signed in as a station of a supported model: the window shows
             // the station idle with its microphone button on and its lines, and
             // no box says the station type is not supported.
