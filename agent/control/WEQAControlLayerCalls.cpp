@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int kCallError = 3;
+constexpr int kCallWarning = 4;
 constexpr int kCallCritical = 2;
 constexpr int kErrorMessageType = 3;
 constexpr int kSignalingH323 = 1;
@@ -71,8 +72,14 @@ void WEQAControlLayer::ShowError(const char* text, bool singleShowing)
 void WEQAControlLayer::makeCall(const QString& number, bool applyDialingRules)
 {
     WEQ_TRACE() << "Enter";
-    if (MaintenanceTestBlocks() || m_stationState == 0)
+    if (MaintenanceTestBlocks())
         return;
+    if (m_stationState == 0) {
+        // Dropped as the station cannot call (a command of another program
+        // or a key may still ask), with this line.
+        WEQ_TRACE().SetLevel(kCallWarning) << "No call made: the station is not signed in";
+        return;
+    }
     QString callingNumber = number;
     const QString tempCallingNumber = QString(number).remove(' ');
     WEQ_TRACE() << "Print tempCallingNumber = [" << tempCallingNumber << "]";

@@ -12,6 +12,7 @@ namespace {
 
 const char* const kEnterNumber = "onShowErrorMessage(Please enter the number to dial,3,0,1)";
 const char* const kNoLine = "onShowErrorMessage(Could not find a free line, maximum number of calls reached,3,0,0)";
+const char* const kNotSignedIn = "No call made: the station is not signed in";
 
 struct MakeCallCase {
     const char* name;
@@ -37,6 +38,7 @@ TEST_F(ControlLayerTest, MakeCall)
         {"letters without the rules", "55ABC", false, 1, 1, false, {"MakeCall(1,55ABC)"}, {}},
         {"letters with the rules", "55ABC", true, 1, 1, false, {"MakeCall(1,55222)"}, {}},
     };
+    const size_t notSignedIn = Count(LogText(s_home), kNotSignedIn);
     for (const MakeCallCase& c : cases) {
         components.calls.clear();
         ui.messages.clear();
@@ -47,6 +49,8 @@ TEST_F(ControlLayerTest, MakeCall)
         EXPECT_EQ(components.calls, c.calls) << c.name;
         EXPECT_EQ(ui.messages, c.messages) << c.name;
     }
+    // The call refused while the station is not signed in leaves a line.
+    EXPECT_EQ(Count(LogText(s_home), kNotSignedIn), notSignedIn + 1);
     EXPECT_EQ(control->getInitialNumber(), "55ABC") << "the number as typed";
 }
 

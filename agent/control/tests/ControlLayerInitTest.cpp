@@ -103,26 +103,6 @@ std::string Column(const QString& path, const QString& select)
     return ran ? rows.join(';').toStdString() : "<error>";
 }
 
-std::string LogText(const QString& home)
-{
-    std::string text;
-    const QDir logs(home + "/logs");
-    for (const QString& name : logs.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
-        QFile file(logs.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += file.readAll().toStdString();
-    }
-    return text;
-}
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // Issue 162, fault 2: a Greetings table without the columns the control
 // layer selects made its load throw ("Initialization failed.", exit 1 at
 // every start). It is made again from the backup's table with one log

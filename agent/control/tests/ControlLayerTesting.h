@@ -16,9 +16,33 @@
 #include "testing/TestConfiguration.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace ControlTest {
+
+// Every line the program logged so far in the data folder.
+inline std::string LogText(const QString& home)
+{
+    std::string text;
+    const QDir logs(home + "/logs");
+    for (const QString& name : logs.entryList({"*.txt"}, QDir::Files, QDir::Name)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            text += file.readAll().toStdString();
+    }
+    return text;
+}
+
+inline size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 class MessagesUIManager : public BaseUIManager {
 public:
