@@ -65,6 +65,16 @@ public:
         m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
         return m_stored->Started();
     }
+    // The same from no stored settings at all (config.xml and its backup
+    // removed between the two starts): every setting at its default.
+    bool RestartAfresh()
+    {
+        m_stored.reset();
+        std::filesystem::remove(ConfigFile());
+        std::filesystem::remove(m_home.Path() + "/config_bak.xml");
+        m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
+        return m_stored->Started();
+    }
     // The data root's config.xml.
     std::string ConfigFile() const { return m_home.Path() + "/config.xml"; }
 

@@ -177,6 +177,9 @@ TEST_F(ConfigDialogRulesTest, SearchAndPageFilterChooseTheGroupsShown)
 
 TEST_F(ConfigDialogRulesTest, AnUnacceptableValueMarksItsPage)
 {
+    // A server page that passes its check.
+    StoreSipServer();
+    Open();
     auto* directory = Named<QRadioButton>("m_DirectoryRadioButton");
     EXPECT_TRUE(directory->property("isValid").toBool());
     // As the agent leaves the field.

@@ -44,6 +44,8 @@ class ConfigDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Each test starts from the defaults and stores what it relies on.
+        ASSERT_TRUE(Settings().RestartAfresh());
         // The program's credential store in its settings-store mode: the
         // passwords sealed in their settings, no system vault to wait for.
         static SecuritySettingsSource credentialSettings;
