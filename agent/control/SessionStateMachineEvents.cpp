@@ -322,6 +322,13 @@ void CSessionStateMachine::CallEstablished(const Msg::CEstablishedEvent& event)
         if (!SessionOnSip())
             d.remoteAddress = SessionServices().soEntity();
     }
+    // In SIP a call being moved into a conference is established in it
+    // before the move's answer comes: it takes the conference now, so that
+    // the windows never see it active outside the conference whose other
+    // calls are active with it (they would draw those held).
+    if ((m_moveState & kMovingToConference) != 0 && event.conferenceId.IsSet() && event.conferenceId.Get() != -1 &&
+        SessionOnSip())
+        d.conferenceId = event.conferenceId.Get();
     publishSessionInfo();
     raiseUpdate();
     startGreetingOnAnswer(previous);

@@ -421,6 +421,53 @@ TEST_F(SessionEventsTest, ConferenceMoveAndDisplayEventsOfTheCall)
     EXPECT_EQ(At(3).sessionDetails().xkld, "777");
 }
 
+TEST_F(SessionEventsTest, ACallMovedIntoAConferenceIsActiveOnlyInIt)
+{
+    // The station's own conference of a held call and its consult call, in
+    // the order a loaded station may hear it: each call's established event
+    // (naming the conference) comes before the answer to its move. Every
+    // event reaches both calls, as the extension controller hands it on.
+    At(1).CallEstablished(For<Msg::CEstablishedEvent>(1));
+    At(1).CallHeld();
+    At(2).CallEstablished(For<Msg::CEstablishedEvent>(2));
+    const auto toBoth = [this](const std::function<void(Machine&)>& deliver) {
+        for (int call : {1, 2})
+            deliver(At(call));
+    };
+    auto established = [](int call) {
+        auto event = For<Msg::CEstablishedEvent>(call);
+        event.conferenceId.Set(1);
+        return event;
+    };
+    auto moved = [](int call) {
+        Msg::CMoveSessionToConferenceResponse response;
+        response.conferenceId = 1;
+        response.connectionId = call;
+        return response;
+    };
+    const size_t from = ui.records.size();
+    for (int call : {2, 1}) {
+        sessions->setSessionFlags(call, Machine::kMovingToConference);
+        toBoth([&](Machine& m) { m.CallEstablished(established(call)); });
+        toBoth([&](Machine& m) { m.SessionMovedToConference(moved(call)); });
+    }
+    toBoth([](Machine& m) { m.CallUnheld(For<Msg::CUnheldEvent>(1)); });
+    std::vector<std::string> shown;
+    for (size_t i = from; i < ui.records.size(); ++i)
+        shown.push_back(std::to_string(ui.records[i].callId) + " " + std::to_string(ui.records[i].callState) + " in " +
+                        std::to_string(ui.records[i].conferenceId));
+    EXPECT_EQ(shown, (std::vector<std::string>{"2 4 in 1", "1 4 in 1", "1 4 in 1"}));
+
+    // A call that is not being moved, and any call in H.323, takes no
+    // conference from its established event.
+    At(3).CallEstablished(established(3));
+    EXPECT_EQ(At(3).sessionDetails().conferenceId, -1);
+    TestConfig::ScopedParameter h323(1, 1);
+    At(4).setSessionFlags(Machine::kMovingToConference);
+    At(4).CallEstablished(established(4));
+    EXPECT_EQ(At(4).sessionDetails().conferenceId, -1);
+}
+
 TEST_F(SessionEventsTest, AnUpdateToTheConsultNumberMakesTheConsultCall)
 {
     struct Row {
