@@ -147,7 +147,8 @@ public:
     void StartSubscription() override;
     // Logs the agent out when logged in (not during a failover or after an
     // address change), answers the pending invocations as timed out,
-    // un-SUBSCRIBEs both packages and empties the lists.
+    // un-SUBSCRIBEs both packages and empties the lists; the server's answer
+    // to the feature-status un-SUBSCRIBE reports the end.
     void EndSubscription() override;
     // Every outbound entry but the contact-centre one goes; state 0.
     void OnSubscriptionEnded() override;
@@ -177,6 +178,12 @@ public:
     void OnSubscriptionAttemptError();
     // Drops the outbound entry at the index (line -1, status 0).
     void ProcessSubscriptionEnded(int32_t index);
+    // The answer to the feature-status un-SUBSCRIBE: the subscription ended
+    // (activity 2), never retried. False.
+    bool OnUnsubscribeAnswered(int32_t responseCode);
+    // Every outbound entry but the contact-centre one, and, when asked to,
+    // the one whose un-SUBSCRIBE awaits its answer.
+    void RemoveSubscriptionRecords(bool keepUnsubscribed);
     void SendFeatureSetDiscoveredEvent(bool discovered);
     void InitializeZTLConfirmationTimer();
     bool IsFeatureSetDiscovered() const { return m_bQeltoFeaturesetDiscovered; }

@@ -3,7 +3,8 @@
 // everyone else (Msg::CFeatureSetDiscovered) whether the call server offers
 // the feature set; a SUBSCRIBE answered 202 waits for the first "active"
 // NOTIFY under the confirmation timer. The contact-centre information
-// subscription shares the outbound list, and EndSubscription ends both.
+// subscription shares the outbound list, and EndSubscription ends both; the
+// answer to the feature-status un-SUBSCRIBE reports the end.
 #include "manager/ztl/FeatureManager.h"
 
 #include "core/base/LogCategories.h"
@@ -24,6 +25,9 @@ constexpr const wchar_t* kManagerName = L"ztl";
 constexpr unsigned kSubscribeSeconds = 32;
 constexpr int32_t kServerDown = 64;
 constexpr int32_t kInvocationTimedOut = 6;
+// The status of the feature-status record whose un-SUBSCRIBE went out: the
+// record waits for the server's answer, which ends the deactivation.
+constexpr int32_t kUnsubscribeSent = 3;
 
 } // namespace
 
@@ -74,6 +78,8 @@ bool CFeatureManager::OnSignalSubscriptionResponse(const Msg::CSignalSubscribeRe
         return OnCCInfoSubscriptionResponse(event, index);
     if (index != FindOutboundSubscriptionInfo(m_sUserName, kFeatureStatusPackage))
         return false;
+    if (GetOutboundSubscriptionInfo(index)->status == kUnsubscribeSent)
+        return OnUnsubscribeAnswered(event.responseCode);
     const bool active = GetRegistrationState() == eRS_REGISTERED_ACTIVE;
     switch (event.responseCode) {
     case 200:
@@ -152,6 +158,17 @@ bool CFeatureManager::OnSignalNotification(const Msg::CSignalRemoteNotificationE
     return true;
 }
 
+bool CFeatureManager::OnUnsubscribeAnswered(int32_t responseCode)
+{
+    Utils::Log()->LogInfo(kSubscriptionLog, L"Feature status un-SUBSCRIBE answered (response code= %d).\n",
+                          responseCode);
+    // Whatever the answer, the dialog is over: nothing is retried.
+    OnSubscriptionEnded();
+    SendFeatureSetDiscoveredEvent(false);
+    PostSubscriptionActivityEvent(kManagerName, ACTIVITY_ENDED);
+    return false;
+}
+
 void CFeatureManager::OnFeatureStatusTerminated(int32_t line)
 {
     Utils::Log()->LogInfo(kSubscriptionLog, L"CFeatureManager::OnSignalNotification state terminated, line= %d.", line);
@@ -181,11 +198,16 @@ void CFeatureManager::OnSubscriptionEnded()
 {
     ZH_LOCK_SCOPE(m_Lock);
     Utils::Log()->LogDebug(kSubscriptionLog, L"OnSubscriptionEnded().\n");
+    RemoveSubscriptionRecords(false);
+    SetRegistrationState(eRS_UNREGISTERED);
+}
+
+void CFeatureManager::RemoveSubscriptionRecords(bool keepUnsubscribed)
+{
     const int32_t ccInfo = FindOutboundSubscriptionInfo(m_sUserName, kCCInfoPackage);
     for (int32_t index = GetOutboundSubscriptionCount() - 1; index >= 0; --index)
-        if (index != ccInfo)
+        if (index != ccInfo && !(keepUnsubscribed && GetOutboundSubscriptionInfo(index)->status == kUnsubscribeSent))
             RemoveOutboundSubscriptionAt(index);
-    SetRegistrationState(eRS_UNREGISTERED);
 }
 
 void CFeatureManager::ProcessSubscriptionEnded(int32_t index)
@@ -279,7 +301,9 @@ void CFeatureManager::EndSubscription()
             RespondToFeatureInvocation(kInvocationTimedOut, feature.fnu, feature.location.Get());
     }
     const bool serverDown = UnsubscribeAll();
-    OnSubscriptionEnded();
+    // The record of an un-SUBSCRIBE sent stays for the server's answer.
+    Utils::Log()->LogDebug(kSubscriptionLog, L"OnSubscriptionEnded().\n");
+    RemoveSubscriptionRecords(true);
     m_FeatureList.DeleteAll();
     m_PublicationList.DeleteAll();
     m_TeamAddresses.DeleteAll();
@@ -354,9 +378,14 @@ bool CFeatureManager::UnsubscribeAll()
             m_nCCInfoState = 0;
             m_nCCInfoVersion = -1;
         }
-        // The record is dropped here; the server's final NOTIFY finds none.
-        if (GetOutboundSubscriptionCount() == count)
-            ProcessSubscriptionEnded(index);
+        // The feature-status record of a sent un-SUBSCRIBE waits for its
+        // answer, which reports the end; any other goes now.
+        if (GetOutboundSubscriptionCount() == count) {
+            if (result == 0 && !ccInfo)
+                GetOutboundSubscriptionInfo(index)->status = kUnsubscribeSent;
+            else
+                ProcessSubscriptionEnded(index);
+        }
         if (result == kServerDown)
             serverDown = true;
     }

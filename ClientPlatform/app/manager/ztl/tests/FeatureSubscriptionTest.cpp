@@ -227,7 +227,7 @@ TEST_F(FeatureSubscriptionTest, EndAfterDiscoveryLogsTheAgentOutUnlessTheStation
     ListenAsStation();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        DiscoverWithAgent();
+        const int32_t line = DiscoverWithAgent();
         signal.invokedUris.clear();
         signal.unsubscribedPackages.clear();
         manager.SetLogoutReasonForced(row.forced);
@@ -245,7 +245,6 @@ TEST_F(FeatureSubscriptionTest, EndAfterDiscoveryLogsTheAgentOutUnlessTheStation
         }
         EXPECT_EQ((std::vector<CStringW>{L"qelto-zq-feature-status", L"qelto-zq-cc-info"}),
                   signal.unsubscribedPackages);
-        EXPECT_EQ(0, manager.GetOutboundSubscriptionCount());
         EXPECT_EQ(-1, manager.GetAgentLoginState());
         EXPECT_EQ(0u, manager.GetFeatureList().GetCount());
         const auto lists = Posted<Msg::CFeatureListEvent>();
@@ -256,9 +255,45 @@ TEST_F(FeatureSubscriptionTest, EndAfterDiscoveryLogsTheAgentOutUnlessTheStation
         const auto stops = Posted<Msg::CPlayAlertRequest>();
         ASSERT_EQ(1u, stops.size());
         EXPECT_EQ(CStringW(L"StopCallPickupAlerting"), stops[0]->alertId);
+        // The feature-status record waits for the un-SUBSCRIBE's answer,
+        // unless the station moves to another signaling manager.
+        if (!row.failover) {
+            ASSERT_EQ(1, manager.GetOutboundSubscriptionCount());
+            Activities();
+            Respond(line, 200, 0);
+            EXPECT_EQ(std::vector<int32_t>{2}, Activities());
+        }
+        EXPECT_EQ(0, manager.GetOutboundSubscriptionCount());
         Msg::CLoginStartedEvent started;
         manager.OnMessageReceived(started);
         master.failover = false;
+    }
+}
+
+// Whatever the server answers to the un-SUBSCRIBE, or when it ends the
+// dialog with its final NOTIFY first, the end is reported once and the
+// subscription is not tried again.
+TEST_F(FeatureSubscriptionTest, TheUnsubscribeAnswerReportsTheEndWithoutARetry)
+{
+    const struct {
+        int32_t code; // 0: a "terminated" NOTIFY comes before the answer
+    } rows[] = {{200}, {202}, {481}, {503}, {0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        const int32_t line = DiscoverWithAgent();
+        manager.EndSubscription();
+        EXPECT_TRUE(Activities().empty());
+        if (row.code == 0)
+            Notify(line, L"terminated");
+        else
+            Respond(line, row.code, 0);
+        Respond(line, 200, 0);
+        EXPECT_EQ(std::vector<int32_t>{2}, Activities());
+        EXPECT_EQ(0, manager.GetOutboundSubscriptionCount());
+        EXPECT_FALSE(manager.GetResubscriptionTimer().IsActive());
+        EXPECT_FALSE(manager.IsFeatureSetDiscovered());
+        Msg::CLoginStartedEvent started;
+        manager.OnMessageReceived(started);
     }
 }
 
