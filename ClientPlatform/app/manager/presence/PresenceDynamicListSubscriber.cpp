@@ -243,6 +243,9 @@ bool CPresenceDynamicListSubscriber::EndPresenceSubscription()
                                L"subscription.");
         return true;
     }
+    // The subscriber hears no SUBSCRIBE answer: the dialog is over for it
+    // once its un-SUBSCRIBE went out, and a second end has nothing to end.
+    RemoveOutboundSubscriptionAt(FindListDialog());
     SetRegistrationState(eRS_UNREGISTERING);
     return true;
 }

@@ -137,6 +137,9 @@ bool CPresenceListSubscriber::OnSignalSubscriptionResponse(const Msg::CSignalSub
         return false;
     case 489:
         Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE, L"Server does not support presence list event package.");
+        // The refusal ended the dialog: there is nothing left to unsubscribe.
+        RemoveOutboundSubscriptionAt(FindListDialog());
+        SetRegistrationState(eRS_UNREGISTERED);
         if (Observer())
             Observer()->OnListSubscriptionUnsupported();
         return false;

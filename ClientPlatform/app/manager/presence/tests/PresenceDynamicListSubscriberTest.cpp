@@ -169,7 +169,11 @@ TEST_F(PresenceDynamicListSubscriberTest, EndingReportsEveryContactUnknownAndUns
     EXPECT_EQ(3, expired[0]->Type);
     EXPECT_TRUE(signal.Called("StartUnsubscription"));
     EXPECT_EQ(CSubscriptionMgr::eRS_UNREGISTERING, dynamic.GetRegistrationState());
-    EXPECT_EQ(1, dynamic.GetOutboundSubscriptionCount());
+    // The dialog went with its un-SUBSCRIBE: a second end sends nothing.
+    EXPECT_EQ(0, dynamic.GetOutboundSubscriptionCount());
+    signal.calls.clear();
+    ASSERT_TRUE(dynamic.EndPresenceSubscription());
+    EXPECT_FALSE(signal.Called("StartUnsubscription"));
 }
 
 TEST_F(PresenceDynamicListSubscriberTest, AListTheServerEndsReportsEveryContactAndResets)

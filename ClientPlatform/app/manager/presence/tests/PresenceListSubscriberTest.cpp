@@ -112,13 +112,24 @@ TEST_F(PresenceListSubscriberTest, AnswersRetryRenewOrGiveUpTheList)
     EXPECT_EQ((std::vector<int32_t>{3600, 7200}), signal.durationsAsked);
     EXPECT_EQ(7, signal.linesAsked.back()); // inside the dialog
 
-    Respond(489);
-    EXPECT_EQ(1, observer.unsupported);
-
     // 408: unregistered, and the base's retry timer runs.
     Respond(408);
     EXPECT_EQ(CSubscriptionMgr::eRS_UNREGISTERED, list.GetRegistrationState());
     EXPECT_TRUE(list.GetResubscriptionTimer().IsStarted());
+}
+
+// A list the server refuses with 489 leaves no dialog behind: the end sends
+// no un-SUBSCRIBE on the line the refusal freed.
+TEST_F(PresenceListSubscriberTest, AListRefusedWith489LeavesNothingToUnsubscribe)
+{
+    Subscribed();
+    Respond(489);
+    EXPECT_EQ(1, observer.unsupported);
+    EXPECT_EQ(-1, list.FindOutboundSubscriptionInfo(list.GetSubscriptionUri(), list.GetEventPackage()));
+    EXPECT_EQ(CSubscriptionMgr::eRS_UNREGISTERED, list.GetRegistrationState());
+    signal.calls.clear();
+    EXPECT_TRUE(list.EndPresenceSubscription());
+    EXPECT_FALSE(signal.Called("StartUnsubscription"));
 }
 
 TEST_F(PresenceListSubscriberTest, AMultipartNotifyStoresTheContactOnceAndRepeatsPostNothing)
