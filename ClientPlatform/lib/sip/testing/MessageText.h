@@ -33,15 +33,18 @@ struct NestedMultipart {
     std::string content;
 };
 
+// The levels' openings and closings are written once each, outside in and
+// inside out: deep bodies cost time in proportion to their length.
 inline NestedMultipart nestedMultipart(int depth, const std::string& suffix = "z") {
-    std::string body = "Content-Type: text/plain\r\n\r\nbottom\r\n";
-    for (int level = depth; level > 0; --level) {
+    std::string body;
+    for (int level = 1; level <= depth; ++level) {
         const std::string boundary = "b" + std::to_string(level) + suffix;
-        std::string outer = "Content-Type: multipart/mixed;boundary=";
-        outer.append(boundary).append("\r\n\r\n--").append(boundary).append("\r\n").append(body);
-        outer.append("--").append(boundary).append("--\r\n");
-        body = std::move(outer);
+        body.append("Content-Type: multipart/mixed;boundary=").append(boundary);
+        body.append("\r\n\r\n--").append(boundary).append("\r\n");
     }
+    body.append("Content-Type: text/plain\r\n\r\nbottom\r\n");
+    for (int level = depth; level > 0; --level)
+        body.append("--").append("b" + std::to_string(level) + suffix).append("--\r\n");
     const size_t split = body.find("\r\n\r\n");
     return {body.substr(0, split + 2), body.substr(split + 4)};
 }
