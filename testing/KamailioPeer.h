@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -224,8 +225,9 @@ public:
     // at once and NOTIFYs the stored body, "presence.winfo" gets the
     // watcher information; a list SUBSCRIBE (";list=" in its URI) is
     // answered 489 (see ServeListsNamedByContentId). Each PUBLISH
-    // handled writes a trace line (its Request-URI, SIP-If-Match and body in
-    // hexadecimal) that PublishTraces() reads.
+    // handled writes its body in hexadecimal in parts of bounded size and a
+    // trace line (its Request-URI, SIP-If-Match and body length), which
+    // PublishTraces() reads back, whatever the body's size.
     void ServePresence() { m_presence = true; }
     // One handled PUBLISH: its Request-URI, SIP-If-Match ("<null>" for a
     // new publication) and body.
@@ -238,21 +240,34 @@ public:
     std::vector<SPublishTrace> PublishTraces() const
     {
         std::vector<SPublishTrace> traces;
+        // The body parts read so far, by Call-ID and CSeq.
+        std::map<std::string, std::string> bodies;
         const std::string log = Log();
         for (size_t at = log.find(kPresenceMark); at != std::string::npos; at = log.find(kPresenceMark, at + 1)) {
             std::istringstream line(log.substr(at, log.find('\n', at) - at));
             std::vector<std::string> fields;
             for (std::string field; std::getline(line, field, '|');)
                 fields.push_back(field);
-            // mark, "PUBLISH", URI, result, If-Match, body (absent when empty)
+            // mark, "BODY", Call-ID, CSeq, a part in hexadecimal; or mark,
+            // "PUBLISH", URI, result, If-Match, Call-ID, CSeq, body length
+            const auto field = [&fields](size_t index) {
+                return index < fields.size() ? fields[index] : std::string();
+            };
+            const std::string request = field(2) + "|" + field(3);
+            if (field(1) == "BODY") {
+                const std::string hex = field(4);
+                for (size_t i = 0; i + 1 < hex.size() && std::isxdigit(static_cast<unsigned char>(hex[i])) &&
+                                   std::isxdigit(static_cast<unsigned char>(hex[i + 1]));
+                     i += 2)
+                    bodies[request] += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+                continue;
+            }
             SPublishTrace trace;
-            trace.uri = fields.size() > 2 ? fields[2] : std::string();
-            trace.ifMatch = fields.size() > 4 ? fields[4] : std::string();
-            const std::string hex = fields.size() > 5 ? fields[5] : std::string();
-            for (size_t i = 0; i + 1 < hex.size() && std::isxdigit(static_cast<unsigned char>(hex[i])) &&
-                               std::isxdigit(static_cast<unsigned char>(hex[i + 1]));
-                 i += 2)
-                trace.body += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+            trace.uri = field(2);
+            trace.ifMatch = field(4);
+            const std::string key = field(5) + "|" + field(6);
+            trace.body = std::move(bodies[key]);
+            bodies.erase(key);
             traces.push_back(trace);
         }
         return traces;
@@ -314,6 +329,9 @@ public:
 private:
     static constexpr char kTraceMark[] = "qelto-register-trace|";
     static constexpr char kPresenceMark[] = "qelto-presence-trace|";
+    // The body bytes of one PUBLISH trace part (twice as many hexadecimal
+    // digits on the line).
+    static constexpr int kPublishPartBytes = 1024;
     bool m_presence = false;
     std::string m_listOwner;
     bool m_contentIdLists = false;
@@ -554,9 +572,24 @@ private:
             cfg << "  if (is_method(\"PUBLISH|SUBSCRIBE\") && !t_newtran()) { sl_reply_error(); exit; }\n"
                    "  if (is_method(\"PUBLISH\")) {\n"
                    "    handle_publish();\n"
+                   "    $var(rc) = $rc;\n"
+                   // The body goes in parts that each fit one log line
+                   // (kamailio writes at most 4 KB a line), then the trace
+                   // line with the body's length: a trace is whole once its
+                   // line is written.
+                   "    $var(at) = 0;\n"
+                   "    $var(size) = $(rb{s.len});\n"
+                   "    while ($var(at) < $var(size)) {\n"
+                   "      xlog(\"L_NOTICE\", \""
+                << kPresenceMark << "BODY|$ci|$cs|$(rb{s.substr,$var(at)," << kPublishPartBytes
+                << "}{s.encode.hexa})\\n\");\n"
+                   "      $var(at) = $var(at) + "
+                << kPublishPartBytes
+                << ";\n"
+                   "    }\n"
                    "    xlog(\"L_NOTICE\", \""
                 << kPresenceMark
-                << "PUBLISH|$ru|$rc|$hdr(SIP-If-Match)|$(rb{s.encode.hexa})\\n\");\n"
+                << "PUBLISH|$ru|$var(rc)|$hdr(SIP-If-Match)|$ci|$cs|$var(size)\\n\");\n"
                    "    exit;\n"
                    "  }\n"
                    // A list named by a URI parameter is not served (but for one

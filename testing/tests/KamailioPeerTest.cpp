@@ -2,7 +2,8 @@
 // TCP, as a plain registrar and with a subscriber's password; its trace of
 // the REGISTER exchange, with a nonce that ran out; its TLS port, whose
 // certificate its CA vouches for; a list named by a content id served as
-// its owner's; and its stop.
+// its owner's; the trace of its PUBLISHes, whatever their bodies' size; and
+// its stop.
 #include "testing/KamailioPeer.h"
 #include "testing/RequirePeer.h"
 #include "testing/SippPeer.h"
@@ -334,6 +335,76 @@ Content-Length: 0
 )";
 
 } // namespace
+
+namespace {
+
+// A PIDF document of alice whose note holds `noteBytes` digits.
+std::string AlicePidf(size_t noteBytes)
+{
+    std::string note;
+    for (size_t i = 0; i < noteBytes; ++i)
+        note += static_cast<char>('0' + i % 10);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+           "<presence xmlns=\"urn:ietf:params:xml:ns:pidf\" entity=\"sip:alice@127.0.0.1\">"
+           "<tuple id=\"t1\"><status><basic>open</basic></status><note>" +
+           note + "</note></tuple></presence>";
+}
+
+// alice publishes a small document, a large one and then refreshes the
+// large one's publication without a body.
+std::string PublishScenario(const std::string& small, const std::string& large)
+{
+    const auto publish = [](int cseq, const std::string& extra, const std::string& body) {
+        return "  <send retrans=\"500\"><![CDATA[\n"
+               "PUBLISH sip:alice@[remote_ip]:[remote_port] SIP/2.0\n"
+               "Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]\n"
+               "Max-Forwards: 70\n"
+               "From: <sip:alice@[remote_ip]>;tag=[pid]pub\n"
+               "To: <sip:alice@[remote_ip]>\n"
+               "Call-ID: [call_id]\n"
+               "CSeq: " +
+               std::to_string(cseq) +
+               " PUBLISH\n"
+               "Event: presence\n"
+               "Expires: 600\n" +
+               extra + (body.empty() ? "" : "Content-Type: application/pidf+xml\n") + "Content-Length: [len]\n\n" +
+               body + "\n]]></send>\n";
+    };
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"publish\">\n" + publish(1, "", small) +
+           "  <recv response=\"200\"/>\n" + publish(2, "", large) +
+           "  <recv response=\"200\"><action><ereg regexp=\"[^ \\t]+\" search_in=\"hdr\" header=\"SIP-ETag:\" "
+           "check_it=\"true\" assign_to=\"etag\"/></action></recv>\n" +
+           publish(3, "SIP-If-Match: [$etag]\n", "") + "  <recv response=\"200\"/>\n</scenario>\n";
+}
+
+} // namespace
+
+// Each PUBLISH is traced with its whole body, also one far longer than a
+// line of kamailio's log, and a refresh with none.
+TEST(KamailioPeerTest, EveryPublishIsTracedWithItsWholeBody)
+{
+    TestPeers::CKamailioPeer kamailio;
+    kamailio.ServePresence();
+    std::string error;
+    if (!kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    const std::string small = AlicePidf(10);
+    const std::string large = AlicePidf(9000);
+    TestPeers::CSippPeer sipp;
+    ASSERT_TRUE(sipp.StartScenario(PublishScenario(small, large), "127.0.0.1:" + std::to_string(kamailio.Port()), error,
+                                   {"-m", "1"}))
+        << error;
+    ASSERT_EQ(sipp.Wait(kRegisterBoundMs), 0) << sipp.Log() << kamailio.Log();
+    const auto traces = kamailio.PublishTraces();
+    ASSERT_EQ(3u, traces.size()) << kamailio.Log();
+    EXPECT_EQ("<null>", traces[0].ifMatch);
+    // sipp ends each body with a line end.
+    EXPECT_EQ(small + "\r\n", traces[0].body);
+    EXPECT_EQ(large + "\r\n", traces[1].body);
+    EXPECT_NE("<null>", traces[2].ifMatch);
+    EXPECT_EQ("", traces[2].body);
+    EXPECT_EQ(std::string::npos, kamailio.Log().find("overflow")) << kamailio.Log();
+}
 
 TEST(KamailioPeerTest, ListNamedByAContentIdIsServedWithItsListInTheNotifysFrom)
 {
