@@ -46,6 +46,11 @@ void CFeatureManager::StartSubscription()
     if (m_nFeatureStatusSubscriptionDuration == 0)
         m_nFeatureStatusSubscriptionDuration =
             Configuration().GetIntValue(Config::Param::OutboundSubscriptionRequestDuration, 86400);
+    // A dialog still waiting for its un-SUBSCRIBE's answer is over: the new
+    // subscription takes a dialog of its own.
+    const int32_t ending = FindOutboundSubscriptionInfo(m_sUserName, kFeatureStatusPackage);
+    if (ending >= 0 && GetOutboundSubscriptionInfo(ending)->status == kUnsubscribeSent)
+        RemoveOutboundSubscriptionAt(ending);
     if (GetOutboundSubscriptionCount() > 0)
         Utils::Log()->LogInfo(kSubscriptionLog, L"StartSubscription: Subscription already exists with LineNumber %d\n",
                               GetOutboundSubscriptionInfo(0)->line);

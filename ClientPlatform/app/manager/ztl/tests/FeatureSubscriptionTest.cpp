@@ -295,6 +295,17 @@ TEST_F(FeatureSubscriptionTest, TheUnsubscribeAnswerReportsTheEndWithoutARetry)
         Msg::CLoginStartedEvent started;
         manager.OnMessageReceived(started);
     }
+
+    // Signed in again before the answer came: a new dialog, and the late
+    // answer to the old one changes nothing.
+    const int32_t old = DiscoverWithAgent();
+    manager.EndSubscription();
+    const int32_t fresh = Start();
+    EXPECT_NE(old, fresh);
+    ASSERT_EQ(1, manager.GetOutboundSubscriptionCount());
+    Respond(old, 200, 0);
+    EXPECT_EQ(1, manager.GetOutboundSubscriptionCount());
+    EXPECT_TRUE(Activities().empty());
 }
 
 TEST_F(FeatureSubscriptionTest, ServerFoundDownWhileEndingIsReportedInTheListEvent)
