@@ -437,6 +437,15 @@ void CPresencePublisher::ReportConnectionLost() const
         PostPresenceConnectionStatus(false);
 }
 
+bool CPresencePublisher::OnPublicationEnded()
+{
+    SetRegistrationState(eRS_UNREGISTERED);
+    m_queue.clear();
+    if (m_owner)
+        m_owner->OnSubscriberEnded(IPresenceSubsystemObserver::KIND_PUBLISHER);
+    return true;
+}
+
 bool CPresencePublisher::OnSignalPublishResponseEvent(const Msg::CSignalPublishResponseEvent& event)
 {
     if (event.lineNumber < 0 || event.lineNumber != m_pendingLine)
@@ -463,6 +472,12 @@ bool CPresencePublisher::OnSignalPublishResponseEvent(const Msg::CSignalPublishR
     case 200:
     case 202:
         m_refreshTimer.Stop();
+        if (event.expires > 0 && !m_active && GetRegistrationState() == eRS_UNREGISTERING) {
+            // The final publication of an ended publisher: the removal queued
+            // behind it is never sent, so publishing is over now.
+            Utils::Log()->LogInfo(Utils::LOG_CAT_PRESENCE, L"PresencePublisher final publication accepted: ended.");
+            return OnPublicationEnded();
+        }
         if (event.expires > 0) {
             const unsigned ms = RefreshMs(event.expires);
             if (ms != 0) {
@@ -474,11 +489,7 @@ bool CPresencePublisher::OnSignalPublishResponseEvent(const Msg::CSignalPublishR
             m_establishedLine = -1;
             if (IsManualAvailabilityNotOffline()) {
                 Utils::Log()->LogInfo(Utils::LOG_CAT_PRESENCE, L"PresencePublisher publish session terminated...");
-                SetRegistrationState(eRS_UNREGISTERED);
-                m_queue.clear();
-                if (m_owner)
-                    m_owner->OnSubscriberEnded(IPresenceSubsystemObserver::KIND_PUBLISHER);
-                return true;
+                return OnPublicationEnded();
             }
         }
         SendNextPendingPublish();

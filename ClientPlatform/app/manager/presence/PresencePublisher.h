@@ -150,6 +150,8 @@ private:
     void RefreshPublication();
     bool SendPublish(int32_t expires, const Utils::CStringW& body);
     void SendNextPendingPublish();
+    // Unregistered, nothing queued, the owner told; true.
+    bool OnPublicationEnded();
     // Appends the kind unless one of that kind is queued.
     void QueueOnce(int kind);
     bool GetPresenceTuples(const CPresenceData& data, SipEvents::CRichPresenceEvent& body);

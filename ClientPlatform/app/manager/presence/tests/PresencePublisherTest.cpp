@@ -292,9 +292,14 @@ TEST_F(PresencePublisherTest, EndSendsTheFinalPublicationAndLeavesTheRemovalQueu
     EXPECT_EQ((std::deque<int>{CPresencePublisher::PUB_REMOVAL}), publisher.GetPendingQueue());
     EXPECT_FALSE(publisher.IsActive());
     EXPECT_EQ(CSubscriptionMgr::eRS_UNREGISTERING, publisher.GetRegistrationState());
-    // The answer to the final publication sends nothing more: inactive.
+    // The answer to the final publication sends nothing more: inactive, and
+    // publishing is over for the presence manager.
+    observer.ended.clear();
     Answer(200);
     EXPECT_EQ(2u, signal.publishes.size());
+    EXPECT_EQ(CSubscriptionMgr::eRS_UNREGISTERED, publisher.GetRegistrationState());
+    EXPECT_EQ(std::vector<int>{Control::IPresenceSubsystemObserver::KIND_PUBLISHER}, observer.ended);
+    EXPECT_TRUE(publisher.GetPendingQueue().empty());
 }
 
 TEST_F(PresencePublisherTest, InvisiblePublishesAnOfflineManualDisposition)
