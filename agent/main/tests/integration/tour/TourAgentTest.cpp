@@ -468,6 +468,13 @@ TEST_F(AgentTourTest, DeviceServicesAgentPresenceObservingAndNoHoldConference)
             ASSERT_NO_FATAL_FAILURE(TourSteps::SignOutAndQuit(window, home));
         },
         false, [this] { AtStart(); });
+    // The sign-out took the servers' answers: no sub-manager's end was
+    // waited out and no un-SUBSCRIBE was retried on a line already gone.
+    const std::string log = Logs();
+    EXPECT_NE(log.find("Feature status un-SUBSCRIBE answered (response code= 200)"), std::string::npos);
+    EXPECT_NE(log.find("PresencePublisher final publication accepted: ended."), std::string::npos);
+    for (const char* waited : {"Unsubscribe Timeout", "Unable to end presence list subscription"})
+        EXPECT_EQ(log.find(waited), std::string::npos) << waited;
 }
 
 } // namespace
