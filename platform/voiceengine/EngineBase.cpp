@@ -175,7 +175,6 @@ int VoiceEngineImpl::Init(AudioDeviceModule* external_adm, AudioProcessing*)
         m_devices = m_ownDevices.get();
     }
     m_receiver = std::move(receiver);
-    m_moduleProcess.Start("VoE process", [this] { ProcessChannels(); });
     // The first call's sockets, made before anyone calls.
     sparesockets::Refill();
     return 0;
@@ -189,10 +188,27 @@ void VoiceEngineImpl::ProcessChannels()
         channel->ProcessRtcp(now);
 }
 
+void VoiceEngineImpl::UpdateModuleProcess()
+{
+    std::lock_guard<std::mutex> process(m_processLock);
+    bool needed;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        needed = Started() && !m_channels.empty();
+    }
+    if (needed)
+        m_moduleProcess.Start("VoE process", [this] { ProcessChannels(); });
+    else
+        m_moduleProcess.Stop();
+}
+
 int VoiceEngineImpl::Terminate()
 {
     // First the reports stop, then each channel ends its sending with a BYE.
-    m_moduleProcess.Stop();
+    {
+        std::lock_guard<std::mutex> process(m_processLock);
+        m_moduleProcess.Stop();
+    }
     std::map<int, std::shared_ptr<Channel>> channels;
     std::unique_ptr<PacketReceiver> receiver;
     AudioDeviceModule* devices = nullptr;
@@ -229,13 +245,17 @@ int VoiceEngineImpl::Terminate()
 
 int VoiceEngineImpl::CreateChannel()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (!Started())
-        return Fail(VE_NOT_INITED);
-    const int id = m_nextChannel++;
-    auto channel = std::make_shared<Channel>(id);
-    m_channels.emplace(id, std::move(channel));
-    RebuildChannelList();
+    int id;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!Started())
+            return Fail(VE_NOT_INITED);
+        id = m_nextChannel++;
+        auto channel = std::make_shared<Channel>(id);
+        m_channels.emplace(id, std::move(channel));
+        RebuildChannelList();
+    }
+    UpdateModuleProcess();
     return id;
 }
 
@@ -253,6 +273,7 @@ int VoiceEngineImpl::DeleteChannel(int channel)
         // Once Remove returns the receive thread holds no reference to it.
         m_receiver->Remove(channel);
     }
+    UpdateModuleProcess();
     found->Close();
     found->Playout().Stop();
     UpdateRecording(false);

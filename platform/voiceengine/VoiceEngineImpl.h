@@ -180,6 +180,9 @@ private:
     void StartLocalTone(int event, int lengthMs, int attenuationDb);
     // The module process thread's run: every channel's RTCP.
     void ProcessChannels();
+    // Runs the module process thread while the started engine has a
+    // channel, and stops it with the last one.
+    void UpdateModuleProcess();
 
     // AudioTransport: the device threads.
     void RecordedData(const int16_t* samples, size_t count) override;
@@ -200,8 +203,10 @@ private:
     AudioDeviceModule* m_devices = nullptr;
     std::unique_ptr<PacketReceiver> m_receiver;
     // The module process thread: RTCP reports and dead-or-alive sampling,
-    // every 10 ms from Init to Terminate; it takes m_lock for the channel
-    // list only.
+    // every 10 ms while a channel exists; it takes m_lock for the channel
+    // list only. m_processLock serialises its start and stop (never taken
+    // on that thread).
+    std::mutex m_processLock;
     PacedThread m_moduleProcess;
     VoiceEngineObserver* m_observer = nullptr;
 

@@ -1,5 +1,6 @@
 // The engine's set-up calls: Init twice, channels, local receivers and
 // their errors, the codec table and send codecs, interface references.
+#include "testing/OsThreads.h"
 #include "testing/PeerProcess.h"
 #include "testing/WaitUntil.h"
 #include "voiceengine/rtp/SpareSockets.h"
@@ -33,6 +34,25 @@ TEST(EngineSetupTest, InitTwiceSucceedsAndChannelsNeedAStartedEngine)
     EXPECT_EQ(base->Release(), 0);
     EXPECT_TRUE(VoiceEngine::Delete(engine));
     EXPECT_EQ(engine, nullptr);
+}
+
+// An idle engine wakes no thread: the reports' thread runs from the first
+// channel to the last one's deletion, and again with the next channel.
+TEST(EngineSetupTest, TheReportsThreadRunsOnlyWhileAChannelExists)
+{
+    const int before = TestThreads::CountOsThreadsNamed("VoE process");
+    Engine e;
+    EXPECT_EQ(TestThreads::CountOsThreadsNamed("VoE process"), before);
+    const int first = e.base->CreateChannel();
+    const int second = e.base->CreateChannel();
+    EXPECT_EQ(TestThreads::CountOsThreadsNamed("VoE process"), before + 1);
+    ASSERT_EQ(e.base->DeleteChannel(first), 0);
+    EXPECT_EQ(TestThreads::CountOsThreadsNamed("VoE process"), before + 1);
+    ASSERT_EQ(e.base->DeleteChannel(second), 0);
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return TestThreads::CountOsThreadsNamed("VoE process") == before; }));
+    const int third = e.base->CreateChannel();
+    EXPECT_EQ(TestThreads::CountOsThreadsNamed("VoE process"), before + 1);
+    ASSERT_EQ(e.base->DeleteChannel(third), 0);
 }
 
 // The sockets this process has open, but for the stock of spare ones.
