@@ -92,7 +92,10 @@ public:
     virtual bool SetHostName(const Utils::CStringW& /*name*/) { return true; }
     virtual bool IsAddressFree(const Utils::CStringW& /*address*/) { return true; }
 
-    // Links and MTU.
+    // Links and MTU. LinkStatusCanChange says whether GetLinkStatus may
+    // give another mode later; the default's never changes, so the link
+    // monitor reports it once and polls no more.
+    virtual bool LinkStatusCanChange() { return false; }
     virtual bool GetLinkStatus(int /*port*/, int& mode)
     {
         mode = LINK_MODE_100_FULL;

@@ -257,6 +257,7 @@ bool CNetworkManager::Stop()
         shared->stopLinkMonitor = true;
         shared->stopPing = true;
         shared->stopping = true;
+        shared->WakeSleepers();
         shared->lanLinkEvent.Set();
     }
     m_listener.Stop();

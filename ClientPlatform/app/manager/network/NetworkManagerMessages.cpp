@@ -105,6 +105,7 @@ void CNetworkManager::ProcessPingRequest(const Msg::CNetworkPingRequest& request
 {
     if (request.numAttempts == 0) {
         m_shared->stopPing = true;
+        m_shared->WakeSleepers();
         m_pingThread.End(kThreadEndWaitMs);
         AnswerPingAtOnce(request);
         return;
@@ -146,7 +147,7 @@ void CNetworkManager::ProcessDhcpResult(const Msg::CDhcpDiscoveryResultEvent& ev
     SendNetworkStatusEvent(L"dhcp_conflict", Utils::CStringW());
     // A stop ends the pause early; the reset is then left out, the manager
     // going away anyway.
-    SleepUnlessStopped(m_shared->stopping, m_shared->timings.dhcpConflictPauseMs);
+    SleepUnlessStopped(*m_shared, m_shared->stopping, m_shared->timings.dhcpConflictPauseMs);
     if (m_shared->stopping.load())
         return;
     m_shared->state = NETWORK_STATE_STARTING;

@@ -7,9 +7,7 @@
 #include "manager/message/CoreMsgManager.h"
 #include "manager/network/AddressText.h"
 
-#include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace Network {
 
@@ -74,11 +72,16 @@ void PollLink(SNetworkShared& shared, SLinkWatch& watch)
 
 } // namespace
 
-void SleepUnlessStopped(const std::atomic<bool>& stop, uint32_t milliseconds)
+void SleepUnlessStopped(SNetworkShared& shared, const std::atomic<bool>& stop, uint32_t milliseconds)
 {
-    constexpr uint32_t kSliceMs = 20;
-    for (uint32_t slept = 0; slept < milliseconds && !stop.load(); slept += kSliceMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kSliceMs, milliseconds - slept)));
+    std::unique_lock<std::mutex> lock(shared.sleepLock);
+    shared.sleepWake.wait_for(lock, std::chrono::milliseconds(milliseconds), [&stop] { return stop.load(); });
+}
+
+void WaitUntilStopped(SNetworkShared& shared, const std::atomic<bool>& stop)
+{
+    std::unique_lock<std::mutex> lock(shared.sleepLock);
+    shared.sleepWake.wait(lock, [&stop] { return stop.load(); });
 }
 
 void SendNetworkStatusEvent(const wchar_t* type, const Utils::CStringW& data)
@@ -131,10 +134,16 @@ int EthernetLinkMonitor(void* argument)
         SendEthernetStatus(watch->port, watch->reported);
         StoreOperationalMode(shared.settings, watch->port, watch->reported);
     }
+    // Links that cannot change are not polled: the thread waits for its
+    // stop without waking.
+    if (!shared.adaptor->LinkStatusCanChange()) {
+        WaitUntilStopped(shared, shared.stopLinkMonitor);
+        return 0;
+    }
     while (!shared.stopLinkMonitor.load()) {
         PollLink(shared, lan);
         PollLink(shared, pc);
-        SleepUnlessStopped(shared.stopLinkMonitor, shared.timings.linkPollMs);
+        SleepUnlessStopped(shared, shared.stopLinkMonitor, shared.timings.linkPollMs);
     }
     return 0;
 }
@@ -218,7 +227,7 @@ int PingRequest(void* argument)
             ++received;
         else
             roundTrip = -1;
-        SleepUnlessStopped(shared.stopPing, shared.timings.pingIntervalMs);
+        SleepUnlessStopped(shared, shared.stopPing, shared.timings.pingIntervalMs);
         Msg::CNetworkPingEvent event;
         event.remoteAddress = request.remoteAddress;
         event.echoRTT = roundTrip;

@@ -10,8 +10,10 @@
 #include "message/NetworkMessages.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace Network {
 
@@ -49,6 +51,19 @@ struct SNetworkShared {
     std::atomic<bool> stopLinkMonitor{false};
     std::atomic<bool> stopPing{false};
     std::atomic<bool> stopping{false};  // the manager stops: waits end early
+
+    // Wakes the workers' waits after a stop flag above was set.
+    void WakeSleepers()
+    {
+        // Taken once, so that a waiter that has just read its flag is
+        // already waiting when the notification comes.
+        {
+            std::lock_guard<std::mutex> lock(sleepLock);
+        }
+        sleepWake.notify_all();
+    }
+    std::mutex sleepLock;
+    std::condition_variable sleepWake;
 };
 
 // The arguments of a worker thread; the routine deletes them.
@@ -61,8 +76,10 @@ int EthernetLinkMonitor(void* args);
 int NetworkStartup(void* args);
 int PingRequest(void* args);
 
-// Sleeps the given time in short slices, returning early once `stop` is set.
-void SleepUnlessStopped(const std::atomic<bool>& stop, uint32_t milliseconds);
+// Sleeps the given time, returning early once `stop` is set (and the
+// setter woke the sleepers); the second form waits for that alone.
+void SleepUnlessStopped(SNetworkShared& shared, const std::atomic<bool>& stop, uint32_t milliseconds);
+void WaitUntilStopped(SNetworkShared& shared, const std::atomic<bool>& stop);
 
 // Broadcasts a network status event with the type and data texts.
 void SendNetworkStatusEvent(const wchar_t* type, const Utils::CStringW& data);

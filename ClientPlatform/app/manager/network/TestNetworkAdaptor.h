@@ -62,6 +62,8 @@ public:
     bool SetHostName(const Utils::CStringW& name) override;
     bool IsAddressFree(const Utils::CStringW& address) override;
 
+    // The stored modes change (SetLinkMode, State()).
+    bool LinkStatusCanChange() override { return true; }
     bool GetLinkStatus(int port, int& mode) override;
     bool SetLinkMode(int port, int mode) override;
     bool GetLinkMode(int port, int& mode) override { return GetLinkStatus(port, mode); }

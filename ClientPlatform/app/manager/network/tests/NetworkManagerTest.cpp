@@ -46,6 +46,37 @@ TEST_F(NetworkManager, LinkChangeIsReportedOnlyOnceItLastedTwoPolls)
     EXPECT_TRUE(log.Contains(".TEL PHY1-301 Ethernet line interface link lost"));
 }
 
+// Links that cannot change (the workstation's) are reported once at the
+// start and never polled: the monitor waits for its stop without waking,
+// and the stop ends it at once.
+TEST_F(NetworkManager, FixedLinksAreReportedOnceAndNotPolled)
+{
+    class CFixedLinks : public INetworkAdaptor {
+    public:
+        bool GetLinkStatus(int port, int& mode) override
+        {
+            ++polls;
+            return INetworkAdaptor::GetLinkStatus(port, mode);
+        }
+        std::atomic<int> polls{0};
+    };
+    m_manager = std::make_unique<CNetworkManager>(m_settings);
+    auto adaptor = std::make_unique<CFixedLinks>();
+    CFixedLinks* fixed = adaptor.get();
+    m_manager->SetAdaptor(std::move(adaptor));
+    SNetworkTimings timings;
+    timings.linkPollMs = 10;
+    m_manager->SetTimings(timings);
+    ASSERT_TRUE(m_manager->Initialize());
+    ASSERT_TRUE(WaitUntil([&] { return StatusData(L"pc_ethernet_link").size() == 1; }));
+    Settle();
+    EXPECT_EQ(2, fixed->polls.load());
+    EXPECT_EQ((Strings{"100 Mbps"}), StatusData(L"lan_ethernet_link"));
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m_manager->Stop());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+}
+
 TEST_F(NetworkManager, LinkModesOutsideTheSpeedTableAreNotReported)
 {
     LogCapture log;
