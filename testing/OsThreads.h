@@ -1,7 +1,7 @@
 #pragma once
-// Test helpers: how many threads this process has, and how many of them
-// carry an operating-system thread name (names are cut to 15 characters;
-// give at most that many).
+// Test helpers: how many threads this process has, how many of them carry
+// an operating-system thread name (names are cut to 15 characters; give at
+// most that many), and how often those woke.
 #include "testing/WaitUntil.h"
 
 #include <dirent.h>
@@ -40,6 +40,31 @@ inline bool NoOsThreadsNamed(std::initializer_list<const char*> names)
             count += CountOsThreadsNamed(name);
         return count == 0;
     });
+}
+
+// The context switches (voluntary and not) that the threads of that name
+// made so far: each wake-up from a wait is one.
+inline long ContextSwitchesOfThreadsNamed(const std::string& name)
+{
+    long switches = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return -1;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream comm(task + "/comm");
+        std::string line;
+        if (!std::getline(comm, line) || line != name)
+            continue;
+        std::ifstream status(task + "/status");
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                switches += std::stol(line.substr(line.find(':') + 1));
+    }
+    closedir(tasks);
+    return switches;
 }
 
 inline int CountOsThreads()

@@ -45,7 +45,10 @@ public:
     }
     bool IsStopped() override { return m_adaptor.m_downloadStopped || m_adaptor.m_exit; }
     bool IsWaitCancelled() override { return IsStopped() || !m_adaptor.m_initialized; }
-    void SleepOneSecond() override { m_adaptor.WaitForWork(m_adaptor.m_waitStepMs); }
+    void WaitSeconds(int32_t seconds) override
+    {
+        m_adaptor.WaitForWork(static_cast<uint32_t>(seconds) * m_adaptor.m_waitStepMs);
+    }
     void OnCertificateError(int32_t code) override
     {
         Msg::CCertificateErrorEvent event;
@@ -109,6 +112,11 @@ int CQPRDataAdaptor::SetUp(const CQPRAdaptorSettings& settings)
 {
     ZH_LOCK_SCOPE(m_requestLock);
     m_initialized = false;
+    // A retry wait on another thread ends.
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+    }
+    m_wake.notify_all();
     m_standby = false;
     m_ringPatternAllowed = true;
     {
@@ -167,6 +175,7 @@ int CQPRDataAdaptor::SetUp(const CQPRAdaptorSettings& settings)
     }
     Log()->LogDebug(Utils::LOG_CAT_QPRDATA, "m_bAdaptorInitialized= true.\n");
     m_initialized = true;
+    RequestUpdatePass();
     if (!m_pendingCacheRemoval.IsEmpty()) {
         Log()->LogInfo(Utils::LOG_CAT_QPRDATA, L"Processing pending RemoveCachedResponses(%ls)\n",
                        m_pendingCacheRemoval.GetString());
@@ -198,6 +207,7 @@ void CQPRDataAdaptor::InitializeOnStandby(const CQPRCredentials& credentials)
     ZH_LOCK_SCOPE(m_requestLock);
     m_standby = true;
     m_initialized = true;
+    RequestUpdatePass();
     m_credentials = credentials;
     m_contactQueueLoaded = false;
     m_cache = std::make_unique<CQPRResponseCache>(m_config.GetApplicationDataPath());
@@ -288,6 +298,7 @@ int CQPRDataAdaptor::BeginGetHomeServer()
     if (!m_initialized)
         return NotInitialized("ERROR: QPR: BeginGetHomeServer: Adaptor has to be initialized first.\n");
     m_requestHomeServer = true;
+    RequestUpdatePass();
     return QPR_OK;
 }
 
@@ -296,6 +307,7 @@ int CQPRDataAdaptor::BeginUpdateServerInfo()
     if (!m_initialized)
         return NotInitialized("BeginUpdateServerInfo: Adaptor has to be initialized first.\n");
     m_requestServerInfo = true;
+    RequestUpdatePass();
     return QPR_OK;
 }
 
@@ -304,6 +316,7 @@ int CQPRDataAdaptor::BeginUpdateEndpointConfiguration()
     if (!m_initialized)
         return NotInitialized("BeginUpdateEndpointConfiguration: Adaptor has to be initialized first.\n");
     m_requestEndpointConfig = true;
+    RequestUpdatePass();
     return QPR_OK;
 }
 
@@ -312,6 +325,7 @@ int CQPRDataAdaptor::BeginUpdateAccessControlList()
     if (!m_initialized)
         return NotInitialized("BeginUpdateAccessControlList: Adaptor has to be initialized first.\n");
     m_requestAccessControl = true;
+    RequestUpdatePass();
     return QPR_OK;
 }
 
@@ -320,6 +334,7 @@ int CQPRDataAdaptor::BeginGetMaintenanceData()
     if (!m_initialized)
         return NotInitialized("BeginGetMaintenanceData: Adaptor has to be initialized first.\n");
     m_requestMaintenance = true;
+    RequestUpdatePass();
     return QPR_OK;
 }
 
@@ -328,12 +343,14 @@ int CQPRDataAdaptor::BeginRDDRequestProcessing()
     if (!m_initialized)
         return NotInitialized("BeginRDDRequestProcessing: Adaptor has to be initialized first.\n");
     m_requestDataInfo = true;
+    RequestUpdatePass();
     return QPR_OK;
 }
 
 void CQPRDataAdaptor::BeginUpdateContactsList()
 {
     m_requestContactsList = true;
+    RequestUpdatePass();
 }
 
 void CQPRDataAdaptor::BeginSetTerminalInfo()
@@ -343,6 +360,7 @@ void CQPRDataAdaptor::BeginSetTerminalInfo()
         return;
     }
     m_requestTerminalInfo = true;
+    RequestUpdatePass();
 }
 
 void CQPRDataAdaptor::OnQPRTimerRunning(bool running)
@@ -364,17 +382,21 @@ void CQPRDataAdaptor::SetQPRDownloadStopped(bool stopped)
     Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "CQPRDataAdaptor::SetQPRDownloadStopped-Set m_bQPRDownloadStopped=[%d]\n",
                    stopped ? 1 : 0);
     m_downloadStopped = stopped;
-    m_wake.notify_all();
+    RequestUpdatePass();
 }
 
 bool CQPRDataAdaptor::SetForceServerDownload(bool force)
 {
-    return m_forceServerDownload.exchange(force);
+    const bool before = m_forceServerDownload.exchange(force);
+    RequestUpdatePass();
+    return before;
 }
 
 bool CQPRDataAdaptor::SetDownloadFromServer(bool fromServer)
 {
-    return m_downloadFromServer.exchange(fromServer);
+    const bool before = m_downloadFromServer.exchange(fromServer);
+    RequestUpdatePass();
+    return before;
 }
 
 void CQPRDataAdaptor::CancelPendingWork()

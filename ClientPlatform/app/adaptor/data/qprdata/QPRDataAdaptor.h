@@ -235,7 +235,8 @@ public:
     // version; false when it reported none.
     bool InitialVZRVersion(double version);
 
-    // The seconds of one step of the waits (1); tests make it shorter.
+    // The milliseconds of one second of the waits (1000); tests make it
+    // shorter.
     void SetWaitStepMs(uint32_t milliseconds) { m_waitStepMs = milliseconds; }
     // What the thread and the tests read.
     Utils::CStringW GetServerVersion();
@@ -253,7 +254,12 @@ private:
     void PendingUploads();
     void EndThread();
     void StartMessageLog(const Utils::CStringW& logDirectory);
+    // Waits the milliseconds; true when they went by, false when the wait
+    // ended early (the end, downloads stopped, or no longer initialised).
     bool WaitForWork(uint32_t milliseconds);
+    // Wakes the update thread for another pass; every change that may give
+    // a pass work (a request flag set, where downloads come from) calls it.
+    void RequestUpdatePass();
 
     // Downloads and their processing (fromCache: the answer was read from
     // the cache file).
@@ -365,6 +371,7 @@ private:
 
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;
+    uint64_t m_updateRequests = 0; // under m_wakeMutex
 
     // The request flags, set by the Begin operations, cleared by the thread.
     std::atomic<bool> m_requestHomeServer{false};

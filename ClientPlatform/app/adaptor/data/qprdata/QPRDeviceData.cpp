@@ -80,6 +80,7 @@ int CQPRDataAdaptor::StartConfigDataWrite(const CConfigData& data)
     } else {
         SaveConfigData();
         m_requestConfigSave = true;
+        RequestUpdatePass();
     }
     UpdateConfigDataObserver(QPR_OK);
     return QPR_OK;

@@ -189,8 +189,10 @@ void CQPRDataAdaptor::ProcessCapabilities(const GetHomeCapabilitiesResponse& ans
                 }
             }
             m_proxyServiceTypeKnown = known;
-            if (!known)
+            if (!known) {
                 m_downloadFromServer = true;
+                RequestUpdatePass();
+            }
         }
     }
     if (!knownServiceType.IsEmpty())

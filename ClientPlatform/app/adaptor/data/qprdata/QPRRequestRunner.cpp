@@ -58,8 +58,8 @@ void CQPRRequestRunner::WaitBeforeRetry(int32_t seconds)
 {
     if (seconds <= 0 || seconds > m_settings.maxRetryTime)
         seconds = m_settings.maxRetryTime;
-    for (int32_t i = 0; i < seconds && !m_host.IsWaitCancelled(); ++i)
-        m_host.SleepOneSecond();
+    if (!m_host.IsWaitCancelled())
+        m_host.WaitSeconds(seconds);
 }
 
 int CQPRRequestRunner::Run(const CStringW& operation, bool alternative, const Send& send)

@@ -1,9 +1,9 @@
 #pragma once
 // QPR::CQPRRequestRunner: sends one profile-manager operation under the
 // adaptor's retry policy. It counts the tries (retry attempts + 1), doubles
-// the delay from the second try on, waits in one-second steps that end as
-// soon as the host says to stop, and turns the last failure into the
-// adaptor's result code (QPRFailure.h).
+// the delay from the second try on, waits in one wait that ends as soon as
+// the host says to stop, and turns the last failure into the adaptor's
+// result code (QPRFailure.h).
 #include "adaptor/data/qprdata/QPRFailure.h"
 #include "core/base/StringW.h"
 
@@ -36,7 +36,8 @@ public:
     virtual bool IsStopped() = 0;
     // A wait ends early: stopped, or the adaptor no longer initialised.
     virtual bool IsWaitCancelled() = 0;
-    virtual void SleepOneSecond() = 0;
+    // Waits the seconds, or less once IsWaitCancelled would say so.
+    virtual void WaitSeconds(int32_t seconds) = 0;
     // A certificate failure of the HTTP layer (12 or 13).
     virtual void OnCertificateError(int32_t code) = 0;
 };
@@ -53,8 +54,8 @@ public:
     // an interface other than the adaptor's own. 0 after a successful try.
     int Run(const Utils::CStringW& operation, bool alternative, const Send& send);
 
-    // Waits the seconds in one-second steps; 0 or less, or more than the
-    // maximum retry time, waits the maximum.
+    // Waits the seconds; 0 or less, or more than the maximum retry time,
+    // waits the maximum.
     void WaitBeforeRetry(int32_t seconds);
 
     // The operations whose failure ends the run with 74 after one try.

@@ -1,5 +1,7 @@
 // The update thread "tQPRUpdate": each pass serves the request flags, from
-// the cache files or from the service, then the pending uploads.
+// the cache files or from the service, then the pending uploads; between
+// passes it sleeps until a request or a change of where downloads come from
+// asks for the next one.
 #include "adaptor/data/qprdata/QPRAdaptorRules.h"
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "core/base/LogCategories.h"
@@ -15,12 +17,6 @@ namespace QPR {
 using Utils::CStringW;
 using Utils::Log;
 
-namespace {
-
-constexpr uint32_t kPassIntervalMs = 100;
-
-} // namespace
-
 int CQPRDataAdaptor::UpdateThread(void* argument)
 {
     if (!argument)
@@ -35,12 +31,26 @@ bool CQPRDataAdaptor::WaitForWork(uint32_t milliseconds)
 {
     std::unique_lock<std::mutex> lock(m_wakeMutex);
     return !m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                            [this] { return m_exit.load() || m_downloadStopped.load(); });
+                            [this] { return m_exit.load() || m_downloadStopped.load() || !m_initialized.load(); });
+}
+
+void CQPRDataAdaptor::RequestUpdatePass()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        ++m_updateRequests;
+    }
+    m_wake.notify_all();
 }
 
 void CQPRDataAdaptor::UpdateThreadProcess()
 {
     while (!m_exit) {
+        uint64_t seen;
+        {
+            std::lock_guard<std::mutex> lock(m_wakeMutex);
+            seen = m_updateRequests;
+        }
         {
             ZH_LOCK_SCOPE(m_requestLock);
             if (!m_forceServerDownload)
@@ -54,8 +64,10 @@ void CQPRDataAdaptor::UpdateThreadProcess()
             m_requestDataInfo = false;
             PostEnded(L"QPRDataInfo", QPR_OK);
         }
+        // The next pass once something asked for one (also during this
+        // pass), or the end.
         std::unique_lock<std::mutex> lock(m_wakeMutex);
-        m_wake.wait_for(lock, std::chrono::milliseconds(kPassIntervalMs), [this] { return m_exit.load(); });
+        m_wake.wait(lock, [this, seen] { return m_exit.load() || m_updateRequests != seen; });
     }
 }
 
@@ -248,6 +260,7 @@ int CQPRDataAdaptor::BeginSetVolumeSettings(int32_t ringer, int32_t speaker, int
                    m_pendingVolumes.handle.GetString(), m_pendingVolumes.ringerVolume, m_pendingVolumes.speakerVolume,
                    m_pendingVolumes.receiverVolume, m_pendingVolumes.ringerCadence);
     m_requestVolumes = true;
+    RequestUpdatePass();
     return QPR_OK;
 }
 

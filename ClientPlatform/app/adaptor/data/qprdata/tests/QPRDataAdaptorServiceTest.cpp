@@ -4,10 +4,12 @@
 // with the service down runs from the cache, and a stop or a terminate ends
 // a request the service never answers.
 #include "adaptor/data/qprdata/tests/QPRServiceFixture.h"
+#include "testing/OsThreads.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -86,6 +88,23 @@ std::vector<int32_t> FirstList(const IConfigDataAdaptor& adaptor, CConfigAdaptor
     for (unsigned i = 0; i < info.firstList.GetCount(); ++i)
         numbers.push_back(*info.firstList.GetAt(static_cast<int>(i)));
     return numbers;
+}
+
+// Between passes the update thread sleeps until a request comes: an idle
+// adaptor does not wake it, and the next request is served at once.
+TEST_F(QPRDataAdaptorServiceTest, TheUpdateThreadSleepsUntilARequestComes)
+{
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    RequestEverything();
+    ASSERT_TRUE(WaitUntil([this] { return DataInfoPosted(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(1, TestThreads::CountOsThreadsNamed("tQPRUpdate"));
+    const long before = TestThreads::ContextSwitchesOfThreadsNamed("tQPRUpdate");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_LE(TestThreads::ContextSwitchesOfThreadsNamed("tQPRUpdate") - before, 1);
+    const size_t asked = m_service->Envelopes("getHomeCapabilities").size();
+    ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
+    EXPECT_TRUE(WaitUntil([&] { return m_service->Envelopes("getHomeCapabilities").size() == asked + 1; }));
 }
 
 TEST_F(QPRDataAdaptorServiceTest, SetUpIsReportedAndTheVolumeListFollowsTheServiceFeatures)

@@ -1,10 +1,11 @@
 // The request runner's retry policy and its reading of failures, with a
-// host whose clock counts the one-second steps instead of sleeping them.
+// host whose clock counts the seconds waited instead of sleeping them.
 #include "adaptor/data/qprdata/QPRRequestRunner.h"
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ public:
     int CheckReady() override { return ready; }
     bool IsStopped() override { return stopped; }
     bool IsWaitCancelled() override { return stopped || stopAfterSeconds == seconds; }
-    void SleepOneSecond() override { ++seconds; }
+    void WaitSeconds(int32_t wait) override
+    {
+        seconds += stopAfterSeconds > seconds ? std::min(wait, stopAfterSeconds - seconds) : wait;
+    }
     void OnCertificateError(int32_t code) override { certificateErrors.push_back(code); }
 
     int ready = 0;
