@@ -6,6 +6,8 @@
 #include "manager/message/TimerEvent.h"
 #include "manager/message/TimerMessage.h"
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -25,8 +27,12 @@ bool CTimerManager::AddTimer(Msg::CTimerEvent* record)
 {
     if (!record || !record->timerMessage)
         return false;
-    ZH_LOCK_SCOPE(m_state->timersLock);
-    m_state->timers.InsertAtFront(record);
+    CState& state = *m_state;
+    ZH_LOCK_SCOPE(state.timersLock);
+    CatchUp(state);
+    state.timers.InsertAtFront(record);
+    if (state.counting && NextExpiry(state) < state.wakeAt)
+        state.wake.Set();
     return true;
 }
 
@@ -45,6 +51,7 @@ bool CTimerManager::RemoveTimer(Msg::CTimerEvent* record)
     if (!record || !record->timerMessage)
         return false;
     ZH_LOCK_SCOPE(m_state->timersLock);
+    CatchUp(*m_state);
     return m_state->timers.RemoveAt(FindTimer(record, 0));
 }
 
@@ -59,6 +66,7 @@ bool CTimerManager::IsTimerActive(Msg::CTimerEvent* record)
 bool CTimerManager::RemoveTimerSerial(uint64_t serial, int* remaining)
 {
     ZH_LOCK_SCOPE(m_state->timersLock);
+    CatchUp(*m_state);
     const int index = FindTimer(nullptr, serial);
     if (index < 0)
         return false;
@@ -109,9 +117,42 @@ int CTimerManager::Run(CState& state, const Utils::CStringW& name)
                          name.GetBuffer());
         return -1;
     }
+    {
+        ZH_LOCK_SCOPE(state.timersLock);
+        state.counting = true;
+        state.counted = Clock::now();
+    }
+    // The first pass at once, as when the thread ticked.
+    RunPasses(state, PASS_MS);
     while (!state.stop) {
-        RunPass(state);
-        state.wake.Wait(PASS_MS);
+        Clock::time_point wakeAt;
+        {
+            ZH_LOCK_SCOPE(state.timersLock);
+            // A wake-up set after this reset is seen by the wait below; a
+            // stop set before it is seen here.
+            state.wake.Reset();
+            if (state.stop)
+                break;
+            wakeAt = NextExpiry(state);
+            state.wakeAt = wakeAt;
+        }
+        const Clock::time_point now = Clock::now();
+        if (wakeAt > now) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
+            // 0 waits without limit.
+            state.wake.Wait(wakeAt == Clock::time_point::max() ? 0 : static_cast<uint32_t>(std::max<int64_t>(wait, 1)));
+        }
+        int elapsed;
+        {
+            ZH_LOCK_SCOPE(state.timersLock);
+            elapsed = TakeElapsedPasses(state);
+        }
+        RunPasses(state, elapsed);
+    }
+    {
+        ZH_LOCK_SCOPE(state.timersLock);
+        state.counting = false;
+        state.wakeAt = Clock::time_point::max();
     }
     logger->LogDebug(Utils::LOG_CAT_MSGMGR, L"%ls: Exiting the thread.\n", name.GetBuffer());
     return 0;
@@ -119,10 +160,44 @@ int CTimerManager::Run(CState& state, const Utils::CStringW& name)
 
 void CTimerManager::RunPass()
 {
-    RunPass(*m_state);
+    RunPasses(*m_state, PASS_MS);
 }
 
-void CTimerManager::RunPass(CState& state)
+int CTimerManager::TakeElapsedPasses(CState& state)
+{
+    if (!state.counting)
+        return 0;
+    const auto passes = (Clock::now() - state.counted) / std::chrono::milliseconds(PASS_MS);
+    state.counted += passes * std::chrono::milliseconds(PASS_MS);
+    return static_cast<int>(std::min<int64_t>(passes, INT32_MAX / PASS_MS)) * PASS_MS;
+}
+
+void CTimerManager::CatchUp(CState& state)
+{
+    const int elapsed = TakeElapsedPasses(state);
+    if (elapsed == 0)
+        return;
+    for (unsigned i = 0; i < state.timers.GetCount(); ++i)
+        if (Msg::CTimerEvent* record = *state.timers.GetAt(static_cast<int>(i)))
+            record->remaining = std::max(record->remaining, INT32_MIN + elapsed) - elapsed;
+}
+
+CTimerManager::Clock::time_point CTimerManager::NextExpiry(const CState& state)
+{
+    int passes = -1;
+    for (unsigned i = 0; i < state.timers.GetCount(); ++i) {
+        const Msg::CTimerEvent* record = *state.timers.GetAt(static_cast<int>(i));
+        // A timer that expired while the thread was late goes at once.
+        const int needed = !record ? 0 : std::max(0, (record->remaining + PASS_MS - 1) / PASS_MS);
+        if (passes < 0 || needed < passes)
+            passes = needed;
+    }
+    if (passes < 0)
+        return Clock::time_point::max();
+    return state.counted + passes * std::chrono::milliseconds(PASS_MS);
+}
+
+void CTimerManager::RunPasses(CState& state, int milliseconds)
 {
     if (!state.messageManager)
         return;
@@ -139,7 +214,7 @@ void CTimerManager::RunPass(CState& state)
                 state.timers.RemoveAt(static_cast<int>(i));
                 continue;
             }
-            record->remaining -= PASS_MS;
+            record->remaining = std::max(record->remaining, INT32_MIN + milliseconds) - milliseconds;
             if (record->remaining > 0) {
                 ++i;
                 continue;

@@ -1,8 +1,12 @@
 #pragma once
-// CTimerManager: the timer thread "tTimerManager". Every 100 ms it makes one
-// pass over the armed timers, counting each down by exactly 100; expired
-// timers are copied under the list lock and put to their listeners after the
-// lock is released. Periodic timers reload, one-shot timers leave the list.
+// CTimerManager: the timer thread "tTimerManager". The armed timers count
+// down in passes of 100 ms on a clock of fixed steps; the thread sleeps until
+// the pass at which the first of them expires (without a timer, until one is
+// armed) and then counts every pass that went by at once, so an idle process
+// is not woken ten times a second. Expired timers are copied under the list
+// lock and put to their listeners after the lock is released. Periodic
+// timers reload, one-shot timers leave the list. A timer armed between two
+// passes counts from the next one.
 //
 // Stop and the destructor wait up to 5,000 ms for the thread. A thread still
 // inside a pass then finishes it on its own: it holds what it touches (the
@@ -15,6 +19,7 @@
 #include "manager/message/CallTracker.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,8 +59,8 @@ public:
     int StartThread();
     void Stop();
 
-    // One pass of the countdown. The thread runs it every 100 ms; with the
-    // thread stopped, a caller can step the timers pass by pass.
+    // One pass of the countdown. With the thread stopped, a caller can step
+    // the timers pass by pass.
     void RunPass();
 
     // Owners of callback timers: a fired callback runs only while its owner
@@ -65,19 +70,40 @@ public:
     void RunCallback(uint64_t owner, const std::function<void()>& callback);
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     // What the timer thread touches.
     struct CState {
         std::atomic<bool> stop{false};
-        Utils::CEvent wake;  // cuts the wait between passes short on Stop
+        // Cuts the thread's wait short on Stop and when a timer is armed
+        // that expires before the pass the thread waits for.
+        Utils::CEvent wake;
         Utils::CArray<Msg::CTimerEvent*> timers;
         com::qelto::sip::ZHSyncLock timersLock;
         IMessageManager* messageManager = nullptr;
+        // Under timersLock: whether the thread counts the passes, the
+        // moment of the last pass counted, and the moment it waits for.
+        bool counting = false;
+        Clock::time_point counted;
+        Clock::time_point wakeAt = Clock::time_point::max();
     };
     struct CThreadArgs;
 
     static int ThreadRoutine(void* argument);
     static int Run(CState& state, const Utils::CStringW& name);
-    static void RunPass(CState& state);
+    // Counts down every timer by the milliseconds and puts those that
+    // expired.
+    static void RunPasses(CState& state, int milliseconds);
+    // With the lock held: the milliseconds of the passes that went by since
+    // the last one counted (0 while the thread does not count), now counted.
+    static int TakeElapsedPasses(CState& state);
+    // With the lock held: counts the passes that went by down on every timer
+    // without putting any, so that a timer armed or taken out now sees the
+    // time it has left; the thread puts those that expired.
+    static void CatchUp(CState& state);
+    // With the lock held: the moment of the pass at which the first timer
+    // expires; max without a timer.
+    static Clock::time_point NextExpiry(const CState& state);
     int FindTimer(const Msg::CTimerEvent* record, uint64_t serial) const;
 
     Utils::CStringW m_strName{L"tTimerManager"};

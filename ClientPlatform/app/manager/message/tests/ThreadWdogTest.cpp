@@ -16,6 +16,9 @@ namespace {
 using bustest::CLogCapture;
 using bustest::WaitUntil;
 
+// The watchdog arms no timer of its own (it watches nothing, and a beat
+// every second would wake an idle process): a timer-category message is a
+// heartbeat, advancing the tick modulo ten.
 TEST(ThreadWdog, HeartbeatAdvancesTheTickModuloTen)
 {
     CLogCapture log;
@@ -28,17 +31,14 @@ TEST(ThreadWdog, HeartbeatAdvancesTheTickModuloTen)
     EXPECT_FALSE(watchdog->Initialize());
     EXPECT_EQ(1, log.Count(Utils::LOG_ERROR, "CThreadWdog::Initialize Duplicate init call."));
 
+    for (int pass = 0; pass < 100; ++pass)
+        timers.RunPass();
     for (int beat = 1; beat <= 11; ++beat) {
-        for (int pass = 0; pass < 10; ++pass)
-            timers.RunPass();
+        auto ping = std::make_shared<Msg::CBaseMessage>();
+        ping->category = Msg::MSG_CATEGORY_TIMER;
+        GetMessageManager()->PutMessage(ping, 0);
         ASSERT_TRUE(WaitUntil([&] { return watchdog->GetTick() == beat % 10; })) << beat;
     }
-
-    // Any timer-category message reaching the watchdog counts as a heartbeat.
-    auto ping = std::make_shared<Msg::CBaseMessage>();
-    ping->category = Msg::MSG_CATEGORY_TIMER;
-    GetMessageManager()->PutMessage(ping, 0);
-    ASSERT_TRUE(WaitUntil([&] { return watchdog->GetTick() == 2; }));
 
     EXPECT_TRUE(watchdog->Terminate());
     for (int pass = 0; pass < 10; ++pass)

@@ -1,4 +1,5 @@
 #include "BusTestSupport.h"
+#include "testing/OsThreads.h"
 
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/TimerEvent.h"
@@ -8,7 +9,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -228,6 +231,67 @@ TEST_F(Timers, CallbackOfADestroyedOwnerNeverRuns)
     ASSERT_TRUE(blocker.WaitForCount(2));
     target.Stop();
     EXPECT_EQ(0, *counter);
+}
+
+// The thread sleeps until a timer is due: idle, or with a timer far ahead,
+// it does not wake; an earlier timer armed meanwhile still fires on time,
+// periodic ones keep firing, and a timer taken out reports the time it had
+// left.
+TEST(TimerManager, TheThreadWakesOnlyWhenATimerIsDue)
+{
+    struct CCountingManager : IMessageManager {
+        bool PutMessage(const Msg::MessagePtr& message, int) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++fired[message->typeId];
+            return true;
+        }
+        bool SendMessage(const Msg::CBaseMessage*, int) override { return true; }
+        bool SendToSender(const Msg::CBaseMessage*) override { return true; }
+        int Fired(int id)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            return fired[id];
+        }
+        std::mutex mutex;
+        std::map<int, int> fired;
+    } manager;
+    const auto wakes = [] { return TestThreads::ContextSwitchesOfThreadsNamed("tIdleTimers"); };
+    const auto idle = std::chrono::milliseconds(600);
+    CTimerManager timers;
+    timers.SetName(L"tIdleTimers");
+    timers.SetMessageManager(&manager);
+    ASSERT_EQ(0, timers.StartThread());
+    ASSERT_TRUE(WaitUntil([&] { return TestThreads::CountOsThreadsNamed("tIdleTimers") == 1; }));
+    long before = wakes();
+    std::this_thread::sleep_for(idle);
+    EXPECT_LE(wakes() - before, 1);
+
+    Msg::CTimerMessage far, near, periodic;
+    far.Init(1, 0, 60000, L"far", -2);
+    near.Init(2, 0, 300, L"near", -2);
+    periodic.Init(3, 0, 200, L"periodic", -2);
+    Msg::CTimerEvent farRecord(&far, 60000, 0, false, L"far");
+    Msg::CTimerEvent nearRecord(&near, 300, 0, false, L"near");
+    Msg::CTimerEvent periodicRecord(&periodic, 200, 0, true, L"periodic");
+    ASSERT_TRUE(timers.AddTimer(&farRecord));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto armed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(timers.AddTimer(&nearRecord));
+    ASSERT_TRUE(WaitUntil([&] { return manager.Fired(2) == 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - armed, std::chrono::milliseconds(200));
+    ASSERT_TRUE(timers.AddTimer(&periodicRecord));
+    ASSERT_TRUE(WaitUntil([&] { return manager.Fired(3) >= 3; }));
+    ASSERT_TRUE(timers.RemoveTimer(&periodicRecord));
+
+    before = wakes();
+    std::this_thread::sleep_for(idle);
+    EXPECT_LE(wakes() - before, 1);
+    ASSERT_TRUE(timers.RemoveTimer(&farRecord));
+    EXPECT_LE(farRecord.remaining, 60000 - 1000);
+    EXPECT_GT(farRecord.remaining, 60000 - 30000);
+    EXPECT_EQ(0, manager.Fired(1));
+    EXPECT_EQ(1, manager.Fired(2));
 }
 
 TEST(TimerManager, DestructionDoesNotWaitForeverForAPassThatOutlivesTheStop)
