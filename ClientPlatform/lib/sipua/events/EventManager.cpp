@@ -13,6 +13,7 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -108,7 +109,6 @@ void CEventManager::StopTimer()
     if (!m_timerStarted.exchange(false))
         return;
     m_timerWake.Set();
-    m_timerStop.Set();
     m_timerExited.Wait(0);
     m_timerThread.End(Utils::CThread::kDefaultEndWaitMs);
     m_timerWake.Reset();
@@ -219,7 +219,14 @@ uint32_t CEventManager::PutTimedEvent(int32_t ownerId, const char* name, int32_t
     event->countdown = kPassesPerSecond * seconds;
     m_lastTimedEventId = m_lastTimedEventId == std::numeric_limits<int32_t>::max() ? 1 : m_lastTimedEventId + 1;
     event->eventId = m_lastTimedEventId;
+    // The passes that went by count for the pending events only; the
+    // thread puts those they made due.
+    auto* pending = static_cast<STimedEvent*>(m_timedEvents.GetFirst());
+    const int64_t elapsed = TakeElapsedPasses();
+    for (; pending != nullptr; pending = static_cast<STimedEvent*>(m_timedEvents.GetNext()))
+        pending->countdown -= elapsed;
     m_timedEvents.Insert(event, -1);
+    m_timedEvents.EndIteration();
     m_timerWake.Set();
     if (eventId != nullptr)
         *eventId = event->eventId;
@@ -273,20 +280,40 @@ uint32_t CEventManager::GetEvent(SEventQueue* queue, SEventRecord* event)
     return result;
 }
 
-bool CEventManager::RunTimerPass()
+int64_t CEventManager::TakeElapsedPasses()
+{
+    if (!m_counting)
+        return 0;
+    const int64_t passes = (Clock::now() - m_counted) / std::chrono::milliseconds(m_passMs);
+    m_counted += passes * std::chrono::milliseconds(m_passMs);
+    return passes;
+}
+
+CEventManager::Clock::time_point CEventManager::NextDue()
+{
+    int64_t passes = -1;
+    for (auto* event = static_cast<STimedEvent*>(m_timedEvents.GetFirst()); event != nullptr;
+         event = static_cast<STimedEvent*>(m_timedEvents.GetNext())) {
+        // Due at the pass that finds it at 0; one made late is due at once.
+        const int64_t needed = event->countdown < 0 ? 0 : event->countdown + 1;
+        if (passes < 0 || needed < passes)
+            passes = needed;
+    }
+    m_timedEvents.EndIteration();
+    return passes < 0 ? Clock::time_point::max() : m_counted + passes * std::chrono::milliseconds(m_passMs);
+}
+
+bool CEventManager::RunTimerPasses(int64_t passes)
 {
     std::vector<STimedEvent*> due;
     auto* event = static_cast<STimedEvent*>(m_timedEvents.GetFirst());
     if (event == nullptr) {
-        // Under the list's lock, so that an event put meanwhile sets the
-        // wake after this reset.
-        m_timerWake.Reset();
         m_timedEvents.EndIteration();
         return false;
     }
     for (; event != nullptr && !m_stopping; event = static_cast<STimedEvent*>(m_timedEvents.GetNext())) {
-        if (event->countdown > 0) {
-            --event->countdown;
+        if (event->countdown >= passes) {
+            event->countdown -= passes;
             continue;
         }
         Log()->LogDebug(Utils::LOG_CAT_ZHSIP,
@@ -308,13 +335,40 @@ bool CEventManager::RunTimerPass()
 int CEventManager::TimerThread(void* argument)
 {
     auto* manager = static_cast<CEventManager*>(argument);
+    ZHSIP::CMutexList& events = manager->m_timedEvents;
+    bool idle = true;
     while (!manager->m_stopping) {
-        // A pass that found nothing has reset the wake; the stop request is
-        // read after that reset, so a stop never goes unseen.
-        if (manager->RunTimerPass())
-            manager->m_timerStop.Wait(manager->m_passMs);
-        else if (!manager->m_stopping)
+        int64_t passes = 1;
+        events.GetFirst(); // takes the list's lock
+        if (idle) {
+            // The first pass after an idle time runs at once: the clock
+            // starts with it.
+            manager->m_counting = true;
+            manager->m_counted = Clock::now();
+        } else {
+            passes = manager->TakeElapsedPasses();
+        }
+        events.EndIteration();
+        manager->RunTimerPasses(passes);
+
+        events.GetFirst();
+        // A put after this reset sets the wake again; a stop set before it
+        // is read below.
+        manager->m_timerWake.Reset();
+        const Clock::time_point due = manager->NextDue();
+        idle = due == Clock::time_point::max();
+        if (idle)
+            manager->m_counting = false;
+        events.EndIteration();
+        if (manager->m_stopping)
+            break;
+        const Clock::time_point now = Clock::now();
+        if (idle) {
             manager->m_timerWake.Wait(0);
+        } else if (due > now) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+            manager->m_timerWake.Wait(static_cast<uint32_t>(std::max<int64_t>(wait, 1)));
+        }
     }
     manager->m_timerExited.Set();
     return 0;

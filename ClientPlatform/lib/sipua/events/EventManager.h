@@ -8,7 +8,10 @@
 // record, its payload stored as a data tuple of the data manager (so each
 // consumer reads and frees its own copy). Owner -2 on either side matches
 // every owner. Timed events are put after a delay counted in passes of the
-// timer, one pass every 500 ms.
+// timer, one pass every 500 ms on a clock of fixed steps; the timer thread
+// sleeps until the pass at which the first pending event is due (without
+// one, until an event is put) and then counts the passes that went by at
+// once. An event put between two passes counts from the next one.
 //
 // The processing token guards the bins, the queues and the timed events for
 // creation, destruction, putting and cancelling; PutEvent takes it ahead of
@@ -28,6 +31,7 @@
 #include "core/base/Thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 class CEventManager : public CGenericManager {
@@ -90,13 +94,23 @@ public:
     // One pass of the timer: every pending timed event counts down by one
     // pass, and those that were due are put, the later put first. False, and
     // nothing done, when no timed event is pending.
-    bool RunTimerPass();
+    bool RunTimerPass() { return RunTimerPasses(1); }
 
 private:
     struct SBin;
     struct STimedEvent;
 
+    using Clock = std::chrono::steady_clock;
+
     static int TimerThread(void* manager);
+    // The passes at once, as RunTimerPass does one.
+    bool RunTimerPasses(int64_t passes);
+    // Under the list's lock: the passes of the clock that went by since the
+    // last one counted (0 while the thread does not count), now counted.
+    int64_t TakeElapsedPasses();
+    // Under the list's lock: the moment of the pass at which the first
+    // pending event is due; max without one.
+    Clock::time_point NextDue();
     // Stops processing and the timer thread, frees every timed event, bin
     // and queue.
     void Release();
@@ -112,11 +126,14 @@ private:
     ZHSIP::CLinkedList m_queues;
     // STimedEvent pointers in the order they were put.
     ZHSIP::CMutexList m_timedEvents;
-    // Set while timed events are pending; the timer thread waits for it
-    // when there are none.
+    // Set when a timed event is put; the timer thread waits for it (at most
+    // until its next event is due).
     Utils::CEvent m_timerWake;
-    // Set to end the timer thread's wait between two passes.
-    Utils::CEvent m_timerStop;
+    // The timer thread's clock, under the list's lock: whether it counts,
+    // and the moment of the last pass counted.
+    bool m_counting = false;
+    Clock::time_point m_counted;
+    // Set by the timer thread as it ends.
     Utils::CEvent m_timerExited;
     Utils::CThread m_timerThread;
     std::atomic<bool> m_timerStarted{false};

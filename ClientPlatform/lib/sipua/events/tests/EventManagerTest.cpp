@@ -3,10 +3,12 @@
 #include "sipua/events/ManagerFunctions.h"
 
 #include "testing/LogCapture.h"
+#include "testing/OsThreads.h"
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -304,6 +306,40 @@ TEST_F(EventManagerTest, DestroyWakesTheWaitingConsumer)
     EXPECT_EQ(m_manager.DestroyEventQueue(queue), kOk);
     consumer.join();
     EXPECT_EQ(result, 0x46000004u);
+}
+
+// The timer thread sleeps until the first pending event is due, however
+// many passes that is; an event put meanwhile that is due sooner comes
+// first.
+TEST(EventManagerTimer, SleepsUntilThePendingEventIsDue)
+{
+    ASSERT_EQ(DataMgr_Init(0), kOk);
+    auto manager = std::make_unique<CEventManager>(50);
+    ASSERT_EQ(manager->Init(0), kOk);
+    manager->SetRunning();
+    const int32_t types[] = {kType};
+    SEventQueue* queue = nullptr;
+    ASSERT_EQ(manager->CreateEventQueue(1, types, 1, 0, &queue), kOk);
+    const auto wakes = [] { return TestThreads::ContextSwitchesOfThreadsNamed("tEventManagerTi"); };
+
+    // Five seconds are ten passes of 50 ms; one second is two.
+    int32_t id = 0;
+    const auto put = std::chrono::steady_clock::now();
+    ASSERT_EQ(manager->PutTimedEvent(1, "LATER", kType, nullptr, 0, 5, &id), kOk);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const long before = wakes();
+    ASSERT_EQ(manager->PutTimedEvent(1, "SOONER", kType, nullptr, 0, 1, &id), kOk);
+    SEventRecord event{};
+    ASSERT_EQ(manager->GetEvent(queue, &event), kOk);
+    EXPECT_STREQ(event.name, "SOONER");
+    ASSERT_EQ(manager->GetEvent(queue, &event), kOk);
+    EXPECT_STREQ(event.name, "LATER");
+    EXPECT_GE(std::chrono::steady_clock::now() - put, std::chrono::milliseconds(450));
+    // Woken by the second put, for it and for the first: not once a pass.
+    EXPECT_LE(wakes() - before, 4);
+    EXPECT_EQ(manager->Shutdown(0), kOk);
+    manager.reset();
+    EXPECT_EQ(DataMgr_Shutdown(0), kOk);
 }
 
 TEST(EventManagerShutdown, WakesConsumersAndEndsTheTimer)
