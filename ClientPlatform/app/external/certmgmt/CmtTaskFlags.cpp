@@ -92,6 +92,15 @@ bool cmt_wait_for_flags(uint32_t bits, unsigned limitSeconds)
     return !(flags & CMT_SHUTDOWN) && (flags & bits) != 0;
 }
 
+bool cmt_wait_for_request(uint32_t bits, uint32_t when, uint32_t unless)
+{
+    const auto ready = [bits, when, unless](uint32_t flags) {
+        return (flags & bits) != 0 || ((flags & when) != 0 && (flags & unless) == 0);
+    };
+    WaitUntil(ready, std::chrono::steady_clock::time_point(), false);
+    return !cmt_test_task_flags(CMT_SHUTDOWN);
+}
+
 bool cmt_wait_while_flags(uint32_t bits)
 {
     WaitUntil([bits](uint32_t flags) { return (flags & bits) == 0; }, std::chrono::steady_clock::time_point(), false);

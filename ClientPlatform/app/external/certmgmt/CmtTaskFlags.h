@@ -38,6 +38,9 @@ bool cmt_wait_seconds(unsigned seconds);
 // Waits until one of the bits is set: true, or false on CMT_SHUTDOWN. The
 // wait gives up (false) after `limitSeconds` when that is not 0.
 bool cmt_wait_for_flags(uint32_t bits, unsigned limitSeconds);
+// Waits without limit until one of `bits` is set, or `when` is set while
+// `unless` is not: true, or false on CMT_SHUTDOWN.
+bool cmt_wait_for_request(uint32_t bits, uint32_t when, uint32_t unless);
 // Waits while any of the bits is set: true once none is, false on
 // CMT_SHUTDOWN.
 bool cmt_wait_while_flags(uint32_t bits);

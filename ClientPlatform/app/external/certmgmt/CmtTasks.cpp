@@ -59,8 +59,9 @@ void PollPendingRequests()
     }
 }
 
-// Serves the first request of the flag word that is set.
-void ServeOneRequest()
+// Serves the first request of the flag word that is set; true when that was
+// a renewal.
+bool ServeOneRequest()
 {
     if (cmt_test_task_flags(CMT_DNLOAD_TRUST)) {
         if (cmt_dnload_trustcerts() == 0)
@@ -75,7 +76,9 @@ void ServeOneRequest()
         cmt_change_task_flags(CMT_ENROLL, CMT_PENDING);
     } else if (cmt_test_task_flags(CMT_RENEW) && !cmt_test_task_flags(CMT_PENDING)) {
         RenewCerts(cmt_GetRenewAfter());
+        return true;
     }
+    return false;
 }
 
 } // namespace
@@ -124,12 +127,20 @@ int tsk_cmt_init(void* argument)
         pending.Start(L"cmt_pending", tsk_cmt_process_pending_lst, argument, kTaskPriority, 0) != 0)
         dc_log(1, "%s:Unable to start cmt_pending", "tsk_cmt_init");
     const uint32_t requests = CMT_DNLOAD_TRUST | CMT_ENROLL | CMT_DNLOAD_IDENTITY;
+    // A renewal that is still requested after its try is tried again after
+    // the idle wait; otherwise the task sleeps until there is work (a
+    // request, or a renewal while no request is pending).
+    bool retryRenewal = false;
     while (!cmt_test_task_flags(CMT_SHUTDOWN)) {
-        if (!cmt_test_task_flags(requests))
-            cmt_wait_for_flags(requests, kIdleWait);
+        if (!cmt_test_task_flags(requests)) {
+            if (retryRenewal)
+                cmt_wait_for_flags(requests, kIdleWait);
+            else
+                cmt_wait_for_request(requests, CMT_RENEW, CMT_PENDING);
+        }
         if (cmt_test_task_flags(CMT_SHUTDOWN))
             break;
-        ServeOneRequest();
+        retryRenewal = ServeOneRequest() && cmt_test_task_flags(CMT_RENEW);
     }
     // "cmt_pending" uses the lists: it ends before they go. An exchange it
     // is in the middle of ends within the HTTP client's bounds.

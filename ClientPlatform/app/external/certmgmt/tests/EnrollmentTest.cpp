@@ -20,6 +20,7 @@
 #include "security/digcert/tests/ScepResponder.h"
 #include "security/digcert/tests/TestCerts.h"
 #include "testing/LogCapture.h"
+#include "testing/OsThreads.h"
 #include "testing/RequirePeer.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
@@ -438,7 +439,8 @@ TEST_F(EnrollmentTest, ShutdownDuringHoldStartsNoPendingTask)
 
 // A renewal request is served by the loop of "cmt_main" once the renewal
 // point of the identity has passed: the certificate is renewed with its own
-// key and the request is cleared.
+// key and the request is cleared. With nothing left to serve the task
+// sleeps: it does not wake once an idle wait.
 TEST_F(EnrollmentTest, TaskServesARenewalRequest)
 {
     LogCapture log;
@@ -472,6 +474,11 @@ TEST_F(EnrollmentTest, TaskServesARenewalRequest)
     }
     X509_free(before);
     EVP_PKEY_free(key);
+
+    // Three idle waits of ten units of 20 ms.
+    const long wakes = TestThreads::ContextSwitchesOfThreadsNamed("cmt_main");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_LE(TestThreads::ContextSwitchesOfThreadsNamed("cmt_main") - wakes, 1);
 
     cmt_assign_task_flags(CMT_SHUTDOWN);
     EXPECT_TRUE(task.End(10000));
