@@ -3,6 +3,8 @@
 #include "core/base/TextConversion.h"
 #include "voiceengine/audio/AudioDevice.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -47,25 +49,34 @@ void Diff(const Names& before, const Names& after, int flow, std::vector<Endpoin
     report(after, before, Active);
 }
 
-class PollingMonitor : public IEndpointMonitor {
+class EngineMonitor : public IEndpointMonitor {
 public:
-    PollingMonitor(std::function<DeviceLists()> source, std::chrono::milliseconds period)
-        : m_source(std::move(source)), m_period(period)
-    {
-    }
-    ~PollingMonitor() override { Stop(); }
+    ~EngineMonitor() override { Stop(); }
 
     bool Start(std::function<void(const EndpointEvent&)> callback) override
     {
         if (m_thread.joinable())
             return false;
         m_stopping = false;
-        DeviceLists known = m_source();
+        m_changed = false;
+        m_observer = qvoe::AddWavDeviceObserver([this] {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_changed = true;
+            }
+            m_wake.notify_all();
+        });
+        DeviceLists known = EngineDeviceLists();
         m_thread = std::thread([this, callback = std::move(callback), known = std::move(known)]() mutable {
+            pthread_setname_np(pthread_self(), "tAudioEndpoints");
             std::unique_lock<std::mutex> lock(m_mutex);
-            while (!m_wake.wait_for(lock, m_period, [this] { return m_stopping; })) {
+            for (;;) {
+                m_wake.wait(lock, [this] { return m_stopping || m_changed; });
+                if (m_stopping)
+                    return;
+                m_changed = false;
                 lock.unlock();
-                DeviceLists now = m_source();
+                DeviceLists now = EngineDeviceLists();
                 for (const EndpointEvent& event : DiffDeviceLists(known, now))
                     callback(event);
                 known = std::move(now);
@@ -76,6 +87,9 @@ public:
     }
     void Stop() override
     {
+        if (m_observer != 0)
+            qvoe::RemoveWavDeviceObserver(m_observer);
+        m_observer = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopping = true;
@@ -86,11 +100,11 @@ public:
     }
 
 private:
-    std::function<DeviceLists()> m_source;
-    std::chrono::milliseconds m_period;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;
+    bool m_changed = false;
+    int m_observer = 0;
     std::thread m_thread;
 };
 
@@ -110,10 +124,9 @@ std::vector<EndpointEvent> DiffDeviceLists(const DeviceLists& before, const Devi
     return events;
 }
 
-std::unique_ptr<IEndpointMonitor> CreateEndpointMonitor(std::function<DeviceLists()> source,
-                                                        std::chrono::milliseconds period)
+std::unique_ptr<IEndpointMonitor> CreateEndpointMonitor()
 {
-    return std::make_unique<PollingMonitor>(std::move(source), period);
+    return std::make_unique<EngineMonitor>();
 }
 
 } // namespace platform::audio

@@ -1,14 +1,15 @@
 #pragma once
 // Audio-device arrival and removal. A monitor compares the voice engine's
 // playback and recording device lists (the names exactly as the engine and
-// the media adaptor give them) on a timer of its own thread and reports
-// each device that appeared (state Active) or disappeared (state
-// Unplugged), with its direction. The engine keeps the system's device list
-// of its first start (PortAudio enumerates once), so arrivals and removals
-// are those of the engine's virtual devices (the WAV-file devices).
+// the media adaptor give them) on a thread of its own each time the list of
+// the engine's WAV-file devices changes, and reports each device that
+// appeared (state Active) or disappeared (state Unplugged), with its
+// direction. The engine keeps the system's device list of its first start
+// (PortAudio enumerates once), so arrivals and removals are those of the
+// engine's virtual devices (the WAV-file devices); between changes the
+// thread sleeps.
 #include "core/base/StringW.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,9 +48,7 @@ public:
     virtual void Stop() = 0;
 };
 
-// A monitor over `source` (default: the engine's lists) polled every
-// `period`.
-std::unique_ptr<IEndpointMonitor> CreateEndpointMonitor(std::function<DeviceLists()> source = EngineDeviceLists,
-                                                        std::chrono::milliseconds period = std::chrono::seconds(1));
+// A monitor over the engine's lists.
+std::unique_ptr<IEndpointMonitor> CreateEndpointMonitor();
 
 } // namespace platform::audio

@@ -2,13 +2,16 @@
 // monitor over the voice engine's lists as WAV-file devices come and go.
 #include "audioendpoints/AudioEndpoints.h"
 #include "core/base/TextConversion.h"
+#include "testing/OsThreads.h"
 #include "testing/WaitUntil.h"
 #include "voiceengine/audio/AudioDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -65,12 +68,17 @@ TEST(AudioEndpointsTest, MonitorReportsTheEnginesVirtualDevicesComingAndGoing)
         std::lock_guard<std::mutex> lock(mutex);
         return std::find(events.begin(), events.end(), event) != events.end();
     };
-    std::unique_ptr<IEndpointMonitor> monitor = CreateEndpointMonitor(EngineDeviceLists, std::chrono::milliseconds(20));
+    std::unique_ptr<IEndpointMonitor> monitor = CreateEndpointMonitor();
     ASSERT_TRUE(monitor->Start([&](const EndpointEvent& event) {
         std::lock_guard<std::mutex> lock(mutex);
         events.push_back(Text(event));
     }));
     EXPECT_FALSE(monitor->Start([](const EndpointEvent&) {}));
+    // Nothing changes: the thread sleeps (a poll would look once a second).
+    ASSERT_TRUE(TestThreads::WaitUntil([] { return TestThreads::CountOsThreadsNamed("tAudioEndpoints") == 1; }));
+    const long wakes = TestThreads::ContextSwitchesOfThreadsNamed("tAudioEndpoints");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_EQ(TestThreads::ContextSwitchesOfThreadsNamed("tAudioEndpoints"), wakes);
 
     qvoe::RegisterWavDevice("wav:headset-\xc3\xa9", "", "");
     EXPECT_TRUE(

@@ -8,6 +8,7 @@
 #include "voiceengine/codecs/AudioCodec.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,5 +65,12 @@ std::unique_ptr<AudioDeviceModule> CreateAudioDeviceModule();
 // stops.
 void RegisterWavDevice(const std::string& name, const std::string& inputPath, const std::string& outputPath);
 void UnregisterWavDevice(const std::string& name);
+
+// Calls `changed` after every registration and removal of a WAV-file
+// device, on the thread that made it, until the returned id is given to
+// RemoveWavDeviceObserver, which returns once no call of it runs. The
+// observer must not add or remove observers itself.
+int AddWavDeviceObserver(std::function<void()> changed);
+void RemoveWavDeviceObserver(int id);
 
 } // namespace qvoe

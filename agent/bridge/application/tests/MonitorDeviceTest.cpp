@@ -81,9 +81,7 @@ TEST_F(MonitorDeviceTest, ConfiguredMicrophoneOfTheEngineArrivesWithAnInstancePr
     Set(kRinger, "null");
     Set(kMicrophone, "Headset Mic (Acme)");
     Set(kHeadsetName, "Acme Control");
-    auto worker = Worker(
-        playback, microphones,
-        platform::audio::CreateEndpointMonitor(platform::audio::EngineDeviceLists, std::chrono::milliseconds(20)));
+    auto worker = Worker(playback, microphones, platform::audio::CreateEndpointMonitor());
     QSignalSpy available(worker.get(), &MonitorDeviceWorker::inputDeviceAvailable);
     qvoe::RegisterWavDevice("Headset Mic (2- Acme)", "", "");
     ASSERT_TRUE(available.wait(5000));
