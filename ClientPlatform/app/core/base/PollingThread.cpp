@@ -32,6 +32,15 @@ bool CPollingThread::Stop(uint32_t waitMs)
     return m_thread.End(waitMs);
 }
 
+void CPollingThread::Wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_woken = true;
+    }
+    m_wake.notify_all();
+}
+
 int CPollingThread::ThreadRoutine(void* self)
 {
     static_cast<CPollingThread*>(self)->Run();
@@ -44,10 +53,15 @@ void CPollingThread::Run()
         m_routine.begin();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop) {
+        m_woken = false;
         lock.unlock();
-        m_routine.step();
+        const bool again = m_routine.step();
         lock.lock();
-        m_wake.wait_for(lock, std::chrono::milliseconds(m_periodMs), [this] { return m_stop; });
+        const auto woken = [this] { return m_stop || m_woken; };
+        if (again)
+            m_wake.wait_for(lock, std::chrono::milliseconds(m_periodMs), woken);
+        else
+            m_wake.wait(lock, woken);
     }
     lock.unlock();
     if (m_routine.end)

@@ -65,7 +65,12 @@ bool CCalendarManager::Initialize()
     routine.begin = [] {
         Utils::Log()->LogDebug(kCalendarLog, L"CCalendarManager::UpdateThread() has been started.\n");
     };
-    routine.step = [this] { RunUpdateStep(); };
+    // Woken by every request; a request waiting for a subscribed source
+    // is looked at again every period.
+    routine.step = [this] {
+        RunUpdateStep();
+        return m_bUpdatePending.load();
+    };
     routine.end = [] { Utils::Log()->LogDebug(kCalendarLog, L"Exiting CCalendarManager::UpdateThread().\n"); };
     m_updateThread.Start(L"tCalendarUpdate", kUpdateThreadPriority, kUpdatePollMs, std::move(routine));
     m_bInitialized = true;
@@ -104,10 +109,17 @@ void CCalendarManager::SetDataSource(ICalendarDataAdaptor* source)
     if (source) {
         source->AddCalendarDataObserver(this);
         if (m_bLoggedIn)
-            m_bUpdatePending = true;
+            RequestUpdate(true);
     } else {
         ClearCache();
     }
+}
+
+void CCalendarManager::RequestUpdate(bool pending)
+{
+    m_bUpdatePending = pending;
+    if (pending)
+        m_updateThread.Wake();
 }
 
 bool CCalendarManager::HasSubscribedSource()
@@ -120,7 +132,7 @@ void CCalendarManager::SetSourceReady(bool ready)
 {
     m_bSourceReady = ready;
     if (ready)
-        m_bUpdatePending = true;
+        RequestUpdate(true);
 }
 
 int CCalendarManager::GetCalendarEvents(Utils::CArray<CCalendarEventData>& events, int32_t count)
@@ -148,7 +160,7 @@ void CCalendarManager::OnCalendarDataChanged(bool cleared)
         PostCalendarUpdated({}, {}, {}, HasSubscribedSource());
     }
     if (m_bInitialized && m_bLoggedIn && m_bSourceReady)
-        m_bUpdatePending = true;
+        RequestUpdate(true);
 }
 
 // --- the bus -----------------------------------------------------------------
@@ -164,7 +176,7 @@ void CCalendarManager::Dispatch(const Msg::CBaseMessage& message)
     if (message.category == Msg::MSG_CATEGORY_TIMER) {
         if (message.typeId == TIMER_APPOINTMENT) {
             StopAppointmentTimer();
-            m_bUpdatePending = true;
+            RequestUpdate(true);
         }
         return;
     }
@@ -181,7 +193,7 @@ void CCalendarManager::ProcessLoginStatusEvent(const Msg::CLoginStatusEvent& eve
     if (event.registered && !event.inactive) {
         m_bLoggedIn = true;
         if (m_bSourceReady)
-            m_bUpdatePending = true;
+            RequestUpdate(true);
         else
             ClearCache();
         return;

@@ -85,7 +85,8 @@ public:
     // asks for an update, no source empties the cache.
     void SetDataSource(ICalendarDataAdaptor* source) override;
     void SetSourceReady(bool ready) override;
-    void RequestUpdate(bool pending) override { m_bUpdatePending = pending; }
+    // A pending update wakes "tCalendarUpdate".
+    void RequestUpdate(bool pending) override;
     // Empties the cache and announces the removed ids as deleted.
     void ClearCache() override;
     // Posts the calendar's download-started event, or its download-ended

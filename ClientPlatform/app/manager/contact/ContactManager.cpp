@@ -90,7 +90,12 @@ bool CContactManager::Initialize()
     m_listener.Start();
     Utils::CPollingThread::CRoutine routine;
     routine.begin = [] { Utils::Log()->LogInfo(kContactLog, L"CContactManager::UpdateThread() has been started."); };
-    routine.step = [this] { RunUpdateStep(); };
+    // Woken by every request and by what a request waits for (a source,
+    // signaling): between them the thread sleeps.
+    routine.step = [this] {
+        RunUpdateStep();
+        return false;
+    };
     routine.end = [] { Utils::Log()->LogInfo(kContactLog, L"Exiting CContactManager::UpdateThread()."); };
     m_updateThread.Start(L"tContactUpdate", kUpdateThreadPriority, kUpdatePollMs, std::move(routine));
     ZH_LOCK_SCOPE(m_lock);
@@ -113,6 +118,12 @@ void CContactManager::RunUpdateStep()
     m_bUpdateRequested = false;
     if (!m_bDeleteAllInProgress && !m_bLoadingContactCache)
         UpdateContacts();
+}
+
+void CContactManager::RequestUpdate()
+{
+    m_bUpdateRequested = true;
+    m_updateThread.Wake();
 }
 
 void CContactManager::StartContactUpdateIgnoreTimer()
@@ -147,8 +158,10 @@ void CContactManager::ReplaceSource(std::atomic<IContactDataAdaptor*>& slot, Uti
         slotName = name;
     }
     slot = source;
-    if (source)
+    if (source) {
         source->AddContactDataObserver(this);
+        m_updateThread.Wake();
+    }
 }
 
 void CContactManager::SetContactDataSource(IContactDataAdaptor* source, const Utils::CStringW& name)
@@ -212,7 +225,7 @@ void CContactManager::ProcessFeatureSetDiscoveredEvent(const Msg::CFeatureSetDis
     if (event.qeltoEnvironment)
         Configuration().SetParameter(P::PreviouslyInZTL, Utils::CStringW(L"1"), false, true);
     else if (!Configuration().GetBoolValue(P::PreviouslyInZTL, false))
-        m_bUpdateRequested = true;
+        RequestUpdate();
 }
 
 void CContactManager::OnContactDataChanged(const Utils::CStringW& sourceName)
@@ -227,7 +240,7 @@ void CContactManager::OnContactDataChanged(const Utils::CStringW& sourceName)
                 m_lastOwnChangeSet = false;
                 return;
             }
-            m_bUpdateRequested = true;
+            RequestUpdate();
             return;
         }
         exchange = sourceName == m_exchangeName;
@@ -388,20 +401,21 @@ void CContactManager::Dispatch(const Msg::CBaseMessage& message)
     if (message.category == Msg::MSG_CATEGORY_TIMER) {
         if (message.typeId == TIMER_UPDATE_IGNORE) {
             StopContactUpdateIgnoreTimer();
-            m_bUpdateRequested = true;
+            RequestUpdate();
         }
         return;
     }
     if (const auto* login = As<Msg::CLoginStatusEvent>(message)) {
         ProcessLoginStatusEvent(*login);
     } else if (const auto* signaling = As<Msg::CSignalingServiceStatusEvent>(message)) {
-        if (signaling->status == kSignalingAvailable)
+        if (signaling->status == kSignalingAvailable) {
             m_bSignalingAvailable = true;
-        else if (signaling->status == kSignalingUnavailable || signaling->status == kSignalingAcquiring)
+            m_updateThread.Wake();
+        } else if (signaling->status == kSignalingUnavailable || signaling->status == kSignalingAcquiring)
             m_bSignalingAvailable = false;
     } else if (const auto* ended = As<Msg::CRemoteDataDownloadEndedEvent>(message)) {
         if (ended->type == L"EndpointInfo" && ended->statusCode == 0 && m_bRegistered && m_bQeltoEnv)
-            m_bUpdateRequested = true;
+            RequestUpdate();
     } else if (const auto* list = As<Msg::CGetContactListRequest>(message)) {
         Msg::CGetContactListResponse response;
         response.SetRequestInfo(list);

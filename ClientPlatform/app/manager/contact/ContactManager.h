@@ -145,6 +145,8 @@ public:
 
     // One round of "tContactUpdate": downloads the primary list when asked.
     void RunUpdateStep();
+    // Asks for an update and wakes "tContactUpdate" for it.
+    void RequestUpdate();
 
     // For tests and the application.
     bool IsUpdateRequested() const { return m_bUpdateRequested; }

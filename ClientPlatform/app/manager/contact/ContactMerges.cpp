@@ -54,6 +54,7 @@ void CContactManager::UpdateContacts()
 {
     IContactDataAdaptor* source = m_primary;
     if (!HasContactDataSource() || !m_bSignalingAvailable) {
+        // Kept for the source or the signaling, whose coming wakes the thread.
         m_bUpdateRequested = true;
         return;
     }

@@ -1,5 +1,6 @@
 // The polling thread: its calls run on the thread in order (begin, steps,
-// end), and a stop wakes it at once however long its period is.
+// end), a stop wakes it at once however long its period is, and a step that
+// has nothing more to do sleeps until it is woken.
 #include "core/base/PollingThread.h"
 
 #include "testing/WaitUntil.h"
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -27,6 +30,7 @@ TEST(PollingThreadTest, AStopWakesTheThreadAtOnceAndEndsIt)
     routine.step = [&] {
         note("s");
         ++steps;
+        return true;
     };
     routine.end = [&] { note("e"); };
     // An hour between steps: only the wake of the stop ends the wait.
@@ -38,6 +42,25 @@ TEST(PollingThreadTest, AStopWakesTheThreadAtOnceAndEndsIt)
     EXPECT_FALSE(thread.IsRunning());
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ("bse", calls);
+}
+
+TEST(PollingThreadTest, AStepWithNothingMoreToDoRunsAgainOnlyWhenWoken)
+{
+    std::atomic<int> steps{0};
+    std::atomic<int> again{1}; // the first step asks for one more
+    Utils::CPollingThread thread;
+    Utils::CPollingThread::CRoutine routine;
+    routine.step = [&] {
+        ++steps;
+        return again-- > 0;
+    };
+    ASSERT_TRUE(thread.Start(L"tPollTest", 0, 10, routine));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return steps == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(2, steps.load()) << "ten periods went by without a wake";
+    thread.Wake();
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return steps == 3; }));
+    EXPECT_TRUE(thread.Stop(5000));
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 // The downloads and merges of the primary and the Exchange lists, and the
 // update thread of a started manager.
-#include "testing/WaitUntil.h"
 #include "manager/contact/tests/ContactTestKit.h"
+#include "testing/OsThreads.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -381,6 +384,8 @@ TEST_F(ContactMerges, UnsubscribedExchangeFolderClearsSilently)
     EXPECT_EQ("", Management());
 }
 
+// The update thread sleeps between requests; a request that waits for the
+// signaling is served once the signaling comes.
 TEST_F(ContactMerges, StartedManagerDownloadsOnItsUpdateThread)
 {
     Set(P::EnableContacts, L"1");
@@ -388,6 +393,22 @@ TEST_F(ContactMerges, StartedManagerDownloadsOnItsUpdateThread)
     m_primary.list.Add(Contact(L"Ann", L"Lee", L"ann@pbx"));
     FireIgnoreTimer();
     EXPECT_TRUE(TestThreads::WaitUntil([this] { return Cache() == "1:ann@pbx"; }));
+
+    const long wakes = TestThreads::ContextSwitchesOfThreadsNamed("tContactUpdate");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(TestThreads::ContextSwitchesOfThreadsNamed("tContactUpdate") - wakes, 1);
+
+    auto signaling = std::make_shared<Msg::CSignalingServiceStatusEvent>();
+    signaling->status = 0;
+    Handle(signaling);
+    m_primary.list.Add(Contact(L"Bob", L"Ray", L"bob@pbx"));
+    FireIgnoreTimer();
+    EXPECT_TRUE(TestThreads::WaitUntil([this] { return m_manager->IsUpdateRequested(); }));
+    EXPECT_EQ("1:ann@pbx", Cache());
+    auto available = std::make_shared<Msg::CSignalingServiceStatusEvent>();
+    available->status = 4;
+    Handle(available);
+    EXPECT_TRUE(TestThreads::WaitUntil([this] { return Cache() == "1:ann@pbx 2:bob@pbx"; })) << Cache();
     m_manager.reset();
 }
 
