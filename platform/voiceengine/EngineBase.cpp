@@ -191,15 +191,24 @@ void VoiceEngineImpl::ProcessChannels()
 void VoiceEngineImpl::UpdateModuleProcess()
 {
     std::lock_guard<std::mutex> process(m_processLock);
-    bool needed;
+    bool started;
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        needed = Started() && !m_channels.empty();
+        started = Started();
     }
-    if (needed)
+    bool needed = false;
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (const std::shared_ptr<Channel>& channel : *channels)
+        needed = needed || channel->Sending() || channel->Receiver().Receiving();
+    if (started && needed) {
         m_moduleProcess.Start("VoE process", [this] { ProcessChannels(); });
-    else
+        m_processRunning = true;
+    } else if (m_processRunning) {
         m_moduleProcess.Stop();
+        m_processRunning = false;
+        // The last pass, for the channels that just stopped.
+        ProcessChannels();
+    }
 }
 
 int VoiceEngineImpl::Terminate()
@@ -208,6 +217,7 @@ int VoiceEngineImpl::Terminate()
     {
         std::lock_guard<std::mutex> process(m_processLock);
         m_moduleProcess.Stop();
+        m_processRunning = false;
     }
     std::map<int, std::shared_ptr<Channel>> channels;
     std::unique_ptr<PacketReceiver> receiver;
@@ -245,17 +255,13 @@ int VoiceEngineImpl::Terminate()
 
 int VoiceEngineImpl::CreateChannel()
 {
-    int id;
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (!Started())
-            return Fail(VE_NOT_INITED);
-        id = m_nextChannel++;
-        auto channel = std::make_shared<Channel>(id);
-        m_channels.emplace(id, std::move(channel));
-        RebuildChannelList();
-    }
-    UpdateModuleProcess();
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!Started())
+        return Fail(VE_NOT_INITED);
+    const int id = m_nextChannel++;
+    auto channel = std::make_shared<Channel>(id);
+    m_channels.emplace(id, std::move(channel));
+    RebuildChannelList();
     return id;
 }
 
@@ -365,6 +371,7 @@ int VoiceEngineImpl::StartReceive(int channel)
         }
     }
     found->Receiver().Start();
+    UpdateModuleProcess();
     return 0;
 }
 
@@ -374,6 +381,7 @@ int VoiceEngineImpl::StopReceive(int channel)
     if (!found)
         return -1;
     found->Receiver().Stop();
+    UpdateModuleProcess();
     return 0;
 }
 
@@ -405,6 +413,7 @@ int VoiceEngineImpl::StartSend(int channel)
     const int result = found->StartSend();
     if (result != 0)
         return Fail(result);
+    UpdateModuleProcess();
     return UpdateRecording(false);
 }
 
@@ -414,6 +423,7 @@ int VoiceEngineImpl::StopSend(int channel, bool retainDevices)
     if (!found)
         return -1;
     found->StopSend();
+    UpdateModuleProcess();
     return UpdateRecording(retainDevices);
 }
 

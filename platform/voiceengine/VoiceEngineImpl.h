@@ -180,8 +180,8 @@ private:
     void StartLocalTone(int event, int lengthMs, int attenuationDb);
     // The module process thread's run: every channel's RTCP.
     void ProcessChannels();
-    // Runs the module process thread while the started engine has a
-    // channel, and stops it with the last one.
+    // Runs the module process thread while a channel of the started engine
+    // sends or receives, and stops it (with one last pass) when none does.
     void UpdateModuleProcess();
 
     // AudioTransport: the device threads.
@@ -203,11 +203,12 @@ private:
     AudioDeviceModule* m_devices = nullptr;
     std::unique_ptr<PacketReceiver> m_receiver;
     // The module process thread: RTCP reports and dead-or-alive sampling,
-    // every 10 ms while a channel exists; it takes m_lock for the channel
+    // every 10 ms while a channel sends or receives; it takes m_lock for the channel
     // list only. m_processLock serialises its start and stop (never taken
     // on that thread).
     std::mutex m_processLock;
     PacedThread m_moduleProcess;
+    bool m_processRunning = false; // under m_processLock
     VoiceEngineObserver* m_observer = nullptr;
 
     // The microphone's path, under m_micLock (capture thread and callers).

@@ -36,23 +36,30 @@ TEST(EngineSetupTest, InitTwiceSucceedsAndChannelsNeedAStartedEngine)
     EXPECT_EQ(engine, nullptr);
 }
 
-// An idle engine wakes no thread: the reports' thread runs from the first
-// channel to the last one's deletion, and again with the next channel.
-TEST(EngineSetupTest, TheReportsThreadRunsOnlyWhileAChannelExists)
+// An idle engine wakes no thread: the reports' thread runs only while a
+// channel receives or sends, not for a channel only set up.
+TEST(EngineSetupTest, TheReportsThreadRunsOnlyWhileAChannelReceivesOrSends)
 {
-    const int before = TestThreads::CountOsThreadsNamed("VoE process");
+    const auto threads = [] { return TestThreads::CountOsThreadsNamed("VoE process"); };
+    const int before = threads();
     Engine e;
-    EXPECT_EQ(TestThreads::CountOsThreadsNamed("VoE process"), before);
     const int first = e.base->CreateChannel();
     const int second = e.base->CreateChannel();
-    EXPECT_EQ(TestThreads::CountOsThreadsNamed("VoE process"), before + 1);
+    ASSERT_EQ(e.base->SetLocalReceiver(first, 0, kVoEDefault, "127.0.0.1"), 0);
+    ASSERT_EQ(e.base->SetLocalReceiver(second, 0, kVoEDefault, "127.0.0.1"), 0);
+    EXPECT_EQ(threads(), before);
+    ASSERT_EQ(e.base->StartReceive(first), 0);
+    ASSERT_EQ(e.base->StartReceive(second), 0);
+    EXPECT_EQ(threads(), before + 1);
+    ASSERT_EQ(e.base->StopReceive(first), 0);
+    EXPECT_EQ(threads(), before + 1);
+    ASSERT_EQ(e.base->StopReceive(second), 0);
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return threads() == before; }));
+    ASSERT_EQ(e.base->StartReceive(first), 0);
+    EXPECT_EQ(threads(), before + 1);
     ASSERT_EQ(e.base->DeleteChannel(first), 0);
-    EXPECT_EQ(TestThreads::CountOsThreadsNamed("VoE process"), before + 1);
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return threads() == before; }));
     ASSERT_EQ(e.base->DeleteChannel(second), 0);
-    EXPECT_TRUE(TestThreads::WaitUntil([&] { return TestThreads::CountOsThreadsNamed("VoE process") == before; }));
-    const int third = e.base->CreateChannel();
-    EXPECT_EQ(TestThreads::CountOsThreadsNamed("VoE process"), before + 1);
-    ASSERT_EQ(e.base->DeleteChannel(third), 0);
 }
 
 // The sockets this process has open, but for the stock of spare ones.

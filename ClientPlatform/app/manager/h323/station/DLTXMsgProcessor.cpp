@@ -127,8 +127,10 @@ bool CDLTXMsgProcessor::QueueDLTXMsg(std::unique_ptr<CDLTXMessage> message)
 
 int CDLTXMsgProcessor::RunSender(const std::shared_ptr<SSender>& sender)
 {
+    // Woken by each queued message and by the stop: no time-out, so an idle
+    // station does not wake this thread.
     while (!sender->StopRequested()) {
-        if (sender->wake.Wait(kSenderWakeMs) != Utils::CEvent::WAIT_SIGNALLED)
+        if (sender->wake.Wait(0) != Utils::CEvent::WAIT_SIGNALLED)
             continue;
         sender->wake.Reset();
         ZH_LOCK_SCOPE(sender->stateLock);

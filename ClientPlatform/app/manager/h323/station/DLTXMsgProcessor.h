@@ -39,7 +39,6 @@ public:
 class CDLTXMsgProcessor {
 public:
     static constexpr int kSenderPriority = 210;
-    static constexpr uint32_t kSenderWakeMs = 3000;
     static constexpr uint32_t kStopWaitMs = 5000;
     static constexpr int kFrameBufferSize = 500;
     static constexpr uint8_t kStationMessages = 0x11;
