@@ -18,10 +18,20 @@ public:
     CExtAppClient(const CExtAppClient&) = delete;
     CExtAppClient& operator=(const CExtAppClient&) = delete;
 
-    bool Connect(const std::string& path)
+    // Makes the socket that the next Connect uses (a test that takes every
+    // descriptor in between still connects).
+    bool Open()
     {
         Close();
         m_fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        m_opened = m_fd >= 0;
+        return m_opened;
+    }
+    bool Connect(const std::string& path)
+    {
+        if (!m_opened && !Open())
+            return false;
+        m_opened = false;
         sockaddr_un address {};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
@@ -73,10 +83,12 @@ public:
         if (m_fd >= 0)
             close(m_fd);
         m_fd = -1;
+        m_opened = false;
     }
     int Fd() const { return m_fd; }
 
 private:
     int m_fd = -1;
+    bool m_opened = false; // by Open, not connected yet
     bool m_closed = false;
 };

@@ -1,13 +1,14 @@
 #pragma once
 // Test helpers: how many threads this process has, how many of them carry
 // an operating-system thread name (names are cut to 15 characters; give at
-// most that many), and how often those woke.
+// most that many), and how often those woke and how much CPU they used.
 #include "testing/WaitUntil.h"
 
 #include <dirent.h>
 
 #include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 namespace TestThreads {
@@ -65,6 +66,40 @@ inline long ContextSwitchesOfThreadsNamed(const std::string& name)
     }
     closedir(tasks);
     return switches;
+}
+
+// The CPU time (user and system, in clock ticks) that the threads of that
+// name used so far.
+inline long CpuTicksOfThreadsNamed(const std::string& name)
+{
+    long ticks = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return -1;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        const size_t open = line.find('(');
+        const size_t close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || line.substr(open + 1, close - open - 1) != name)
+            continue;
+        std::istringstream fields(line.substr(close + 2));
+        std::string field;
+        long utime = 0, stime = 0;
+        for (int i = 0; i < 13 && fields >> field; ++i) {
+            if (i == 11)
+                utime = std::stol(field);
+            if (i == 12)
+                stime = std::stol(field);
+        }
+        ticks += utime + stime;
+    }
+    closedir(tasks);
+    return ticks;
 }
 
 inline int CountOsThreads()

@@ -4,6 +4,7 @@
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +83,21 @@ bool RemoveStaleEndpoint(const CStringA& path, const sockaddr_un& address)
     }
     log->LogInfo(LOG_CAT_CORE, "CIPCSocket: replacing the endpoint '%s' that nobody serves.\n", path.GetString());
     return unlink(path.GetString()) == 0 || errno == ENOENT;
+}
+
+// The pauses of an accept that found no descriptor for the client.
+constexpr int kFirstPauseMs = 50;
+constexpr int kLongestPauseMs = 1000;
+
+// Waits the milliseconds; false when the wake handle became readable.
+bool PauseUnlessWoken(int wakeHandle, int milliseconds)
+{
+    pollfd wake{wakeHandle, POLLIN, 0};
+    int n;
+    do {
+        n = poll(&wake, wakeHandle >= 0 ? 1 : 0, milliseconds);
+    } while (n < 0 && errno == EINTR);
+    return n <= 0;
 }
 
 } // namespace
@@ -189,17 +205,32 @@ bool CIPCSocket::Accept(CIPCSocket& server, int wakeHandle)
     if (!server.IsValid())
         return false;
     SetPipeName(server.GetPipeName());
+    int pauseMs = 0;
     for (;;) {
+        if (pauseMs > 0 && !PauseUnlessWoken(wakeHandle, pauseMs))
+            return false;
         CHandleUse use(server);
         if (server.WaitReadable(use.Fd(), wakeHandle) <= 0 || !server.IsValid())
             return false;
         int fd = accept4(use.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+            const int error = errno;
+            if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ECONNABORTED)
                 continue;
-            LogFailure(L"ConnectNamedPipe failed with %d (%ls)\n", errno);
+            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+                // The client stays queued; the listening socket stays
+                // readable, so waiting on it again would spin.
+                if (pauseMs == 0)
+                    LogFailure(L"ConnectNamedPipe failed with %d (%ls); trying again in a moment\n", error);
+                pauseMs = pauseMs == 0 ? kFirstPauseMs : std::min(2 * pauseMs, kLongestPauseMs);
+                continue;
+            }
+            LogFailure(L"ConnectNamedPipe failed with %d (%ls)\n", error);
             return false;
         }
+        if (pauseMs > 0)
+            CLogger::GetInstance()->LogInfo(LOG_CAT_CORE, "CIPCSocket: accepting connections again.\n");
+        pauseMs = 0;
         int peerUid = -1;
         int peerPid = -1;
         if (!IsPeerOfThisUser(fd, peerUid, peerPid)) {
@@ -253,6 +284,12 @@ int CIPCSocket::Write(const void* data, int length)
                 continue;
             if (error != EAGAIN && error != EWOULDBLOCK)
                 break;
+            if (!m_waitForRoom) {
+                CLogger::GetInstance()->LogError(LOG_CAT_CORE,
+                                                 "CIPCSocket: the peer's queue is full; %d bytes not sent.\n", length);
+                SetLastError(error);
+                return -1;
+            }
             // The peer's queue is full: wait for room, but not for ever. A
             // message goes whole or not at all, so the connection stays usable.
             const int ready = WaitReady(use.Fd(), POLLOUT, deadline);

@@ -8,6 +8,8 @@
 // connection of its own. Clients of another user are refused.
 #include "core/net/BaseSocket.h"
 
+#include <atomic>
+
 namespace Utils {
 
 class CIPCSocket : public CBaseSocket {
@@ -31,6 +33,9 @@ public:
     // connected; false when the server connection is not listening or was
     // closed, or wakeHandle became readable. A closed server is not opened
     // again: a listener stopped at this moment must leave no endpoint behind.
+    // While the process has no descriptor (or memory) for the client, the
+    // client waits in the queue and the accept is tried again after a pause
+    // that grows to a second (logged once); it never spins.
     bool Accept(CIPCSocket& server, int wakeHandle = -1);
 
     // One message into the buffer: its length, or -1 when the connection
@@ -40,6 +45,10 @@ public:
     // for the send time-out, the message is not sent (ETIMEDOUT); the
     // connection stays usable.
     int Write(const void* data, int length);
+    // false: a message for a peer whose queue is full fails at once
+    // (EAGAIN) instead of waiting for room up to the send time-out, so that
+    // a peer that does not read holds up no sender.
+    void SetWaitForRoom(bool wait) { m_waitForRoom = wait; }
 
     int Receive(void* buffer, int size, CStringA* sourceAddress = nullptr,
                 uint16_t* sourcePort = nullptr) override;
@@ -62,6 +71,7 @@ protected:
 private:
     CStringW m_pipeName;
     CStringA m_endpointPath;  // set on a server connection once it listens
+    std::atomic<bool> m_waitForRoom{true};
 };
 
 } // namespace Utils

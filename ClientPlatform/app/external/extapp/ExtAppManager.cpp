@@ -164,6 +164,15 @@ void CExtAppManager::OnConnectionReceived(const std::shared_ptr<Utils::CIPCSocke
         return;
     }
     PurgeContexts();
+    if (m_contexts.size() >= kMaxClients) {
+        Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Too many clients (%d): connection refused.\n",
+                               static_cast<int>(m_contexts.size()));
+        connection->Close();
+        return;
+    }
+    // A client that does not read loses its messages (and is closed, as
+    // after any failed send) rather than holding up the others.
+    connection->SetWaitForRoom(false);
     auto receiver = std::make_unique<Utils::CIPCReceiver>(
         connection, this, Utils::FormatW(L"Receiver Socket %ld", connection->GetHandle()));
     receiver->SetPriority(140);

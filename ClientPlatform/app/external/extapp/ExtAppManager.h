@@ -42,6 +42,9 @@ class CExtAppManager : public Utils::IIPCListenerObserver,
 public:
     // How long a call creation waits for the core's answer.
     static constexpr uint32_t kCreateWaitMs = 5000;
+    // The clients connected at once (each has a descriptor and a reader
+    // thread); one more is closed as it connects.
+    static constexpr size_t kMaxClients = 32;
 
     static CExtAppManager* GetInstance();
     static void DestroyInstance();

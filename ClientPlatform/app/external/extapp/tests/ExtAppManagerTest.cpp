@@ -13,16 +13,22 @@
 #include "testing/BusCapture.h"
 #include "testing/ExtAppClient.h"
 #include "testing/LogCapture.h"
+#include "testing/OsThreads.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ExtAppAPI;
@@ -263,6 +269,111 @@ TEST_F(ExtAppManagerTest, AClientWhoseSendFailsIsClosedAndTheOthersStillGetTheEv
     EXPECT_TRUE(TestThreads::WaitUntil([&] { return log.Text().find("Unable to send: ") != std::string::npos; }));
     ReportCall(4, L"established");
     EXPECT_EQ(BodyOf(Parse(next.Receive()))[Name("Call", ".v1.1")]["callState"].asString(), "established");
+}
+
+// A client that does not read fills its queue: the sends to it then fail at
+// once and it is closed, while the other client gets every event and its
+// answers without waiting (no send waits under the manager's lock).
+TEST_F(ExtAppManagerTest, AClientThatDoesNotReadHoldsUpNoOther)
+{
+    CExtAppClient idle;
+    CExtAppClient reader;
+    Connect(idle);
+    Connect(reader);
+    Register(idle, ".v1", "i");
+    Register(reader, ".v1", "r");
+    // Far more events than the idle client's queue holds.
+    constexpr int kEvents = 600;
+    for (int id = 1; id <= kEvents; ++id) {
+        ReportCall(1000 + id, L"alerting");
+        const Json::Value event = Parse(reader.Receive(5s));
+        ASSERT_EQ(TypeOf(event), Name("call.UpdatedEvent", ".v1")) << "event " << id;
+    }
+    EXPECT_EQ(TypeOf(Register(reader, ".v1", "again")), Name("RegisterResponse", ".v1"));
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return log.Text().find("Unable to send: ") != std::string::npos; }));
+    EXPECT_TRUE(idle.WaitClosed(10s)) << "the idle client is closed once a send to it failed";
+}
+
+// Clients are bounded: one more than the bound is closed as it connects,
+// and a place that becomes free is taken again.
+TEST_F(ExtAppManagerTest, ConnectionsAreBounded)
+{
+    std::vector<std::unique_ptr<CExtAppClient>> clients;
+    for (size_t i = 0; i < CExtAppManager::kMaxClients; ++i) {
+        clients.push_back(std::make_unique<CExtAppClient>());
+        Connect(*clients.back());
+        ASSERT_EQ(TypeOf(Register(*clients.back(), ".v1", "c" + std::to_string(i))), Name("RegisterResponse", ".v1"));
+    }
+    CExtAppClient extra;
+    Connect(extra);
+    EXPECT_TRUE(extra.WaitClosed(10s));
+    EXPECT_TRUE(log.Text().find("Too many clients") != std::string::npos);
+    clients.front()->Close();
+    CExtAppClient later;
+    // The closed one goes at the next connection, message or core message.
+    ASSERT_TRUE(TestThreads::WaitUntil(
+        [&] {
+            Connect(later);
+            return TypeOf(Register(later, ".v1", "l")) == Name("RegisterResponse", ".v1");
+        },
+        10s));
+}
+
+// Takes every free descriptor below a lowered limit, so that the next accept
+// fails with EMFILE; gives them and the limit back when it goes.
+class CDescriptorsTaken {
+public:
+    CDescriptorsTaken()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_limit);
+        int highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            highest = std::max(highest, std::stoi(entry.path().filename().string()));
+        rlimit lowered = m_limit;
+        lowered.rlim_cur = static_cast<rlim_t>(highest) + 8;
+        setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = dup(STDERR_FILENO)) >= 0;)
+            m_taken.push_back(fd);
+    }
+    ~CDescriptorsTaken()
+    {
+        for (int fd : m_taken)
+            close(fd);
+        setrlimit(RLIMIT_NOFILE, &m_limit);
+    }
+    CDescriptorsTaken(const CDescriptorsTaken&) = delete;
+    CDescriptorsTaken& operator=(const CDescriptorsTaken&) = delete;
+
+private:
+    rlimit m_limit{};
+    std::vector<int> m_taken;
+};
+
+// A client that connects while the process has no descriptor left waits;
+// the listener does not end (nor spin) and answers it once one is free.
+TEST_F(ExtAppManagerTest, AcceptingGoesOnAfterTheDescriptorsRanOut)
+{
+    CExtAppClient client;
+    ASSERT_TRUE(client.Open());
+    const auto ticks = [] { return TestThreads::CpuTicksOfThreadsNamed("tExtAppSocketLi"); };
+    const long before = ticks();
+    {
+        CDescriptorsTaken full;
+        ASSERT_TRUE(client.Connect(path));
+        ASSERT_TRUE(
+            client.Send(Envelope(Name("RegisterRequest", ".v1"), R"({"transactionId": "e", "applicationId": "crm"})")));
+        // Short: the sanitizers' own checks need a descriptor now and then.
+        std::this_thread::sleep_for(300ms);
+    }
+    // Trying again at once would take the whole 300 ms (30 ticks).
+    EXPECT_LE(ticks() - before, 5) << "the listener waits between its tries";
+    const Json::Value answer = Parse(client.Receive(10s));
+    EXPECT_EQ(TypeOf(answer), Name("RegisterResponse", ".v1"));
+    EXPECT_TRUE(log.Text().find("trying again in a moment") != std::string::npos);
+    // And the next client too.
+    CExtAppClient next;
+    Connect(next);
+    EXPECT_EQ(TypeOf(Register(next, ".v1")), Name("RegisterResponse", ".v1"));
 }
 
 TEST_F(ExtAppManagerTest, TheCallCreationWaitsWithoutTheLockAndAnswersWithTheReportedState)
