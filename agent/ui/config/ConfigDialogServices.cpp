@@ -5,6 +5,7 @@
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/AgentFeatureManager.h"
 #include "agent/main/options/CommandLineOptions.h"
+#include "agent/settings/korp/KorpServices.h"
 #include "agent/ui/base/UiRecords.h"
 #include "agent/ui/callviews/models/CertificatesListModel.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
@@ -49,8 +50,12 @@ ConfigDialogServices ConfigDialogServices::Application()
         return CWEQAdaptor::Instance()->isDeviceSupportedAdvancedSDK(name);
     };
     services.supportsHold = [](const QString& name) { return CWEQAdaptor::Instance()->isHoldSupportedForDevice(name); };
-    services.headsetIntegrationChanged = [](int mode, bool) {
+    // The core's external-application interface follows at once: on with
+    // "External API" (while 717 allows it), off with any other mode.
+    services.headsetIntegrationChanged = [](int mode, bool external) {
         CWEQAdaptor::Instance()->setEnableHeadsetIntegration(mode == 1 || mode == 2);
+        if (WEQConfigurationModule::IKorpBridge* bridge = WEQConfigurationModule::KorpBridge())
+            bridge->SetExternalAppMode(external && mode == 3);
     };
     services.certificates.model = []() -> QAbstractItemModel* {
         CWEQAdaptor* bridge = CWEQAdaptor::Instance();
