@@ -13,22 +13,32 @@
 
 namespace TestThreads {
 
-inline int CountOsThreadsNamed(const std::string& name)
+// Calls `each` with the /proc folder of every thread of the process whose
+// name is `name` (every thread for an empty name); false when the threads
+// cannot be listed.
+template <class Each>
+bool ForEachOsThreadNamed(const std::string& name, Each each)
 {
-    int count = 0;
     DIR* tasks = opendir("/proc/self/task");
     if (!tasks)
-        return -1;
+        return false;
     while (dirent* entry = readdir(tasks)) {
         if (entry->d_name[0] == '.')
             continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream comm(task + "/comm");
         std::string line;
-        if (std::getline(comm, line) && line == name)
-            ++count;
+        if (name.empty() || (std::getline(comm, line) && line == name))
+            each(task);
     }
     closedir(tasks);
-    return count;
+    return true;
+}
+
+inline int CountOsThreadsNamed(const std::string& name)
+{
+    int count = 0;
+    return ForEachOsThreadNamed(name, [&](const std::string&) { ++count; }) ? count : -1;
 }
 
 // True once no thread of the process carries any of the names, within the
@@ -48,24 +58,13 @@ inline bool NoOsThreadsNamed(std::initializer_list<const char*> names)
 inline long ContextSwitchesOfThreadsNamed(const std::string& name)
 {
     long switches = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return -1;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string task = std::string("/proc/self/task/") + entry->d_name;
-        std::ifstream comm(task + "/comm");
-        std::string line;
-        if (!std::getline(comm, line) || line != name)
-            continue;
+    const bool listed = ForEachOsThreadNamed(name, [&](const std::string& task) {
         std::ifstream status(task + "/status");
-        while (std::getline(status, line))
+        for (std::string line; std::getline(status, line);)
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                 switches += std::stol(line.substr(line.find(':') + 1));
-    }
-    closedir(tasks);
-    return switches;
+    });
+    return listed ? switches : -1;
 }
 
 // The CPU time (user and system, in clock ticks) that the threads of that
@@ -73,46 +72,24 @@ inline long ContextSwitchesOfThreadsNamed(const std::string& name)
 inline long CpuTicksOfThreadsNamed(const std::string& name)
 {
     long ticks = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return -1;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/stat");
+    const bool listed = ForEachOsThreadNamed(name, [&](const std::string& task) {
+        std::ifstream stat(task + "/stat");
         std::string line;
-        if (!std::getline(stat, line))
-            continue;
-        const size_t open = line.find('(');
-        const size_t close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || line.substr(open + 1, close - open - 1) != name)
-            continue;
-        std::istringstream fields(line.substr(close + 2));
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            return;
+        // After the name: the state, then 10 fields before utime and stime.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
         std::string field;
-        long utime = 0, stime = 0;
-        for (int i = 0; i < 13 && fields >> field; ++i) {
-            if (i == 11)
-                utime = std::stol(field);
-            if (i == 12)
-                stime = std::stol(field);
-        }
-        ticks += utime + stime;
-    }
-    closedir(tasks);
-    return ticks;
+        for (int i = 0; i < 13 && fields >> field; ++i)
+            if (i == 11 || i == 12)
+                ticks += std::stol(field);
+    });
+    return listed ? ticks : -1;
 }
 
 inline int CountOsThreads()
 {
-    int count = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return -1;
-    while (dirent* entry = readdir(tasks))
-        if (entry->d_name[0] != '.')
-            ++count;
-    closedir(tasks);
-    return count;
+    return CountOsThreadsNamed("");
 }
 
 } // namespace TestThreads
