@@ -188,20 +188,96 @@ void VoiceEngineImpl::ProcessChannels()
         channel->ProcessRtcp(now);
 }
 
+void VoiceEngineImpl::ProcessTick()
+{
+    ProcessChannels();
+    ReleaseIdleDevices(NowMs());
+    // Nothing left to look after: the thread ends itself, unless another
+    // thread is deciding about it right now (it sees the same).
+    std::unique_lock<std::mutex> process(m_processLock, std::try_to_lock);
+    if (process.owns_lock() && !ProcessNeeded()) {
+        m_moduleProcess.Stop();
+        m_processRunning = false;
+    }
+}
+
+bool VoiceEngineImpl::PlayoutHasContent()
+{
+    {
+        std::lock_guard<std::mutex> tone(m_toneLock);
+        if (m_localToneSamplesLeft > 0)
+            return true;
+    }
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (const std::shared_ptr<Channel>& channel : *channels)
+        if (channel->Playout().Playing() && (channel->Receiver().Receiving() || channel->Playout().PlayingFile()))
+            return true;
+    return false;
+}
+
+bool VoiceEngineImpl::RecordingNeeded()
+{
+    {
+        std::lock_guard<std::mutex> mic(m_micLock);
+        if (m_micRecorder.has_value())
+            return true;
+    }
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (const std::shared_ptr<Channel>& channel : *channels)
+        if (channel->Sending())
+            return true;
+    return false;
+}
+
+void VoiceEngineImpl::ReleaseIdleDevices(int64_t now)
+{
+    AudioDeviceModule* devices = Devices();
+    if (!devices)
+        return;
+    const auto idleFor = [now](bool idle, int64_t& since) {
+        if (!idle) {
+            since = 0;
+            return false;
+        }
+        if (since == 0)
+            since = now;
+        return now - since >= kDeviceReleaseMs;
+    };
+    if (idleFor(devices->Playing() && !PlayoutHasContent(), m_playoutIdleSinceMs)) {
+        // A sound whose file has ended plays nothing more: its playout ends.
+        const std::shared_ptr<const ChannelList> channels = Channels();
+        for (const std::shared_ptr<Channel>& channel : *channels)
+            if (channel->Playout().Playing() && !channel->Receiver().Receiving() && !channel->Playout().PlayingFile())
+                channel->Playout().Stop();
+        UpdatePlayout(false);
+        m_playoutIdleSinceMs = 0;
+    }
+    if (idleFor(devices->Recording() && !RecordingNeeded(), m_recordingIdleSinceMs)) {
+        UpdateRecording(false);
+        m_recordingIdleSinceMs = 0;
+    }
+}
+
+bool VoiceEngineImpl::ProcessNeeded()
+{
+    AudioDeviceModule* devices = Devices();
+    if (!devices)
+        return false;
+    if (devices->Playing() || devices->Recording())
+        return true;
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (const std::shared_ptr<Channel>& channel : *channels)
+        if (channel->Sending() || channel->Receiver().Receiving())
+            return true;
+    return false;
+}
+
 void VoiceEngineImpl::UpdateModuleProcess()
 {
     std::lock_guard<std::mutex> process(m_processLock);
-    bool started;
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        started = Started();
-    }
-    bool needed = false;
-    const std::shared_ptr<const ChannelList> channels = Channels();
-    for (const std::shared_ptr<Channel>& channel : *channels)
-        needed = needed || channel->Sending() || channel->Receiver().Receiving();
-    if (started && needed) {
-        m_moduleProcess.Start("VoE process", [this] { ProcessChannels(); });
+    const bool needed = ProcessNeeded();
+    if (needed) {
+        m_moduleProcess.Start("VoE process", [this] { ProcessTick(); });
         m_processRunning = true;
     } else if (m_processRunning) {
         m_moduleProcess.Stop();
@@ -427,7 +503,7 @@ int VoiceEngineImpl::StopSend(int channel, bool retainDevices)
     return UpdateRecording(retainDevices);
 }
 
-int VoiceEngineImpl::UpdateRecording(bool retain)
+int VoiceEngineImpl::UpdateRecordingDevice(bool retain)
 {
     bool needed;
     {
@@ -450,7 +526,16 @@ int VoiceEngineImpl::UpdateRecording(bool retain)
     return 0;
 }
 
-int VoiceEngineImpl::UpdatePlayout(bool retain)
+int VoiceEngineImpl::UpdateRecording(bool retain)
+{
+    const int result = UpdateRecordingDevice(retain);
+    // A running device is looked after by the process thread.
+    if (!m_moduleProcess.OnOwnThread())
+        UpdateModuleProcess();
+    return result;
+}
+
+int VoiceEngineImpl::UpdatePlayoutDevice(bool retain)
 {
     bool needed = false;
     const std::shared_ptr<const ChannelList> channels = Channels();
@@ -467,6 +552,14 @@ int VoiceEngineImpl::UpdatePlayout(bool retain)
     if (!needed && !retain && devices->Playing())
         devices->StopPlayout();
     return 0;
+}
+
+int VoiceEngineImpl::UpdatePlayout(bool retain)
+{
+    const int result = UpdatePlayoutDevice(retain);
+    if (!m_moduleProcess.OnOwnThread())
+        UpdateModuleProcess();
+    return result;
 }
 
 int VoiceEngineImpl::GetVersion(char version[1024])

@@ -170,19 +170,38 @@ private:
     // on every interface by another channel.
     bool EveryInterfacePortHeld(int channel, int port, int RTCPport, const char* ipAddr,
                                 const char* multiCastAddr) const;
-    // Keeps the devices running while a channel or the microphone's
-    // recording needs them; stops what nobody needs unless retained.
+    // Keep the devices running while a channel or the microphone's
+    // recording needs them and stop what nobody needs unless retained; then
+    // start or stop the process thread that looks after them (not on that
+    // thread itself).
     int UpdateRecording(bool retain);
     int UpdatePlayout(bool retain);
+    int UpdateRecordingDevice(bool retain);
+    int UpdatePlayoutDevice(bool retain);
     // The device module, or null before Init and after Terminate.
     AudioDeviceModule* Devices();
     int DeviceName(bool playout, int index, char name[128], char guid[128]);
     void StartLocalTone(int event, int lengthMs, int attenuationDb);
     // The module process thread's run: every channel's RTCP.
     void ProcessChannels();
+    // One step of that thread: the RTCP, the release of idle devices, and
+    // its own end once it has nothing to look after.
+    void ProcessTick();
     // Runs the module process thread while a channel of the started engine
-    // sends or receives, and stops it (with one last pass) when none does.
+    // sends or receives or a device runs, and stops it (with one last RTCP
+    // pass) when none does. Never called on that thread.
     void UpdateModuleProcess();
+    bool ProcessNeeded();
+    // On the process thread: a running device that nothing uses stops after
+    // kDeviceReleaseMs: the playout while no channel receives or plays a
+    // file and no local tone sounds (a sound whose file ended has its
+    // playout stopped then), the recording while no channel sends and no
+    // microphone recording runs. So a device kept by a retaining stop, or
+    // left running by a sound, does not run on without a call.
+    void ReleaseIdleDevices(int64_t now);
+    bool PlayoutHasContent();
+    bool RecordingNeeded();
+    static constexpr int64_t kDeviceReleaseMs = 2000;
 
     // AudioTransport: the device threads.
     void RecordedData(const int16_t* samples, size_t count) override;
@@ -209,6 +228,10 @@ private:
     std::mutex m_processLock;
     PacedThread m_moduleProcess;
     bool m_processRunning = false; // under m_processLock
+    // Since when a running device has had nothing to do (0: busy); the
+    // process thread's own.
+    int64_t m_playoutIdleSinceMs = 0;
+    int64_t m_recordingIdleSinceMs = 0;
     VoiceEngineObserver* m_observer = nullptr;
 
     // The microphone's path, under m_micLock (capture thread and callers).

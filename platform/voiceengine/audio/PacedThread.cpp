@@ -16,8 +16,20 @@ constexpr int kMaxLatePeriods = 20;
 bool PacedThread::Start(const std::string& name, std::function<void()> block, Clock::time_point origin,
                         Clock::duration period)
 {
-    if (m_thread.joinable() || period <= Clock::duration::zero())
+    if (period <= Clock::duration::zero())
         return false;
+    if (m_thread.joinable()) {
+        // A thread asked to end from inside itself is joined by the next
+        // start; one still running is left as it is.
+        bool stopping;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            stopping = m_stop;
+        }
+        if (!stopping || OnOwnThread())
+            return false;
+        m_thread.join();
+    }
     m_block = std::move(block);
     m_origin = origin;
     m_period = period;

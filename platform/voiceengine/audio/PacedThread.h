@@ -26,12 +26,14 @@ public:
     // `block` at once and then every `period`. The first block belongs to
     // `origin` (by default, now): a thread started after it runs the blocks
     // it is behind back to back, then keeps the pace. False when it is
-    // running or cannot be started.
+    // running or cannot be started; a thread that stopped itself is joined
+    // first.
     bool Start(const std::string& name, std::function<void()> block, Clock::time_point origin = Clock::time_point(),
                Clock::duration period = std::chrono::milliseconds(10));
     // Asks the thread to end and waits for it: a thread waiting for its
     // next block wakes at once, one inside its block ends after it.
-    // From the thread itself it only asks and returns false.
+    // From the thread itself it only asks and returns false (the next Start
+    // joins it).
     bool Stop();
     bool OnOwnThread() const { return m_ownId.load() == std::this_thread::get_id(); }
 

@@ -3,6 +3,7 @@
 // writes a file; the tone detector judges what B played. Through each codec,
 // through a relay that loses and reorders packets, and with the controls
 // that must silence it.
+#include "testing/OsThreads.h"
 #include "testing/TempDir.h"
 #include "testing/ToneDetector.h"
 #include "testing/UdpReceiver.h"
@@ -14,6 +15,7 @@
 #include "voiceengine/tests/EngineFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -307,6 +309,38 @@ TEST_F(EngineAudioTest, RecordedMicrophoneIsSentLaterInPlaceOfTheMicrophone)
     // The looped recording has a join each time round, where a window may
     // miss the tone.
     EXPECT_GE(Heard(result.played), 0.8);
+}
+
+// A device that nothing uses stops soon after: the playout a sound left
+// running once its file ended, and one kept by a retaining stop; the
+// engine's process thread goes with them. A sound played again starts it
+// again.
+TEST_F(EngineAudioTest, ADeviceNothingUsesStopsSoonAfter)
+{
+    RegisterWavDevice("wav:release", "", "");
+    {
+        const auto playing = [] { return TestThreads::CountOsThreadsNamed("voe-wav-play"); };
+        const auto process = [] { return TestThreads::CountOsThreadsNamed("VoE process"); };
+        const int before = playing();
+        Engine e;
+        e.UseDevices("null", "wav:release");
+        const int sound = e.base->CreateChannel();
+        ASSERT_EQ(e.file->StartPlayingFileLocally(sound, m_tone.c_str(), false, kFileFormatWavFile, 1.0f, 0, 300), 0);
+        ASSERT_EQ(e.base->StartPlayout(sound), 0);
+        EXPECT_EQ(playing(), before + 1);
+        EXPECT_TRUE(WaitUntil([&] { return playing() == before && process() == 0; }, std::chrono::seconds(10)));
+        EXPECT_EQ(e.file->IsPlayingFileLocally(sound), 0);
+
+        ASSERT_EQ(e.file->StartPlayingFileLocally(sound, m_tone.c_str(), true, kFileFormatWavFile), 0);
+        ASSERT_EQ(e.base->StartPlayout(sound), 0);
+        EXPECT_EQ(playing(), before + 1);
+        ASSERT_EQ(e.file->StopPlayingFileLocally(sound), 0);
+        ASSERT_EQ(e.base->StopPlayout(sound, true), 0);
+        EXPECT_EQ(playing(), before + 1) << "kept by the retaining stop";
+        EXPECT_TRUE(WaitUntil([&] { return playing() == before && process() == 0; }, std::chrono::seconds(10)));
+        EXPECT_EQ(e.base->DeleteChannel(sound), 0);
+    }
+    UnregisterWavDevice("wav:release");
 }
 
 TEST_F(EngineAudioTest, LocalFileStopsAtItsStopPointAndThenReportsNotPlaying)

@@ -17,6 +17,7 @@
 #include "testing/BusCapture.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
+#include "testing/OsThreads.h"
 #include "testing/PeerProcess.h"
 #include "testing/RequirePeer.h"
 #include "testing/ScopedEnv.h"
@@ -107,6 +108,12 @@ TEST_F(ExtAppCoreTest, ClientsDriveACallInTheirVersionsAndAreToldOfTheStop)
     const size_t startUp = TestBus::SignalingReports(bus);
     layers->bridge->StartExtensionLogin();
     ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus, startUp); })) << Logs();
+    // Signed in without a call, the voice engine runs no thread of its own.
+    const auto audioThreads = [] {
+        return TestThreads::CountOsThreadsNamed("VoE process") + TestThreads::CountOsThreadsNamed("voe-wav-rec") +
+               TestThreads::CountOsThreadsNamed("voe-wav-play");
+    };
+    EXPECT_EQ(audioThreads(), 0);
 
     // The interface is switched on as the settings do it.
     Msg::CSetSettingsRequest settings;
@@ -129,6 +136,7 @@ TEST_F(ExtAppCoreTest, ClientsDriveACallInTheirVersionsAndAreToldOfTheStop)
     // The digit goes once 2001 has taken the resumed call's offer (the
     // call's, the hold's and the resume's).
     ASSERT_TRUE(Said("RESUMED")) << Logs();
+    EXPECT_EQ(TestThreads::CountOsThreadsNamed("VoE process"), 1) << "the call's reports";
     EXPECT_NE(Output().find("AUDIO send_receive send_only send_receive"), std::string::npos) << Output();
     EXPECT_GT(calleeControl.AwaitEvent("CALL_REMOTE_SDP", 3, kBoundMs), 0) << Logs();
     std::ofstream(go + ".RESUMED").put('\n');
@@ -136,6 +144,10 @@ TEST_F(ExtAppCoreTest, ClientsDriveACallInTheirVersionsAndAreToldOfTheStop)
     EXPECT_EQ(calleeControl.AwaitEventParam("CALL_DTMF_START", 1, kBoundMs), "5") << Logs();
     std::ofstream(go + ".DTMF-SENT").put('\n');
     ASSERT_TRUE(Said("CALLS-DONE")) << Logs();
+    // The engine's threads and devices stop with the call.
+    EXPECT_TRUE(Until([&] { return audioThreads() == 0; }))
+        << TestThreads::CountOsThreadsNamed("VoE process") << " " << TestThreads::CountOsThreadsNamed("voe-wav-rec")
+        << " " << TestThreads::CountOsThreadsNamed("voe-wav-play");
     EXPECT_NE(Output().find("STATES .v1 initiated remote_alerting established held established ended"), std::string::npos) << Output();
     EXPECT_NE(Output().find("STATES .v1.2 initiated remote_alerting established held established ended"), std::string::npos) << Output();
 
