@@ -142,12 +142,7 @@ int CTimerManager::Run(CState& state, const Utils::CStringW& name)
             // 0 waits without limit.
             state.wake.Wait(wakeAt == Clock::time_point::max() ? 0 : static_cast<uint32_t>(std::max<int64_t>(wait, 1)));
         }
-        int elapsed;
-        {
-            ZH_LOCK_SCOPE(state.timersLock);
-            elapsed = TakeElapsedPasses(state);
-        }
-        RunPasses(state, elapsed);
+        RunPasses(state, kElapsedPasses);
     }
     {
         ZH_LOCK_SCOPE(state.timersLock);
@@ -204,6 +199,10 @@ void CTimerManager::RunPasses(CState& state, int milliseconds)
     std::vector<std::pair<Msg::MessagePtr, int>> fired;
     {
         ZH_LOCK_SCOPE(state.timersLock);
+        // Taken under the same lock as the countdown, so that a timer armed
+        // meanwhile counts none of these passes.
+        if (milliseconds == kElapsedPasses)
+            milliseconds = TakeElapsedPasses(state);
         unsigned i = 0;
         while (i < state.timers.GetCount()) {
             Msg::CTimerEvent* record = *state.timers.GetAt(static_cast<int>(i));

@@ -91,8 +91,9 @@ private:
 
     static int ThreadRoutine(void* argument);
     static int Run(CState& state, const Utils::CStringW& name);
-    // Counts down every timer by the milliseconds and puts those that
-    // expired.
+    // Counts down every timer by the milliseconds (kElapsedPasses: those of
+    // the passes that went by) and puts those that expired.
+    static constexpr int kElapsedPasses = -1;
     static void RunPasses(CState& state, int milliseconds);
     // With the lock held: the milliseconds of the passes that went by since
     // the last one counted (0 while the thread does not count), now counted.

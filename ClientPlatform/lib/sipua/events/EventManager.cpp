@@ -307,6 +307,10 @@ bool CEventManager::RunTimerPasses(int64_t passes)
 {
     std::vector<STimedEvent*> due;
     auto* event = static_cast<STimedEvent*>(m_timedEvents.GetFirst());
+    // Taken under the list's lock, so that an event put meanwhile counts
+    // none of these passes.
+    if (passes == kElapsedPasses)
+        passes = TakeElapsedPasses();
     if (event == nullptr) {
         m_timedEvents.EndIteration();
         return false;
@@ -338,17 +342,16 @@ int CEventManager::TimerThread(void* argument)
     ZHSIP::CMutexList& events = manager->m_timedEvents;
     bool idle = true;
     while (!manager->m_stopping) {
-        int64_t passes = 1;
-        events.GetFirst(); // takes the list's lock
+        int64_t passes = kElapsedPasses;
         if (idle) {
             // The first pass after an idle time runs at once: the clock
             // starts with it.
+            events.GetFirst(); // takes the list's lock
             manager->m_counting = true;
             manager->m_counted = Clock::now();
-        } else {
-            passes = manager->TakeElapsedPasses();
+            events.EndIteration();
+            passes = 1;
         }
-        events.EndIteration();
         manager->RunTimerPasses(passes);
 
         events.GetFirst();

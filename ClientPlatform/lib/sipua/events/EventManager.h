@@ -103,7 +103,9 @@ private:
     using Clock = std::chrono::steady_clock;
 
     static int TimerThread(void* manager);
-    // The passes at once, as RunTimerPass does one.
+    // The passes at once, as RunTimerPass does one (kElapsedPasses: those
+    // of the clock that went by).
+    static constexpr int64_t kElapsedPasses = -1;
     bool RunTimerPasses(int64_t passes);
     // Under the list's lock: the passes of the clock that went by since the
     // last one counted (0 while the thread does not count), now counted.
