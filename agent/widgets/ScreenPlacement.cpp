@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace QeltoWidgets {
 
@@ -16,15 +17,27 @@ QScreen* ScreenOf(const QWidget& window)
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
 
+// The frame as the window manager draws it. QWidget keeps the frame
+// margins of the last move or resize the display reported, and a window
+// placed by the program is framed where it stands, without a move: its
+// platform window takes the margins again at each configure event.
+QRect FrameOnScreen(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle && handle->handle() ? handle->frameGeometry() : window.frameGeometry();
+}
+
 void MoveInside(QWidget& window)
 {
     const QScreen* screen = ScreenOf(window);
     if (!screen)
         return;
-    const QRect frame = window.frameGeometry();
+    const QRect frame = FrameOnScreen(window);
     const QRect inside = FrameInside(frame, screen->availableGeometry());
+    // Moved by the difference: move() places QWidget's frame, whose margins
+    // may be the old ones.
     if (inside != frame)
-        window.move(inside.topLeft());
+        window.move(window.pos() + inside.topLeft() - frame.topLeft());
 }
 
 // Watches one window. For a while after a show or a resize the window is
