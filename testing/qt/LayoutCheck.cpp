@@ -17,6 +17,7 @@
 #include <QStyleOption>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -367,13 +368,19 @@ std::string CutTexts(QWidget& root)
     return faults.join(QString()).toStdString();
 }
 
+QRect FrameOnScreen(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle && handle->handle() ? handle->frameGeometry() : window.frameGeometry();
+}
+
 std::string OutsideScreen(QWidget& window)
 {
     QScreen* screen = window.screen();
     if (!screen)
         return "no screen";
     const QRect available = screen->availableGeometry();
-    const QRect frame = window.frameGeometry();
+    const QRect frame = FrameOnScreen(window);
     if (available.contains(frame))
         return std::string();
     auto text = [](const QRect& r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 
 #include <string>
 
@@ -26,6 +27,14 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // image only is named (by its tooltip) where its parent cuts it off or a
 // sibling covers it.
 std::string CutTexts(QWidget& root);
+
+// The window's frame as the window manager draws it. QWidget's
+// frameGeometry() keeps the frame margins of the last move or resize the
+// display reported, and a window the program placed itself is framed
+// where it stands, with no move after the frame came: read from the
+// window's platform window instead, which takes them again at each
+// configure event.
+QRect FrameOnScreen(const QWidget& window);
 
 // The window's frame where it leaves the available geometry of its screen.
 std::string OutsideScreen(QWidget& window);

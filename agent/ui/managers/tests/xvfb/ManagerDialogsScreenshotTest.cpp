@@ -32,7 +32,8 @@ QWidget* TopLevel(const QString& name)
 // then part of the frame the check measures).
 bool Framed(QWidget& window)
 {
-    return QTest::qWaitFor([&window] { return window.frameGeometry().top() < window.geometry().top(); }, 5000);
+    return QTest::qWaitFor([&window] { return QeltoTest::FrameOnScreen(window).top() < window.geometry().top(); },
+                           5000);
 }
 
 // Whether the display shows the whole window painted: after a window
@@ -58,12 +59,13 @@ std::string TitleRoom(QWidget& box)
     QFont bold = QApplication::font();
     bold.setBold(true);
     const int needed = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 120;
-    if (box.frameGeometry().width() >= needed)
+    const int width = QeltoTest::FrameOnScreen(box).width();
+    if (width >= needed)
         return std::string();
     return QString("title \"%1\" needs %2 px, the frame has %3")
         .arg(box.windowTitle())
         .arg(needed)
-        .arg(box.frameGeometry().width())
+        .arg(width)
         .toStdString();
 }
 
@@ -110,8 +112,9 @@ TEST_F(ManagerDialogsTest, TheSignInWindowGrowingAtTheFootOfTheScreenMovesUpInto
     const QRect available = dialog->screen()->availableGeometry();
     dialog->resize(dialog->width(), 300);
     ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->height() == 300; }, 5000));
-    dialog->move(dialog->x(), available.bottom() + 1 - dialog->frameGeometry().height());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->frameGeometry().bottom() == available.bottom(); }, 5000));
+    dialog->move(dialog->x(), dialog->y() + available.bottom() - QeltoTest::FrameOnScreen(*dialog).bottom());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QeltoTest::FrameOnScreen(*dialog).bottom() == available.bottom(); }, 5000));
     dialog->setServerSignInType(2);
     EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->height() > 300; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([dialog] { return QeltoTest::OutsideScreen(*dialog).empty(); }, 5000))
