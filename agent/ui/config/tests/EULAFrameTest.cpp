@@ -21,8 +21,8 @@
 namespace {
 
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
-testing::Environment* const g_settings = testing::AddGlobalTestEnvironment(
-    new AppSettingsEnvironment(TestTree::SourcePath("config"), AppSettingsEnvironment::Layout::Installation));
+AppSettingsEnvironment* const g_settings = static_cast<AppSettingsEnvironment*>(testing::AddGlobalTestEnvironment(
+    new AppSettingsEnvironment(TestTree::SourcePath("config"), AppSettingsEnvironment::Layout::Installation)));
 
 constexpr int32_t kInterfaceLanguage = 769;
 
@@ -98,3 +98,10 @@ TEST_F(EULAFrameTest, AnAgreementThatCannotBeReadShowsAnErrorAndNoWindow)
 }
 
 } // namespace
+
+// The program's settings of this test program, which the settings dialog's
+// tests (the language list's among them) start afresh.
+AppSettingsEnvironment& Settings()
+{
+    return *g_settings;
+}
