@@ -1,6 +1,6 @@
 #pragma once
 // File helpers of the tests: a file's bytes, a file written whole, the names
-// in a folder and the files below it.
+// in a folder, the bytes of its files and the files below it.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +46,16 @@ inline std::vector<std::string> NamesIn(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The bytes of each file in the folder (not below it), in the order of
+// their names (NamesIn); none when the folder cannot be read.
+inline std::vector<std::string> FileTextsIn(const std::string& folder)
+{
+    std::vector<std::string> texts;
+    for (const std::string& name : NamesIn(folder))
+        texts.push_back(ReadFileText(folder + "/" + name));
+    return texts;
 }
 
 // Every file below the folder, as paths relative to it, sorted.

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,9 +39,7 @@ TEST(DocumentFuzzReplay, SeedsAndTheirMutationsKeepEveryRule)
 {
     const char* sources = std::getenv("QELTO_TEST_SOURCE_DIR");
     ASSERT_NE(sources, nullptr);
-    std::vector<std::string> seeds;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(sources) / "../fuzz/corpus"))
-        seeds.push_back(TestFiles::ReadFileText(entry.path().string()));
+    const std::vector<std::string> seeds = TestFiles::FileTextsIn(std::string(sources) + "/../fuzz/corpus");
     ASSERT_GE(seeds.size(), 10u);
 
     std::mt19937 rng(20261217);
