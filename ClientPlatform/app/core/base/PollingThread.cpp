@@ -34,10 +34,10 @@ bool CPollingThread::Stop(uint32_t waitMs)
 
 void CPollingThread::Wake()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_woken = true;
-    }
+    // Told under the lock: a caller on another thread is done with the
+    // condition before a Stop (the owner's end) can go on to destroy it.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_woken = true;
     m_wake.notify_all();
 }
 
