@@ -309,12 +309,16 @@ TEST_F(ExtAppManagerTest, ConnectionsAreBounded)
     EXPECT_TRUE(extra.WaitClosed(10s));
     EXPECT_TRUE(log.Text().find("Too many clients") != std::string::npos);
     clients.front()->Close();
-    CExtAppClient later;
-    // The closed one goes at the next connection, message or core message.
+    // The closed one goes at the next connection, message or core message:
+    // until the manager saw it go, a new client is still one too many and
+    // closed, so each try is a client of its own.
     ASSERT_TRUE(TestThreads::WaitUntil(
         [&] {
-            Connect(later);
-            return TypeOf(Register(later, ".v1", "l")) == Name("RegisterResponse", ".v1");
+            CExtAppClient later;
+            return later.Connect(path) &&
+                   later.Send(Envelope(Name("RegisterRequest", ".v1"),
+                                       R"({"transactionId": "l", "applicationId": "crm"})")) &&
+                   TypeOf(Parse(later.Receive(2s))) == Name("RegisterResponse", ".v1");
         },
         10s));
 }
