@@ -143,6 +143,10 @@ void SecurityStorageModule::readPasswordAsync(const QList<int>& types, bool star
     // The time-out's timer belongs to the module (it goes with it); it is
     // armed on the module's thread.
     auto arm = [this, progress] {
+        // Taken once so that this thread's use of the progress follows its
+        // making on the caller's thread, which released the lock after it
+        // (Qt's queue, which may hand this call over, orders it unseen).
+        { std::lock_guard<std::mutex> ordered(m_lock); }
         auto* timer = new QTimer(this);
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [timer, progress] {
