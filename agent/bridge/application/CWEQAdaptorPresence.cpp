@@ -25,10 +25,14 @@ void CWEQAdaptor::CreateManagers()
         return;
     }
     m_headsetManager = g_appManagerFactory->createHeadsetManager(*this);
-    m_managers.headset = m_headsetManager.get();
-    m_managers.tramel = g_appManagerFactory->tramelFeatures();
-    m_managers.noHoldConference = g_appManagerFactory->noHoldConferenceManager();
-    m_managers.serviceObserving = g_appManagerFactory->serviceObservingManager();
+    // The program's managers, registered the way a test registers its
+    // stand-ins (the DTMF sound stays as it was set).
+    AdaptorManagers managers = m_managers;
+    managers.headset = m_headsetManager.get();
+    managers.tramel = g_appManagerFactory->tramelFeatures();
+    managers.noHoldConference = g_appManagerFactory->noHoldConferenceManager();
+    managers.serviceObserving = g_appManagerFactory->serviceObservingManager();
+    SetManagers(managers);
 }
 
 void CWEQAdaptor::CreatePresenceManager()
