@@ -1,18 +1,20 @@
 // Reading a long list costs time in proportion to its length: a list ten
-// times longer takes about ten times as long, not a hundred. The run sits in
-// a child process with an alarm, so that a quadratic regression fails the
-// test instead of hanging it.
+// times longer takes about ten times as long, not a hundred. The time taken
+// is the process's own processor time, which other programs on a busy
+// machine do not add to as they do to the clock's. The run sits in a child
+// process with an alarm, so that a quadratic regression fails the test
+// instead of hanging it.
 #include "core/data/LineAppearance.h"
 #include "core/data/ScreenRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -59,16 +61,23 @@ struct SListCase {
     std::function<bool(const Utils::CStringW&, int)> read;
 };
 
-// Best of three reads, in seconds; negative when a read went wrong.
+double ProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Best of three reads, in processor seconds; negative when a read went wrong.
 double BestReadTime(const SListCase& c, int items)
 {
     const Utils::CStringW document(c.document(items).c_str());
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ProcessorSeconds();
         if (!c.read(document, items))
             return -1;
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, ProcessorSeconds() - start);
     }
     return best;
 }
