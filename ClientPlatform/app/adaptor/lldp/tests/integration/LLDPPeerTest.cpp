@@ -263,13 +263,15 @@ TEST_F(LLDPWithLldpd, TheAdaptorOnTheWireTalksToLldpd)
         << m_lldpd.Log();
     EXPECT_NE(std::string::npos, neighbors.find("lldp.lldp1.port.mac=00:1b:4f:00:00:07")) << neighbors;
 
-    Utils::CStringW vlan;
+    // A unit's values are set one after another on the adaptor's thread:
+    // both are awaited, as a reader between the two would see only the first.
+    Utils::CStringW vlan, dscp;
     EXPECT_TRUE(TestThreads::WaitUntil([&] {
-        return configuration.GetParameterValueFromSource(Config::Param::VlanId, Config::eLLDP, vlan) && vlan == L"300";
-    }));
-    Utils::CStringW dscp;
-    EXPECT_TRUE(configuration.GetParameterValueFromSource(Config::Param::DscpForAudio, Config::eLLDP, dscp));
-    EXPECT_TRUE(dscp == L"46");
+        return configuration.GetParameterValueFromSource(Config::Param::VlanId, Config::eLLDP, vlan) &&
+               vlan == L"300" &&
+               configuration.GetParameterValueFromSource(Config::Param::DscpForAudio, Config::eLLDP, dscp) &&
+               dscp == L"46";
+    })) << "VLAN " << vlan.GetString() << ", DSCP " << dscp.GetString();
     // The event reaches the bus on the listener's thread, after the values.
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CLLDPEvent>().empty(); }));
     EXPECT_EQ(0, bus.Of<Msg::CLLDPEvent>().front()->statusCode);
