@@ -53,15 +53,17 @@ inline bool NoOsThreadsNamed(std::initializer_list<const char*> names)
     });
 }
 
-// The context switches (voluntary and not) that the threads of that name
-// made so far: each wake-up from a wait is one.
+// The voluntary context switches that the threads of that name made so
+// far: each wake-up from a wait is one, when the thread waits again. A
+// switch forced on a running thread (a busy machine's other work taking its
+// core) is not a wake-up and is not counted.
 inline long ContextSwitchesOfThreadsNamed(const std::string& name)
 {
     long switches = 0;
     const bool listed = ForEachOsThreadNamed(name, [&](const std::string& task) {
         std::ifstream status(task + "/status");
         for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
                 switches += std::stol(line.substr(line.find(':') + 1));
     });
     return listed ? switches : -1;

@@ -263,7 +263,15 @@ TEST(TimerManager, TheThreadWakesOnlyWhenATimerIsDue)
     timers.SetMessageManager(&manager);
     ASSERT_EQ(0, timers.StartThread());
     ASSERT_TRUE(WaitUntil([&] { return TestThreads::CountOsThreadsNamed("tIdleTimers") == 1; }));
-    long before = wakes();
+    // A thread just started may still wait for a lock or two on its way to
+    // its first wait: it is watched once it kept still for a moment.
+    long before = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+        const long seen = wakes();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        before = wakes();
+        return before == seen;
+    }));
     std::this_thread::sleep_for(idle);
     EXPECT_LE(wakes() - before, 1);
 
