@@ -10,6 +10,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1}
 
+# Twice as many programs as cores keep the cores busy, and at least eight
+# (the suite passes with eight at once on two loaded cores:
+# scripts/test-under-load.sh).
+jobs=$((2 * $(nproc)))
+[[ $jobs -ge 8 ]] || jobs=8
+
 # The test programs labelled "tsan" (those whose code runs threads of its
 # own; each program is named after its target, a sharded one's tests
 # "<target>_shard<n>") also run in a
@@ -27,8 +33,10 @@ set -m
   set +m
   nice -n 10 "$root/scripts/build.sh" tsan "${tsan[@]}"
   cd "$root/build/tsan"
-  # ThreadSanitizer slows the programs down several times: two per core.
-  ctest --output-on-failure -j "$((2 * $(nproc)))" -L tsan
+  # As many at once as the sanitizer build's: the programs spend much of
+  # their time waiting on peers and timers, so that fewer would leave a
+  # small machine's cores idle at the end of the run.
+  ctest --output-on-failure -j "$jobs" -L tsan
 ) >"$tsan_log" 2>&1 &
 tsan_pid=$!
 set +m
@@ -36,11 +44,6 @@ trap 'kill -- "-$tsan_pid" 2>/dev/null || true' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Twice as many programs as cores keep the cores busy, and at least eight
-# (the suite passes with eight at once on two loaded cores:
-# scripts/test-under-load.sh).
-jobs=$((2 * $(nproc)))
-[[ $jobs -ge 8 ]] || jobs=8
 status=0
 (cd "$root/build/test" && ctest --output-on-failure -j "$jobs" "$@") || status=$?
 
