@@ -8,6 +8,7 @@
 #include "testing/RequirePeer.h"
 #include "testing/SippPeer.h"
 #include "testing/SipsakPeer.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,9 @@ TEST(KamailioPeerTest, EveryPublishIsTracedWithItsWholeBody)
                                    {"-m", "1"}))
         << error;
     ASSERT_EQ(sipp.Wait(kRegisterBoundMs), 0) << sipp.Log() << kamailio.Log();
+    // kamailio writes a PUBLISH's trace once it has answered it: the last
+    // one may still be on its way to the log when sipp has its answer.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return kamailio.PublishCount() == 3; })) << kamailio.Log();
     const auto traces = kamailio.PublishTraces();
     ASSERT_EQ(3u, traces.size()) << kamailio.Log();
     EXPECT_EQ("<null>", traces[0].ifMatch);
