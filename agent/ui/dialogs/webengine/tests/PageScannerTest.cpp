@@ -173,6 +173,9 @@ TEST_F(PageScannerTest, TelLinksAreWrappedOnceAndFramesOfTheOriginScanned)
                        .toString() == "dceLink-5 02079460962";
         },
         kBoundMs));
+    // The foreign frame loads beside the page's own: its request is awaited
+    // at the other server, and it was made once.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->Received("GET", "/frame.html") > 0; }, kBoundMs));
     EXPECT_EQ(other->Received("GET", "/frame.html"), 1);
 
     // A change is scanned again, not before 500 ms; the ids count on and the
