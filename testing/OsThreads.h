@@ -53,11 +53,11 @@ inline bool NoOsThreadsNamed(std::initializer_list<const char*> names)
     });
 }
 
-// The voluntary context switches that the threads of that name made so
-// far: each wake-up from a wait is one, when the thread waits again. A
-// switch forced on a running thread (a busy machine's other work taking its
-// core) is not a wake-up and is not counted.
-inline long ContextSwitchesOfThreadsNamed(const std::string& name)
+// The wake-ups of the threads of that name so far, counted as their
+// voluntary context switches: each wake-up from a wait is one, when the
+// thread waits again. A switch forced on a running thread (a busy machine's
+// other work taking its core) is not a wake-up and is not counted.
+inline long WakeUpsOfThreadsNamed(const std::string& name)
 {
     long switches = 0;
     const bool listed = ForEachOsThreadNamed(name, [&](const std::string& task) {

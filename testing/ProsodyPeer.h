@@ -87,6 +87,20 @@ public:
     std::string CaFile() const { return Path("ca.pem"); }
     std::string OtherCaFile() const { return Path("other-ca.pem"); }
     std::string Log() const { return TestFiles::ReadFileText(Path("prosody.log")); }
+    // Whether the server has passed on an available presence of a resource
+    // of the JID ("alice@xmpp.test/"): until then a chat message to the bare
+    // JID finds no resource to go to (the server logs each stanza it sends).
+    bool HasAvailablePresence(const std::string& jidPrefix) const
+    {
+        const std::string log = Log();
+        const std::string mark = "Sending[c2s]: <presence ";
+        for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+            const std::string line = log.substr(at, log.find('\n', at) - at);
+            if (line.find("from='" + jidPrefix) != std::string::npos && line.find("type=") == std::string::npos)
+                return true;
+        }
+        return false;
+    }
 
 private:
     static int NextHost()

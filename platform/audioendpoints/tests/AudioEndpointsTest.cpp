@@ -76,9 +76,9 @@ TEST(AudioEndpointsTest, MonitorReportsTheEnginesVirtualDevicesComingAndGoing)
     EXPECT_FALSE(monitor->Start([](const EndpointEvent&) {}));
     // Nothing changes: the thread sleeps (a poll would look once a second).
     ASSERT_TRUE(TestThreads::WaitUntil([] { return TestThreads::CountOsThreadsNamed("tAudioEndpoints") == 1; }));
-    const long wakes = TestThreads::ContextSwitchesOfThreadsNamed("tAudioEndpoints");
+    const long wakes = TestThreads::WakeUpsOfThreadsNamed("tAudioEndpoints");
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    EXPECT_EQ(TestThreads::ContextSwitchesOfThreadsNamed("tAudioEndpoints"), wakes);
+    EXPECT_EQ(TestThreads::WakeUpsOfThreadsNamed("tAudioEndpoints"), wakes);
 
     qvoe::RegisterWavDevice("wav:headset-\xc3\xa9", "", "");
     EXPECT_TRUE(

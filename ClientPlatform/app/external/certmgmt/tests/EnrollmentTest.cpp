@@ -476,9 +476,9 @@ TEST_F(EnrollmentTest, TaskServesARenewalRequest)
     EVP_PKEY_free(key);
 
     // Three idle waits of ten units of 20 ms.
-    const long wakes = TestThreads::ContextSwitchesOfThreadsNamed("cmt_main");
+    const long wakes = TestThreads::WakeUpsOfThreadsNamed("cmt_main");
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_LE(TestThreads::ContextSwitchesOfThreadsNamed("cmt_main") - wakes, 1);
+    EXPECT_LE(TestThreads::WakeUpsOfThreadsNamed("cmt_main") - wakes, 1);
 
     cmt_assign_task_flags(CMT_SHUTDOWN);
     EXPECT_TRUE(task.End(10000));

@@ -394,9 +394,9 @@ TEST_F(ContactMerges, StartedManagerDownloadsOnItsUpdateThread)
     FireIgnoreTimer();
     EXPECT_TRUE(TestThreads::WaitUntil([this] { return Cache() == "1:ann@pbx"; }));
 
-    const long wakes = TestThreads::ContextSwitchesOfThreadsNamed("tContactUpdate");
+    const long wakes = TestThreads::WakeUpsOfThreadsNamed("tContactUpdate");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LE(TestThreads::ContextSwitchesOfThreadsNamed("tContactUpdate") - wakes, 1);
+    EXPECT_LE(TestThreads::WakeUpsOfThreadsNamed("tContactUpdate") - wakes, 1);
 
     auto signaling = std::make_shared<Msg::CSignalingServiceStatusEvent>();
     signaling->status = 0;

@@ -256,7 +256,7 @@ TEST(TimerManager, TheThreadWakesOnlyWhenATimerIsDue)
         std::mutex mutex;
         std::map<int, int> fired;
     } manager;
-    const auto wakes = [] { return TestThreads::ContextSwitchesOfThreadsNamed("tIdleTimers"); };
+    const auto wakes = [] { return TestThreads::WakeUpsOfThreadsNamed("tIdleTimers"); };
     const auto idle = std::chrono::milliseconds(600);
     CTimerManager timers;
     timers.SetName(L"tIdleTimers");

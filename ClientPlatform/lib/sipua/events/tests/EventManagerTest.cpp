@@ -320,7 +320,7 @@ TEST(EventManagerTimer, SleepsUntilThePendingEventIsDue)
     const int32_t types[] = {kType};
     SEventQueue* queue = nullptr;
     ASSERT_EQ(manager->CreateEventQueue(1, types, 1, 0, &queue), kOk);
-    const auto wakes = [] { return TestThreads::ContextSwitchesOfThreadsNamed("tEventManagerTi"); };
+    const auto wakes = [] { return TestThreads::WakeUpsOfThreadsNamed("tEventManagerTi"); };
 
     // Five seconds are ten passes of 50 ms; one second is two.
     int32_t id = 0;

@@ -115,19 +115,6 @@ protected:
 
     bool Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kBoundMs); }
     std::string Logs() const { return coreLog.Text() + bob.Events() + prosody.Log(); }
-    // Whether prosody has passed on an available presence of the JID's
-    // resource (it logs each stanza it sends).
-    bool AvailableAtServer(const std::string& resourcePrefix) const
-    {
-        const std::string log = prosody.Log();
-        for (size_t at = log.find("Sending[c2s]: <presence "); at != std::string::npos;
-             at = log.find("Sending[c2s]: <presence ", at + 1)) {
-            const std::string line = log.substr(at, log.find('\n', at) - at);
-            if (line.find("from='" + resourcePrefix) != std::string::npos && line.find("type=") == std::string::npos)
-                return true;
-        }
-        return false;
-    }
     size_t IMStatuses(bool registered) const
     {
         size_t count = 0;
@@ -156,7 +143,7 @@ TEST_F(IMCoreTest, TheStationsSignInSignsInToChatAndCarriesAConversation)
     // The sign-in is reported once the resource is bound, before the first
     // presence goes out; until prosody has that presence, a chat message to
     // alice finds no resource to go to and comes back as an error.
-    ASSERT_TRUE(Until([&] { return AvailableAtServer("alice@xmpp.test/"); })) << Logs();
+    ASSERT_TRUE(Until([&] { return prosody.HasAvailablePresence("alice@xmpp.test/"); })) << Logs();
 
     bob.Send("<message to='alice@xmpp.test' type='chat' id='m1'><body>hello alice</body><thread>t1</thread></message>");
     std::shared_ptr<const Msg::CInstantMessageReceivedEvent> received;

@@ -99,9 +99,9 @@ TEST_F(QPRDataAdaptorServiceTest, TheUpdateThreadSleepsUntilARequestComes)
     ASSERT_TRUE(WaitUntil([this] { return DataInfoPosted(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(1, TestThreads::CountOsThreadsNamed("tQPRUpdate"));
-    const long before = TestThreads::ContextSwitchesOfThreadsNamed("tQPRUpdate");
+    const long before = TestThreads::WakeUpsOfThreadsNamed("tQPRUpdate");
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_LE(TestThreads::ContextSwitchesOfThreadsNamed("tQPRUpdate") - before, 1);
+    EXPECT_LE(TestThreads::WakeUpsOfThreadsNamed("tQPRUpdate") - before, 1);
     const size_t asked = m_service->Envelopes("getHomeCapabilities").size();
     ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
     EXPECT_TRUE(WaitUntil([&] { return m_service->Envelopes("getHomeCapabilities").size() == asked + 1; }));
