@@ -243,11 +243,7 @@ void SIPServerAddressFrame::onMoreToolButtonClicked(bool checked)
 
 void SIPServerAddressFrame::onTransportCurrentIndexChanged(int)
 {
-    // An empty port or a transport's default follows the new transport; a
-    // port the person typed stays.
-    const QString port = m_form->m_pPortLineEdit->text();
-    if (port.isEmpty() || port == QLatin1String("5060") || port == QLatin1String("5061"))
-        m_form->m_pPortLineEdit->setText(defaultPort());
+    m_form->m_pPortLineEdit->setText(defaultPort());
     updateFullAddressLabel();
 }
 

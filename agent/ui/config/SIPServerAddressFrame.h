@@ -2,9 +2,8 @@
 // One SIP server: its address, port and transport in a details panel, a
 // summary line ("address:port  transport") beside the label that opens and
 // closes the panel like the arrow button. A change of transport puts that
-// transport's default port (5061 for TLS, else 5060) in place of an empty
-// port or the other transport's default; a port the person typed stays.
-// The address and the port are marked as they are typed; the frame is
+// transport's default port (5061 for TLS, else 5060) in place of the typed
+// one. The address and the port are marked as they are typed; the frame is
 // valid when both are acceptable, or when it is disabled or hidden by the
 // user, and signals each change of that validity once. The value is the
 // list (address, port, transport).

@@ -107,24 +107,18 @@ protected:
     SIPServerAddressFrame* frame;
 };
 
-TEST_F(SipServerFrame, TheTransportGivesItsDefaultPortButKeepsATypedOne)
+TEST_F(SipServerFrame, TheTransportGivesItsDefaultPortInPlaceOfATypedOne)
 {
     EXPECT_EQ(Port(), "5061");
     EXPECT_EQ(frame->getValue().toStringList(), QStringList({"", "5061", "TLS"}));
-    auto* transport = Find<QComboBox>("m_pTransportComboBox");
-    transport->setCurrentText("UDP");
-    EXPECT_EQ(Port(), "5060");
-    transport->setCurrentText("TLS");
-    EXPECT_EQ(Port(), "5061");
     frame->setValue(QStringList{"10.0.0.5", "5070", "TCP"});
     EXPECT_EQ(Port(), "5070");
     EXPECT_EQ(Summary(), "10.0.0.5:5070  TCP");
-    // A port typed, then the transport chosen: the port stays.
+    // A typed port gives way to the chosen transport's default.
     Type("m_pPortLineEdit", "5090");
+    auto* transport = Find<QComboBox>("m_pTransportComboBox");
     transport->setCurrentText("UDP");
-    EXPECT_EQ(Port(), "5090");
-    EXPECT_EQ(Summary(), "10.0.0.5:5090  UDP");
-    Type("m_pPortLineEdit", "");
+    EXPECT_EQ(Port(), "5060");
     transport->setCurrentText("TLS");
     EXPECT_EQ(Port(), "5061");
     EXPECT_EQ(Summary(), "10.0.0.5:5061  TLS");
