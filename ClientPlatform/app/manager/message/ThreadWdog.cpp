@@ -47,6 +47,12 @@ bool CThreadWdog::Initialize()
 
     logger->LogDebug(Utils::LOG_CAT_THREADWDOG, L"CThreadWdog::Initialize().\n");
     m_nListenerId = m_pListener->GetListenerId();
+
+    m_heartbeatTimer.Init(0, m_nListenerId, HEARTBEAT_MS, L"Thread Watchdog Heartbeat Timer",
+                          Msg::MSG_TARGET_ALL_SIGNALING_MANAGERS);
+    m_heartbeatTimer.SetPeriodic(true);
+    m_heartbeatTimer.SetTimeout(HEARTBEAT_MS);
+    m_heartbeatTimer.Start();
     m_nTick = 0;
     return true;
 }

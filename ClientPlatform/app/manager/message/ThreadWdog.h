@@ -1,9 +1,10 @@
 #pragma once
-// CThreadWdog: the thread watchdog. It runs its own listener "tWatchdog";
-// each heartbeat (a timer-category message) advances its tick (modulo 10).
-// It watches no queue and sends nothing, so it arms no heartbeat timer of
-// its own: a beat every second would wake an idle process for nothing.
+// CThreadWdog: the thread watchdog. It runs its own listener "tWatchdog"
+// with a periodic 1,000 ms heartbeat timer; each heartbeat (any
+// timer-category message) advances its tick (modulo 10). It watches no
+// queue and sends nothing.
 #include "manager/message/IMessageListenerObserver.h"
+#include "manager/message/TimerMessage.h"
 
 #include <atomic>
 
@@ -11,13 +12,14 @@ class CMessageListener;
 
 class CThreadWdog : public IMessageListenerObserver {
 public:
+    static constexpr unsigned HEARTBEAT_MS = 1000;
     static constexpr int LISTENER_PRIORITY = 69;
     static constexpr int TICK_MODULO = 10;
 
     // The one watchdog, made on first use; safe from several threads at once.
     static CThreadWdog* GetInstance();
 
-    // Starts the listener; false on a second call.
+    // Starts the listener and the heartbeat; false on a second call.
     bool Initialize();
     // Stops the watchdog and frees it; a later GetInstance makes a new one.
     bool Terminate();
@@ -33,6 +35,7 @@ private:
     ~CThreadWdog() override;
 
     CMessageListener* m_pListener = nullptr;
+    Msg::CTimerMessage m_heartbeatTimer;
     std::atomic<int> m_nTick{0};
     int m_nListenerId = 0;
 };

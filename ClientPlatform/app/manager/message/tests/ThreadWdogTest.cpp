@@ -16,9 +16,8 @@ namespace {
 using bustest::CLogCapture;
 using bustest::WaitUntil;
 
-// The watchdog arms no timer of its own (it watches nothing, and a beat
-// every second would wake an idle process): a timer-category message is a
-// heartbeat, advancing the tick modulo ten.
+// The heartbeat: every ten timer passes (1,000 ms) the tick advances, modulo
+// ten; any other timer-category message counts as a heartbeat too.
 TEST(ThreadWdog, HeartbeatAdvancesTheTickModuloTen)
 {
     CLogCapture log;
@@ -31,14 +30,16 @@ TEST(ThreadWdog, HeartbeatAdvancesTheTickModuloTen)
     EXPECT_FALSE(watchdog->Initialize());
     EXPECT_EQ(1, log.Count(Utils::LOG_ERROR, "CThreadWdog::Initialize Duplicate init call."));
 
-    for (int pass = 0; pass < 100; ++pass)
-        timers.RunPass();
     for (int beat = 1; beat <= 11; ++beat) {
-        auto ping = std::make_shared<Msg::CBaseMessage>();
-        ping->category = Msg::MSG_CATEGORY_TIMER;
-        GetMessageManager()->PutMessage(ping, 0);
+        for (int pass = 0; pass < 10; ++pass)
+            timers.RunPass();
         ASSERT_TRUE(WaitUntil([&] { return watchdog->GetTick() == beat % 10; })) << beat;
     }
+
+    auto ping = std::make_shared<Msg::CBaseMessage>();
+    ping->category = Msg::MSG_CATEGORY_TIMER;
+    GetMessageManager()->PutMessage(ping, 0);
+    ASSERT_TRUE(WaitUntil([&] { return watchdog->GetTick() == 2; }));
 
     EXPECT_TRUE(watchdog->Terminate());
     for (int pass = 0; pass < 10; ++pass)
