@@ -24,6 +24,10 @@ STATION = {
     # and microphone; without it the default device is taken.
     "ApplicationSetting725": "wav:qelto-agent",
     "ApplicationSetting726": "wav:qelto-agent",
+    # Settings of this program version: its settings counters at their
+    # latest, so that the start runs no upgrade step on them.
+    "SettingsVersion": "5",
+    "SettingsRevision": "3",
 }
 
 

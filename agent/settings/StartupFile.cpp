@@ -258,11 +258,6 @@ bool IsNewAppVersion()
     return true;
 }
 
-bool HasRecordedVersion()
-{
-    return StartupSettings().contains(QStringLiteral("Version"));
-}
-
 bool WereSettingsReset()
 {
     return g_settingsReset;

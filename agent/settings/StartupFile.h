@@ -43,9 +43,6 @@ bool IsEulaAccepted();
 void SetEulaAccepted();
 // True once per change of the program version: records the version.
 bool IsNewAppVersion();
-// Whether a program version recorded its start here (IsNewAppVersion ran
-// before): false on a new installation.
-bool HasRecordedVersion();
 // Both copies of the start-up file or of the database were unusable.
 bool WereSettingsReset();
 // A damaged settings database without a sound backup was kept aside and the

@@ -14,6 +14,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 class WEQUpdater {
 public:
     static constexpr int kDatabaseVersion = 10;
@@ -49,6 +51,13 @@ private:
     void updateSettingsForVersion(int step);
     void updateSettingsForRevision(int step);
     void updatePasswordStorage();
+    // The data folder's config.xml read parameter by parameter: each value
+    // with the name read before it in its parameter.
+    enum class StoredParameters { None, Some, Unreadable };
+    static StoredParameters readStoredParameters(const std::function<void(const QString&, const QString&)>& value);
+    // Whether config.xml holds any stored setting: false on a new
+    // installation.
+    static bool holdsStoredSettings();
 
     QString m_logPathOption;
 };

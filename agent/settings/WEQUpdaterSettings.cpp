@@ -17,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include <exception>
+#include <functional>
 
 namespace W = WEQConfigurationModule;
 namespace P = Config::Param;
@@ -85,10 +86,11 @@ bool IsBlankDownloadList(const Utils::CStringW& list)
 
 void WEQUpdater::updateSettings()
 {
-    // A new installation holds no settings of an earlier revision: its
-    // counters start at their maxima, and no step turns a default of this
-    // version into another value.
-    const bool installedBefore = W::HasRecordedVersion();
+    // A new installation (no stored settings at all) holds no settings of an
+    // earlier revision: its counters start at their maxima, and no step
+    // turns a default of this version into another value. A data folder
+    // with stored settings runs the steps, whatever its start-up file says.
+    const bool installedBefore = holdsStoredSettings();
     if (W::IsNewAppVersion())
         updatePasswordStorage();
     RunCounter(W::kSettingsVersion, 0, installedBefore, [this](int step) { updateSettingsForVersion(step); });
@@ -159,15 +161,15 @@ void WEQUpdater::updateSettingsForRevision(int step)
     }
 }
 
-void WEQUpdater::updatePasswordStorage()
+WEQUpdater::StoredParameters WEQUpdater::readStoredParameters(
+    const std::function<void(const QString&, const QString&)>& value)
 {
     QFile file(W::DataFolder() + QStringLiteral("/config.xml"));
-    if (!file.exists() || BoolOf(W::kPasswordStorageMode) || file.size() == 0)
-        return;
+    if (!file.exists() || file.size() == 0)
+        return StoredParameters::None;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw upgrade_error(UpgradeText::kConfigFiles);
-    bool useFile = false;
-    bool allow = false;
+        return StoredParameters::Unreadable;
+    bool any = false;
     QXmlStreamReader xml(&file);
     QString name;
     int depth = 0;
@@ -178,19 +180,40 @@ void WEQUpdater::updatePasswordStorage()
         if (token != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == QLatin1String("parameter")) {
+            any = true;
             name.clear();
             depth = 1;
         } else if (depth == 1 && xml.name() == QLatin1String("name")) {
             name = xml.readElementText();
         } else if (depth == 1 && xml.name() == QLatin1String("value")) {
-            const bool one = xml.readElementText().trimmed().toInt() == 1;
-            if (name == QLatin1String("UsePSWDFromConfigFile"))
-                useFile = one;
-            else if (name == QLatin1String("AllowNonSecureStorage"))
-                allow = one;
+            value(name, xml.readElementText());
         }
     }
     if (xml.hasError())
+        return StoredParameters::Unreadable;
+    return any ? StoredParameters::Some : StoredParameters::None;
+}
+
+bool WEQUpdater::holdsStoredSettings()
+{
+    // A file that cannot be read whole is an earlier installation's too.
+    return readStoredParameters([](const QString&, const QString&) {}) != StoredParameters::None;
+}
+
+void WEQUpdater::updatePasswordStorage()
+{
+    if (BoolOf(W::kPasswordStorageMode))
+        return;
+    bool useFile = false;
+    bool allow = false;
+    const StoredParameters read = readStoredParameters([&](const QString& name, const QString& value) {
+        const bool one = value.trimmed().toInt() == 1;
+        if (name == QLatin1String("UsePSWDFromConfigFile"))
+            useFile = one;
+        else if (name == QLatin1String("AllowNonSecureStorage"))
+            allow = one;
+    });
+    if (read == StoredParameters::Unreadable)
         throw upgrade_error(UpgradeText::kConfigFiles);
     if (useFile)
         Write(UpgradeText::kConfigFiles, W::kPasswordStorageMode, 2);

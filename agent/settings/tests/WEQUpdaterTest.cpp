@@ -185,10 +185,14 @@ int32_t IntegerSetting(int32_t id)
     return value;
 }
 
+// A data folder with stored settings runs the steps, also when its start-up
+// file was lost (no version recorded there).
 TEST_F(Migration, SettingsCountersRunTheirSteps)
 {
-    // An earlier version started here.
-    W::StartupSettings().setValue("Version", "2.0.5.1.1");
+    W::StartupSettings().remove("Version");
+    TestFiles::WriteFileText(Str(W::DataFolder()) + "/config.xml",
+                             "<ConfigData><parameter><name>ApplicationSetting805</name><value>3</value></parameter>"
+                             "</ConfigData>");
     W::SetSetting(W::kSettingsVersion, 3);
     W::SetSetting(W::kSettingsRevision, 0);
     W::SetSetting(W::kApplicationDSCPForSignaling, true);
@@ -220,11 +224,12 @@ TEST_F(Migration, SettingsCountersRunTheirSteps)
     EXPECT_EQ(integer(W::kApplicationCloseWindow), 0);
 }
 
-// A new installation (no version recorded its start) keeps the defaults:
-// its counters take their maxima without a step, so the media encryption
+// A new installation (no stored settings at all) keeps the defaults: its
+// counters take their maxima without a step, so the media encryption
 // parameters' default does not turn SRTP on.
 TEST_F(Migration, NewInstallationRunsNoStep)
 {
+    QFile::remove(W::DataFolder() + "/config.xml");
     ASSERT_FALSE(W::GetDefaultValue(P::MediaEncryptionParameters).IsEmpty());
     WEQUpdater updater;
     updater.updateSettings();
