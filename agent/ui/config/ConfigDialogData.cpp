@@ -1,5 +1,5 @@
 // The settings dialog's data: loading every item, the check on Save and the
-// save in page order, all or nothing, of the items the person changed.
+// save of every item in page order, all or nothing.
 #include "ComboBoxFrame.h"
 #include "ConfigCatalogue.h"
 #include "ConfigDialogWindow.h"
@@ -176,22 +176,7 @@ void ConfigDialogWindow::loadData()
     updateCertRemoteHostVisibility();
     updateAvailability({ConfigCatalogue::kPrefix + "ThirdPartyCert"});
     onIdentityCertModeChanged(identityMode);
-    rememberLoadedValues();
-}
-
-void ConfigDialogWindow::rememberLoadedValues()
-{
-    loadedValues.clear();
-    for (SettingsGroupFrame* group : groups())
-        for (CustomConfigFrame* item : group->findChildren<CustomConfigFrame*>(QString(), Qt::FindDirectChildrenOnly))
-            loadedValues.insert(item, item->getValue());
-    loadedServerList = serverList(itemValue(ServerItems() + "Signaling", 2).toInt());
-}
-
-bool ConfigDialogWindow::changedSinceLoad(const CustomConfigFrame* item) const
-{
-    const auto loaded = loadedValues.constFind(item);
-    return loaded == loadedValues.constEnd() || *loaded != item->getValue();
+    loadedSignInType = itemValue(ConfigCatalogue::kPrefix + "PRVSettings_PRVLoginType", -1);
 }
 
 QPair<QString, QString> ConfigDialogWindow::serverList(int signaling)
@@ -256,15 +241,16 @@ bool ConfigDialogWindow::isParamOK()
 
 int ConfigDialogWindow::saveSignaling(SettingsTransaction& save)
 {
-    const int old = Integer(1, 0);
+    // Any stored value but H.323's is the SIP station the core runs (the
+    // default 0 too, which the item shows as SIP): saving it as SIP is no
+    // change of signaling and forgets no credentials.
+    const int old = Integer(1, 0) == 1 ? 1 : 2;
     auto* item = findChild<CustomConfigFrame*>(ServerItems() + "Signaling");
     if (!item) {
         WEQ_TRACE().SetLevel(kDataInfo) << "Error getting signaling frame. Will be use previous value.";
         return old;
     }
     const int signaling = item->getValue().toInt();
-    if (!changedSinceLoad(item))
-        return signaling;
     save.write(1, signaling);
     if (signaling != old) {
         clearCredentials(item->settingId(), save);
@@ -317,10 +303,6 @@ void ConfigDialogWindow::saveData()
 
     for (SettingsGroupFrame* group : groups()) {
         for (CustomConfigFrame* item : group->findChildren<CustomConfigFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
-            // What the person left as it was loaded is not written: a save
-            // without a change leaves the stored settings as they were.
-            if (!changedSinceLoad(item))
-                continue;
             const int id = item->settingId();
             const QVariant value = item->getValue();
             if (id == 1 || id == -1 || savePageItem(id, item, save)) {
@@ -335,15 +317,20 @@ void ConfigDialogWindow::saveData()
                         dialingRules->SetStringParameter(id, ToCString(value.toString()));
                     });
             } else if (id == 743 || id == 820) {
+                // The device-services type is a check box: a type never
+                // stored shows as 0 and counts as 0, so that only a type the
+                // agent changed clears the credentials.
                 const int type = value.toInt();
-                save.write(id, type);
-                WEQ_TRACE().SetLevel(kDataInfo)
-                    << (id == 743 ? "Set new PRV Login Type to " : "Set new KORP Login Type to ") << type;
-                clearCredentials(id, save);
-                if (id == 743)
-                    save.afterCommit([this, type] { emit prvLoginTypeChanged(type); });
-                else
-                    save.afterCommit([this] { emit korpSAMLLoginTypeChanged(); });
+                if (type != Integer(id, id == 743 ? -1 : 0)) {
+                    save.write(id, type);
+                    WEQ_TRACE().SetLevel(kDataInfo)
+                        << (id == 743 ? "Set new PRV Login Type to " : "Set new KORP Login Type to ") << type;
+                    clearCredentials(id, save);
+                    if (id == 743)
+                        save.afterCommit([this, type] { emit prvLoginTypeChanged(type); });
+                    else
+                        save.afterCommit([this] { emit korpSAMLLoginTypeChanged(); });
+                }
             } else if (id == 745) {
                 const int mode = value.toInt();
                 if (mode != Integer(id, 0)) {
@@ -385,13 +372,19 @@ void ConfigDialogWindow::saveData()
         }
     }
 
-    // The server list and domain as the items now compose them, written
-    // when they differ from what the items showed at the load.
+    // The server list and domain as the items compose them. Transport
+    // names are read in any case and shown as the frame's items, so a list
+    // that differs from the stored one only in case is the stored one and
+    // is left as it is.
     const QPair<QString, QString> servers = serverList(signaling);
     const QString& serverText = servers.first;
     const QString& domain = servers.second;
-    if (servers != loadedServerList && !services.state().stationSignedIn && Integer(743, -1) == 3) {
-        if ((domain != Text(260) && signaling == 2) || serverText != Text(799))
+    // The stored list is the one the load read: 799, else the core's 257.
+    const QString storedServers = Text(799).isEmpty() ? Text(257) : Text(799);
+    const bool sameServers = serverText.compare(storedServers, Qt::CaseInsensitive) == 0 &&
+                             (signaling != 2 || domain.compare(Text(260), Qt::CaseInsensitive) == 0);
+    if (!sameServers && !services.state().stationSignedIn && Integer(743, -1) == 3) {
+        if ((domain != Text(260) && signaling == 2) || serverText != storedServers)
             clearCredentials(1, save);
         // Written here so that a refused list undoes the save; the lists'
         // own writer then clears them from every source and stores them.

@@ -372,13 +372,13 @@ CustomConfigFrame* ConfigDialogWindow::getCustomFrameByName(const QString& name)
 void ConfigDialogWindow::followStoredSignInType()
 {
     CustomConfigFrame* item = getCustomFrameByName(ConfigCatalogue::kPrefix + "PRVSettings_PRVLoginType");
-    if (!item || changedSinceLoad(item))
+    if (!item || item->getValue() != loadedSignInType)
         return;
     const int shown = ConfigSettings::SignInType();
     if (shown == item->getValue().toInt())
         return;
     item->setValue(shown);
-    loadedValues.insert(item, item->getValue());
+    loadedSignInType = item->getValue();
 }
 
 int ConfigDialogWindow::currentSignInType()

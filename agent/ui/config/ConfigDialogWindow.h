@@ -5,8 +5,8 @@
 // Save and Cancel. Every item is bound to a
 // setting id of the settings module (below 720 a core parameter, from 720
 // an application setting); the dialog loads the items when it is built,
-// checks them on Save and writes back, in page order and all or nothing,
-// those the person changed. The rules between items (ConfigDialogRules.cpp) switch items
+// checks them on Save and writes every one back, in page order and all or
+// nothing. The rules between items (ConfigDialogRules.cpp) switch items
 // off with a reason and hide or reset them; the lock manager's locks win
 // over them. Built anew for each opening and deleted when finished. GUI
 // thread only. Beside the scroll list, the pages of the reason codes and
@@ -152,12 +152,7 @@ private:
     int saveSignaling(SettingsTransaction& save);
     void clearCredentials(int id, SettingsTransaction& save);
     static QString sipServerEntryText(const QStringList& entry);
-    // What every item shows once loaded, and the server list and domain
-    // the server items then compose; an item is saved only when it shows
-    // something else.
-    void rememberLoadedValues();
     void followStoredSignInType();
-    bool changedSinceLoad(const CustomConfigFrame* item) const;
     // The server list text and the domain (SIP only) of the server items
     // for the signaling (1 H.323, 2 SIP).
     QPair<QString, QString> serverList(int signaling);
@@ -244,8 +239,9 @@ private:
     bool ringerVolumeChanged = false;
     bool thirdPartyCertsModeChanged = false;
     QAbstractItemModel* certificatesModel = nullptr;
-    QHash<const CustomConfigFrame*, QVariant> loadedValues;
-    QPair<QString, QString> loadedServerList;
+    // The sign-in type shown by the load, or taken since from the store:
+    // while the item still shows it, a type stored meanwhile is followed.
+    QVariant loadedSignInType;
 
     QLineEdit* searchLine = nullptr;
     GroupButton* allSettingsEntry = nullptr;

@@ -10,9 +10,10 @@
 // station signed in and the sign-in gone, the main window's dial pad calling
 // 2000, the call hung up from its panel, the history; Sign Out All and Quit,
 // which asks nothing; started again, the main window shows and the station
-// signs in; config.xml holds only what the person changed and what the
-// program keeps of its windows. And, on a configured installation, "Show
-// User Interface" saved off and then on: each next start follows it.
+// signs in; config.xml holds what the person changed, with every value it
+// held before kept, and what the program keeps of its windows. And, on a
+// configured installation, "Show User Interface" saved off and then on:
+// each next start follows it.
 // "first-start-wizard", "first-start-sign-in", "first-start-settings",
 // "configuration-server-page", "first-start-signed-in", "first-start-call",
 // "first-start-history" and "first-start-again" are checked screenshots.
@@ -90,15 +91,17 @@ constexpr const char* kStationId = "1000";
 constexpr const char* kStationPassword = "newcomer-secret";
 const QString kItem = "ConfigurationDialog_SettingsTab_";
 
-// The names of the parameters config.xml holds.
-QSet<QString> StoredNames(const std::string& home)
+// The parameters config.xml holds, by name.
+QMap<QString, QString> StoredValues(const std::string& home)
 {
     const QString text = QString::fromStdString(TestFiles::ReadFileText(home + "/config.xml"));
-    QSet<QString> names;
-    const QRegularExpression name("<name>([^<]*)</name>");
-    for (auto match = name.globalMatch(text); match.hasNext();)
-        names.insert(match.next().captured(1));
-    return names;
+    QMap<QString, QString> values;
+    const QRegularExpression parameter("<name>([^<]*)</name>\\s*<value>([^<]*)</value>");
+    for (auto match = parameter.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        values.insert(found.captured(1), found.captured(2));
+    }
+    return values;
 }
 
 // The value config.xml holds for the parameter; empty when none.
@@ -107,13 +110,6 @@ std::string StoredValue(const std::string& home, const char* name)
     const QString text = QString::fromStdString(TestFiles::ReadFileText(home + "/config.xml"));
     const QRegularExpression parameter(QString("<name>%1</name>\\s*<value>([^<]*)</value>").arg(name));
     return parameter.match(text).captured(1).toStdString();
-}
-
-std::string Joined(const QSet<QString>& names)
-{
-    QStringList list = names.values();
-    list.sort();
-    return list.join(' ').toStdString();
 }
 
 // The parent test's side (no Qt application of its own: the steps'
@@ -406,7 +402,7 @@ QComboBox* Choice(QWidget& dialog, const QString& item)
 // The parameters of every setting the configuration dialog shows, and
 // those config.xml held when it opened (the file saved then).
 QSet<QString> g_dialogSettings;
-QSet<QString> g_storedAtOpening;
+QMap<QString, QString> g_storedAtOpening;
 
 void NoteTheDialogSettings(ConfigDialogWindow& dialog)
 {
@@ -416,11 +412,11 @@ void NoteTheDialogSettings(ConfigDialogWindow& dialog)
             g_dialogSettings.insert(
                 QString::fromWCharArray(configuration.GetParameterName(frame->settingId()).GetString()));
     configuration.Save(true, true);
-    g_storedAtOpening = StoredNames(std::getenv("QELTO_AGENT_HOME"));
+    g_storedAtOpening = StoredValues(std::getenv("QELTO_AGENT_HOME"));
 }
 
 // On the Server page: the local configuration, the registrar as the primary
-// SIP server over UDP (its port typed, then the transport chosen) and its
+// SIP server over UDP (the transport chosen, which gives its default port, then the port typed) and its
 // address as the domain; then Save.
 void EnterTheServer(ConfigDialogWindow& dialog)
 {
@@ -442,11 +438,11 @@ void EnterTheServer(ConfigDialogWindow& dialog)
     ASSERT_NE(primary, nullptr);
     ASSERT_NO_FATAL_FAILURE(Click(primary->findChild<QToolButton*>("m_pMoreToolButton")));
     ASSERT_NO_FATAL_FAILURE(Type(primary->findChild<QLineEdit*>("m_pAddressLineEdit"), address));
-    ASSERT_NO_FATAL_FAILURE(Type(primary->findChild<QLineEdit*>("m_pPortLineEdit"), port));
     auto* transport = primary->findChild<QComboBox*>("m_pTransportComboBox");
     ASSERT_NE(transport, nullptr);
     transport->setCurrentIndex(transport->findText("UDP"));
-    EXPECT_EQ(primary->findChild<QLineEdit*>("m_pPortLineEdit")->text(), port) << "the typed port stays";
+    EXPECT_EQ(primary->findChild<QLineEdit*>("m_pPortLineEdit")->text(), "5060") << "the transport's default port";
+    ASSERT_NO_FATAL_FAILURE(Type(primary->findChild<QLineEdit*>("m_pPortLineEdit"), port));
     auto* domain = dialog.findChild<QWidget*>(kItem + "ServerSettings_SIPDomain");
     ASSERT_NE(domain, nullptr);
     ASSERT_NO_FATAL_FAILURE(Type(domain->findChild<QLineEdit*>(), address));
@@ -582,11 +578,14 @@ TEST(FirstStartSteps, DISABLED_ThroughTheWindowsToACall)
             ASSERT_NO_FATAL_FAILURE(Trigger(*window, "MainWindow_ActQuitAction"));
         },
         wizardFirst);
-    // Of the settings the dialog showed, its Save added to config.xml the
-    // one the person changed.
+    // The dialog's Save stored the person's choice and kept every value
+    // config.xml held of the settings it showed.
     ASSERT_FALSE(g_dialogSettings.isEmpty());
-    EXPECT_EQ(Joined((StoredNames(std::getenv("QELTO_AGENT_HOME")) - g_storedAtOpening) & g_dialogSettings),
-              "ApplicationSetting743");
+    const QMap<QString, QString> stored = StoredValues(std::getenv("QELTO_AGENT_HOME"));
+    EXPECT_EQ(stored.value("ApplicationSetting743").toStdString(), "3");
+    for (auto held = g_storedAtOpening.cbegin(); held != g_storedAtOpening.cend(); ++held)
+        if (g_dialogSettings.contains(held.key()))
+            EXPECT_EQ(stored.value(held.key()).toStdString(), held.value().toStdString()) << held.key().toStdString();
 }
 
 TEST(FirstStartSteps, DISABLED_TheNextStartSignsIn)

@@ -134,13 +134,13 @@ TEST_F(ConfigDialogAudioTest, StoredDevicesAreAppliedAndAMissingOneGivesWayToThe
     EXPECT_FALSE(ringer.isEmpty());
     EXPECT_NE(ringer, "unplugged headset");
 
-    // Saved untouched: nothing is written, so the ringer's device stays
-    // for when it is there again.
+    // Saved untouched: each device as chosen, and its volume as the
+    // slider gives it (5 of 10 as 127, 1 of 10 as 25).
     ASSERT_EQ(Save(), 1) << errors.join("|").toStdString();
     EXPECT_EQ(StoredText(725), "wav:b");
-    EXPECT_EQ(StoredText(728), "128");
-    EXPECT_EQ(StoredText(727), "unplugged headset");
-    EXPECT_EQ(StoredText(730), "13");
+    EXPECT_EQ(StoredText(728), "127");
+    EXPECT_EQ(StoredText(727), ringer);
+    EXPECT_EQ(StoredText(730), "25");
 }
 
 TEST_F(ConfigDialogAudioTest, AChosenDeviceIsUsedAtOnceAndARefusedOneIsUndone)

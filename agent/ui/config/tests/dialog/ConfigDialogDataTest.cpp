@@ -3,10 +3,11 @@
 // new dialog after the configuration manager restarted on its saved file;
 // the check that keeps what was typed, Cancel, and a save that the store
 // refuses part-way, undone as a whole; on an installation's own config.xml,
-// the values in force shown and a save without a change leaving the file
-// byte for byte.
+// the values in force shown and a save without a change storing each item
+// as its save step gives it.
 #include "ConfigDialogTesting.h"
 
+#include "agent/main/logger/WEQLogger.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/config/ComboBoxFrame.h"
@@ -22,6 +23,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -311,19 +314,90 @@ TEST_F(ConfigDialogDataTest, ServerListWrittenOnlyUnderLocalConfigurationWithout
     EXPECT_EQ(StoredText(740), "") << "a changed server list forgets the station";
 }
 
-TEST_F(ConfigDialogDataTest, ASaveWithoutAChangeLeavesConfigXmlAsItWas)
+// The parameters config.xml holds, by name.
+QMap<QString, QString> ConfigXmlValues()
 {
+    const QString text = QString::fromStdString(TestFiles::ReadFileText(Settings().ConfigFile()));
+    QMap<QString, QString> values;
+    const QRegularExpression parameter("<name>([^<]*)</name>\\s*<value>([^<]*)</value>");
+    for (auto match = parameter.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        values.insert(found.captured(1), found.captured(2));
+    }
+    return values;
+}
+
+// A Save without a change runs every item's save step: a value the dialog
+// shows normalised is stored as shown, with its side effects, and a stored
+// value stays as it was; no credentials are forgotten.
+TEST_F(ConfigDialogDataTest, AnUnchangedSaveStoresEachItemAsItsSaveStepGivesIt)
+{
+    struct Case {
+        const char* name;
+        const char* before; // nullptr: not in config.xml
+        const char* after;
+    };
+    const Case cases[] = {
+        {"ApplicationLogLevel", "5", "6"},            // log level 4 to 6 shows as 6
+        {"SysLogLevel", "1", "3"},                    // 0 to 3 shows as 3
+        {"SignalingProtocolAllocation", nullptr, "2"}, // the default 0 runs, and shows, SIP
+    };
     dialog.reset();
-    ASSERT_TRUE(Settings().RestartWith(kConfiguredInstallation));
-    // The file as the manager writes it.
+    std::string installation = kConfiguredInstallation;
+    for (const Case& item : cases)
+        if (item.before)
+            installation.insert(installation.rfind("</ConfigData>"), std::string("<parameter>\n<name>") + item.name +
+                                                                     "</name>\n<value>" + item.before +
+                                                                     "</value>\n</parameter>\n");
+    ASSERT_TRUE(Settings().RestartWith(installation));
     ASSERT_TRUE(Settings().Restart());
-    const std::string before = TestFiles::ReadFileText(Settings().ConfigFile());
-    ASSERT_NE(before.find("ApplicationSetting743"), std::string::npos) << before;
+    const QMap<QString, QString> before = ConfigXmlValues();
+    ASSERT_EQ(before.value("ApplicationLogLevel"), "5");
     Open();
     ASSERT_EQ(Save(), 1) << errors.join("|").toStdString();
     dialog.reset();
+
     ASSERT_TRUE(Settings().Restart());
-    EXPECT_EQ(TestFiles::ReadFileText(Settings().ConfigFile()), before);
+    const QMap<QString, QString> after = ConfigXmlValues();
+    QMap<QString, QString> expected = before;
+    for (const Case& item : cases)
+        expected.insert(item.name, item.after);
+    // What config.xml held keeps its value but for the cases; the items
+    // shown with a value in force that was not stored (an empty text shown
+    // as an unchecked box, the log folder, the language) now store it.
+    for (auto value = expected.cbegin(); value != expected.cend(); ++value)
+        EXPECT_EQ(after.value(value.key(), "<none>").toStdString(), value.value().toStdString())
+            << value.key().toStdString();
+    EXPECT_EQ(StoredText(740), "1000") << "no credentials forgotten";
+    // The log level's save told the loggers and the core.
+    EXPECT_EQ(trc::CWEQLogger::Instance()->GetLogLevel(), 6);
+    EXPECT_EQ(trc::CWEQLogger::Instance()->GetCoreLogLevel(), 4);
+    EXPECT_EQ(StoredText(458), "5") << "the core's level for 6";
+}
+
+// On the Server page, choosing a transport puts its default port in place
+// of the typed one, and the list is stored so.
+TEST_F(ConfigDialogDataTest, ChoosingATransportGivesItsDefaultPortInPlaceOfATypedOne)
+{
+    CustomConfigFrame* primary = Item("ServerSettings_PrimaryAddress");
+    ASSERT_NE(primary, nullptr);
+    auto* port = primary->findChild<QLineEdit*>("m_pPortLineEdit");
+    auto* transport = primary->findChild<QComboBox*>("m_pTransportComboBox");
+    ASSERT_TRUE(port && transport);
+    const struct {
+        const char* typed;
+        const char* transport;
+        const char* port;
+    } cases[] = {{"5070", "UDP", "5060"}, {"5070", "TCP", "5060"}, {"5090", "TLS", "5061"}};
+    for (const auto& step : cases) {
+        // From another transport, so that the choice is a change.
+        transport->setCurrentIndex(transport->findText(step.transport) == 0 ? 1 : 0);
+        port->setText(step.typed);
+        transport->setCurrentIndex(transport->findText(step.transport));
+        EXPECT_EQ(port->text(), step.port) << step.transport;
+    }
+    ASSERT_EQ(Save(), 1) << errors.join("|").toStdString();
+    EXPECT_EQ(StoredText(799), "10.0.0.9:5061;transport=TLS,");
 }
 
 // A first start's empty config.xml: the interface shown, the SIP station
