@@ -63,8 +63,6 @@
 #include <functional>
 #include <string>
 
-class IMessageManager;
-
 namespace Config {
 
 class CConfigurationManager : public IConfigurationManager,
@@ -327,9 +325,6 @@ public:
 
     // The local key file: <data root>/keys/local.key.
     static Utils::CStringW LocalKeyPath();
-    // Where InitializeMSCApi posts a Msg::CEncryptionErrorEvent when the
-    // local key cannot be had; null (the default) posts nothing.
-    static void SetMessageManager(IMessageManager* manager);
     // Reads or creates the local key and records whether that succeeded.
     static void InitializeMSCApi();
     // Run InitializeMSCApi first when needed; false when it fails. A value
