@@ -194,8 +194,9 @@ public:
     // (ConfigurationManagerStartup.cpp, ...Events.cpp, ...Save.cpp)
     //
     // Where Initialize takes the parameter specification: fills the document
-    // (UTF-8) and returns true, or false when there is none. The embedded
-    // document unless set.
+    // (UTF-8) and returns true, or false when there is none.
+    // Test seam: the embedded document unless set; config_tests
+    // (LifecycleTesting.h) give their own.
     using SpecificationSource = std::function<bool(std::string& document)>;
     void SetSpecificationSource(SpecificationSource source) { m_specificationSource = std::move(source); }
     // The delays of the update-event and auto-save timers (500 and 5,000 ms
