@@ -316,8 +316,11 @@ public:
     // reported as holding none (WRN), one that did not parse at ERR.
     void onPRVAugmentConfigDataRead(CConfigData& data, bool parsed);
 
-    // The credential store the sign-ins read the passwords from; the
-    // process-wide one unless the program set another. Not owned.
+    // The credential store the sign-ins read the passwords from. Not owned.
+    // Test seam: the process-wide one (SecurityStorageModule::instance())
+    // unless set; agent_application_tests, agent_control_extension_tests,
+    // agent_korp_core_tests and the test kit's application layers
+    // (testing/AppLayers.h) give their own.
     static void SetCredentialStore(SecurityStorageModule* store);
     static SecurityStorageModule* CredentialStore();
     // Who starts a parked no-hold conference; null: none. Not owned.

@@ -86,7 +86,10 @@ public:
     static QString UrlFromRecords(const QString& serviceName, const QVector<DNSSDSrvRecord>& srv,
                                   const QVector<DNSSDTxtRecord>& txt);
     // The folder downloads of the kind go to (0 greetings, 1 certificates,
-    // 2 the lock-manager file); tests give their own.
+    // 2 the lock-manager file).
+    // Test seam: the greetings, certificates and data folders of the
+    // settings module unless set; agent_korp_tests (KorpTesting.h) give
+    // their own.
     void SetDownloadFolder(int kind, const QString& folder) { m_folders[kind] = folder; }
     // Scales the reply time-outs for tests (1.0: 60 s).
     void SetTimeScale(double scale);

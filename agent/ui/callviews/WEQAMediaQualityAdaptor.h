@@ -52,8 +52,10 @@ public:
     WEQMedia::CCallStatistics sampleStatistics();
     WEQMedia::CCallStatistics readStatistics();
 
-    // Replaces where the figures come from (tests); the default is the
-    // media engine.
+    // Replaces where the figures come from.
+    // Test seam: the media engine unless set; agent_callviews_tests
+    // (MediaQualityMonitorTest) and agent_callviews_monitor_core_tests
+    // (MediaQualityCoreTest) give their own.
     void setSource(std::unique_ptr<IMediaQualitySource> source);
     MediaQualityReport report() const;
     QString pingTarget() const;

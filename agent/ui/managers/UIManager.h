@@ -71,8 +71,11 @@ public:
     // The window of a sender or receiver name of the wiring table; null
     // when the manager has none (yet).
     QObject* wiringEnd(const char* name);
-    // The credential store the password storage check sets; none: the
-    // process-wide one.
+    // The credential store the password storage check sets.
+    // Test seam: the process-wide one (SecurityStorageModule::instance())
+    // unless set; agent_managers_tests, agent_managers_agent_core_tests,
+    // agent_managers_config_core_tests and agent_managers_presence_core_tests
+    // give their own.
     void setCredentialStore(SecurityStorageModule* store);
 
 public slots:

@@ -112,14 +112,18 @@ public:
     CAdaptorManager(const CAdaptorManager&) = delete;
     CAdaptorManager& operator=(const CAdaptorManager&) = delete;
 
-    // The configuration manager the sources are given to; the process-wide
-    // one unless a test sets another before Initialize.
+    // The configuration manager the sources are given to.
+    // Test seam: the process-wide one unless set before Initialize;
+    // manager_adaptor_tests give their own.
     void SetConfigurationManager(Config::CConfigurationManager* manager) { m_config = manager; }
-    // The contact manager the contact sources are given to; the
-    // process-wide one, made on first use, unless a test sets another.
+    // The contact manager the contact sources are given to.
+    // Test seam: the process-wide one, made on first use, unless set;
+    // manager_adaptor_tests (AdaptorManagerDAVTest, AdaptorManagerQPRTest)
+    // give their own.
     void SetContactManager(Contacts::CContactManager* manager) { m_contacts = manager; }
-    // The history and one-touch dial managers the sources are given to; the
-    // process-wide ones unless a test sets others.
+    // The history and one-touch dial managers the sources are given to.
+    // Test seam: the process-wide ones unless set; manager_adaptor_tests
+    // (AdaptorManagerQPRTest) give their own.
     void SetHistoryManager(History::CHistoryManager* manager) { m_historyManager = manager; }
     void SetOneTouchDialManager(OneTouchDial::COneTouchDialManager* manager) { m_oneTouchManager = manager; }
     // The local history adaptor, created with the history switch.
@@ -194,9 +198,15 @@ public:
     // download.
     DAV::CDAVDataAdaptor* GetDAVAdaptor() const { return m_dav; }
     // The calendar manager the Exchange start drives; none by default.
+    // Unreachable in the program: nothing there sets one while the
+    // application's start-up record (CClientPlatformAdaptor) switches the
+    // calendar off (enableCalendar false), so the Exchange start reaches no
+    // calendar. manager_adaptor_tests (AdaptorManagerDAVTest) give one.
     void SetExchangeCalendar(IExchangeCalendar* calendar) { m_exchangeCalendar = calendar; }
-    // The local address of the notification call-back for the server; by
-    // default the network manager's local address of the route toward it.
+    // The local address of the notification call-back for the server.
+    // Test seam: the network manager's local address of the route toward it
+    // unless set; manager_adaptor_tests (AdaptorManagerDAVTest) give their
+    // own.
     void SetLocalAddressSource(std::function<Utils::CStringW(const Utils::CStringW& server)> source)
     {
         m_localAddress = std::move(source);

@@ -31,8 +31,10 @@ public:
     // The station works with the call server's ZTL feature set.
     void SetQeltoEnvironment(bool ztl) override { m_ztlEnvironment = ztl; }
     void SetConferenceResourceAvailable(bool available) override { m_resourceAvailable = available; }
-    // The pool and its HTTP side of CCMP (by default the pool's own
-    // adaptor); null when gone.
+    // The pool and its HTTP side of CCMP; null when gone.
+    // Test seam: the HTTP side is the pool's own adaptor unless set;
+    // manager_conference_tests (AdvancedConferenceFactoryTest) give their
+    // own.
     void SetCCMPOverHTTPAdaptor(CCMP::CBaseCCMPAdaptor* adaptor) { m_ccmpOverHttp = adaptor; }
     void SetConferenceResourceHelper(IConferenceResourceHelper* helper) { m_resourceHelper = helper; }
     // The server conferences' timers and merge and split helpers run on it.

@@ -63,8 +63,6 @@
 #include <functional>
 #include <string>
 
-class IMessageManager;
-
 namespace Config {
 
 class CConfigurationManager : public IConfigurationManager,
@@ -196,8 +194,9 @@ public:
     // (ConfigurationManagerStartup.cpp, ...Events.cpp, ...Save.cpp)
     //
     // Where Initialize takes the parameter specification: fills the document
-    // (UTF-8) and returns true, or false when there is none. The embedded
-    // document unless set.
+    // (UTF-8) and returns true, or false when there is none.
+    // Test seam: the embedded document unless set; config_tests
+    // (LifecycleTesting.h) give their own.
     using SpecificationSource = std::function<bool(std::string& document)>;
     void SetSpecificationSource(SpecificationSource source) { m_specificationSource = std::move(source); }
     // The delays of the update-event and auto-save timers (500 and 5,000 ms
@@ -327,9 +326,6 @@ public:
 
     // The local key file: <data root>/keys/local.key.
     static Utils::CStringW LocalKeyPath();
-    // Where InitializeMSCApi posts a Msg::CEncryptionErrorEvent when the
-    // local key cannot be had; null (the default) posts nothing.
-    static void SetMessageManager(IMessageManager* manager);
     // Reads or creates the local key and records whether that succeeded.
     static void InitializeMSCApi();
     // Run InitializeMSCApi first when needed; false when it fails. A value

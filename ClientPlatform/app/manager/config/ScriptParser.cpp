@@ -114,16 +114,12 @@ CScriptParser::eVariableKind CScriptParser::FindVariable(const Utils::CStringW& 
 {
     Utils::CStringW type;
     bool found = false;
-    if (m_source) {
-        found = m_source->FindScriptVariable(name, type, value);
-    } else {
-        for (unsigned i = 0; i < m_inputVariables.parameters.GetCount() && !found; ++i) {
-            const CStringParameter* variable = m_inputVariables.parameters.GetAt(static_cast<int>(i));
-            if (variable->name == name) {
-                type = variable->alias;
-                value = variable->value;
-                found = true;
-            }
+    for (unsigned i = 0; i < m_inputVariables.parameters.GetCount() && !found; ++i) {
+        const CStringParameter* variable = m_inputVariables.parameters.GetAt(static_cast<int>(i));
+        if (variable->name == name) {
+            type = variable->alias;
+            value = variable->value;
+            found = true;
         }
     }
     if (!found)

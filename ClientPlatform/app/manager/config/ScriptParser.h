@@ -22,7 +22,6 @@
 #include "core/base/StringA.h"
 #include "core/base/StringW.h"
 #include "core/data/ConfigRecords.h"
-#include "manager/config/ScriptVariableSource.h"
 
 namespace Config {
 
@@ -76,11 +75,6 @@ public:
     // the alias and its value. The caller fills it before parsing.
     CConfigData& GetInputVariables() { return m_inputVariables; }
 
-    // IF lines read their variables from `source` instead of the input
-    // variable table while it is set (null returns to the table); the caller
-    // keeps it alive.
-    void SetVariableSource(const IScriptVariableSource* source) { m_source = source; }
-
 private:
     enum class eVariableKind { MISSING, NUMERIC, STRING, UNUSABLE };
 
@@ -99,7 +93,6 @@ private:
     Utils::CArray<ScriptVar> m_setList;
     Utils::CArray<Utils::CStringW> m_getList;
     CConfigData m_inputVariables;
-    const IScriptVariableSource* m_source = nullptr;
 };
 
 } // namespace Config

@@ -9,7 +9,7 @@
 #include "credentials/LocalCipher.h"
 #include "manager/config/Rc4.h"
 #include "manager/config/StoredValueText.h"
-#include "manager/message/IMessageManager.h"
+#include "manager/message/CoreMsgManager.h"
 #include "message/SettingsMessages.h"
 
 #include <openssl/crypto.h>
@@ -29,7 +29,6 @@ struct KeyStore {
     uint8_t deploymentKey[kDeploymentKeyBytes] = {};
     bool localReady = false;
     uint8_t localKey[Credentials::kLocalKeyBytes] = {};
-    IMessageManager* messageManager = nullptr;
 };
 
 KeyStore& Keys()
@@ -175,18 +174,11 @@ Utils::CStringW CConfigurationManager::LocalKeyPath()
     return Utils::GetDataRoot() + L"/keys/local.key";
 }
 
-void CConfigurationManager::SetMessageManager(IMessageManager* manager)
-{
-    KeyStore& keys = Keys();
-    std::lock_guard<std::mutex> guard(keys.lock);
-    keys.messageManager = manager;
-}
-
 void CConfigurationManager::InitializeMSCApi()
 {
     const Utils::CStringW path = LocalKeyPath();
     KeyStore& keys = Keys();
-    std::lock_guard<std::mutex> guard(keys.lock);
+    std::unique_lock<std::mutex> guard(keys.lock);
     keys.localReady = Credentials::ReadOrCreateKeyFile(path, keys.localKey, Credentials::kLocalKeyBytes);
     if (keys.localReady) {
         Log()->LogInfo(Utils::LOG_CAT_CONFIG, L"CConfigurationManager::InitializeMSCApi() : Local key %s ready.\n",
@@ -197,10 +189,9 @@ void CConfigurationManager::InitializeMSCApi()
     Log()->LogError(Utils::LOG_CAT_CONFIG,
                     L"CConfigurationManager::InitializeMSCApi() : Cannot read or create the local key %s.\n",
                     path.GetString());
-    if (keys.messageManager) {
-        const Msg::CEncryptionErrorEvent event;
-        keys.messageManager->SendMessage(&event, 0);
-    }
+    guard.unlock();
+    const Msg::CEncryptionErrorEvent event;
+    GetMessageManager()->SendMessage(&event, 0);
 }
 
 bool CConfigurationManager::EncryptStringByMSCApi(Utils::CStringW& value)

@@ -177,7 +177,9 @@ public:
     void OnRingerVolumeChanged(int volume) override;
     void OnMicrophoneVolumeChanged(int volume) override;
 
-    // Where the SRTP master keys come from (RAND_bytes unless set).
+    // Where the SRTP master keys come from.
+    // Test seam: RAND_bytes unless set; manager_media_tests
+    // (AudioManagerSRTPTest) give their own.
     void SetRandomSource(WEQMedia::RandomSource random) { m_randomSource = random; }
 
     // The device lists as last rebuilt.

@@ -53,6 +53,9 @@ public:
     // Before Initialize: the adaptor to use in place of the one Initialize
     // would make, the test-adaptor mode (the test adaptor, and validation of
     // the configured static address before "ready"), and the waits.
+    // Test seam: without an adaptor set, Initialize makes the system's
+    // (CLinuxNetworkAdaptor), or the test adaptor in test-adaptor mode;
+    // network_tests give their own.
     void SetAdaptor(std::unique_ptr<INetworkAdaptor> adaptor);
     void SetTestAdaptorMode(bool on) { m_testAdaptorMode = on; }
     void SetTimings(const SNetworkTimings& timings) { m_timings = timings; }

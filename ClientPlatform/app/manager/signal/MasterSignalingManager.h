@@ -141,9 +141,11 @@ public:
     CMasterSignalingManager(const CMasterSignalingManager&) = delete;
     CMasterSignalingManager& operator=(const CMasterSignalingManager&) = delete;
 
-    // Set before Initialize. Without a configuration manager the
-    // process-wide one is used.
+    // Set before Initialize.
     void SetPorts(CPorts ports);
+    // The configuration manager the signaling managers read.
+    // Test seam: the process-wide one unless set; manager_signal_tests
+    // (MasterSignalingManagerTest, MasterControllerListTest) give their own.
     void SetConfigurationManager(Config::CConfigurationManager* configuration);
 
     bool Initialize(void* dataAdaptor, void* startupRecord, void* auxContext);

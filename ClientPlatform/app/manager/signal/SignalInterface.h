@@ -37,10 +37,12 @@ public:
     CSignalInterface& operator=(const CSignalInterface&) = delete;
 
     // The configuration read, by this interface and by the adaptor it makes
-    // next: the process-wide manager unless one is set.
+    // next: the process-wide manager unless one is set (the signaling
+    // manager passes on the one it was given).
     void SetConfigurationManager(Config::CConfigurationManager* configuration) { m_configuration = configuration; }
-    // The adaptor maker: MakeZHSIPAdaptor with this interface's
-    // configuration unless one is set.
+    // The adaptor maker.
+    // Test seam: MakeZHSIPAdaptor with this interface's configuration
+    // unless set; manager_signal_tests (SignalInterfaceTest) give their own.
     void SetAdaptorFactory(AdaptorFactory factory) { m_adaptorFactory = std::move(factory); }
     // A new CZHSIPAdaptor reading the configuration (the process-wide
     // manager when null).

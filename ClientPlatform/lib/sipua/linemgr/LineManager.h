@@ -97,8 +97,9 @@ public:
     // What the line sets and the SIP server are given. Set before the start.
     void SetSettings(std::shared_ptr<IUASettings> settings);
     void SetSignalBus(std::shared_ptr<ISignalBus> signalBus);
-    // Makes the line sets InitializeLineSet and InitializeRegLineSet create;
-    // a plain CLineSet when none is set.
+    // Makes the line sets InitializeLineSet and InitializeRegLineSet create.
+    // Test seam: a plain CLineSet unless set; sipua_linemgr_tests give their
+    // own.
     void SetLineSetFactory(std::function<CLineSet*(int32_t index)> factory);
     // The transport line sets and the inbound dispatch send through;
     // InitializeLineManager installs its CSIPServer here.

@@ -257,32 +257,6 @@ TEST(ScriptParserTest, GetVariable)
     EXPECT_TRUE(log.Contains("Variable \"ODD\" has the unusable type \"list\""));
 }
 
-// Answers every variable as the string "live".
-class LiveSource : public IScriptVariableSource {
-public:
-    bool FindScriptVariable(const CStringW& name, CStringW& type, CStringW& value) const override
-    {
-        if (name != L"MODEL")
-            return false;
-        type = L"string";
-        value = L"live";
-        return true;
-    }
-};
-
-TEST(ScriptParserTest, VariableSourceReplacesTheTable)
-{
-    CScriptParser parser;
-    AddVariables(parser, {{L"MODEL", L"string", L"table"}});
-    LiveSource live;
-    parser.SetVariableSource(&live);
-    parser.Parse("IF $MODEL SEQ LIVE GOTO L\nSET A 1\n# L\n", false);
-    EXPECT_EQ(Results(parser), " |");
-    parser.SetVariableSource(nullptr);
-    parser.Parse("IF $MODEL SEQ LIVE GOTO L\nSET A 1\n# L\n", false);
-    EXPECT_EQ(Results(parser), "A=1; |");
-}
-
 // Random scripts built from the script's own words and separators end, and
 // every result stays within its limits.
 TEST(ScriptParserTest, RandomScriptsEnd)

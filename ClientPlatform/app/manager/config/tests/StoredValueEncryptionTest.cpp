@@ -1,12 +1,12 @@
 #include "manager/config/ConfigurationManager.h"
 
 #include "core/base/TextConversion.h"
+#include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 #include "testing/TestText.h"
-#include "manager/message/IMessageManager.h"
 #include "message/SettingsMessages.h"
 
 #include <gtest/gtest.h>
@@ -274,32 +274,16 @@ TEST_F(StoredValueEncryptionTest, LocalSchemeEmptiesOverlongValues)
                                "expected. Clearing the sInput"));
 }
 
-// Counts the messages put on the bus.
-class RecordingManager : public IMessageManager {
-public:
-    bool PutMessage(const Msg::MessagePtr&, int) override { return true; }
-    bool SendMessage(const Msg::CBaseMessage* message, int destination) override
-    {
-        if (dynamic_cast<const Msg::CEncryptionErrorEvent*>(message) && destination <= 0)
-            ++errorEvents;
-        return true;
-    }
-    bool SendToSender(const Msg::CBaseMessage*) override { return true; }
-    int errorEvents = 0;
-};
-
 TEST_F(StoredValueEncryptionTest, LocalSchemeWithoutKeyFailsAndTellsTheBus)
 {
     // The key's folder cannot be made: a file stands where it belongs.
     WriteFile(m_dir.Path() + "/keys", "", 0600);
-    RecordingManager bus;
-    CConfigurationManager::SetMessageManager(&bus);
+    TestBus::BusCapture bus;
     CStringW value(L"secret");
     EXPECT_FALSE(CConfigurationManager::EncryptStringByMSCApi(value));
     EXPECT_FALSE(CConfigurationManager::DecryptStringByMSCApi(value));
-    CConfigurationManager::SetMessageManager(nullptr);
     EXPECT_EQ(value, L"secret");
-    EXPECT_EQ(bus.errorEvents, 2);
+    EXPECT_EQ(bus.Of<Msg::CEncryptionErrorEvent>().size(), 2u);
     EXPECT_TRUE(m_log.Contains("CConfigurationManager::EncryptStringByMSCApi() : InitializeMSCApi() Failed."));
     EXPECT_TRUE(m_log.Contains("CConfigurationManager::DecryptStringByMSCApi() : InitializeMSCApi() Failed."));
 

@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""Fails when only tests call a set-up function that is not marked a test seam.
+
+A set-up function is one declared in a product header (under ClientPlatform/,
+platform/ or agent/, outside tests, testing, bench and fuzz folders) whose
+name sets or registers a collaborator, folder, source or process-wide value:
+Set, set or Register, then a name ending in one of NOUNS (singular or plural).
+Product code calls it when a product source names it followed by "(" (or
+takes its address, "&Class::Name") other than where it is declared or
+defined. A call on an object is matched by the name alone, so one class's
+call also counts for a namesake in another class; a static member counts as
+called only when qualified with its class or called inside its class's code.
+
+A function that no product code calls must be a test seam whose default
+serves the program: the comment block right above its declaration (or above
+the group of one-line declarations it closes) has a line starting
+"Test seam:" that says the default, and the block names the test programs
+(<name>_tests) that replace it. Prints one line per offence and exits 1 when
+there is any; --list prints every set-up function found.
+"""
+import argparse
+import collections
+import os
+import re
+import sys
+
+PRODUCT = ("ClientPlatform", "platform", "agent")
+NOT_PRODUCT = {"tests", "testing", "bench", "fuzz"}
+HEADERS = (".h", ".hpp")
+SOURCES = HEADERS + (".cpp", ".cc")
+NOUNS = ("Root", "Adaptor", "Directory", "Directories", "Folder", "Settings", "Source",
+         "Configuration", "Factory", "Factories", "Store", "Manager", "Instance", "Hook",
+         "Bridge")
+SETUP_NAME = re.compile(r"\b((?:Set|set|Register)(?:[A-Z0-9_]\w*)?(?:%s)s?)\s*\("
+                        % "|".join(NOUNS))
+MARKER = "Test seam:"
+TEST_PROGRAM = re.compile(r"\b\w+_tests\b")
+# What may stand right before a call: nothing, an operator or punctuation, or
+# a keyword that starts an expression. Anything else (a type, "*", "&", ">")
+# makes the name a declaration or definition.
+CALL_KEYWORDS = {"return", "else", "do", "case", "throw", "co_await", "co_return"}
+LITERAL_OR_COMMENT = re.compile(
+    r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+
+
+def blank(text):
+    """The text with each comment and literal replaced by a space, lines kept."""
+    return LITERAL_OR_COMMENT.sub(lambda m: " " + "\n" * m.group(0).count("\n"), text)
+
+
+def product_files(top, endings):
+    for root in PRODUCT:
+        for folder, dirs, files in os.walk(os.path.join(top, root)):
+            dirs[:] = sorted(d for d in dirs if d not in NOT_PRODUCT)
+            for name in sorted(files):
+                if name.endswith(endings):
+                    yield os.path.relpath(os.path.join(folder, name), top)
+
+
+def read(top, relpath):
+    with open(os.path.join(top, relpath), encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def is_declaration(code, start):
+    """Whether the name (possibly qualified) starting at start is declared there."""
+    while True:  # step back over a qualification, "Class::" or "ns::Class::"
+        m = re.search(r"\b\w+\s*::\s*$", code[:start])
+        if not m:
+            break
+        start = m.start()
+    before = code[:start].rstrip(" \t")
+    line_before = before.rsplit("\n", 1)[-1].strip()
+    if not line_before:
+        # "void\nClass::Name(": a return type alone on the line before.
+        previous = before.rstrip().rsplit("\n", 1)[-1].strip()
+        return bool(previous) and bool(re.search(r"[\w*&>]$", previous)) \
+            and not previous.startswith("#") and bool(re.fullmatch(r"[\w:<>,*& ]+", previous)) \
+            and previous.split()[-1] not in CALL_KEYWORDS
+    word = re.search(r"(\w+)$", line_before)
+    if word and word.group(1) not in CALL_KEYWORDS:
+        return True
+    return line_before.endswith(("*", "&", ">", "~")) and not line_before.endswith(("->", "&&"))
+
+
+def comment_above(lines, index):
+    """The comment lines above line index (0-based), nearest last.
+
+    One comment may cover a group of one-line declarations with no blank line
+    between them: the group's declarations above the line are stepped over.
+    """
+    block = []
+    i = index - 1
+    while i >= 0 and re.match(r"\s*[^\s/*}].*[;}]\s*$", lines[i]) and not lines[i].strip().endswith("*/"):
+        i -= 1
+    while i >= 0:
+        text = lines[i].strip()
+        if text.startswith(("//", "/*", "*")) or text.endswith("*/"):
+            block.append(re.sub(r"^(//+|/\*+|\*+)\s?", "", text))
+            i -= 1
+        else:
+            break
+    return list(reversed(block))
+
+
+CLASS_OPEN = re.compile(r"\b(?:class|struct)\s+(\w+)[^;{()]*\{")
+DEFINITION_OWNER = re.compile(r"^[^\s#/].*?\b(\w+)\s*::\s*~?\w+\s*\(", re.M)
+
+
+def class_spans(code):
+    """(start, end, name) of each class or struct body in code."""
+    closing, stack = {}, []
+    for m in re.finditer(r"[{}]", code):
+        if m.group(0) == "{":
+            stack.append(m.start())
+        elif stack:
+            closing[stack.pop()] = m.start()
+    return [(m.end(), closing.get(m.end() - 1, len(code)), m.group(1))
+            for m in CLASS_OPEN.finditer(code)]
+
+
+def owner_at(code, spans, position):
+    """The class whose code holds position: the innermost class body, else the
+    class of the member function defined last before it (None for neither)."""
+    inside = [span for span in spans if span[0] <= position <= span[1]]
+    if inside:
+        return max(inside, key=lambda span: span[0])[2]
+    owner = None
+    for m in DEFINITION_OWNER.finditer(code, 0, position):
+        owner = m.group(1)
+    return owner
+
+
+# A set-up function's declaration: where, its class (None outside one),
+# whether it is a static member, and the comment lines above it.
+Declaration = collections.namedtuple("Declaration", "relpath line name owner static comment")
+
+
+def declarations(top):
+    """Each set-up function declared in a product header."""
+    found = []
+    for relpath in product_files(top, HEADERS):
+        raw = read(top, relpath)
+        code = blank(raw)
+        lines = raw.split("\n")
+        spans = None
+        for m in SETUP_NAME.finditer(code):
+            if not is_declaration(code, m.start(1)):
+                continue
+            if spans is None:
+                spans = class_spans(code)
+            line = code.count("\n", 0, m.start(1))
+            inside = [span for span in spans if span[0] <= m.start(1) <= span[1]]
+            owner = max(inside, key=lambda span: span[0])[2] if inside else None
+            line_start = code.rfind("\n", 0, m.start(1)) + 1
+            static = owner is not None and re.search(r"\bstatic\b", code[line_start:m.start(1)]) is not None
+            found.append(Declaration(relpath, line + 1, m.group(1), owner, static,
+                                     comment_above(lines, line)))
+    return found
+
+
+def calls(top, names):
+    """What product code calls among names, or takes the address of: the names
+    called on an object or plainly, and (class, name) for the calls qualified
+    with a class or made inside that class's own code (the only calls that
+    reach a static member)."""
+    if not names:
+        return set(), set()
+    pattern = re.compile(r"\b(%s)\b(\s*\()?" % "|".join(sorted(map(re.escape, names))))
+    qualifier = re.compile(r"\b(\w+)\s*::\s*$")
+    address = re.compile(r"&\s*(?:\w+\s*::\s*)+$")
+    by_name, by_owner = set(), set()
+    for relpath in product_files(top, SOURCES):
+        raw = read(top, relpath)
+        if not pattern.search(raw):
+            continue
+        code = blank(raw)
+        spans = None
+        for m in pattern.finditer(code):
+            name, start = m.group(1), m.start(1)
+            before = code[max(0, start - 200):start]
+            if not (address.search(before) or (m.group(2) and not is_declaration(code, start))):
+                continue
+            qualified = qualifier.search(before)
+            if qualified:
+                by_owner.add((qualified.group(1), name))
+            elif not re.search(r"(\.|->)\s*$", before):
+                if spans is None:
+                    spans = class_spans(code)
+                by_owner.add((owner_at(code, spans, start), name))
+            by_name.add(name)
+    return by_name, by_owner
+
+
+def seam_problem(comment):
+    """Why comment does not mark a seam, or None when it does."""
+    marker = [text for text in comment if text.startswith(MARKER)]
+    if not marker:
+        return f'nothing outside tests calls it; mark it "{MARKER} <its default>" above it'
+    if not TEST_PROGRAM.search(" ".join(comment)):
+        return "its seam comment names no test program (<name>_tests) that replaces it"
+    return None
+
+
+def covered(declaration, by_name, by_owner):
+    """Whether product code calls the declared function."""
+    if (declaration.owner, declaration.name) in by_owner:
+        return True
+    return not declaration.static and declaration.name in by_name
+
+
+def check(top):
+    """(offences, each declaration with whether product code calls it)."""
+    found = declarations(top)
+    by_name, by_owner = calls(top, {d.name for d in found})
+    offences, listing = [], []
+    for d in found:
+        called = covered(d, by_name, by_owner)
+        listing.append((d, called))
+        problem = None if called else seam_problem(d.comment)
+        if problem:
+            offences.append(f"{d.relpath}:{d.line}: {d.name}: {problem}")
+    return offences, listing
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser.add_argument("--top", default=os.path.dirname(here))
+    parser.add_argument("--list", action="store_true",
+                        help="print every set-up function found and how it is covered")
+    args = parser.parse_args(argv)
+    offences, listing = check(args.top)
+    if args.list:
+        for d, called in listing:
+            how = "called" if called else ("seam" if seam_problem(d.comment) is None else "UNCALLED")
+            where = f"{d.owner}::{d.name}" if d.owner else d.name
+            print(f"{how:8} {d.relpath}:{d.line}: {where}")
+    for line in offences:
+        print(line)
+    if offences:
+        print(f"{len(offences)} set-up function(s) only tests call and no seam comment covers")
+        return 1
+    print(f"set-up functions: {len(listing)} declared, each called by product code or a seam")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,82 @@
+"""Tests of check-setup-seams.py on a small tree made by the test."""
+import importlib.util
+import os
+import tempfile
+import unittest
+
+_spec = importlib.util.spec_from_file_location(
+    "check_setup_seams", os.path.join(os.path.dirname(__file__), "check-setup-seams.py"))
+check_setup_seams = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(check_setup_seams)
+
+HEADER = "ClientPlatform/app/low/Low.h"
+CLASS = """\
+#pragma once
+class CLow {
+public:
+%s
+};
+"""
+SETTER = "    void SetStoreManager(IStore* store) { m_store = store; }"
+STATIC = "    static void SetStoreManager(IStore* store);"
+SEAM = "    // Test seam: the process-wide store unless set; low_tests give their own.\n"
+
+
+class CheckSetupSeamsTest(unittest.TestCase):
+    def offences(self, files):
+        top = tempfile.mkdtemp()
+        for path, text in files.items():
+            full = os.path.join(top, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(text)
+        return check_setup_seams.check(top)[0]
+
+    def test_cases(self):
+        test_call = {"ClientPlatform/app/low/tests/LowTest.cpp": "void T() { low.SetStoreManager(&s); }\n"}
+        cases = [
+            ("called by product code", SETTER,
+             {"agent/main/Main.cpp": "void Start(CLow& low) { low.SetStoreManager(&store); }\n"}, 0),
+            ("called through a pointer, split over lines", SETTER,
+             {"agent/main/Main.cpp": "void Start() {\n    low\n        ->SetStoreManager(\n  &store);\n}\n"}, 0),
+            ("its address taken", SETTER,
+             {"agent/main/Main.cpp": "auto f = std::bind(&CLow::SetStoreManager, &low, _1);\n"}, 0),
+            ("only a test calls it", SETTER, test_call, 1),
+            ("only a benchmark and a fuzz target call it", SETTER,
+             {"ClientPlatform/app/low/bench/B.cpp": "void B() { low.SetStoreManager(&s); }\n",
+              "ClientPlatform/app/low/fuzz/F.cpp": "void F() { low.SetStoreManager(&s); }\n"}, 1),
+            ("named in a comment and a string only", SETTER,
+             {"agent/main/Main.cpp": "// call SetStoreManager(x) first\nconst char* t = \"SetStoreManager(\";\n"}, 1),
+            ("its definition is no call", "    void SetStoreManager(IStore* store);",
+             {"ClientPlatform/app/low/Low.cpp": "void CLow::SetStoreManager(IStore* store)\n{\n}\n"
+                                                "void\nCLow::SetStoreManager(IStore* store)\n{\n}\n"}, 1),
+            ("a seam naming its tests", SEAM + SETTER, test_call, 0),
+            ("a seam naming no tests", "    // Test seam: the process-wide store unless set.\n" + SETTER,
+             test_call, 1),
+            ("a seam comment over a group of declarations",
+             SEAM + "    void SetOtherManager(IStore* store);\n" + SETTER, test_call, 0),
+            ("a blank line ends the group",
+             SEAM + "    void SetOtherManager(IStore* store);\n\n" + SETTER, test_call, 1),
+            ("no set-up name", "    void SetColour(int colour);", {}, 0),
+            ("static, called qualified", STATIC,
+             {"agent/main/Main.cpp": "void Start() { CLow::SetStoreManager(&store); }\n"}, 0),
+            ("static, called from its own class", STATIC,
+             {"ClientPlatform/app/low/Low.cpp": "void CLow::Reset()\n{\n    SetStoreManager(nullptr);\n}\n"}, 0),
+            ("static, only a namesake of another class called", STATIC,
+             {"agent/main/Main.cpp": "void Start() { timers.SetStoreManager(&store); }\n"}, 1),
+        ]
+        for name, members, files, expected in cases:
+            with self.subTest(name):
+                files = dict(files)
+                files[HEADER] = CLASS % members
+                offences = self.offences(files)
+                self.assertEqual(len(offences), expected, offences)
+
+    def test_offence_names_the_declaration(self):
+        offences = self.offences({HEADER: CLASS % SETTER})
+        self.assertEqual(len(offences), 1)
+        self.assertTrue(offences[0].startswith(HEADER + ":4: SetStoreManager: "), offences[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
