@@ -49,13 +49,15 @@ void ConfigDialogWindow::onSettingsFilterChanged(int id)
         searchLine->clear();
         applySearchText(QString());
     }
+    // One page at a time: the greetings page goes when another is shown.
+    const bool greetings = showGreetingsPage(id);
     if (showListPage(id)) {
         scrollArea->hide();
         return;
     }
     for (SettingsGroupFrame* group : groups())
         group->setVisible(!group->isHiddenByUser() && (id == 0 || pageGroups.value(id).contains(group->objectName())));
-    scrollArea->setVisible(!showGreetingsPage(id));
+    scrollArea->setVisible(!greetings);
     scrollArea->verticalScrollBar()->setValue(0);
 }
 

@@ -120,6 +120,9 @@ void ConfigDialogWindow::onSignalingChanged(int signaling)
     setItemVisible(RuleItem("ServerSettings_SecondaryAddress"), signaling == 2);
     setItemVisible(RuleItem("ServerSettings_PrimaryZQAddress"), signaling != 2);
     setItemVisible(RuleItem("ServerSettings_SecondaryZQAddress"), signaling != 2);
+    setItemVisible(RuleItem("Presence"), signaling == 2);
+    if (signaling != 2)
+        setItemValue(RuleItem("Presence_EnablePresence"), 0);
     updateAvailability({});
 }
 

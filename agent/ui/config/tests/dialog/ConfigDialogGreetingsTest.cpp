@@ -83,6 +83,12 @@ TEST_F(ConfigDialogGreetingsTest, TheGreetingsEntryShowsThePageInPlaceOfTheSetti
     dialog->findChild<QRadioButton*>("AllSettingsGroupButtonWidget_HeaderButton")->click();
     EXPECT_FALSE(Page()->isVisible());
     EXPECT_TRUE(dialog->findChild<QScrollArea*>("scrollArea")->isVisible());
+    // A reason-code page in its place: the greetings go.
+    dialog->findChild<QRadioButton*>("m_greetingsPageButton")->click();
+    auto* auxiliary = dialog->findChild<QRadioButton*>("m_auxReasonCodeButton");
+    ASSERT_NE(auxiliary, nullptr);
+    auxiliary->click();
+    EXPECT_FALSE(Page()->isVisible());
 }
 
 TEST_F(ConfigDialogGreetingsTest, AnIncompleteRuleKeepsTheDialogOpenAndSaveStoresACompleteOne)

@@ -77,12 +77,17 @@ TEST_F(ConfigDialogRulesTest, ChoicesSwitchTheirDependentItems)
     EXPECT_TRUE(Enabled("Agent_ACWDuration"));
 }
 
+// H.323 signaling also hides the presence group, with presence disabled.
 TEST_F(ConfigDialogRulesTest, H323SignalingShowsTheZQServersAndTheRestartNotice)
 {
     EXPECT_TRUE(Shown("ServerSettings_PrimaryAddress"));
     EXPECT_FALSE(Shown("ServerSettings_PrimaryZQAddress"));
     EXPECT_TRUE(Named<QLabel>("m_restartLabel")->isHidden());
+    EXPECT_TRUE(ShownGroups().contains("Presence"));
+    Item("Presence_EnablePresence")->setValue(2);
     Item("ServerSettings_Signaling")->findChild<QRadioButton*>("RadioButton_1")->click();
+    EXPECT_FALSE(ShownGroups().contains("Presence"));
+    EXPECT_EQ(Item("Presence_EnablePresence")->getValue().toInt(), 0);
     EXPECT_FALSE(Shown("ServerSettings_PrimaryAddress"));
     EXPECT_FALSE(Shown("ServerSettings_SecondaryAddress"));
     EXPECT_TRUE(Shown("ServerSettings_PrimaryZQAddress"));
