@@ -4,6 +4,7 @@
 #include "agent/settings/SettingsLogText.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/WEQUtils.h"
+#include "agent/settings/byid/InstallationRoot.h"
 #include "core/base/Errors.h"
 #include "core/base/Paths.h"
 
@@ -178,6 +179,8 @@ void Init(const QString& installFolder)
 {
     WriteLog("WEQConfigurationModule::Init", kLogDebug, "Enter");
     g_installFolder = QDir(installFolder).absolutePath();
+    // The sound player's files are in its share folder.
+    SetInstallationRoot(ToCString(g_installFolder));
     g_messagesFolder = g_installFolder + QStringLiteral("/messages");
     MigrateOldDataFolder();
     UpdateValuesFromRegistry();

@@ -31,7 +31,9 @@ QString OldDataFolder();
 QString InstallFolder();
 QString MessagesFolder();
 
-// Start-up: the installation folder, the old edition's data, the registry
+// Start-up: the installation folder (also the installation root of
+// byid/InstallationRoot.h, where the sound player finds share/), the old
+// edition's data, the registry
 // values, the folders (each the user's alone, 0700) and the installed
 // settings definitions (config/config-spec.xml of the installation,
 // copied over the data folder's; a failed copy keeps the previous one).

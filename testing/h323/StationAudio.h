@@ -9,8 +9,8 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/media/MediaManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
-#include "media/wrtc/WRTCSound.h"
 #include "signal/dorvanix/QxASN1.h"
+#include "testing/BuildSounds.h"
 #include "testing/CallAudio.h"
 #include "testing/TempDir.h"
 #include "testing/TestConfiguration.h"
@@ -53,7 +53,7 @@ public:
         }
         calltest::WriteToneFile(folder.Path() + "/tone.wav", kToneHz);
         qvoe::RegisterWavDevice(kDevice, folder.Path() + "/tone.wav", folder.Path() + "/heard.wav");
-        WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+        TestAudio::UseBuildSounds();
         adaptor = WEQMedia::CWRTCAudioAdaptor::GetInstance();
         ASSERT_TRUE(adaptor);
         media = std::make_unique<Media::CMediaManager>();

@@ -1,7 +1,9 @@
 #include "agent/settings/DataFolder.h"
+#include "agent/settings/byid/InstallationRoot.h"
 #include "agent/settings/byid/tests/AppLog.h"
 #include "agent/settings/tests/SettingsTesting.h"
 #include "core/base/Errors.h"
+#include "core/base/TextConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,8 @@ TEST(DataFolder, InitMakesTheFoldersAndInstallsTheSpecification)
     EXPECT_EQ(Mode(root.Path() + "/config-spec.xml"), 0600u);
     EXPECT_FALSE(fs::exists(root.Path() + "/Bak_config-spec.xml"));
     EXPECT_EQ(Str(W::MessagesFolder()), Str(install.Folder()) + "/messages");
+    // The sound player's root: the installation, whose share/ holds the sounds.
+    EXPECT_EQ(Utils::WideToUtf8(W::GetInstallationRoot()).GetString(), Str(install.Folder()));
     EXPECT_EQ(Str(W::GetKorpCertsFolder()), root.Path() + "/certs/KORP");
 }
 

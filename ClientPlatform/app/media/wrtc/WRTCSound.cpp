@@ -1,11 +1,12 @@
 #include "media/wrtc/WRTCSound.h"
 
+#include "agent/settings/byid/InstallationRoot.h"
 #include "core/base/Logger.h"
+#include "core/base/TextConversion.h"
 #include "media/wrtc/WRTCTrace.h"
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
 #include <new>
 
 namespace WEQMedia {
@@ -13,8 +14,6 @@ namespace WEQMedia {
 namespace {
 
 std::atomic<uint32_t> g_nextToneId{1};
-std::mutex g_rootLock;
-std::string g_installationRoot;
 
 // A bare file name: no folder separator, not "." or "..".
 bool IsBareFileName(const char* name)
@@ -46,12 +45,6 @@ std::shared_ptr<CWRTCSound> CWRTCSound::Create(const VoiceEnginePtr& engine)
         throw audio_error();
     }
     return std::shared_ptr<CWRTCSound>(sound);
-}
-
-void CWRTCSound::SetInstallationRoot(const std::string& root)
-{
-    std::lock_guard<std::mutex> hold(g_rootLock);
-    g_installationRoot = root;
 }
 
 CWRTCSound::CWRTCSound(const VoiceEnginePtr& engine) : m_engine(engine)
@@ -112,11 +105,8 @@ uint32_t CWRTCSound::Play(const char* fileName, bool loop, float volumeScaling, 
         throw audio_error();
     }
     WRTCTrace(Utils::LOG_DEBUG, kMethod, "Playing %s Channel ID %d", fileName, m_channelId);
-    std::string path;
-    {
-        std::lock_guard<std::mutex> hold(g_rootLock);
-        path = g_installationRoot + "/share/" + fileName;
-    }
+    const std::string path =
+        Utils::WideToUtf8(WEQConfigurationModule::GetInstallationRoot()).GetString() + std::string("/share/") + fileName;
     return StartPlaying(fileName, path, loop, qvoe::kFileFormatWavFile, volumeScaling, startMs, stopMs);
 }
 

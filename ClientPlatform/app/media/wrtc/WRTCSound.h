@@ -18,16 +18,14 @@ class CWRTCSound {
 public:
     // Throws audio_error when no sound results or its channel cannot be made.
     static std::shared_ptr<CWRTCSound> Create(const VoiceEnginePtr& engine);
-    // The installation root whose "share" folder holds the sound files Play
-    // names (set once at start-up).
-    static void SetInstallationRoot(const std::string& root);
 
     explicit CWRTCSound(const VoiceEnginePtr& engine);
     ~CWRTCSound();
     CWRTCSound(const CWRTCSound&) = delete;
     CWRTCSound& operator=(const CWRTCSound&) = delete;
 
-    // Plays <root>/share/<name> (a WAV file) from startMs to stopMs (0: the
+    // Plays <installation root>/share/<name> (a WAV file; the root is
+    // agent/settings/byid/InstallationRoot.h's) from startMs to stopMs (0: the
     // end). No (or an empty) name: returns 0 and plays nothing; a name that is not a bare
     // file name throws audio_error. Else returns the tone id.
     uint32_t Play(const char* fileName, bool loop, float volumeScaling, int startMs, int stopMs);

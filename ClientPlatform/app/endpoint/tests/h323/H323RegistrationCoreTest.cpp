@@ -28,8 +28,8 @@
 #include "manager/h323/ras/tests/RASTestStation.h"
 #include "manager/network/NetworkManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
-#include "media/wrtc/WRTCSound.h"
 #include "message/ApplicationMessages.h"
+#include "testing/BuildSounds.h"
 #include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/PduDissector.h"
@@ -165,7 +165,7 @@ TEST(H323RegistrationCore, TheCoreStartedInH323ModeRegistersAndUnregistersBothWa
     CEndpointExtensions extensions;
     extensions.h323 = &signalManager;
     CEndpoint::GetInstance()->SetExtensions(extensions);
-    WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+    TestAudio::UseBuildSounds();
     const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     ASSERT_NE(audio, nullptr);
     IClientPlatform* core = IClientPlatform::GetInstance();

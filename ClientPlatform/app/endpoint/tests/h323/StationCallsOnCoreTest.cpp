@@ -11,10 +11,10 @@
 #include "manager/h323/calls/StationCallControl.h"
 #include "manager/h323/station/StationInfo.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
-#include "media/wrtc/WRTCSound.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
+#include "testing/BuildSounds.h"
 #include "testing/BusCapture.h"
 #include "testing/InProcessCore.h"
 #include "testing/LogCapture.h"
@@ -59,7 +59,7 @@ protected:
     {
         ASSERT_EQ(mkdir((m_home.Path() + "/logs").c_str(), 0700), 0);
         InProcessCore::UseConferenceStandIn();
-        WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+        TestAudio::UseBuildSounds();
         m_audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
         ASSERT_NE(m_audio, nullptr);
         m_core = IClientPlatform::GetInstance();

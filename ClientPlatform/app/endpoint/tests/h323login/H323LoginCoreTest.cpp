@@ -19,13 +19,13 @@
 #include "manager/h323/signal/H323SignalMgr.h"
 #include "manager/message/CoreMsgManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
-#include "media/wrtc/WRTCSound.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
 #include "message/PresenceMessages.h"
 #include "message/SettingsMessages.h"
+#include "testing/BuildSounds.h"
 #include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/ScopedEnv.h"
@@ -62,7 +62,7 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInCallsAndLogsOffTh
     TestBus::BusCapture bus;
     LogCapture log;
 
-    WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+    TestAudio::UseBuildSounds();
     const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     ASSERT_NE(audio, nullptr);
     IClientPlatform* core = IClientPlatform::GetInstance();

@@ -14,12 +14,12 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
-#include "media/wrtc/WRTCSound.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/LoginMessages.h"
 #include "testing/BaresipPeer.h"
+#include "testing/BuildSounds.h"
 #include "testing/BusCapture.h"
 #include "testing/InProcessCore.h"
 #include "testing/KamailioPeer.h"
@@ -111,7 +111,7 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
 
     InProcessCore::UseConferenceStandIn();
     // The application's audio adaptor, shared with the core.
-    WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+    TestAudio::UseBuildSounds();
     const auto audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
     ASSERT_NE(audio, nullptr);
     IClientPlatform* core = IClientPlatform::GetInstance();

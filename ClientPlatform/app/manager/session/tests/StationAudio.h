@@ -11,12 +11,12 @@
 // recording is complete once Stop returned.
 #include "manager/media/MediaManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
-#include "media/wrtc/WRTCSound.h"
 #include "voiceengine/audio/AudioDevice.h"
 
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "testing/BuildSounds.h"
 #include "testing/TreePaths.h"
 
 #include <memory>
@@ -51,7 +51,7 @@ public:
     {
         m_device = "wav:" + name;
         qvoe::RegisterWavDevice(m_device, inputWav, outputWav);
-        WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+        TestAudio::UseBuildSounds();
         m_adaptor = WEQMedia::CWRTCAudioAdaptor::GetInstance();
         if (!m_adaptor) {
             error = "the local audio adaptor did not start";

@@ -4,6 +4,7 @@
 // stops. Devices are registered before the adaptor makes its engines (the
 // device modules copy the list then) and unregistered after it is gone.
 #include "media/wrtc/WRTCAudioAdaptor.h"
+#include "testing/BuildSounds.h"
 #include "testing/TempDir.h"
 #include "testing/TreePaths.h"
 #include "voiceengine/audio/AudioDevice.h"
@@ -23,7 +24,7 @@ public:
     {
         for (int i = 0; i < devices; ++i)
             qvoe::RegisterWavDevice(DeviceName(i), "", OutputPath(i));
-        WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+        TestAudio::UseBuildSounds();
         adaptor = WEQMedia::CWRTCAudioAdaptor::GetInstance();
         m_devices = devices;
     }

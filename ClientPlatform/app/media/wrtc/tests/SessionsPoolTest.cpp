@@ -1,6 +1,7 @@
 // The sessions pool's table and holder, and the sound player's ids and
 // guards.
 #include "testing/LogCapture.h"
+#include "agent/settings/byid/InstallationRoot.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCSound.h"
@@ -109,7 +110,7 @@ TEST(WRTCSoundTest, ConsecutiveToneIdsAndGuardedNames)
     EXPECT_FALSE(first->IsPlaying());
     EXPECT_NO_THROW(first->Stop(false));
     // A missing file fails with the engine's code.
-    CWRTCSound::SetInstallationRoot("/nonexistent");
+    WEQConfigurationModule::SetInstallationRoot(L"/nonexistent");
     EXPECT_THROW(first->Play("ring.wav", false, 1.0f, 0, 0), wrtc_error);
     EXPECT_NE(log.Text().find("StartPlayingFileLocally(ring.wav) failed with error "), std::string::npos);
 }

@@ -9,11 +9,11 @@
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "core/base/TextConversion.h"
 #include "manager/message/CoreMsgManager.h"
-#include "media/wrtc/WRTCSound.h"
 #include "message/SettingsMessages.h"
 #include "testing/AppLayers.h"
 #include "testing/AppLogFolder.h"
 #include "testing/BaresipPeer.h"
+#include "testing/BuildSounds.h"
 #include "testing/BusCapture.h"
 #include "testing/KamailioPeer.h"
 #include "testing/LogCapture.h"
@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return kamailio.RegistersAnswered() >= 1; }, kBoundMs)) << kamailio.Log();
         station = std::make_unique<AppTestKit::AppStation>(kPassword);
         // The station plays each digit it sends from its sounds.
-        WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+        TestAudio::UseBuildSounds();
         ASSERT_TRUE(layers->Start()) << coreLog.Text();
         ASSERT_TRUE(AppTestKit::PointStationAt(kamailio, "alice"));
     }

@@ -9,11 +9,13 @@
 // photographed and checked, with the main menu, the new workspace's name
 // box and the confirm-quit question; a call to 2001 takes 2000 into a conference,
 // which ends when 2000 hangs up, and is then transferred to 2000 through a
-// consult call; the party's chat message reaches the core and the answer
+// consult call; the ring-back, a dial-pad key's tone and the ring are
+// heard (TourSounds.h); the party's chat message reaches the core and the answer
 // the core sends comes back; a microphone chosen in the settings dialog is
 // saved in the data folder; the station signs out and the program quits
 // with 0.
 #include "agent/main/tests/integration/tour/TourProgram.h"
+#include "agent/main/tests/integration/tour/TourSounds.h"
 
 #include "adaptor/xmpp/StropheClient.h"
 #include "agent/settings/SettingString.h"
@@ -81,6 +83,7 @@ protected:
         port = peers.Values("sip").empty() ? std::string() : peers.Values("sip").front();
         ASSERT_FALSE(port.empty()) << peers.Printed();
         ASSERT_TRUE(home.Write(error, {"--xmpp", xmpp[0]})) << error;
+        ASSERT_TRUE(sounds.Prepare(home.Path() + "/config.xml", port, error)) << error;
         ASSERT_TRUE(AppTestKit::StoreStationPassword(home.Path(), kTourStationPassword));
         // The XMPP server's certificate is of the demo's own CA.
         Strophe::CStropheClient::GetInstance()->SetTrustedCAFile(xmpp[1].c_str());
@@ -130,6 +133,7 @@ protected:
 
     TempDir scratch;
     std::string port;
+    TourSteps::CTourSounds sounds;
 };
 
 void ProgramTourTest::Windows(CWEQMainWindow& window)
@@ -247,6 +251,7 @@ TEST_F(ProgramTourTest, EveryWindowACallWithAConferenceAndATransferChatSettingsA
     Run({"--ZqPrimaryAddress", "127.0.0.2:" + port + ";transport=udp"}, [this](CWEQMainWindow& window) {
         ASSERT_NO_FATAL_FAILURE(Windows(window));
         ASSERT_NO_FATAL_FAILURE(ConferenceAndTransfer(window));
+        ASSERT_NO_FATAL_FAILURE(sounds.HearCallSounds(window, kTourDevice));
         ASSERT_NO_FATAL_FAILURE(Chat());
         ASSERT_NO_FATAL_FAILURE(Settings(window));
         ASSERT_NO_FATAL_FAILURE(TourSteps::SignOutAndQuit(window, home));

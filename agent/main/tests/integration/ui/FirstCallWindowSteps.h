@@ -143,12 +143,14 @@ inline void EnterInPanelBox(CallPanel& panel, const char* openButton, const char
     Click(confirm);
 }
 
-// Opens the additional tools (the dock and the view buttons) and the dial
-// pad, puts the focus into the idle panel's number box and clicks the
-// digits on the pad; the dial pad.
+// Opens the additional tools (the dock and the view buttons) unless they
+// are open, and the dial pad, puts the focus into the idle panel's number
+// box and clicks the digits on the pad; the dial pad.
 inline DialPad* EnterOnDialPad(QWidget& window, CallPanelContainer& container, const std::string& digits)
 {
-    Click(window.findChild<QToolButton*>("m_pChkHideDock"));
+    auto* tools = window.findChild<QToolButton*>("m_pChkHideDock");
+    if (!tools || !tools->isChecked())
+        Click(tools);
     Click(window.findChild<QToolButton*>("MainWindow_BtnDialPad"));
     auto* dialPad = Find<DialPad>();
     CallPanel* idle = container.getFreeCallPanel();

@@ -13,6 +13,7 @@
 #include "agent/settings/WEQUtils.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "testing/AppLogFolder.h"
+#include "testing/BuildSounds.h"
 #include "testing/TempDir.h"
 #include "testing/TestWav.h"
 #include "testing/ToneDetector.h"
@@ -46,7 +47,7 @@ protected:
             TestAudio::WriteTestWav(Path("tone.wav"), TestAudio::MakeTone(kWavRate, 440, 2000, 10000), kWavRate));
         qvoe::RegisterWavDevice("wav:a", Path("tone.wav"), Path("out-a.wav"));
         qvoe::RegisterWavDevice("wav:b", "", Path("out-b.wav"));
-        WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+        TestAudio::UseBuildSounds();
         adaptor = WEQMedia::CWRTCAudioAdaptor::GetInstance();
         Store(725, "wav:b");
         Store(728, "128");

@@ -21,8 +21,8 @@
 #include "manager/media/MediaManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
-#include "media/wrtc/WRTCSound.h"
 #include "message/LoginMessages.h"
+#include "testing/BuildSounds.h"
 #include "testing/BusCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/TestConfiguration.h"
@@ -81,7 +81,7 @@ protected:
         callSignalling.AnswerSetup();
         // The audio resources the channel's Setup proposes.
         ASSERT_TRUE(TestConfig::LoadParameterTable(*Config::CConfigurationManager::GetInstance()));
-        WEQMedia::CWRTCSound::SetInstallationRoot(TestTree::BuildPath(QELTO_SOUNDS_ROOT));
+        TestAudio::UseBuildSounds();
         m_audio = WEQMedia::CWRTCAudioAdaptor::GetInstance();
         ASSERT_TRUE(m_audio);
         ASSERT_EQ(m_media.Initialize(m_audio.get(), nullptr), 0);
