@@ -208,7 +208,7 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
         Config::CConfigurationManager::GetInstance()->IsConfigurationLost())
         showConfigurationLostMessage(seams);
 
-    run.korp = std::make_unique<KorpProgramServices>(WEQAControlLayer::CredentialStore());
+    run.korp = std::make_unique<KorpProgramServices>(WEQAControlLayer::CredentialStore(), run.audio.get());
     // The bridge owns the control layer from here on.
     const bool initialised = bridge->Initialize(run.control.get(), hub);
     static_cast<void>(run.control.release());
