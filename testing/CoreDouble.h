@@ -19,6 +19,10 @@ struct CoreState {
     std::atomic<bool> startResult{true};
     // Run by Start, on the caller's thread.
     std::function<void()> onStart;
+    // Parses what ReadConfigurationData is given and answers, as the core's
+    // parser would; none: nothing is answered.
+    std::function<void(const Utils::CStringA& data, const IClientPlatform::ConfigDataCallback& callback)>
+        readConfiguration;
     std::atomic<int> inits{0};
     std::atomic<int> starts{0};
     std::atomic<int> shutdowns{0};
@@ -51,9 +55,11 @@ public:
     {
         return Config::CConfigurationManager::GetInstance();
     }
-    void ReadConfigurationData(const Utils::CStringA& /*data*/,
-                               const IClientPlatform::ConfigDataCallback& /*callback*/) override
+    void ReadConfigurationData(const Utils::CStringA& data,
+                               const IClientPlatform::ConfigDataCallback& callback) override
     {
+        if (m_state->readConfiguration)
+            m_state->readConfiguration(data, callback);
     }
 
 private:

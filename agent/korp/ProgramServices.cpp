@@ -45,5 +45,6 @@ KorpPassFolders ProgramKorpFolders()
     return {WEQConfigurationModule::CertsFolder().toStdString(),
             WEQConfigurationModule::GreetingsFolder().toStdString(),
             QDir(WEQConfigurationModule::CacheFolder()).filePath("KORPLocalConfig.xml").toStdString(),
-            QDir(WEQConfigurationModule::DataFolder()).filePath("LockManager.xml").toStdString()};
+            QDir(WEQConfigurationModule::DataFolder()).filePath("LockManager.xml").toStdString(),
+            WEQConfigurationModule::MessagesFolder().toStdString()};
 }

@@ -4,9 +4,10 @@
 // manager's client, as the bridge's configuration-server clients, the
 // settings passes' credential store over the program's (KorpPasswordStore),
 // the start-up file's agreement date, the bridge's lists, certificates and
-// lock rules (ProgramLists.h); the local-values file and the certificates
-// and greetings folders in the data folder. Everything is unregistered
-// with the object. GUI thread.
+// lock rules (ProgramLists.h), the media engine the passes hand the audio
+// settings to; the local-values file and the certificates and greetings
+// folders in the data folder, and the installation's translations folder.
+// Everything is unregistered with the object. GUI thread.
 #include "agent/brexn/BREXNAccessor.h"
 #include "agent/brexn/BREXNAdaptor.h"
 #include "agent/bridge/application/ConfigServerClients.h"
@@ -19,12 +20,18 @@
 class KorpPassRegistration;
 class SecurityStorageModule;
 
+namespace Media {
+class IBaseAudioAdaptor;
+}
+
 // The settings passes' folders and files in the program's data folder.
 struct KorpPassFolders {
     std::string certs;
     std::string greetings;
     std::string localValuesFile;
     std::string lockRulesFile;
+    // The installation's "messages", whose languages SYSTEM_LANGUAGE takes.
+    std::string translations;
 };
 KorpPassFolders ProgramKorpFolders();
 
@@ -51,8 +58,11 @@ public:
 // Its constructor and destructor are in ProgramRegistration.cpp.
 class KorpProgramServices : public IConfigServerClients {
 public:
-    // The store is the control layer's credential store (not owned).
-    explicit KorpProgramServices(SecurityStorageModule* store);
+    // The store is the control layer's credential store, the media adaptor
+    // the program's audio adaptor (neither owned). The program gives both;
+    // a test without a media engine gives none, and the passes then refuse
+    // the audio devices and leave the engine's switches out.
+    explicit KorpProgramServices(SecurityStorageModule* store, Media::IBaseAudioAdaptor* media = nullptr);
     ~KorpProgramServices() override;
     KorpProgramServices(const KorpProgramServices&) = delete;
     KorpProgramServices& operator=(const KorpProgramServices&) = delete;

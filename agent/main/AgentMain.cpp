@@ -29,6 +29,8 @@
 #include "agent/settings/EnterpriseConfig.h"
 #include "agent/settings/FileSafety.h"
 #include "agent/settings/Language.h"
+#include "agent/settings/SecuritySettingsSource.h"
+#include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/StartMode.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/byid/LogSettingsSource.h"
@@ -69,6 +71,20 @@ QString TrMain(const char* text)
 AppManagerFactory g_appManagers;
 ProgramSchemeSupport g_schemeSupport;
 
+// The credential store reads and writes the settings (the passwords of the
+// settings-store mode, the old credential names' qualifiers, the storage
+// mode in effect) from the start-up until the program ends.
+class CredentialSettings {
+public:
+    CredentialSettings() { WEQAControlLayer::CredentialStore()->setSettings(&m_source); }
+    ~CredentialSettings() { WEQAControlLayer::CredentialStore()->setSettings(nullptr); }
+    CredentialSettings(const CredentialSettings&) = delete;
+    CredentialSettings& operator=(const CredentialSettings&) = delete;
+
+private:
+    SecuritySettingsSource m_source;
+};
+
 // What the first instance builds, in the order of building; the teardown
 // goes the fixed way of tearDown.
 struct Running {
@@ -76,6 +92,8 @@ struct Running {
 
     // From the single-instance decision on; the bridge takes its commands.
     std::unique_ptr<ClickToDialServer> commandServer;
+    // Once the settings are installed, before the credential store starts.
+    std::unique_ptr<CredentialSettings> credentialSettings;
     std::unique_ptr<QTranslator> translator = std::make_unique<QTranslator>();
     std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> audio;
     // Before the UI manager it shows the start-up in, so that it goes after
@@ -169,6 +187,7 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     if (firstRunResult != -1)
         return firstRunResult;
 
+    run.credentialSettings = std::make_unique<CredentialSettings>();
     registerMetaTypes();
     if (registerAudioFileDevice())
         WEQ_TRACE().SetLevel(6) << "The sound device wav:qelto-agent writes into a file";
@@ -208,7 +227,7 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
         Config::CConfigurationManager::GetInstance()->IsConfigurationLost())
         showConfigurationLostMessage(seams);
 
-    run.korp = std::make_unique<KorpProgramServices>(WEQAControlLayer::CredentialStore());
+    run.korp = std::make_unique<KorpProgramServices>(WEQAControlLayer::CredentialStore(), run.audio.get());
     // The bridge owns the control layer from here on.
     const bool initialised = bridge->Initialize(run.control.get(), hub);
     static_cast<void>(run.control.release());

@@ -74,6 +74,8 @@ void SetKorpBridge(IKorpBridge* bridge);
 // provided the setting (the sign-in window keeps such settings read-only).
 bool IsKorpParameter(int32_t id);
 void SetKorpPasswords(IKorpPasswords* passwords);
+// The program's audio adaptor (KorpProgramServices registers it); a test
+// registers an engine of its own.
 void SetMediaAdaptor(Media::IBaseAudioAdaptor* media);
 // Lent by the device-services client for one applying pass (null: none).
 void SetKorpLocalSettingsMap(LocalSettingsMap* map);

@@ -35,7 +35,9 @@ void ApplyParameterSideEffects(int32_t id, const Utils::CStringW& newValue, cons
 void ApplyLogLevel(int level);
 
 // The translations folder ("messages" beside the installation folder),
-// whose "Agent_<tag>.qm" files give the languages 769 accepts.
+// whose "Agent_<tag>.qm" files give the languages 769 accepts. The
+// program's start-up sets the installation's (KorpProgramServices); a test
+// gives a folder of its own.
 void SetTranslationsFolder(const std::string& folder);
 
 // Set by a LoginMode written from the server; reset by each pass.

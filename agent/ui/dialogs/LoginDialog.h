@@ -31,7 +31,8 @@ public:
     // Answers the dialog needs from the configuration's sources: whether the
     // device-services configuration provided a setting, and whether a
     // configuration source set the sign-in mode. The owner, which knows the
-    // sources, sets them; both answer false until then.
+    // sources, sets them (the UI managers the program's, through
+    // SignInFlow::SetConfigurationSources); both answer false until then.
     struct ConfigurationSources {
         std::function<bool(int settingId)> isSetByKORP;
         std::function<bool()> isLoginModeSetByConfiguration;

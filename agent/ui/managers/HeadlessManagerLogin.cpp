@@ -54,6 +54,7 @@ void HeadlessManager::createLoginDialog()
     const int signInType = MainWindowSettings::ReadInt(SignInFlow::kSignInTypeSetting, -1);
     m_pLoginDialog = new LoginDialog(SignInLocks(), signInType);
     m_pLoginDialog->setTrayMenu(m_pTrayMenu);
+    SignInFlow::SetConfigurationSources(m_pLoginDialog);
     if (m_pSAMLLoginDialog) {
         m_pSingleSignOnLink = std::make_unique<SAMLWindowLink>(m_pSAMLLoginDialog);
         m_pLoginDialog->setSingleSignOnWindow(m_pSingleSignOnLink.get());

@@ -6,6 +6,8 @@
 #include "agent/settings/SecurityStorageModule.h"
 #include "agent/settings/SettingString.h"
 #include "agent/settings/byid/SipServerSettings.h"
+#include "agent/settings/korp/KorpServices.h"
+#include "agent/settings/korp/KorpSettings.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
 
@@ -40,6 +42,12 @@ void StartKorpLogin()
 }
 
 } // namespace
+
+void SetConfigurationSources(LoginDialog* dialog)
+{
+    dialog->setConfigurationSources({[](int settingId) { return WEQConfigurationModule::IsKorpParameter(settingId); },
+                                     [] { return WEQConfigurationModule::IsLoginModeChanged(); }});
+}
 
 void Start(const Steps& steps)
 {

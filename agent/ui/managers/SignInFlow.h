@@ -32,6 +32,11 @@ struct Steps {
     std::function<void()> continueLogin;
 };
 
+// Gives a sign-in dialog the managers made the program's configuration
+// sources: whether the device-services configuration provided a setting,
+// and whether the last device-services pass set the sign-in mode.
+void SetConfigurationSources(LoginDialog* dialog);
+
 // Starts the sequence (the managers' doLogin): settings 742 and 743 choose
 // single sign-on to the control manager, the dialog (with the device
 // services' automatic sign-in), or the station sign-in without the dialog,

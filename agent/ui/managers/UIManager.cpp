@@ -26,6 +26,7 @@
 #include "agent/ui/dialogs/web/SAMLLoginDialog.h"
 #include "agent/ui/dialogs/web/SAMLWindowLink.h"
 #include "agent/ui/managers/ManagerTimers.h"
+#include "agent/ui/managers/SignInFlow.h"
 #include "agent/ui/managers/UIManagerSettings.h"
 #include "agent/ui/managers/UIWiring.h"
 #include "agent/ui/managers/docking/DockManager.h"
@@ -140,6 +141,7 @@ void UIManager::Initialize()
     m_pSingleSignOnLink = std::make_unique<SAMLWindowLink>(m_pSAMLLoginDialog);
     auto* loginDialog = new LoginDialog(locks, MainWindowSettings::ReadInt(UIManagerSettings::kSignInType, -1));
     loginDialog->setSingleSignOnWindow(m_pSingleSignOnLink.get());
+    SignInFlow::SetConfigurationSources(loginDialog);
     m_pLoginDialog = loginDialog;
 
     onLoginModeChanged(WEQConfigurationModule::GetLoginMode());

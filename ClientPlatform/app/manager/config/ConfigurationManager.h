@@ -33,7 +33,8 @@
 // keystream restarted for every value. Servers deliver values in this form,
 // so it is kept for them; it hides a value from a casual look only. The key
 // comes from the file deployment.key in the configuration folder, which its
-// owner alone may read (0600); LoadDeploymentKey reads it.
+// owner alone may read (0600); LoadDeploymentKey reads it, as Initialize
+// does before the stored values are read.
 //
 // EncryptStringByMSCApi / DecryptStringByMSCApi: secrets this installation
 // stores for itself, sealed with AES-256-GCM under the user's own random key

@@ -134,6 +134,9 @@ bool CConfigurationManager::Initialize(int32_t signalingAllocation, IFeatureConf
         m_autoSaveTimer.Init(kAutoSaveTimerId, m_listener.GetListenerId(), m_autoSaveDelay, L"Auto-Save Timer",
                              kTimerTarget);
 
+        // The stored secret values are read and saved under the deployment's
+        // key; without one they are saved empty.
+        LoadDeploymentKey();
         m_cache->LoadCache();
         m_readsPending = true;
         m_readsSucceeded = true;

@@ -95,8 +95,8 @@ protected:
         UIManagerTest::TearDown();
     }
 
-    // The manager initialised, with a sign-in dialog of the sign-in type.
-    RecordingUIManager& MakeRecording(int signInType = 4)
+    // The manager initialised, with the sign-in dialog its Initialize made.
+    RecordingUIManager& MakeRecordingWithItsDialog()
     {
         auto made = std::make_unique<RecordingUIManager>();
         recording = made.get();
@@ -104,7 +104,12 @@ protected:
         QObject::disconnect(hub, nullptr, &ui, nullptr);
         EXPECT_TRUE(hub->Initialize(manager.get()));
         manager->Initialize();
-        recording->MakeLoginDialog(signInType);
+        return *recording;
+    }
+    // The manager initialised, with a sign-in dialog of the sign-in type.
+    RecordingUIManager& MakeRecording(int signInType = 4)
+    {
+        MakeRecordingWithItsDialog().MakeLoginDialog(signInType);
         return *recording;
     }
     // The dialog's first-step text (an e-mail or a server address).

@@ -3,8 +3,10 @@
 // signed in, a wrong one shows the result table's text, an e-mail's domain
 // lists its services (dnsmasq) and gives the URL that signs in, and a single
 // sign-on whose token the server no longer refreshes shows the expired
-// session's text.
+// session's text. With sign-in type 4, the station's fields that device
+// services provided stay locked in the sign-in dialog the manager made.
 #include "agent/korp/ProgramServices.h"
+#include "agent/ui/managers/SignInFlow.h"
 #include "agent/ui/managers/tests/RecordingManagerTesting.h"
 #include "agent/korp/ServiceDiscovery.h"
 #include "testing/Dnsmasq.h"
@@ -12,6 +14,8 @@
 #include "testing/KorpTrustedServer.h"
 #include "testing/RequirePeer.h"
 #include "testing/TestFiles.h"
+#include "agent/settings/WEQUtils.h"
+#include "core/data/ConfigRecords.h"
 
 #include "testing/qt/Screenshot.h"
 
@@ -82,6 +86,45 @@ TEST_F(KorpClientSignIn, GoodPasswordSignsIn)
     EXPECT_EQ(SignIn(made, "Secret-1"), 0);
     EXPECT_TRUE(made.trays.isEmpty()) << made.trays.join('|').toStdString();
     EXPECT_EQ(made.Dialog()->korpLoginStep(), kSignedInStep);
+}
+
+// The settings file's "SET <name> <value>" lines, as the core parses them.
+void ParseSettingLines(const Utils::CStringA& data, const IClientPlatform::ConfigDataCallback& callback)
+{
+    CConfigData parsed;
+    const QStringList lines = QString::fromUtf8(data.GetString()).split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList words = line.trimmed().split(' ');
+        if (words.size() < 3 || words.first() != "SET")
+            continue;
+        CStringParameter parameter;
+        parameter.name = ToCString(words.at(1));
+        parameter.value = ToCString(words.mid(2).join(' '));
+        parsed.parameters.Add(parameter);
+    }
+    callback(parsed, true);
+}
+
+TEST_F(KorpClientSignIn, TheStationFieldsDeviceServicesProvidedStayLockedOnceSignedIn)
+{
+    server.SetSettings("SET SIPUSERNAME 1234\nSET SIPPASSWORD station-secret\nSET LOGINMODE My Computer\n");
+    core->readConfiguration = &ParseSettingLines;
+    Set(SignInFlow::kSignInTypeSetting, SignInFlow::kDeviceServices);
+    auto& made = MakeRecordingWithItsDialog();
+    ASSERT_EQ(SignIn(made, "Secret-1"), 0);
+    LoginDialog* dialog = made.Dialog();
+    ASSERT_EQ(dialog->korpLoginStep(), kSignedInStep);
+    const auto enabled = [dialog](const char* name) {
+        auto* widget = dialog->findChild<QWidget*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget && widget->isEnabled();
+    };
+    // Signed in, the station's section is open...
+    EXPECT_TRUE(enabled("LoginDialog_StationSavePasswordCheckBox"));
+    // ...but not for what device services gave.
+    for (const char* name :
+         {"LoginDialog_StationLoginLineEdit", "LoginDialog_StationPasswordLineEdit", "LoginDialog_LoginModeComboBox"})
+        EXPECT_FALSE(enabled(name)) << name;
 }
 
 TEST_F(KorpClientSignIn, EmailDiscoversTheServicesThenSignsIn)

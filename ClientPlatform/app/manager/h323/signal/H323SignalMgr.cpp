@@ -108,6 +108,8 @@ int CH323SignalMgr::Initialize(Media::IMediaManager* mediaManager)
 bool CH323SignalMgr::InitializeChannel(CH323Controller& controller, Media::IMediaManager* mediaManager)
 {
     H245::CH245Controller& h245 = H245::CH245Controller::GetInstance();
+    // The video's bit-rate cap reads the station's configuration.
+    h245.Video().SetConfiguration(&m_config);
     if (!h245.Initialize(false, mediaManager, H245::ReadAudioSettings(m_config, m_h323Config)) ||
         !m_parts.InitializeChannel(controller, h245))
         return false;
@@ -137,10 +139,12 @@ void CH323SignalMgr::End()
     if (initialized && m_pH323Controller)
         m_pH323Controller->Terminate();
     com::qelto::sip::ZHSyncLockGuard stateLock(m_stateLock);
-    // The process's H.245 side outlives this manager; the media manager it
-    // was given may not, and the negotiator ends with the controller.
+    // The process's H.245 side outlives this manager; the media manager and
+    // the configuration it was given may not, and the negotiator ends with
+    // the controller.
     if (initialized)
         H245::CH245Controller::GetInstance().Audio().ReleaseMediaManager();
+    H245::CH245Controller::GetInstance().Video().SetConfiguration(nullptr);
     H245::CH245Controller::GetInstance().SetFeatureNegotiator(nullptr);
     m_bInitialized = false;
     m_bLinkRecoveryInProgress = false;

@@ -5,7 +5,8 @@
 // the program signs in to at the start (automatic sign-in with the stored
 // user name and password): the settings it hands over name the call
 // history's length, so the history is trimmed and reloaded, and the contact
-// list is reloaded. The station then signs in as 1000 and, with
+// list is reloaded; the sound devices, volumes and language they name are
+// applied (TourDeviceServicesAudio.h). The station then signs in as 1000 and, with
 // "Automatically Sign In The Agent" on, the agent 4711 signs in once the
 // station's buttons are known (posted as the profile adaptor reports them
 // at the end of its download; the no-hold conference's button names 2001):
@@ -22,6 +23,7 @@
 // for: kamailio's resource list server takes the list subscription and its
 // NOTIFY brings the contact's published note to the window's presence
 // manager. The station signs out and the program quits with 0.
+#include "agent/main/tests/integration/tour/TourDeviceServicesAudio.h"
 #include "agent/main/tests/integration/tour/TourProgram.h"
 
 #include "agent/bridge/application/CWEQAdaptor.h"
@@ -147,7 +149,8 @@ protected:
         // before a conference goes on.
         TestFiles::WriteFileText(ThirdPartyApp(), "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$0.args\"\n");
         ASSERT_EQ(chmod(ThirdPartyApp().c_str(), 0700), 0);
-        korp.SetSettings("SET CALL_HISTORY_COUNT 50\n"
+        korp.SetSettings(std::string(TourSteps::kDeviceServicesAudioSettings) +
+                         "SET CALL_HISTORY_COUNT 50\n"
                          "SET EXTERNAL_APP_CALLBACK_PARAMETER confirm\n"
                          "SET EXTERNAL_APP_CANCEL_CALLBACK_PARAMETER cancel\n"
                          "SET SCREEN_POP_LIST name=ConferenceCheck,url=" +
@@ -237,6 +240,7 @@ void AgentTourTest::DeviceServices()
     EXPECT_NE(history, std::string::npos) << after;
     EXPECT_LT(trimmed, history);
     EXPECT_NE(contacts, std::string::npos) << after;
+    ASSERT_NO_FATAL_FAILURE(TourSteps::ExpectDeviceServicesAudioApplied(Logs()));
 }
 
 // At the start, before the station's sign-in: the core's TLS trusts

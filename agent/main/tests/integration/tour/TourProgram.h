@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -23,21 +22,7 @@ namespace TourSteps {
 
 constexpr const char* kTourStationPassword = "tour-station-secret";
 
-// The settings (by name) added to the data folder's configuration that the
-// demo's script wrote; false when the file is not one.
-inline bool AddSettings(const std::string& file, const std::map<std::string, std::string>& settings)
-{
-    std::string text = TestFiles::ReadFileText(file);
-    const size_t end = text.rfind("</ConfigData>");
-    if (end == std::string::npos)
-        return false;
-    std::string added;
-    for (const auto& [name, value] : settings)
-        added += "<parameter>\n<name>" + name + "</name>\n<value>" + value + "</value>\n</parameter>\n";
-    text.insert(end, added);
-    TestFiles::WriteFileText(file, text);
-    return true;
-}
+using FirstCallTest::AddSettings;
 
 class TourProgramTest : public ::testing::Test {
 protected:

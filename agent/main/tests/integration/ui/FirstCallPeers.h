@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +201,22 @@ private:
 
 // The client's data folder (QELTO_AGENT_HOME of this process too), with
 // the settings definitions, written by the demo's script.
+// The settings (by name) added to the data folder's configuration that the
+// demo's script wrote; false when the file is not one.
+inline bool AddSettings(const std::string& file, const std::map<std::string, std::string>& settings)
+{
+    std::string text = TestFiles::ReadFileText(file);
+    const size_t end = text.rfind("</ConfigData>");
+    if (end == std::string::npos)
+        return false;
+    std::string added;
+    for (const auto& [name, value] : settings)
+        added += "<parameter>\n<name>" + name + "</name>\n<value>" + value + "</value>\n</parameter>\n";
+    text.insert(end, added);
+    TestFiles::WriteFileText(file, text);
+    return true;
+}
+
 class FirstCallHome {
 public:
     // False with the reason when the script failed; `options` go to the

@@ -13,7 +13,9 @@
 // signs in; config.xml holds what the person changed, with every value it
 // held before kept, and what the program keeps of its windows. And, on a
 // configured installation, "Show User Interface" saved off and then on:
-// each next start follows it.
+// each next start follows it. With the passwords kept in the settings
+// (storage mode 2), the station's password typed at one start is kept
+// there, sealed, and signs the station in at the next.
 // "first-start-wizard", "first-start-sign-in", "first-start-settings",
 // "configuration-server-page", "first-start-signed-in", "first-start-call",
 // "first-start-history" and "first-start-again" are checked screenshots.
@@ -262,6 +264,42 @@ TEST_F(FirstStartStepTest, QuitWhileTheStationSignsInEndsTheProgram)
     EXPECT_TRUE(registrar.RegisterAnswered([](const auto& request) {
         return request.expires == "0" || request.contact.find("expires=0") != std::string::npos;
     })) << registrar.Log();
+}
+
+// Storage mode 2 ("Non-secure storage only"), the station's password saved,
+// the deployment's key in place: typed at the first start against a
+// registrar that asks for it, it is kept in config.xml, sealed (never in
+// clear), and not in the credential store; the next start signs the station
+// in with it.
+TEST_F(FirstStartStepTest, InTheSettingsStoreTheStationsTypedPasswordSignsInAtTheNextStart)
+{
+    FirstCallTest::FirstCallHome home;
+    std::string error;
+    ASSERT_TRUE(home.Write(error)) << error;
+    ASSERT_TRUE(FirstCallTest::AddSettings(
+        home.Path() + "/config.xml",
+        {{"PasswordStorageMode", "2"}, {"ApplicationSetting793", "1"}, {"ApplicationSetting742", "0"}}));
+    // The deployment's key, under which the configuration keeps its secret
+    // values (the sealed password among them).
+    const std::string key = home.Path() + "/deployment.key";
+    TestFiles::WriteFileText(key, "0123456789abcdef");
+    std::filesystem::permissions(key, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    TestPeers::CKamailioPeer registrar;
+    registrar.SetAddress(FirstCallTest::kRegistrarAddress);
+    registrar.AddSubscriber(kStationId, kStationPassword);
+    if (!registrar.Start(error))
+        QELTO_PEER_MISSING() << error;
+    const std::string server = registrar.Address() + ":" + std::to_string(registrar.Port());
+    ASSERT_TRUE(RunStepWith("TheTypedPasswordSignsIn", home.Path(), server));
+    // Setting 741, the station's password, by its name in the definitions.
+    EXPECT_NE(StoredValue(home.Path(), "DirectoryPassword"), "") << home.ConfigurationText();
+    EXPECT_EQ(home.ConfigurationText().find(kStationPassword), std::string::npos) << "the password is in clear";
+    {
+        const ScopedEnv root("QELTO_AGENT_HOME", home.Path().c_str());
+        std::string vault;
+        EXPECT_EQ(Credentials::OpenUserStore()->Read("QeltoAgentStation", vault), Credentials::CREDENTIAL_NOT_FOUND);
+    }
+    ASSERT_TRUE(RunStepWith("TheSavedPasswordSignsIn", home.Path(), server));
 }
 
 // --- the steps, each run by the tests above in a program of its own ---
@@ -657,6 +695,30 @@ TEST(FirstStartSteps, DISABLED_TheMainWindowShows)
         ASSERT_NE(window, nullptr);
         ASSERT_NO_FATAL_FAILURE(Trigger(*window, "MainWindow_ActQuitAction"));
     });
+}
+
+// A start with the server on the command line: its sign-in dialog signs the
+// station in (with the password typed, when given), then the program quits.
+void SignInFromTheDialogAndQuit(const QString& password)
+{
+    RunProgramOnce(ServerOption(), [password](UIManager& manager) {
+        CWEQMainWindow* window = ShownMainWindow(manager);
+        ASSERT_NE(window, nullptr);
+        LoginDialog* signIn = Shown<LoginDialog>();
+        ASSERT_NE(signIn, nullptr);
+        ASSERT_NO_FATAL_FAILURE(SignInTheStation(*signIn, password));
+        ASSERT_NO_FATAL_FAILURE(Trigger(*window, "MainWindow_ActQuitAction"));
+    });
+}
+
+TEST(FirstStartSteps, DISABLED_TheTypedPasswordSignsIn)
+{
+    SignInFromTheDialogAndQuit(kStationPassword);
+}
+
+TEST(FirstStartSteps, DISABLED_TheSavedPasswordSignsIn)
+{
+    SignInFromTheDialogAndQuit(QString());
 }
 
 TEST(FirstStartSteps, DISABLED_QuitWhileTheStationSignsIn)

@@ -255,6 +255,22 @@ asn1per::Value LoginInfoUpdate(const std::function<void(asn1per::Value& update)>
     return TestPeers::CGatekeeperCallSignalling::NsdElement(nsd.Message());
 }
 
+// Without the call server's non-audio rate the video's cap is the station's
+// configured session rate less its audio share (x 10, in 100 bit/s), as
+// the initialised manager gave its configuration to the H.245 side; its end
+// takes it back.
+TEST_F(SignalMgrFailover, TheVideoBitRateCapComesFromTheStationsConfiguration)
+{
+    namespace P = Config::Param;
+    ASSERT_EQ(m_config.SetIntParameter(P::SessionMaxBitRate, 1000), 0);
+    ASSERT_EQ(m_config.SetIntParameter(P::MediaMaxBitRateAudio, 40), 0);
+    H245::CH245VideoControl& video = H245::CH245Controller::GetInstance().Video();
+    video.SetMaxNonAudioBitRate(0);
+    EXPECT_EQ(video.DetermineMaxBitRate(), 9600u) << "(1000 - 40) x 10, not (1920 - 64) x 10";
+    manager->End();
+    EXPECT_EQ(video.DetermineMaxBitRate(), 18560u) << "the ended manager's configuration is not read";
+}
+
 TEST_F(SignalMgrFailover, TheServersLoginInformationUpdatesOnTheChannelReachTheRegistrationController)
 {
     first->Run(FailoverScenario("password-registration"), 60000);
