@@ -34,7 +34,8 @@
 // so it is kept for them; it hides a value from a casual look only. The key
 // comes from the file deployment.key in the configuration folder, which its
 // owner alone may read (0600); LoadDeploymentKey reads it, as Initialize
-// does before the stored values are read.
+// does before the stored values are read (creating a key of the
+// installation's own when the deployment supplied none).
 //
 // EncryptStringByMSCApi / DecryptStringByMSCApi: secrets this installation
 // stores for itself, sealed with AES-256-GCM under the user's own random key
@@ -314,8 +315,11 @@ public:
     // The deployment key file: <configuration root>/deployment.key.
     static Utils::CStringW DeploymentKeyPath();
     // Reads the deployment key; false (logged) when the file is missing, open
-    // to other users, or does not hold exactly 16 bytes.
-    static bool LoadDeploymentKey();
+    // to other users, or does not hold exactly 16 bytes. With
+    // createWhenMissing, a missing file is created with a random key of this
+    // installation's own (0600), as Initialize does, so that the secrets it
+    // stores itself are kept; a deployment's own file replaces it.
+    static bool LoadDeploymentKey(bool createWhenMissing = false);
     // Forgets both keys, as the manager does when it shuts down.
     static void ForgetKeys();
 

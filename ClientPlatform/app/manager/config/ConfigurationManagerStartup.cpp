@@ -135,8 +135,8 @@ bool CConfigurationManager::Initialize(int32_t signalingAllocation, IFeatureConf
                              kTimerTarget);
 
         // The stored secret values are read and saved under the deployment's
-        // key; without one they are saved empty.
-        LoadDeploymentKey();
+        // key, or the installation's own when the deployment supplied none.
+        LoadDeploymentKey(true);
         m_cache->LoadCache();
         m_readsPending = true;
         m_readsSucceeded = true;

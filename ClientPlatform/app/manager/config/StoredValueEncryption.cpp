@@ -105,14 +105,22 @@ Utils::CStringW CConfigurationManager::DeploymentKeyPath()
     return Utils::GetConfigRoot() + L"/deployment.key";
 }
 
-bool CConfigurationManager::LoadDeploymentKey()
+bool CConfigurationManager::LoadDeploymentKey(bool createWhenMissing)
 {
     KeyCopy<kDeploymentKeyBytes> key;
     const Utils::CStringW path = DeploymentKeyPath();
-    const Credentials::eKeyFileResult result = Credentials::ReadKeyFile(path, key.bytes, kDeploymentKeyBytes);
-    if (result == Credentials::KEY_FILE_MISSING)
+    Credentials::eKeyFileResult result = Credentials::ReadKeyFile(path, key.bytes, kDeploymentKeyBytes);
+    if (result == Credentials::KEY_FILE_MISSING && createWhenMissing) {
+        Log()->LogInfo(Utils::LOG_CAT_CONFIG,
+                       L"CConfigurationManager::LoadDeploymentKey() : No key file %s, this installation's own key "
+                       L"is created.\n",
+                       path.GetString());
+        if (Credentials::ReadOrCreateKeyFile(path, key.bytes, kDeploymentKeyBytes))
+            result = Credentials::KEY_FILE_OK;
+    } else if (result == Credentials::KEY_FILE_MISSING) {
         Log()->LogError(Utils::LOG_CAT_CONFIG, L"CConfigurationManager::LoadDeploymentKey() : No key file %s.\n",
                         path.GetString());
+    }
     KeyStore& keys = Keys();
     std::lock_guard<std::mutex> guard(keys.lock);
     keys.deploymentLoaded = result == Credentials::KEY_FILE_OK;

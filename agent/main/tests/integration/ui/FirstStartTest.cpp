@@ -266,11 +266,11 @@ TEST_F(FirstStartStepTest, QuitWhileTheStationSignsInEndsTheProgram)
     })) << registrar.Log();
 }
 
-// Storage mode 2 ("Non-secure storage only"), the station's password saved,
-// the deployment's key in place: typed at the first start against a
-// registrar that asks for it, it is kept in config.xml, sealed (never in
-// clear), and not in the credential store; the next start signs the station
-// in with it.
+// Storage mode 2 ("Non-secure storage only"), the station's password saved
+// and no deployment key (the program makes its own): typed at the first
+// start against a registrar that asks for it, it is kept in config.xml,
+// sealed (never in clear), and not in the credential store; the next start
+// signs the station in with it.
 TEST_F(FirstStartStepTest, InTheSettingsStoreTheStationsTypedPasswordSignsInAtTheNextStart)
 {
     FirstCallTest::FirstCallHome home;
@@ -279,11 +279,6 @@ TEST_F(FirstStartStepTest, InTheSettingsStoreTheStationsTypedPasswordSignsInAtTh
     ASSERT_TRUE(FirstCallTest::AddSettings(
         home.Path() + "/config.xml",
         {{"PasswordStorageMode", "2"}, {"ApplicationSetting793", "1"}, {"ApplicationSetting742", "0"}}));
-    // The deployment's key, under which the configuration keeps its secret
-    // values (the sealed password among them).
-    const std::string key = home.Path() + "/deployment.key";
-    TestFiles::WriteFileText(key, "0123456789abcdef");
-    std::filesystem::permissions(key, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     TestPeers::CKamailioPeer registrar;
     registrar.SetAddress(FirstCallTest::kRegistrarAddress);
     registrar.AddSubscriber(kStationId, kStationPassword);
