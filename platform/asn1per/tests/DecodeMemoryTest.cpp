@@ -1,73 +1,15 @@
 // What a decoding may allocate: a list in many fragments of elements that
 // take three bits each (a CHOICE of a NULL, as a Setup's security
 // capabilities) grows in a bounded number of moves, and one far larger than
-// any message is refused before its values fill the memory. The heap this
-// program's allocations hold is counted here (the operators below replace
-// the global ones), so the test holds on a loaded machine.
+// any message is refused before its values fill the memory; measured by the
+// heap the decoding holds (the kit's counting operator new).
 #include "asn1per/World.h"
+
+#include "testing/heap_count/HeapCount.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<size_t> g_held{0};
-std::atomic<size_t> g_peak{0};
-
-// Each block carries its size in front of it.
-constexpr size_t kHeader = alignof(std::max_align_t);
-
-void* Allocate(size_t size)
-{
-    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (block == nullptr)
-        throw std::bad_alloc();
-    *reinterpret_cast<size_t*>(block) = size;
-    const size_t held = g_held += size;
-    for (size_t peak = g_peak; held > peak && !g_peak.compare_exchange_weak(peak, held);) {
-    }
-    return block + kHeader;
-}
-
-void Release(void* pointer)
-{
-    if (pointer == nullptr)
-        return;
-    auto* block = static_cast<unsigned char*>(pointer) - kHeader;
-    g_held -= *reinterpret_cast<size_t*>(block);
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](size_t size)
-{
-    return Allocate(size);
-}
-void operator delete(void* pointer) noexcept
-{
-    Release(pointer);
-}
-void operator delete[](void* pointer) noexcept
-{
-    Release(pointer);
-}
-void operator delete(void* pointer, size_t) noexcept
-{
-    Release(pointer);
-}
-void operator delete[](void* pointer, size_t) noexcept
-{
-    Release(pointer);
-}
 
 namespace asn1per {
 namespace {
@@ -117,10 +59,10 @@ SDecoded Decode(const std::vector<uint8_t>& octets)
     World world(schema);
     Value out;
     size_t left = octets.size();
-    const size_t before = g_held;
-    g_peak = before;
+    const size_t before = TestHeap::Held();
+    TestHeap::ResetPeak();
     const int status = world.Decode(kTypes[0], octets.data(), left, out);
-    return {status, out.items.size(), g_peak - before};
+    return {status, out.items.size(), TestHeap::Peak() - before};
 }
 
 TEST(DecodeMemory, AListInManyFragmentsGrowsInFewMovesAndAHugeOneIsRefused)
