@@ -21,7 +21,6 @@
 
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -149,21 +148,17 @@ void ErlangDecodeHugeList(benchmark::State& state)
     }
     const std::string hex = TestPeers::CErlangPer::Hex(HugeListOctets());
     for (auto _ : state) {
-        const std::vector<std::string> answers = erlang.Ask({"time H323-UserInformation " + hex + " 1"}, error);
-        double encodeNs = 0;
+        const std::vector<std::string> answers = erlang.Ask({"decodetime H323-UserInformation " + hex + " 1"}, error);
         double decodeNs = 0;
+        double peakKib = 0;
         std::string ok;
-        if (answers.size() != 1 || !(std::istringstream(answers[0]) >> ok >> encodeNs >> decodeNs) || ok != "ok") {
+        if (answers.size() != 1 || !(std::istringstream(answers[0]) >> ok >> decodeNs >> peakKib) || ok != "ok") {
             state.SkipWithError(("Erlang's timing failed: " + error).c_str());
             return;
         }
         state.counters["decode_ms"] = decodeNs / 1e6;
+        state.counters["peak_rss_MB"] = peakKib * 1024 / 1e6;
     }
-    // The largest child this program waited for: Erlang's virtual machine
-    // for this list, far larger than for the four messages.
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    state.counters["peak_rss_MB"] = static_cast<double>(children.ru_maxrss) * 1024 / 1e6;
 }
 
 const bool kRegistered = [] {
