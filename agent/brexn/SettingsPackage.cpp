@@ -87,19 +87,18 @@ bool ExtractCurrent(QuaZip& zip, const QString& target)
 
 // The entries' number and sizes stay within the bounds. The sizes are
 // those the archive's directory declares, which are also where the archive
-// library stops inflating an entry; the number is the one its directory's
-// end declares, which is where the library stops going through it.
+// library stops inflating an entry; the entries are counted as the
+// directory is gone through, whatever number its end declares.
 bool WithinBounds(QuaZip& zip)
 {
-    const int entries = zip.getEntriesCount();
-    if (entries < 0 || entries > kMaxEntries) {
-        WEQ_TRACE().SetLevel(kLogError) << "The settings package holds more entries than it may: "
-                                        << static_cast<quint32>(entries);
-        return false;
-    }
+    int entries = 0;
     quint64 total = 0;
     QSet<QString> folders;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        if (++entries > kMaxEntries) {
+            WEQ_TRACE().SetLevel(kLogError) << "The settings package holds more entries than it may: " << kMaxEntries;
+            return false;
+        }
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info))
             return false;
