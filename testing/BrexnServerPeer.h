@@ -56,6 +56,9 @@ public:
     {
         Put("cm/" + request + ".status", answers);
     }
+    // The body bytes an "endless" or "huge" answer of the request sent
+    // before the client went away; -1 while it goes on.
+    long long Sent(const std::string& request) const { return BodyBytesSent("cm/" + request); }
 
     // Every configuration request, whatever its profile, is answered with
     // the bytes (a file below the root).

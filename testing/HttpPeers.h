@@ -31,6 +31,19 @@ inline bool RunQuiet(const std::string& command)
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The most the kernel may hold of what a TCP connection received and its
+// program has not read yet (the maximum of tcp_rmem); what a sender may
+// have sent beyond what the receiving program took.
+inline long long SocketReceiveBufferMax()
+{
+    std::istringstream values(TestFiles::ReadFileText("/proc/sys/net/ipv4/tcp_rmem"));
+    long long least = 0;
+    long long initial = 0;
+    long long most = 6 * 1024 * 1024;
+    values >> least >> initial >> most;
+    return most;
+}
+
 // A peer program listening on loopback ports.
 class CServerPeer {
 public:
@@ -159,6 +172,13 @@ protected:
         return files;
     }
     std::string RequestLog() const { return LogPath(m_name + "-" + std::to_string(m_port) + "-requests.log"); }
+    // The body bytes an "endless" or "huge" scripted answer of the path
+    // sent before the client went away; -1 while it goes on.
+    long long BodyBytesSent(const std::string& path) const
+    {
+        const std::string sent = TestFiles::ReadFileText(Root() + "/" + path + ".sent");
+        return sent.empty() ? -1 : std::stoll(sent);
+    }
 
     int m_tlsPort = OtherFreePort(m_port);
 
@@ -187,9 +207,10 @@ public:
         return StartWith(options, true, error);
     }
 
+    using CScriptedHttpPeer::BodyBytesSent;
     using CScriptedHttpPeer::Put;
     // The answers to the path's next requests, used up in order: a status
-    // code, "empty", "stall", "endless" or "cut".
+    // code, "empty", "stall", "endless", "huge" or "cut".
     void Script(const std::string& path, const std::vector<std::string>& answers) const
     {
         std::string lines;

@@ -53,6 +53,7 @@ public:
     // The next answers of the path (http_peer.py's scripted answers).
     void Script(const std::string& path, const std::string& answers) const { Put(path + ".status", answers); }
 
+    using CScriptedHttpPeer::BodyBytesSent;
     using CScriptedHttpPeer::Requests;
 
 private:

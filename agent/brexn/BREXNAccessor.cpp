@@ -3,6 +3,7 @@
 
 #include "agent/brexn/BrexnErrors.h"
 #include "agent/brexn/VyrnConfiguration.h"
+#include "agent/bridge/application/BoundedReply.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/main/options/CommandLineOptions.h"
 
@@ -32,6 +33,11 @@ constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
 QString LoggedUrl(const QUrl& url)
 {
     return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+}
+
+void LogRefused(const QNetworkReply* reply, const char* why)
+{
+    WEQ_TRACE().SetLevel(kLogError) << why << LoggedUrl(reply->url());
 }
 
 QByteArray Digest(const QSslCertificate& certificate)
@@ -263,15 +269,13 @@ void BREXNAccessor::bound(QNetworkReply* reply)
             [this, reply] { abortReply(reply, "The control manager did not answer in time: "); });
     connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
     deadline->start(static_cast<int>(kRequestMs * m_timeScale));
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        if (received > kMaxReplyBytes || total > kMaxReplyBytes)
-            abortReply(reply, "The control manager's reply is too large: ");
-    });
+    BoundedReply::Bound(reply, kMaxReplyBytes,
+                        [reply] { LogRefused(reply, "The control manager's reply is too large: "); });
 }
 
 void BREXNAccessor::abortReply(QNetworkReply* reply, const char* why)
 {
-    WEQ_TRACE().SetLevel(kLogError) << why << LoggedUrl(reply->url());
+    LogRefused(reply, why);
     reply->abort();
 }
 
@@ -382,7 +386,7 @@ QStringList BREXNAccessor::readProfiles(QNetworkReply* reply) const
 {
     QStringList profiles;
     const QString marker = QStringLiteral("&profile=");
-    for (const QString& line : QString::fromUtf8(reply->readAll()).split('\n')) {
+    for (const QString& line : QString::fromUtf8(BoundedReply::Body(reply)).split('\n')) {
         const int at = line.indexOf(marker);
         if (!line.contains(QLatin1String("Profile:")) || at < 0)
             continue;
@@ -409,7 +413,7 @@ void BREXNAccessor::downloadRequestFinished()
     } else if (reply == m_configurationReply) {
         m_configurationReply = nullptr;
         if (code == kNoError) {
-            const QByteArray package = reply->readAll();
+            const QByteArray package = BoundedReply::Body(reply);
             WEQ_TRACE() << "DataArray size " << static_cast<int>(package.size());
             invokeUnzip(package);
         }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <quazip5/quazip.h>
 #include <quazip5/quazipfile.h>
@@ -24,10 +25,36 @@ const QString kStaging = QStringLiteral(".incoming");
 constexpr quint32 kFileTypeMask = 0170000;
 constexpr quint32 kSymbolicLink = 0120000;
 
-// What a package may unpack to, per entry and in all: far beyond any
-// profile's documents, and far below what a small archive can inflate to.
+// What a package may unpack to: per entry, in all, and in entries. The
+// total counts what the entries take on disk: each file rounded up to whole
+// blocks with one block more for its inode and directory entry, and a block
+// for each folder the entries' paths make, so that a package of many tiny
+// entries is bounded as well as one of large ones. Far beyond any profile's
+// documents, and far below what a small archive can inflate to.
 constexpr quint64 kMaxEntryBytes = 32 * 1024 * 1024;
 constexpr quint64 kMaxUnpackedBytes = 64 * 1024 * 1024;
+constexpr int kMaxEntries = 4096;
+constexpr quint64 kBlockBytes = 4096;
+// No longer path could be made on this system anyway.
+constexpr int kMaxNameLength = 4096;
+
+// What the entry adds on disk: its file's blocks, and a block for each
+// folder of its path not yet in `folders` (which holds every folder above
+// each one it holds, so the walk up the path ends at the first it knows).
+quint64 DiskBytes(const QuaZipFileInfo64& info, QSet<QString>& folders)
+{
+    QString path = QString(info.name).replace('\\', '/');
+    const bool isFolder = path.endsWith('/');
+    quint64 bytes = isFolder ? 0 : (info.uncompressedSize + kBlockBytes - 1) / kBlockBytes * kBlockBytes + kBlockBytes;
+    for (int slash = path.lastIndexOf('/'); slash > 0; slash = path.lastIndexOf('/')) {
+        path.truncate(slash);
+        if (folders.contains(path))
+            break;
+        folders.insert(path);
+        bytes += kBlockBytes;
+    }
+    return bytes;
+}
 
 bool IsSymbolicLink(const QuaZipFileInfo64& info)
 {
@@ -58,20 +85,31 @@ bool ExtractCurrent(QuaZip& zip, const QString& target)
     return written && entry.getZipError() == UNZ_OK;
 }
 
-// The entries' sizes stay within the bounds. The sizes are those the
-// archive's directory declares, which are also where the archive library
-// stops inflating an entry.
-bool WithinBounds(const QuaZip& zip)
+// The entries' number and sizes stay within the bounds. The sizes are
+// those the archive's directory declares, which are also where the archive
+// library stops inflating an entry; the entries are counted as the
+// directory is gone through, whatever number its end declares.
+bool WithinBounds(QuaZip& zip)
 {
+    int entries = 0;
     quint64 total = 0;
-    for (const QuaZipFileInfo64& info : zip.getFileInfoList64()) {
-        total += info.uncompressedSize;
-        if (info.uncompressedSize > kMaxEntryBytes || total > kMaxUnpackedBytes) {
+    QSet<QString> folders;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        if (++entries > kMaxEntries) {
+            WEQ_TRACE().SetLevel(kLogError) << "The settings package holds more entries than it may: " << kMaxEntries;
+            return false;
+        }
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info))
+            return false;
+        const bool makeable = info.name.size() <= kMaxNameLength;
+        total += makeable ? DiskBytes(info, folders) : 0;
+        if (!makeable || info.uncompressedSize > kMaxEntryBytes || total > kMaxUnpackedBytes) {
             WEQ_TRACE().SetLevel(kLogError) << "The settings package unpacks beyond its bounds at " << info.name;
             return false;
         }
     }
-    return true;
+    return zip.getZipError() == UNZ_OK;
 }
 
 // Unpacks every entry into the staging folder; false (logged) at the first

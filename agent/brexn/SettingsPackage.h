@@ -11,8 +11,10 @@
 // has a drive prefix or a ".." component, or that is a symbolic link, makes
 // the package refused: nothing of it is written outside the staging folder
 // and the previous content stays. So does a package that unpacks to more
-// than 32 MiB in one entry or 64 MiB in all, by the sizes its entries
-// declare (then nothing is unpacked) or by what they inflate to.
+// than 32 MiB in one entry or 64 MiB on disk in all (each file in whole
+// blocks with one more for its inode, and a block per folder), by the sizes
+// its entries declare (then nothing is unpacked) or by what they inflate
+// to, and one of more than 4,096 entries.
 #include <QByteArray>
 #include <QString>
 

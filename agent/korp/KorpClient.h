@@ -143,6 +143,7 @@ private:
     void onDownloadReply(QNetworkReply* reply, int kind);
     void onLockManagerReply(QNetworkReply* reply);
     void onDownloadTimedOut(QNetworkReply* reply, int kind);
+    // Logs a download refused for its size (its reply's bound aborts it).
     void onDownloadTooLarge(QNetworkReply* reply);
     void CheckCertDownloadsFinished();
     bool SaveDownload(QNetworkReply* reply, int kind, QString& savedName);

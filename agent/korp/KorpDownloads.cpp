@@ -5,6 +5,7 @@
 // are done.
 #include "agent/korp/KorpClient.h"
 
+#include "agent/bridge/application/BoundedReply.h"
 #include "agent/korp/KorpSettings.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/korp/KorpCertificates.h"
@@ -67,10 +68,7 @@ void KorpClient::StartDownload(const QString& url, int kind)
     connect(timer, &QTimer::timeout, this, [this, reply, kind] { onDownloadTimedOut(reply, kind); });
     timer->start(Scaled(KorpSettings::kReplyMs));
     // Aborted, a download too large ends as a failed one.
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
-        if (received > KorpSettings::kMaxDownloadBytes || total > KorpSettings::kMaxDownloadBytes)
-            onDownloadTooLarge(reply);
-    });
+    BoundedReply::Bound(reply, KorpSettings::kMaxDownloadBytes, [this, reply] { onDownloadTooLarge(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply, kind] {
         if (kind == kLockManager)
             onLockManagerReply(reply);
@@ -119,7 +117,7 @@ bool KorpClient::SaveDownload(QNetworkReply* reply, int kind, QString& savedName
     const QString folder = m_folders.value(kind);
     if (!name.isEmpty() && QDir().mkpath(folder)) {
         QFile file(QDir(folder).filePath(name));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(reply->readAll()) >= 0) {
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(BoundedReply::Body(reply)) >= 0) {
             savedName = name;
             return true;
         }
@@ -197,7 +195,6 @@ void KorpClient::onDownloadTooLarge(QNetworkReply* reply)
 {
     WEQ_TRACE().SetLevel(KorpSettings::kLogError)
         << "The file is larger than a download may be: " << KorpSettings::LoggedUrl(reply->url());
-    reply->abort();
 }
 
 void KorpClient::onDownloadTimedOut(QNetworkReply* reply, int kind)

@@ -10,8 +10,10 @@ namespace {
 
 class Decoder {
 public:
-    // `budget`: how many elements of SEQUENCE OFs the input may make, so
-    // that counts of elements that take no bits (NULL) stay bounded.
+    // `budget`: how many values (components, alternatives, elements) the
+    // input may make, so that the memory a decoding takes stays within a
+    // multiple of its input, whatever few bits its elements take (none for
+    // a NULL, three for a CHOICE of a NULL).
     Decoder(const Schema& schema, Failure& failure, uint64_t budget)
         : m_schema(schema), m_failure(failure), m_budget(budget)
     {
@@ -25,6 +27,15 @@ private:
         if (m_failure.status == Status::Ok)
             m_failure = {status, type.name, r.Position()};
         return status;
+    }
+
+    // Takes `values` out of the budget, before they are made.
+    Status Spend(uint64_t values, const TypeInfo& type, const BitReader& r)
+    {
+        if (values > m_budget)
+            return Fail(Status::TooManyValues, type, r);
+        m_budget -= values;
+        return Status::Ok;
     }
 
     Status Read(BitReader& r, unsigned bits, uint64_t& value, const TypeInfo& type)
@@ -185,6 +196,19 @@ private:
         return Get(inner, value, type, depth + 1);
     }
 
+    // Room for `more` elements after those of the list: growing by half
+    // its room at least, so that a list in many fragments is moved a
+    // bounded number of times, and never beyond what the budget lets it
+    // hold.
+    void Reserve(std::vector<Value>& items, uint64_t more) const
+    {
+        const uint64_t wanted = items.size() + more;
+        if (wanted <= items.capacity())
+            return;
+        const uint64_t grown = items.capacity() + items.capacity() / 2;
+        items.reserve(std::max(wanted, std::min(grown, items.size() + more + m_budget)));
+    }
+
     Status Integer(BitReader& r, Value& value, const TypeInfo& type);
     Status Strings(BitReader& r, Value& value, const TypeInfo& type);
     Status ObjectIdentifier(BitReader& r, Value& value, const TypeInfo& type);
@@ -330,6 +354,8 @@ Status Decoder::Sequence(BitReader& r, Value& value, const TypeInfo& type, unsig
     uint64_t extended = 0;
     if (Status s = ExtensionBit(r, type.extensible, extended, type); s != Status::Ok)
         return s;
+    if (Status s = Spend(type.ComponentCount(), type, r); s != Status::Ok)
+        return s;
     value.items.reserve(type.ComponentCount());
     for (uint32_t i = 0; i < type.ComponentCount(); ++i) {
         const Component& c = m_schema.ComponentOf(type, i);
@@ -401,6 +427,8 @@ Status Decoder::Choice(BitReader& r, Value& value, const TypeInfo& type, unsigne
     if (index >= type.ComponentCount()) // an alternative this schema does not know
         return RawOpenType(r, value.octets, type);
     const TypeInfo& chosen = m_schema.Type(m_schema.ComponentOf(type, static_cast<uint32_t>(index)).type);
+    if (Status s = Spend(1, type, r); s != Status::Ok)
+        return s;
     value.items.emplace_back(m_schema, chosen, Value::Unfilled());
     if (addition != 0)
         return Contained(r, value.items.front(), chosen, type, depth);
@@ -454,10 +482,9 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
         const TypeInfo& element = m_schema.Type(type.element);
         value.items.clear();
         const auto get = [&](uint64_t n) {
-            if (n > m_budget)
-                return Fail(Status::LengthOutOfRange, type, r);
-            m_budget -= n;
-            value.items.reserve(value.items.size() + std::min<uint64_t>(n, r.Left() + 1));
+            if (Status s = Spend(n, type, r); s != Status::Ok)
+                return s;
+            Reserve(value.items, std::min<uint64_t>(n, r.Left() + 1));
             for (uint64_t i = 0; i < n; ++i) {
                 value.items.emplace_back(m_schema, element, Value::Unfilled());
                 if (Status s = Get(r, value.items.back(), element, depth + 1); s != Status::Ok)
@@ -476,12 +503,24 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
         if (type.element < 0)
             return RawOpenType(r, value.octets, type);
         value.items.clear();
+        if (Status s = Spend(1, type, r); s != Status::Ok)
+            return s;
         value.items.emplace_back(m_schema, m_schema.Type(type.element), Value::Unfilled());
         return Contained(r, value.items.front(), m_schema.Type(type.element), type, depth);
     }
     }
     return Fail(Status::WrongType, type, r);
 }
+
+// The values a decoding may make: as many as a value of a few thousand
+// components, and eight for each octet of its input (one for each bit: a
+// SEQUENCE OF elements of one bit, or a SEQUENCE with absent components,
+// each of which takes its bit), counted up to the largest message a TPKT or
+// a datagram carries. At 160 octets a value, a decoding holds at most about
+// 110 MB, whatever its input.
+constexpr uint64_t kValueBudget = 4096;
+constexpr uint64_t kValuesPerOctet = 8;
+constexpr uint64_t kLargestMessage = 65535;
 
 } // namespace
 
@@ -492,7 +531,7 @@ Status Decode(const Schema& schema, const TypeInfo& type, const uint8_t* data, s
     used = 0;
     BitReader r(data, length);
     Value value(schema, type, Value::Unfilled());
-    Decoder decoder(schema, failure, 4096 + uint64_t{length} * 8);
+    Decoder decoder(schema, failure, kValueBudget + std::min<uint64_t>(length, kLargestMessage) * kValuesPerOctet);
     if (Status s = decoder.Get(r, value, type, 0); s != Status::Ok)
         return s;
     used = std::max<size_t>(r.OctetsUsed(), length == 0 ? 0 : 1);

@@ -29,6 +29,8 @@ const char* StatusText(Status status)
         return "values nested too deep";
     case Status::WrongType:
         return "a value of another type";
+    case Status::TooManyValues:
+        return "more values than the input's size allows";
     }
     return "unknown error";
 }

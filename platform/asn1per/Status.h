@@ -15,6 +15,7 @@ enum class Status : int {
     MissingComponent = 9, // a mandatory component absent
     TooDeep = 10,         // values nested deeper than the codec follows
     WrongType = 11,       // a value built for another type
+    TooManyValues = 12,   // more values than the input's size allows
 };
 
 // "the input ends inside the value", ...

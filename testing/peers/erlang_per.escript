@@ -9,6 +9,11 @@
 %%                            makes it, such as binary:copy(<<7>>, 70000))
 %%   time <Type> <hex> <n> -> ok <ns an encode> <ns a decode> (the value the
 %%                            octets hold, coded n times each after a warm-up)
+%%   decodetime <Type> <hex> <n> -> ok <ns a decode> <peak KiB> (decoded n
+%%                            times, with no warm-up and never encoded: for
+%%                            a long value whose decoding alone is
+%%                            measured; the peak resident size of the
+%%                            virtual machine)
 %% or "error <reason>" on one line. Types are named as the compiled module
 %% names them (a name several modules define carries its module's name).
 %% Usage: erlang_per.escript <folder of the compiled module> <requests file>
@@ -61,7 +66,16 @@ request(<<"time">>, Type, Arguments) ->
     repeat(Count div 10 + 1, Decode),
     {EncodeMicros, _} = timer:tc(fun() -> repeat(Count, Encode) end),
     {DecodeMicros, _} = timer:tc(fun() -> repeat(Count, Decode) end),
-    ["ok ", integer_to_list(EncodeMicros * 1000 div Count), " ", integer_to_list(DecodeMicros * 1000 div Count)].
+    ["ok ", integer_to_list(EncodeMicros * 1000 div Count), " ", integer_to_list(DecodeMicros * 1000 div Count)];
+request(<<"decodetime">>, Type, Arguments) ->
+    [Hex, CountText] = binary:split(Arguments, <<" ">>),
+    Bytes = binary:decode_hex(Hex),
+    Count = binary_to_integer(CountText),
+    Decode = fun() -> {ok, _} = 'H323':decode(Type, Bytes) end,
+    {DecodeMicros, _} = timer:tc(fun() -> repeat(Count, Decode) end),
+    {ok, Status} = file:read_file("/proc/self/status"),
+    {match, [Peak]} = re:run(Status, "VmHWM:\\s*(\\d+)", [{capture, all_but_first, list}]),
+    ["ok ", integer_to_list(DecodeMicros * 1000 div Count), " ", Peak].
 
 repeat(0, _) -> ok;
 repeat(N, F) -> F(), repeat(N - 1, F).

@@ -10,8 +10,12 @@ gets the headers only. Each request is answered by the first that applies:
    path's next requests, one per line, used up in order: a status code
    (with a short body), "empty" (200 without a body), "stall" (nothing for
    30 s, then a short reply), "endless" (a chunked body that never ends,
-   until the client goes away) or "cut" (200 announcing 1000 bytes, of which
-   10 come before the connection closes).
+   until the client goes away), "huge" (200 announcing HUGE_SIZE bytes in
+   its Content-Length and sending them, until the client goes away) or
+   "cut" (200 announcing 1000 bytes, of which 10 come before the connection
+   closes). After an "endless" or "huge" answer, "<root>/<path>.sent" holds
+   the number of body bytes the connection took (its send buffer kept
+   small, so that they are about what reached the client's side).
 2. A file below --root (GET and HEAD), with an ETag and a Last-Modified; a
    request whose If-None-Match carries that ETag gets 304.
 3. A route:
@@ -42,6 +46,7 @@ import hashlib
 import http.server
 import itertools
 import os
+import socket
 import ssl
 import sys
 import threading
@@ -63,6 +68,8 @@ BASIC_REALM = "fixture-basic"
 LAST_MODIFIED = "Wed, 01 May 2019 10:00:00 GMT"
 SCRIPTED_STALL_SECONDS = 30
 CHUNK_SIZE = 65536
+HUGE_SIZE = 256 * 1024 * 1024
+SENT_SOCKET_BUFFER = 65536
 
 # The request log and the scripted answers are shared by every connection
 # of both ports.
@@ -157,7 +164,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         local = self.local_path(url.path)
         scripted = self.next_scripted(local)
         if scripted is not None:
-            self.scripted(scripted)
+            self.scripted(scripted, local)
         elif local and self.command in ("GET", "HEAD") and os.path.isfile(local):
             self.file(local)
         else:
@@ -185,11 +192,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 f.write("\n".join(lines[1:]))
             return lines[0]
 
-    def scripted(self, answer):
+    def scripted(self, answer, local):
         if answer == "stall":
             self.stall(SCRIPTED_STALL_SECONDS)
-        elif answer == "endless":
-            self.chunked(None)
+        elif answer in ("endless", "huge"):
+            if os.path.exists(local + ".sent"):
+                os.remove(local + ".sent")
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, SENT_SOCKET_BUFFER)
+            sent = self.chunked(None) if answer == "endless" else self.huge()
+            with open(local + ".sent.new", "w") as f:
+                f.write("%d\n" % sent)
+            os.replace(local + ".sent.new", local + ".sent")
         elif answer == "cut":
             self.cut()
         elif answer == "empty":
@@ -263,23 +276,43 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def chunked(self, size):
         block = b"c" * CHUNK_SIZE
-        self.send_chunked(200, itertools.repeat(block) if size is None else (
+        return self.send_chunked(200, itertools.repeat(block) if size is None else (
             block[:min(CHUNK_SIZE, size - sent)] for sent in range(0, size, CHUNK_SIZE)))
 
     def send_chunked(self, code, parts, headers=()):
         """The parts (byte strings) as the chunks of a body without a
-        Content-Length; a client that goes away ends it."""
+        Content-Length; a client that goes away ends it. Returns the body
+        bytes sent."""
         self.send_response(code)
         for name, value in headers:
             self.send_header(name, value)
         self.send_header("Transfer-Encoding", "chunked")
         self.end_headers()
+        sent = 0
         try:
             for part in parts:
                 self.wfile.write(b"%x\r\n%s\r\n" % (len(part), part))
+                sent += len(part)
             self.wfile.write(b"0\r\n\r\n")
         except OSError:
             self.close_connection = True
+        return sent
+
+    def huge(self):
+        """HUGE_SIZE bytes announced and sent, until the client goes away;
+        returns the bytes sent."""
+        self.send_response(200)
+        self.send_header("Content-Length", str(HUGE_SIZE))
+        self.end_headers()
+        block = b"h" * CHUNK_SIZE
+        sent = 0
+        try:
+            while sent < HUGE_SIZE:
+                self.wfile.write(block)
+                sent += len(block)
+        except OSError:
+            self.close_connection = True
+        return sent
 
     def basic(self):
         expected = "Basic " + base64.b64encode(("%s:%s" % (DIGEST_USER, DIGEST_PASSWORD)).encode()).decode()

@@ -5,7 +5,9 @@
 
 #include <QHostInfo>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -126,10 +128,9 @@ TEST_F(Accessor, CancelReportsTheRunningLoginAtOnce)
     EXPECT_EQ(observer.events, QStringList{"upload 0"}) << "at once, nothing sent";
 }
 
-// A login the server never answers and a package that never ends: the
-// request is aborted at its deadline or at the reply's bound, and the run
-// ends with the request error.
-TEST_F(Accessor, ASilentServerOrAnEndlessPackageEndsTheRun)
+// A login the server never answers: the request is aborted at its
+// deadline, and the run ends with the request error.
+TEST_F(Accessor, ASilentServerEndsTheRun)
 {
     server.AddUser("agent", "Secret-1");
     adaptor.SetLoginParameters("agent", "Secret-1");
@@ -138,13 +139,35 @@ TEST_F(Accessor, ASilentServerOrAnEndlessPackageEndsTheRun)
     adaptor.DownloadConfiguration();
     EXPECT_EQ(Finished(), 200);
     EXPECT_TRUE(Logged("The control manager did not answer in time: " + server.BaseUrl() + "/login"));
+}
 
-    observer.events.clear();
-    accessor->SetTimeScale(1);
-    server.Script("configuration", "endless");
-    accessor->startConfigurationDownload("any");
-    EXPECT_EQ(Finished(), 200);
-    EXPECT_TRUE(Logged("The control manager's reply is too large: " + server.BaseUrl() + "/configuration"));
+// A hostile server's package of 256 MiB, announced in its Content-Length,
+// and one without end in chunks: the reply is refused where its bytes are
+// read, at its headers or at the bound, even while the GUI thread is held
+// up (as on a loaded machine) and Qt's HTTP thread goes on; the server gets
+// to send little beyond the bound (what the connection's buffers hold),
+// and nothing of the package is kept.
+TEST_F(Accessor, AHugePackageIsRefusedWhereItsBytesAreRead)
+{
+    server.AddUser("agent", "Secret-1");
+    adaptor.SetLoginParameters("agent", "Secret-1");
+    const long long buffers = TestPeers::SocketReceiveBufferMax() + 1024 * 1024;
+    const long long bound = 64 * 1024 * 1024;
+    for (const auto& [answer, most] : {std::make_pair("huge", buffers), std::make_pair("endless", bound + buffers)}) {
+        SCOPED_TRACE(answer);
+        observer.events.clear();
+        server.Script("configuration", answer);
+        const size_t before = server.Requests().size();
+        accessor->startConfigurationDownload("any");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() > before; }, kBoundMs));
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // the GUI thread held up, the HTTP thread not
+        EXPECT_EQ(Finished(), 200);
+        EXPECT_TRUE(Logged("The control manager's reply is too large: " + server.BaseUrl() + "/configuration"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.Sent("configuration") >= 0; }, kBoundMs));
+        EXPECT_LT(server.Sent("configuration"), most) << "bytes sent";
+        EXPECT_TRUE(observer.Named("ready").isEmpty());
+        EXPECT_FALSE(std::filesystem::exists(Folder().toStdString() + "/settings"));
+    }
 }
 
 TEST_F(Accessor, ABadPackageEndsTheRunWithTheStepsCode)

@@ -95,6 +95,37 @@ TEST_F(SettingsPackage, RefusesAPackageThatUnpacksFarBeyondItsSizeAndKeepsTheOld
     EXPECT_EQ(Brexn::doUnzip(MakeZip({{"settings/Settings.xml", mebibyte, false, 32}}), Folder()), 0);
 }
 
+// A package of many small entries is bounded by their number and by what
+// they take on disk (blocks per file and per folder), not only by the bytes
+// they declare: each one here declares less than 64 MiB in all.
+TEST_F(SettingsPackage, RefusesAPackageOfTooManyOrTooCostlyEntriesAndKeepsTheOldContent)
+{
+    // Entries "settings/<folders><i>.xml", each in folders of its own when
+    // `folders` repeats.
+    const auto many = [](int count, const QByteArray& content, const QString& folders = QString()) {
+        std::vector<ZipEntry> entries;
+        for (int i = 0; i < count; ++i) {
+            const QString own = folders.isEmpty() ? QString() : QString::number(i) + '/' + folders;
+            entries.push_back({"settings/" + own + QString::number(i) + ".xml", content});
+        }
+        return entries;
+    };
+    const std::vector<ZipEntry> refused[] = {
+        many(4097, "x"),                                   // one entry more than a package may hold
+        many(4000, QByteArray(3 * 4096 + 1, 'x')),         // 47 MiB declared, 78 MiB in blocks
+        many(64, "x", QStringLiteral("d/").repeated(300)), // 19,265 folders
+    };
+    for (const auto& entries : refused) {
+        SCOPED_TRACE(entries.size());
+        EXPECT_EQ(Brexn::doUnzip(MakeZip(entries), Folder()), 101);
+        EXPECT_EQ(TestFiles::FilesBelow(dir.Path()), std::vector<std::string>{"a/BrexnConfig/settings/Settings.xml"});
+        EXPECT_EQ(Read("settings/Settings.xml"), "old");
+    }
+    // As many tiny entries as a package may hold unpack.
+    ASSERT_EQ(Brexn::doUnzip(MakeZip(many(4096, "x")), Folder()), 0);
+    EXPECT_EQ(Read("settings/4095.xml"), "x");
+}
+
 TEST_F(SettingsPackage, AnEmptyOrDamagedPackageKeepsTheOldContent)
 {
     for (const QByteArray& package : {QByteArray(), QByteArray("PK\x03\x04 not a zip"), MakeZip({}).left(10)}) {

@@ -4,6 +4,9 @@
 // back until certificates are in.
 #include "KorpTesting.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace KorpTesting;
@@ -60,17 +63,34 @@ TEST_F(KorpDownloads, GreetingsWithOneTimeOut)
     EXPECT_EQ(Saved(0, "hello.lbc"), "greeting");
 }
 
-// A greeting that never ends is cut off at the bound, reported failed and
-// never written; the other one is saved.
-TEST_F(KorpDownloads, AGreetingBeyondTheBoundIsNotTaken)
+// A hostile server's greeting of 256 MiB, announced in its Content-Length,
+// and one without end in chunks: each is refused where its bytes are read,
+// at its headers or at the bound, even while the GUI thread is held up (as
+// on a loaded machine) and Qt's HTTP thread goes on; the server gets to
+// send little beyond the bound (what the connection's buffers hold), the
+// download is reported failed and nothing of it is written; the other
+// greeting is saved.
+TEST_F(KorpDownloads, AGreetingBeyondTheBoundIsRefusedWhereItsBytesAreRead)
 {
-    server.Script("files/endless.lbc", "endless\n");
-    client->DownloadGreetingsFiles({FileUrl("hello.lbc"), FileUrl("endless.lbc")});
-    ASSERT_TRUE(WaitFor("downloadFailed"));
-    EXPECT_EQ(observer.Named("downloadFailed"), QStringList({"downloadFailed 0 endless.lbc"}));
-    EXPECT_TRUE(Logged("The file is larger than a download may be: " + server.Url("/files/endless.lbc", "https")));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads.Path()) + "/0/endless.lbc"));
-    EXPECT_EQ(Saved(0, "hello.lbc"), "greeting");
+    const long long buffers = TestPeers::SocketReceiveBufferMax() + 1024 * 1024;
+    const long long bound = 32 * 1024 * 1024;
+    for (const auto& [name, most] : {std::make_pair("huge", buffers), std::make_pair("endless", bound + buffers)}) {
+        SCOPED_TRACE(name);
+        observer.events.clear();
+        const std::string file = std::string(name) + ".lbc";
+        server.Script("files/" + file, std::string(name) + "\n");
+        const size_t before = server.Requests().size();
+        client->DownloadGreetingsFiles({FileUrl("hello.lbc"), FileUrl(file)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() >= before + 2; }, kBoundMs));
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // the GUI thread held up, the HTTP thread not
+        ASSERT_TRUE(WaitFor("downloadFailed"));
+        EXPECT_EQ(observer.Named("downloadFailed"), QStringList({"downloadFailed 0 " + QString::fromStdString(file)}));
+        EXPECT_TRUE(Logged("The file is larger than a download may be: " + server.Url("/files/" + file, "https")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.BodyBytesSent("files/" + file) >= 0; }, kBoundMs));
+        EXPECT_LT(server.BodyBytesSent("files/" + file), most) << "bytes sent";
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads.Path()) + "/0/" + QString::fromStdString(file)));
+        EXPECT_EQ(Saved(0, "hello.lbc"), "greeting");
+    }
 }
 
 TEST_F(KorpDownloads, CertificatesHoldBackTheSignIn)

@@ -78,7 +78,7 @@ TEST(DecodeFaults, LengthsAreBoundedByTheInput)
         {"16383 aliases announced in three octets",
          "RegistrationRejectReason",
          {0x40, 0xBF, 0xFF},
-         Status::LengthOutOfRange},
+         Status::TooManyValues},
         {"three aliases announced, none given", "RegistrationRejectReason", {0x40, 0x03}, Status::Truncated},
         {"a 9-octet integer", "RandomVal", {0x09, 1, 2, 3, 4, 5, 6, 7, 8, 9}, Status::TooLarge},
         {"a digit outside the alphabet", "NumberDigits", {0x00, 0xF0}, Status::BadCharacter},
@@ -111,7 +111,7 @@ TEST(DecodeFaults, ElementsWithoutBitsCannotMultiplyWithoutBound)
     World world(schema);
     Value out;
     size_t left = octets.size();
-    EXPECT_EQ(world.Decode(types[0], octets.data(), left, out), static_cast<int>(Status::LengthOutOfRange));
+    EXPECT_EQ(world.Decode(types[0], octets.data(), left, out), static_cast<int>(Status::TooManyValues));
 }
 
 TEST(DecodeFaults, SemiConstrainedSizesKeepTheirLowerBound)
