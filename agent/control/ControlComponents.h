@@ -107,6 +107,9 @@ public:
     {
         return nullptr;
     }
+    // Records a work code the server accepted with the call; nothing for an
+    // unknown call.
+    virtual void AddWorkCodeToSession(int callId, const QString& code) = 0;
     virtual void SetInitialNumber(const QString& number) = 0;
     virtual QString getInitialNumber() = 0;
     virtual QString getLastDialedNumber() = 0;

@@ -142,6 +142,7 @@ public:
     void SetVolume(int volume) override;
     std::shared_ptr<OperationDetails::BaseOperationDetails> GetPendingOperation(int callId) override;
     void ClearPendingOperation(int callId, bool notify) override;
+    void AddWorkCodeToSession(int callId, const QString& code) override; // locked
     void SetInitialNumber(const QString& number) override;
     QString getInitialNumber() override;
     QString getLastDialedNumber() override;

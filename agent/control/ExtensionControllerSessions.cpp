@@ -110,6 +110,12 @@ void CExtensionController::setSessionOperation(int connectionId, int operation)
     m_pSessionsManager->setSessionOperation(connectionId, operation);
 }
 
+void CExtensionController::AddWorkCodeToSession(int callId, const QString& code)
+{
+    Guard guard(m_lock);
+    m_pSessionsManager->addWorkCodeToSession(callId, code);
+}
+
 void CExtensionController::setSessionToWaitConsult(int connectionId)
 {
     m_pSessionsManager->setActiveSessionToWaitConsult(connectionId);

@@ -245,6 +245,9 @@ public:
     // Pass-throughs (WEQAControlLayerPassThroughs.cpp). The details of the
     // call (ids -1 without an extension controller).
     SessionDetails getSessionDetails(int callId);
+    // The work code recorded with the call, which keeps it for its history
+    // entry; nothing without an extension controller.
+    void addWorkCodeToSession(int callId, const QString& code);
     void clearInitialNumber();
     // Sends the core one settings request with the dial-plan parameters'
     // current values.

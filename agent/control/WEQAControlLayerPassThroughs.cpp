@@ -33,6 +33,12 @@ SessionDetails WEQAControlLayer::getSessionDetails(int callId)
     return m_pExtensionController ? m_pExtensionController->getSessionDetails(callId) : SessionDetails();
 }
 
+void WEQAControlLayer::addWorkCodeToSession(int callId, const QString& code)
+{
+    if (m_pExtensionController)
+        m_pExtensionController->AddWorkCodeToSession(callId, code);
+}
+
 ConferenceSessionDetails* WEQAControlLayer::getConferenceSessionDetails(int conferenceId)
 {
     return m_pExtensionController ? m_pExtensionController->sessions().getConferenceSessionDetails(conferenceId)

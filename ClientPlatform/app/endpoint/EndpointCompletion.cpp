@@ -22,18 +22,30 @@
 #include "manager/onetouchdial/OneTouchDialManager.h"
 #include "manager/perslabels/PersonalizeLabelsManager.h"
 #include "manager/presence/PresenceManager.h"
+#include "manager/session/ContactManagerDirectory.h"
 #include "manager/signal/MasterSignalingManager.h"
 #include "manager/upgrade/UpgradeManager.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-// Each user-data manager the switches enable, in start-up order.
+// Each user-data manager the switches enable, in start-up order. Once the
+// contact manager runs, the sessions find their parties' contacts in it.
 bool InitializeUserDataManagers(const CStartupInfo& info)
 {
-    if (info.enableContacts && !Contacts::CContactManager::GetInstance()->Initialize())
-        return false;
+    if (info.enableContacts) {
+        Contacts::CContactManager* contacts = Contacts::CContactManager::GetInstance();
+        if (!contacts->Initialize())
+            return false;
+        // Over the manager of this start; the teardown clears it before
+        // that manager goes.
+        static std::unique_ptr<Control::CContactManagerDirectory> directory;
+        auto started = std::make_unique<Control::CContactManagerDirectory>(*contacts);
+        Control::SetContactDirectory(started.get());
+        directory = std::move(started);
+    }
     if (info.enableCalendar && (!Calendar::CCalendarManager::GetInstance()->Initialize() ||
                                 !PopUpNotify::CPopUpNotifyManager::GetInstance()->Initialize()))
         return false;

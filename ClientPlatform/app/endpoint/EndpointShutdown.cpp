@@ -27,6 +27,7 @@
 #include "manager/onetouchdial/OneTouchDialManager.h"
 #include "manager/perslabels/PersonalizeLabelsManager.h"
 #include "manager/qprdata/QPRDataManager.h"
+#include "manager/session/ContactDirectory.h"
 #include "manager/signal/MasterSignalingManager.h"
 #include "sipua/transport/UASIPStack.h"
 
@@ -139,6 +140,7 @@ void CEndpoint::Teardown()
     Control::CMasterSignalingManager::ReleaseInstance();
     Control::CDialingRulesMgr::DestroyInstance();
     Network::CNetworkManager::ReleaseInstance();
+    Control::SetContactDirectory(nullptr);
     Contacts::CContactManager::DeleteInstance();
     CLoggerInterface::ReleaseInstance();
     Control::CResourceManager::ReleaseInstance();

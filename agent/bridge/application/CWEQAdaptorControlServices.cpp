@@ -211,6 +211,7 @@ void CWEQAdaptor::NotifyNoHoldConferenceFailure(int statusCode)
 
 void CWEQAdaptor::AddWorkCode(int sessionId, const QString& workCode)
 {
-    if (m_uiController)
-        m_uiController->raiseAddWorkCodeForSession(sessionId, workCode);
+    WEQ_TRACE() << "Session " << sessionId << ", work code " << workCode;
+    if (m_controlLayer)
+        m_controlLayer->addWorkCodeToSession(sessionId, workCode);
 }

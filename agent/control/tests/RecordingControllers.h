@@ -200,6 +200,10 @@ public:
         ConferenceSessionDetails* conference = fake.getConferenceSessionDetails(conferenceId);
         return conference ? std::make_unique<ConferenceSessionDetails>(*conference) : nullptr;
     }
+    void AddWorkCodeToSession(int callId, const QString& code) override
+    {
+        m_calls.push_back(Call("AddWorkCodeToSession", {N(callId), code}));
+    }
     void SetInitialNumber(const QString& number) override { initialNumber = number; }
     QString getInitialNumber() override { return initialNumber; }
     QString getLastDialedNumber() override { return lastDialedNumber; }

@@ -468,7 +468,7 @@ void HeadlessManager::onDoPRVLogout()
         return;
     }
     setServerSignOutActionVisible(false);
-    bridge->BREXNLogout();
+    bridge->BREXNLocalLogout();
     onOpenLoginDialog(false);
 }
 

@@ -212,7 +212,7 @@ void HeadlessManager::onStationLogoutCompleted(bool bSuccess)
     updateCurrentLoginFile();
     if (!m_bWaitingForLogout) {
         if (m_bControlManagerSignOutPending) {
-            bridge->BREXNLogout();
+            bridge->BREXNLocalLogout();
             if (m_pActPRVLogout)
                 m_pActPRVLogout->setVisible(false);
         } else if (m_pActRegister) {

@@ -464,7 +464,7 @@ void UIManager::onDoPRVLogout()
     if (m_pMainWindow)
         m_pMainWindow->setPrvKorpLogoutVisible(false);
     setRemoteContactsEditable(true);
-    bridge->BREXNLogout();
+    bridge->BREXNLocalLogout();
     onAlwaysOnTop(MainWindowSettings::ReadBool(SettingId::AlwaysOnTop, false));
     onOpenLoginDialog(false);
 }

@@ -273,7 +273,7 @@ void UIManager::onStationLogoutCompleted(bool bSuccess)
     updateCurrentLoginFile();
     if (!m_bWaitingForLogout) {
         if (m_bControlManagerSignOutPending) {
-            bridge->BREXNLogout();
+            bridge->BREXNLocalLogout();
             setRemoteContactsEditable(true);
             if (m_pLoginDialog)
                 m_pLoginDialog->setPRVSignOutAvailable(false);

@@ -4,8 +4,8 @@ namespace Control {
 
 namespace {
 
-// Set once by the contact manager when it starts; read on the master
-// signaling manager's thread.
+// Set by the endpoint when the contact manager starts and cleared at its
+// teardown; read on the master signaling manager's thread.
 IContactDirectory* g_contactDirectory = nullptr;
 
 } // namespace

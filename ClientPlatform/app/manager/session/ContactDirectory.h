@@ -1,7 +1,7 @@
 #pragma once
 // What a session needs of the contact directory: the contact kept under an
-// address (its handle). The contact manager provides it; until one is set,
-// no contact is found.
+// address (its handle). The contact manager provides it
+// (ContactManagerDirectory.h); until one is set, no contact is found.
 #include "core/base/StringW.h"
 
 #include <cstdint>
@@ -25,7 +25,9 @@ public:
     virtual bool GetRingPattern(int32_t /*contactId*/, Utils::CStringW& /*pattern*/) { return false; }
 };
 
-// The directory sessions ask, process-wide; nullptr for none.
+// The directory sessions ask, process-wide; nullptr for none. The
+// endpoint's start-up sets the contact manager's (ContactManagerDirectory.h)
+// as it starts that manager and clears it at teardown; tests set their own.
 void SetContactDirectory(IContactDirectory* directory);
 IContactDirectory* GetContactDirectory();
 

@@ -80,11 +80,12 @@ TEST_F(ControlServicesTest, AgentControllerQuestionsReachTheControlLayerAndTheHu
 {
     CWEQAdaptor* bridge = Initialised();
     IAgentControllerBridge& agent = *bridge;
+    // A work code is recorded with its call (the agent controller tells the
+    // hub itself).
     QSignalSpy workCodes(hub, &WEQAUserInterfaceController::addWorkCodeForSession);
     agent.AddWorkCode(4, "42");
-    ASSERT_EQ(workCodes.count(), 1);
-    EXPECT_EQ(workCodes.at(0).at(0).toInt(), 4);
-    EXPECT_EQ(workCodes.at(0).at(1).toString(), "42");
+    EXPECT_TRUE(Contains(components.calls, "AddWorkCodeToSession(4,42)")) << ::testing::PrintToString(components.calls);
+    EXPECT_EQ(workCodes.count(), 0);
 
     EXPECT_TRUE(agent.IsAllSessionsIdle());
     components.extension->AddSession(5);

@@ -337,8 +337,11 @@ TEST_F(ConfigServerTest, TwoProfilesStartTheSelectionTimerWhoseExpiryAbortsTheSi
     QMetaObject::invokeMethod(made.ProfileTimer(), "timeout");
     EXPECT_EQ(made.ProfileTimer(), nullptr);
     EXPECT_EQ(made.trays, QStringList{"Profile was not selected. Control Manager sign in aborted."});
-    EXPECT_TRUE(made.ControlManagerSignOutPending());
-    EXPECT_TRUE(Contains(clients.brexnCalls, "UploadConfiguration"));
+    // Signed out of the control manager here and now (the sign-out's end
+    // clears the pending mark), nothing uploaded, the program left running.
+    EXPECT_FALSE(made.ControlManagerSignOutPending());
+    EXPECT_FALSE(Contains(clients.brexnCalls, "UploadConfiguration"));
+    EXPECT_EQ(CWEQAdaptor::Instance()->closeState(), 0);
 }
 
 TEST_F(ConfigServerTest, ServerSignOutConfirmations)

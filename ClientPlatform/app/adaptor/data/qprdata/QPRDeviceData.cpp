@@ -36,8 +36,8 @@ CQPRDeviceIdentity CQPRDataAdaptor::DeviceIdentity() const
 {
     CQPRDeviceIdentity identity;
     identity.deviceVendor = m_vendorName;
-    identity.deviceModel = m_productName;
-    identity.deviceType = m_deviceType;
+    identity.deviceType = m_productName;
+    identity.deviceModel = m_deviceType;
     return identity;
 }
 

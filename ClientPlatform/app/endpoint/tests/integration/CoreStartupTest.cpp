@@ -1,5 +1,6 @@
 // The whole core through its facade, end to end on loopback in the test's
-// network namespace: start-up statuses, a station that registers with
+// network namespace: start-up statuses (and the sessions' contact directory
+// set up with the contact manager), a station that registers with
 // kamailio and calls baresip, and a stop during the call that unregisters,
 // ends the managers in order within its bound and leaves no core thread
 // behind, and a stop after that saves nothing.
@@ -14,6 +15,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
+#include "manager/session/ContactManagerDirectory.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
@@ -136,6 +138,8 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     EXPECT_EQ(statuses.front(), L"NetworkInit");
     EXPECT_EQ(statuses.at(1), L"SecurityInit");
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), L"started"), 1);
+    // The sessions' contact directory is the started contact manager's.
+    EXPECT_NE(dynamic_cast<Control::CContactManagerDirectory*>(Control::GetContactDirectory()), nullptr);
 
     // The call server arrives once the core runs; the login follows it.
     ASSERT_EQ(set(Config::Param::SipControllerList,
@@ -189,6 +193,7 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     EXPECT_EQ(log.Text().find("Save().", ended), std::string::npos) << Tail(log.Text().substr(ended));
 
     IClientPlatform::ReleaseInstance();
+    EXPECT_EQ(Control::GetContactDirectory(), nullptr) << "left behind over a contact manager that is gone";
     EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"ClientPlatform", "tDefaultListene", "tMSM", "tNetworkManager",
                                                "tMediaManager", "tSecurityManage", "tAdaptorContro", "tConfiguration",
                                                "tAsyncConnector", "tWatchdog"}));

@@ -18,13 +18,15 @@
 // screen pop the device-services settings hold, until its third-party
 // application confirms it through the program's command socket; it then
 // takes 2001 into a conference, and a no-hold conference with 2009 (confirmed
-// the same way) that the server refuses tells why in the tray. The agent
+// the same way) that the server refuses tells why in the tray. A work code
+// entered during a call to 2000 shows on that call's history row. The agent
 // signs out; a contact added to the contact list has its presence asked
 // for: kamailio's resource list server takes the list subscription and its
 // NOTIFY brings the contact's published note to the window's presence
 // manager. The station signs out and the program quits with 0.
 #include "agent/main/tests/integration/tour/TourDeviceServicesAudio.h"
 #include "agent/main/tests/integration/tour/TourProgram.h"
+#include "agent/main/tests/integration/tour/TourWorkCode.h"
 
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/control/AgentFeatureManager.h"
@@ -112,7 +114,7 @@ Msg::CCapabilitiesUpdatedEvent StationCapabilities()
         Button(kFnuButton, L"release", 6),     Button(kPubButton, L"auto-in", 7),
         Button(kPubButton, L"manual-in", 8),   Button(kPubButton, L"after-call", 9),
         Button(kPubButton, L"aux-work", 10),   Button(kFnuButton, L"no-hold-conf", 11, L"qelto-zq-destination=2001"),
-        Button(kPubButton, L"sip-sobsrv", 12),
+        Button(kPubButton, L"sip-sobsrv", 12),  Button(kPubButton, L"work-code", 13),
     };
     for (const CFeatureButton& button : buttons)
         capabilities.ztlFeatureButtons.Add(button);
@@ -466,6 +468,7 @@ TEST_F(AgentTourTest, DeviceServicesAgentPresenceObservingAndNoHoldConference)
             ASSERT_NO_FATAL_FAILURE(DoNotDisturb(window));
             ASSERT_NO_FATAL_FAILURE(ServiceObserving());
             ASSERT_NO_FATAL_FAILURE(NoHoldConference(window));
+            ASSERT_NO_FATAL_FAILURE(TourSteps::CallWithAWorkCode(window, home, "2000", "86"));
             CWEQAdaptor::Instance()->AgentLogout("-1", true);
             EXPECT_TRUE(Until([&] { return window.agentState() == kAgentStateOffline; })) << Logs() << Exchanged();
             ASSERT_NO_FATAL_FAILURE(ContactPresence());

@@ -9,11 +9,13 @@
 // password, the single profile taken): the contact list is reloaded with
 // the package's contact. The station signs in and its main window shows it
 // signed in (photographed and checked) as a station of the model the
-// downloaded set type names; it signs out, the gatekeeper sees the
-// unregistration, and the program quits with 0 (the configuration
-// uploaded to the control manager first). Its RRQ, captured and dissected
+// downloaded set type names. The program signs out of the control manager:
+// the station signs out first (the gatekeeper sees the unregistration),
+// and the program goes on running, signed out of the control manager,
+// until it is quit with 0. Its RRQ, captured and dissected
 // by tshark, carries what the station's login settings ask for, and the
 // sign-in hands the call server's auto-answer support to the station.
+#include "agent/main/tests/integration/tour/TourControlManager.h"
 #include "agent/main/tests/integration/tour/TourProgram.h"
 
 #include "agent/bridge/application/CWEQAdaptor.h"
@@ -150,8 +152,9 @@ TEST_F(H323TourTest, TheStationSignsInAndOutAndTheProgramQuits)
             EXPECT_TRUE(microphone->isEnabled());
             ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(window, "tour-h323-main-window", "Line 1"));
             EXPECT_EQ(TourSteps::ShownOf("CCustomMessageBox"), nullptr) << Logs();
-            ASSERT_NO_FATAL_FAILURE(TourSteps::SignOutAndQuit(window, home));
+            ASSERT_NO_FATAL_FAILURE(TourSteps::SignOutOfTheControlManager(window, home));
             EXPECT_TRUE(FirstCallTest::Until([&] { return peers.HasLine("unregistered 1"); })) << peers.Printed();
+            ASSERT_NO_FATAL_FAILURE(TourSteps::Use(TourSteps::TourControl(window, "ActQuitAction")));
         },
         false);
 }

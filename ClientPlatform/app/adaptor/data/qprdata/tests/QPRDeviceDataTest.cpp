@@ -113,6 +113,29 @@ TEST_F(QPRDeviceDataTest, ARecordIsTheFirstOfTheFirstDeviceAndBadNamesAreRefused
     EXPECT_EQ(CStringW(), value) << "a device without records";
 }
 
+// The device the records belong to: its type is the product, its model the
+// device type (an emulator's model read as the desk phone), in the read and
+// in the upload alike.
+TEST_F(QPRDeviceDataTest, TheDeviceIsNamedByProductAsTypeAndDeviceTypeAsModel)
+{
+    QPR::CQPRAdaptorSettings settings = Settings();
+    settings.clientText1 = L"Qelto";
+    settings.clientText2 = L"Qelto Agent";
+    settings.modelCode = L"Vyrn Emulator";
+    ASSERT_EQ(0, m_adaptor->Initialize(settings));
+    ReadDeviceData();
+    ASSERT_EQ(0, m_adaptor->StartConfigDataWrite(Changes({{L"ToneVolume", L"4"}})));
+    const std::vector<std::string> reads = m_service->Envelopes("getDeviceData");
+    const std::vector<std::string> uploads = m_service->Envelopes("setDeviceData");
+    ASSERT_EQ(1u, reads.size());
+    ASSERT_EQ(1u, uploads.size());
+    for (const std::string& envelope : {reads[0], uploads[0]}) {
+        EXPECT_NE(std::string::npos, envelope.find("<DeviceType>Qelto Agent</DeviceType>")) << envelope;
+        EXPECT_NE(std::string::npos, envelope.find("<DeviceModel>Vyrn Deskphone</DeviceModel>")) << envelope;
+        EXPECT_NE(std::string::npos, envelope.find("<DeviceVendor>Qelto</DeviceVendor>")) << envelope;
+    }
+}
+
 TEST_F(QPRDeviceDataTest, WithTheUploadSwitchOffChangedSettingsStayInTheLocalCache)
 {
     ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
