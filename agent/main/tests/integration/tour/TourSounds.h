@@ -5,11 +5,12 @@
 // lets it ring plays the ring-back on the loudspeaker, a dial-pad key in
 // the answered call plays the key's tone there, and a call to the station
 // rings on the ringer device (setting 727, in the data folder before the
-// start). The party is a baresip of the test's own, 2002 at the demo's
+// start) in a panel that names the party as its contact. The party is a baresip of the test's own, 2002 at the demo's
 // kamailio, silent in its calls, that lets calls ring and calls the
 // station.
 #include "agent/main/tests/integration/tour/TourProgram.h"
 
+#include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/DialPad.h"
@@ -23,6 +24,7 @@
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"
 
+#include <QLabel>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -119,10 +121,19 @@ public:
         ASSERT_TRUE(m_party.HangUp());
         ASSERT_TRUE(Until([&] { return FirstCallTest::StatusText(*active) == "Idle"; }));
 
-        // The party calls the station, and gives up after a second of ringing.
+        // The party, in the contact list, calls the station: its panel names
+        // the contact; the party gives up after a second of ringing.
+        CWEQAdaptor::Instance()->AddContactListItem(
+            {{"firstName", "Ring"}, {"lastName", "Party"}, {"work", kTourParty}}, 0);
         ASSERT_TRUE(m_party.Dial(std::string("sip:") + "1000@127.0.0.2:" + m_sipPort));
         CallPanel* incoming = PanelShowing(*container, "Incoming Call");
         ASSERT_NE(incoming, nullptr) << m_party.Log();
+        EXPECT_TRUE(Until([incoming] {
+            for (const QLabel* label : incoming->findChildren<QLabel*>())
+                if (label->isVisible() && label->text().contains("Ring Party"))
+                    return true;
+            return false;
+        })) << "the incoming panel does not name the contact";
         ASSERT_TRUE(PanelSecondsPass(*incoming, 1));
         ASSERT_TRUE(m_party.HangUp());
         ASSERT_TRUE(Until([&] { return FirstCallTest::StatusText(*incoming) == "Idle"; }));
