@@ -28,6 +28,8 @@ CInboundLimits::etRefusal CInboundLimits::Step(char byte)
     case etState::Text:
         if (byte == '<')
             m_state = etState::Markup;
+        else if (byte == '&')
+            m_state = etState::Reference;
         else if (m_depth <= 1)
             m_pending = 0;
         break;
@@ -87,6 +89,12 @@ CInboundLimits::etRefusal CInboundLimits::Step(char byte)
         m_run = byte == closing ? m_run + 1 : 0;
         break;
     }
+    case etState::Reference:
+        if (byte == ';')
+            return Settled();
+        if (byte == '<')
+            m_state = etState::Markup;
+        break;
     case etState::CDataOpen:
         if (byte == '[')
             m_state = etState::CData;

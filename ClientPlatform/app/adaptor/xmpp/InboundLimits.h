@@ -8,8 +8,9 @@
 //
 // The scanner follows the markup byte by byte and keeps none of it: start
 // tags with their quoted values, end tags, empty elements, comments, CDATA
-// sections and processing instructions. Text between the stanzas (the
-// server's keep-alive blanks) costs nothing. Once it refuses, it refuses
+// sections, processing instructions and references ("&amp;", which the
+// parser keeps whole until its ";", reading it anew with each input). Text
+// between the stanzas (the server's keep-alive blanks) costs nothing. Once it refuses, it refuses
 // every later byte for the same reason until Reset.
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +46,8 @@ private:
         Comment,
         CDataOpen, // after "<![", up to the "[" that opens the section
         CData,
-        Instruction // after "<?"
+        Instruction, // after "<?"
+        Reference    // after "&"
     };
 
     etRefusal Step(char byte);

@@ -70,6 +70,10 @@ TEST(InboundLimitsTest, NestingAndUnfinishedStanzasAreBoundedAtTheirLimits)
     EXPECT_EQ(Verdict(kHeader + open + std::string(fill + 1, 'x') + close), Refusal::TooLarge);
     EXPECT_EQ(Verdict("<stream:stream v='" + std::string(CInboundLimits::kMaxPendingBytes, 'x')), Refusal::TooLarge)
         << "the stream's own start tag";
+    // A reference is markup, kept whole until it ends: between the stanzas too.
+    EXPECT_EQ(Verdict(kHeader + "&" + std::string(CInboundLimits::kMaxPendingBytes, 'a')), Refusal::TooLarge);
+    EXPECT_EQ(Verdict(kHeader + "&amp;" + std::string(CInboundLimits::kMaxPendingBytes, ' ') + "&lt;<a/>"),
+              Refusal::None);
     // Blanks between stanzas are free, however many.
     EXPECT_EQ(Verdict(kHeader + std::string(CInboundLimits::kMaxPendingBytes + 1, ' ') + "<a/>"), Refusal::None);
 }
