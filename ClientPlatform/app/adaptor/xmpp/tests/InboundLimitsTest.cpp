@@ -1,6 +1,8 @@
 // The bounds of what the server may send before the library parses it:
 // markup that must not count as nesting, the two limits at their edges,
 // refusals that stay, and the same verdict however the bytes are cut.
+#include "adaptor/xmpp/Connection.h"
+#include "adaptor/xmpp/Context.h"
 #include "adaptor/xmpp/InboundLimits.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +92,23 @@ TEST(InboundLimitsTest, ADocumentTypeIsRefusedAndARefusalStaysUntilReset)
     limits.Reset();
     EXPECT_EQ(limits.Scan(kHeader.data(), kHeader.size()), Refusal::None);
     EXPECT_EQ(limits.Depth(), 1);
+}
+
+// The connection's limits start afresh with each stream (after TLS and
+// after the sign-in): a session takes megabytes, though never 1 MiB in
+// one stanza.
+TEST(InboundLimitsTest, TheConnectionStartsItsLimitsAfreshWithEachStream)
+{
+    Strophe::CContext context;
+    Strophe::CConnection connection(&context);
+    const std::string stanza = "<message><body>" + std::string(200 * 1024, 'x') + "</body></message>";
+    for (int stream = 0; stream < 3; ++stream) {
+        connection.OnInboundRestart();
+        ASSERT_TRUE(connection.AdmitInbound(kHeader.data(), kHeader.size())) << stream;
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(connection.AdmitInbound(stanza.data(), stanza.size())) << stream << " " << i;
+    }
+    EXPECT_FALSE(connection.InboundRefused());
 }
 
 } // namespace
