@@ -66,16 +66,20 @@ void ExpatStop(XML_Parser parser)
         stop(parser, XML_FALSE);
 }
 
+// A stanza past the stanza buffer's bounds: the parse stops there unless
+// the gate drops it.
+void Judge(IInboundGate* gate, CStanzaBuffer::etRefusal refusal)
+{
+    if (refusal != CStanzaBuffer::etRefusal::None && !gate->DropStanza(CStanzaBuffer::Describe(refusal)))
+        ExpatStop(t_parser);
+}
+
 // The handlers put in the library's place are set on the scope's parser
 // alone, which is parsed inside the scope alone.
 void XMLCALL GatedStart(void* userData, const XML_Char* name, const XML_Char** attributes)
 {
-    IInboundGate* gate = t_gate;
-    if (!gate)
-        return;
-    const CStanzaBuffer::etRefusal refusal = gate->InboundStanzas().OnStart(userData, name, attributes);
-    if (refusal != CStanzaBuffer::etRefusal::None && !gate->DropStanza(CStanzaBuffer::Describe(refusal)))
-        ExpatStop(t_parser);
+    if (IInboundGate* gate = t_gate)
+        Judge(gate, gate->InboundStanzas().OnStart(userData, name, attributes));
 }
 
 void XMLCALL GatedEnd(void* userData, const XML_Char* name)
@@ -87,7 +91,7 @@ void XMLCALL GatedEnd(void* userData, const XML_Char* name)
 void XMLCALL GatedText(void* userData, const XML_Char* text, int length)
 {
     if (IInboundGate* gate = t_gate)
-        gate->InboundStanzas().OnText(userData, text, length);
+        Judge(gate, gate->InboundStanzas().OnText(userData, text, length));
 }
 
 // The library sets its handlers inside the scope (not from inside a parse).

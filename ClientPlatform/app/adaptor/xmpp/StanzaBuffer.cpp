@@ -53,11 +53,8 @@ CStanzaBuffer::etRefusal CStanzaBuffer::OnStart(void* userData, const XML_Char* 
         refusal = etRefusal::TooManyAttributes;
     else if (!m_children.empty() && ++m_children.back() > kMaxChildren)
         refusal = etRefusal::TooManyChildren;
-    if (refusal != etRefusal::None) {
-        Drop();
-        m_cut = true;
-        return refusal;
-    }
+    if (refusal != etRefusal::None)
+        return Cut(refusal);
     m_events.push_back({etKind::Start, m_texts.size(), count});
     Keep(name);
     for (size_t i = 0; i < 2 * count; ++i)
@@ -90,20 +87,32 @@ void CStanzaBuffer::OnEnd(void* userData, const XML_Char* name)
     m_cut = false;
 }
 
-void CStanzaBuffer::OnText(void* userData, const XML_Char* text, int length)
+CStanzaBuffer::etRefusal CStanzaBuffer::OnText(void* userData, const XML_Char* text, int length)
 {
     if (!Reading()) {
         if (m_text)
             m_text(userData, text, length);
-        return;
+        return etRefusal::None;
     }
     if (m_cut || length <= 0)
-        return;
-    // A piece that follows a piece is joined to it.
-    if (m_events.empty() || m_events.back().kind != etKind::Text)
+        return etRefusal::None;
+    // A piece that follows a piece is joined to it; one that follows an
+    // element starts a child of text.
+    if (m_events.empty() || m_events.back().kind != etKind::Text) {
+        if (++m_children.back() > kMaxChildren)
+            return Cut(etRefusal::TooManyChildren);
         m_events.push_back({etKind::Text, m_texts.size(), 0});
+    }
     m_texts.append(text, static_cast<size_t>(length));
     m_events.back().count += static_cast<size_t>(length);
+    return etRefusal::None;
+}
+
+CStanzaBuffer::etRefusal CStanzaBuffer::Cut(etRefusal refusal)
+{
+    Drop();
+    m_cut = true;
+    return refusal;
 }
 
 void CStanzaBuffer::Keep(const XML_Char* text)

@@ -4,8 +4,9 @@
 // so that the library builds only stanzas it can build in time linear in
 // their size. It appends each child by walking its parent's children and
 // keeps an element's attributes in a table of a few buckets that never
-// grows, so an element may hold at most kMaxChildren children and
-// kMaxAttributes attributes; and it joins each piece of an element's text
+// grows, so an element may hold at most kMaxChildren children (a run of
+// text between two of them is one too) and kMaxAttributes attributes; and
+// it joins each piece of an element's text
 // to the text before it by searching for its end, so the pieces of a text
 // (the parser's cut at each line and each reference) are joined here
 // first and passed as one.
@@ -34,7 +35,7 @@ public:
 
     etRefusal OnStart(void* userData, const XML_Char* name, const XML_Char** attributes);
     void OnEnd(void* userData, const XML_Char* name);
-    void OnText(void* userData, const XML_Char* text, int length);
+    etRefusal OnText(void* userData, const XML_Char* text, int length);
 
     // A new stream: nothing of the old one is kept, its handlers neither.
     void Reset() { *this = CStanzaBuffer(); }
@@ -55,6 +56,8 @@ private:
     bool Reading() const { return m_depth >= 2; }
     void Keep(const XML_Char* text);
     void Drop();
+    // The stanza breaks a bound: it is skipped to its end.
+    etRefusal Cut(etRefusal refusal);
     void Replay(void* userData);
 
     XML_StartElementHandler m_start = nullptr;

@@ -46,8 +46,9 @@ protected:
     }
     void Close(const char* name) { m_buffer.OnEnd(nullptr, name); }
     void Say(const std::string& text) { m_buffer.OnText(nullptr, text.data(), static_cast<int>(text.size())); }
-    // A stanza <m> holding `children` empty elements <c>, and its refusals.
-    std::vector<StanzaRefusal> Wide(size_t children)
+    // A stanza <m> holding `children` empty elements <c> (with a line
+    // after each: as many children of text), and its refusals.
+    std::vector<StanzaRefusal> Wide(size_t children, bool lines = false)
     {
         std::vector<StanzaRefusal> refusals;
         Open("m");
@@ -56,6 +57,11 @@ protected:
             if (refusal != StanzaRefusal::None)
                 refusals.push_back(refusal);
             Close("c");
+            if (!lines)
+                continue;
+            const StanzaRefusal text = m_buffer.OnText(nullptr, "\n", 1);
+            if (text != StanzaRefusal::None)
+                refusals.push_back(text);
         }
         Close("m");
         return refusals;
@@ -88,12 +94,15 @@ TEST_F(StanzaBufferTest, AStanzaPastABoundNeverReachesTheLibraryAndTheNextOneDoe
     Open("stream");
     EXPECT_TRUE(Wide(CStanzaBuffer::kMaxChildren).empty());
     EXPECT_EQ(g_heard.size(), 1 + 2 + 2 * CStanzaBuffer::kMaxChildren);
+    EXPECT_TRUE(Wide(CStanzaBuffer::kMaxChildren / 2, true).empty());
+    EXPECT_EQ(g_heard.size(), 1 + 2 + 2 * CStanzaBuffer::kMaxChildren + 2 + 3 * CStanzaBuffer::kMaxChildren / 2);
 
     const struct {
         const char* what;
         std::vector<StanzaRefusal> refusals;
     } cases[] = {
         {"children", Wide(CStanzaBuffer::kMaxChildren + 5)},
+        {"children with text between them", Wide(CStanzaBuffer::kMaxChildren / 2 + 1, true)},
         {"attributes", [&] {
              std::vector<std::string> names;
              for (size_t i = 0; i <= CStanzaBuffer::kMaxAttributes; ++i)
@@ -115,7 +124,8 @@ TEST_F(StanzaBufferTest, AStanzaPastABoundNeverReachesTheLibraryAndTheNextOneDoe
     for (const auto& c : cases)
         EXPECT_EQ(c.refusals.size(), 1u) << c.what << ": the refusal is told once";
     EXPECT_EQ(cases[0].refusals.front(), StanzaRefusal::TooManyChildren);
-    EXPECT_EQ(cases[1].refusals.front(), StanzaRefusal::TooManyAttributes);
+    EXPECT_EQ(cases[1].refusals.front(), StanzaRefusal::TooManyChildren);
+    EXPECT_EQ(cases[2].refusals.front(), StanzaRefusal::TooManyAttributes);
     EXPECT_EQ(g_heard, before);
 
     Open("iq", {"id", "1"});
