@@ -12,15 +12,15 @@
 //
 // What the server sends is bounded before the library parses it (it is
 // the loop's parser gate, ParserGate.h): an unfinished stanza or reference
-// of more than 1 MiB, elements nested deeper than 256, a document type
-// declaration or XML that is not well-formed refuse the stream. The
-// library answers the first refused input with a stream error, the rest is
-// dropped, and the loop then ends the stream (EndRefusedStream); the end
-// reaches the listeners as a failed connection. A stanza with more
-// children or attributes in an element than the library builds in time
-// (StanzaBuffer.h) refuses the stream the same way before the sign-in,
-// when the stream is the server's alone; after it, when the stanza may be
-// any contact's, it is dropped with a warning and the stream goes on.
+// of more than 1 MiB, a document type declaration or XML that is not
+// well-formed refuse the stream. The library answers the first refused
+// input with a stream error, the rest is dropped, and the loop then ends
+// the stream (EndRefusedStream); the end reaches the listeners as a failed
+// connection. A stanza nested deeper, or with more children or attributes
+// in an element, than the library builds in time (StanzaBuffer.h) refuses
+// the stream the same way before the sign-in, when the stream is the
+// server's alone; after it, when the stanza may be any contact's, it is
+// dropped with a warning and the stream goes on.
 //
 // Threads: the setters and Start run before the loop thread runs; End,
 // Send and SendIq call into the library and therefore run on the loop

@@ -19,7 +19,8 @@ constexpr size_t kKeptCapacity = 64 * 1024;
 
 } // namespace
 
-static_assert(CStanzaBuffer::kMaxChildren == 1024 && CStanzaBuffer::kMaxAttributes == 64,
+static_assert(CStanzaBuffer::kMaxChildren == 1024 && CStanzaBuffer::kMaxAttributes == 64 &&
+                  CStanzaBuffer::kMaxDepth == 256,
               "the refusals' texts name the bounds");
 
 void CStanzaBuffer::SetElementHandlers(XML_StartElementHandler start, XML_EndElementHandler end)
@@ -49,7 +50,9 @@ CStanzaBuffer::etRefusal CStanzaBuffer::OnStart(void* userData, const XML_Char* 
     if (m_cut)
         return etRefusal::None;
     etRefusal refusal = etRefusal::None;
-    if (count > kMaxAttributes)
+    if (m_depth > kMaxDepth)
+        refusal = etRefusal::TooDeep;
+    else if (count > kMaxAttributes)
         refusal = etRefusal::TooManyAttributes;
     else if (!m_children.empty() && ++m_children.back() > kMaxChildren)
         refusal = etRefusal::TooManyChildren;
@@ -170,6 +173,8 @@ const char* CStanzaBuffer::Describe(etRefusal refusal)
         return "an element with more than 1024 children";
     case etRefusal::TooManyAttributes:
         return "an element with more than 64 attributes";
+    case etRefusal::TooDeep:
+        return "elements nested deeper than 256";
     }
     return "";
 }

@@ -6,10 +6,11 @@
 // keeps an element's attributes in a table of a few buckets that never
 // grows, so an element may hold at most kMaxChildren children (a run of
 // text between two of them is one too) and kMaxAttributes attributes; and
-// it joins each piece of an element's text
-// to the text before it by searching for its end, so the pieces of a text
-// (the parser's cut at each line and each reference) are joined here
-// first and passed as one.
+// it joins each piece of an element's text to the text before it by
+// searching for its end, so the pieces of a text (the parser's cut at each
+// line and each reference) are joined here first and passed as one.
+// Elements nest at most kMaxDepth deep, the stream's element counted, so
+// that the library's recursive walks of a tree stay shallow.
 //
 // The stream's own element and its end pass at once. A stanza that breaks
 // a bound is not built: from the event that broke it to its end nothing
@@ -26,8 +27,9 @@ class CStanzaBuffer {
 public:
     static constexpr size_t kMaxChildren = 1024;
     static constexpr size_t kMaxAttributes = 64;
+    static constexpr size_t kMaxDepth = 256;
 
-    enum class etRefusal { None, TooManyChildren, TooManyAttributes };
+    enum class etRefusal { None, TooManyChildren, TooManyAttributes, TooDeep };
 
     // The library's handlers of the stream being read.
     void SetElementHandlers(XML_StartElementHandler start, XML_EndElementHandler end);

@@ -1,6 +1,7 @@
 // The bounds of what the server may send before the library parses it:
-// markup that must not count as nesting, the two limits at their edges,
-// refusals that stay, and the same verdict however the bytes are cut.
+// markup that must not count as nesting, nesting whose bytes all count,
+// the limit at its edges, refusals that stay, and the same verdict however
+// the bytes are cut.
 #include "adaptor/xmpp/Connection.h"
 #include "adaptor/xmpp/Context.h"
 #include "adaptor/xmpp/InboundLimits.h"
@@ -59,11 +60,14 @@ TEST(InboundLimitsTest, MarkupThatOpensNothingLeavesTheDepthAlone)
     }
 }
 
-TEST(InboundLimitsTest, NestingAndUnfinishedStanzasAreBoundedAtTheirLimits)
+TEST(InboundLimitsTest, UnfinishedStanzasAreBoundedAtTheLimit)
 {
-    // The stream's own element is the first level.
-    EXPECT_EQ(Verdict(kHeader + Nested(CInboundLimits::kMaxDepth - 1)), Refusal::None);
-    EXPECT_EQ(Verdict(kHeader + Nested(CInboundLimits::kMaxDepth)), Refusal::TooDeep);
+    // The stream's own element is the first level; every byte of a stanza
+    // nested however deep counts until it ends.
+    int depth = 0;
+    EXPECT_EQ(Verdict(kHeader + Nested(1000), &depth), Refusal::None);
+    EXPECT_EQ(depth, 1001);
+    EXPECT_EQ(Verdict(kHeader + Nested(CInboundLimits::kMaxPendingBytes / 3 + 1)), Refusal::TooLarge);
 
     const std::string open = "<message><body>";
     const std::string close = "</body></message>";
@@ -86,9 +90,9 @@ TEST(InboundLimitsTest, ADocumentTypeIsRefusedAndARefusalStaysUntilReset)
     EXPECT_EQ(Verdict(kHeader + "<message><!ENTITY e 'x'></message>"), Refusal::DocumentType);
 
     CInboundLimits limits;
-    const std::string deep = kHeader + Nested(CInboundLimits::kMaxDepth);
-    ASSERT_EQ(limits.Scan(deep.data(), deep.size()), Refusal::TooDeep);
-    EXPECT_EQ(limits.Scan(" ", 1), Refusal::TooDeep);
+    const std::string declared = kHeader + "<!DOCTYPE s>";
+    ASSERT_EQ(limits.Scan(declared.data(), declared.size()), Refusal::DocumentType);
+    EXPECT_EQ(limits.Scan(" ", 1), Refusal::DocumentType);
     limits.Reset();
     EXPECT_EQ(limits.Scan(kHeader.data(), kHeader.size()), Refusal::None);
     EXPECT_EQ(limits.Depth(), 1);

@@ -96,6 +96,12 @@ TEST_F(StanzaBufferTest, AStanzaPastABoundNeverReachesTheLibraryAndTheNextOneDoe
     EXPECT_EQ(g_heard.size(), 1 + 2 + 2 * CStanzaBuffer::kMaxChildren);
     EXPECT_TRUE(Wide(CStanzaBuffer::kMaxChildren / 2, true).empty());
     EXPECT_EQ(g_heard.size(), 1 + 2 + 2 * CStanzaBuffer::kMaxChildren + 2 + 3 * CStanzaBuffer::kMaxChildren / 2);
+    // Nested as deep as it may.
+    for (size_t i = 1; i < CStanzaBuffer::kMaxDepth; ++i)
+        EXPECT_EQ(Open("d"), StanzaRefusal::None);
+    for (size_t i = 1; i < CStanzaBuffer::kMaxDepth; ++i)
+        Close("d");
+    EXPECT_EQ(g_heard.back(), "/d");
 
     const struct {
         const char* what;
@@ -119,6 +125,16 @@ TEST_F(StanzaBufferTest, AStanzaPastABoundNeverReachesTheLibraryAndTheNextOneDoe
              Close("m");
              return refusals;
          }()},
+        {"depth", [&] {
+             // The stream's element is the first level.
+             std::vector<StanzaRefusal> refusals;
+             for (size_t i = 1; i <= CStanzaBuffer::kMaxDepth + 3; ++i)
+                 if (const StanzaRefusal refusal = Open("d"); refusal != StanzaRefusal::None)
+                     refusals.push_back(refusal);
+             for (size_t i = 1; i <= CStanzaBuffer::kMaxDepth + 3; ++i)
+                 Close("d");
+             return refusals;
+         }()},
     };
     const std::vector<std::string> before = g_heard;
     for (const auto& c : cases)
@@ -126,6 +142,7 @@ TEST_F(StanzaBufferTest, AStanzaPastABoundNeverReachesTheLibraryAndTheNextOneDoe
     EXPECT_EQ(cases[0].refusals.front(), StanzaRefusal::TooManyChildren);
     EXPECT_EQ(cases[1].refusals.front(), StanzaRefusal::TooManyChildren);
     EXPECT_EQ(cases[2].refusals.front(), StanzaRefusal::TooManyAttributes);
+    EXPECT_EQ(cases[3].refusals.front(), StanzaRefusal::TooDeep);
     EXPECT_EQ(g_heard, before);
 
     Open("iq", {"id", "1"});

@@ -207,8 +207,9 @@ TEST_F(ProsodySignInTest, MessageAndPresenceReachThePartyWithTheTextUnchanged)
 
 // A contact's messages of 60,000 empty elements each (240 KB, within what
 // prosody relays), each of which the library once took seconds to build,
-// quadratic in their number, are dropped without ending the stream: the
-// plain message the contact sends after them arrives within moments.
+// quadratic in their number, and one nested 300 deep, which once ended the
+// stream, are dropped without ending it: the plain message the contact
+// sends after them arrives within moments.
 TEST_F(ProsodySignInTest, AContactsStanzaPastTheBoundsIsDroppedAndTheNextMessageFollowsAtOnce)
 {
     constexpr int kWideMessages = 4;
@@ -225,8 +226,12 @@ TEST_F(ProsodySignInTest, AContactsStanzaPastTheBoundsIsDroppedAndTheNextMessage
     std::string wide;
     for (int i = 0; i < 60000; ++i)
         wide += "<a/>";
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep = "<d>" + deep + "</d>";
     for (int i = 0; i < kWideMessages; ++i)
         party.Send(start + "<body>wide</body>" + wide + "</message>");
+    party.Send(start + "<body>deep</body>" + deep + "</message>");
     party.Send(start + "<body>plain</body></message>");
     const auto sent = std::chrono::steady_clock::now();
     const auto plainArrived = [&] {
@@ -240,11 +245,15 @@ TEST_F(ProsodySignInTest, AContactsStanzaPastTheBoundsIsDroppedAndTheNextMessage
     EXPECT_LT(took, std::chrono::seconds(10));
     EXPECT_EQ(m_recorder.Messages(), std::vector<std::string>{"plain"});
     const std::string text = log.Text();
-    const std::string dropped = "CConnection: a received stanza is dropped: an element with more than 1024 children";
-    size_t drops = 0;
-    for (size_t at = text.find(dropped); at != std::string::npos; at = text.find(dropped, at + 1))
-        ++drops;
-    EXPECT_EQ(drops, static_cast<size_t>(kWideMessages));
+    const auto drops = [&](const std::string& reason) {
+        const std::string dropped = "CConnection: a received stanza is dropped: " + reason;
+        size_t count = 0;
+        for (size_t at = text.find(dropped); at != std::string::npos; at = text.find(dropped, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(drops("an element with more than 1024 children"), static_cast<size_t>(kWideMessages));
+    EXPECT_EQ(drops("elements nested deeper than 256"), 1u);
     EXPECT_EQ(m_recorder.Count("connected"), 1u);
     EXPECT_TRUE(m_client->IsConnected());
 }
