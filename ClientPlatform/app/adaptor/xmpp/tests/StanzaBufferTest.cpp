@@ -15,18 +15,18 @@ using StanzaRefusal = CStanzaBuffer::etRefusal;
 // What the library's handlers were handed, one line an event.
 std::vector<std::string> g_heard;
 
-void XMLCALL Start(void*, const XML_Char* name, const XML_Char** attributes)
+void XMLCALL HeardStart(void*, const XML_Char* name, const XML_Char** attributes)
 {
     std::string line = std::string("<") + name;
     for (size_t i = 0; attributes[i]; i += 2)
         line += std::string(" ") + attributes[i] + "=" + attributes[i + 1];
     g_heard.push_back(line);
 }
-void XMLCALL End(void*, const XML_Char* name)
+void XMLCALL HeardEnd(void*, const XML_Char* name)
 {
     g_heard.push_back(std::string("/") + name);
 }
-void XMLCALL Text(void*, const XML_Char* text, int length)
+void XMLCALL HeardText(void*, const XML_Char* text, int length)
 {
     g_heard.push_back("'" + std::string(text, static_cast<size_t>(length)));
 }
@@ -36,8 +36,8 @@ protected:
     void SetUp() override
     {
         g_heard.clear();
-        m_buffer.SetElementHandlers(&Start, &End);
-        m_buffer.SetTextHandler(&Text);
+        m_buffer.SetElementHandlers(&HeardStart, &HeardEnd);
+        m_buffer.SetTextHandler(&HeardText);
     }
     StanzaRefusal Open(const char* name, std::vector<const XML_Char*> attributes = {})
     {
