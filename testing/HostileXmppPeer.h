@@ -4,11 +4,14 @@
 // the next 127.0.0.N from 100 on). It takes one connection, reads the
 // client's stream header, answers with its own and then sends stream
 // features that never end: elements nested without end (kDeep, "<a>" after
-// "<a>"), one start tag whose attribute value never ends (kEndless), or an
+// "<a>"), one start tag whose attribute value never ends (kEndless), an
 // element that is not well-formed followed by text without end
-// (kMalformed). It
-// writes until the client closes the connection or it has sent `budget`
-// bytes, and keeps every byte the client sent. Stopped with the object.
+// (kMalformed), empty elements without end (kWide, "<a/>" after "<a/>"),
+// or one element of kAttributes attributes followed by blanks without end
+// (kManyAttributes); or, instead of features, a reference that never ends
+// (kReference, "&aaa..."). It writes until the client closes the
+// connection or it has sent `budget` bytes, and keeps every byte the
+// client sent. Stopped with the object.
 #include "testing/WaitUntil.h"
 
 #include <arpa/inet.h>
@@ -30,7 +33,10 @@ namespace TestPeers {
 class CHostileXmppServer {
 public:
     static constexpr int kPort = 5222;
-    enum class etAttack { kDeep, kEndless, kMalformed };
+    enum class etAttack { kDeep, kEndless, kMalformed, kWide, kManyAttributes, kReference };
+    // The attributes of kManyAttributes' element (their names are "a" and a
+    // number, the tag within the stream's 1 MiB bound).
+    static constexpr size_t kAttributes = 90000;
 
     CHostileXmppServer(etAttack attack, size_t budget)
         : m_attack(attack), m_budget(budget), m_address("127.0.0." + std::to_string(NextHost()))
@@ -120,22 +126,46 @@ private:
         return header != std::string::npos && text.find('>', header) != std::string::npos;
     }
 
-    // The next part of the attack: the stream's start and the features'
-    // start, then the attack's unit again and again.
-    std::string NextPart(bool first) const
+    // The next part of the attack: the stream's start and the attack's
+    // opening, then its units.
+    std::string NextPart(bool first)
     {
         std::string part;
-        if (first)
+        if (first) {
             part = "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
                    "xmlns:stream='http://etherx.jabber.org/streams' id='hostile' from='xmpp.test' "
-                   "version='1.0'><stream:features>" +
-                   std::string(m_attack == etAttack::kDeep      ? ""
-                               : m_attack == etAttack::kEndless ? "<a v='"
-                                                                : "<a v='1' v='2'/>");
-        const std::string unit = m_attack == etAttack::kDeep ? "<a>" : "a";
+                   "version='1.0'>";
+            part += m_attack == etAttack::kReference ? "&" : "<stream:features>";
+            part += m_attack == etAttack::kEndless          ? "<a v='"
+                    : m_attack == etAttack::kMalformed      ? "<a v='1' v='2'/>"
+                    : m_attack == etAttack::kManyAttributes ? "<a"
+                                                            : "";
+        }
         while (part.size() < 65536)
-            part += unit;
+            part += NextUnit();
         return part;
+    }
+
+    std::string NextUnit()
+    {
+        const size_t unit = m_units++;
+        switch (m_attack) {
+        case etAttack::kDeep:
+            return "<a>";
+        case etAttack::kWide:
+            return "<a/>";
+        case etAttack::kManyAttributes:
+            if (unit < kAttributes) {
+                static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+                std::string name;
+                for (size_t n = unit; name.empty() || n > 0; n /= 36)
+                    name += digits[n % 36];
+                return " a" + name + "=''";
+            }
+            return unit == kAttributes ? "/>" : " ";
+        default:
+            return "a";
+        }
     }
 
     void Serve()
@@ -178,6 +208,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_closedByClient{false};
     std::atomic<size_t> m_sent{0};
+    size_t m_units = 0;
     mutable std::mutex m_lock;
     std::string m_received;
 };

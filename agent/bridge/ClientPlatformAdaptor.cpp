@@ -96,6 +96,12 @@ void CClientPlatformAdaptor::SetHooks(const CAdaptorHooks& hooks)
         m_hooks.releaseMediaQuality = std::move(release);
 }
 
+CAdaptorHooks CClientPlatformAdaptor::Hooks()
+{
+    ZH_LOCK_SCOPE(dispatchLock);
+    return m_hooks;
+}
+
 void CClientPlatformAdaptor::SetMediaQualityRelease(std::function<void()> release)
 {
     ZH_LOCK_SCOPE(dispatchLock);

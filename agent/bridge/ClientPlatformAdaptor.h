@@ -78,6 +78,7 @@ public:
     static void SetStartupWait(IStartupWait* wait);
     // The application parts above the adaptor that its handlers call.
     void SetHooks(const CAdaptorHooks& hooks);
+    CAdaptorHooks Hooks();
     // Sets only the media-quality release of the hooks (the monitor
     // registers it itself); SetHooks without one keeps it.
     void SetMediaQualityRelease(std::function<void()> release);

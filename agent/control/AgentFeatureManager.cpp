@@ -92,6 +92,18 @@ void CAgentFeatureManager::setLampListeners(IObservingFeatureLamps* observing,
     m_noHoldConferenceLamp = noHoldConference;
 }
 
+IObservingFeatureLamps* CAgentFeatureManager::observingLamps()
+{
+    std::lock_guard<std::recursive_mutex> lock(featureListMutex);
+    return m_observingLamps;
+}
+
+INoHoldConferenceFeatureLamp* CAgentFeatureManager::noHoldConferenceLamp()
+{
+    std::lock_guard<std::recursive_mutex> lock(featureListMutex);
+    return m_noHoldConferenceLamp;
+}
+
 FeatureModel* CAgentFeatureManager::modelAt(int index)
 {
     std::lock_guard<std::recursive_mutex> lock(featureListMutex);

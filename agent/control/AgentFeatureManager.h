@@ -58,6 +58,8 @@ public:
 
     // The managers told of their features' lamps; null: none.
     void setLampListeners(IObservingFeatureLamps* observing, INoHoldConferenceFeatureLamp* noHoldConference);
+    IObservingFeatureLamps* observingLamps();
+    INoHoldConferenceFeatureLamp* noHoldConferenceLamp();
 
     // The button positions of the well-known features; -1: none.
     std::atomic<int> LoginFeatureIndex{-1};

@@ -328,6 +328,7 @@ public:
     static SecurityStorageModule* CredentialStore();
     // Who starts a parked no-hold conference; null: none. Not owned.
     static void SetNoHoldConferenceCompletion(INoHoldConferenceCompletion* completion);
+    static INoHoldConferenceCompletion* NoHoldConferenceCompletion();
 
     // Written by the bridge and the station states.
     int m_stationState = 0;

@@ -279,6 +279,11 @@ void WEQAControlLayer::SetNoHoldConferenceCompletion(INoHoldConferenceCompletion
     g_noHoldConference = completion;
 }
 
+INoHoldConferenceCompletion* WEQAControlLayer::NoHoldConferenceCompletion()
+{
+    return g_noHoldConference;
+}
+
 void WEQAControlLayer::CompletePendingConferenceOperation(int callId)
 {
     WEQ_TRACE() << "Enter";

@@ -32,6 +32,12 @@ void CNoHoldConferenceManager::SetBridge(IAppManagerBridge* bridge)
     m_bridge = bridge;
 }
 
+IAppManagerBridge* CNoHoldConferenceManager::Bridge()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bridge;
+}
+
 int CNoHoldConferenceManager::featureIndex()
 {
     return CAgentFeatureManager::Instance()->NoHoldConferenceFeatureIndex;

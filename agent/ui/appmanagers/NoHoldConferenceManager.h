@@ -39,6 +39,7 @@ public:
 
     // Not owned; null: none.
     void SetBridge(IAppManagerBridge* bridge);
+    IAppManagerBridge* Bridge();
 
     // The feature button: cancels a conference in progress, else prepares
     // one to the button's destination. Always true.

@@ -65,6 +65,12 @@ void ServiceObservingManager::SetBridge(IAppManagerBridge* bridge)
     m_bridge = bridge;
 }
 
+IAppManagerBridge* ServiceObservingManager::Bridge()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bridge;
+}
+
 bool ServiceObservingManager::isSip()
 {
     return WEQConfigurationModule::GetSignaling() != kSignalingH323;

@@ -49,6 +49,7 @@ public:
 
     // Not owned; null: none.
     void SetBridge(IAppManagerBridge* bridge);
+    IAppManagerBridge* Bridge();
 
     bool createSOSession(const QString& agentNumber) override;
     // Only while observing is active (state 3).

@@ -239,6 +239,29 @@ TEST(PrimitiveVectors, EncodeToTheFixedOctetsAndReadBack)
     }
 }
 
+// A character outside a restricted string's alphabet is refused, though
+// its low byte (the character it would become cut to eight bits) is in it.
+TEST(PrimitiveVectors, ACharacterBeyondASCIIIsOutsideEveryListedAlphabet)
+{
+    const struct {
+        const char* type;
+        std::u32string text;
+    } cases[] = {
+        {"NumberDigits", U"1\u0131"}, // dotless i: 0x31, "1"
+        {"NumberDigits", U"\u0123"},  // g with cedilla: 0x23, "#"
+        {"IsupDigits", U"9\u0141"},   // L with stroke: 0x41, "A"
+        {"TBCD-STRING", U"\u0161"},   // s with caron: 0x61, "a"
+    };
+    World world;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Value value = Value::Of(BuiltInSchema(), "H323-MESSAGES", c.type);
+        value.text = c.text;
+        std::vector<uint8_t> octets;
+        EXPECT_EQ(world.Encode(value, octets), static_cast<int>(Status::BadCharacter));
+    }
+}
+
 TEST(PrimitiveVectors, ErlangReadsAndWritesTheSameOctets)
 {
     TestPeers::CErlangPer erlang = testkit::ErlangOracle();

@@ -263,6 +263,17 @@ void CConnection::OnInboundMalformed()
 void CConnection::OnInboundRestart()
 {
     m_limits.Reset();
+    m_stanzas.Reset();
+}
+
+bool CConnection::DropStanza(const char* reason)
+{
+    if (!m_connected) {
+        RefuseInbound(reason);
+        return false;
+    }
+    ImLog()->LogWarning(LOG_CAT_IM, "CConnection: a received stanza is dropped: %s\n", reason);
+    return true;
 }
 
 void CConnection::RefuseInbound(const char* reason)

@@ -11,12 +11,16 @@
 // After End nothing more is sent on the stream.
 //
 // What the server sends is bounded before the library parses it (it is
-// the loop's parser gate, ParserGate.h): an unfinished stanza of more than
-// 1 MiB, elements nested deeper than 256, a document type declaration or
-// XML that is not well-formed refuse the stream. The library answers the
-// first refused input with a stream error, the rest is dropped, and the
-// loop then ends the stream (EndRefusedStream); the end reaches the
-// listeners as a failed connection.
+// the loop's parser gate, ParserGate.h): an unfinished stanza or reference
+// of more than 1 MiB, a document type declaration or XML that is not
+// well-formed refuse the stream. The library answers the first refused
+// input with a stream error, the rest is dropped, and the loop then ends
+// the stream (EndRefusedStream); the end reaches the listeners as a failed
+// connection. A stanza nested deeper, or with more children or attributes
+// in an element, than the library builds in time (StanzaBuffer.h) refuses
+// the stream the same way before the sign-in, when the stream is the
+// server's alone; after it, when the stanza may be any contact's, it is
+// dropped with a warning and the stream goes on.
 //
 // Threads: the setters and Start run before the loop thread runs; End,
 // Send and SendIq call into the library and therefore run on the loop
@@ -27,6 +31,7 @@
 #include "adaptor/xmpp/InboundLimits.h"
 #include "adaptor/xmpp/JID.h"
 #include "adaptor/xmpp/ParserGate.h"
+#include "adaptor/xmpp/StanzaBuffer.h"
 #include "core/base/ZHSyncLock.h"
 
 #include <atomic>
@@ -87,6 +92,8 @@ public:
     bool InboundRefused() const override { return m_inboundRefused; }
     void OnInboundMalformed() override;
     void OnInboundRestart() override;
+    CStanzaBuffer& InboundStanzas() override { return m_stanzas; }
+    bool DropStanza(const char* reason) override;
     // Ends the stream once it was refused (the loop thread, between the
     // library's passes).
     void EndRefusedStream();
@@ -109,6 +116,7 @@ private:
     std::atomic<bool> m_endRequested{false};
     // The loop thread's alone.
     CInboundLimits m_limits;
+    CStanzaBuffer m_stanzas;
     std::atomic<bool> m_inboundRefused{false};
     bool m_refusedStreamEnded = false;
     xmpp_conn_t* m_connection = nullptr;

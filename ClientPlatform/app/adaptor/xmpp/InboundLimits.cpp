@@ -2,8 +2,7 @@
 
 namespace Strophe {
 
-static_assert(CInboundLimits::kMaxPendingBytes == 1048576 && CInboundLimits::kMaxDepth == 256,
-              "the refusals' texts name the limits");
+static_assert(CInboundLimits::kMaxPendingBytes == 1048576, "the refusal's text names the limit");
 
 CInboundLimits::etRefusal CInboundLimits::Scan(const char* data, size_t length)
 {
@@ -28,6 +27,8 @@ CInboundLimits::etRefusal CInboundLimits::Step(char byte)
     case etState::Text:
         if (byte == '<')
             m_state = etState::Markup;
+        else if (byte == '&')
+            m_state = etState::Reference;
         else if (m_depth <= 1)
             m_pending = 0;
         break;
@@ -48,8 +49,8 @@ CInboundLimits::etRefusal CInboundLimits::Step(char byte)
             m_state = etState::Quoted;
         } else if (byte == '>') {
             // "/>" closes an empty element, which nests nothing.
-            if (m_run == 0 && ++m_depth > kMaxDepth)
-                return etRefusal::TooDeep;
+            if (m_run == 0)
+                ++m_depth;
             return Settled();
         }
         m_run = byte == '/' ? 1 : 0;
@@ -87,6 +88,12 @@ CInboundLimits::etRefusal CInboundLimits::Step(char byte)
         m_run = byte == closing ? m_run + 1 : 0;
         break;
     }
+    case etState::Reference:
+        if (byte == ';')
+            return Settled();
+        if (byte == '<')
+            m_state = etState::Markup;
+        break;
     case etState::CDataOpen:
         if (byte == '[')
             m_state = etState::CData;
@@ -102,8 +109,6 @@ const char* CInboundLimits::Describe(etRefusal refusal)
         break;
     case etRefusal::TooLarge:
         return "an unfinished stanza passed 1048576 bytes";
-    case etRefusal::TooDeep:
-        return "elements nested deeper than 256";
     case etRefusal::DocumentType:
         return "a document type declaration";
     }

@@ -2,13 +2,16 @@
 // Strophe::CInboundLimits: what the client takes of the server's stream
 // before the library's XML parser builds anything of it. An unfinished
 // stanza (the stream's own start tag too) may hold at most
-// kMaxPendingBytes; elements nest at most kMaxDepth deep, the stream's
-// element counted; a document type declaration, where entities would be
-// declared and which XMPP has none of, is refused outright.
+// kMaxPendingBytes; a document type declaration, where entities would be
+// declared and which XMPP has none of, is refused outright. (How deep a
+// stanza may nest is the stanza buffer's bound, StanzaBuffer.h: a stanza
+// too deep can be dropped alone.)
 //
 // The scanner follows the markup byte by byte and keeps none of it: start
 // tags with their quoted values, end tags, empty elements, comments, CDATA
-// sections and processing instructions. Text between the stanzas (the
+// sections, processing instructions and references ("&amp;", which the
+// parser keeps whole until its ";", reading it anew with each input), and
+// the elements open, the stream's counted. Text between the stanzas (the
 // server's keep-alive blanks) costs nothing. Once it refuses, it refuses
 // every later byte for the same reason until Reset.
 #include <cstddef>
@@ -19,9 +22,8 @@ namespace Strophe {
 class CInboundLimits {
 public:
     static constexpr size_t kMaxPendingBytes = 1024 * 1024;
-    static constexpr int kMaxDepth = 256;
 
-    enum class etRefusal { None, TooLarge, TooDeep, DocumentType };
+    enum class etRefusal { None, TooLarge, DocumentType };
 
     // Follows the next bytes of the stream; None while they stay within
     // the limits.
@@ -45,7 +47,8 @@ private:
         Comment,
         CDataOpen, // after "<![", up to the "[" that opens the section
         CData,
-        Instruction // after "<?"
+        Instruction, // after "<?"
+        Reference    // after "&"
     };
 
     etRefusal Step(char byte);

@@ -7,14 +7,22 @@
 // the parser: the first refusal is a parse error to the library, later
 // input is dropped unread.
 //
-// The gate takes the place of expat's XML_Parse and XML_ParserReset in the
-// process (a program that links this library defines them, ahead of
-// expat's); outside a scope, and for a parser used from inside another
-// parse (a stanza handler's own document), they pass through to expat
-// unchanged.
+// The handlers the library gives the parser inside a scope (it sets them
+// at each restart) are the gate's stanza buffer's (StanzaBuffer.h): the
+// parser's events reach the library through it, and a stanza past its
+// bounds goes to the gate's DropStanza; when that does not drop it, the
+// parse stops there with an error, as for refused input.
+//
+// The gate takes the place of expat's XML_Parse, XML_ParserReset,
+// XML_SetElementHandler and XML_SetCharacterDataHandler in the process (a
+// program that links this library defines them, ahead of expat's); outside
+// a scope, and for a parser used from inside another parse (a stanza
+// handler's own document), they pass through to expat unchanged.
 #include <cstddef>
 
 namespace Strophe {
+
+class CStanzaBuffer;
 
 class IInboundGate {
 public:
@@ -27,6 +35,11 @@ public:
     virtual void OnInboundMalformed() = 0;
     // The parser starts a new stream.
     virtual void OnInboundRestart() = 0;
+    // Where the parser's events of the stream go before the library.
+    virtual CStanzaBuffer& InboundStanzas() = 0;
+    // A stanza broke a bound (the reason): true when it is dropped and the
+    // stream goes on, false when the stream is refused.
+    virtual bool DropStanza(const char* reason) = 0;
 };
 
 class CParserGateScope {

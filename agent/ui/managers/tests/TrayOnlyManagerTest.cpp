@@ -170,6 +170,20 @@ TEST_F(TrayOnlyTest, WithoutAServerTheSignInSaysWhereToSetIt)
     EXPECT_TRUE(signIn->isEnabled());
 }
 
+// A server saved in Settings while the sign-in type stays as it was: the
+// configuration dialog's closing after its Save takes the notice away.
+TEST_F(TrayOnlyTest, AServerSavedInSettingsTakesTheNoticeAwayAsTheDialogCloses)
+{
+    LoginDialog* dialog = SignInWithoutServer();
+    ASSERT_NE(dialog, nullptr);
+    auto* notice = dialog->findChild<QLabel*>("m_pServerNotice");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->isVisible());
+    SetText(799, "127.0.0.1:5060;transport=udp");
+    ASSERT_TRUE(QMetaObject::invokeMethod(manager.get(), "onConfigDialogFinished", Q_ARG(int, QDialog::Accepted)));
+    EXPECT_FALSE(notice->isVisible()) << notice->text().toStdString();
+}
+
 // The tool bar is the mode's one window: closed without a system tray it is
 // minimised, so that the program never runs on with nothing to bring back.
 TEST_F(TrayOnlyTest, ClosingTheToolBarWithoutATrayMinimisesIt)

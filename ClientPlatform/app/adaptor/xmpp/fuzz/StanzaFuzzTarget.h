@@ -4,7 +4,9 @@
 // the server sends it, after the stream's start tag. It passes the
 // stream's limits first, which must give the same verdict fed whole and
 // byte by byte; only what they admit is parsed by the library, as on a
-// connection. The element is read as the stanza its name makes it
+// connection: through the parser gate with its stanza buffer, which must
+// build the same element as the library's parser alone, or none when the
+// stanza is past the buffer's bounds. The element is read as the stanza its name makes it
 // (message with its chat state, XHTML-IM body, delay and addresses;
 // presence with its PIDF body; IQ with its error; any other as a plain
 // stanza), its addresses as JIDs, then written again, and what is written
@@ -14,7 +16,9 @@
 #include "adaptor/xmpp/IqStanza.h"
 #include "adaptor/xmpp/JID.h"
 #include "adaptor/xmpp/MessageStanza.h"
+#include "adaptor/xmpp/ParserGate.h"
 #include "adaptor/xmpp/PresenceStanza.h"
+#include "adaptor/xmpp/StanzaBuffer.h"
 #include "adaptor/xmpp/XMLElement.h"
 
 #include <cstddef>
@@ -49,6 +53,56 @@ inline Strophe::CInboundLimits::etRefusal Admitted(const std::string& text)
     return verdict;
 }
 
+// The gate of a connection after the sign-in: the limits, and the stanza
+// buffer, whose stanzas past its bounds are dropped.
+class CGate : public Strophe::IInboundGate {
+public:
+    bool AdmitInbound(const char* data, size_t length) override
+    {
+        return m_limits.Scan(data, length) == Strophe::CInboundLimits::etRefusal::None;
+    }
+    bool InboundRefused() const override { return false; }
+    void OnInboundMalformed() override {}
+    void OnInboundRestart() override
+    {
+        m_limits.Reset();
+        m_stanzas.Reset();
+    }
+    Strophe::CStanzaBuffer& InboundStanzas() override { return m_stanzas; }
+    bool DropStanza(const char*) override
+    {
+        m_dropped = true;
+        return true;
+    }
+    bool Dropped() const { return m_dropped; }
+
+private:
+    Strophe::CInboundLimits m_limits;
+    Strophe::CStanzaBuffer m_stanzas;
+    bool m_dropped = false;
+};
+
+// The element the library's parser builds through the gate, which must be
+// the one it builds alone; null when there is none, or the gate dropped it.
+inline std::unique_ptr<Strophe::CXMLElement> Parsed(const Strophe::CContext& context, const std::string& text)
+{
+    CGate gate;
+    std::unique_ptr<Strophe::CXMLElement> gated;
+    {
+        const Strophe::CParserGateScope scope(&gate);
+        gated = Strophe::ParseElement(&context, text.c_str());
+    }
+    std::unique_ptr<Strophe::CXMLElement> alone = Strophe::ParseElement(&context, text.c_str());
+    if (gate.Dropped()) {
+        Check(gated == nullptr, "the gate built a stanza it dropped");
+        return nullptr;
+    }
+    Check((gated == nullptr) == (alone == nullptr), "the gate and the parser disagree on a stanza");
+    if (gated)
+        Check(gated->ToText() == alone->ToText(), "the gate built another stanza than the parser");
+    return gated;
+}
+
 inline std::unique_ptr<Strophe::CStanza> Read(const Strophe::CXMLElement& element)
 {
     const Utils::CStringA name = element.GetName();
@@ -67,7 +121,7 @@ inline int RunInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (Admitted(text) != Strophe::CInboundLimits::etRefusal::None)
         return 0;
-    const std::unique_ptr<Strophe::CXMLElement> element = Strophe::ParseElement(&context, text.c_str());
+    const std::unique_ptr<Strophe::CXMLElement> element = Parsed(context, text);
     if (!element)
         return 0;
     const std::unique_ptr<Strophe::CStanza> stanza = Read(*element);

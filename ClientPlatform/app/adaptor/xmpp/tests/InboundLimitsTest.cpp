@@ -1,6 +1,9 @@
 // The bounds of what the server may send before the library parses it:
-// markup that must not count as nesting, the two limits at their edges,
-// refusals that stay, and the same verdict however the bytes are cut.
+// markup that must not count as nesting, nesting whose bytes all count,
+// the limit at its edges, refusals that stay, and the same verdict however
+// the bytes are cut.
+#include "adaptor/xmpp/Connection.h"
+#include "adaptor/xmpp/Context.h"
 #include "adaptor/xmpp/InboundLimits.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +60,14 @@ TEST(InboundLimitsTest, MarkupThatOpensNothingLeavesTheDepthAlone)
     }
 }
 
-TEST(InboundLimitsTest, NestingAndUnfinishedStanzasAreBoundedAtTheirLimits)
+TEST(InboundLimitsTest, UnfinishedStanzasAreBoundedAtTheLimit)
 {
-    // The stream's own element is the first level.
-    EXPECT_EQ(Verdict(kHeader + Nested(CInboundLimits::kMaxDepth - 1)), Refusal::None);
-    EXPECT_EQ(Verdict(kHeader + Nested(CInboundLimits::kMaxDepth)), Refusal::TooDeep);
+    // The stream's own element is the first level; every byte of a stanza
+    // nested however deep counts until it ends.
+    int depth = 0;
+    EXPECT_EQ(Verdict(kHeader + Nested(1000), &depth), Refusal::None);
+    EXPECT_EQ(depth, 1001);
+    EXPECT_EQ(Verdict(kHeader + Nested(CInboundLimits::kMaxPendingBytes / 3 + 1)), Refusal::TooLarge);
 
     const std::string open = "<message><body>";
     const std::string close = "</body></message>";
@@ -70,6 +76,10 @@ TEST(InboundLimitsTest, NestingAndUnfinishedStanzasAreBoundedAtTheirLimits)
     EXPECT_EQ(Verdict(kHeader + open + std::string(fill + 1, 'x') + close), Refusal::TooLarge);
     EXPECT_EQ(Verdict("<stream:stream v='" + std::string(CInboundLimits::kMaxPendingBytes, 'x')), Refusal::TooLarge)
         << "the stream's own start tag";
+    // A reference is markup, kept whole until it ends: between the stanzas too.
+    EXPECT_EQ(Verdict(kHeader + "&" + std::string(CInboundLimits::kMaxPendingBytes, 'a')), Refusal::TooLarge);
+    EXPECT_EQ(Verdict(kHeader + "&amp;" + std::string(CInboundLimits::kMaxPendingBytes, ' ') + "&lt;<a/>"),
+              Refusal::None);
     // Blanks between stanzas are free, however many.
     EXPECT_EQ(Verdict(kHeader + std::string(CInboundLimits::kMaxPendingBytes + 1, ' ') + "<a/>"), Refusal::None);
 }
@@ -80,12 +90,29 @@ TEST(InboundLimitsTest, ADocumentTypeIsRefusedAndARefusalStaysUntilReset)
     EXPECT_EQ(Verdict(kHeader + "<message><!ENTITY e 'x'></message>"), Refusal::DocumentType);
 
     CInboundLimits limits;
-    const std::string deep = kHeader + Nested(CInboundLimits::kMaxDepth);
-    ASSERT_EQ(limits.Scan(deep.data(), deep.size()), Refusal::TooDeep);
-    EXPECT_EQ(limits.Scan(" ", 1), Refusal::TooDeep);
+    const std::string declared = kHeader + "<!DOCTYPE s>";
+    ASSERT_EQ(limits.Scan(declared.data(), declared.size()), Refusal::DocumentType);
+    EXPECT_EQ(limits.Scan(" ", 1), Refusal::DocumentType);
     limits.Reset();
     EXPECT_EQ(limits.Scan(kHeader.data(), kHeader.size()), Refusal::None);
     EXPECT_EQ(limits.Depth(), 1);
+}
+
+// The connection's limits start afresh with each stream (after TLS and
+// after the sign-in): a session takes megabytes, though never 1 MiB in
+// one stanza.
+TEST(InboundLimitsTest, TheConnectionStartsItsLimitsAfreshWithEachStream)
+{
+    Strophe::CContext context;
+    Strophe::CConnection connection(&context);
+    const std::string stanza = "<message><body>" + std::string(200 * 1024, 'x') + "</body></message>";
+    for (int stream = 0; stream < 3; ++stream) {
+        connection.OnInboundRestart();
+        ASSERT_TRUE(connection.AdmitInbound(kHeader.data(), kHeader.size())) << stream;
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(connection.AdmitInbound(stanza.data(), stanza.size())) << stream << " " << i;
+    }
+    EXPECT_FALSE(connection.InboundRefused());
 }
 
 } // namespace

@@ -165,7 +165,11 @@ TEST_F(StropheClientTest, AServerThatDoesNotAnswerEndsWithTheNetworkCode)
 
 // A server that sends features nested without end (as deep as the stack
 // overflow it once caused when the unfinished tree was freed), a features
-// tag that never ends, or a malformed element and text without end: the
+// tag that never ends, a malformed element and text without end, features
+// of empty elements without end or with an element of 90,000 attributes
+// (which the library once took 15 s and more to build, quadratic in their
+// number), or a reference without end between the stanzas (which the
+// parser once read anew with each input, taking the budget's 16 MiB): the
 // client refuses the stream, ends it before the library's 15 s wait for the
 // features runs out, and signs in again afterwards.
 TEST_F(StropheClientTest, FeaturesWithoutEndBeforeTLSEndTheConnection)
@@ -180,6 +184,9 @@ TEST_F(StropheClientTest, FeaturesWithoutEndBeforeTLSEndTheConnection)
         {CHostileXmppServer::etAttack::kEndless, 16 * 1024 * 1024, "an unfinished stanza passed 1048576 bytes"},
         // Expat keeps all that follows its error, unparsed.
         {CHostileXmppServer::etAttack::kMalformed, 16 * 1024 * 1024, "XML that is not well-formed"},
+        {CHostileXmppServer::etAttack::kWide, 16 * 1024 * 1024, "an element with more than 1024 children"},
+        {CHostileXmppServer::etAttack::kManyAttributes, 16 * 1024 * 1024, "an element with more than 64 attributes"},
+        {CHostileXmppServer::etAttack::kReference, 16 * 1024 * 1024, "an unfinished stanza passed 1048576 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);

@@ -1,6 +1,7 @@
 // Invocation requests in the FNU form: the request URI, the answer to the
 // pending request, and the agent password kept nowhere once sent.
 #include "manager/ztl/tests/FeatureTestKit.h"
+#include "manager/ztl/FeatureInvocations.h"
 
 #include "core/base/TextConversion.h"
 #include "testing/LogCapture.h"
@@ -279,6 +280,32 @@ TEST_F(FeatureInvokeTest, StartingTheSubscriptionTakesTheStationsUser)
     manager.StartSubscription();
     EXPECT_EQ(Utils::CStringW(L"sip:2002@pbx.test"), manager.GetUserName());
     timers.TakePosted();
+}
+
+// Invocations pending on different lines are held side by side, each until
+// its own result takes it; only a new one on the same line replaces the old.
+TEST(FeatureInvocationsTest, EachLineHoldsItsOwnInvocationUntilItsResultTakesIt)
+{
+    Control::CFeatureInvocations invocations;
+    invocations.Register(3, L"*81", 10);
+    invocations.Register(5, L"*82", 11);
+    invocations.Register(7, L"*83", 12);
+    invocations.Register(7, L"*84", 13);
+    const struct {
+        int32_t line;
+        const wchar_t* address;
+        int32_t location;
+    } held[] = {{5, L"*82", 11}, {3, L"*81", 10}, {7, L"*84", 13}};
+    for (const auto& c : held) {
+        const Control::CFeatureInvocation* invocation = invocations.Find(c.line);
+        ASSERT_NE(invocation, nullptr) << c.line;
+        Control::CFeatureInvocation taken;
+        ASSERT_TRUE(invocations.Take(invocation, taken)) << c.line;
+        EXPECT_EQ(taken.id, c.line);
+        EXPECT_EQ(taken.address, Utils::CStringW(c.address)) << c.line;
+        EXPECT_EQ(taken.location, c.location) << c.line;
+        EXPECT_EQ(invocations.Find(c.line), nullptr) << "answered once: " << c.line;
+    }
 }
 
 } // namespace

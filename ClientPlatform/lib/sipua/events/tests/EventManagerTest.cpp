@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -337,6 +338,70 @@ TEST(EventManagerTimer, SleepsUntilThePendingEventIsDue)
     EXPECT_GE(std::chrono::steady_clock::now() - put, std::chrono::milliseconds(450));
     // Woken by the second put, for it and for the first: not once a pass.
     EXPECT_LE(wakes() - before, 4);
+    EXPECT_EQ(manager->Shutdown(0), kOk);
+    manager.reset();
+    EXPECT_EQ(DataMgr_Shutdown(0), kOk);
+}
+
+// Each timed event put meanwhile charges the passes that went by to the
+// pending ones: a stream of later events, closer together than a pass,
+// never holds back the one already due.
+TEST(EventManagerTimer, EventsPutMeanwhileDoNotHoldBackThePendingOne)
+{
+    ASSERT_EQ(DataMgr_Init(0), kOk);
+    auto manager = std::make_unique<CEventManager>(50);
+    ASSERT_EQ(manager->Init(0), kOk);
+    manager->SetRunning();
+    const int32_t types[] = {kType};
+    SEventQueue* queue = nullptr;
+    ASSERT_EQ(manager->CreateEventQueue(1, types, 1, 0, &queue), kOk);
+    int32_t id = 0;
+    // Two passes for the second: due at the third, 150 ms on.
+    ASSERT_EQ(manager->PutTimedEvent(1, "DUE", kType, nullptr, 0, 1, &id), kOk);
+    std::atomic<bool> arrived{false};
+    std::thread consumer([&] {
+        SEventRecord event{};
+        arrived = manager->GetEvent(queue, &event) == kOk && std::string(event.name) == "DUE";
+    });
+    // An event put every 10 ms, each due in an hour.
+    const auto start = std::chrono::steady_clock::now();
+    while (!arrived && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        ASSERT_EQ(manager->PutTimedEvent(1, "LATER", kType, nullptr, 0, 3600, &id), kOk);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(manager->Shutdown(0), kOk);
+    consumer.join();
+    manager.reset();
+    EXPECT_EQ(DataMgr_Shutdown(0), kOk);
+}
+
+// Between its passes the timer thread sleeps, the pass before a due event
+// too: waiting for two events takes it next to no CPU time (a spin through
+// one pass of 200 ms before each would take 400 ms of it).
+TEST(EventManagerTimer, TheThreadSleepsThroughThePassBeforeADueEvent)
+{
+    ASSERT_EQ(DataMgr_Init(0), kOk);
+    auto manager = std::make_unique<CEventManager>(200);
+    ASSERT_EQ(manager->Init(0), kOk);
+    manager->SetRunning();
+    const int32_t types[] = {kType};
+    SEventQueue* queue = nullptr;
+    ASSERT_EQ(manager->CreateEventQueue(1, types, 1, 0, &queue), kOk);
+    const auto ticks = [] { return TestThreads::CpuTicksOfThreadsNamed("tEventManagerTi"); };
+    const long before = ticks();
+    ASSERT_GE(before, 0);
+    int32_t id = 0;
+    ASSERT_EQ(manager->PutTimedEvent(1, "FIRST", kType, nullptr, 0, 1, &id), kOk);
+    ASSERT_EQ(manager->PutTimedEvent(1, "SECOND", kType, nullptr, 0, 2, &id), kOk);
+    SEventRecord event{};
+    for (const char* name : {"FIRST", "SECOND"}) {
+        ASSERT_EQ(manager->GetEvent(queue, &event), kOk);
+        EXPECT_STREQ(event.name, name);
+    }
+    // Clock ticks of 10 ms: 400 ms of spinning are 40 of them, and still
+    // more than 10 on a machine too busy to give the thread half a core.
+    EXPECT_LT(ticks() - before, 10);
     EXPECT_EQ(manager->Shutdown(0), kOk);
     manager.reset();
     EXPECT_EQ(DataMgr_Shutdown(0), kOk);

@@ -2,7 +2,8 @@
 // side: the sign-in with the JID the server bound, text that reaches the
 // party and comes back unchanged, and every way a connection ends (a wrong
 // password, a certificate of another CA, the same resource signed in again,
-// the server killed and back, a new loop started over a running one).
+// the server killed and back, a new loop started over a running one), and a
+// contact's stanzas that the library would take seconds to build.
 #include "adaptor/xmpp/Context.h"
 #include "adaptor/xmpp/MessageStanza.h"
 #include "adaptor/xmpp/PresenceStanza.h"
@@ -16,7 +17,9 @@
 #include "testing/XmppPartyPeer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -200,6 +203,59 @@ TEST_F(ProsodySignInTest, MessageAndPresenceReachThePartyWithTheTextUnchanged)
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return !m_recorder.Messages().empty(); }));
     EXPECT_EQ(m_recorder.Messages().front(), kText.GetString());
     m_client->RemoveStanzaListener(&m_recorder);
+}
+
+// A contact's messages of 60,000 empty elements each (240 KB, within what
+// prosody relays), each of which the library once took seconds to build,
+// quadratic in their number, and one nested 300 deep, which once ended the
+// stream, are dropped without ending it: the plain message the contact
+// sends after them arrives within moments.
+TEST_F(ProsodySignInTest, AContactsStanzaPastTheBoundsIsDroppedAndTheNextMessageFollowsAtOnce)
+{
+    constexpr int kWideMessages = 4;
+    LogCapture log;
+    CXmppParty party;
+    StartParty(party, m_server.Jid("bob") + "/party");
+    ASSERT_TRUE(SignIn(m_server.Jid("alice")));
+    ASSERT_TRUE(m_recorder.WaitFor("connected"));
+    m_client->AddStanzaListener(&m_recorder);
+    const std::shared_ptr<void> remove(nullptr, [&](void*) { m_client->RemoveStanzaListener(&m_recorder); });
+
+    const std::string start =
+        "<message to='" + std::string(m_client->GetOwnJID().GetFullJID().GetString()) + "' type='chat'>";
+    std::string wide;
+    for (int i = 0; i < 60000; ++i)
+        wide += "<a/>";
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep = "<d>" + deep + "</d>";
+    for (int i = 0; i < kWideMessages; ++i)
+        party.Send(start + "<body>wide</body>" + wide + "</message>");
+    party.Send(start + "<body>deep</body>" + deep + "</message>");
+    party.Send(start + "<body>plain</body></message>");
+    const auto sent = std::chrono::steady_clock::now();
+    const auto plainArrived = [&] {
+        const std::vector<std::string> messages = m_recorder.Messages();
+        return std::find(messages.begin(), messages.end(), "plain") != messages.end();
+    };
+    ASSERT_TRUE(TestThreads::WaitUntil(plainArrived, std::chrono::seconds(90))) << party.Events();
+    const auto took = std::chrono::steady_clock::now() - sent;
+    // Prosody relays the 960 KB in well under this; the library built them
+    // in 20 s and more.
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(m_recorder.Messages(), std::vector<std::string>{"plain"});
+    const std::string text = log.Text();
+    const auto drops = [&](const std::string& reason) {
+        const std::string dropped = "CConnection: a received stanza is dropped: " + reason;
+        size_t count = 0;
+        for (size_t at = text.find(dropped); at != std::string::npos; at = text.find(dropped, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(drops("an element with more than 1024 children"), static_cast<size_t>(kWideMessages));
+    EXPECT_EQ(drops("elements nested deeper than 256"), 1u);
+    EXPECT_EQ(m_recorder.Count("connected"), 1u);
+    EXPECT_TRUE(m_client->IsConnected());
 }
 
 TEST_F(ProsodySignInTest, AWrongPasswordIsAnAuthorizationFailure)

@@ -669,6 +669,7 @@ TEST_F(CallSignallingChannel, TheStationsOwnEndReleasesTheConnectionTheServersEn
         {false, 0, CH225Q931CallControl::kClosedByApplication, true}, // a login cancelled before the answer
         {true, 0, 50, true},                                          // a registration the RAS client gave up
         {true, 0, CH225Q931CallControl::kServerUnregistered, false},  // the server's URQ
+        {true, 0, CH225Q931CallControl::kServerReleaseComplete, false}, // the server's Release Complete
         {true, 1, 72, false},                                         // a Q.931 time-out: nothing more is sent
     };
     const auto releases = [this] {

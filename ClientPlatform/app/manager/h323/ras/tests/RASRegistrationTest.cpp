@@ -207,13 +207,15 @@ TEST(RASRegistration, TheLoginRequestCarriesWhatTheSettingsAskFor)
         const char* what;
         int loginMode;
         bool dynamicIp, block, ownExtension, serverSignalling;
-        const wchar_t* emergencyNumber;
+        const wchar_t *emergencyNumber, *dialingPrefix;
         const char *telephoneNumber, *location;
     } cases[] = {
-        {"shared control, the own extension", 2, false, false, true, false, L"", "-", "locationText 1000"},
+        {"shared control, the own extension", 2, false, false, true, false, L"", L"00", "-", "locationText 1000"},
         {"third mode, dynamic IP, a long emergency number", 3, true, false, false, false, L"(1234) 567-890 123 456 789",
-         "5551234", "emergencyNumber 0012345678901234"},
-        {"emergency calls blocked, the server opens the signalling", 2, false, true, true, true, L"", "-",
+         L"00", "5551234", "emergencyNumber 0012345678901234"},
+        {"a long emergency number without a dialing prefix: its first 15 digits", 3, false, false, false, false,
+         L"(1234) 567-890 123 456 789", L"", "5551234", "emergencyNumber 123456789012345"},
+        {"emergency calls blocked, the server opens the signalling", 2, false, true, true, true, L"", L"00", "-",
          "configured"},
     };
     for (const auto& c : cases) {
@@ -221,7 +223,7 @@ TEST(RASRegistration, TheLoginRequestCarriesWhatTheSettingsAskFor)
         Config::CConfigurationManager settings;
         H323::CH323Config config(settings);
         CRASStation station(false, &config);
-        station.host.dialingPrefix = L"00";
+        station.host.dialingPrefix = c.dialingPrefix;
         // The login's settings, made after the station control started.
         config.loginMode = c.loginMode;
         config.telecommuterNumber = L"5551234";
