@@ -36,6 +36,12 @@ public:
         m_registrarAddress = address;
     }
 
+    // Before the start, with RegisterWith: every request goes out through
+    // the registrar as its outbound proxy, as a telephone of a real server
+    // sends them, so that a target named by the server's domain alone (a
+    // transfer's Refer-To) is reached through the registrar.
+    void ThroughRegistrar() { m_outbound = true; }
+
     // Before the start: the calls' audio comes from the WAV file (16-bit
     // mono at `rate`, which baresip resamples to the codec's), and the
     // audio each call sends and receives is written to WAV files in the
@@ -196,8 +202,11 @@ public:
         const std::string media = m_mediaEncryption.empty() ? "" : ";mediaenc=" + m_mediaEncryption;
         if (m_registrarPort == 0)
             return "<" + Aor() + ">;regint=0;answermode=" + m_answerMode + media;
+        const std::string outbound = m_outbound ? ";outbound=\"sip:" + m_registrarAddress + ":" +
+                                                      std::to_string(m_registrarPort) + ";transport=udp\""
+                                                : "";
         return "<" + Aor() + ">;auth_pass=" + m_password + ";regint=600;answermode=" + m_answerMode + media +
-               (m_publishInterval > 0 ? ";pubint=" + std::to_string(m_publishInterval) : "");
+               outbound + (m_publishInterval > 0 ? ";pubint=" + std::to_string(m_publishInterval) : "");
     }
 
 private:
@@ -230,6 +239,7 @@ private:
     int m_registrarPort = 0;
     std::string m_registrarAddress = "127.0.0.1";
     std::string m_password;
+    bool m_outbound = false;
     std::string m_answerMode = "auto";
     std::string m_mediaEncryption;
     std::string m_messageTarget;
