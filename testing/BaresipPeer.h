@@ -4,7 +4,7 @@
 // process, so no sound device is needed), on free loopback ports: SIP on
 // Port() (baresip binds Port() + 1 too), its control socket on Port() + 2
 // and RTP on the four ports above, enough for two calls at once (a call and
-// the one a transfer makes). Stopped with the object.
+// the one a transfer makes; more when asked for). Stopped with the object.
 //
 // When told to, it registers with a registrar on loopback as soon as it
 // starts, answering the registrar's challenge with its password.
@@ -26,6 +26,9 @@ namespace TestPeers {
 
 class CBaresipPeer {
 public:
+    // RTP ports for this many calls at once (two ports each).
+    explicit CBaresipPeer(int calls = 2) : m_calls(calls), m_port(FreePortRun(3 + 2 * calls)) {}
+
     // Before the start: register with the registrar at <address>:`port`
     // (127.0.0.1 unless given) as sip:<user>@<address>:<port>, with this
     // password.
@@ -102,7 +105,7 @@ public:
             << "poll_method epoll\n"
             << "sip_listen 127.0.0.1:" << m_port << "\n"
             << "net_interface 127.0.0.1\n"
-            << "rtp_ports " << m_port + 3 << "-" << m_port + 6 << "\n"
+            << "rtp_ports " << m_port + 3 << "-" << m_port + 2 + 2 * m_calls << "\n"
             << "module_path /usr/lib/baresip/modules\n"
             << "module g711.so\nmodule aubridge.so\n"
             << AudioFileModules() << (m_mediaEncryption.empty() ? "" : "module srtp.so\n") << "module_app account.so\n"
@@ -234,7 +237,8 @@ private:
     }
 
     TempDir m_dir;
-    int m_port = FreePortRun(7);
+    int m_calls;
+    int m_port;
     std::string m_user;
     int m_registrarPort = 0;
     std::string m_registrarAddress = "127.0.0.1";

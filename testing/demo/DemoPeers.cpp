@@ -40,6 +40,9 @@ void OnStop(int)
 }
 
 constexpr int kDemoRate = 8000;
+// Calls a party holds at once: a conference's, a transfer's, and the
+// station's next ones while those still run.
+constexpr int kDemoPartyCalls = 4;
 
 struct SDemoOptions {
     std::string folder;
@@ -99,19 +102,21 @@ int main(int argc, char** argv)
         std::signal(signal, OnStop);
     TestPeers::CKamailioPeer kamailio;
     kamailio.SetAddress("127.0.0.2");
+    // The parties send every request through it.
+    kamailio.RelayOtherHosts();
     std::string error;
     if (!kamailio.Start(error)) {
         std::cerr << error << "\n";
         return 1;
     }
-    TestPeers::CBaresipPeer baresip;
+    TestPeers::CBaresipPeer baresip(kDemoPartyCalls);
     if (!StartDemoAgent(baresip, kamailio, "2000", 1000.0, 10000, options.folder, error)) {
         std::cerr << error << "\n";
         return 1;
     }
     std::unique_ptr<TestPeers::CBaresipPeer> second;
     if (options.secondParty) {
-        second = std::make_unique<TestPeers::CBaresipPeer>();
+        second = std::make_unique<TestPeers::CBaresipPeer>(kDemoPartyCalls);
         if (!StartDemoAgent(*second, kamailio, "2001", 1500.0, 120000, options.folder + "/2001", error)) {
             std::cerr << error << "\n";
             return 1;

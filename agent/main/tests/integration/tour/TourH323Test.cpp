@@ -199,7 +199,7 @@ void H323TourTest::Calls(CWEQMainWindow& window)
     ASSERT_NO_FATAL_FAILURE(Click(ringing->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
     ASSERT_TRUE(Shows(*ringing, "Idle")) << peers.Printed();
     EXPECT_EQ(peers.Printed().find("call server: "), std::string::npos) << peers.Printed();
-    ASSERT_NO_FATAL_FAILURE(TourSteps::TypesIntoNumberBox(window, *container, "2001"));
+    ASSERT_NO_FATAL_FAILURE(TourSteps::TypesIntoNumberBox(*container, "2001"));
 }
 
 TEST_F(H323TourTest, TheStationSignsInCallsThroughTheDemosCallServerSignsOutAndTheProgramQuits)
