@@ -30,6 +30,8 @@
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -107,6 +109,15 @@ protected:
     bool DemoSays(const std::string& line) const
     {
         return FirstCallTest::Until([&] { return peers.HasLine(line); });
+    }
+    // The calls the demo's call server saw end.
+    size_t Ends() const
+    {
+        const std::string printed = peers.Printed();
+        size_t ends = 0;
+        for (size_t at = printed.find("call idle\n"); at != std::string::npos; at = printed.find("call idle\n", at + 1))
+            ++ends;
+        return ends;
     }
     // Until the panel shows the status, bounded.
     static bool Shows(const CallPanel& panel, const QString& status)
@@ -198,6 +209,25 @@ void H323TourTest::Calls(CWEQMainWindow& window)
     ASSERT_TRUE(Shows(*ringing, "Active Call")) << peers.Printed();
     ASSERT_NO_FATAL_FAILURE(Click(ringing->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
     ASSERT_TRUE(Shows(*ringing, "Idle")) << peers.Printed();
+
+    // 2001 again, dropped while it still goes out: the station goes on hook
+    // and the panel is idle.
+    dialPad = FirstCallTest::Find<DialPad>();
+    ASSERT_NE(dialPad, nullptr);
+    CallPanel* idle = container->getFreeCallPanel();
+    ASSERT_NE(idle, nullptr);
+    QWidget* numberBox = idle->findChild<QWidget*>("m_pInputNumberBox");
+    ASSERT_NE(numberBox, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(numberBox->findChild<QLineEdit*>()));
+    for (char digit : std::string("2001"))
+        ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>(QString("m_pBtn%1").arg(digit))));
+    ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>("m_pBtnDial")));
+    CallPanel* outgoing = FirstCallTest::PanelShowing(*container, "Outgoing Call");
+    ASSERT_NE(outgoing, nullptr) << peers.Printed();
+    ASSERT_NO_FATAL_FAILURE(Click(outgoing->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
+    ASSERT_TRUE(Shows(*outgoing, "Idle")) << peers.Printed();
+    EXPECT_TRUE(FirstCallTest::Until([&] { return Ends() == 3; })) << peers.Printed();
+
     EXPECT_EQ(peers.Printed().find("call server: "), std::string::npos) << peers.Printed();
     ASSERT_NO_FATAL_FAILURE(TourSteps::TypesIntoNumberBox(*container, "2001"));
 }
