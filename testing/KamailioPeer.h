@@ -685,7 +685,7 @@ private:
         if (m_relayToContactUris)
             cfg << "  if ($ru =~ \"^sips?:[^@]+@[^:;]+:[0-9]+\") { t_relay(); exit; }\n";
         if (m_relayOtherHosts)
-            cfg << "  if (!uri == myself) { t_relay(); exit; }\n";
+            cfg << "  if ($rd != \"" << m_address << "\" && !uri == myself) { t_relay(); exit; }\n";
         if (!m_callServer.empty())
             cfg << "  if (!lookup(\"location\")) { $du = \"sip:" << m_callServer << "\"; t_relay(); exit; }\n";
         cfg << "  if (!lookup(\"location\")) { sl_send_reply(\"404\", \"Not Found\"); exit; }\n"
@@ -745,8 +745,9 @@ public:
     // at a host with a port) goes to that contact as it is, not to every
     // binding of its user. Before the start.
     void RelayToContactUris() { m_relayToContactUris = true; }
-    // A request outside a dialog for a host other than the server's own (a
-    // party's contact, as an attended transfer's Refer-To names it) goes on
+    // A request outside a dialog for a host other than the server's own
+    // address (at any port: its SIP domain is its own too) (a party's
+    // contact, as an attended transfer's Refer-To names it) goes on
     // to that host, as a proxy forwards it for a party that sends all its
     // requests through it. Before the start.
     void RelayOtherHosts() { m_relayOtherHosts = true; }

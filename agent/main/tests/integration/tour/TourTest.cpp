@@ -253,8 +253,9 @@ CallPanel* ProgramTourTest::CallFromIdlePanel(CallPanelContainer& container, con
     return idle;
 }
 
-// 2001, called from an idle panel, is transferred blind to 2000: 2001
-// calls 2000 through the demo's registrar, and the station's call ends.
+// 2001, called from an idle panel, is transferred blind to 2000 at the
+// SIP domain (no port: 2001 reaches it only through its outbound proxy,
+// the demo's registrar), and the station's call ends.
 // Called again and transferred to a number nobody has, the window says
 // the transfer failed and the call goes on (left active).
 void ProgramTourTest::BlindTransfers(CWEQMainWindow& window, CallPanelContainer& container)
@@ -263,7 +264,7 @@ void ProgramTourTest::BlindTransfers(CWEQMainWindow& window, CallPanelContainer&
     CallPanel* panel = PanelShowing(container, "Active Call");
     ASSERT_NE(panel, nullptr) << Logs();
     ASSERT_NO_FATAL_FAILURE(
-        EnterInPanelBox(*panel, "CallPanel_TransferBtn", "m_pTransferControlBox", "2000", "Transfer"));
+        EnterInPanelBox(*panel, "CallPanel_TransferBtn", "m_pTransferControlBox", "2000@127.0.0.2", "Transfer"));
     EXPECT_TRUE(Until([&] { return PeerLogged("Call established: sip:2001@") == 1; })) << "2000 took no call of 2001: " << PeerLogs();
     EXPECT_TRUE(Until([&] { return AllIdle(container); })) << Logs();
     ASSERT_NO_FATAL_FAILURE(FirstCallTest::Photograph(window, "tour-blind-transferred"));
