@@ -41,9 +41,6 @@ class CConfigDialog;
 class CDockManager;
 class ContactListDlg;
 class CProgressBar;
-
-// How long an operation runs before its progress dialog opens.
-constexpr int kProgressOpenDelayMs = 400;
 class CWEQMainWindow;
 class DialPad;
 class DisclaimerDialog;
@@ -54,6 +51,9 @@ class SAMLLoginDialog;
 class SAMLWindowLink;
 class SecurityStorageModule;
 class StatsConsole;
+
+// How long an operation runs before its progress dialog opens.
+constexpr int kProgressOpenDelayMs = 400;
 
 class UIManager : public BaseUIManager {
     Q_OBJECT
