@@ -7,7 +7,9 @@
 # server configured it shows the first-run wizard and the sign-in.
 #
 # --demo starts a local kamailio at 127.0.0.2 (no authentication) and an
-# auto-answering baresip playing a 1 kHz tone for 10 s as extension 2000, both in a
+# auto-answering baresip playing a 1 kHz tone for 10 s as extension 2000 and
+# another playing a 1.5 kHz tone for 120 s as 2001 (for a conference or a
+# transfer; both send through kamailio as their outbound proxy), all in a
 # folder of their own (build/<variant>/demo, or QELTO_DEMO_DIR), and a data
 # folder for the client (QELTO_AGENT_HOME, else demo/home) that names that
 # server and extension 1000 and signs the station in at the start; what the
@@ -18,7 +20,10 @@
 # its user; the script ends with the client and then stops the peers.
 #
 # --demo-h323 starts the test gatekeeper at 127.0.0.1 on the standard RAS
-# port 1719 (with its call-signalling side and the scripted call server)
+# port 1719 (with its call-signalling side and the call server, which
+# answers a number dialled on line 1 with a 600 Hz tone, holds, resumes and
+# ends it; `kill -USR1` on the demo peers' process id rings the station
+# with a call from 2002)
 # and the client signed in as the H.323 station 1000 with the password
 # "demo1234" (written into the data folder's file credential store); --eke has
 # the gatekeeper and the station use the encrypted key exchange. The data
@@ -85,7 +90,7 @@ if (( h323 )); then
   "$build_dir/testing/demo/demo_h323_peers" "${peer_options[@]}" >"$demo_dir/peers.txt" 2>&1 &
 else
   home="${QELTO_AGENT_HOME:-$demo_dir/home}"
-  TMPDIR="$demo_dir/peers" "$build_dir/testing/demo/demo_peers" "$demo_dir/peers" >"$demo_dir/peers.txt" 2>&1 &
+  TMPDIR="$demo_dir/peers" "$build_dir/testing/demo/demo_peers" "$demo_dir/peers" --second-party >"$demo_dir/peers.txt" 2>&1 &
 fi
 peers=$!
 stop_peers() {
@@ -103,11 +108,12 @@ grep -qx ready "$demo_dir/peers.txt" || { echo "the demo peers did not start" >&
 export QELTO_AGENT_WAV_AUDIO="${QELTO_AGENT_WAV_AUDIO:-$demo_dir/client-heard.wav}"
 if (( h323 )); then
   echo "Demo: the test gatekeeper at 127.0.0.1:1719; the client is the H.323 station 1000 (its log: $demo_dir/peers.txt)."
+  echo "Dial 2001 on line 1; 'kill -USR1 $peers' rings the station with a call from 2002."
   QELTO_AGENT_HOME="$home" "$program" "$@" &
 else
   port=$(awk '$1 == "sip" { print $2 }' "$demo_dir/peers.txt")
   python3 "$root/scripts/demo_home.py" "$home"
-  echo "Demo: kamailio at 127.0.0.2:$port, extension 2000 answers with a tone; the client is 1000. Dial 2000."
+  echo "Demo: kamailio at 127.0.0.2:$port, extensions 2000 and 2001 answer with a tone; the client is 1000. Dial 2000."
   QELTO_AGENT_HOME="$home" "$program" --ZqPrimaryAddress "127.0.0.2:$port;transport=udp" "$@" &
 fi
 client=$!

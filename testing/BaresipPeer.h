@@ -4,7 +4,7 @@
 // process, so no sound device is needed), on free loopback ports: SIP on
 // Port() (baresip binds Port() + 1 too), its control socket on Port() + 2
 // and RTP on the four ports above, enough for two calls at once (a call and
-// the one a transfer makes). Stopped with the object.
+// the one a transfer makes; more when asked for). Stopped with the object.
 //
 // When told to, it registers with a registrar on loopback as soon as it
 // starts, answering the registrar's challenge with its password.
@@ -26,6 +26,9 @@ namespace TestPeers {
 
 class CBaresipPeer {
 public:
+    // RTP ports for this many calls at once (two ports each).
+    explicit CBaresipPeer(int calls = 2) : m_calls(calls), m_port(FreePortRun(3 + 2 * calls)) {}
+
     // Before the start: register with the registrar at <address>:`port`
     // (127.0.0.1 unless given) as sip:<user>@<address>:<port>, with this
     // password.
@@ -35,6 +38,12 @@ public:
         m_password = password;
         m_registrarAddress = address;
     }
+
+    // Before the start, with RegisterWith: every request goes out through
+    // the registrar as its outbound proxy, as a telephone of a real server
+    // sends them, so that a target named by the server's domain alone (a
+    // transfer's Refer-To) is reached through the registrar.
+    void ThroughRegistrar() { m_outbound = true; }
 
     // Before the start: the calls' audio comes from the WAV file (16-bit
     // mono at `rate`, which baresip resamples to the codec's), and the
@@ -96,7 +105,7 @@ public:
             << "poll_method epoll\n"
             << "sip_listen 127.0.0.1:" << m_port << "\n"
             << "net_interface 127.0.0.1\n"
-            << "rtp_ports " << m_port + 3 << "-" << m_port + 6 << "\n"
+            << "rtp_ports " << m_port + 3 << "-" << m_port + 2 + 2 * m_calls << "\n"
             << "module_path /usr/lib/baresip/modules\n"
             << "module g711.so\nmodule aubridge.so\n"
             << AudioFileModules() << (m_mediaEncryption.empty() ? "" : "module srtp.so\n") << "module_app account.so\n"
@@ -196,8 +205,11 @@ public:
         const std::string media = m_mediaEncryption.empty() ? "" : ";mediaenc=" + m_mediaEncryption;
         if (m_registrarPort == 0)
             return "<" + Aor() + ">;regint=0;answermode=" + m_answerMode + media;
+        const std::string outbound = m_outbound ? ";outbound=\"sip:" + m_registrarAddress + ":" +
+                                                      std::to_string(m_registrarPort) + ";transport=udp\""
+                                                : "";
         return "<" + Aor() + ">;auth_pass=" + m_password + ";regint=600;answermode=" + m_answerMode + media +
-               (m_publishInterval > 0 ? ";pubint=" + std::to_string(m_publishInterval) : "");
+               outbound + (m_publishInterval > 0 ? ";pubint=" + std::to_string(m_publishInterval) : "");
     }
 
 private:
@@ -225,11 +237,13 @@ private:
     }
 
     TempDir m_dir;
-    int m_port = FreePortRun(7);
+    int m_calls;
+    int m_port;
     std::string m_user;
     int m_registrarPort = 0;
     std::string m_registrarAddress = "127.0.0.1";
     std::string m_password;
+    bool m_outbound = false;
     std::string m_answerMode = "auto";
     std::string m_mediaEncryption;
     std::string m_messageTarget;

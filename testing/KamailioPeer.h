@@ -684,6 +684,8 @@ private:
                "  record_route();\n";
         if (m_relayToContactUris)
             cfg << "  if ($ru =~ \"^sips?:[^@]+@[^:;]+:[0-9]+\") { t_relay(); exit; }\n";
+        if (m_relayOtherHosts)
+            cfg << "  if ($rd != \"" << m_address << "\" && !uri == myself) { t_relay(); exit; }\n";
         if (!m_callServer.empty())
             cfg << "  if (!lookup(\"location\")) { $du = \"sip:" << m_callServer << "\"; t_relay(); exit; }\n";
         cfg << "  if (!lookup(\"location\")) { sl_send_reply(\"404\", \"Not Found\"); exit; }\n"
@@ -743,6 +745,12 @@ public:
     // at a host with a port) goes to that contact as it is, not to every
     // binding of its user. Before the start.
     void RelayToContactUris() { m_relayToContactUris = true; }
+    // A request outside a dialog for a host other than the server's own
+    // address (at any port: its SIP domain is its own too) (a party's
+    // contact, as an attended transfer's Refer-To names it) goes on
+    // to that host, as a proxy forwards it for a party that sends all its
+    // requests through it. Before the start.
+    void RelayOtherHosts() { m_relayOtherHosts = true; }
     // The station's requests for its call server and contact-centre server
     // ("host:port", over UDP) go there: a feature's request (its
     // Request-URI carries ";qelto-zq-fnu="), a SUBSCRIBE or PUBLISH of any
@@ -835,6 +843,7 @@ private:
     bool m_keepContactsApart = false;
     bool m_closeAfterRegister = false;
     bool m_relayToContactUris = false;
+    bool m_relayOtherHosts = false;
     std::string m_callServer;
     std::string m_redirectContacts;
     std::string m_address = "127.0.0.1";

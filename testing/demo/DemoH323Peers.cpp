@@ -11,22 +11,78 @@
 // registration and unregistration served is printed as it happens.
 #include "testing/AppStationPassword.h"
 #include "testing/h323/GatekeeperService.h"
+#include "testing/h323/RtpSink.h"
 #include "testing/h323call/SocketCallServer.h"
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
 volatile std::sig_atomic_t g_demoH323Stop = 0;
+volatile std::sig_atomic_t g_demoH323Ring = 0;
 
 void OnDemoH323Stop(int)
 {
     g_demoH323Stop = 1;
+}
+
+void OnDemoH323Ring(int)
+{
+    g_demoH323Ring = 1;
+}
+
+constexpr double kDemoH323ToneHz = 600.0;
+constexpr int kDemoH323PollMs = 100;
+
+std::mutex g_demoH323Print;
+
+void Print(const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(g_demoH323Print);
+    std::cout << line << std::endl;
+}
+
+// A call is in progress while the rules are past "idle" and "ringing".
+bool CallUnderWay(h323call::CScriptedCallServer& script)
+{
+    const std::string state = script.State();
+    return state != "idle" && state != "ringing";
+}
+
+// The audio of each call: once one is under way, the call server's
+// fast-start answer names an RTP peer, which sends its tone to the station
+// and takes the station's RTP until the call ends.
+void PlayCallAudio(h323call::CSocketCallServer& callServer)
+{
+    while (!g_demoH323Stop) {
+        if (!CallUnderWay(callServer.Script())) {
+            usleep(kDemoH323PollMs * 1000);
+            continue;
+        }
+        TestPeers::CRtpSink peer;
+        const uint16_t stationRtp = callServer.SendFastStartAnswer(peer.Port());
+        if (stationRtp == 0) {
+            Print("audio none: the station proposed no audio");
+        } else {
+            peer.SendToneTo(stationRtp, kDemoH323ToneHz);
+        }
+        while (!g_demoH323Stop && CallUnderWay(callServer.Script())) {
+            if (stationRtp != 0)
+                peer.Collect(peer.Packets() + 1000, kDemoH323PollMs);
+            else
+                usleep(kDemoH323PollMs * 1000);
+        }
+        if (stationRtp != 0)
+            Print("audio " + std::to_string(peer.Packets()));
+    }
 }
 
 constexpr const char* kDemoH323Usage =
@@ -60,6 +116,7 @@ int main(int argc, char** argv)
     }
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         std::signal(signal, OnDemoH323Stop);
+    std::signal(SIGUSR1, OnDemoH323Ring);
     if (!clientHome.empty() && !AppTestKit::StoreStationPassword(clientHome, options.password)) {
         std::cerr << "cannot store the station's password for " << clientHome << "\n";
         return 1;
@@ -69,7 +126,9 @@ int main(int argc, char** argv)
         std::cerr << "cannot listen for call signalling on 127.0.0.1\n";
         return 1;
     }
-    if (!script.empty() && !callServer.Script().PlayFile(script)) {
+    if (script.empty())
+        script = QELTO_DEMO_H323_CALLS;
+    if (!callServer.Script().PlayFile(script)) {
         std::cerr << callServer.Script().Failures().back() << "\n";
         return 1;
     }
@@ -81,21 +140,35 @@ int main(int argc, char** argv)
         std::cerr << error << "\n";
         return 1;
     }
-    std::cout << "ras " << options.port << "\ncall-signalling " << callServer.Port() << "\nready" << std::endl;
+    Print("ras " + std::to_string(options.port) + "\ncall-signalling " + std::to_string(callServer.Port()) +
+          "\nready");
+    std::thread audio([&callServer] { PlayCallAudio(callServer); });
     int registrations = 0;
     int unregistrations = 0;
+    size_t states = 0;
+    size_t failures = 0;
     while (!g_demoH323Stop) {
         if (gatekeeper.Registrations() != registrations)
-            std::cout << "registered " << (registrations = gatekeeper.Registrations()) << std::endl;
+            Print("registered " + std::to_string(registrations = gatekeeper.Registrations()));
         if (gatekeeper.Unregistrations() != unregistrations)
-            std::cout << "unregistered " << (unregistrations = gatekeeper.Unregistrations()) << std::endl;
-        usleep(200000);
+            Print("unregistered " + std::to_string(unregistrations = gatekeeper.Unregistrations()));
+        const std::vector<std::string> entered = callServer.Script().States();
+        for (; states < entered.size(); ++states)
+            Print("call " + entered[states]);
+        const std::vector<std::string> objections = callServer.Script().Failures();
+        for (; failures < objections.size(); ++failures)
+            Print("call server: " + objections[failures]);
+        if (g_demoH323Ring) {
+            g_demoH323Ring = 0;
+            if (!callServer.Script().Trigger())
+                Print("call server: no call can ring in state " + callServer.Script().State());
+        }
+        usleep(kDemoH323PollMs * 1000);
     }
+    audio.join();
     gatekeeper.Stop();
     for (const std::string& failure : gatekeeper.Failures())
-        std::cout << "gatekeeper: " << failure << "\n";
-    for (const std::string& failure : callServer.Script().Failures())
-        std::cout << "call server: " << failure << "\n";
-    std::cout << "stopping" << std::endl;
+        Print("gatekeeper: " + failure);
+    Print("stopping");
     return 0;
 }

@@ -1,7 +1,7 @@
 // demo_peers: the peers of the demo call, started with the test kit's
 // harnesses (their configurations generated into folders below TMPDIR):
 // kamailio at 127.0.0.2 without authentication, and baresip registered
-// there as extension 2000, answering every call at once with a 1 kHz tone
+// there (with kamailio as its outbound proxy) as extension 2000, answering every call at once with a 1 kHz tone
 // for 10 s, then hanging up. With --second-party, a second baresip as
 // extension 2001 answers the same way with a 1.5 kHz tone for 120 s (the
 // party a conference adds or a transfer hands over to; its recordings go
@@ -40,6 +40,9 @@ void OnStop(int)
 }
 
 constexpr int kDemoRate = 8000;
+// Calls a party holds at once: a conference's, a transfer's, and the
+// station's next ones while those still run.
+constexpr int kDemoPartyCalls = 4;
 
 struct SDemoOptions {
     std::string folder;
@@ -67,7 +70,7 @@ bool ReadDemoOptions(int argc, char** argv, SDemoOptions& options)
     return true;
 }
 
-// A baresip extension of the registrar answering with a tone of its own
+// A baresip extension of the registrar (its outbound proxy too) answering with a tone of its own
 // that lasts `toneMs` (it ends each call when the tone ends), recording
 // into `records`.
 bool StartDemoAgent(TestPeers::CBaresipPeer& agent, const TestPeers::CKamailioPeer& kamailio,
@@ -81,6 +84,7 @@ bool StartDemoAgent(TestPeers::CBaresipPeer& agent, const TestPeers::CKamailioPe
         return false;
     }
     agent.RegisterWith(kamailio.Port(), "demo", kamailio.Address());
+    agent.ThroughRegistrar();
     agent.PlayAndRecord(tone, kDemoRate, records);
     return agent.Start(error, extension);
 }
@@ -98,19 +102,21 @@ int main(int argc, char** argv)
         std::signal(signal, OnStop);
     TestPeers::CKamailioPeer kamailio;
     kamailio.SetAddress("127.0.0.2");
+    // The parties send every request through it.
+    kamailio.RelayOtherHosts();
     std::string error;
     if (!kamailio.Start(error)) {
         std::cerr << error << "\n";
         return 1;
     }
-    TestPeers::CBaresipPeer baresip;
+    TestPeers::CBaresipPeer baresip(kDemoPartyCalls);
     if (!StartDemoAgent(baresip, kamailio, "2000", 1000.0, 10000, options.folder, error)) {
         std::cerr << error << "\n";
         return 1;
     }
     std::unique_ptr<TestPeers::CBaresipPeer> second;
     if (options.secondParty) {
-        second = std::make_unique<TestPeers::CBaresipPeer>();
+        second = std::make_unique<TestPeers::CBaresipPeer>(kDemoPartyCalls);
         if (!StartDemoAgent(*second, kamailio, "2001", 1500.0, 120000, options.folder + "/2001", error)) {
             std::cerr << error << "\n";
             return 1;

@@ -28,8 +28,23 @@ struct CallServerStep {
     enum class Kind { Expect, Send, Pause };
     Kind kind = Kind::Send;
     Bytes uplink;
+    // Rules only: the uplink's bytes that may be any ("??").
+    std::vector<bool> anyByte;
     std::vector<Bytes> frames;
     int line = 0;
+    // Rules only: the state it applies in, and the state it moves to.
+    std::string state;
+    std::string next;
+
+    bool Matches(const Bytes& message) const
+    {
+        if (message.size() != uplink.size())
+            return false;
+        for (size_t i = 0; i < message.size(); ++i)
+            if (message[i] != uplink[i] && !(i < anyByte.size() && anyByte[i]))
+                return false;
+        return true;
+    }
 };
 
 // The station-message frame around the messages.
@@ -58,6 +73,7 @@ public:
     bool Parse(const std::string& text)
     {
         m_steps.clear();
+        m_rules.clear();
         std::istringstream lines(text);
         std::string line;
         for (int number = 1; std::getline(lines, line); ++number) {
@@ -69,9 +85,12 @@ public:
             if (!ParseLine(line, number))
                 return false;
         }
+        if (!m_rules.empty() && !m_steps.empty())
+            return Fail(m_steps.front().line, "a script of rules has steps in order too");
         return true;
     }
     const std::vector<CallServerStep>& Steps() const { return m_steps; }
+    const std::vector<CallServerStep>& Rules() const { return m_rules; }
     const std::string& Error() const { return m_error; }
 
 private:
@@ -91,11 +110,34 @@ private:
         m_error = "line " + std::to_string(line) + ": " + why;
         return false;
     }
-    bool ParseLine(const std::string& line, int number)
+    // A rule's state ("name:" first on the line) and next state ("=> name"
+    // last), taken off the line; false when there is none.
+    static bool TakeRuleStates(std::string& line, CallServerStep& step)
+    {
+        const size_t first = line.find_first_not_of(" \t");
+        size_t end = first;
+        while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '-'))
+            ++end;
+        if (end == first || end >= line.size() || line[end] != ':')
+            return false;
+        step.state = line.substr(first, end - first);
+        line.erase(0, end + 1);
+        const size_t arrow = FindOutsideQuotes(line, '=');
+        if (arrow != std::string::npos && arrow + 1 < line.size() && line[arrow + 1] == '>') {
+            std::istringstream next(line.substr(arrow + 2));
+            next >> step.next;
+            line.erase(arrow);
+        }
+        if (step.next.empty())
+            step.next = step.state;
+        return true;
+    }
+    bool ParseLine(std::string line, int number)
     {
         CallServerStep step;
         step.line = number;
-        if (line.find("pause") != std::string::npos && line.find("->") == std::string::npos) {
+        const bool rule = TakeRuleStates(line, step);
+        if (!rule && line.find("pause") != std::string::npos && line.find("->") == std::string::npos) {
             step.kind = CallServerStep::Kind::Pause;
             m_steps.push_back(step);
             return true;
@@ -105,7 +147,8 @@ private:
             return Fail(number, "no \"->\"");
         size_t at = 0;
         const std::string up = line.substr(0, arrow);
-        if (!ParseBytes(up, at, step.uplink, false) || up.find_first_not_of(" \t", at) != std::string::npos)
+        if (!ParseBytes(up, at, step.uplink, false, rule ? &step.anyByte : nullptr) ||
+            up.find_first_not_of(" \t", at) != std::string::npos)
             return Fail(number, "the uplink side is not hex bytes");
         step.kind = step.uplink.empty() ? CallServerStep::Kind::Send : CallServerStep::Kind::Expect;
         const std::string down = line.substr(arrow + 2);
@@ -125,12 +168,14 @@ private:
         }
         if (step.kind == CallServerStep::Kind::Send && step.frames.empty())
             return Fail(number, "nothing to send");
-        m_steps.push_back(step);
+        (rule ? m_rules : m_steps).push_back(step);
         return true;
     }
     // Hex bytes, quoted texts and (in frames) bracketed transparent messages
-    // from `at` up to a closing bracket or the end.
-    static bool ParseBytes(const std::string& text, size_t& at, Bytes& out, bool frame)
+    // from `at` up to a closing bracket or the end; with `anyByte` also
+    // "??", any byte (marked there, one flag a byte).
+    static bool ParseBytes(const std::string& text, size_t& at, Bytes& out, bool frame,
+                           std::vector<bool>* anyByte = nullptr)
     {
         while (at < text.size()) {
             const char c = text[at];
@@ -157,6 +202,11 @@ private:
                     out.push_back(static_cast<uint8_t>(inner.size() + 1));
                 }
                 out.insert(out.end(), inner.begin(), inner.end());
+            } else if (anyByte && text.compare(at, 2, "??") == 0) {
+                out.push_back(0);
+                anyByte->resize(out.size(), false);
+                anyByte->back() = true;
+                at += 2;
             } else if (std::isxdigit(static_cast<unsigned char>(c)) && at + 1 < text.size() &&
                        std::isxdigit(static_cast<unsigned char>(text[at + 1]))) {
                 out.push_back(static_cast<uint8_t>(std::stoi(text.substr(at, 2), nullptr, 16)));
@@ -169,6 +219,7 @@ private:
     }
 
     std::vector<CallServerStep> m_steps;
+    std::vector<CallServerStep> m_rules;
     std::string m_error;
 };
 

@@ -7,6 +7,8 @@
 // test says so). Downlink frames go out on a thread of the server's own,
 // as the call-signalling channel delivers them, through the test's
 // delivery function (which parses them under the station's state lock).
+// A script of rules (see CallServerScript.h) makes it a call server that
+// answers in any order by the state its rules have reached.
 #include "testing/h323call/CallServerScript.h"
 
 #include "manager/h323/calls/CallEvents.h"
@@ -18,7 +20,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace h323call {
 
@@ -48,6 +52,9 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_steps = script.Steps();
+        m_rules = script.Rules();
+        m_state = m_rules.empty() ? std::string() : m_rules.front().state;
+        m_states.clear();
         m_next = 0;
         m_paused = false;
         Advance();
@@ -86,6 +93,29 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_next >= m_steps.size() && m_frames.empty() && !m_delivering;
     }
+    // Rules: sends the unprompted step of the current state (a call that
+    // rings, say); false when the state has none.
+    bool Trigger()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const CallServerStep& rule : m_rules)
+            if (rule.state == m_state && rule.kind == CallServerStep::Kind::Send) {
+                Apply(rule);
+                return true;
+            }
+        return false;
+    }
+    // Rules: the state reached, and every state entered so far, in order.
+    std::string State()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_state;
+    }
+    std::vector<std::string> States()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_states;
+    }
     // Uplink messages that came when the script expected another, or none.
     std::vector<std::string> Failures()
     {
@@ -117,6 +147,15 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_uplink.push_back(message);
+        if (!m_rules.empty()) {
+            for (const CallServerStep& rule : m_rules)
+                if (rule.state == m_state && rule.kind == CallServerStep::Kind::Expect && rule.Matches(message)) {
+                    Apply(rule);
+                    return;
+                }
+            m_failures.push_back("unexpected uplink " + Hex(message) + " in state " + m_state);
+            return;
+        }
         if (m_next >= m_steps.size() || m_paused || m_steps[m_next].kind != CallServerStep::Kind::Expect) {
             m_failures.push_back("unexpected uplink " + Hex(message));
             return;
@@ -171,6 +210,15 @@ private:
         }
         m_changed.notify_all();
     }
+    // Mutex held: a rule's frames sent, its next state taken.
+    void Apply(const CallServerStep& rule)
+    {
+        Queue(rule);
+        if (rule.next != m_state) {
+            m_state = rule.next;
+            m_states.push_back(m_state);
+        }
+    }
     void Queue(const CallServerStep& step)
     {
         for (const Bytes& frame : step.frames)
@@ -199,6 +247,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<CallServerStep> m_steps;
+    std::vector<CallServerStep> m_rules;
+    std::string m_state;
+    std::vector<std::string> m_states;
     size_t m_next = 0;
     bool m_paused = false;
     bool m_stop = false;

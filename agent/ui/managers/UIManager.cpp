@@ -95,6 +95,12 @@ void UIManager::Initialize()
         makeMainWindow();
     m_pDisclaimerDialog = new DisclaimerDialog(m_pMainWindow);
     m_pProgressDialog = new CProgressBar(m_pMainWindow);
+    m_progressOpenTimer.setSingleShot(true);
+    m_progressOpenTimer.setInterval(kProgressOpenDelayMs);
+    connect(&m_progressOpenTimer, &QTimer::timeout, this, [this] {
+        if (!m_bQuitting && m_pProgressDialog)
+            m_pProgressDialog->open();
+    });
 
     m_pCallPanelContainer = new CallPanelContainer(locks, m_pMainWindow);
     m_pCallPanelContainer->setupUIWidgets();

@@ -52,6 +52,9 @@ class SAMLWindowLink;
 class SecurityStorageModule;
 class StatsConsole;
 
+// How long an operation runs before its progress dialog opens.
+constexpr int kProgressOpenDelayMs = 400;
+
 class UIManager : public BaseUIManager {
     Q_OBJECT
 public:
@@ -132,6 +135,12 @@ protected:
     bool m_bH323RejectWaitExpired = false;
     int m_h323RecoveryStatusCode = 0;
     QTimer m_h323RejectWaitTimer;
+    // The progress dialog opens once its operation has lasted this long
+    // (kProgressOpenDelayMs): a dialog mapped and withdrawn again at once
+    // (a conference made in some tens of milliseconds) leaves the window
+    // manager redirecting every activation of the main window to it, and the
+    // main window takes no key or click until another dialog comes and goes.
+    QTimer m_progressOpenTimer;
     // Set by a quit that waits for the main window.
     bool m_bQuitting = false;
     // What the recovery control asks of the bridge.

@@ -239,7 +239,7 @@ void UIManager::onShowProgress(const QString& caption, const QObject* cancelRece
     m_pProgressDialog->showProgress(caption, cancellable);
     if (m_pMainWindow)
         m_pProgressDialog->setParent(m_pMainWindow, m_pProgressDialog->windowFlags());
-    m_pProgressDialog->open();
+    m_progressOpenTimer.start();
 }
 
 void UIManager::resetProgress()
@@ -247,6 +247,7 @@ void UIManager::resetProgress()
     WEQ_TRACE() << "Enter";
     if (m_pMainWindow)
         m_pMainWindow->setTrayTooltip(QString(), false);
+    m_progressOpenTimer.stop();
     if (m_pProgressDialog)
         m_pProgressDialog->cancelProgressBar();
 }

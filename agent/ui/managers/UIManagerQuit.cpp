@@ -138,6 +138,7 @@ void UIManager::tearDown(bool direct)
         }
     };
     closeViews({m_pQualityWindow, m_pContactListDialog, m_pHistoryDialog, m_pBrowserDialog});
+    m_progressOpenTimer.stop();
     Hide(m_pProgressDialog);
     closeViews({m_pStatsConsole, m_pDialPad, m_pFeatureButtonsDialog});
     onAboutDialogFinished();

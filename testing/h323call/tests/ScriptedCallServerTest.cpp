@@ -113,4 +113,53 @@ TEST_F(ScriptedCallServerTest, AnUplinkMessageOtherThanTheExpectedOneIsAFailure)
     EXPECT_EQ(1u, Delivered().size());
 }
 
+// Rules answer by the state they reached, in any order: the same press
+// seizes an idle line and resumes a held one, "??" takes any digit, an
+// unprompted rule goes when asked, and an uplink no rule of the state takes
+// is a failure that names the state.
+TEST_F(ScriptedCallServerTest, RulesAnswerByTheirStateInAnyOrder)
+{
+    CallServerScript script;
+    ASSERT_TRUE(script.Parse("idle: 05 38 00 60 07 -> 89 => talking  # seize\n"
+                             "talking: 05 38 00 7F ?? ->\n"
+                             "talking: 05 38 00 60 05 -> 84 => held\n"
+                             "held: 05 38 00 60 07 -> 88 => talking\n"
+                             "idle: -> [E3 \"a=Ola\"] => ringing\n"))
+        << script.Error();
+    EXPECT_TRUE(script.Steps().empty());
+    ASSERT_EQ(5u, script.Rules().size());
+    ASSERT_TRUE(m_server.Play(script));
+    EXPECT_EQ("idle", m_server.State());
+    Up({5, 0x38, 0, 0x60, 7});
+    Up({5, 0x38, 0, 0x7F, 0x02});
+    Up({5, 0x38, 0, 0x7F, 0x82});
+    EXPECT_FALSE(m_server.Trigger()) << "no unprompted rule while talking";
+    Up({5, 0x38, 0, 0x60, 5});
+    Up({5, 0x38, 0, 0x60, 5});
+    Up({5, 0x38, 0, 0x60, 7});
+    ASSERT_TRUE(m_server.WaitIdle());
+    EXPECT_EQ((std::vector<std::string>{"talking", "held", "talking"}), m_server.States());
+    EXPECT_EQ((std::vector<std::string>{"unexpected uplink 05 38 00 60 05 in state held"}), m_server.Failures());
+    EXPECT_EQ((std::vector<Bytes>{{5, 0, 0x11, 0, 0x89}, {5, 0, 0x11, 0, 0x84}, {5, 0, 0x11, 0, 0x88}}),
+              Delivered());
+
+    ASSERT_TRUE(m_server.Play(script));
+    ASSERT_TRUE(m_server.Trigger());
+    ASSERT_TRUE(m_server.WaitIdle());
+    EXPECT_EQ("ringing", m_server.State());
+    EXPECT_EQ((Bytes{11, 0, 0x11, 0, 0xA6, 0xE3, 'a', '=', 'O', 'l', 'a'}), Delivered().back());
+}
+
+TEST(CallServerScriptTest, RulesAndStepsInOrderDoNotMix)
+{
+    CallServerScript script;
+    EXPECT_FALSE(script.Parse("idle: 05 38 00 60 07 -> 89\n05 38 00 60 07 -> 89\n"));
+    EXPECT_EQ("line 2: a script of rules has steps in order too", script.Error());
+    EXPECT_FALSE(script.Parse("idle: 05 ?? -> 89\nidle: 05 ?3 -> 89\n"));
+    EXPECT_EQ(0u, script.Error().find("line 2: ")) << script.Error();
+    // The demo's own rules read.
+    EXPECT_TRUE(script.Load(TestTree::SourcePath("testing/h323call/scripts/demo-calls.script"))) << script.Error();
+    EXPECT_FALSE(script.Rules().empty());
+}
+
 } // namespace

@@ -239,8 +239,16 @@ TEST_F(UIManagerBoxesTest, ProgressGoesToTheDialogOrWithSetting724OffToTheToolTi
 {
     auto* progress = Window()->findChild<CProgressBar*>();
     ASSERT_NE(progress, nullptr);
+    // An operation that ends at once never opens it; one that lasts does,
+    // once it has lasted kProgressOpenDelayMs.
+    manager->onShowProgress("Creating conference...");
+    EXPECT_FALSE(progress->isVisible());
+    manager->resetProgress();
+    QTest::qWait(2 * kProgressOpenDelayMs);
+    EXPECT_FALSE(progress->isVisible()) << "opened after its operation ended";
     manager->onShowProgress("Signing in...", &receiver, "1onAccepted()");
-    EXPECT_TRUE(progress->isVisible());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 10 * kProgressOpenDelayMs));
     manager->resetProgress();
     EXPECT_FALSE(progress->isVisible());
 

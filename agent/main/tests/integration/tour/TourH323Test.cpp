@@ -19,15 +19,24 @@
 #include "agent/main/tests/integration/tour/TourProgram.h"
 
 #include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/ui/callviews/CallPanel.h"
+#include "agent/ui/callviews/CallPanelContainer.h"
+#include "agent/ui/callviews/DialPad.h"
 #include "manager/config/ConfigurationManager.h"
 #include "testing/BrexnServerPeer.h"
 #include "testing/LoopbackCapture.h"
 #include "testing/RequirePeer.h"
 #include "testing/TrustedServer.h"
+#include "testing/ToneDetector.h"
 #include "testing/h323/LoginRequestOfRrq.h"
+#include "voiceengine/audio/AudioDevice.h"
+#include "voiceengine/audio/AudioFile.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
 #include <sstream>
 #include <string>
@@ -39,6 +48,14 @@ using TourSteps::kTourStationPassword;
 constexpr const char* kTourControlManagerUser = "agent";
 constexpr const char* kTourControlManagerPassword = "Secret-1";
 constexpr int32_t kEnableAutoAnswerSupport = 630;
+// The data folder's sound device; the demo's call server plays its tone.
+constexpr const char* kTourH323Device = "wav:qelto-agent";
+constexpr double kTourH323MicrophoneHz = 900.0;
+constexpr double kTourH323DemoToneHz = 600.0;
+// The least of the demo's tone the program plays, and of the station's RTP
+// packets the demo takes (a second of a call's).
+constexpr int kTourH323HeardMs = 1000;
+constexpr int kTourH323LeastPackets = 50;
 
 class H323TourTest : public TourSteps::TourProgramTest {
 protected:
@@ -79,10 +96,37 @@ protected:
                                            }));
         ASSERT_TRUE(AppTestKit::StorePassword(home.Path(), "QeltoAgentBrexn", kTourControlManagerPassword));
         rasCaptured = rasCapture.Start({kTourRasPort}, rasCaptureError);
+        const std::string microphone = scratch.Path() + "/microphone.wav";
+        ASSERT_TRUE(TestAudio::WriteTestWav(microphone, TestAudio::MakeTone(16000, kTourH323MicrophoneHz, 120000, 8000),
+                                            16000));
+        qvoe::RegisterWavDevice(kTourH323Device, microphone, Heard());
         ASSERT_TRUE(peers.Start(QELTO_DEMO_H323_PEERS,
                                 {"--password", kTourStationPassword, "--client-home", home.Path()}, error))
             << error;
     }
+    void TearDown() override { qvoe::UnregisterWavDevice(kTourH323Device); }
+
+    std::string Heard() const { return scratch.Path() + "/heard.wav"; }
+    // Until the demo printed the line, bounded.
+    bool DemoSays(const std::string& line) const
+    {
+        return FirstCallTest::Until([&] { return peers.HasLine(line); });
+    }
+    // The calls the demo's call server saw end.
+    size_t Ends() const
+    {
+        const std::string printed = peers.Printed();
+        size_t ends = 0;
+        for (size_t at = printed.find("call idle\n"); at != std::string::npos; at = printed.find("call idle\n", at + 1))
+            ++ends;
+        return ends;
+    }
+    // Until the panel shows the status, bounded.
+    static bool Shows(const CallPanel& panel, const QString& status)
+    {
+        return FirstCallTest::Until([&] { return FirstCallTest::StatusText(panel) == status; });
+    }
+    void Calls(CWEQMainWindow& window);
 
     // The station's RRQ as tshark reads it off the gatekeeper's port: its
     // login request carries the dynamic-IP product flag, the emergency
@@ -122,9 +166,75 @@ protected:
     bool rasCaptured = false;
     std::string rasCaptureError;
     TestPeers::CTrustedServer<TestPeers::CBrexnServer> controlManager;
+    TempDir scratch;
 };
 
-TEST_F(H323TourTest, TheStationSignsInAndOutAndTheProgramQuits)
+void H323TourTest::Calls(CWEQMainWindow& window)
+{
+    using FirstCallTest::Click;
+    auto* container = FirstCallTest::Find<CallPanelContainer>();
+    ASSERT_NE(container, nullptr);
+    // 2001 and Dial on the dial pad: the call goes out on a, the demo's
+    // call server seizes the line and answers the call's audio.
+    DialPad* dialPad = FirstCallTest::EnterOnDialPad(window, *container, "2001");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(dialPad, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>("m_pBtnDial")));
+    ASSERT_TRUE(DemoSays("call talking")) << peers.Printed();
+    CallPanel* panel = FirstCallTest::PanelShowing(*container, "Active Call");
+    ASSERT_NE(panel, nullptr) << peers.Printed() << Logs();
+    EXPECT_NE(QeltoTest::FindWidgetWithText(*panel, "2001"), nullptr);
+    ASSERT_TRUE(FirstCallTest::PanelSecondsPass(*panel, 2));
+    ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(window, "tour-h323-active-call", "Active Call"));
+    // Held and resumed.
+    ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_HoldCallBtn")));
+    ASSERT_TRUE(Shows(*panel, "Held Call")) << peers.Printed();
+    EXPECT_TRUE(DemoSays("call held")) << peers.Printed();
+    ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(window, "tour-h323-held-call", "Held Call"));
+    ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_RetrieveCallBtn")));
+    ASSERT_TRUE(Shows(*panel, "Active Call")) << peers.Printed();
+    // Drop: the station goes on hook, the call server turns the lamps off
+    // and the panel is idle; the demo took the station's audio.
+    ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
+    ASSERT_TRUE(DemoSays("call idle")) << peers.Printed();
+    ASSERT_TRUE(Shows(*panel, "Idle")) << peers.Printed();
+    ASSERT_TRUE(FirstCallTest::Until([&] { return !peers.Values("audio").empty(); })) << peers.Printed();
+    EXPECT_GE(std::stoi(peers.Values("audio").front()), kTourH323LeastPackets) << peers.Printed();
+    ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(window, "tour-h323-dropped", "Enter or Select a Number"));
+
+    // A call from 2002 rings, is answered from its panel and dropped.
+    ASSERT_TRUE(peers.Signal(SIGUSR1));
+    CallPanel* ringing = FirstCallTest::PanelShowing(*container, "Incoming Call");
+    ASSERT_NE(ringing, nullptr) << peers.Printed();
+    ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(window, "tour-h323-incoming-call", "Ola Berg"));
+    ASSERT_NO_FATAL_FAILURE(Click(ringing->findChild<QToolButton*>("CallPanel_AcceptCallBtn")));
+    ASSERT_TRUE(Shows(*ringing, "Active Call")) << peers.Printed();
+    ASSERT_NO_FATAL_FAILURE(Click(ringing->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
+    ASSERT_TRUE(Shows(*ringing, "Idle")) << peers.Printed();
+
+    // 2001 again, dropped while it still goes out: the station goes on hook
+    // and the panel is idle.
+    dialPad = FirstCallTest::Find<DialPad>();
+    ASSERT_NE(dialPad, nullptr);
+    CallPanel* idle = container->getFreeCallPanel();
+    ASSERT_NE(idle, nullptr);
+    QWidget* numberBox = idle->findChild<QWidget*>("m_pInputNumberBox");
+    ASSERT_NE(numberBox, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(numberBox->findChild<QLineEdit*>()));
+    for (char digit : std::string("2001"))
+        ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>(QString("m_pBtn%1").arg(digit))));
+    ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>("m_pBtnDial")));
+    CallPanel* outgoing = FirstCallTest::PanelShowing(*container, "Outgoing Call");
+    ASSERT_NE(outgoing, nullptr) << peers.Printed();
+    ASSERT_NO_FATAL_FAILURE(Click(outgoing->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
+    ASSERT_TRUE(Shows(*outgoing, "Idle")) << peers.Printed();
+    EXPECT_TRUE(FirstCallTest::Until([&] { return Ends() == 3; })) << peers.Printed();
+
+    EXPECT_EQ(peers.Printed().find("call server: "), std::string::npos) << peers.Printed();
+    ASSERT_NO_FATAL_FAILURE(TourSteps::TypesIntoNumberBox(*container, "2001"));
+}
+
+TEST_F(H323TourTest, TheStationSignsInCallsThroughTheDemosCallServerSignsOutAndTheProgramQuits)
 {
     Run(
         {},
@@ -152,11 +262,18 @@ TEST_F(H323TourTest, TheStationSignsInAndOutAndTheProgramQuits)
             EXPECT_TRUE(microphone->isEnabled());
             ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(window, "tour-h323-main-window", "Line 1"));
             EXPECT_EQ(TourSteps::ShownOf("CCustomMessageBox"), nullptr) << Logs();
+            ASSERT_NO_FATAL_FAILURE(Calls(window));
             ASSERT_NO_FATAL_FAILURE(TourSteps::SignOutOfTheControlManager(window, home));
             EXPECT_TRUE(FirstCallTest::Until([&] { return peers.HasLine("unregistered 1"); })) << peers.Printed();
             ASSERT_NO_FATAL_FAILURE(TourSteps::Use(TourSteps::TourControl(window, "ActQuitAction")));
         },
         false);
+    // The program played the demo's tone (its WAV device wrote the file as
+    // the program ended).
+    std::vector<int16_t> heard;
+    std::string error;
+    ASSERT_TRUE(qvoe::ReadAudioFile(Heard(), qvoe::kFileFormatWavFile, heard, error)) << error;
+    EXPECT_GE(TestAudio::ToneMs(heard, qvoe::kEngineRate, kTourH323DemoToneHz, -30.0), kTourH323HeardMs);
 }
 
 } // namespace

@@ -56,6 +56,9 @@ public:
         }
         return {};
     }
+    // A signal to the demo program (SIGUSR1: the H.323 demo rings the
+    // station); false when it is not running.
+    bool Signal(int signal) { return m_process.Signal(signal); }
     void Stop() { m_process.Stop(); }
 
 private:

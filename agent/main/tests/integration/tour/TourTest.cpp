@@ -8,9 +8,13 @@
 // and view of the main window's buttons and menu is opened once,
 // photographed and checked, with the main menu, the new workspace's name
 // box and the confirm-quit question; a call to 2001 takes 2000 into a conference,
-// which ends when 2000 hangs up, and is then transferred to 2000 through a
-// consult call; the ring-back, a dial-pad key's tone and the ring are
-// heard (TourSounds.h); the party's chat message reaches the core and the answer
+// which ends when 2000 hangs up, and is dropped: typing into a number box
+// at the display still works; 2001, called again, is transferred blind to
+// 2000 (2001 reaches 2000 through the demo's registrar), and once more to a
+// number nobody has (the window says "Transfer failed" and the call goes
+// on), and is then transferred to 2000 through a consult call; the
+// ring-back, a dial-pad key's tone and the ring (in a panel naming the
+// contact) are heard (TourSounds.h); the party's chat message reaches the core and the answer
 // the core sends comes back; a microphone chosen in the settings dialog is
 // saved in the data folder; the station signs out and the program quits
 // with 0.
@@ -32,6 +36,7 @@
 #include "voiceengine/audio/AudioDevice.h"
 
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -98,15 +103,24 @@ protected:
         qvoe::UnregisterWavDevice(kTourMicrophone);
     }
 
-    // A baresip log of the demo's that holds the text.
-    bool PeerLogged(const std::string& text) const
+    // The demo's baresip logs, one after the other.
+    std::string PeerLogs() const
     {
+        std::string logs;
         for (QDirIterator it(QString::fromStdString(peers.Folder()), {"baresip.log"}, QDir::Files,
                              QDirIterator::Subdirectories);
              it.hasNext();)
-            if (TestFiles::ReadFileText(it.next().toStdString()).find(text) != std::string::npos)
-                return true;
-        return false;
+            logs += TestFiles::ReadFileText(it.next().toStdString());
+        return logs;
+    }
+    // How often they hold the text.
+    size_t PeerLogged(const std::string& text) const
+    {
+        const std::string logs = PeerLogs();
+        size_t count = 0;
+        for (size_t at = logs.find(text); at != std::string::npos; at = logs.find(text, at + 1))
+            ++count;
+        return count;
     }
     static bool AllIdle(CallPanelContainer& container)
     {
@@ -128,6 +142,8 @@ protected:
 
     void Windows(CWEQMainWindow& window);
     void ConferenceAndTransfer(CWEQMainWindow& window);
+    CallPanel* CallFromIdlePanel(CallPanelContainer& container, const char* number);
+    void BlindTransfers(CWEQMainWindow& window, CallPanelContainer& container);
     void Chat();
     void Settings(CWEQMainWindow& window);
 
@@ -171,10 +187,21 @@ void ProgramTourTest::ConferenceAndTransfer(CWEQMainWindow& window)
     CallPanel* panel = PanelShowing(*container, "Active Call");
     ASSERT_NE(panel, nullptr) << Logs();
 
-    // 2000 into a conference from the panel; 2000's tone ends after 10 s,
-    // and with it the conference.
-    ASSERT_NO_FATAL_FAILURE(
-        EnterInPanelBox(*panel, "CallPanel_ConferenceBtn", "m_pConferenceControlBox", "2000", "Conference"));
+    // 2000 into a conference from the panel, clicked and typed at the
+    // display as a person does; 2000's tone ends after 10 s, and with it
+    // the conference.
+    ASSERT_NO_FATAL_FAILURE(TourSteps::ClickAtDisplay(panel->findChild<QToolButton*>("CallPanel_ConferenceBtn")));
+    QWidget* conferenceBox = panel->findChild<QWidget*>("m_pConferenceControlBox");
+    ASSERT_NE(conferenceBox, nullptr);
+    auto* conferenceNumber = conferenceBox->findChild<QLineEdit*>();
+    ASSERT_NO_FATAL_FAILURE(TourSteps::ClickAtDisplay(conferenceNumber));
+    QeltoTest::RunTool("xdotool", {"type", "--delay", "50", "2000"});
+    ASSERT_TRUE(Until([&] { return conferenceNumber->text() == "2000"; })) << conferenceNumber->text().toStdString();
+    QToolButton* conference = nullptr;
+    for (QToolButton* button : conferenceBox->findChildren<QToolButton*>())
+        if (button->property("name").toString() == "Conference")
+            conference = button;
+    ASSERT_NO_FATAL_FAILURE(TourSteps::ClickAtDisplay(conference));
     ASSERT_TRUE(Until([&] { return !bus.Of<Msg::CConferenceCreatedEvent>().empty(); })) << Logs();
     ASSERT_TRUE(Until([&] {
         return QeltoTest::FindWidgetWithText(window, "2000") && QeltoTest::FindWidgetWithText(window, "2001");
@@ -184,6 +211,15 @@ void ProgramTourTest::ConferenceAndTransfer(CWEQMainWindow& window)
     CallPanel* remaining = PanelShowing(*container, "Active Call");
     ASSERT_NE(remaining, nullptr) << Logs();
     EXPECT_NE(QeltoTest::FindWidgetWithText(*remaining, "2001"), nullptr);
+    // Dropped by a click at the display: every panel idle, and the number
+    // boxes take typing.
+    ASSERT_NO_FATAL_FAILURE(TourSteps::ClickAtDisplay(remaining->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
+    ASSERT_TRUE(Until([&] { return AllIdle(*container); })) << Logs();
+    ASSERT_NO_FATAL_FAILURE(TourSteps::TypesIntoNumberBox(*container, "2001"));
+
+    ASSERT_NO_FATAL_FAILURE(BlindTransfers(window, *container));
+    remaining = PanelShowing(*container, "Active Call");
+    ASSERT_NE(remaining, nullptr) << Logs();
 
     // 2001 handed over to 2000 through a consult call: Transfer, then
     // Complete Transfer on the consult call's panel.
@@ -201,9 +237,55 @@ void ProgramTourTest::ConferenceAndTransfer(CWEQMainWindow& window)
     ASSERT_NO_FATAL_FAILURE(FirstCallTest::Photograph(window, "tour-consult-call"));
     QTest::mouseClick(complete, Qt::LeftButton);
     // 2001 calls 2000 as asked, and the station's calls end.
-    EXPECT_TRUE(Until([&] { return PeerLogged("Call established: sip:2001@"); })) << "2000 took no call of 2001";
+    EXPECT_TRUE(Until([&] { return PeerLogged("Call established: sip:2001@") == 2; })) << "2000 took no call of 2001: " << PeerLogs();
     EXPECT_TRUE(Until([&] { return AllIdle(*container); })) << Logs();
     ASSERT_NO_FATAL_FAILURE(FirstCallTest::Photograph(window, "tour-transferred"));
+}
+
+// The number typed into the idle panel's box and called; the panel.
+CallPanel* ProgramTourTest::CallFromIdlePanel(CallPanelContainer& container, const char* number)
+{
+    CallPanel* idle = container.getFreeCallPanel();
+    QWidget* numberBox = idle ? idle->findChild<QWidget*>("m_pInputNumberBox") : nullptr;
+    auto* edit = numberBox ? numberBox->findChild<QLineEdit*>() : nullptr;
+    if (edit == nullptr) {
+        ADD_FAILURE() << "no idle panel with a number box";
+        return nullptr;
+    }
+    Click(edit);
+    QTest::keyClicks(edit, number);
+    Click(idle->findChild<QToolButton*>("CallPanel_InitCallBtn"));
+    return idle;
+}
+
+// 2001, called from an idle panel, is transferred blind to 2000 at the
+// SIP domain (no port: 2001 reaches it only through its outbound proxy,
+// the demo's registrar), and the station's call ends.
+// Called again and transferred to a number nobody has, the window says
+// the transfer failed and the call goes on (left active).
+void ProgramTourTest::BlindTransfers(CWEQMainWindow& window, CallPanelContainer& container)
+{
+    ASSERT_NE(CallFromIdlePanel(container, "2001"), nullptr);
+    CallPanel* panel = PanelShowing(container, "Active Call");
+    ASSERT_NE(panel, nullptr) << Logs();
+    ASSERT_NO_FATAL_FAILURE(
+        EnterInPanelBox(*panel, "CallPanel_TransferBtn", "m_pTransferControlBox", "2000@127.0.0.2", "Transfer"));
+    EXPECT_TRUE(Until([&] { return PeerLogged("Call established: sip:2001@") == 1; })) << "2000 took no call of 2001: " << PeerLogs();
+    EXPECT_TRUE(Until([&] { return AllIdle(container); })) << Logs();
+    ASSERT_NO_FATAL_FAILURE(FirstCallTest::Photograph(window, "tour-blind-transferred"));
+
+    ASSERT_NE(CallFromIdlePanel(container, "2001"), nullptr);
+    panel = PanelShowing(container, "Active Call");
+    ASSERT_NE(panel, nullptr) << Logs();
+    ASSERT_NO_FATAL_FAILURE(
+        EnterInPanelBox(*panel, "CallPanel_TransferBtn", "m_pTransferControlBox", "2999", "Transfer"));
+    QWidget* notice = nullptr;
+    ASSERT_TRUE(Until([&] {
+        notice = QeltoTest::FindWidgetWithText(window, "Transfer failed");
+        return notice && notice->isVisible();
+    })) << Logs();
+    ASSERT_TRUE(Until([&] { return StatusText(*panel) == "Active Call"; })) << Logs();
+    ASSERT_NO_FATAL_FAILURE(FirstCallTest::Photograph(window, "tour-blind-transfer-failed"));
 }
 
 void ProgramTourTest::Chat()

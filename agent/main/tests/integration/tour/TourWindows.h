@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -200,6 +201,39 @@ inline void SignOutAndQuit(CWEQMainWindow& window, const FirstCallTest::FirstCal
         return FirstCallTest::ClientLogs(home).find("Station Logout success") != std::string::npos;
     })) << FirstCallTest::ClientLogs(home);
     ASSERT_NO_FATAL_FAILURE(Use(TourControl(window, "ActQuitAction")));
+}
+
+// A click at the display on the middle of the widget, once it is shown and
+// enabled (through the window system, as a person clicks).
+inline void ClickAtDisplay(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(FirstCallTest::Until([&] { return widget->isVisible() && widget->isEnabled(); }))
+        << FirstCallTest::Chain(widget);
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    QeltoTest::RunTool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+// The idle panel's number box clicked and the digits typed at the display
+// (xdotool, through the window system, the program's focus and any grab, as
+// a person clicks and types) show in the box, which is emptied again; a
+// failure says where the focus, a grab, a pop-up or a modal window took
+// them instead.
+inline void TypesIntoNumberBox(CallPanelContainer& container, const QString& digits)
+{
+    CallPanel* idle = container.getFreeCallPanel();
+    QWidget* numberBox = idle ? idle->findChild<QWidget*>("m_pInputNumberBox") : nullptr;
+    auto* edit = numberBox ? numberBox->findChild<QLineEdit*>() : nullptr;
+    ASSERT_NE(edit, nullptr) << "no idle panel with a number box";
+    ASSERT_NO_FATAL_FAILURE(ClickAtDisplay(edit));
+    QeltoTest::RunTool("xdotool", {"type", "--delay", "50", digits});
+    EXPECT_TRUE(FirstCallTest::Until([&] { return edit->text() == digits; }))
+        << "the number box holds \"" << edit->text().toStdString() << "\", the focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing")
+        << (QWidget::keyboardGrabber() ? ", the keyboard grabbed" : "")
+        << (QApplication::activePopupWidget() ? ", a pop-up open" : "")
+        << (QApplication::activeModalWidget() ? ", a modal window open" : "");
+    edit->clear();
 }
 
 // The program's event loop with the tour in it (FirstCallTest::LoopRunning),

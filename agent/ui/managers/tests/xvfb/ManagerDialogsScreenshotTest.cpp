@@ -176,6 +176,7 @@ TEST_F(ManagerDialogsTest, TheOtherBoxKindsAndTheProgressWindow)
     made.onShowProgress("Signing in to Device Services configuration server...");
     QWidget* progress = Window()->findChild<QWidget*>("ProgressDialog");
     ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 10 * kProgressOpenDelayMs));
     Check(*progress, "progress-window");
     made.resetProgress();
 }
