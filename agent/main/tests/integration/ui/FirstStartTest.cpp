@@ -28,6 +28,8 @@
 #include "agent/ui/config/CustomConfigFrame.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/dialogs/WelcomeDialog.h"
+#include "adaptor/data/local/LocalDataAdaptor.h"
+#include "manager/adaptor/AdaptorManager.h"
 #include "manager/config/ConfigurationManager.h"
 #include "testing/AppStationPassword.h"
 #include "testing/KamailioPeer.h"
@@ -415,7 +417,17 @@ void NoteTheDialogSettings(ConfigDialogWindow& dialog)
         if (frame->settingId() >= 0)
             g_dialogSettings.insert(
                 QString::fromWCharArray(configuration.GetParameterName(frame->settingId()).GetString()));
+    // A save leaves out the data folder's writer while it is busy, as with
+    // the auto-save that comes 5 s after the last change (such as the
+    // wizard's language moving into the settings once the core runs): the
+    // save is asked for once the writer is idle, and config.xml read once
+    // the writer is idle again, after the save's write or after the
+    // auto-save's that began meanwhile.
+    CLocalDataAdaptor* writer = Control::CAdaptorManager::GetInstance().GetLocalDataAdaptor();
+    ASSERT_NE(writer, nullptr);
+    ASSERT_TRUE(Until([writer] { return !writer->IsBusy(); }));
     configuration.Save(true, true);
+    ASSERT_TRUE(Until([writer] { return !writer->IsBusy(); }));
     g_storedAtOpening = StoredNames(std::getenv("QELTO_AGENT_HOME"));
 }
 
