@@ -37,6 +37,8 @@
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
+#include "testing/qt/ProcessWindows.h"
 #include "testing/qt/WindowManager.h"
 
 #include <QAbstractItemModel>
@@ -48,6 +50,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -62,6 +66,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -268,6 +273,35 @@ TEST_F(FirstStartStepTest, QuitWhileTheStationSignsInEndsTheProgram)
     EXPECT_TRUE(registrar.RegisterAnswered([](const auto& request) {
         return request.expires == "0" || request.contact.find("expires=0") != std::string::npos;
     })) << registrar.Log();
+}
+
+// The real program started as a script's background job (SIGINT ignored)
+// from an empty data folder: an interrupt while the first-run wizard waits
+// for the newcomer ends it, as it does once the program runs.
+TEST_F(FirstStartStepTest, AnInterruptDuringTheWizardEndsTheProgram)
+{
+    const QeltoTest::TestApplication application;
+    TempDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QELTO_AGENT_HOME", QString::fromStdString(home.Path()));
+    env.insert("XDG_RUNTIME_DIR", Runtime());
+    env.remove("QT_XCB_GL_INTEGRATION");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start("sh", {"-c", "trap '' INT; exec \"$0\"", QString::fromStdString(TestTree::BuildPath(QELTO_AGENT_PROGRAM))});
+    ASSERT_TRUE(program.waitForStarted(FirstCallTest::kPeerMs));
+    const auto output = [&program] { return program.readAll().right(3000).toStdString(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QeltoTest::VisibleWindows(program.processId(), "Welcome$").isEmpty(); },
+                                kStepBoundMs))
+        << "no wizard: " << output();
+    ASSERT_EQ(kill(pid_t(program.processId()), SIGINT), 0);
+    const bool ended = program.waitForFinished(FirstCallTest::kPeerMs);
+    if (!ended)
+        program.kill();
+    ASSERT_TRUE(ended) << "still running after the interrupt: " << output();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << output();
 }
 
 // --- the steps, each run by the tests above in a program of its own ---
