@@ -231,8 +231,16 @@ TEST_F(FirstStartTest, FromAnEmptyDataFolderThroughTheWindowsToACallAndBack)
         EXPECT_EQ(StoredValue(home.Path(), "ApplicationSetting740"), kStationId);
     };
     changed();
+    // The next start shows the main window where this one left it (the step
+    // checks), and keeps that place.
+    const auto place = [&] {
+        return StoredValue(home.Path(), "ApplicationSetting720") + "," +
+               StoredValue(home.Path(), "ApplicationSetting721");
+    };
+    const std::string left = place();
     ASSERT_TRUE(RunStep("TheNextStartSignsIn", home.Path()));
     changed();
+    EXPECT_EQ(place(), left);
 }
 
 // On a configured installation signed in at each start: "Show User
@@ -647,6 +655,12 @@ TEST(FirstStartSteps, DISABLED_TheNextStartSignsIn)
         ASSERT_NO_FATAL_FAILURE(SignInTheStation(*signIn, QString()));
         CWEQMainWindow* window = ShownMainWindow(manager);
         ASSERT_NE(window, nullptr);
+        // Where the first start left it: the stored place is the window's
+        // own corner, inside the window manager's frame.
+        const std::string home = std::getenv("QELTO_AGENT_HOME");
+        EXPECT_EQ(window->geometry().topLeft(),
+                  QPoint(QString::fromStdString(StoredValue(home, "ApplicationSetting720")).toInt(),
+                         QString::fromStdString(StoredValue(home, "ApplicationSetting721")).toInt()));
         ASSERT_NO_FATAL_FAILURE(Photograph(*window, "first-start-again"));
         ASSERT_NO_FATAL_FAILURE(Trigger(*window, "MainWindow_ActQuitAction"));
     });
