@@ -274,6 +274,9 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     run.korp.reset();
     WEQAControlLayer::SetComponents(nullptr);
     WEQAUserInterfaceController::Destroy();
+    // What the bridge's parts scheduled for deletion as they went (the
+    // headset manager its adaptors) goes now: no event loop runs any more.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     app.removeEventFilter(run.applicationFilter.get());
     run.applicationFilter.reset();
     app.removeNativeEventFilter(run.sessionFilter.get());
