@@ -47,6 +47,7 @@
 #include "session/SessionEndNotifier.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -173,6 +174,26 @@ bool PrepareDataFolder(const StartupSeams& seams, bool firstLaunch)
     return true;
 }
 
+// The first-run windows, which wait for the user in their own loops: Ctrl+C
+// or a stop request meanwhile closes the window open, and the program ends
+// as when the user closed it (also when a script started the program with
+// SIGINT ignored, which the later notifier of the running program catches
+// too).
+int RunFirstRunWindowsStoppable(QApplication& app, QTranslator& translator, bool firstLaunch,
+                                const StartupSeams& seams, FirstRunState& state)
+{
+    platform::SessionEndNotifier stop;
+    const auto closeWindow = [] {
+        WEQ_TRACE() << "Stop requested during the first run: closing its window";
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(window) && window->isVisible())
+                window->close();
+    };
+    QObject::connect(&stop, &platform::SessionEndNotifier::quitRequested, closeWindow);
+    QObject::connect(&stop, &platform::SessionEndNotifier::endOfSessionQueried, closeWindow);
+    return runFirstRunWindows(app, translator, firstLaunch, seams, state);
+}
+
 // The steps of the first instance after its data folder is ready, inside
 // the guard; the exit code.
 int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLaunch,
@@ -183,7 +204,7 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     app.setWindowIcon(QIcon(":/Icons/Resources/skins/default/icons/logo/tumk-logo.svg"));
 
     FirstRunState firstRun;
-    const int firstRunResult = runFirstRunWindows(app, *run.translator, firstLaunch, seams, firstRun);
+    const int firstRunResult = RunFirstRunWindowsStoppable(app, *run.translator, firstLaunch, seams, firstRun);
     if (firstRunResult != -1)
         return firstRunResult;
 
@@ -272,6 +293,9 @@ int RunFirstInstance(QApplication& app, const StartupSeams& seams, bool firstLau
     run.korp.reset();
     WEQAControlLayer::SetComponents(nullptr);
     WEQAUserInterfaceController::Destroy();
+    // What the bridge's parts scheduled for deletion as they went (the
+    // headset manager its adaptors) goes now: no event loop runs any more.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     app.removeEventFilter(run.applicationFilter.get());
     run.applicationFilter.reset();
     app.removeNativeEventFilter(run.sessionFilter.get());

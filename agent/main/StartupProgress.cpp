@@ -2,11 +2,47 @@
 
 #include "agent/ui/managers/base/BaseUIManager.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("StartupProgress", text);
+}
+
+} // namespace
+
+QString StartupStepText(const QString& text, const QString& data)
+{
+    if (text == QLatin1String("display_wait_mycert")) {
+        // The data counts the seconds waited: "%d secs", empty for none.
+        const QRegularExpressionMatch seconds = QRegularExpression("^(\\d+) secs$").match(data);
+        return seconds.hasMatch() ? Tr("Waiting for the certificates (%1 s)...").arg(seconds.captured(1))
+                                  : Tr("Waiting for the certificates...");
+    }
+    static const std::pair<const char*, const char*> kSteps[] = {
+        {"NetworkInit", "Starting the network..."},
+        {"SecurityInit", "Preparing secure connections..."},
+        {"display_mycert_success", "The identity certificate is in place."},
+        // The words the identity certificate's failure has in its box.
+        {"display_mycert_failure", "Failed to apply Identity Certificate, please contact system administrator"},
+        {"display_mycert_pending", "The identity certificate is still being issued..."},
+        {"no_file_server", "No configuration file server is reachable."},
+        {"no_call_server", "No call server is configured yet."},
+        {"started", "Started."},
+    };
+    for (const auto& [status, words] : kSteps)
+        if (text == QLatin1String(status))
+            return Tr(words);
+    return Tr("Starting...");
+}
 
 StartupProgress::StartupProgress(BaseUIManager& ui) : m_ui(ui)
 {
@@ -30,7 +66,7 @@ void StartupProgress::wait(uint32_t boundMs)
 
 void StartupProgress::progress(const QString& text, const QString& data)
 {
-    emit stepReached(data.isEmpty() ? text : text + " " + data);
+    emit stepReached(StartupStepText(text, data));
 }
 
 void StartupProgress::started()

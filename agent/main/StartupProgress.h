@@ -11,6 +11,12 @@
 
 class BaseUIManager;
 
+// What the start-up window says for a step of the core's start: the
+// status text ("NetworkInit", "SecurityInit", ...) or the certificate
+// wait's display text with its data ("display_wait_mycert", "2 secs") in
+// words a person reads; a text it does not know reads as the start going on.
+QString StartupStepText(const QString& text, const QString& data);
+
 class StartupProgress : public QObject, public IStartupWait {
     Q_OBJECT
 public:

@@ -13,7 +13,7 @@ public:
 
     // The combo's accessible name and the title label's text.
     void setTitle(const QString& text);
-    // No selection and no text; unless focused, the hint below.
+    // No selection and no text; unless focused, the hint inside again.
     void clear();
     // Refills the list in key order; the text being edited stays.
     void setItems(const QMap<QString, QString>& items);

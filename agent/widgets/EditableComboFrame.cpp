@@ -59,7 +59,9 @@ void CEditableComboFrame::clearText(bool resetIndex)
     m_comboBox->clearEditText();
     if (m_comboBox->hasFocus())
         return;
-    showHintBelow();
+    // An empty field shows its hint inside, as before anything was entered.
+    m_comboBox->lineEdit()->setPlaceholderText(m_hintText);
+    m_altTextLabel->clear();
 }
 
 void CEditableComboFrame::editorFocusOut()

@@ -35,7 +35,7 @@ protected:
                         Qt::Alignment titleAlignment, QWidget* parent);
 
     // Empties the edit text (and with resetIndex the selection); unless the
-    // editor has focus, the hint goes to the label below.
+    // editor has focus, the hint is the editor's placeholder again.
     void clearText(bool resetIndex);
     // False where the hint stays out of the label on focus in.
     virtual bool hintOnFocusIn() const { return true; }

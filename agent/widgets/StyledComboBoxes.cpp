@@ -53,7 +53,8 @@ QSize CStyledComboBox::withRoomForItems(QSize hint) const
     initStyleOption(&option);
     option.rect = QRect(QPoint(), hint);
     const int room = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
-    int widest = 0;
+    // The placeholder shows while no item is chosen.
+    int widest = fontMetrics().horizontalAdvance(placeholderText());
     for (int index = 0; index < count(); ++index) {
         const int icon = itemIcon(index).isNull() ? 0 : iconSize().width() + 4;
         widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(index)) + icon);

@@ -6,8 +6,9 @@
 
 #include <QComboBox>
 
-// Its size hints leave its edit field room for the widest item's text
-// (the style sheet's padding takes more than the plain style measures).
+// Its size hints leave its edit field room for the widest item's text and
+// for its placeholder (the style sheet's padding takes more than the plain
+// style measures).
 class CStyledComboBox : public QComboBox {
     Q_OBJECT
 public:

@@ -19,6 +19,9 @@ client's RegisterRequest.
     call_id = answer.body["vnd.qelto.clientresources.Call.v1.2"]["callId"]
     client.wait_for(lambda m: m.call().get("callState") == "established")
     client.request("call.HoldRequest", callId=call_id, held=True)
+    # The answer shows the call as it was asked ("established"); the event
+    # after it brings the state the hold leads to.
+    client.wait_for(lambda m: m.call().get("callState") == "held")
 
 Run as a program it registers, lists the calls and prints every message it
 receives: extapp_client.py [--version .v1.2] [--socket PATH].

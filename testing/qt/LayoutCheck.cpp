@@ -169,7 +169,8 @@ int Overflow(QWidget& widget, QString& text)
                                 text);
     }
     if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
-        text = combo->currentText();
+        // With no item chosen it shows its placeholder.
+        text = combo->currentIndex() < 0 ? combo->placeholderText() : combo->currentText();
         if (text.isEmpty() || combo->isEditable())
             return kNotMeasured;
         QStyleOptionComboBox option;

@@ -20,7 +20,7 @@ double ContrastRatio(const QColor& a, const QColor& b);
 
 // Visible texts under `root` wider than the room their widget gives them:
 // labels (word-wrapped ones: taller than their room), buttons, check boxes and radio buttons, combo
-// boxes, header sections, and the visible cells of item views (the first
+// boxes (their placeholder while no item is chosen), header sections, and the visible cells of item views (the first
 // rows of each view, measured by their delegate). A cell or header section
 // whose tooltip is its whole text is left out: it is cut on purpose and
 // read there. A button showing an

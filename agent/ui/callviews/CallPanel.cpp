@@ -60,6 +60,11 @@ CallPanel::CallPanel(int position, CLockManager* lockManager, QWidget* parent)
 
 CallPanel::~CallPanel() = default;
 
+QSize CallPanel::minimumSizeHint() const
+{
+    return CCustomFrame::minimumSizeHint().expandedTo(QSize(220, 105));
+}
+
 void CallPanel::setClock(Clock clock)
 {
     m_clock = std::move(clock);

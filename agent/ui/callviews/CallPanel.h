@@ -38,6 +38,11 @@ public:
     CallPanel(int position, CLockManager* lockManager, QWidget* parent = nullptr);
     ~CallPanel() override;
 
+    // 220 x 105 at least, and as high as the face shown needs (a transfer or
+    // conference entry with its hint below it), so that the window makes
+    // room for it rather than squeezing a row.
+    QSize minimumSizeHint() const override;
+
     // Replaces the clock (tests); the default reads the system time.
     void setClock(Clock clock);
 

@@ -46,7 +46,6 @@ void CallPanelContainer::setupUIWidgets()
         panel->setObjectName(QStringLiteral("CallPanel_%1").arg(i));
         panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         panel->setPanelId(-1);
-        panel->setMinimumSize(220, 105);
         panel->disableNewCallDialing(true);
         layout->addWidget(panel);
         m_callPanels.append({panel, -1});

@@ -167,8 +167,7 @@ void UIManager::saveParams()
 {
     WEQ_TRACE() << "Enter";
     if (m_pMainWindow) {
-        MainWindowSettings::WriteInt(MainWindowSettings::kWindowX, m_pMainWindow->x());
-        MainWindowSettings::WriteInt(MainWindowSettings::kWindowY, m_pMainWindow->y());
+        m_pMainWindow->saveLastPosition();
         if (WEQToolBar* toolBar = m_pMainWindow->toolBar())
             toolBar->saveWindowPosition();
     }

@@ -217,11 +217,13 @@ TEST(InputComposites, TextSetWithoutFocusMovesTheHintBelow)
     EXPECT_TRUE(combo->comboBox()->lineEdit()->placeholderText().isEmpty());
     EXPECT_EQ(combo->altTextLabel()->text(), kHint);
 
-    // Cleared without focus: the hint stays below the empty field.
+    // Cleared without focus (a number dialled, a call ended): the empty
+    // field shows its hint inside again, none below.
     combo->clear();
     EXPECT_TRUE(combo->comboBox()->currentText().isEmpty());
     EXPECT_EQ(combo->comboBox()->currentIndex(), -1);
-    EXPECT_EQ(combo->altTextLabel()->text(), kHint);
+    EXPECT_EQ(combo->comboBox()->lineEdit()->placeholderText(), kHint);
+    EXPECT_TRUE(combo->altTextLabel()->text().isEmpty());
 }
 
 TEST(DialValidator, StripsWhatADialStringCannotHoldAndNeverRefuses)

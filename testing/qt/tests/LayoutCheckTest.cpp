@@ -2,6 +2,7 @@
 #include "testing/qt/Screenshot.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QGuiApplication>
@@ -87,6 +88,11 @@ TEST_F(LayoutCheck, CutTextsAreNamed)
     clipped->setObjectName("clipped");
     clipped->setWordWrap(true);
     clipped->setGeometry(100, 60, 60, 20);
+    // A combo box with no item chosen shows its placeholder.
+    auto* empty = new QComboBox(&window);
+    empty->setObjectName("empty");
+    empty->setPlaceholderText("No control device connected");
+    empty->setGeometry(0, 270, 90, 24);
     window.resize(200, 300);
     window.show();
     const std::string faults = QeltoTest::CutTexts(window);
@@ -94,6 +100,7 @@ TEST_F(LayoutCheck, CutTextsAreNamed)
     EXPECT_NE(faults.find("transfer \"Transfer\""), std::string::npos) << faults;
     EXPECT_EQ(faults.find("wraps"), std::string::npos) << faults;
     EXPECT_NE(faults.find("clipped \"Please, enter new workspace name\": wrapped text"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("empty \"No control device connected\""), std::string::npos) << faults;
 }
 
 TEST_F(LayoutCheck, ButtonsLaidOverEachOtherAreCut)

@@ -55,7 +55,7 @@ TEST(CallPanelContainer, ThreePanelsInARow)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(c.panel(i)->objectName(), QString("CallPanel_%1").arg(i));
         EXPECT_EQ(c.panel(i)->position(), i + 1);
-        EXPECT_EQ(c.panel(i)->minimumSize(), QSize(220, 105));
+        EXPECT_EQ(c.panel(i)->minimumSizeHint().expandedTo(QSize(220, 105)), c.panel(i)->minimumSizeHint());
         EXPECT_EQ(c.panel(i)->panelId(), -1);
     }
     EXPECT_EQ(c.container->objectName(), "CallPanelContainer");

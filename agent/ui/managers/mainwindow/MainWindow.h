@@ -46,7 +46,10 @@ public:
     void setStartupProgress(const QString& text);
 
     void setAlwaysOnTop(bool onTop);
+    // The window's place from settings 720 and 721 and back into them:
+    // the window's own top left corner, without the window manager's frame.
     void moveToLastPosition();
+    void saveLastPosition() const;
     void setStationActionsEnabled(bool on);
     // Whether some child widget carries the property "singleWindow" = true
     // and, when `checkKind`, is a message box of that kind.

@@ -41,13 +41,24 @@ void CWEQMainWindow::watchScreens()
     });
 }
 
+// The stored position is the window's own, without the window manager's
+// frame: a move before the window is first shown places the window itself
+// there (the frame comes later, around it), whereas pos() after it counts
+// the frame, so saving pos() and restoring it would creep by the frame's
+// title and border at each start.
 void CWEQMainWindow::moveToLastPosition()
 {
     const int x = MainWindowSettings::ReadInt(MainWindowSettings::kWindowX, 0);
     const int y = MainWindowSettings::ReadInt(MainWindowSettings::kWindowY, 0);
-    move(WindowPlacement::StartPosition(x, y, ScreenAreas(true), size()));
+    setGeometry(QRect(WindowPlacement::StartPosition(x, y, ScreenAreas(true), size()), size()));
     onScreenCountChanged(QGuiApplication::screens().size());
     keepInsideScreen();
+}
+
+void CWEQMainWindow::saveLastPosition() const
+{
+    MainWindowSettings::WriteInt(MainWindowSettings::kWindowX, geometry().x());
+    MainWindowSettings::WriteInt(MainWindowSettings::kWindowY, geometry().y());
 }
 
 void CWEQMainWindow::keepInsideScreen()

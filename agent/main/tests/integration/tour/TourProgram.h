@@ -72,9 +72,6 @@ protected:
         return lines;
     }
 
-    // The program's private runtime folder (its command sockets), its own.
-    TempDir runtime;
-    ScopedEnv runtimeFolder{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
     ScopedEnv noSessionBus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qelto-tour-bus"};
     ScopedEnv noWavAudio{"QELTO_AGENT_WAV_AUDIO", nullptr};
     // The embedded browser's engine cannot run its sandbox as root, and

@@ -69,10 +69,6 @@ protected:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QELTO_AGENT_HOME", QString::fromStdString(home.Path()));
-        const QString runtime = QString::fromStdString(scratch.Path()) + "/run";
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert("XDG_RUNTIME_DIR", runtime);
         env.insert("QELTO_AGENT_WAV_AUDIO", QString::fromStdString(Heard()));
         env.insert("QELTO_AGENT_WAV_MICROPHONE", QString::fromStdString(ClientTone()));
         // The program chooses its OpenGL integration itself (the tests'

@@ -31,6 +31,8 @@
 #include "agent/ui/config/CustomConfigFrame.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/dialogs/WelcomeDialog.h"
+#include "adaptor/data/local/LocalDataAdaptor.h"
+#include "manager/adaptor/AdaptorManager.h"
 #include "manager/config/ConfigurationManager.h"
 #include "testing/AppStationPassword.h"
 #include "testing/KamailioPeer.h"
@@ -38,6 +40,8 @@
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
+#include "testing/TreePaths.h"
+#include "testing/qt/ProcessWindows.h"
 #include "testing/qt/WindowManager.h"
 
 #include <QAbstractItemModel>
@@ -49,6 +53,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -63,6 +69,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -222,8 +229,16 @@ TEST_F(FirstStartTest, FromAnEmptyDataFolderThroughTheWindowsToACallAndBack)
         EXPECT_EQ(StoredValue(home.Path(), "ApplicationSetting740"), kStationId);
     };
     changed();
+    // The next start shows the main window where this one left it (the step
+    // checks), and keeps that place.
+    const auto place = [&] {
+        return StoredValue(home.Path(), "ApplicationSetting720") + "," +
+               StoredValue(home.Path(), "ApplicationSetting721");
+    };
+    const std::string left = place();
     ASSERT_TRUE(RunStep("TheNextStartSignsIn", home.Path()));
     changed();
+    EXPECT_EQ(place(), left);
 }
 
 // On a configured installation signed in at each start: "Show User
@@ -295,6 +310,35 @@ TEST_F(FirstStartStepTest, InTheSettingsStoreTheStationsTypedPasswordSignsInAtTh
         EXPECT_EQ(Credentials::OpenUserStore()->Read("QeltoAgentStation", vault), Credentials::CREDENTIAL_NOT_FOUND);
     }
     ASSERT_TRUE(RunStepWith("TheSavedPasswordSignsIn", home.Path(), server));
+}
+
+// The real program started as a script's background job (SIGINT ignored)
+// from an empty data folder: an interrupt while the first-run wizard waits
+// for the newcomer ends it, as it does once the program runs.
+TEST_F(FirstStartStepTest, AnInterruptDuringTheWizardEndsTheProgram)
+{
+    const QeltoTest::TestApplication application;
+    TempDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QELTO_AGENT_HOME", QString::fromStdString(home.Path()));
+    env.insert("XDG_RUNTIME_DIR", Runtime());
+    env.remove("QT_XCB_GL_INTEGRATION");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start("sh", {"-c", "trap '' INT; exec \"$0\"", QString::fromStdString(TestTree::BuildPath(QELTO_AGENT_PROGRAM))});
+    ASSERT_TRUE(program.waitForStarted(FirstCallTest::kPeerMs));
+    const auto output = [&program] { return program.readAll().right(3000).toStdString(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QeltoTest::VisibleWindows(program.processId(), "Welcome$").isEmpty(); },
+                                kStepBoundMs))
+        << "no wizard: " << output();
+    ASSERT_EQ(kill(pid_t(program.processId()), SIGINT), 0);
+    const bool ended = program.waitForFinished(FirstCallTest::kPeerMs);
+    if (!ended)
+        program.kill();
+    ASSERT_TRUE(ended) << "still running after the interrupt: " << output();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << output();
 }
 
 // --- the steps, each run by the tests above in a program of its own ---
@@ -444,7 +488,17 @@ void NoteTheDialogSettings(ConfigDialogWindow& dialog)
         if (frame->settingId() >= 0)
             g_dialogSettings.insert(
                 QString::fromWCharArray(configuration.GetParameterName(frame->settingId()).GetString()));
+    // A save leaves out the data folder's writer while it is busy, as with
+    // the auto-save that comes 5 s after the last change (such as the
+    // wizard's language moving into the settings once the core runs): the
+    // save is asked for once the writer is idle, and config.xml read once
+    // the writer is idle again, after the save's write or after the
+    // auto-save's that began meanwhile.
+    CLocalDataAdaptor* writer = Control::CAdaptorManager::GetInstance().GetLocalDataAdaptor();
+    ASSERT_NE(writer, nullptr);
+    ASSERT_TRUE(Until([writer] { return !writer->IsBusy(); }));
     configuration.Save(true, true);
+    ASSERT_TRUE(Until([writer] { return !writer->IsBusy(); }));
     g_storedAtOpening = StoredValues(std::getenv("QELTO_AGENT_HOME"));
 }
 
@@ -633,6 +687,12 @@ TEST(FirstStartSteps, DISABLED_TheNextStartSignsIn)
         ASSERT_NO_FATAL_FAILURE(SignInTheStation(*signIn, QString()));
         CWEQMainWindow* window = ShownMainWindow(manager);
         ASSERT_NE(window, nullptr);
+        // Where the first start left it: the stored place is the window's
+        // own corner, inside the window manager's frame.
+        const std::string home = std::getenv("QELTO_AGENT_HOME");
+        EXPECT_EQ(window->geometry().topLeft(),
+                  QPoint(QString::fromStdString(StoredValue(home, "ApplicationSetting720")).toInt(),
+                         QString::fromStdString(StoredValue(home, "ApplicationSetting721")).toInt()));
         ASSERT_NO_FATAL_FAILURE(Photograph(*window, "first-start-again"));
         ASSERT_NO_FATAL_FAILURE(Trigger(*window, "MainWindow_ActQuitAction"));
     });

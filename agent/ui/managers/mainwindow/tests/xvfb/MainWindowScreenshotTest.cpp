@@ -1,13 +1,15 @@
 // The main window as a desktop with a window manager shows it, saved as
 // "main-window.png" in the test's build folder (screenshots/), with its
 // drawn icon buttons, and in the agent states Ready, Auxiliary and station
-// recovery.
+// recovery; and its place saved and restored across starts.
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/byid/tests/AppConfiguration.h"
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
+#include "agent/ui/managers/mainwindow/SettingReads.h"
 #include "agent/widgets/WidgetResources.h"
 #include "testing/qt/ImageCheck.h"
+#include "testing/qt/LayoutCheck.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
@@ -90,6 +92,43 @@ TEST(MainWindowScreenshot, AgentStatesInTheHeader)
         EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(595, 57), true), QString());
         EXPECT_NE(QeltoTest::FindWidgetWithText(window, "Agent Offline"), nullptr);
         EXPECT_FALSE(window.findChild<QWidget*>("m_pBtnError")->isHidden()) << "the alert shows";
+    }
+    KeyStrokes::destroyInstance();
+}
+
+// The window's place saved as the UI manager saves it when the program
+// ends, and the window of each next start (three in a row) framed by the
+// window manager exactly where the first one was.
+TEST(MainWindowScreenshot, ItsSavedPlaceIsWhereTheNextStartsShowIt)
+{
+    QeltoTest::WindowManager windowManager;
+    ASSERT_TRUE(windowManager.Start());
+    AppConfiguration config;
+    ASSERT_TRUE(config.Started());
+    QeltoWidgets::InitResources();
+    MainWindowSettings::WriteInt(MainWindowSettings::kWindowX, 300);
+    MainWindowSettings::WriteInt(MainWindowSettings::kWindowY, 200);
+    QRect firstGeometry;
+    QRect firstFrame;
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        CLockManager locks;
+        CWEQMainWindow window(&locks);
+        window.Initialize();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QeltoTest::FrameOnScreen(window).height() > window.geometry().height(); }, 5000))
+            << "no frame from the window manager";
+        if (start == 1) {
+            firstGeometry = window.geometry();
+            firstFrame = QeltoTest::FrameOnScreen(window);
+            EXPECT_EQ(firstGeometry.topLeft(), QPoint(300, 200));
+        } else {
+            EXPECT_EQ(window.geometry(), firstGeometry);
+            EXPECT_EQ(QeltoTest::FrameOnScreen(window), firstFrame);
+        }
+        window.saveLastPosition();
     }
     KeyStrokes::destroyInstance();
 }

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -199,6 +200,22 @@ TEST_F(MainWindowViews, TheCallFaces)
             m_panels->removeSession(call);
         }
     }
+}
+
+// A connected call's transfer entry, opened from its panel's button.
+TEST_F(MainWindowViews, TheTransferEntry)
+{
+    m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
+    QToolButton* transfer = nullptr;
+    for (auto* button : m_window->findChildren<QToolButton*>("CallPanel_TransferBtn"))
+        if (button->isVisible())
+            transfer = button;
+    ASSERT_NE(transfer, nullptr);
+    QTest::mouseClick(transfer, Qt::LeftButton);
+    auto* entry = transfer->parentWidget()->findChild<QWidget*>("m_pTransferControlBox");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->isVisible(); }, 5000));
+    EXPECT_EQ(Faults("call-transfer"), "");
 }
 
 TEST_F(MainWindowViews, TheEndedCall)
