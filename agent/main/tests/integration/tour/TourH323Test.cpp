@@ -200,7 +200,7 @@ void H323TourTest::Calls(CWEQMainWindow& window)
     ASSERT_TRUE(Shows(*panel, "Idle")) << peers.Printed();
     ASSERT_TRUE(FirstCallTest::Until([&] { return !peers.Values("audio").empty(); })) << peers.Printed();
     EXPECT_GE(std::stoi(peers.Values("audio").front()), kTourH323LeastPackets) << peers.Printed();
-    ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(window, "tour-h323-dropped", "Enter or Select a Number"));
+    ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(window, "tour-h323-dropped", "Line 1"));
 
     // A call from 2002 rings, is answered from its panel and dropped.
     ASSERT_TRUE(peers.Signal(SIGUSR1));
