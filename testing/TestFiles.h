@@ -1,10 +1,13 @@
 #pragma once
 // File helpers of the tests: a file's bytes, a file written whole, the names
-// in a folder, the bytes of its files and the files below it.
+// in a folder, the bytes of its files and the files below it, and the
+// parameters of a config.xml.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -16,6 +19,19 @@ inline std::string ReadFileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The parameters a config.xml holds, each name with its value as written;
+// none when the file cannot be read.
+inline std::map<std::string, std::string> ConfigXmlValues(const std::string& path)
+{
+    const std::string text = ReadFileText(path);
+    static const std::regex parameter("<name>([^<]*)</name>\\s*<value>([^<]*)</value>");
+    std::map<std::string, std::string> values;
+    for (auto found = std::sregex_iterator(text.begin(), text.end(), parameter); found != std::sregex_iterator();
+         ++found)
+        values[(*found)[1].str()] = (*found)[2].str();
+    return values;
 }
 
 // Makes the file's folders, then writes the bytes as its whole content;

@@ -309,18 +309,46 @@ TEST_F(EventManagerTest, DestroyWakesTheWaitingConsumer)
     EXPECT_EQ(result, 0x46000004u);
 }
 
+// A running manager with one queue for kType, passes of the given length;
+// shut down and gone at the end of the test.
+class EventManagerTimer : public ::testing::Test {
+protected:
+    void Start(int passMs)
+    {
+        ASSERT_EQ(DataMgr_Init(0), kOk);
+        manager = std::make_unique<CEventManager>(passMs);
+        ASSERT_EQ(manager->Init(0), kOk);
+        manager->SetRunning();
+        const int32_t types[] = {kType};
+        ASSERT_EQ(manager->CreateEventQueue(1, types, 1, 0, &queue), kOk);
+    }
+    // Wakes every consumer; once.
+    void Stop()
+    {
+        if (manager && !stopped)
+            EXPECT_EQ(manager->Shutdown(0), kOk);
+        stopped = true;
+    }
+    void TearDown() override
+    {
+        if (!manager)
+            return;
+        Stop();
+        manager.reset();
+        EXPECT_EQ(DataMgr_Shutdown(0), kOk);
+    }
+
+    std::unique_ptr<CEventManager> manager;
+    SEventQueue* queue = nullptr;
+    bool stopped = false;
+};
+
 // The timer thread sleeps until the first pending event is due, however
 // many passes that is; an event put meanwhile that is due sooner comes
 // first.
-TEST(EventManagerTimer, SleepsUntilThePendingEventIsDue)
+TEST_F(EventManagerTimer, SleepsUntilThePendingEventIsDue)
 {
-    ASSERT_EQ(DataMgr_Init(0), kOk);
-    auto manager = std::make_unique<CEventManager>(50);
-    ASSERT_EQ(manager->Init(0), kOk);
-    manager->SetRunning();
-    const int32_t types[] = {kType};
-    SEventQueue* queue = nullptr;
-    ASSERT_EQ(manager->CreateEventQueue(1, types, 1, 0, &queue), kOk);
+    ASSERT_NO_FATAL_FAILURE(Start(50));
     const auto wakes = [] { return TestThreads::WakeUpsOfThreadsNamed("tEventManagerTi"); };
 
     // Five seconds are ten passes of 50 ms; one second is two.
@@ -338,23 +366,14 @@ TEST(EventManagerTimer, SleepsUntilThePendingEventIsDue)
     EXPECT_GE(std::chrono::steady_clock::now() - put, std::chrono::milliseconds(450));
     // Woken by the second put, for it and for the first: not once a pass.
     EXPECT_LE(wakes() - before, 4);
-    EXPECT_EQ(manager->Shutdown(0), kOk);
-    manager.reset();
-    EXPECT_EQ(DataMgr_Shutdown(0), kOk);
 }
 
 // Each timed event put meanwhile charges the passes that went by to the
 // pending ones: a stream of later events, closer together than a pass,
 // never holds back the one already due.
-TEST(EventManagerTimer, EventsPutMeanwhileDoNotHoldBackThePendingOne)
+TEST_F(EventManagerTimer, EventsPutMeanwhileDoNotHoldBackThePendingOne)
 {
-    ASSERT_EQ(DataMgr_Init(0), kOk);
-    auto manager = std::make_unique<CEventManager>(50);
-    ASSERT_EQ(manager->Init(0), kOk);
-    manager->SetRunning();
-    const int32_t types[] = {kType};
-    SEventQueue* queue = nullptr;
-    ASSERT_EQ(manager->CreateEventQueue(1, types, 1, 0, &queue), kOk);
+    ASSERT_NO_FATAL_FAILURE(Start(50));
     int32_t id = 0;
     // Two passes for the second: due at the third, 150 ms on.
     ASSERT_EQ(manager->PutTimedEvent(1, "DUE", kType, nullptr, 0, 1, &id), kOk);
@@ -370,24 +389,16 @@ TEST(EventManagerTimer, EventsPutMeanwhileDoNotHoldBackThePendingOne)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(arrived);
-    EXPECT_EQ(manager->Shutdown(0), kOk);
+    Stop();
     consumer.join();
-    manager.reset();
-    EXPECT_EQ(DataMgr_Shutdown(0), kOk);
 }
 
 // Between its passes the timer thread sleeps, the pass before a due event
 // too: waiting for two events takes it next to no CPU time (a spin through
 // one pass of 200 ms before each would take 400 ms of it).
-TEST(EventManagerTimer, TheThreadSleepsThroughThePassBeforeADueEvent)
+TEST_F(EventManagerTimer, TheThreadSleepsThroughThePassBeforeADueEvent)
 {
-    ASSERT_EQ(DataMgr_Init(0), kOk);
-    auto manager = std::make_unique<CEventManager>(200);
-    ASSERT_EQ(manager->Init(0), kOk);
-    manager->SetRunning();
-    const int32_t types[] = {kType};
-    SEventQueue* queue = nullptr;
-    ASSERT_EQ(manager->CreateEventQueue(1, types, 1, 0, &queue), kOk);
+    ASSERT_NO_FATAL_FAILURE(Start(200));
     const auto ticks = [] { return TestThreads::CpuTicksOfThreadsNamed("tEventManagerTi"); };
     const long before = ticks();
     ASSERT_GE(before, 0);
@@ -402,9 +413,6 @@ TEST(EventManagerTimer, TheThreadSleepsThroughThePassBeforeADueEvent)
     // Clock ticks of 10 ms: 400 ms of spinning are 40 of them, and still
     // more than 10 on a machine too busy to give the thread half a core.
     EXPECT_LT(ticks() - before, 10);
-    EXPECT_EQ(manager->Shutdown(0), kOk);
-    manager.reset();
-    EXPECT_EQ(DataMgr_Shutdown(0), kOk);
 }
 
 TEST(EventManagerShutdown, WakesConsumersAndEndsTheTimer)

@@ -218,14 +218,7 @@ void ConferenceCallProcessTest::BlindTransfers(CWEQMainWindow& window, CallPanel
     ASSERT_GT(transferee.Control().AwaitEvent("CALL_ESTABLISHED", 4, kPeerMs), 0) << transferee.Peer().Log() << Logs();
     panel = PanelShowing(container, "Active Call");
     ASSERT_NE(panel, nullptr) << Statuses(container);
-    ASSERT_NO_FATAL_FAILURE(
-        EnterInPanelBox(*panel, "CallPanel_TransferBtn", "m_pTransferControlBox", "2999", "Transfer"));
-    QWidget* notice = nullptr;
-    ASSERT_TRUE(Until([&] {
-        notice = QeltoTest::FindWidgetWithText(window, "Transfer failed");
-        return notice && notice->isVisible();
-    })) << Logs();
-    ASSERT_TRUE(Until([&] { return StatusText(*panel) == "Active Call"; })) << Statuses(container);
+    ASSERT_NO_FATAL_FAILURE(TransferFailsAndTheCallGoesOn(window, *panel, "2999", [this] { return Logs(); }));
     ASSERT_NO_FATAL_FAILURE(Photograph(window, "blind-transfer-failed"));
     ASSERT_TRUE(transferee.Control().Command("hangup", "", kPeerMs));
     EXPECT_TRUE(Until([&] { return AllIdle(container); })) << Statuses(container);

@@ -277,14 +277,7 @@ void ProgramTourTest::BlindTransfers(CWEQMainWindow& window, CallPanelContainer&
     ASSERT_NE(CallFromIdlePanel(container, "2001"), nullptr);
     panel = PanelShowing(container, "Active Call");
     ASSERT_NE(panel, nullptr) << Logs();
-    ASSERT_NO_FATAL_FAILURE(
-        EnterInPanelBox(*panel, "CallPanel_TransferBtn", "m_pTransferControlBox", "2999", "Transfer"));
-    QWidget* notice = nullptr;
-    ASSERT_TRUE(Until([&] {
-        notice = QeltoTest::FindWidgetWithText(window, "Transfer failed");
-        return notice && notice->isVisible();
-    })) << Logs();
-    ASSERT_TRUE(Until([&] { return StatusText(*panel) == "Active Call"; })) << Logs();
+    ASSERT_NO_FATAL_FAILURE(FirstCallTest::TransferFailsAndTheCallGoesOn(window, *panel, "2999", [this] { return Logs(); }));
     ASSERT_NO_FATAL_FAILURE(FirstCallTest::Photograph(window, "tour-blind-transfer-failed"));
 }
 

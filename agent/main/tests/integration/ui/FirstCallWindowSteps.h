@@ -143,6 +143,19 @@ inline void EnterInPanelBox(CallPanel& panel, const char* openButton, const char
     Click(confirm);
 }
 
+// A blind transfer of the panel's call to a number nobody has: the window
+// says "Transfer failed" and the call goes on.
+inline void TransferFailsAndTheCallGoesOn(QWidget& window, CallPanel& panel, const char* number,
+                                          const std::function<std::string()>& logs)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterInPanelBox(panel, "CallPanel_TransferBtn", "m_pTransferControlBox", number, "Transfer"));
+    ASSERT_TRUE(Until([&] {
+        const QWidget* notice = QeltoTest::FindWidgetWithText(window, "Transfer failed");
+        return notice && notice->isVisible();
+    })) << logs();
+    ASSERT_TRUE(Until([&] { return StatusText(panel) == "Active Call"; })) << logs();
+}
+
 // Opens the additional tools (the dock and the view buttons) unless they
 // are open, and the dial pad, puts the focus into the idle panel's number
 // box and clicks the digits on the pad; the dial pad.

@@ -57,7 +57,6 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QStyle>
@@ -100,25 +99,12 @@ constexpr const char* kStationId = "1000";
 constexpr const char* kStationPassword = "newcomer-secret";
 const QString kItem = "ConfigurationDialog_SettingsTab_";
 
-// The parameters config.xml holds, by name.
-QMap<QString, QString> StoredValues(const std::string& home)
-{
-    const QString text = QString::fromStdString(TestFiles::ReadFileText(home + "/config.xml"));
-    QMap<QString, QString> values;
-    const QRegularExpression parameter("<name>([^<]*)</name>\\s*<value>([^<]*)</value>");
-    for (auto match = parameter.globalMatch(text); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
-        values.insert(found.captured(1), found.captured(2));
-    }
-    return values;
-}
-
 // The value config.xml holds for the parameter; empty when none.
 std::string StoredValue(const std::string& home, const char* name)
 {
-    const QString text = QString::fromStdString(TestFiles::ReadFileText(home + "/config.xml"));
-    const QRegularExpression parameter(QString("<name>%1</name>\\s*<value>([^<]*)</value>").arg(name));
-    return parameter.match(text).captured(1).toStdString();
+    const std::map<std::string, std::string> values = TestFiles::ConfigXmlValues(home + "/config.xml");
+    const auto value = values.find(name);
+    return value == values.end() ? std::string() : value->second;
 }
 
 // The parent test's side (no Qt application of its own: the steps'
@@ -479,7 +465,7 @@ QComboBox* Choice(QWidget& dialog, const QString& item)
 // The parameters of every setting the configuration dialog shows, and
 // those config.xml held when it opened (the file saved then).
 QSet<QString> g_dialogSettings;
-QMap<QString, QString> g_storedAtOpening;
+std::map<std::string, std::string> g_storedAtOpening;
 
 void NoteTheDialogSettings(ConfigDialogWindow& dialog)
 {
@@ -499,7 +485,7 @@ void NoteTheDialogSettings(ConfigDialogWindow& dialog)
     ASSERT_TRUE(Until([writer] { return !writer->IsBusy(); }));
     configuration.Save(true, true);
     ASSERT_TRUE(Until([writer] { return !writer->IsBusy(); }));
-    g_storedAtOpening = StoredValues(std::getenv("QELTO_AGENT_HOME"));
+    g_storedAtOpening = TestFiles::ConfigXmlValues(std::string(std::getenv("QELTO_AGENT_HOME")) + "/config.xml");
 }
 
 // On the Server page: the local configuration, the registrar as the primary
@@ -668,11 +654,12 @@ TEST(FirstStartSteps, DISABLED_ThroughTheWindowsToACall)
     // The dialog's Save stored the person's choice and kept every value
     // config.xml held of the settings it showed.
     ASSERT_FALSE(g_dialogSettings.isEmpty());
-    const QMap<QString, QString> stored = StoredValues(std::getenv("QELTO_AGENT_HOME"));
-    EXPECT_EQ(stored.value("ApplicationSetting743").toStdString(), "3");
-    for (auto held = g_storedAtOpening.cbegin(); held != g_storedAtOpening.cend(); ++held)
-        if (g_dialogSettings.contains(held.key()))
-            EXPECT_EQ(stored.value(held.key()).toStdString(), held.value().toStdString()) << held.key().toStdString();
+    std::map<std::string, std::string> stored =
+        TestFiles::ConfigXmlValues(std::string(std::getenv("QELTO_AGENT_HOME")) + "/config.xml");
+    EXPECT_EQ(stored["ApplicationSetting743"], "3");
+    for (const auto& [name, value] : g_storedAtOpening)
+        if (g_dialogSettings.contains(QString::fromStdString(name)))
+            EXPECT_EQ(stored[name], value) << name;
 }
 
 TEST(FirstStartSteps, DISABLED_TheNextStartSignsIn)

@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 namespace {
 
@@ -314,19 +313,6 @@ TEST_F(ConfigDialogDataTest, ServerListWrittenOnlyUnderLocalConfigurationWithout
     EXPECT_EQ(StoredText(740), "") << "a changed server list forgets the station";
 }
 
-// The parameters config.xml holds, by name.
-QMap<QString, QString> ConfigXmlValues()
-{
-    const QString text = QString::fromStdString(TestFiles::ReadFileText(Settings().ConfigFile()));
-    QMap<QString, QString> values;
-    const QRegularExpression parameter("<name>([^<]*)</name>\\s*<value>([^<]*)</value>");
-    for (auto match = parameter.globalMatch(text); match.hasNext();) {
-        const QRegularExpressionMatch found = match.next();
-        values.insert(found.captured(1), found.captured(2));
-    }
-    return values;
-}
-
 // A Save without a change runs every item's save step: a value the dialog
 // shows normalised is stored as shown, with its side effects, and a stored
 // value stays as it was; no credentials are forgotten.
@@ -351,23 +337,22 @@ TEST_F(ConfigDialogDataTest, AnUnchangedSaveStoresEachItemAsItsSaveStepGivesIt)
                                                                      "</value>\n</parameter>\n");
     ASSERT_TRUE(Settings().RestartWith(installation));
     ASSERT_TRUE(Settings().Restart());
-    const QMap<QString, QString> before = ConfigXmlValues();
-    ASSERT_EQ(before.value("ApplicationLogLevel"), "5");
+    const std::map<std::string, std::string> before = TestFiles::ConfigXmlValues(Settings().ConfigFile());
+    ASSERT_EQ(before.at("ApplicationLogLevel"), "5");
     Open();
     ASSERT_EQ(Save(), 1) << errors.join("|").toStdString();
     dialog.reset();
 
     ASSERT_TRUE(Settings().Restart());
-    const QMap<QString, QString> after = ConfigXmlValues();
-    QMap<QString, QString> expected = before;
+    std::map<std::string, std::string> after = TestFiles::ConfigXmlValues(Settings().ConfigFile());
+    std::map<std::string, std::string> expected = before;
     for (const Case& item : cases)
-        expected.insert(item.name, item.after);
+        expected[item.name] = item.after;
     // What config.xml held keeps its value but for the cases; the items
     // shown with a value in force that was not stored (an empty text shown
     // as an unchecked box, the log folder, the language) now store it.
-    for (auto value = expected.cbegin(); value != expected.cend(); ++value)
-        EXPECT_EQ(after.value(value.key(), "<none>").toStdString(), value.value().toStdString())
-            << value.key().toStdString();
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(after.count(name) ? after[name] : "<none>", value) << name;
     EXPECT_EQ(StoredText(740), "1000") << "no credentials forgotten";
     // The log level's save told the loggers and the core.
     EXPECT_EQ(trc::CWEQLogger::Instance()->GetLogLevel(), 6);
