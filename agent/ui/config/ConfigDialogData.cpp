@@ -399,8 +399,9 @@ void ConfigDialogWindow::saveData()
     saveThirdPatyCertsData(remoteHostChanged, save);
     save.afterCommit([this] { saveKeyStrokes(); });
     save.commit();
-    saveListPages();
+    saveReasonCodes();
     saveGreetings();
+    saveScreenPops();
 }
 
 void ConfigDialogWindow::accept()

@@ -127,13 +127,16 @@ bool ConfigDialogWindow::reasonCodesValid()
     return false;
 }
 
-void ConfigDialogWindow::saveListPages()
+void ConfigDialogWindow::saveReasonCodes()
 {
-    CWEQAdaptor* bridge = CWEQAdaptor::Instance();
-    bridge->SaveReasonCodes();
+    CWEQAdaptor::Instance()->SaveReasonCodes();
+}
+
+void ConfigDialogWindow::saveScreenPops()
+{
     if (screenPopsPage && ScreenPopsEnabled()) {
         screenPopsPage->commitScreenPopHolders();
-        bridge->SaveScreenPopsIfChanged();
+        CWEQAdaptor::Instance()->SaveScreenPopsIfChanged();
     }
 }
 

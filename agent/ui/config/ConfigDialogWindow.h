@@ -167,7 +167,10 @@ private:
     bool screenPopsValid();
     // False with the first type holding duplicates shown.
     bool reasonCodesValid();
-    void saveListPages();
+    // The Save's last steps, in this order: the reason codes, the greetings
+    // (saveGreetings), the screen pops.
+    void saveReasonCodes();
+    void saveScreenPops();
     void restoreListPages();
 
     // ConfigDialogRules.cpp.
