@@ -175,11 +175,19 @@ TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
     second.start(QString::fromStdString(TestTree::BuildPath(QELTO_AGENT_PROGRAM)), {"qelto-agent-call://call?to=2000"});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 0);
+    // The log of 2000, the party called (the demo's 2001 logs beside it).
     QString baresipLog;
-    for (QDirIterator it(DemoFolder() + "/peers", {"baresip.log"}, QDir::Files, QDirIterator::Subdirectories);
-         it.hasNext();)
-        baresipLog = it.next();
-    ASSERT_FALSE(baresipLog.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QDirIterator it(DemoFolder() + "/peers", {"baresip.log"}, QDir::Files, QDirIterator::Subdirectories);
+                 it.hasNext();) {
+                const QString log = it.next();
+                if (QString::fromStdString(TestFiles::ReadFileText(log.toStdString())).contains("sip:2000@"))
+                    baresipLog = log;
+            }
+            return !baresipLog.isEmpty();
+        },
+        30000));
     EXPECT_TRUE(FileHolds(baresipLog, "Call established: sip:1000@127.0.0.2", 30000));
     // Four seconds of the tone sent (baresip's dump of what it sends, 8 kHz
     // 16-bit, grows as it goes).
