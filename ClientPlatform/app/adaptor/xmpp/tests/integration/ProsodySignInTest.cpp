@@ -229,21 +229,36 @@ TEST_F(ProsodySignInTest, AContactsStanzaPastTheBoundsIsDroppedAndTheNextMessage
     std::string deep;
     for (int i = 0; i < 300; ++i)
         deep = "<d>" + deep + "</d>";
+    const auto arrived = [&](const char* body) {
+        return [this, body] {
+            const std::vector<std::string> messages = m_recorder.Messages();
+            return std::find(messages.begin(), messages.end(), body) != messages.end();
+        };
+    };
+    // First the same bytes as text, which the library takes in linear time:
+    // how long prosody and the party take to relay them on this machine.
+    const std::string filler(wide.size(), 'x');
+    auto sent = std::chrono::steady_clock::now();
+    for (int i = 0; i < kWideMessages; ++i)
+        party.Send(start + "<body>text</body><x>" + filler + "</x></message>");
+    party.Send(start + "<body>relayed</body></message>");
+    ASSERT_TRUE(TestThreads::WaitUntil(arrived("relayed"), std::chrono::seconds(90))) << party.Events();
+    const auto relay = std::chrono::steady_clock::now() - sent;
+
+    sent = std::chrono::steady_clock::now();
     for (int i = 0; i < kWideMessages; ++i)
         party.Send(start + "<body>wide</body>" + wide + "</message>");
     party.Send(start + "<body>deep</body>" + deep + "</message>");
     party.Send(start + "<body>plain</body></message>");
-    const auto sent = std::chrono::steady_clock::now();
-    const auto plainArrived = [&] {
-        const std::vector<std::string> messages = m_recorder.Messages();
-        return std::find(messages.begin(), messages.end(), "plain") != messages.end();
-    };
-    ASSERT_TRUE(TestThreads::WaitUntil(plainArrived, std::chrono::seconds(90))) << party.Events();
+    ASSERT_TRUE(TestThreads::WaitUntil(arrived("plain"), std::chrono::seconds(90))) << party.Events();
     const auto took = std::chrono::steady_clock::now() - sent;
-    // Prosody relays the 960 KB in well under this; the library built them
-    // in 20 s and more.
-    EXPECT_LT(took, std::chrono::seconds(10));
-    EXPECT_EQ(m_recorder.Messages(), std::vector<std::string>{"plain"});
+    // Dropped, the elements cost about what their bytes cost as text; the
+    // library built them in 20 s and more.
+    EXPECT_LT(took, 2 * relay + std::chrono::seconds(3))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms against "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(relay).count() << " ms as text";
+    EXPECT_EQ(m_recorder.Messages(),
+              (std::vector<std::string>{"text", "text", "text", "text", "relayed", "plain"}));
     const std::string text = log.Text();
     const auto drops = [&](const std::string& reason) {
         const std::string dropped = "CConnection: a received stanza is dropped: " + reason;
