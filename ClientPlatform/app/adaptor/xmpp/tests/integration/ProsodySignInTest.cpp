@@ -11,6 +11,7 @@
 #include "adaptor/xmpp/StropheClient.h"
 #include "adaptor/xmpp/XMLElement.h"
 #include "testing/LogCapture.h"
+#include "testing/OsThreads.h"
 #include "testing/ProsodyPeer.h"
 #include "testing/RequirePeer.h"
 #include "testing/WaitUntil.h"
@@ -208,8 +209,8 @@ TEST_F(ProsodySignInTest, MessageAndPresenceReachThePartyWithTheTextUnchanged)
 // A contact's messages of 60,000 empty elements each (240 KB, within what
 // prosody relays), each of which the library once took seconds to build,
 // quadratic in their number, and one nested 300 deep, which once ended the
-// stream, are dropped without ending it: the plain message the contact
-// sends after them arrives within moments.
+// stream, are dropped without ending it and at little cost to the XMPP
+// loop: the plain message the contact sends after them arrives.
 TEST_F(ProsodySignInTest, AContactsStanzaPastTheBoundsIsDroppedAndTheNextMessageFollowsAtOnce)
 {
     constexpr int kWideMessages = 4;
@@ -229,36 +230,25 @@ TEST_F(ProsodySignInTest, AContactsStanzaPastTheBoundsIsDroppedAndTheNextMessage
     std::string deep;
     for (int i = 0; i < 300; ++i)
         deep = "<d>" + deep + "</d>";
-    const auto arrived = [&](const char* body) {
-        return [this, body] {
-            const std::vector<std::string> messages = m_recorder.Messages();
-            return std::find(messages.begin(), messages.end(), body) != messages.end();
-        };
+    const auto plainArrived = [&] {
+        const std::vector<std::string> messages = m_recorder.Messages();
+        return std::find(messages.begin(), messages.end(), "plain") != messages.end();
     };
-    // First the same bytes as text, which the library takes in linear time:
-    // how long prosody and the party take to relay them on this machine.
-    const std::string filler(wide.size(), 'x');
-    auto sent = std::chrono::steady_clock::now();
-    for (int i = 0; i < kWideMessages; ++i)
-        party.Send(start + "<body>text</body><x>" + filler + "</x></message>");
-    party.Send(start + "<body>relayed</body></message>");
-    ASSERT_TRUE(TestThreads::WaitUntil(arrived("relayed"), std::chrono::seconds(90))) << party.Events();
-    const auto relay = std::chrono::steady_clock::now() - sent;
-
-    sent = std::chrono::steady_clock::now();
+    // What the client spends on them is the XMPP loop's own processor time,
+    // which a busy machine does not stretch as it stretches the relay.
+    const auto loopTicks = [] { return TestThreads::CpuTicksOfThreadsNamed("XMPPLoopThread"); };
+    const long before = loopTicks();
+    ASSERT_GE(before, 0);
     for (int i = 0; i < kWideMessages; ++i)
         party.Send(start + "<body>wide</body>" + wide + "</message>");
     party.Send(start + "<body>deep</body>" + deep + "</message>");
     party.Send(start + "<body>plain</body></message>");
-    ASSERT_TRUE(TestThreads::WaitUntil(arrived("plain"), std::chrono::seconds(90))) << party.Events();
-    const auto took = std::chrono::steady_clock::now() - sent;
-    // Dropped, the elements cost about what their bytes cost as text; the
-    // library built them in 20 s and more.
-    EXPECT_LT(took, 2 * relay + std::chrono::seconds(3))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms against "
-        << std::chrono::duration_cast<std::chrono::milliseconds>(relay).count() << " ms as text";
-    EXPECT_EQ(m_recorder.Messages(),
-              (std::vector<std::string>{"text", "text", "text", "text", "relayed", "plain"}));
+    ASSERT_TRUE(TestThreads::WaitUntil(plainArrived, std::chrono::seconds(90))) << party.Events();
+    // Dropped, they take the loop about 0.1 s in the sanitizer build
+    // (clock ticks of 10 ms; the thread checker's build is slower still);
+    // the library built them in 20 s and more.
+    EXPECT_LT(loopTicks() - before, 300);
+    EXPECT_EQ(m_recorder.Messages(), std::vector<std::string>{"plain"});
     const std::string text = log.Text();
     const auto drops = [&](const std::string& reason) {
         const std::string dropped = "CConnection: a received stanza is dropped: " + reason;
