@@ -6,7 +6,7 @@
 
 namespace Strophe {
 
-CXMPPPresenceManager::CXMPPPresenceManager(IManagerHost* host) : m_handler(host), m_host(host)
+CXMPPPresenceManager::CXMPPPresenceManager(IManagerHost* host) : m_host(host)
 {
     if (m_host)
         m_host->AddStanzaListener(this);
@@ -109,12 +109,12 @@ void CXMPPPresenceManager::ProcessPresence(const CPresenceStanza& presence)
     const CJID sender(presence.GetFrom());
     switch (presence.GetPresenceType()) {
     case PresenceTypeSubscribe:
-        if (m_handler)
-            m_handler->OnSubscribeRequest(sender);
+        if (m_host)
+            m_host->OnSubscribeRequest(sender);
         return;
     case PresenceTypeUnsubscribe:
-        if (m_handler)
-            m_handler->OnUnsubscribeRequest(sender);
+        if (m_host)
+            m_host->OnUnsubscribeRequest(sender);
         return;
     case PresenceTypeAvailable:
     case PresenceTypeVisible:

@@ -31,7 +31,6 @@ public:
     // the note as status); a closed phone tuple that is retained makes the
     // presence unavailable. The whole event travels as the PIDF body.
     bool PublishRichPresence(const SipEvents::CRichPresenceEvent& event);
-    void SetPresenceHandler(IPresenceHandler* handler) { m_handler = handler; }
     void AddPresenceListener(IPresenceListener* listener);
     void RemovePresenceListener(IPresenceListener* listener);
     bool Subscribe(const CJID& jid);
@@ -44,7 +43,6 @@ public:
 private:
     bool SendTyped(const Utils::CStringA& to, const Utils::CStringA& from, int presenceType);
 
-    IPresenceHandler* m_handler;
     std::vector<IPresenceListener*> m_listeners;
     IManagerHost* m_host;
 };

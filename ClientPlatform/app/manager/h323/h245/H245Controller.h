@@ -71,6 +71,8 @@ public:
     // The station's feature negotiation, asked before a feature is used.
     void SetFeatureNegotiator(const H323::FeatureNegotiatorController* negotiator) { m_featureNegotiator = negotiator; }
     // The stack's timer services (the H.323 timer pool by default).
+    // Test seam: the default serves the program; h323_h245_tests replace it
+    // with timers they run by hand.
     void SetTimerServices(const QxH245TimerServices& services) { m_timers = services; }
 
     // The station's capability set (with master/slave determination when

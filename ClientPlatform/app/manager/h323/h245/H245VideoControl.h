@@ -69,7 +69,7 @@ public:
     void SetSignalling(IVideoSignalling* signalling) { m_signalling = signalling; }
     // Where the fallback of DetermineMaxBitRate is read: the signal
     // manager's configuration, given as it initialises the channel (none:
-    // the specification's defaults, 1920 and 64).
+    // the built-in 1920 and 64).
     void SetConfiguration(Config::CConfigurationManager* configuration) { m_configuration = configuration; }
     // The call server's maximum non-audio bit rate (100 bit/s); 0 when not received.
     void SetMaxNonAudioBitRate(uint32_t rate) { m_nQZFMaxNonAudioBitRate = rate; }
