@@ -215,7 +215,12 @@ TEST_F(MainWindowViews, TheTransferEntry)
     auto* entry = transfer->parentWidget()->findChild<QWidget*>("m_pTransferControlBox");
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entry->isVisible(); }, 5000));
-    EXPECT_EQ(Faults("call-transfer"), "");
+    // The panel and the window grow for the entry in layout passes of their
+    // own, which a busy machine runs later: the faults are those left once
+    // the layout had its time.
+    std::string faults;
+    const bool settled = QTest::qWaitFor([&] { return (faults = Faults("call-transfer")).empty(); }, 5000);
+    EXPECT_TRUE(settled) << faults;
 }
 
 TEST_F(MainWindowViews, TheEndedCall)
