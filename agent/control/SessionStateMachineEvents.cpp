@@ -315,7 +315,12 @@ void CSessionStateMachine::CallEstablished(const Msg::CEstablishedEvent& event)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_greetingFilePath = greeting;
     }
-    d.callState = activeCallState();
+    // A call already established that waits for its consult call is
+    // reported established again when the far end changes its media before
+    // the consult holds it: it goes on waiting, and its consult with it.
+    const bool waitsForConsult =
+        previous == Established && d.waitingForConsult && d.callState == kCallStateWaitConsult;
+    d.callState = waitsForConsult ? kCallStateWaitConsult : activeCallState();
     if (SessionServices().isSOSession(m_sessionId)) {
         WEQ_TRACE() << "Service Observing Session : " << m_sessionId;
         d.callState = kCallStateServiceObserving;

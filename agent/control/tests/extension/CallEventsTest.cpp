@@ -310,6 +310,30 @@ TEST_F(CallsTest, ATransferFailureIsShownOnce)
     EXPECT_EQ(Sent<Msg::CUnholdSessionRequest>().size(), 1u);
 }
 
+// The call waiting for its consult call is reported established again (the
+// far end changed its media before the consult held it): it goes on
+// waiting, and the call to the target becomes the consult call.
+TEST_F(CallsTest, AMediaChangeOfTheCallWaitingForItsConsultKeepsTheConsult)
+{
+    Connected(5, 1);
+    sessions().getSessionStateMachine(5)->setSessionToWaitConsult(1);
+    controller->TransferCall(5, -1, "2000", true);
+    Deliver(Established(5));
+    EXPECT_EQ(sessions().getSessionDetails(5).callState, kCallStateWaitConsult);
+    Msg::CSessionUpdatedEvent updated;
+    updated.connectionId = 5;
+    updated.remoteAddress.Set(L"2001@127.0.0.2");
+    Deliver(updated);
+
+    Deliver(Created(6, 2, 6, L"2000@127.0.0.2"));
+    Deliver(Established(6));
+    updated.connectionId = 6;
+    updated.remoteAddress.Set(L"2000@127.0.0.2");
+    Deliver(updated);
+    EXPECT_EQ(sessions().getSessionDetails(6).callState, kCallStateConsultTransfer);
+    EXPECT_EQ(sessions().getWaitConsultCallId(), 5);
+}
+
 // A completed consult transfer leaves no call at the station: a consult
 // call the far end did not end goes with the transfer's success, and only
 // then.

@@ -9,7 +9,8 @@
 // mix: 2000 hears the station alone. Then 2001, called again, is
 // transferred blind to 2000 (baresip's 2001 calls 2000), and once more to
 // a number nobody has: the window shows "Transfer failed" and the call
-// goes on. tshark reads the REFERs, whose targets name the registrar. The
+// goes on; it takes 2000 into a conference, 2000 leaves, and 2001's panel
+// stays with its call. tshark reads the REFERs, whose targets name the registrar. The
 // window is photographed in the conference, after it and after the failed
 // transfer.
 #include "agent/main/tests/integration/ui/FirstCallWindowSteps.h"
@@ -85,6 +86,14 @@ protected:
                 (QeltoTest::FindWidgetWithText(*panel, "2000") || QeltoTest::FindWidgetWithText(*panel, "2001")))
                 ++active;
         return active == 2;
+    }
+    // How many calls the agent has seen end so far.
+    static size_t ClosedCalls(FirstCallAgent& agent)
+    {
+        size_t closed = 0;
+        while (agent.Control().AwaitEvent("CALL_CLOSED", closed + 1, 0) > 0)
+            ++closed;
+        return closed;
     }
     static bool AllIdle(CallPanelContainer& container)
     {
@@ -220,6 +229,24 @@ void ConferenceCallProcessTest::BlindTransfers(CWEQMainWindow& window, CallPanel
     ASSERT_NE(panel, nullptr) << Statuses(container);
     ASSERT_NO_FATAL_FAILURE(TransferFailsAndTheCallGoesOn(window, *panel, "2999", [this] { return Logs(); }));
     ASSERT_NO_FATAL_FAILURE(Photograph(window, "blind-transfer-failed"));
+
+    // The same call, through its failed transfer, takes 2000 into a
+    // conference; 2000 leaves, and 2001's call and its panel go on.
+    const size_t closedBefore = ClosedCalls(transferee);
+    ASSERT_NO_FATAL_FAILURE(
+        EnterInPanelBox(*panel, "CallPanel_ConferenceBtn", "m_pConferenceControlBox", "2000", "Conference"));
+    ASSERT_GT(target.Control().AwaitEvent("CALL_ESTABLISHED", 3, kPeerMs), 0) << target.Peer().Log() << Logs();
+    ASSERT_TRUE(Until([&] { return bus.Of<Msg::CConferenceCreatedEvent>().size() == 2; })) << Logs();
+    ASSERT_TRUE(Until([&] { return BothActive(container); })) << Statuses(container);
+    ASSERT_TRUE(target.Control().Command("hangup", "", kPeerMs));
+    ASSERT_TRUE(Until([&] { return bus.Of<Msg::CConferenceEndedEvent>().size() == 2; })) << Logs();
+    EXPECT_TRUE(Until([&] { return QeltoTest::FindWidgetWithText(window, "2000") == nullptr; }))
+        << Statuses(container);
+    CallPanel* remaining = PanelShowing(container, "Active Call");
+    ASSERT_NE(remaining, nullptr) << Statuses(container) << Logs();
+    EXPECT_NE(QeltoTest::FindWidgetWithText(*remaining, "2001"), nullptr) << Statuses(container);
+    EXPECT_EQ(ClosedCalls(transferee), closedBefore) << "the call with 2001 goes on";
+
     ASSERT_TRUE(transferee.Control().Command("hangup", "", kPeerMs));
     EXPECT_TRUE(Until([&] { return AllIdle(container); })) << Statuses(container);
 
