@@ -25,8 +25,16 @@ public:
         const std::string bus = "unix:path=" + m_dir.Path() + "/bus";
         const std::string run = m_dir.Path() + "/run";
         mkdir(run.c_str(), 0700);
-        if (!m_bus.Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus}, error,
-                         m_dir.Path() + "/dbus.log"))
+        // A bus that starts no service on demand: a query sent before the
+        // daemon below took its name would otherwise start the system's
+        // own keyring daemon, locked, in its place (a loaded machine's race).
+        const std::string config = m_dir.Path() + "/bus.conf";
+        TestFiles::WriteFileText(config, "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+                                         "<policy context=\"default\"><allow send_destination=\"*\" "
+                                         "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+                                         "</policy></busconfig>");
+        if (!m_bus.Start({"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile", "--address=" + bus},
+                         error, m_dir.Path() + "/dbus.log"))
             return false;
         // The daemon creates the login keyring only when given a password.
         const std::string password = m_dir.Path() + "/password";
