@@ -111,6 +111,9 @@ private:
     ItemList m_historyList;
     ItemList m_remoteContacts;
     int32_t m_searchRequestId = -1;
+    // A page of the current search arrived: the core's first answer to a
+    // paged search (no page, no contacts) may come after it.
+    bool m_searchPageArrived = false;
     QMap<int32_t, int32_t> m_pendingPhoneLookups;
     bool m_lockedDownUI = false;
     const PasswordSource m_directoryPassword;

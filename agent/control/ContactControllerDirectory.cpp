@@ -117,6 +117,7 @@ bool ContactController::SearchRemoteContactsByName(const QString& text, int isPa
     request.findAllContacts = isPageSearch != 0;
     request.count.Set(kResultCount);
     m_searchRequestId = Send(request, true);
+    m_searchPageArrived = false;
     return true;
 }
 
@@ -174,13 +175,19 @@ void ContactController::processSearchResponse(const Msg::CSearchContactsResponse
     WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance();
     const int32_t requestId = static_cast<int32_t>(response.requestId);
     if (requestId == m_searchRequestId) {
+        const bool empty = response.results.GetCount() == 0;
+        // The core starts the directory's pages before it sends its own
+        // first answer, which then may follow the first page: it takes
+        // nothing away from the pages.
+        if (!response.pageSearch && empty && m_searchPageArrived)
+            return;
+        m_searchPageArrived = m_searchPageArrived || response.pageSearch;
         const unsigned status = response.statusCode;
         if (status != 0 && status != 8 && status != 55)
             hub->raiseSearchContactsError();
         const bool laterPage = response.pageSearch && response.pageId != 0;
         if (!laterPage)
             ClearRemoteContacts();
-        const bool empty = response.results.GetCount() == 0;
         if (response.pageSearch && empty) {
             hub->raiseContactFetchEnded();
             return;

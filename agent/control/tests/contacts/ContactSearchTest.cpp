@@ -133,6 +133,24 @@ TEST_F(ContactSearchTest, PagesAppendAndAnEmptyPageEndsTheFetch)
     EXPECT_EQ(model->rowCount(), 3);
 }
 
+// The core's own first answer to a paged search (no page, no contacts) can
+// come after the directory's first page: the pages stay.
+TEST_F(ContactSearchTest, TheCoresFirstAnswerAfterTheFirstPageKeepsThePages)
+{
+    const unsigned id = Search("dir");
+    Deliver(Response(id, {Result(L"Dir", L"One")}, true, 0));
+    Deliver(Response(id, {}, false, -1));
+    Deliver(Response(id, {Result(L"Dir", L"Two")}, true, 1));
+    Deliver(Response(id, {}, true, 2, 8));
+    EXPECT_EQ(Rows(), QStringList({"A", "B", "C", "Dir One", "Dir Two"}));
+    EXPECT_EQ(ended.count(), 1);
+
+    // A new search's first answer still clears what the last one showed.
+    const unsigned next = Search("other");
+    Deliver(Response(next, {}, false, -1));
+    EXPECT_EQ(model->rowCount(), 3);
+}
+
 TEST_F(ContactSearchTest, StatusesAndSupersededSearches)
 {
     const unsigned first = Search("ab");
