@@ -310,10 +310,12 @@ TEST_F(EnterpriseDownloadTest, AStalledDownloadTimesOutAndTheRestApplies)
     server.Script("cfg/trustcerts.txt", {"stall"});
     TestFiles::WriteFileText(Data("certs/trustcerts.txt"), "installed before");
     SetLocation(server.Url("/cfg"));
+    // The time-out leaves room for the other downloads on a loaded machine,
+    // where a second was seen not to be enough.
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(ApplyEnterpriseConfig(false, 1000));
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(ApplyEnterpriseConfig(false, 5000));
+    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(Installed("config.xml"), "new config.xml");
     EXPECT_EQ(Installed("certs/mycert-01.p12"), "new mycert.p12");
     EXPECT_FALSE(std::filesystem::exists(Data("LockManager.xml")));

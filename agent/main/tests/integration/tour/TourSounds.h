@@ -110,6 +110,9 @@ public:
         ASSERT_NE(outgoing, nullptr);
         ASSERT_TRUE(Until([this] { return m_party.Log().find("Incoming call") != std::string::npos; }))
             << m_party.Log();
+        // The ring-back starts once the station hears the party ring, which
+        // a loaded machine may take seconds to relay.
+        ASSERT_TRUE(Until([outgoing] { return outgoing->getCallerDetails().callState == kCallStateDelivered; }));
         ASSERT_TRUE(PanelSecondsPass(*outgoing, 1));
 
         // Answered, the call takes the dial pad's 9 as a digit.
