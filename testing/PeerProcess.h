@@ -65,8 +65,8 @@ inline int BindLoopback(int type, int port, int* boundPort)
 // one, never share a port. Ports are drawn below the kernel's range of ports
 // for outgoing connections (32768 and up), which the connections a test
 // opens take meanwhile. The test programs run in a network namespace of
-// their own (cmake/own-network.sh), where nothing else takes a port between
-// its draw and its peer's bind.
+// their own (cmake/own-network.sh), where nothing but the demo's peers, which
+// draw from a half of their own, binds ports of the range.
 class CPortDraw {
 public:
     static CPortDraw& Instance()
@@ -81,7 +81,7 @@ public:
     int Run(int count, int step, int type, bool tcpToo)
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        std::uniform_int_distribution<int> bases(kFirst, kLast - count * step);
+        std::uniform_int_distribution<int> bases(m_first, m_last - count * step);
         for (int attempt = 0; attempt < 100; ++attempt) {
             const int base = bases(m_random);
             bool free = true;
@@ -96,8 +96,21 @@ public:
         return 0;
     }
 
+    // For the demo's peers, a program of their own that shares a network
+    // namespace with a test's peers: they draw from the upper half of the
+    // range, a test from the lower, so that neither takes a run the other
+    // drew before its peer binds it (baresip binds its media ports at each
+    // call). Before the first draw.
+    void UseDemoHalf()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_first = kMiddle;
+        m_last = kLast;
+    }
+
 private:
     static constexpr int kFirst = 20000;
+    static constexpr int kMiddle = 26000;
     static constexpr int kLast = 32000;
 
     bool Free(int port, int type) const
@@ -112,6 +125,8 @@ private:
     }
 
     std::mutex m_lock;
+    int m_first = kFirst;
+    int m_last = kMiddle;
     std::mt19937 m_random{std::random_device{}()};
     std::set<int> m_given;
 };

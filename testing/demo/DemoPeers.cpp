@@ -100,6 +100,7 @@ int main(int argc, char** argv)
     }
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         std::signal(signal, OnStop);
+    TestPeers::CPortDraw::Instance().UseDemoHalf();
     TestPeers::CKamailioPeer kamailio;
     kamailio.SetAddress("127.0.0.2");
     // The parties send every request through it.
