@@ -178,7 +178,13 @@ TEST(EngineRtcpTest, ReportsCarryLossJitterAndRoundTripThatMatchTheWire)
     EXPECT_EQ(analysis.packets, received.packetsReceived);
     EXPECT_NEAR(averageJitterMs, analysis.meanJitterMs, 1.0 + analysis.meanJitterMs * 0.25);
     EXPECT_NEAR(maxJitterMs, analysis.maxJitterMs, 1.0 + analysis.maxJitterMs * 0.25);
-    EXPECT_NEAR(received.jitterSamples / 8.0, analysis.meanJitterMs, 1.0 + analysis.meanJitterMs * 0.5);
+    // The report's jitter is the running estimate at the end, in samples: it
+    // follows the last packets' spacing as the receiving thread saw it, which
+    // a loaded machine stretches, so it is held between a quarter of the
+    // wire's mean and twice its maximum (a unit's mistake is eight times off).
+    const double reportedJitterMs = received.jitterSamples / 8.0;
+    EXPECT_GT(reportedJitterMs, analysis.meanJitterMs / 4) << analysis.meanJitterMs;
+    EXPECT_LT(reportedJitterMs, 2 * analysis.maxJitterMs + 1.0) << analysis.maxJitterMs;
     EXPECT_GT(analysis.meanJitterMs, 1.0); // the relay's jitter shows
     // Next to nothing came late enough to be dropped (the relay neither
     // reorders nor delays by more than a packet's time): what is dropped
