@@ -117,7 +117,11 @@ TEST(SSLErrorDialogTest, AskedOverATabForAnUntrustedServerAndTheAnswerKept)
     QSignalSpy reloaded(&tab, &BrowserControl::loadingFinished);
     question()->findChild<QPushButton*>("m_btnYes")->click();
     EXPECT_EQ(policy.ignoredSslErrors(), QStringList{"127.0.0.1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !reloaded.isEmpty() && reloaded.last().at(0).toBool(); }, kLoadMs));
+    // The page came from the server (the error page's own end of loading
+    // may come after the answer on a loaded machine).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tls.Received("GET", "/echo") >= 1 && !reloaded.isEmpty() && reloaded.last().at(0).toBool(); },
+        kLoadMs));
     EXPECT_EQ(tls.Received("GET", "/echo"), 1);
     BrowserControl other(&policy, nullptr);
     other.resize(640, 480);
