@@ -252,6 +252,8 @@ TEST_F(FirstCallBinaryTest, KeysOnTheWindowsDial2000ThroughTheDialPad)
 const std::string kJournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 // Far more than a short write's journal, far less than the ballast's 100 MB.
 constexpr std::uintmax_t kBallastJournalBytes = 4u << 20;
+// Calls whose write the kill may try to land in.
+constexpr int kKillAttempts = 3;
 
 std::string FirstBytes(const std::string& path, size_t count)
 {
@@ -263,7 +265,7 @@ std::string FirstBytes(const std::string& path, size_t count)
 
 // kill -9 of the real program in the middle of a write to agent.db, after
 // a call it had written, and a restart: the history is whole. (A trigger
-// the test adds makes the program's own write of the second call's remote
+// the test adds makes the program's own write of a later call's remote
 // user long enough, 100 MB updated in one transaction, for the kill to land
 // inside it, once its journal is hot.)
 TEST_F(FirstCallBinaryTest, AKillDuringAWriteLosesNoCallOfTheHistory)
@@ -281,29 +283,46 @@ TEST_F(FirstCallBinaryTest, AKillDuringAWriteLosesNoCallOfTheHistory)
               "100000");
 
     const std::string db = home.Path() + "/db/agent.db";
-    ASSERT_NO_FATAL_FAILURE(DialThroughALink());
-    ASSERT_NO_FATAL_FAILURE(AnswerTalkAndHangUp(2));
+    // The journal is hot only while the write's pages go into the file, a
+    // moment a loaded machine may keep this poll waiting through: then the
+    // write is whole, and the next call's write is tried.
     bool killed = false;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            // A journal of the ballast's size: the remote user's write, not
-            // one of the short writes before it (the second call's own row
-            // among them), whose loss a kill would rightly roll back.
-            std::error_code error;
-            killed = std::filesystem::file_size(db + "-journal", error) > kBallastJournalBytes &&
-                     FirstBytes(db + "-journal", 8) == kJournalMagic && kill(pid_t(client.processId()), SIGKILL) == 0;
-            return killed;
-        },
-        FirstCallTest::kPeerMs))
-        << "no write with a hot journal";
+    size_t calls = 1;
+    for (int attempt = 0; attempt < kKillAttempts && !killed; ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(DialThroughALink());
+        ASSERT_NO_FATAL_FAILURE(AnswerTalkAndHangUp(++calls));
+        bool ballastWritten = false;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                // A journal of the ballast's size: the remote user's write,
+                // not one of the short writes before it (the call's own row
+                // among them), whose loss a kill would rightly roll back.
+                std::error_code error;
+                const std::uintmax_t size = std::filesystem::file_size(db + "-journal", error);
+                if (error)
+                    return ballastWritten;
+                if (size > kBallastJournalBytes) {
+                    ballastWritten = true;
+                    killed = FirstBytes(db + "-journal", 8) == kJournalMagic &&
+                             kill(pid_t(client.processId()), SIGKILL) == 0;
+                }
+                return killed;
+            },
+            FirstCallTest::kPeerMs))
+            << "no write of the ballast";
+    }
+    ASSERT_TRUE(killed) << "no write with a hot journal in " << kKillAttempts << " calls";
     ASSERT_TRUE(client.waitForFinished(FirstCallTest::kPeerMs));
     ASSERT_EQ(FirstBytes(db + "-journal", 8), kJournalMagic) << "the kill left no hot journal";
 
     ASSERT_NO_FATAL_FAILURE(StartSignedIn());
-    // The first call whole, the second one's own row too (written before
+    // The calls before it whole, the last one's own row too (written before
     // the write that was cut short), and nothing set aside as damaged.
-    EXPECT_EQ(History(joined), "2000|O");
-    EXPECT_EQ(History("select count(*) from CALLHISTORYLIST"), "2");
+    std::string whole = "2000|O";
+    for (size_t call = 2; call < calls; ++call)
+        whole += "\n2000|O";
+    EXPECT_EQ(History(joined), whole);
+    EXPECT_EQ(History("select count(*) from CALLHISTORYLIST"), std::to_string(calls));
     EXPECT_FALSE(std::filesystem::exists(db + "-journal"));
     for (const auto& entry : std::filesystem::directory_iterator(home.Path() + "/db"))
         EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
