@@ -134,7 +134,10 @@ TEST(RASServerConnection, AfterALinkFailureTheServerConnectsAgain)
         EXPECT_TRUE(station.ras->startkeepaliveForConnect());
     }
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return station.host.socketsTaken == 2; })) << station.log.Text();
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return station.ras->getState() == eRASCS_REGISTERED; }));
+    // The station is registered again before it reports the new channel.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        return station.ras->getState() == eRASCS_REGISTERED && station.observer.Count("done with setup") >= 2;
+    })) << station.log.Text();
     EXPECT_TRUE(station.ras->HasSignalingConnection());
     EXPECT_EQ(station.observer.Count("done with setup"), 2u);
     ServerConnectionUnregister(station);
