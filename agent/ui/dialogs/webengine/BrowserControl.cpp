@@ -152,6 +152,13 @@ void BrowserControl::iconChangedSlot()
 
 void BrowserControl::finishLoading(bool ok)
 {
+    // The refused load ending after its errors were accepted: the reload is
+    // on its way, and a page put up now would cancel it.
+    if (m_refusedLoad == RefusedLoad::Reloading) {
+        m_refusedLoad = RefusedLoad::None;
+        if (!ok)
+            return;
+    }
     m_progress = 100;
     // A load whose refused SSL errors were listed before it ended still
     // failed, but its error page does not cover the list.
@@ -256,6 +263,8 @@ void BrowserControl::onIgnoreSSLError()
             m_pendingSslErrors.remove(it.key());
         }
     }
+    if (m_refusedLoad == RefusedLoad::Ending)
+        m_refusedLoad = RefusedLoad::Reloading;
     m_pPage->setHtml(QStringLiteral("Reloading..."), QUrl());
     m_pView->show();
     emit navigationBtnChanged();

@@ -83,8 +83,9 @@ private:
     QMap<QString, QString> m_pendingSslErrors;
     QPointer<SSLErrorQuestion> m_pSSLDialog;
     // A load with a refused request whose end has not come yet, and whether
-    // the list page was shown meanwhile.
-    enum class RefusedLoad { None, Ending, Listed };
+    // the list page was shown or the errors accepted (the page reloading)
+    // meanwhile.
+    enum class RefusedLoad { None, Ending, Listed, Reloading };
     RefusedLoad m_refusedLoad = RefusedLoad::None;
     QWebChannel* m_pChannel = nullptr;
     WebPage* m_pPage = nullptr;

@@ -2,11 +2,13 @@
 // text, its size over the tab, its two answers; and, registered as the
 // browser's prompt, asked over a real tab for the kit's HTTPS server with an
 // untrusted certificate: No keeps the host asked about, Yes lets it load and
-// is kept for the run in every tab, in a checked screenshot.
+// is kept for the run in every tab, in a checked screenshot; a refused load
+// that ends after the Yes leaves the reload going.
 #include "agent/ui/config/SSLErrorDialog.h"
 
 #include "agent/ui/base/PolicyManager.h"
 #include "agent/ui/dialogs/webengine/BrowserControl.h"
+#include "agent/ui/dialogs/webengine/WebPage.h"
 #include "agent/ui/dialogs/webengine/WebView.h"
 #include "agent/ui/dialogs/webengine/tests/EngineForTests.h"
 #include "agent/widgets/WidgetResources.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineCertificateError>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,28 +81,49 @@ TEST(SSLErrorDialogTest, RowsInHostOrderAsPlainTextAndTwoAnswers)
     EXPECT_EQ(no.count(), 1);
 }
 
-TEST(SSLErrorDialogTest, AskedOverATabForAnUntrustedServerAndTheAnswerKept)
-{
-    QeltoWidgets::InitResources();
-    qApp->setStyleSheet(QeltoWidgets::StyleSheet());
+// A tab of the browser with the question as its prompt, and the kit's HTTPS
+// server with a self-signed certificate.
+class SSLErrorTabTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QeltoWidgets::InitResources();
+        qApp->setStyleSheet(QeltoWidgets::StyleSheet());
+        certs.SelfSigned("server", {"127.0.0.1", "IP:127.0.0.1"});
+        ASSERT_TRUE(certs.Ok()) << certs.Error();
+        std::string error;
+        ASSERT_TRUE(tls.Start(error, certs.Path("server.pem"), certs.Path("server.key"))) << error;
+        url = QString::fromStdString(tls.Url("/echo", "https"));
+        BrowserControl::setSSLErrorPrompt(&prompt);
+        tab.resize(640, 480);
+        tab.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    }
+    void TearDown() override { BrowserControl::setSSLErrorPrompt(nullptr); }
+
+    QPointer<SSLErrorDialog> question() { return tab.findChild<SSLErrorDialog*>(); }
+
     TempDir dir;
-    TestCa::CFolder certs(dir.Path());
-    certs.SelfSigned("server", {"127.0.0.1", "IP:127.0.0.1"});
-    ASSERT_TRUE(certs.Ok()) << certs.Error();
+    TestCa::CFolder certs{dir.Path()};
     TestPeers::CHttpServer tls;
-    std::string error;
-    ASSERT_TRUE(tls.Start(error, certs.Path("server.pem"), certs.Path("server.key"))) << error;
-    const QString url = QString::fromStdString(tls.Url("/echo", "https"));
-
+    QString url;
     SSLErrorDialogPrompt prompt;
-    BrowserControl::setSSLErrorPrompt(&prompt);
     CPolicyManager policy;
-    BrowserControl tab(&policy, nullptr);
-    tab.resize(640, 480);
-    tab.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
-    auto question = [&tab] { return QPointer<SSLErrorDialog>(tab.findChild<SSLErrorDialog*>()); };
+    BrowserControl tab{&policy, nullptr};
+};
 
+// Calls the page's certificate decision as the engine does.
+struct CertificateErrorRaiser : WebPage {
+    static bool Raise(WebPage& page, const QUrl& url)
+    {
+        const QWebEngineCertificateError error(QWebEngineCertificateError::CertificateAuthorityInvalid, url, true,
+                                               "not trusted");
+        return (page.*(&CertificateErrorRaiser::certificateError))(error);
+    }
+};
+
+TEST_F(SSLErrorTabTest, AskedOverATabForAnUntrustedServerAndTheAnswerKept)
+{
     // No: the page lists the errors, and the host is asked about again.
     tab.linkClickedSlot(url);
     ASSERT_TRUE(QTest::qWaitFor([&] { return question() && question()->isVisible(); }, kLoadMs));
@@ -131,5 +155,22 @@ TEST(SSLErrorDialogTest, AskedOverATabForAnUntrustedServerAndTheAnswerKept)
     ASSERT_TRUE(finished.wait(kLoadMs));
     EXPECT_TRUE(finished.first().at(0).toBool());
     EXPECT_EQ(other.findChild<SSLErrorDialog*>(), nullptr);
-    BrowserControl::setSSLErrorPrompt(nullptr);
+}
+
+// On a loaded machine the refused load can end after the agent said Yes: its
+// end does not cover the reload, which comes from the server.
+TEST_F(SSLErrorTabTest, ARefusedLoadEndingAfterYesLeavesTheReloadGoing)
+{
+    QSignalSpy finished(&tab, &BrowserControl::loadingFinished);
+    tab.linkClickedSlot(url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question() && question()->isVisible() && !finished.isEmpty(); }, kLoadMs));
+    // A further request of the page refused, whose load has not ended.
+    auto* page = tab.findChild<WebPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(CertificateErrorRaiser::Raise(*page, QUrl(url)));
+    question()->findChild<QPushButton*>("m_btnYes")->click();
+    emit page->loadFinished(false);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tls.Received("GET", "/echo") >= 1 && finished.last().at(0).toBool(); }, kLoadMs));
+    EXPECT_EQ(tab.findChild<SSLErrorDialog*>(), nullptr);
 }
