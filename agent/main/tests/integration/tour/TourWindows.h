@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -203,15 +204,60 @@ inline void SignOutAndQuit(CWEQMainWindow& window, const FirstCallTest::FirstCal
     ASSERT_NO_FATAL_FAILURE(Use(TourControl(window, "ActQuitAction")));
 }
 
-// A click at the display on the middle of the widget, once it is shown and
-// enabled (through the window system, as a person clicks).
+// The widget (or a widget inside it) that gets the program's mouse presses
+// while it lives, and which widget got the last one.
+class PressWatch : public QObject {
+public:
+    explicit PressWatch(QWidget* widget) : m_widget(widget) { qApp->installEventFilter(this); }
+    bool Reached() const { return m_reached; }
+    QString LastReceiver() const { return m_last; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* receiver = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonPress && receiver != nullptr) {
+            m_last = receiver->objectName().isEmpty() ? receiver->metaObject()->className() : receiver->objectName();
+            m_reached = m_reached || receiver == m_widget || m_widget->isAncestorOf(receiver);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    bool m_reached = false;
+    QString m_last = "nothing";
+};
+
+// A click at the display on the middle of the widget (through the window
+// system, as a person clicks), once it is shown and enabled and stays where
+// it is: its layout done, its place on the screen unchanged for 100 ms of
+// events, and the program finding it at that place (a loaded machine may
+// still be moving it after a change of the window). The press must reach
+// it.
 inline void ClickAtDisplay(QWidget* widget)
 {
     ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(FirstCallTest::Until([&] { return widget->isVisible() && widget->isEnabled(); }))
-        << FirstCallTest::Chain(widget);
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    QRect place;
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(FirstCallTest::Until([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect now(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        if (now != place) {
+            place = now;
+            still.restart();
+        }
+        QWidget* found = QApplication::widgetAt(place.center());
+        return widget->isVisible() && widget->isEnabled() && still.elapsed() >= 100 &&
+               (found == widget || widget->isAncestorOf(found));
+    })) << FirstCallTest::Chain(widget);
+    PressWatch watch(widget);
+    const QPoint at = place.center();
     QeltoTest::RunTool("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    ASSERT_TRUE(FirstCallTest::Until([&] { return watch.Reached(); }))
+        << "the click at " << at.x() << "," << at.y() << " reached " << watch.LastReceiver().toStdString() << ", not "
+        << FirstCallTest::Chain(widget);
 }
 
 // The idle panel's number box clicked and the digits typed at the display
