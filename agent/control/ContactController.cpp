@@ -191,6 +191,7 @@ void ContactController::AddContactListItem(HashMapData& item, int mode)
     } else if (mode == kHistoryMode && !m_lockedDownUI) {
         SaveCallHistoryItemDB(item);
         m_historyList.append(item);
+        KeepHistoryWithinLimit();
         announce(*m_historyModel);
         if (NeedsRemoteUserLookup(item)) {
             const QVariantHash user = item.value("remoteUsers").toList().first().toHash();

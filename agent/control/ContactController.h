@@ -103,6 +103,10 @@ private:
     void contactsChanged();
     static HashMapData FindByPhone(const ItemList& items, const QString& phone);
     void setRemoteContactsShown(bool shown);
+    // Drops the oldest entries beyond the history's count (setting 838),
+    // from the list and the store, so that a long run keeps no more
+    // entries than that.
+    void KeepHistoryWithinLimit();
     void processSearchResponse(const Msg::CSearchContactsResponse& response);
 
     std::unique_ptr<ContactTableModel> m_contactModel;

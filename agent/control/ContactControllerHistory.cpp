@@ -212,6 +212,29 @@ void ContactController::CleanOldHistoryItemDB()
     db.close();
 }
 
+void ContactController::KeepHistoryWithinLimit()
+{
+    int32_t limit = 0;
+    if (WEQConfigurationModule::GetSetting(kHistoryLimitSetting, limit) != 0 || limit <= 0)
+        return;
+    const int excess = m_historyList.size() - limit;
+    if (excess <= 0)
+        return;
+    WEQ_TRACE() << "History holds " << m_historyList.size() << " items, the oldest " << excess << " removed";
+    for (int row = 0; row < excess; ++row)
+        RemoveContactHistoryItemDB(m_historyList.at(row));
+    m_historyList.erase(m_historyList.begin(), m_historyList.begin() + excess);
+    // The look-ups still waiting name their entries by row.
+    for (auto pending = m_pendingPhoneLookups.begin(); pending != m_pendingPhoneLookups.end();) {
+        if (pending.value() < excess) {
+            pending = m_pendingPhoneLookups.erase(pending);
+        } else {
+            pending.value() -= excess;
+            ++pending;
+        }
+    }
+}
+
 void ContactControllerSql::KeepHistoryTablesReadable(QSqlDatabase& db)
 {
     const QStringList tables = db.tables();

@@ -216,6 +216,34 @@ TEST_F(ContactSearchTest, ALookUpByNumberNamesTheHistoryEntry)
     EXPECT_EQ(LastRequest(), id);
 }
 
+// A long run keeps the history's count, in the list and in the store, and
+// a look-up still waiting names its own entry after older ones went.
+TEST_F(ContactSearchTest, TheHistoryKeepsItsCountAndLookUpsFollowTheirEntries)
+{
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(838, Utils::CStringW(L"2")), 0);
+    std::vector<unsigned> lookUps;
+    for (const char* number : {"201", "202", "203", "204"}) {
+        MappedRecord entry{{"startTime", QString("1700000") + number},
+                           {"remoteUsers", QVariantList{QVariantHash{{"farEndAddress", number}}}}};
+        controller->AddContactListItem(entry, 1);
+        lookUps.push_back(LastRequest());
+    }
+    ASSERT_EQ(WEQConfigurationModule::SetSetting(838, Utils::CStringW(L"")), 0);
+    ASSERT_EQ(controller->GetModel(1)->rowCount(), 2);
+    EXPECT_EQ(Query("SELECT startTime FROM CALLHISTORYLIST ORDER BY oid;"),
+              QStringList({"1700000203", "1700000204"}));
+    EXPECT_EQ(Query("SELECT farEndAddress FROM REMOTEUSERLIST ORDER BY oid;"), QStringList({"203", "204"}));
+
+    Deliver(Response(lookUps[1], {Result(L"Gone", L"Two")}));
+    Deliver(Response(lookUps[3], {Result(L"Dee", L"Four")}));
+    Deliver(Response(lookUps[2], {Result(L"Cee", L"Three")}));
+    for (int row : {0, 1}) {
+        const QVariantHash user = controller->GetContactListItem(row, 1).value("remoteUsers").toList().at(0).toHash();
+        EXPECT_EQ(user.value("farEndAddress").toString() + " " + user.value("name").toString(),
+                  row == 0 ? "203 Cee" : "204 Dee");
+    }
+}
+
 TEST_F(ContactSearchTest, TheDirectorySwitchAndServerRecord)
 {
     ASSERT_EQ(WEQConfigurationModule::SetSetting(686, false), 0);
