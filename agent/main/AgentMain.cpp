@@ -47,6 +47,7 @@
 #include "session/SessionEndNotifier.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -345,6 +346,11 @@ int agent_main(int argc, char** argv, const StartupSeams& seams)
     std::setlocale(LC_ALL, locale.constData());
 
     auto app = std::make_unique<QApplication>(argc, argv);
+    // The style caches its drawings under their palette, and every change
+    // of a call panel's face gives its buttons new palettes: over a shift
+    // of calls the cache would fill up to Qt's 10 MB with drawings never
+    // shown again. What the windows show at once fits well within this.
+    QPixmapCache::setCacheLimit(kPixmapCacheKb);
     AccessibilityHelpers::installFactory();
     QApplication::setApplicationName(kMainTitle);
     QApplication::setApplicationVersion(WEQConfigurationModule::kProgramVersion);

@@ -24,6 +24,9 @@
 
 class BaseUIManager;
 class WEQAControlLayer;
+
+// The most the pixmap cache holds (kB) while the program runs.
+constexpr int kPixmapCacheKb = 2048;
 class WEQAUserInterfaceController;
 
 struct StartupSeams {

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QMetaObject>
+#include <QPixmapCache>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,22 @@ TEST_F(EntryExitTest, TheStartModeChoosesTheUserInterface)
     QFile::remove(QString::fromStdString(events));
     EXPECT_EQ(Run(Recording()), 1);
     EXPECT_EQ(Events().substr(0, Events().find("warning")), "ui UIManager\ninit\n");
+}
+
+// A whole shift of calls keeps the style's cached drawings within a bound
+// of the program's own, not Qt's 10 MB.
+TEST_F(EntryExitTest, TheProgramRunsWithItsPixmapCacheBound)
+{
+    KnownUser(1);
+    StartupSeams seams = Recording();
+    const std::string log = events;
+    seams.initControlLayer = [log](WEQAControlLayer&, WEQAUserInterfaceController*) {
+        std::ofstream(log, std::ios::app) << "pixmap cache " << QPixmapCache::cacheLimit() << "\n";
+        return 2;
+    };
+    Run(seams);
+    EXPECT_NE(Events().find("pixmap cache " + std::to_string(kPixmapCacheKb) + "\n"), std::string::npos) << Events();
+    EXPECT_LT(kPixmapCacheKb, QPixmapCache::cacheLimit()) << "Qt's own limit";
 }
 
 // Every file of a folder below it with its bytes, the logs left out.
