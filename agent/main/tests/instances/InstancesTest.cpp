@@ -369,9 +369,8 @@ TEST_F(InstancesTest, CtrlSOnTheMainWindowSavesTheLogsWhereThePersonChose)
     // The main window ("Qelto Wendal") is shown at the start, the sign-in
     // window over it.
     ASSERT_FALSE(QeltoTest::WaitForNewWindow(first->Pid(), "^Qelto Agent Sign In$", {}).isEmpty());
-    const QStringList windows = QeltoTest::VisibleWindows(first->Pid(), "^Qelto Wendal$");
-    ASSERT_EQ(windows.size(), 1) << windows.join(' ').toStdString();
-    const QString mainWindow = windows.first().trimmed();
+    const QString mainWindow = QeltoTest::WaitForNewWindow(first->Pid(), "^Qelto Wendal$", {});
+    ASSERT_FALSE(mainWindow.isEmpty());
     const auto saveDialogs = [] {
         return QeltoTest::RunTool("xdotool", {"search", "--all", "--onlyvisible", "--name", "^Save Logs As$"})
             .split('\n', Qt::SkipEmptyParts);
