@@ -3,7 +3,8 @@
 // with 1; one with a call URL hands it over, ends with 0, and the first
 // instance places the call; the lock and socket a killed instance left are
 // taken over; another user cannot reach the socket; a stop signal opens the
-// confirm-quit dialog once. Under Xvfb with a window manager, so that the
+// confirm-quit dialog once; Ctrl+S saves the logs through the exporter
+// shipped beside the program. Under Xvfb with a window manager, so that the
 // box can be seen, photographed and answered.
 #include "AgentProcess.h"
 #include "testing/qt/ProcessWindows.h"
@@ -339,6 +340,73 @@ TEST_F(InstancesTest, YesInTheConfirmQuitBoxEndsTheProgramWithZero)
     ASSERT_TRUE(user.WaitForLog("UIManager::onQuit", 20000));
     EXPECT_EQ(first->WaitForExit(60000), 0);
     EXPECT_EQ(user.Count("Key Sequence was pressed: Return"), 0u);
+}
+
+// The entries under "logs/" of the zip that hold `text`, one a line (empty
+// when the file is no whole zip yet).
+QString ZippedLogsHolding(const QString& zip, const QString& text)
+{
+    return QeltoTest::RunTool("python3",
+                              {"-c",
+                               "import sys, zipfile\n"
+                               "z = zipfile.ZipFile(sys.argv[1])\n"
+                               "for n in z.namelist():\n"
+                               "    if n.startswith('logs/') and sys.argv[2] in z.read(n).decode('utf-8', 'replace'):\n"
+                               "        print(n)\n",
+                               zip, text})
+        .trimmed();
+}
+
+// Ctrl+S on the main window (Logs > Save As) starts the logs exporter that
+// is shipped beside the program; its "Save Logs As" dialog, answered with a
+// path as a person types it, writes the zip there, with the program's logs.
+TEST_F(InstancesTest, CtrlSOnTheMainWindowSavesTheLogsWhereThePersonChose)
+{
+    ASSERT_TRUE(windowManagerStarted);
+    user.KnownUser();
+    std::unique_ptr<AgentProcess> first;
+    ASSERT_TRUE(StartFirst(first));
+    // The main window ("Qelto Wendal") is shown at the start, the sign-in
+    // window over it.
+    ASSERT_FALSE(QeltoTest::WaitForNewWindow(first->Pid(), "^Qelto Agent Sign In$", {}).isEmpty());
+    const QString mainWindow = QeltoTest::WaitForNewWindow(first->Pid(), "^Qelto Wendal$", {});
+    ASSERT_FALSE(mainWindow.isEmpty());
+    const auto saveDialogs = [] {
+        return QeltoTest::RunTool("xdotool", {"search", "--all", "--onlyvisible", "--name", "^Save Logs As$"})
+            .split('\n', Qt::SkipEmptyParts);
+    };
+    const std::string notStarted = "Can't run the CrashReporter";
+    // Asked again while no dialog came: a key a loaded machine lost; one
+    // that arrives while the export is under way is ignored.
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            if (QeltoTest::ActivateWindow(mainWindow, 5000))
+                QeltoTest::RunTool("xdotool", {"key", "ctrl+s"});
+            return QTest::qWaitFor([&] { return !saveDialogs().isEmpty() || user.Count(notStarted) > 0; }, 15000);
+        },
+        60000);
+    ASSERT_TRUE(answered && !saveDialogs().isEmpty())
+        << "no save dialog; \"" << notStarted << "\" logged " << user.Count(notStarted) << " times";
+    TempDir target;
+    const QString zip = QString::fromStdString(target.Path()) + "/agent-logs.zip";
+    // The dialog's file name is replaced by the typed path, and Return
+    // saves (again while the dialog stays: a key lost, or taken by the
+    // file name's completion).
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList open = saveDialogs();
+            if (!open.isEmpty() && QeltoTest::ActivateWindow(open.first().trimmed(), 5000)) {
+                QeltoTest::RunTool("xdotool", {"key", "ctrl+a"});
+                QeltoTest::RunTool("xdotool", {"type", "--delay", "20", zip});
+                QeltoTest::RunTool("xdotool", {"key", "Return"});
+            }
+            return QTest::qWaitFor([&] { return !ZippedLogsHolding(zip, kReady).isEmpty(); }, 10000);
+        },
+        60000))
+        << "no zip with the program's log at " << zip.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saveDialogs().isEmpty(); }, 10000));
+    EXPECT_EQ(user.Count(notStarted), 0u);
+    EXPECT_TRUE(first->Running());
 }
 
 } // namespace

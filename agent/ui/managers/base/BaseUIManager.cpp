@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kFlushWatchdogMs = 2000;
 constexpr int kExporterStartMs = 30000;
+// The box of an export whose exporter did not start: titled with the
+// product's name.
+constexpr MessageType kExportFailedMessage = MessageType(0);
 
 } // namespace
 
@@ -75,8 +78,12 @@ void BaseUIManager::onLogsSaveAs()
     connect(m_exporter, SIGNAL(finished(int, QProcess::ExitStatus)), this,
             SLOT(onProcessFinished(int, QProcess::ExitStatus)));
     m_exporter->start(m_exporterProgram, arguments, QIODevice::ReadWrite);
-    if (!m_exporter->waitForStarted(kExporterStartMs))
-        WEQ_TRACE() << "Can't run the CrashReporter";
+    if (m_exporter->waitForStarted(kExporterStartMs))
+        return;
+    WEQ_TRACE() << "Can't run the CrashReporter";
+    // Otherwise the person who asked sees nothing happen.
+    onShowErrorMessage(tr("The logs could not be exported: the log exporter could not be started."),
+                       kExportFailedMessage, nullptr, nullptr, nullptr, true, false);
 }
 
 void BaseUIManager::flushLogs()

@@ -1,6 +1,7 @@
 // The full-window manager's message boxes over its real main window: the
 // single-window suppression, the call and sign-out locks, the network box,
-// the certificate texts and the progress display.
+// the certificate texts, the box of a logs export that could not start and
+// the progress display.
 #include "agent/ui/managers/tests/BoxReceiver.h"
 #include "agent/ui/managers/tests/UIManagerTesting.h"
 
@@ -8,6 +9,7 @@
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "agent/widgets/MessageBoxKinds.h"
 #include "agent/widgets/ProgressBar.h"
+#include "testing/TempDir.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -233,6 +235,24 @@ TEST_F(UIManagerBoxesTest, ACertificateErrorGivesItsText)
     manager->onShowCertificateErrorMessage(11);
     EXPECT_EQ(text, "Certificate Error: SSL connection error\nQelto Agent cannot be logged in");
     EXPECT_EQ(title, CCustomMessageBox::TitleFor(1));
+}
+
+// Logs > Save As with no exporter beside the program tells the person so.
+TEST_F(UIManagerBoxesTest, ALogsExportWhoseExporterDoesNotStartSaysSoInABox)
+{
+    TempDir folder;
+    manager->setExporterProgram(QString::fromStdString(folder.Path()) + "/CrashReporter");
+    manager->setLogFlushSteps({});
+    auto* saveAs = Find<QAction>("MainWindow_ActLogsSaveAs");
+    ASSERT_NE(saveAs, nullptr);
+    QString title;
+    WhileModal([&] {
+        if (CCustomMessageBox* box =
+                ShownWithText("The logs could not be exported: the log exporter could not be started."))
+            title = box->windowTitle();
+    });
+    saveAs->trigger();
+    EXPECT_EQ(title.toStdString(), CCustomMessageBox::TitleFor(0).toStdString());
 }
 
 TEST_F(UIManagerBoxesTest, ProgressGoesToTheDialogOrWithSetting724OffToTheToolTip)

@@ -1,5 +1,6 @@
 // The logs export: the exporter's command line, the flushes under their
-// watchdog, a missing exporter, and one export at a time.
+// watchdog, a missing exporter (logged and shown), and one export at a
+// time.
 #include "ManagersTesting.h"
 #include "agent/main/options/CommandLineOptions.h"
 #include "agent/settings/DataFolder.h"
@@ -66,6 +67,18 @@ TEST(LogsExportArguments, LogPathOnTheCommandLineNamesTheLogFolder)
     ASSERT_TRUE(parser.parse({"agent"}));
 }
 
+// The manager with the error boxes it would show recorded (type and
+// text).
+class ExportManager : public ManagersTest::TrayRecordingManager {
+public:
+    void onShowErrorMessage(const QString& caption, MessageType type, const QObject*, const char*, QWidget*, bool,
+                            bool) override
+    {
+        errorMessages << QString("%1: %2").arg(int(type)).arg(caption);
+    }
+    QStringList errorMessages;
+};
+
 // An exporter script in a folder of the test's own: it writes its
 // arguments, one a line, and then waits `seconds`.
 QString WriteExporter(const TempDir& folder, int seconds)
@@ -124,7 +137,7 @@ TEST(LogsExport, StuckFlushIsAbortedAfterTwoSecondsAndTheExportGoesOn)
     const QString program = WriteExporter(folder, 0);
     ASSERT_TRUE(commandLineParser().parse({"agent"}));
     FlushRecord first, stuck, last;
-    ManagersTest::TrayRecordingManager manager;
+    ExportManager manager;
     manager.setExporterProgram(program);
     manager.setLogFlushSteps({QuickFlush(first), StuckFlush(stuck), QuickFlush(last)});
 
@@ -147,6 +160,7 @@ TEST(LogsExport, StuckFlushIsAbortedAfterTwoSecondsAndTheExportGoesOn)
 
     QProcess* exporter = manager.exporterProcess();
     ASSERT_NE(exporter, nullptr);
+    EXPECT_TRUE(manager.errorMessages.isEmpty()) << "an exporter that started shows no box";
     FinishedSpy finished(exporter);
     ASSERT_TRUE(finished.wait(10000));
     const QStringList arguments =
@@ -157,15 +171,18 @@ TEST(LogsExport, StuckFlushIsAbortedAfterTwoSecondsAndTheExportGoesOn)
     EXPECT_EQ(manager.exporterProcess(), nullptr) << "the finished exporter is let go";
 }
 
-TEST(LogsExport, MissingExporterIsOnlyLogged)
+// The person who asked is told, with a box titled with the product's name.
+TEST(LogsExport, AMissingExporterIsLoggedAndShownInABox)
 {
     TempDir folder;
-    ManagersTest::TrayRecordingManager manager;
+    ExportManager manager;
     manager.setExporterProgram(QString::fromStdString(folder.Path()) + "/CrashReporter");
     manager.setLogFlushSteps({});
     const size_t from = AppLogFolder::Text().size();
     manager.onLogsSaveAs();
     EXPECT_NE(ManagersTest::LogSince(from).find("Can't run the CrashReporter"), std::string::npos);
+    EXPECT_EQ(manager.errorMessages.join('\n').toStdString(),
+              "0: The logs could not be exported: the log exporter could not be started.");
     EXPECT_TRUE(manager.trayMessages.isEmpty());
 }
 
