@@ -1,8 +1,8 @@
+#include "agent/main/logger/WEQLogger.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/byid/tests/AppConfiguration.h"
 #include "agent/settings/korp/KorpLocalFile.h"
 #include "agent/settings/korp/KorpSettings.h"
-#include "agent/main/logger/WEQLogger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "media/wrtc/WEQCallback.h"
@@ -45,7 +45,12 @@ class FakeBridge : public W::IKorpBridge {
 public:
     bool SetControlDevice(const Utils::CStringW& name) override { return name == L"Headset A"; }
     bool IsDeviceSupportedAdvancedSDK(const Utils::CStringW&) override { return false; }
-    void ChangeAgentReadyMode() override { ++readyModeChanges; }
+    void UpdateFeaturesLockState() override { steps.push_back("locks"); }
+    void ChangeAgentReadyMode() override
+    {
+        ++readyModeChanges;
+        steps.push_back("ready mode");
+    }
     void RaiseAlwaysOnTop(bool) override {}
     void SetExternalAppMode(bool enabled) override { externalApp.push_back(enabled); }
     void RestoreCachedServerLists() override { ++listRestores; }
@@ -53,6 +58,7 @@ public:
     bool HasKorpParameter(int32_t id) override { return id == 740; }
 
     int readyModeChanges = 0;
+    std::vector<std::string> steps;
     int listRestores = 0;
     int tokenDeletions = 0;
     std::vector<bool> externalApp;
@@ -475,6 +481,7 @@ TEST_F(KorpPass, VoiceProcessingAndTheMediaLogReachTheMediaEngine)
         {L"NOISE_SUPPRESSION", L"High", "Noise suppression mode 4 Enabled 1"},
         {L"NOISE_SUPPRESSION", L"Disabled", "Noise suppression mode 0 Enabled 0"},
         {L"ECHO_CANCELLATION", L"aec", "Echo cancellation mode 0 Enabled 1"},
+        {L"USE_DIRECTSOUND", L"1", "Use DirectSound 1"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -485,7 +492,28 @@ TEST_F(KorpPass, VoiceProcessingAndTheMediaLogReachTheMediaEngine)
     mediaLog->SetLogLevel(3);
     W::SetKORPSettings(List({{L"LOG_LEVEL", L"Debug"}}));
     EXPECT_EQ(mediaLog->GetLogLevel(), 7);
+
+    // The agent's own choice comes back from the local file.
+    TempDir cache;
+    W::SetKorpLocalConfigFile(cache.Path() + "/KORPLocalConfig.xml");
+    ASSERT_TRUE(W::SaveKorpLocalConfigFile({{832, L"0"}}));
+    LogCapture log;
+    W::RestoreFromKorpLocalConfigFile();
+    EXPECT_TRUE(log.Contains("Use DirectSound 0")) << log.Text();
+    W::SetKorpLocalConfigFile("");
     W::SetMediaAdaptor(nullptr);
+}
+
+// A change of the automatic availability re-evaluates the feature locks
+// before the ready mode changes; the same value changes nothing.
+TEST_F(KorpPass, AvailabilityChangeUpdatesTheLocksThenTheReadyMode)
+{
+    ASSERT_EQ(W::SetSetting(745, false), 0);
+    W::SetKORPSettings(List({{L"AGENT_AVAILABILITY_AUTO", L"0"}}));
+    EXPECT_EQ(Text(745), L"1");
+    EXPECT_EQ(bridge.steps, (std::vector<std::string>{"locks", "ready mode"}));
+    W::SetKORPSettings(List({{L"AGENT_AVAILABILITY_AUTO", L"0"}}));
+    EXPECT_EQ(bridge.steps.size(), 2u);
 }
 
 } // namespace
