@@ -11,6 +11,7 @@
 #include "testing/LogCapture.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -288,6 +289,46 @@ TEST_F(KorpPass, SecretsAreKeptLocallyOnlyWhenTheCredentialStoreFailed)
     W::RestoreKORPLocalSettings(local);
     EXPECT_EQ(Text(712), L"Ha1-secret-value");
 
+    W::SetKorpPasswords(nullptr);
+    ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 0), 0);
+}
+
+// A local file written when the three passwords carried each other's names
+// gives each password back to its own credential; the next file names them
+// as they are named now.
+TEST_F(KorpPass, LocalFileOfFormerPasswordNamesRestoresEachPassword)
+{
+    FakePasswords passwords;
+    W::SetKorpPasswords(&passwords);
+    passwords.loadError = true;
+    ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 1), 0);
+    W::LocalSettingsMap sealed;
+    W::SetKorpLocalSettingsMap(&sealed);
+    W::SaveKORPLocalSettings(741, L"station-pw");
+    W::SaveKORPLocalSettings(761, L"directory-pw");
+    W::SaveKORPLocalSettings(785, L"manager-pw");
+    W::SetKorpLocalSettingsMap(nullptr);
+
+    TempDir cache;
+    const std::string file = cache.Path() + "/KORPLocalConfig.xml";
+    W::SetKorpLocalConfigFile(file);
+    ASSERT_TRUE(W::SaveKorpLocalConfigFile(sealed));
+    const std::string now = TestFiles::ReadFileText(file);
+    for (const char* name : {"StationLoginPassword", "DirectoryLoginPassword", "ControlManagerLoginPassword"})
+        EXPECT_NE(now.find(std::string("<name>") + name + "</name>"), std::string::npos) << name;
+    std::string former = "<ConfigData>\n <version>1</version>\n";
+    for (const auto& [name, id] : {std::pair<const char*, int32_t>{"DirectoryPassword", 741},
+                                   {"DeviceServicesPassword", 761},
+                                   {"StationPassword", 785}})
+        former += std::string(" <parameter>\n  <name>") + name + "</name>\n  <value>" +
+                  Utils::WideToUtf8(sealed.at(id)).GetString() + "</value>\n </parameter>\n";
+    ASSERT_TRUE(TestFiles::WriteFileText(file, former + "</ConfigData>\n"));
+    W::RestoreFromKorpLocalConfigFile();
+    EXPECT_EQ(passwords.passwords[0], L"station-pw");
+    EXPECT_EQ(passwords.passwords[3], L"directory-pw");
+    EXPECT_EQ(passwords.passwords[2], L"manager-pw");
+
+    W::SetKorpLocalConfigFile("");
     W::SetKorpPasswords(nullptr);
     ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 0), 0);
 }
