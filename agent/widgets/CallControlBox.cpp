@@ -24,6 +24,8 @@ CCallControlBox::CCallControlBox(QWidget* parent)
     layout->addWidget(m_rightButton);
     connect(m_rightButton, &QAbstractButton::clicked, this, &CCallControlBox::rightButtonClicked);
     setEditor(m_comboBox);
+    // A typed code is sent as typed: the list completes nothing into it.
+    m_comboBox->comboBox()->setCompleter(nullptr);
 }
 
 void CCallControlBox::setRightButtonName(const QString& name, bool secondary)

@@ -41,7 +41,10 @@ void CCustomEditableComboBox::setItems(const QMap<QString, QString>& items)
     combo->clear();
     for (auto it = items.cbegin(); it != items.cend(); ++it)
         combo->addItem(it.key(), it.value());
-    combo->setCurrentText(edited);
+    // Filling an empty list chose its first entry: the entry of the kept
+    // text, if any, is the chosen one again.
+    combo->setCurrentIndex(combo->findText(edited, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    combo->setEditText(edited);
     combo->blockSignals(blocked);
 }
 

@@ -31,7 +31,7 @@ inline constexpr int32_t kHeadsetIntegrationMode = 800;
 inline constexpr int32_t kSaveDirectoryPassword = 794;
 inline constexpr int32_t kSaveKorpPassword = 817;
 // Passwords kept in the settings besides the agent's and station's.
-inline constexpr int32_t kStationPasswordSetting = 785;
+inline constexpr int32_t kControlManagerPasswordSetting = 785;
 inline constexpr int32_t kConfigServerPassword = 815;
 
 // A text setting's value (empty when it cannot be read).

@@ -3,10 +3,11 @@
 // initialised.
 #include "agent/bridge/ClientPlatformAdaptor.h"
 #include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/bridge/application/AdaptorConstants.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
+#include "agent/control/AgentFeatureManager.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/WEQUtils.h"
-#include "agent/bridge/application/AdaptorConstants.h"
 #include "agent/settings/korp/KorpServices.h"
 #include "message/SettingsMessages.h"
 
@@ -24,6 +25,10 @@ public:
     bool IsDeviceSupportedAdvancedSDK(const Utils::CStringW& name) override
     {
         return m_bridge.isDeviceSupportedAdvancedSDK(ToQString(name));
+    }
+    void UpdateFeaturesLockState() override
+    {
+        CAgentFeatureManager::Instance()->updateFeaturesLockState(m_bridge.GetAgentState() > 0);
     }
     void ChangeAgentReadyMode() override { m_bridge.ChangeAgentReadyMode(); }
     void RaiseAlwaysOnTop(bool onTop) override { WEQAUserInterfaceController::Instance()->raiseOnAlwaysOnTop(onTop); }

@@ -252,7 +252,9 @@ void CWEQAdaptor::ExtensionLogout()
 void CWEQAdaptor::DeleteUserData()
 {
     WEQ_TRACE() << "Enter";
-    for (const int32_t plainPassword : {kAgentPassword, kStationPassword, AdaptorConstants::kStationPasswordSetting, AdaptorConstants::kConfigServerPassword})
+    for (const int32_t plainPassword :
+         {kAgentPassword, kStationPassword, AdaptorConstants::kControlManagerPasswordSetting,
+          AdaptorConstants::kConfigServerPassword})
         ApplyPlainPasswordRule(plainPassword);
     const struct {
         int32_t saveSetting;

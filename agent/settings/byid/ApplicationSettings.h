@@ -27,9 +27,9 @@ constexpr int32_t kApplicationCloseWindow = 834;
 
 // Password settings of the application.
 constexpr int32_t kAgentPassword = 732;
-constexpr int32_t kDirectoryPassword = 741;
-constexpr int32_t kDeviceServicesPassword = 761;
-constexpr int32_t kStationPassword = 785;
+constexpr int32_t kStationLoginPassword = 741;
+constexpr int32_t kDirectoryLoginPassword = 761;
+constexpr int32_t kControlManagerLoginPassword = 785;
 constexpr int32_t kConfigurationServerPassword = 815;
 
 } // namespace WEQConfigurationModule

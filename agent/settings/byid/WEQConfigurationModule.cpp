@@ -33,8 +33,12 @@ constexpr int32_t kRestartRelevant[] = {P::SignalingProtocolAllocation,
                                         P::MediaEncryptionParameters,
                                         P::TrustCerts,
                                         P::UseRandomSigPort};
-constexpr int32_t kHidden[] = {P::SipUserPassword,      kAgentPassword,   kDirectoryPassword,
-                               kDeviceServicesPassword, kStationPassword, kConfigurationServerPassword,
+constexpr int32_t kHidden[] = {P::SipUserPassword,
+                               kAgentPassword,
+                               kStationLoginPassword,
+                               kDirectoryLoginPassword,
+                               kControlManagerLoginPassword,
+                               kConfigurationServerPassword,
                                P::SCEPPassword};
 
 template <typename T, size_t N>

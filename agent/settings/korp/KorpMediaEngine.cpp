@@ -58,4 +58,10 @@ void SetEngineLogLevel(int level)
     WithEngine("the log level", [level](WEQMedia::CWRTCAudioAdaptor& engine) { engine.SetWebRTCLogLevel(level); });
 }
 
+void SetEngineSoundInterface(int choice)
+{
+    WithEngine("the sound interface",
+               [choice](WEQMedia::CWRTCAudioAdaptor& engine) { engine.SetUseDirectSound(choice); });
+}
+
 } // namespace WEQConfigurationModule

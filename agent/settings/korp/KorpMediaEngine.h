@@ -11,5 +11,7 @@ void SetEngineEchoCancellation(bool enabled);
 void SetEngineNoiseSuppression(int level);
 void SetEngineMediaLog(bool enabled);
 void SetEngineLogLevel(int level);
+// The sound interface the engine uses where it has a choice (-1: its own).
+void SetEngineSoundInterface(int choice);
 
 } // namespace WEQConfigurationModule

@@ -24,6 +24,7 @@ constexpr int32_t kRestartOnChange[] = {24, 385, 391, 399, 400, 401, 402, 407, 7
 constexpr int32_t kDialingRulesText[] = {305, 307, 308, 310, 321, 322, 323};
 constexpr int32_t kEnableExternalAppInterface = 717;
 constexpr int32_t kExternalAppMode = 3;
+constexpr int32_t kUseDirectSound = 832;
 
 template <size_t N>
 bool Contains(const int32_t (&ids)[N], int32_t id)
@@ -160,9 +161,10 @@ void ApplyParameterSideEffects(int32_t id, const Utils::CStringW& newValue, cons
         break;
     case 745:
         if (StoredBool(id) != TextBool(oldValue)) {
-            if (bridge)
+            if (bridge) {
+                bridge->UpdateFeaturesLockState();
                 bridge->ChangeAgentReadyMode();
-            else
+            } else
                 Log(kLogWarning, "No platform bridge to change the agent's ready mode");
         }
         break;
@@ -175,6 +177,12 @@ void ApplyParameterSideEffects(int32_t id, const Utils::CStringW& newValue, cons
     case 747:
         SetEngineMediaLog(StoredBool(id));
         break;
+    case kUseDirectSound: {
+        int32_t choice = -1;
+        GetSetting(id, choice);
+        SetEngineSoundInterface(choice);
+        break;
+    }
     case 780:
         if (StoredBool(id) != TextBool(oldValue) && bridge)
             bridge->RaiseAlwaysOnTop(StoredBool(id));

@@ -23,7 +23,8 @@ public:
     // bridge switched to it.
     virtual bool SetControlDevice(const Utils::CStringW& name) = 0;
     virtual bool IsDeviceSupportedAdvancedSDK(const Utils::CStringW& name) = 0;
-    // Re-evaluates the feature locks, then changes the ready mode.
+    // Re-evaluates the feature locks by whether the agent is signed in.
+    virtual void UpdateFeaturesLockState() = 0;
     virtual void ChangeAgentReadyMode() = 0;
     virtual void RaiseAlwaysOnTop(bool onTop) = 0;
     virtual void SetExternalAppMode(bool enabled) = 0;

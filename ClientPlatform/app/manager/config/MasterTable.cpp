@@ -113,6 +113,13 @@ bool CMasterTable::FindParameterIndex(const Utils::CStringW& text, int32_t& inde
             return true;
         }
     }
+    // A current name always wins over a former one.
+    for (unsigned i = 0; i < m_entries.GetCount(); ++i) {
+        if (m_entries.GetAt(static_cast<int>(i))->formerName == text) {
+            index = static_cast<int32_t>(i);
+            return true;
+        }
+    }
     return false;
 }
 

@@ -87,7 +87,8 @@ public:
     // a text parameter or a number outside the table.
     int GetParameterMinFromMasterTable(int32_t number);
     // The first entry whose name or script name equals the text
-    // (case-sensitive); false when none, or (logged) for an empty text.
+    // (case-sensitive), else the first whose former name does; false when
+    // none, or (logged) for an empty text.
     bool FindParameterIndex(const Utils::CStringW& text, int32_t& index);
     // As FindParameterIndex; -1 when none.
     int32_t GetParameterIndex(const Utils::CStringW& text);

@@ -63,6 +63,9 @@ public:
     int32_t number = -1;
     // Kept exactly as written, trailing blanks included.
     Utils::CStringW scriptName;
+    // The name earlier versions saved the parameter under: saved data that
+    // still carries it is read as this parameter; saving writes the name.
+    Utils::CStringW formerName;
     int32_t type = PARAMETER_TYPE_INTEGER;
     Utils::CStringW currentValue;
     Utils::CStringW defaultValue;

@@ -198,8 +198,13 @@ bool CMasterTable::ReadParameterChildren(XML::CMarkup& markup, CMasterTableEntry
     if (!NextChild(markup, L"secure"))
         return false;
     entry.secure = IsTrue(markup);
-    // Children after the tenth are not read.
-    return markup.FindElem() && DeserializeParameterPrecedence(markup, entry);
+    if (!markup.FindElem() || !DeserializeParameterPrecedence(markup, entry))
+        return false;
+    // An eleventh child, where there is one, names what earlier versions
+    // stored the parameter under; children after it are not read.
+    if (markup.FindElem(L"formerName"))
+        entry.formerName = markup.GetElemData();
+    return true;
 }
 
 bool CMasterTable::DeserializeParameterType(XML::CMarkup& markup, CMasterTableEntry& entry)

@@ -180,6 +180,7 @@ bool CWRTCAudioAdaptor::GetVoiceEngineVersion(Utils::CStringA& version)
 
 void CWRTCAudioAdaptor::SetUseDirectSound(int useDirectSound)
 {
+    WRTCTrace(Utils::LOG_INFO, "WEQMedia::CWRTCAudioAdaptor::SetUseDirectSound", "Use DirectSound %d", useDirectSound);
     m_base->SetUseDirectSound(useDirectSound);
 }
 

@@ -2,8 +2,10 @@
 // restore over the real audio adaptor of an initialised control layer (a
 // stored device that does not exist falls back to the default device, whose
 // name is stored unless the configuration was cancelled) and the core's
-// parameter record of a setting.
+// parameter record of a setting; and a server change of the automatic
+// availability re-judging the signed-in agent's ready-mode buttons.
 #include "AdaptorTesting.h"
+#include "agent/control/AgentFeatureManager.h"
 
 #include <QSignalSpy>
 
@@ -71,6 +73,40 @@ TEST_F(AdaptorTest, ServerConfigurationIsAppliedOnlyWhenParsedWithParameters)
     control->onKORPConfigDataRead(data, true);
     EXPECT_EQ(Text(260), Utils::CStringW(L"korp.example"));
     EXPECT_EQ(refreshed.count(), 1);
+}
+
+TEST_F(AdaptorTest, ServerAvailabilityChangeRejudgesTheReadyModeButtonsOfTheSignedInAgent)
+{
+    Initialised();
+    layer->m_agentState = 1;
+    TestConfig::ScopedParameter availability(745, Utils::CStringW(L"0"));
+    CAgentFeatureManager* features = CAgentFeatureManager::Instance();
+    CFeatureList list;
+    list.state = L"full";
+    for (const wchar_t* name : {L"agent-login", L"after-call", L"aux-work", L"auto-in", L"manual-in"}) {
+        CFeature feature;
+        feature.fnu = name;
+        feature.state = L"off";
+        list.feature.Add(feature);
+    }
+    bool changed = false;
+    features->updateFeatureList(list, 1, 1, L"", true, changed);
+    const FeatureModelList models = features->getFeatureModelList();
+    QSignalSpy autoIn(models.at(3), &FeatureModel::updateLockState);
+    QSignalSpy manualIn(models.at(4), &FeatureModel::updateLockState);
+
+    // The server's 0 is stored as "1": manual-in becomes the one to press.
+    CConfigData data;
+    CStringParameter parameter;
+    parameter.name = L"AGENT_AVAILABILITY_AUTO";
+    parameter.value = L"0";
+    data.parameters.Add(parameter);
+    layer->onKORPConfigDataRead(data, true);
+    EXPECT_EQ(Text(745), Utils::CStringW(L"1"));
+    ASSERT_EQ(manualIn.count(), 1);
+    EXPECT_TRUE(manualIn.last().at(0).toBool());
+    ASSERT_EQ(autoIn.count(), 1);
+    EXPECT_FALSE(autoIn.last().at(0).toBool());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // settings of the committed config-spec.xml.
 #include "agent/settings/byid/tests/AppLog.h"
 #include "testing/StoredConfiguration.h"
+#include "testing/TestFiles.h"
 #include "testing/TreePaths.h"
 
 #include <filesystem>
@@ -25,6 +26,16 @@ public:
         m_stored.reset();
         m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
     }
+
+    // Saves and ends this start, replaces the saved file with the text and
+    // begins the next on it.
+    void RestartOn(const std::string& configXml)
+    {
+        m_stored.reset();
+        TestFiles::WriteFileText(ConfigXmlPath(), configXml);
+        m_stored = std::make_unique<TestConfig::StoredConfiguration>(true);
+    }
+    std::string ConfigXmlPath() const { return m_data.Path() + "/config.xml"; }
 
     static std::string AppLogText() { return AppLog::Text(); }
 

@@ -6,6 +6,9 @@
 #include "core/params/ParameterNumbers.h"
 #include "testing/LogCapture.h"
 
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace W = WEQConfigurationModule;
@@ -177,9 +180,12 @@ TEST_F(SettingsById, DefaultsRangesAndRestore)
 TEST_F(SettingsById, HiddenValuesNeverReachTheLogs)
 {
     LogCapture core;
-    const int32_t hidden[] = {P::SipUserPassword,    W::kAgentPassword,
-                              W::kDirectoryPassword, W::kDeviceServicesPassword,
-                              W::kStationPassword,   W::kConfigurationServerPassword,
+    const int32_t hidden[] = {P::SipUserPassword,
+                              W::kAgentPassword,
+                              W::kStationLoginPassword,
+                              W::kDirectoryLoginPassword,
+                              W::kControlManagerLoginPassword,
+                              W::kConfigurationServerPassword,
                               P::SCEPPassword};
     for (int32_t id : hidden) {
         EXPECT_TRUE(W::IsHiddenValue(id)) << id;
@@ -209,6 +215,47 @@ TEST_F(SettingsById, ApplicationSettingSurvivesARestartOfTheManager)
     int32_t version = 0;
     W::GetSetting(W::kSettingsVersion, version);
     EXPECT_EQ(version, 4);
+}
+
+// The three passwords were once saved under each other's names: a file of
+// then is read into the settings that hold each password, and the next save
+// writes the names of now.
+TEST_F(SettingsById, PasswordsSavedUnderTheirFormerNamesAreReadAndSavedUnderTheirNames)
+{
+    const struct {
+        int32_t id;
+        const char* name;
+        const char* former;
+        const wchar_t* password;
+    } passwords[] = {
+        {W::kStationLoginPassword, "StationLoginPassword", "DirectoryPassword", L"station-pw"},
+        {W::kDirectoryLoginPassword, "DirectoryLoginPassword", "DeviceServicesPassword", L"directory-pw"},
+        {W::kControlManagerLoginPassword, "ControlManagerLoginPassword", "StationPassword", L"manager-pw"}};
+    for (const auto& p : passwords)
+        ASSERT_EQ(W::SetSetting(p.id, Utils::CStringW(p.password)), 0) << p.name;
+    config.Restart();
+    // The same file as an earlier version saved it (values sealed alike).
+    std::string former = TestFiles::ReadFileText(config.ConfigXmlPath());
+    for (const auto& p : passwords) {
+        const std::string tag = std::string("<name>") + p.name + "</name>";
+        const size_t at = former.find(tag);
+        ASSERT_NE(at, std::string::npos) << p.name;
+        former.replace(at, tag.size(), std::string("<name>") + p.former + "</name>");
+        ASSERT_EQ(W::SetSetting(p.id, Utils::CStringW(L"other")), 0);
+    }
+    config.RestartOn(former);
+    ASSERT_TRUE(config.Started());
+    for (const auto& p : passwords)
+        EXPECT_EQ(Text(p.id), Utils::CStringW(p.password)) << p.name;
+
+    config.Restart();
+    ASSERT_TRUE(config.Started());
+    const std::map<std::string, std::string> saved = TestFiles::ConfigXmlValues(config.ConfigXmlPath());
+    for (const auto& p : passwords) {
+        EXPECT_EQ(saved.count(p.former), 0u) << p.former;
+        EXPECT_EQ(saved.count(p.name), 1u) << p.name;
+        EXPECT_EQ(Text(p.id), Utils::CStringW(p.password)) << p.name;
+    }
 }
 
 TEST(SettingsByIdUninitialised, LoginModeAndSignalingFallBack)

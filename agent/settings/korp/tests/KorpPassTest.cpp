@@ -1,8 +1,8 @@
+#include "agent/main/logger/WEQLogger.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/settings/byid/tests/AppConfiguration.h"
 #include "agent/settings/korp/KorpLocalFile.h"
 #include "agent/settings/korp/KorpSettings.h"
-#include "agent/main/logger/WEQLogger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "media/wrtc/WEQCallback.h"
@@ -11,6 +11,7 @@
 #include "testing/LogCapture.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,12 @@ class FakeBridge : public W::IKorpBridge {
 public:
     bool SetControlDevice(const Utils::CStringW& name) override { return name == L"Headset A"; }
     bool IsDeviceSupportedAdvancedSDK(const Utils::CStringW&) override { return false; }
-    void ChangeAgentReadyMode() override { ++readyModeChanges; }
+    void UpdateFeaturesLockState() override { steps.push_back("locks"); }
+    void ChangeAgentReadyMode() override
+    {
+        ++readyModeChanges;
+        steps.push_back("ready mode");
+    }
     void RaiseAlwaysOnTop(bool) override {}
     void SetExternalAppMode(bool enabled) override { externalApp.push_back(enabled); }
     void RestoreCachedServerLists() override { ++listRestores; }
@@ -53,6 +59,7 @@ public:
     bool HasKorpParameter(int32_t id) override { return id == 740; }
 
     int readyModeChanges = 0;
+    std::vector<std::string> steps;
     int listRestores = 0;
     int tokenDeletions = 0;
     std::vector<bool> externalApp;
@@ -286,6 +293,46 @@ TEST_F(KorpPass, SecretsAreKeptLocallyOnlyWhenTheCredentialStoreFailed)
     ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 0), 0);
 }
 
+// A local file written when the three passwords carried each other's names
+// gives each password back to its own credential; the next file names them
+// as they are named now.
+TEST_F(KorpPass, LocalFileOfFormerPasswordNamesRestoresEachPassword)
+{
+    FakePasswords passwords;
+    W::SetKorpPasswords(&passwords);
+    passwords.loadError = true;
+    ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 1), 0);
+    W::LocalSettingsMap sealed;
+    W::SetKorpLocalSettingsMap(&sealed);
+    W::SaveKORPLocalSettings(741, L"station-pw");
+    W::SaveKORPLocalSettings(761, L"directory-pw");
+    W::SaveKORPLocalSettings(785, L"manager-pw");
+    W::SetKorpLocalSettingsMap(nullptr);
+
+    TempDir cache;
+    const std::string file = cache.Path() + "/KORPLocalConfig.xml";
+    W::SetKorpLocalConfigFile(file);
+    ASSERT_TRUE(W::SaveKorpLocalConfigFile(sealed));
+    const std::string now = TestFiles::ReadFileText(file);
+    for (const char* name : {"StationLoginPassword", "DirectoryLoginPassword", "ControlManagerLoginPassword"})
+        EXPECT_NE(now.find(std::string("<name>") + name + "</name>"), std::string::npos) << name;
+    std::string former = "<ConfigData>\n <version>1</version>\n";
+    for (const auto& [name, id] : {std::pair<const char*, int32_t>{"DirectoryPassword", 741},
+                                   {"DeviceServicesPassword", 761},
+                                   {"StationPassword", 785}})
+        former += std::string(" <parameter>\n  <name>") + name + "</name>\n  <value>" +
+                  Utils::WideToUtf8(sealed.at(id)).GetString() + "</value>\n </parameter>\n";
+    ASSERT_TRUE(TestFiles::WriteFileText(file, former + "</ConfigData>\n"));
+    W::RestoreFromKorpLocalConfigFile();
+    EXPECT_EQ(passwords.passwords[0], L"station-pw");
+    EXPECT_EQ(passwords.passwords[3], L"directory-pw");
+    EXPECT_EQ(passwords.passwords[2], L"manager-pw");
+
+    W::SetKorpLocalConfigFile("");
+    W::SetKorpPasswords(nullptr);
+    ASSERT_EQ(W::SetSetting(W::kPasswordStorageMode, 0), 0);
+}
+
 TEST_F(KorpPass, NoSecretReachesTheLog)
 {
     W::SetKORPSettings(List({{L"MYCERT_PASSWORD", L"Cert-pw-707"},
@@ -475,6 +522,7 @@ TEST_F(KorpPass, VoiceProcessingAndTheMediaLogReachTheMediaEngine)
         {L"NOISE_SUPPRESSION", L"High", "Noise suppression mode 4 Enabled 1"},
         {L"NOISE_SUPPRESSION", L"Disabled", "Noise suppression mode 0 Enabled 0"},
         {L"ECHO_CANCELLATION", L"aec", "Echo cancellation mode 0 Enabled 1"},
+        {L"USE_DIRECTSOUND", L"1", "Use DirectSound 1"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -485,7 +533,28 @@ TEST_F(KorpPass, VoiceProcessingAndTheMediaLogReachTheMediaEngine)
     mediaLog->SetLogLevel(3);
     W::SetKORPSettings(List({{L"LOG_LEVEL", L"Debug"}}));
     EXPECT_EQ(mediaLog->GetLogLevel(), 7);
+
+    // The agent's own choice comes back from the local file.
+    TempDir cache;
+    W::SetKorpLocalConfigFile(cache.Path() + "/KORPLocalConfig.xml");
+    ASSERT_TRUE(W::SaveKorpLocalConfigFile({{832, L"0"}}));
+    LogCapture log;
+    W::RestoreFromKorpLocalConfigFile();
+    EXPECT_TRUE(log.Contains("Use DirectSound 0")) << log.Text();
+    W::SetKorpLocalConfigFile("");
     W::SetMediaAdaptor(nullptr);
+}
+
+// A change of the automatic availability re-evaluates the feature locks
+// before the ready mode changes; the same value changes nothing.
+TEST_F(KorpPass, AvailabilityChangeUpdatesTheLocksThenTheReadyMode)
+{
+    ASSERT_EQ(W::SetSetting(745, false), 0);
+    W::SetKORPSettings(List({{L"AGENT_AVAILABILITY_AUTO", L"0"}}));
+    EXPECT_EQ(Text(745), L"1");
+    EXPECT_EQ(bridge.steps, (std::vector<std::string>{"locks", "ready mode"}));
+    W::SetKORPSettings(List({{L"AGENT_AVAILABILITY_AUTO", L"0"}}));
+    EXPECT_EQ(bridge.steps.size(), 2u);
 }
 
 } // namespace

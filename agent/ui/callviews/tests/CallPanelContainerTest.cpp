@@ -1,15 +1,19 @@
 // The call panel container: binding sessions to panels, the history records
 // a call or a conference leaves, new-call dialing per line, service
 // observing, and the shortcuts.
+#include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/callviews/CallPanel.h"
-#include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/DialPad.h"
+#include "agent/widgets/CallControlBox.h"
+#include "agent/widgets/CustomEditableComboBox.h"
+#include "agent/widgets/FocusButtons.h"
 #include "testing/AppLogFolder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -409,6 +413,57 @@ TEST(CallPanelContainer, ShortcutsActOnTheFirstMatchingPanel)
     KeyStrokes::instance()->keyEvent(&transfer);
     EXPECT_TRUE(c.panel(1)->findChild<QWidget*>("m_pTransferControlBox")->isVisibleTo(c.panel(1)));
     EXPECT_FALSE(c.panel(0)->findChild<QWidget*>("m_pTransferControlBox")->isVisibleTo(c.panel(0)));
+}
+
+// The work codes arrive before the agent opens the box of the active call
+// and again while the agent types: the digits typed are the code sent, and a
+// chosen entry sends its value.
+TEST(CallPanelContainer, TypedWorkCodeIsSentAsTyped)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* container = new CallPanelContainer(nullptr);
+    layout->addWidget(container);
+    container->setupUIWidgets();
+    container->updateSession(Call(141, 1, kCallStateActive), nullptr, false, SOInfo());
+    container->setCallWorkCodes({{"11 : Sale", "11"}, {"12 : Refund", "12"}});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    CallPanel* panel = nullptr;
+    for (CallPanel* candidate : container->findChildren<CallPanel*>())
+        if (candidate->getCallerDetails().callId == 141)
+            panel = candidate;
+    ASSERT_NE(panel, nullptr);
+    auto* box = panel->findChild<CCallControlBox*>("m_pWorkCodeInputBox");
+    QComboBox* combo = box->comboBox()->comboBox();
+    QSignalSpy codes(container, &CallPanelContainer::raiseInvokeFeatureWorkCode);
+    const auto typed = [&](const char* digits) {
+        panel->onWorkCodeClicked();
+        ASSERT_EQ(QApplication::focusWidget(), combo);
+        QTest::keyClicks(combo, digits);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(typed("1"));
+    box->rightButton()->click();
+    ASSERT_EQ(codes.count(), 1);
+    EXPECT_EQ(codes.last().at(0).toString(), "1");
+    EXPECT_EQ(codes.last().at(1).toInt(), 141);
+
+    ASSERT_NO_FATAL_FAILURE(typed("30"));
+    container->setCallWorkCodes({{"11 : Sale", "11"}, {"12 : Refund", "12"}, {"13 : Upgrade", "13"}});
+    EXPECT_EQ(combo->currentText(), "30");
+    EXPECT_EQ(combo->currentIndex(), -1) << "no entry is chosen";
+    QTest::keyClicks(combo, "5");
+    box->rightButton()->click();
+    ASSERT_EQ(codes.count(), 2);
+    EXPECT_EQ(codes.last().at(0).toString(), "305");
+
+    panel->onWorkCodeClicked();
+    combo->setCurrentIndex(combo->findText("11 : Sale"));
+    box->rightButton()->click();
+    ASSERT_EQ(codes.count(), 3);
+    EXPECT_EQ(codes.last().at(0).toString(), "11");
 }
 
 // Ctrl+N in the main window: the first idle panel takes the focus and with

@@ -169,6 +169,26 @@ TEST(MasterTableLoad, TenChildrenAreEnoughAndFewerCategoriesAreAccepted)
     EXPECT_EQ(table.GetCount(), 1);
 }
 
+// A definition may name what earlier versions stored it under: that name
+// finds it, unless another definition is called so now.
+TEST(MasterTableLoad, FormerNamesFindTheirParameterAfterTheCurrentNames)
+{
+    const auto withFormerName = [](int number, const std::wstring& former) {
+        return Replaced(RowXml(number, Row()), L"</precedence>\r\n",
+                        L"</precedence>\r\n<formerName>" + former + L"</formerName>\r\n");
+    };
+    CMasterTable table;
+    ASSERT_TRUE(Load(table,
+                     Replaced(Replaced(Document(3), RowXml(1, Row()), withFormerName(1, L"Earlier")), RowXml(2, Row()),
+                              withFormerName(2, L"P0")),
+                     false, 0));
+    EXPECT_EQ(Entry(table, 1).formerName, L"Earlier");
+    EXPECT_EQ(table.GetParameterIndex(L"Earlier"), 1);
+    EXPECT_EQ(table.GetParameterIndex(L"P1"), 1);
+    EXPECT_EQ(table.GetParameterIndex(L"P0"), 0);
+    EXPECT_EQ(table.GetParameterIndex(L"earlier"), -1);
+}
+
 TEST(MasterTableLoad, DocumentsWithoutRows)
 {
     const std::wstring texts[] = {L"", L"not a document", L"<parameterDefinitions/>",

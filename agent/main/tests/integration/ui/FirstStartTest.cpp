@@ -288,7 +288,7 @@ TEST_F(FirstStartStepTest, InTheSettingsStoreTheStationsTypedPasswordSignsInAtTh
     const std::string server = registrar.Address() + ":" + std::to_string(registrar.Port());
     ASSERT_TRUE(RunStepWith("TheTypedPasswordSignsIn", home.Path(), server));
     // Setting 741, the station's password, by its name in the definitions.
-    EXPECT_NE(StoredValue(home.Path(), "DirectoryPassword"), "") << home.ConfigurationText();
+    EXPECT_NE(StoredValue(home.Path(), "StationLoginPassword"), "") << home.ConfigurationText();
     EXPECT_EQ(home.ConfigurationText().find(kStationPassword), std::string::npos) << "the password is in clear";
     {
         const ScopedEnv root("QELTO_AGENT_HOME", home.Path().c_str());
