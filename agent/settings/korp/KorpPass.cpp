@@ -18,7 +18,9 @@ namespace WEQConfigurationModule {
 
 namespace {
 
-bool g_loginModeChanged = false;
+// Once a pass delivered the login mode it stays set for the rest of the
+// run: a later pass without it does not unlock the sign-in mode.
+bool g_loginModeSetByConfiguration = false;
 
 constexpr int32_t kRestartOnChange[] = {24, 385, 391, 399, 400, 401, 402, 407, 704, 707, 718, 769};
 constexpr int32_t kDialingRulesText[] = {305, 307, 308, 310, 321, 322, 323};
@@ -82,16 +84,15 @@ void CheckExternalAppMode()
 
 } // namespace
 
-bool IsLoginModeChanged()
+bool IsLoginModeSetByConfiguration()
 {
-    return g_loginModeChanged;
+    return g_loginModeSetByConfiguration;
 }
 
 void SetKORPSettings(const Utils::CArray<CParameter>& delivered)
 {
     Utils::CArray<CParameter> parameters = delivered;
     checkForAdditionalSipControllerListSettings(parameters);
-    g_loginModeChanged = false;
     ResetPendingGreetings();
     Utils::CArray<CParameter> unmapped;
     for (unsigned i = 0; i < parameters.GetSize(); ++i) {
@@ -140,7 +141,7 @@ void ApplyParameterSideEffects(int32_t id, const Utils::CStringW& newValue, cons
     }
     switch (id) {
     case 169:
-        g_loginModeChanged = true;
+        g_loginModeSetByConfiguration = true;
         if (newValue == L"3") {
             SaveCurrentValueAsLocal(46);
             SetSetting(46, false);

@@ -40,8 +40,9 @@ void ApplyLogLevel(int level);
 // gives a folder of its own.
 void SetTranslationsFolder(const std::string& folder);
 
-// Set by a LoginMode written from the server; reset by each pass.
-bool IsLoginModeChanged();
+// Set by the first LoginMode written from the server and kept for the rest
+// of the run (the sign-in dialog's lock of the sign-in mode).
+bool IsLoginModeSetByConfiguration();
 
 // Local values (in the lent map; nothing without one).
 void SaveKORPLocalSettings(int32_t id, const Utils::CStringW& value);

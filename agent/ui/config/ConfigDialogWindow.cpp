@@ -6,6 +6,7 @@
 #include "GroupButton.h"
 #include "ScreenPopConfigDialog.h"
 #include "SettingsGroupFrame.h"
+#include "agent/main/logger/LogEntry.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
 #include "agent/ui/base/LockManager.h"
@@ -88,6 +89,7 @@ ConfigDialogWindow::ConfigDialogWindow(CLockManager* lockManager, QWidget* paren
     scrollArea->verticalScrollBar()->setObjectName("ConfigurationDialog_SettingsTab_VerticalScrollBar");
     setupNavigation();
     setupGreetingsPage();
+    setupTabOrder();
     fillPageGroups();
     noResultsLabel->hide();
     WEQ_TRACE() << "End";
@@ -101,7 +103,8 @@ ConfigDialogWindow::ConfigDialogWindow(CLockManager* lockManager, QWidget* paren
     setModal(true);
     if (currentSignInType() < 0)
         showSignInTypeChoice();
-    WEQ_TRACE() << "Open Config Dialog";
+    WEQ_TRACE() << "Constructor";
+    WEQ_TRACE().SetLevel(trc::kLevelInfo) << "Open Config Dialog";
 }
 
 void ConfigDialogWindow::showSignInTypeChoice()
@@ -130,10 +133,27 @@ void ConfigDialogWindow::setupForm()
     grid->setObjectName("gridLayout_2");
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
+    // The navigation and the content column scroll as one on a screen too
+    // small for the dialog's smallest size.
+    auto* outer = new QScrollArea(this);
+    outer->setObjectName("tabsWidgetVerticalScrollArea");
+    outer->setFocusPolicy(Qt::NoFocus);
+    outer->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    outer->setWidgetResizable(true);
+    auto* outerContents = new QWidget;
+    outerContents->setObjectName("scrollAreaWidgetContents_3");
+    outerContents->setGeometry(0, 0, 823, 604);
+    auto* contentsGrid = new QGridLayout(outerContents);
+    contentsGrid->setObjectName("gridLayout_5");
+    contentsGrid->setSpacing(0);
+    contentsGrid->setContentsMargins(1, 1, 1, 1);
     auto* mainRow = new QHBoxLayout;
     mainRow->setObjectName("horizontalLayout_4");
     mainRow->setSpacing(0);
-    grid->addLayout(mainRow, 0, 0);
+    mainRow->setContentsMargins(0, 0, 0, 0);
+    contentsGrid->addLayout(mainRow, 0, 0);
+    outer->setWidget(outerContents);
+    grid->addWidget(outer, 0, 0);
 
     auto* navigation = new QFrame(this);
     navigation->setObjectName("frame_3");
@@ -201,6 +221,7 @@ void ConfigDialogWindow::setupForm()
     restartLabel->setObjectName("m_restartLabel");
     restartLabel->setStyleSheet("QLabel {color: red}");
     restartLabel->setMaximumSize(800, 25);
+    restartLabel->setScaledContents(true);
     restartLabel->setWordWrap(true);
     bottom->addWidget(restartLabel, 1);
     bottom->addStretch();
@@ -245,6 +266,22 @@ void ConfigDialogWindow::setupNavigation()
     }
     pageButtons->addButton(supportEntry, 9);
     connect(pageButtons, &QButtonGroup::idClicked, this, &ConfigDialogWindow::onSettingsFilterChanged);
+}
+
+void ConfigDialogWindow::setupTabOrder()
+{
+    // The navigation tree top to bottom, then the settings, Save, Cancel.
+    QList<QWidget*> chain{searchLine, allSettingsEntry};
+    for (const PageEntry& page : kPages)
+        chain << findChild<QRadioButton*>(page.name);
+    chain << reasonCodesEntry;
+    for (const char* name : {"m_auxReasonCodeButton", "m_logoutReasonCodeButton", "m_workCodeRadioButton",
+                             "m_greetingsPageButton", "m_screenPopPageButton"})
+        chain << findChild<QRadioButton*>(name);
+    chain << supportEntry << scrollArea << saveButton << cancelButton;
+    chain.removeAll(nullptr);
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 QList<SettingsGroupFrame*> ConfigDialogWindow::groups() const

@@ -133,6 +133,7 @@ private:
     // ConfigDialogWindow.cpp: the form and the navigation tree.
     void setupForm();
     void setupNavigation();
+    void setupTabOrder();
     // The Server page shown, its sign-in type choice in focus.
     void showSignInTypeChoice();
     bool fitSizeLimits(const QSize& available);

@@ -153,6 +153,8 @@ void ReasonCodesConfigDialog::setReasonCodeType(int type)
     if (m_signInType == kLocalConfiguration)
         CWEQAdaptor::Instance()->UnlockPRVReasonCode();
     m_type = type;
+    // The whole type, not a digit of it: a stored code of another type
+    // (12) shows on no page rather than on the sign-out and call-work ones.
     m_proxy->setFilterRegularExpression(QRegularExpression(QString("^%1$").arg(type)));
 }
 

@@ -63,8 +63,12 @@ CCustomMessageBox* makeBox(const BoxRequest& request, QWidget* parent)
     box->setText(request.caption);
     if (request.singleShowing)
         box->setProperty("singleWindow", true);
-    if (request.screenCentred)
+    if (request.screenCentred) {
+        // Laid out first: a box not yet shown still has the size it was made
+        // with, not that of its text and buttons.
+        box->adjustSize();
         QeltoWidgets::CentreOnPrimaryScreen(*box);
+    }
     return box;
 }
 

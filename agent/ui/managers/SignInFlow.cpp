@@ -46,7 +46,7 @@ void StartKorpLogin()
 void SetConfigurationSources(LoginDialog* dialog)
 {
     dialog->setConfigurationSources({[](int settingId) { return WEQConfigurationModule::IsKorpParameter(settingId); },
-                                     [] { return WEQConfigurationModule::IsLoginModeChanged(); }});
+                                     [] { return WEQConfigurationModule::IsLoginModeSetByConfiguration(); }});
 }
 
 void Start(const Steps& steps)

@@ -142,6 +142,19 @@ TEST_F(KorpPass, ServerWordingIsConvertedOrRejected)
     }
 }
 
+// The sign-in mode delivered once stays the configuration's for the rest of
+// the run: a later pass without it (a refresh of other values) does not
+// hand it back to the agent.
+TEST_F(KorpPass, LoginModeStaysSetByConfigurationForTheRun)
+{
+    W::SetKORPSettings(List({{L"LOGINMODE", L"Deskphone"}}));
+    EXPECT_TRUE(W::IsLoginModeSetByConfiguration());
+    W::SetKORPSettings(List({{L"SIPDOMAIN", L"sip.example.com"}}));
+    EXPECT_TRUE(W::IsLoginModeSetByConfiguration());
+    W::SetKORPSettings(List({{L"LOGINMODE", L"deskphone"}}));
+    EXPECT_TRUE(W::IsLoginModeSetByConfiguration());
+}
+
 TEST_F(KorpPass, LanguageMustBeOneOfTheTranslations)
 {
     TempDir messages;

@@ -1,7 +1,7 @@
 // The full-window manager's workspaces over the real main window, dock
 // manager, message boxes and workspace files: names refused and asked
 // again, overwriting an existing workspace, and a workspace whose file is
-// gone.
+// gone; the remove question, centred on the screen.
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/Workspaces.h"
 #include "agent/ui/managers/docking/DockManager.h"
@@ -9,6 +9,8 @@
 #include "agent/ui/managers/tests/UIManagerTesting.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace {
 
@@ -122,6 +124,27 @@ TEST_F(WorkspaceFlowTest, LoadingAWorkspaceWhoseFileIsGoneKeepsTheCurrentOne)
     QMetaObject::invokeMethod(manager.get(), "onLoadWorkspace", Q_ARG(QString, "Gone"));
     EXPECT_EQ(Window()->lastTrayMessage(), (QStringList{"Qelto Agent", "Unable to restore workspace Gone"}));
     EXPECT_EQ(CurrentWorkspace(), "Extended");
+}
+
+// The remove question opens in the middle of the screen, whatever the main
+// window's place; No keeps the file, Yes removes it.
+TEST_F(WorkspaceFlowTest, TheRemoveQuestionIsCentredOnTheScreenAndOnlyYesRemoves)
+{
+    Initialize();
+    Window()->move(0, 0);
+    ASSERT_TRUE(WEQConfigurationModule::SaveWorkspace("Mine", "bytes"));
+    for (int answer : {0, 1}) {
+        QMetaObject::invokeMethod(manager.get(), "onRemoveWorkspace", Q_ARG(QString, "Mine"));
+        CCustomMessageBox* question = OpenBox(Window());
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(Caption(question), "Are you sure that you want to remove workspace Mine");
+        const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+        EXPECT_LE((question->frameGeometry().center() - centre).manhattanLength(), 4)
+            << question->frameGeometry().x() << "," << question->frameGeometry().y() << " "
+            << question->frameGeometry().width() << "x" << question->frameGeometry().height();
+        question->done(answer);
+        EXPECT_EQ(WEQConfigurationModule::GetWorkspaceList().contains("Mine"), answer == 0) << answer;
+    }
 }
 
 } // namespace

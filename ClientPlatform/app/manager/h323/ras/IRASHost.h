@@ -5,6 +5,7 @@
 // H.323 signal manager implements it (tests give their own).
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
+#include "manager/h323/QoSInfo.h"
 #include "manager/h323/station/StationInfo.h"
 
 #include <cstdint>
@@ -67,6 +68,19 @@ public:
     // the negotiation back at its start before a new registration.
     virtual void StopVideo() {}
     virtual void ResetMediaSignalling() {}
+    // The RAS flow's QoS the call server gave, recorded by the H.245 side's
+    // audio, which marks the flow when a call's media opens: the local and
+    // the server's IPv4 in host order, their ports, the protocol (17).
+    virtual void RecordSignallingFlowQoS(uint32_t localAddress, uint16_t localPort, uint32_t serverAddress,
+                                         uint16_t serverPort, uint32_t protocol, const QoSInfo& info)
+    {
+        (void)localAddress;
+        (void)localPort;
+        (void)serverAddress;
+        (void)serverPort;
+        (void)protocol;
+        (void)info;
+    }
 
     // The station data store the download fills: the process-wide station
     // unless the host keeps its own.

@@ -30,6 +30,7 @@ namespace {
 constexpr int kTransportCategory = Utils::LOG_CAT_SIGNAL;
 constexpr int kReceiverPriority = 120;
 constexpr int kCloserPriority = 140;
+constexpr uint32_t kUdpProtocol = 17;
 
 Utils::CLogger* TransportLog()
 {
@@ -157,6 +158,12 @@ bool CRASControl::applyQoSSettings(const QoSInfo& qos)
         TransportLog()->LogError(kTransportCategory, "ERROR: RAS : applyQoSSettings: m_pSocket is NULL.\n");
         return false;
     }
+    const uint32_t server = m_currentGatekeeper.ipAddress != 0 ? m_currentGatekeeper.ipAddress
+                                                               : TransportIpv4Of(m_currentGatekeeper.addressText);
+    m_host->RecordSignallingFlowQoS(ntohl(TransportIpv4Of(m_socket->GetLocalAddress())), m_localRasPort, ntohl(server),
+                                    m_currentGatekeeper.port, kUdpProtocol, qos);
+    // The socket is marked too: the record reaches the network only through
+    // the local QoS service, and only while a call's media is open.
     return m_socket->SetQoS(qos.priority, qos.dscp);
 }
 

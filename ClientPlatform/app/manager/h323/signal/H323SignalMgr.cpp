@@ -459,4 +459,11 @@ void CH323SignalMgr::ResetMediaSignalling()
     H245::CH245Controller::GetInstance().Reset();
 }
 
+void CH323SignalMgr::RecordSignallingFlowQoS(uint32_t localAddress, uint16_t localPort, uint32_t serverAddress,
+                                             uint16_t serverPort, uint32_t protocol, const H323::QoSInfo& info)
+{
+    H245::CH245Controller::GetInstance().Audio().SetQoSInfo(localAddress, localPort, serverAddress, serverPort,
+                                                            protocol, info);
+}
+
 } // namespace H323Control

@@ -143,6 +143,8 @@ public:
     // The H.245 side's video (the test's own when given) and negotiation.
     void StopVideo() override;
     void ResetMediaSignalling() override;
+    void RecordSignallingFlowQoS(uint32_t localAddress, uint16_t localPort, uint32_t serverAddress, uint16_t serverPort,
+                                 uint32_t protocol, const H323::QoSInfo& info) override;
 
     // H323::IGKAgentHost: the gatekeeper lists over the configuration.
     std::vector<Utils::CStringW> ConfiguredGatekeepers() const override { return m_h323Config.gatekeepers; }

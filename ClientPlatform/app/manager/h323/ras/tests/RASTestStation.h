@@ -72,6 +72,13 @@ public:
             onMediaSignallingReset();
     }
     H323Control::CStationInfo* StationData() override { return station.get(); }
+    void RecordSignallingFlowQoS(uint32_t localAddress, uint16_t localPort, uint32_t serverAddress, uint16_t serverPort,
+                                 uint32_t protocol, const H323::QoSInfo& info) override
+    {
+        std::lock_guard<std::mutex> lock(m_record);
+        signallingFlows.push_back(
+            {localAddress, localPort, serverAddress, serverPort, protocol, info.priority, info.dscp});
+    }
     bool TtsPortRange(uint16_t& first, uint16_t& last) override
     {
         first = firstTtsPort;
@@ -124,6 +131,17 @@ public:
     std::function<void()> onMediaSignallingReset;
     std::atomic<bool> encryption{false};
     int signallingDscp = 34;
+    // The RAS flows' QoS records handed to the H.245 side, in turn.
+    struct SignallingFlow {
+        uint32_t localAddress;
+        uint16_t localPort;
+        uint32_t serverAddress;
+        uint16_t serverPort;
+        uint32_t protocol;
+        int priority;
+        int dscp;
+    };
+    std::vector<SignallingFlow> signallingFlows;
     const wchar_t* dialingPrefix = L"";
     std::string serverAddress;
     // The station data store the download fills.

@@ -2,7 +2,10 @@
 // the sequence-number rule and the GRQ's and initial RRQ's retries on real
 // timers.
 #include "manager/h323/ras/tests/RASClientFixture.h"
+#include "testing/SocketMarks.h"
 #include "testing/UdpReceiver.h"
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -23,6 +26,32 @@ TEST(RASTransport, TheSocketTakesTheFirstFreePortOfTheRangeAndKeepsIt)
     EXPECT_TRUE(station.log.Contains("ERROR: RAS : Create local RAS socket at port 20010 failed."));
     ASSERT_TRUE(station.ras->initializeRASSocket());
     EXPECT_EQ(station.ras->LocalRASPort(), 20011);
+}
+
+// The call server's signalling QoS: the RAS flow (the socket's address and
+// port towards the current gatekeeper, UDP) is recorded for the H.245 side,
+// and the socket carries the server's DSCP.
+TEST(RASTransport, TheServersSignallingQoSIsRecordedForTheFlowAndMarksTheSocket)
+{
+    CRASStation station;
+    station.ras->setGKAddress(RASTest::CTestRASHost::Gatekeeper(1719, 2));
+    com::qelto::sip::ZHSyncLockGuard lock(station.host.SignalLock());
+    ASSERT_TRUE(station.ras->initializeRASSocket());
+    const uint16_t port = station.ras->LocalRASPort();
+    H323::QoSInfo server(H323::QoSInfo::kControl);
+    server.priority = 5;
+    server.dscp = 40;
+    ASSERT_TRUE(station.ras->applyQoSSettings(server));
+    ASSERT_EQ(station.host.signallingFlows.size(), 1u);
+    const auto& flow = station.host.signallingFlows.front();
+    EXPECT_EQ(flow.localAddress, 0x7F000001u);
+    EXPECT_EQ(flow.localPort, port);
+    EXPECT_EQ(flow.serverAddress, 0x7F000002u);
+    EXPECT_EQ(flow.serverPort, 1719);
+    EXPECT_EQ(flow.protocol, 17u);
+    EXPECT_EQ(flow.priority, 5);
+    EXPECT_EQ(flow.dscp, 40);
+    EXPECT_EQ(TestSockets::TypeOfServiceAt(SOCK_DGRAM, port), 40 << 2);
 }
 
 // A relogin at once after a logoff: the socket closing on its own thread

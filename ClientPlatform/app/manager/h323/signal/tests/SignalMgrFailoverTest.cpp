@@ -7,7 +7,7 @@
 // call-signalling channel to the test gatekeeper's call-signalling side on
 // the standard port; the logoff unregisters. Every report reaches the bus.
 // The server's login information updates on that channel reach the
-// registration controller.
+// registration controller (a signalling QoS record the H.245 side's audio).
 #include "manager/h323/h245/H245Controller.h"
 #include "manager/h323/signal/H323Controller.h"
 #include "manager/h323/signal/H323SignalMgr.h"
@@ -296,6 +296,25 @@ TEST_F(SignalMgrFailover, TheServersLoginInformationUpdatesOnTheChannelReachTheR
         return locked([&] { return m_config.GetIntValue(P::QPRDscpForAudio, -1) == 40; });
     })) << log.Text();
     EXPECT_EQ(locked([&] { return m_config.GetIntValue(P::RtpPortLow, -1); }), 40000);
+    // A signalling record: the RAS flow towards the server the station is
+    // registered with, recorded on the H.245 side's audio for the media.
+    ASSERT_TRUE(callSignalling.SendInformation({LoginInfoUpdate([](asn1per::Value& update) {
+        H323::SQoSParameter signalling;
+        signalling.type = 1;
+        signalling.flags = H323::SQoSParameter::kDscp;
+        signalling.dscp = 36;
+        H323::EncodeQoSParameter(signalling, update.Select("qosParameters").Append());
+    })}));
+    H245::CH245AnnexLAudio& audio = H245::CH245Controller::GetInstance().Audio();
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return locked([&] { return audio.RasRecord().dscp == 36; }); }))
+        << log.Text();
+    locked([&] {
+        EXPECT_EQ(audio.RasRecord().protocol, 17u);
+        EXPECT_EQ(audio.RasRecord().localAddress, 0x7F000001u);
+        EXPECT_EQ(audio.RasRecord().remoteAddress, first == &m_at1 ? 0x7F000001u : 0x7F000002u);
+        EXPECT_EQ(audio.RasRecord().remotePort, kFailoverRasPort);
+        return 0;
+    });
     // An alternate gatekeeper of another server: the current servers
     // replaced, the registered address kept, the primary server's address
     // saved as the configured alternates.
