@@ -3,8 +3,11 @@
 
 A set-up function is one declared in a product header (under ClientPlatform/,
 platform/ or agent/, outside tests, testing, bench and fuzz folders) whose
-name sets or registers a collaborator, folder, source or process-wide value:
-Set, set or Register, then a name ending in one of NOUNS (singular or plural).
+name sets, registers or hands over a collaborator, callback, program, file,
+folder, source or process-wide value: Set, set, Register, Use or use, then a
+name ending in one of NOUNS (singular or plural). One whose parameters are
+all plain numbers, durations, truth values or C strings sets a value and is
+left out.
 Product code calls it when a product source names it followed by "(" (or
 takes its address, "&Class::Name") other than where it is declared or
 defined. A call on an object is matched by the name alone, so one class's
@@ -30,9 +33,25 @@ HEADERS = (".h", ".hpp")
 SOURCES = HEADERS + (".cpp", ".cc")
 NOUNS = ("Root", "Adaptor", "Directory", "Directories", "Folder", "Settings", "Source",
          "Configuration", "Factory", "Factories", "Store", "Manager", "Instance", "Hook",
-         "Bridge")
-SETUP_NAME = re.compile(r"\b((?:Set|set|Register)(?:[A-Z0-9_]\w*)?(?:%s)s?)\s*\("
+         "Bridge",
+         # objects and callbacks
+         "Sender", "Chooser", "Clock", "Sleeper", "Probe", "Completion", "Extensions",
+         "Playback", "Player", "Step", "Video", "Session", "State", "Service", "Target", "Parts",
+         "Observer", "Listener", "Handler", "Callback", "Lookup", "Input", "Owner",
+         "Interface", "Calendar", "Widget", "Model", "Controller", "Provider", "Engine",
+         "Client", "Delegate", "Sink", "Function", "Loader", "Reader", "Writer", "NameServer",
+         # programs and files
+         "Program", "File")
+SETUP_NAME = re.compile(r"\b((?:Set|set|Register|Use|use)(?:[A-Z0-9_]\w*)?(?:%s)s?)\s*\("
                         % "|".join(NOUNS))
+# The words of a parameter that is a plain value: a number, a duration, a
+# truth value or a C string ("const char*").
+PLAIN_TYPE_WORDS = {"const", "unsigned", "signed", "short", "long", "bool", "char", "int",
+                    "float", "double", "size_t", "qreal", "int8_t", "int16_t", "int32_t",
+                    "int64_t", "uint8_t", "uint16_t", "uint32_t", "uint64_t", "qint8",
+                    "qint16", "qint32", "qint64", "quint8", "quint16", "quint32", "quint64",
+                    "std", "chrono", "nanoseconds", "microseconds", "milliseconds", "seconds",
+                    "minutes", "hours"}
 MARKER = "Test seam:"
 TEST_PROGRAM = re.compile(r"\b\w+_tests\b")
 # What may stand right before a call: nothing, an operator or punctuation, or
@@ -46,6 +65,43 @@ LITERAL_OR_COMMENT = re.compile(
 def blank(text):
     """The text with each comment and literal replaced by a space, lines kept."""
     return LITERAL_OR_COMMENT.sub(lambda m: " " + "\n" * m.group(0).count("\n"), text)
+
+
+def parameters(code, open_paren):
+    """The parameter texts of the list opening at open_paren (None when it does
+    not close)."""
+    depth, start, found = 0, open_paren + 1, []
+    for i in range(open_paren, len(code)):
+        c = code[i]
+        if c in "(<[{":
+            depth += 1
+        elif c in ")>]}":
+            depth -= 1
+            if depth == 0:
+                found.append(code[start:i])
+                return [text for text in found if text.strip()]
+        elif c == "," and depth == 1:
+            found.append(code[start:i])
+            start = i + 1
+    return None
+
+
+def is_plain(parameter):
+    """Whether a parameter is a plain number, duration, truth value or C string."""
+    words = re.findall(r"\w+|\*|&", parameter.split("=")[0])
+    if len(words) > 1 and re.fullmatch(r"\w+", words[-1]) and words[-1] not in PLAIN_TYPE_WORDS:
+        words = words[:-1]  # the parameter's name
+    types = [w for w in words if w not in ("*", "&")]
+    if not types or not set(types) <= PLAIN_TYPE_WORDS or types == ["const"]:
+        return False
+    return "*" not in words or "char" in types
+
+
+def sets_a_value(code, open_paren):
+    """Whether the function whose parameter list opens at open_paren takes
+    plain values only (and at least one)."""
+    found = parameters(code, open_paren)
+    return bool(found) and all(is_plain(text) for text in found)
 
 
 def product_files(top, endings):
@@ -145,7 +201,7 @@ def declarations(top):
         lines = raw.split("\n")
         spans = None
         for m in SETUP_NAME.finditer(code):
-            if not is_declaration(code, m.start(1)):
+            if not is_declaration(code, m.start(1)) or sets_a_value(code, m.end() - 1):
                 continue
             if spans is None:
                 spans = class_spans(code)

@@ -72,6 +72,33 @@ class CheckSetupSeamsTest(unittest.TestCase):
                 offences = self.offences(files)
                 self.assertEqual(len(offences), expected, offences)
 
+    def test_setters_of_objects_callbacks_programs_and_files(self):
+        only_tests = {"ClientPlatform/app/low/tests/LowTest.cpp": "void T() { low.Set(1); }\n"}
+        cases = [
+            ("a sender", "    void SetFacilitySender(Sender sender);", 1),
+            ("a chooser, free", "    friend void SetFileChooser(FileChooser chooser);", 1),
+            ("a clock", "    void setClock(std::function<qint64()> elapsedMs);", 1),
+            ("a probe", "    void SetRegistrationProbe(std::function<bool()> probe);", 1),
+            ("a completion", "    void SetCompletion(std::function<bool()> completion);", 1),
+            ("extensions", "    void SetExtensions(const CEndpointExtensions& extensions);", 1),
+            ("an object's state", "    void SetAudioState(std::shared_ptr<IAudioState> audio);", 1),
+            ("sessions", "    void SetFeatureSessions(IFeatureSessions* sessions);", 1),
+            ("parts handed over", "    void UseParts(IWebEngineParts* parts);", 1),
+            ("a program", "    void setExporterProgram(const QString& program);", 1),
+            ("a file", "    void SetTrustedCAFile(const Utils::CStringW& file);", 1),
+            ("a number", "    void SetAgentLoginState(int32_t state);", 0),
+            ("truth values", "    void SetVideo(bool on, const bool secure = false);", 0),
+            ("a duration", "    void SetWaitStep(std::chrono::milliseconds step);", 0),
+            ("a C string", "    void setTarget(const char* text);", 0),
+            ("an unnamed object", "    void SetClock(Clock);", 1),
+        ]
+        for name, member, expected in cases:
+            with self.subTest(name):
+                files = dict(only_tests)
+                files[HEADER] = CLASS % member
+                offences = self.offences(files)
+                self.assertEqual(len(offences), expected, offences)
+
     def test_offence_names_the_declaration(self):
         offences = self.offences({HEADER: CLASS % SETTER})
         self.assertEqual(len(offences), 1)

@@ -39,7 +39,9 @@ public:
     // A controller that is no IOneStepConferenceOperations is ignored.
     void setExtensionController(IExtensionController* controller) override;
     void setOperations(IOneStepConferenceOperations* operations);
-    // The one-second wait; the tests give one that does not sleep.
+    // The one-second wait.
+    // Test seam: a real one-second sleep unless set; agent_control_machines_tests
+    // give one that does not sleep.
     void setSleeper(Sleeper sleeper);
 
     int getOriginId();

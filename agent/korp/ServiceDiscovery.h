@@ -42,6 +42,8 @@ public:
     static void Destroy();
     // The DNS server asked instead of the system's ("address:port"; empty:
     // the system's resolver configuration).
+    // Test seam: the system's resolver unless set; agent_korp_tests and
+    // agent_managers_tests point it at their own DNS server.
     static void SetNameServer(const QString& server);
 
     void SetObserver(QObject* observer);

@@ -21,7 +21,9 @@ public:
     virtual void ConfirmConference(int cid, int reqid) = 0;
 };
 
-// Not owned; null: the bridge and the hub.
+// Not owned.
+// Test seam: null, the bridge and the hub, unless set; agent_main_tests give
+// a target that records the commands.
 void SetCommandTarget(ISchemeCommandTarget* target);
 ISchemeCommandTarget& CommandTarget();
 

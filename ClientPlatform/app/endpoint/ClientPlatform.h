@@ -72,8 +72,9 @@ public:
     using IMessageListenerObserver::OnMessageReceived;
     bool Shutdown();
 
-    // Whether the station is registered, asked when the shutdown starts; the
-    // SIP master signaling manager unless a test sets another.
+    // Whether the station is registered, asked when the shutdown starts.
+    // Test seam: the SIP master signaling manager unless set; endpoint_tests
+    // give their own answer.
     void SetRegistrationProbe(std::function<bool()> probe) { m_isRegistered = std::move(probe); }
     // The unregistration timeout (tests).
     void SetUnregistrationTimeout(unsigned milliseconds) { m_unregistrationTimer.SetTimeout(milliseconds); }

@@ -70,6 +70,10 @@ public:
     CEndpoint& operator=(const CEndpoint&) = delete;
 
     // Before Initialize: the managers of the later subsystems.
+    // Test seam: the program registers them one by one (the two setters
+    // below, from the core's facade) and the station's own H.323 signal
+    // manager and the process's conference pool stand for the others;
+    // endpoint_tests and endpoint_h323_tests give a whole record.
     void SetExtensions(const CEndpointExtensions& extensions) { m_extensions = extensions; }
     // Before Initialize: the external-application interface alone.
     void SetExternalAppManager(IExternalAppManager* manager) { m_extensions.externalApps = manager; }
@@ -83,7 +87,9 @@ public:
     bool Initialize();
     bool Start();
     bool CompleteInitialization();
-    // Runs in place of CompleteInitialization when set (tests).
+    // Runs in place of CompleteInitialization when set.
+    // Test seam: CompleteInitialization unless set; endpoint_tests give a
+    // completion of their own.
     void SetCompletion(std::function<bool()> completion) { m_completion = std::move(completion); }
 
     void OnMessageReceived(Msg::MessagePtr message) override;

@@ -126,6 +126,17 @@ TEST_F(SettingsPackage, RefusesAPackageOfTooManyOrTooCostlyEntriesAndKeepsTheOld
     EXPECT_EQ(Read("settings/4095.xml"), "x");
 }
 
+// Files that share their folders take a block for each folder once: 4,000
+// tiny files in one folder three deep stay far within the bounds.
+TEST_F(SettingsPackage, UnpacksManyFilesSharingTheirFolders)
+{
+    std::vector<ZipEntry> entries;
+    for (int i = 0; i < 4000; ++i)
+        entries.push_back({"settings/a/b/c/" + QString::number(i) + ".xml", "x"});
+    ASSERT_EQ(Brexn::doUnzip(MakeZip(entries), Folder()), 0);
+    EXPECT_EQ(Read("settings/a/b/c/3999.xml"), "x");
+}
+
 TEST_F(SettingsPackage, AnEmptyOrDamagedPackageKeepsTheOldContent)
 {
     for (const QByteArray& package : {QByteArray(), QByteArray("PK\x03\x04 not a zip"), MakeZip({}).left(10)}) {

@@ -462,7 +462,9 @@ public:
     // The control headset and headset call control (CWEQAdaptorHeadset.cpp),
     // through the managers' headset and service observing; without a
     // headset manager every operation does nothing.
-    // Not owned; null: the media adaptor's greeting player.
+    // Not owned.
+    // Test seam: null, the media adaptor's greeting player, unless set;
+    // agent_application_tests and agent_managers_tests give their own.
     static void SetGreetingPlayback(IGreetingPlayback* playback);
     // A greeting is being played into the call.
     static bool IsGreetingPlaying();

@@ -1,12 +1,16 @@
 // The start-up's own parts: the disk check with an injected free space, the
 // log files it offers to remove, the last language of the core's
-// configuration file, the translation file, and the hub's meta-types.
+// configuration file, the translation file (the installation's unless
+// named), and the hub's meta-types.
 #include "agent/control/FeatureModel.h"
 #include "agent/main/DiskSpace.h"
 #include "agent/main/MetaTypes.h"
 #include "agent/main/Translation.h"
+#include "agent/settings/DataFolder.h"
 #include "testing/AppLogFolder.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
+#include "testing/TreePaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -146,6 +150,26 @@ TEST(TranslationTest, AMissingTranslationInstallsNothing)
     auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
     EXPECT_FALSE(loadTranslation(app, translator, "xx_XX", QString::fromStdString(dir.Path())));
     EXPECT_TRUE(translator.isEmpty());
+}
+
+// Without a folder named, the translation is the installation's: its
+// messages folder, as the settings' start-up found it.
+TEST(TranslationTest, TheInstallationsTranslationIsLoadedByItsTag)
+{
+    TempDir data;
+    const ScopedEnv home("QELTO_AGENT_HOME", data.Path().c_str());
+    TempDir install;
+    const QDir folder(QString::fromStdString(install.Path()));
+    ASSERT_TRUE(folder.mkpath("config") && folder.mkpath("messages"));
+    WriteText(folder.filePath("config/config-spec.xml"), "<parameterDefinitions/>");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(TestTree::BuildPath(QELTO_INSTALLED_MESSAGES)) + "/Agent_en_US.qm",
+                            folder.filePath("messages/Agent_en_US.qm")));
+    WEQConfigurationModule::Init(folder.path());
+    QTranslator translator;
+    auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    EXPECT_TRUE(loadTranslation(app, translator, "en_US"));
+    EXPECT_EQ(translator.filePath(), folder.filePath("messages/Agent_en_US.qm"));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST(MetaTypesTest, TheHubsTypesAreKnownByName)

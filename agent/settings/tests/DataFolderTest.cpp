@@ -5,6 +5,8 @@
 #include "core/base/Errors.h"
 #include "core/base/TextConversion.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -44,6 +46,19 @@ TEST(DataFolder, InitMakesTheFoldersAndInstallsTheSpecification)
     // The sound player's root: the installation, whose share/ holds the sounds.
     EXPECT_EQ(Utils::WideToUtf8(W::GetInstallationRoot()).GetString(), Str(install.Folder()));
     EXPECT_EQ(Str(W::GetKorpCertsFolder()), root.Path() + "/certs/KORP");
+}
+
+// The program's start names no folder: its installation is the folder above
+// the program's own, which holds its translations and its sounds. (The test
+// program's holds no settings definitions.)
+TEST(DataFolder, TheProgramsInstallationIsTheFolderAboveItsOwn)
+{
+    DataRoot root;
+    const std::string install = Str(QDir::cleanPath(QCoreApplication::applicationDirPath() + "/.."));
+    EXPECT_THROW(W::Init(), config_error);
+    EXPECT_EQ(Str(W::InstallFolder()), install);
+    EXPECT_EQ(Str(W::MessagesFolder()), install + "/messages");
+    EXPECT_EQ(Utils::WideToUtf8(W::GetInstallationRoot()).GetString(), install);
 }
 
 TEST(DataFolder, WorkingSpecificationThatCannotBeBackedUpStaysInUse)

@@ -240,6 +240,29 @@ TEST_F(Migration, NewInstallationRunsNoStep)
     EXPECT_EQ(IntegerSetting(P::EnableSRTP), 0);
 }
 
+// A config.xml that cannot be read whole is an earlier installation's: its
+// password storage step refuses it rather than guess, and a start at the
+// same version (that step done) runs the counters' steps.
+TEST_F(Migration, AConfigFileThatCannotBeReadWholeIsAnEarlierInstallations)
+{
+    W::StartupSettings().remove("Version");
+    W::SetSetting(W::kPasswordStorageMode, 0);
+    TestFiles::WriteFileText(Str(W::DataFolder()) + "/config.xml",
+                             "<ConfigData><parameter><name>UsePSWDFromConfigFile</name><value>1</value></parameter>"
+                             "<parameter><name>");
+    W::SetSetting(W::kSettingsVersion, 3);
+    W::SetSetting(W::kApplicationDSCPForSignaling, true);
+    W::SetSetting(P::EnableDSCPForSignaling, false);
+    WEQUpdater updater;
+    EXPECT_THROW(updater.updateSettings(), upgrade_error);
+    EXPECT_EQ(IntegerSetting(W::kPasswordStorageMode), 0);
+    EXPECT_EQ(IntegerSetting(W::kSettingsVersion), 3) << "no step taken for it";
+
+    updater.updateSettings();
+    EXPECT_EQ(IntegerSetting(W::kSettingsVersion), 5);
+    EXPECT_EQ(IntegerSetting(P::EnableDSCPForSignaling), 1) << "step 3 ran";
+}
+
 TEST_F(Migration, PasswordStorageModeFromAnOldCoreFile)
 {
     const struct {

@@ -43,7 +43,8 @@ public:
     // room for it rather than squeezing a row.
     QSize minimumSizeHint() const override;
 
-    // Replaces the clock (tests); the default reads the system time.
+    // Test seam: the system time unless set; agent_callviews_tests and
+    // agent_callviews_shots_tests give a clock of their own.
     void setClock(Clock clock);
 
     void setPanelId(int id) { m_panelId = id; }

@@ -53,6 +53,8 @@ public:
     // The days a period code covers, as of the clock's today. Codes other
     // than 4 to 7 leave first and last as they are.
     void periodDateRange(int code, QDate& first, QDate& last) const;
+    // Test seam: the system's today unless set; agent_callviews_tests give a
+    // fixed day.
     void setClock(DateClock clock);
 
     // For the window's owner and its tests.

@@ -25,8 +25,9 @@ QString ChooseFile(QWidget* parent, const QString& caption, const QString& filte
 // Several existing files.
 QStringList ChooseFiles(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
 
-// For tests: the chooser used from now on; an empty one restores the
-// system's.
+// The chooser used from now on; an empty one restores the system's.
+// Test seam: the system's dialogs unless set; agent_config_tests and
+// agent_config_dialog_tests answer in their place.
 void SetDirectoryChooser(DirectoryChooser chooser);
 void SetFileChooser(FileChooser chooser);
 void SetFilesChooser(FilesChooser chooser);

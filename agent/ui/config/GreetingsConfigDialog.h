@@ -62,7 +62,9 @@ public:
     // The recorder shown over the page while a recording runs, else null.
     QWidget* recorder() const { return m_recorder; }
     // A new recording's name: "dd-MM-yyyy_hh-mm-ss.lbc" in the greetings
-    // folder, from the local time `now` gives (tests give their own).
+    // folder, from the local time `now` gives.
+    // Test seam: the local time unless set; agent_config_greetings_tests give
+    // their own.
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
 signals:

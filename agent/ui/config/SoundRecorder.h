@@ -30,8 +30,10 @@ public:
     void startRecord();
     void stopRecord();
 
-    // Tests: the recorded time in milliseconds in place of the clock, and
-    // a shorter limit.
+    // The recorded time in milliseconds in place of the clock, and a
+    // shorter limit.
+    // Test seam: the recorder's elapsed timer and its own limit unless set;
+    // agent_config_greetings_tests give their own.
     void setClock(std::function<qint64()> elapsedMs) { m_elapsedMs = std::move(elapsedMs); }
     void setLimitMs(int limitMs) { m_limitMs = limitMs; }
 

@@ -115,12 +115,6 @@ void CExtAppManager::SetMediaManager(Media::CMediaManager* mediaManager)
     m_mediaManager = mediaManager;
 }
 
-void CExtAppManager::SetAudioState(std::shared_ptr<IExtAppAudioState> audio)
-{
-    CLock lock(*this);
-    m_audio = std::move(audio);
-}
-
 Utils::CStringW CExtAppManager::PipeName()
 {
     const char* user = std::getenv("USER");

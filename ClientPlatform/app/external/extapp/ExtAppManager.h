@@ -58,8 +58,6 @@ public:
     bool IsListenerRunning() { return m_listener.IsRunning(); }
     // The media service for the audio-device and video requests; null for none.
     void SetMediaManager(Media::CMediaManager* mediaManager);
-    // Where calls' audio direction comes from; none gives "inactive".
-    void SetAudioState(std::shared_ptr<IExtAppAudioState> audio);
     // Opens the socket and starts the listener thread; false when the socket
     // cannot be opened.
     bool StartInterface();

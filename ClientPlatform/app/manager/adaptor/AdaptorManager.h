@@ -201,7 +201,9 @@ public:
     // Unreachable in the program: nothing there sets one while the
     // application's start-up record (CClientPlatformAdaptor) switches the
     // calendar off (enableCalendar false), so the Exchange start reaches no
-    // calendar. manager_adaptor_tests (AdaptorManagerDAVTest) give one.
+    // calendar.
+    // Test seam: none unless set; manager_adaptor_tests (AdaptorManagerDAVTest)
+    // give one.
     void SetExchangeCalendar(IExchangeCalendar* calendar) { m_exchangeCalendar = calendar; }
     // The local address of the notification call-back for the server.
     // Test seam: the network manager's local address of the route toward it

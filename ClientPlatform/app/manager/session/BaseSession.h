@@ -157,9 +157,10 @@ public:
     ISessionObserver* GetSessionObserver() const { return m_observer; }
     void SetSessionObserver(ISessionObserver* observer) { m_observer = observer; }
     ISignalInterface* GetSignalInterface() const { return m_signalInterface; }
+    // Test seam: the owner's signal interface, which a session takes when it
+    // is made; manager_session_tests give one of their own.
     void SetSignalInterface(ISignalInterface* signalInterface) { m_signalInterface = signalInterface; }
     ISessionHelper* GetOwner() const { return m_owner; }
-    void SetOwner(ISessionHelper* owner) { m_owner = owner; }
 
     bool IsLineAppearanceReservationEnabled() const { return m_lineAppearanceReservation; }
     void SetLineAppearanceReservationEnabled(bool enabled) { m_lineAppearanceReservation = enabled; }

@@ -352,8 +352,9 @@ public:
     CBaseFeatureList& GetPublicationList() { return m_PublicationList; }
     const std::vector<std::unique_ptr<Msg::CBaseMessage>>& GetPendingRequests() const { return m_PendingRequests; }
     void SetUserName(const Utils::CStringW& user) { m_sUserName = user; }
-    // The session side of the call features; Initialize sets the real
-    // session manager's, tests a fake.
+    // The session side of the call features.
+    // Test seam: the session manager's, which Initialize sets; manager_ztl_tests
+    // and manager_ztl_audio_tests give a fake.
     void SetFeatureSessions(IFeatureSessions* sessions) { m_pFeatureSessions = sessions; }
     void SetAgentAddress(const Utils::CStringW& address) { m_sAgentAddress = address; }
     void SetAgentLoginState(int32_t state) { m_nAgentLoginState = state; }

@@ -313,5 +313,16 @@ TEST_F(CallsTest, ClearingAPendingOperationTellsTheCoreOnlyWhenAsked)
     EXPECT_FALSE(events[0]->SCRemoteMessage);
 }
 
+// A work code the agent enters goes with the call's details, once each.
+TEST_F(CallsTest, AWorkCodeGoesWithItsCallsDetails)
+{
+    Connected(5);
+    controller->AddWorkCodeToSession(5, "77");
+    controller->AddWorkCodeToSession(5, "78");
+    controller->AddWorkCodeToSession(5, "77");
+    controller->AddWorkCodeToSession(6, "79");
+    EXPECT_EQ(controller->getSessionDetails(5).workCodes, (QList<Utils::CStringW>{L"77", L"78"}));
+}
+
 } // namespace
 } // namespace ExtensionTest

@@ -71,8 +71,11 @@ namespace WebEngine {
 // ("../lib/qelto/qelto-webengine.so" from its folder) is loaded. Null, with
 // one log line, when it cannot be.
 IWebEngineParts* Parts();
-// Programs that link the parts in (the tests) hand them over before the
-// first Parts(); not owned.
+// Programs that link the parts in hand them over before the first Parts();
+// not owned.
+// Test seam: the module beside the program unless set;
+// agent_dialogs_webengine_tests, agent_config_ssl_tests and
+// agent_managers_tests link the parts in.
 void UseParts(IWebEngineParts* parts);
 
 } // namespace WebEngine

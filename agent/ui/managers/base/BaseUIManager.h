@@ -30,9 +30,10 @@ public:
 
     void Initialize() override;
 
-    // The log flushes and the exporter program of onLogsSaveAs: the
-    // program's own (DefaultLogFlushSteps, "CrashReporter" in the
-    // application's folder) unless replaced, e.g. by a test.
+    // The log flushes and the exporter program of onLogsSaveAs.
+    // Test seam: the program's own (DefaultLogFlushSteps, "CrashReporter" in
+    // the application's folder) unless set; agent_managers_base_tests give
+    // their own.
     void setLogFlushSteps(std::vector<LogFlushStep> steps);
     void setExporterProgram(const QString& program);
     // The exporter of the export under way or last started; null when none.

@@ -42,10 +42,10 @@ void CWEQMainWindow::watchScreens()
 }
 
 // The stored position is the window's own, without the window manager's
-// frame: a move before the window is first shown places the window itself
-// there (the frame comes later, around it), whereas pos() after it counts
-// the frame, so saving pos() and restoring it would creep by the frame's
-// title and border at each start.
+// frame: the geometry set before the window is first shown places the
+// window itself there (the frame comes later, around it), whereas a move()
+// then places the frame's corner there, so restoring that way would creep
+// by the frame's title and border at each start.
 void CWEQMainWindow::moveToLastPosition()
 {
     const int x = MainWindowSettings::ReadInt(MainWindowSettings::kWindowX, 0);

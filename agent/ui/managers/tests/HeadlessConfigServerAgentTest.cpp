@@ -9,6 +9,7 @@
 #include "testing/AppLogFolder.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +29,8 @@ public:
         return m_pLoginDialog;
     }
     QTimer* AgentLogoutTimer() const { return m_pAgentLogoutTimer; }
+    void SetControlManagerSignOutPending(bool pending) { m_bControlManagerSignOutPending = pending; }
+    bool ControlManagerSignOutPending() const { return m_bControlManagerSignOutPending; }
     QStringList trays;
 };
 
@@ -127,6 +130,19 @@ TEST_F(HeadlessFlowTest, ProfileListShowsTheServerSignOutEntryForTheControlManag
     EXPECT_TRUE(Entry("ActPRVLogout")->isVisible());
     hub->raisePRVProfileConfigurationDownloadStarted();
     EXPECT_FALSE(Entry("ActPRVLogout")->isVisible());
+}
+
+// A control-manager sign-out waiting for the station's ends, once the
+// station is signed out, with the local sign-out its question promises:
+// nothing uploaded, the program left running.
+TEST_F(HeadlessFlowTest, ControlManagerSignOutAfterTheStationSignsOutLocally)
+{
+    auto& made = MakeRecording();
+    made.SetControlManagerSignOutPending(true);
+    made.onStationLogoutCompleted(true);
+    EXPECT_FALSE(made.ControlManagerSignOutPending()) << "the local sign-out completed";
+    EXPECT_EQ(std::count(clients.brexnCalls.begin(), clients.brexnCalls.end(), "UploadConfiguration"), 0);
+    EXPECT_EQ(CWEQAdaptor::Instance()->closeState(), 0);
 }
 
 TEST_F(HeadlessFlowTest, AgentStateSetsTheTrayIconPair)

@@ -269,6 +269,10 @@ TEST_F(UIManagerBoxesTest, ProgressGoesToTheDialogOrWithSetting724OffToTheToolTi
     manager->onShowProgress("Signing in...", &receiver, "1onAccepted()");
     EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 10 * kProgressOpenDelayMs));
+    // Closed by its own done(), it stays closed: the delay opens it once.
+    progress->done(0);
+    QTest::qWait(2 * kProgressOpenDelayMs);
+    EXPECT_FALSE(progress->isVisible()) << "a closed progress dialog opened again";
     manager->resetProgress();
     EXPECT_FALSE(progress->isVisible());
 

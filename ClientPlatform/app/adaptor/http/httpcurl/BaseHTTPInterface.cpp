@@ -125,10 +125,6 @@ void IBaseHTTPInterface::SetLocalInterface(const CStringW& localInterface)
     m_sLocalInterface = localInterface;
 }
 
-void IBaseHTTPInterface::SetOwner(void*)
-{
-}
-
 CStringW IBaseHTTPInterface::GetErrorText(int code)
 {
     return GetHTTPErrorText(code);

@@ -71,7 +71,6 @@ public:
     // Outgoing interface or local address (libcurl's CURLOPT_INTERFACE),
     // used when no identity certificate is in use.
     virtual void SetLocalInterface(const Utils::CStringW& localInterface);
-    virtual void SetOwner(void* owner);
     virtual Utils::CStringW GetErrorText(int code);
     // Unused; 0.
     virtual int ReservedOperation(int a, int b);

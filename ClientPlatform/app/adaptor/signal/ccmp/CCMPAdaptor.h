@@ -134,6 +134,9 @@ public:
     // session manager calls it from a periodic timer of its thread.
     void SweepTimedOut();
     int PendingCount() const { return static_cast<int>(m_pending.GetSize()); }
+    // The time the sweep measures requests' age by.
+    // Test seam: the steady clock unless set; adaptor_ccmp_tests give one
+    // they move by hand.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
     // The bound of an HTTP reply's body (the HTTP client's default reply bound
     // unless set); a larger reply fails its operation.

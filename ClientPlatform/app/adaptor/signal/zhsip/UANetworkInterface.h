@@ -276,6 +276,8 @@ public:
     // replacements set here (a null input restores the user agent's; a null
     // close with a replaced input tells nobody). An input that refuses a
     // stream's bytes with ZHSIP::kStreamInputRefused ends that connection.
+    // Test seam: the user agent's pair unless set; adaptor_zhsip_tests record
+    // what arrives in their place.
     using NetworkInput = uint32_t (*)(const char* bytes, int32_t length, const ZHSIP::sSipTransportInfo& source);
     using ConnectionClosedInput = uint32_t (*)(const void* connection);
     void SetNetworkInput(NetworkInput input, ConnectionClosedInput closed = nullptr);

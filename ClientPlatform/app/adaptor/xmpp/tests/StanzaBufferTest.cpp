@@ -151,4 +151,14 @@ TEST_F(StanzaBufferTest, AStanzaPastABoundNeverReachesTheLibraryAndTheNextOneDoe
     EXPECT_EQ(g_heard[g_heard.size() - 2], "<iq id=1");
 }
 
+TEST_F(StanzaBufferTest, TheFirstLevelPastTheDepthBoundIsRefused)
+{
+    // The stream's element is the first level: kMaxDepth - 1 inside it
+    // reach the bound, and the next one is past it.
+    Open("stream");
+    for (size_t level = 2; level <= CStanzaBuffer::kMaxDepth; ++level)
+        ASSERT_EQ(Open("d"), StanzaRefusal::None) << "level " << level;
+    EXPECT_EQ(Open("d"), StanzaRefusal::TooDeep) << "level " << CStanzaBuffer::kMaxDepth + 1;
+}
+
 } // namespace

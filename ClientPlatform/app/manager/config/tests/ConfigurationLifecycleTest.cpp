@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 
@@ -40,6 +42,28 @@ TEST_F(Lifecycle, WithoutSourcesReadAtStartInitializeAnnouncesLoggingAtOnce)
     EXPECT_TRUE(WaitUntil([&] { return probe.Events() == Events{{1, -1}}; }));
     EXPECT_TRUE(manager.Initialize(0, nullptr)) << "a second call returns at once";
     EXPECT_EQ((Events{{1, -1}}), probe.SettledEvents(1));
+}
+
+// With no deployment key, the start creates the installation's own: random,
+// 16 bytes, readable by its owner alone, and loaded for the stored secrets.
+TEST_F(Lifecycle, WithoutADeploymentKeyTheStartCreatesTheInstallationsOwn)
+{
+    Config::CConfigurationManager::ForgetKeys();
+    const std::string key = dir.Path() + "/deployment.key";
+    ASSERT_FALSE(std::filesystem::exists(key));
+    auto managerOwner = std::make_unique<LifeManager>();
+    ASSERT_TRUE(managerOwner->Initialize(0, nullptr));
+    struct stat info {};
+    ASSERT_EQ(stat(key.c_str(), &info), 0) << "no key file made";
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::ifstream in(key, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes.size(), 16u);
+    EXPECT_NE(bytes, std::string(16, '\0'));
+    Utils::CStringW sealed = L"secret";
+    EXPECT_TRUE(Config::CConfigurationManager::EncryptString(sealed)) << "the key is loaded";
+    managerOwner.reset();
+    Config::CConfigurationManager::ForgetKeys();
 }
 
 TEST_F(Lifecycle, TenCollectedChangesGiveOneEvent)

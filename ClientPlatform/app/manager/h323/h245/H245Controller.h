@@ -59,14 +59,14 @@ public:
     bool Initialize(bool videoAvailable, Media::IMediaManager* mediaManager, const SAudioSettings& settings);
     void SetVideoAvailable(bool available) { m_videoAvailable = available; }
     bool IsVideoAvailable() const { return m_videoAvailable; }
-    // Where the encode buffer's messages go: the call-signalling channel's
-    // Facility by default.
+    // Where the encode buffer's messages go, where the video structures
+    // closing a channel go and where feature data goes.
+    // Test seam: the call-signalling channel's Facility, a Facility's
+    // fastStart and the feature-set Facility on that channel unless set;
+    // h323_h245_tests, h323_h245_media_tests and h323_signal_media_tests
+    // catch what is sent.
     void SetFacilitySender(CH245EncodeBuffer::Sender sender) { m_sender = std::move(sender); }
-    // Where the video structures closing a channel go: a Facility's
-    // fastStart on the call-signalling channel by default.
     void SetFastStartSender(CH245VideoSignalling::FastStartSender sender) { m_fastStartSender = std::move(sender); }
-    // Where feature data goes: the call-signalling channel's feature-set
-    // Facility by default.
     void SetFeatureSender(FeatureSender sender) { m_featureSender = std::move(sender); }
     // The station's feature negotiation, asked before a feature is used.
     void SetFeatureNegotiator(const H323::FeatureNegotiatorController* negotiator) { m_featureNegotiator = negotiator; }

@@ -99,8 +99,9 @@ public:
     // The core's contact look-up by extension (0: found), for the call
     // control Initialize makes.
     void SetContactLookup(std::function<int(CContact&)> lookup) { m_parts.SetContactLookup(std::move(lookup)); }
-    // The H.245 side the video requests go to; the process's H.245
-    // controller unless one is given.
+    // The H.245 side the video requests go to.
+    // Test seam: the process's H.245 controller unless set; h323_signal_tests
+    // give their own.
     void SetUserVideo(H245::IUserVideo* video) { m_userVideo = video; }
     // Stops the listener and ends the controller's work.
     void End();

@@ -58,7 +58,9 @@ public:
     // Reads an RLMI list part into the resources.
     bool ParseRlmi(const Utils::CStringW& body);
 
-    // The time build writes; the current time unless replaced.
+    // The time build writes.
+    // Test seam: the current time unless set; presence_events_tests give a
+    // fixed one.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
     int GetTupleCount() const { return static_cast<int>(m_selected.GetCount()); }

@@ -47,11 +47,17 @@ protected:
     void SetUp() override
     {
         PrepareSessionConfiguration();
-        // Ada with the personal ring pattern 3, Bo without one.
+        // Ada with the personal ring pattern 3, Bo without one, Cy with an
+        // empty one.
         Utils::CArray<CContact> contacts;
         contacts.Add(LocalContact(1, L"Ada", L"Pole", L"sip:2002@127.0.0.2", L"2002"));
         contacts.Add(LocalContact(2, L"Bo", L"", L"sip:bo@127.0.0.2", L"2003"));
+        contacts.Add(LocalContact(3, L"Cy", L"", L"sip:cy@127.0.0.2", L"2004"));
         std::string text = Utils::WideToUtf8(LocalData::BuildContactList(contacts)).GetString();
+        const size_t cyEnd = text.rfind("</Contact>");
+        ASSERT_NE(cyEnd, std::string::npos);
+        text.insert(cyEnd, "<properties><property><name>PersonalRingTonePattern</name><value></value>"
+                           "</property></properties>\r\n");
         const size_t adaEnd = text.find("</Contact>");
         ASSERT_NE(adaEnd, std::string::npos);
         text.insert(adaEnd, "<properties><property><name>PersonalRingTonePattern</name><value>3</value>"
@@ -68,7 +74,7 @@ protected:
         signaling->status = 4;
         m_contacts.OnMessageReceived(signaling);
         m_contacts.UpdateContacts();
-        ASSERT_EQ(m_contacts.GetCacheCopy().GetCount(), 2u);
+        ASSERT_EQ(m_contacts.GetCacheCopy().GetCount(), 3u);
         Control::SetContactDirectory(&m_directory);
     }
     void TearDown() override { Control::SetContactDirectory(nullptr); }
@@ -116,11 +122,14 @@ TEST_F(ContactManagerDirectoryTest, TheRingPatternIsTheContactsOwnWhenItHasOne)
     SContactName bo;
     ASSERT_TRUE(m_directory.FindContactByHandle(L"sip:2002@127.0.0.2", ada));
     ASSERT_TRUE(m_directory.FindContactByHandle(L"sip:2003@127.0.0.2", bo));
+    SContactName cy;
+    ASSERT_TRUE(m_directory.FindContactByHandle(L"sip:2004@127.0.0.2", cy));
     CStringW pattern;
     ASSERT_TRUE(m_directory.GetRingPattern(ada.contactId, pattern));
     EXPECT_EQ(pattern, CStringW(L"3"));
     CStringW none = L"kept";
     EXPECT_FALSE(m_directory.GetRingPattern(bo.contactId, none));
+    EXPECT_FALSE(m_directory.GetRingPattern(cy.contactId, none)) << "an empty property is no pattern";
     EXPECT_FALSE(m_directory.GetRingPattern(-1, none));
     EXPECT_FALSE(m_directory.GetRingPattern(99, none));
     EXPECT_EQ(none, CStringW(L"kept"));

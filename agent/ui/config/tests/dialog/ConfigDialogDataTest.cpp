@@ -415,3 +415,42 @@ TEST_F(ConfigDialogDataTest, AFirstStartShowsTheValuesInForceOnTheServerPage)
     EXPECT_TRUE(Item("ServerSettings_NumberOfAttempts")->isEnabled());
     EXPECT_TRUE(Item("ServerSettings_PrimaryAddress")->isEnabled());
 }
+
+// Under the local configuration with no station signed in, a changed SIP
+// domain alone is a changed server list: stored, told to the core's list
+// writer, and the station forgotten.
+TEST_F(ConfigDialogDataTest, ASaveWithOnlyTheSipDomainChangedStoresItAndForgetsTheStation)
+{
+    StoreSipServer();
+    Store(740, "1000");
+    dialog.reset();
+    Open();
+    int cleared = 0;
+    QObject::connect(dialog.get(), &ConfigDialogWindow::credentialsCleared, [&cleared] { ++cleared; });
+    Set("ServerSettings_SIPDomain", "other.example.com");
+    ASSERT_EQ(Save(), 1) << errors.join("|").toStdString();
+    EXPECT_EQ(StoredText(260), "other.example.com");
+    EXPECT_EQ(StoredText(799), "10.0.0.9:5060;transport=UDP,");
+    EXPECT_EQ(StoredText(740), "");
+    EXPECT_EQ(cleared, 1);
+}
+
+// A sign-in type never stored shows no choice, and a Save that leaves it
+// so stores none and forgets nothing.
+TEST_F(ConfigDialogDataTest, ASaveLeavingASignInTypeNeverStoredStoresNoneAndForgetsNothing)
+{
+    dialog.reset();
+    ASSERT_TRUE(Settings().RestartWith(kConfiguredInstallation));
+    Store(743, "");
+    Open();
+    ASSERT_EQ(Value("PRVSettings_PRVLoginType"), -1);
+    int cleared = 0;
+    QList<int> types;
+    QObject::connect(dialog.get(), &ConfigDialogWindow::credentialsCleared, [&cleared] { ++cleared; });
+    QObject::connect(dialog.get(), &ConfigDialogWindow::prvLoginTypeChanged, [&types](int type) { types << type; });
+    Save();
+    EXPECT_EQ(StoredText(743), "");
+    EXPECT_EQ(StoredText(740), "1000") << "the station is not forgotten";
+    EXPECT_EQ(cleared, 0);
+    EXPECT_TRUE(types.isEmpty());
+}

@@ -477,6 +477,26 @@ TEST_F(BrowserSslTest, YesRemembersTheHostForEveryTabAndReloads)
     EXPECT_EQ(prompt.asked, 1);
 }
 
+// A refused load that ends only after the agent's Yes puts up no error page
+// over the reload, which would cancel it.
+TEST_F(BrowserSslTest, ARefusedLoadEndingAfterYesLeavesTheReloadGoing)
+{
+    RecordingPrompt prompt;
+    Tab tab(policy);
+    BrowserControl& control = tab.control;
+    EXPECT_FALSE(tab.Open(TlsUrl("/echo")));
+    ASSERT_TRUE(prompt.WaitForQuestion(1));
+    // A further request of the page refused, whose load has not ended yet.
+    EXPECT_FALSE(control.handleSslErrors(QUrl(TlsUrl("/echo")), {"not trusted"}));
+    QSignalSpy finished(&control, &BrowserControl::loadingFinished);
+    emit prompt.last->clickedYes();
+    control.finishLoading(false);
+    ASSERT_TRUE(WaitForText(control, "GET /echo"));
+    ASSERT_FALSE(finished.isEmpty());
+    EXPECT_TRUE(finished.last().at(0).toBool());
+    EXPECT_EQ(tls.Received("GET", "/echo"), 1);
+}
+
 TEST_F(BrowserSslTest, ErrorsWithinThePauseMakeOneQuestionAndNoKeepsThemPending)
 {
     RecordingPrompt prompt;

@@ -258,6 +258,19 @@ TEST_F(MainWindowTest, StartPlacementOnTheRealScreens)
     EXPECT_EQ(offScreen.geometry().center(), screen.center()) << "a window no screen shows is centred";
 }
 
+// The stored place is the window's own corner once it is shown, however
+// wide the frame the platform puts around it.
+TEST_F(MainWindowTest, TheStoredPlaceIsTheShownWindowsOwnCorner)
+{
+    Set(720, 20);
+    Set(721, 30);
+    CWEQMainWindow& w = Make();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_NE(w.frameGeometry(), w.geometry()) << "the platform drew no frame";
+    EXPECT_EQ(w.geometry().topLeft(), QPoint(20, 30));
+}
+
 TEST_F(MainWindowTest, ResetNarrowsAWindowWiderThanTheScreen)
 {
     CWEQMainWindow& w = Make();
