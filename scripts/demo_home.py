@@ -20,10 +20,12 @@ STATION = {
     "ApplicationSetting742": "1",  # sign the station in at the start
     # With the local configuration: no configuration server's sign-in first.
     "ApplicationSetting743": "3",
-    # The sound device over a WAV file (QELTO_AGENT_WAV_AUDIO) as loudspeaker
-    # and microphone; without it the default device is taken.
+    # The sound device over a WAV file (QELTO_AGENT_WAV_AUDIO) as loudspeaker,
+    # microphone and ringer, so that a call to the station rings where its
+    # calls are heard; without them the default device is taken.
     "ApplicationSetting725": "wav:qelto-agent",
     "ApplicationSetting726": "wav:qelto-agent",
+    "ApplicationSetting727": "wav:qelto-agent",
     # Settings of this program version: its settings counters at their
     # latest, so that the start runs no upgrade step on them.
     "SettingsVersion": "5",

@@ -13,8 +13,9 @@
 # folder of their own (build/<variant>/demo, or QELTO_DEMO_DIR), and a data
 # folder for the client (QELTO_AGENT_HOME, else demo/home) that names that
 # server and extension 1000 and signs the station in at the start; what the
-# client plays is written to demo/client-heard.wav when the client ends (its
-# WAV device writes the file once, when its playout stops). Dial 2000.
+# client plays, calls and rings alike, goes to demo/client-heard.wav (its
+# WAV device writes the file as it plays, a valid WAV at any time, and each
+# playout after a pause starts it anew). Dial 2000.
 # The peers are stopped with the client, by their process ids. Ctrl+C (or
 # SIGINT to the script) quits the client at once, SIGTERM and SIGHUP ask
 # its user; the script ends with the client and then stops the peers.

@@ -155,8 +155,9 @@ void LoginDialog::setServerSignInType(int type)
 QString LoginDialog::localSignInHint()
 {
     return Tr("Sign In stays off while no sign-in type is set. Press Settings below: on the Server page, choose "
-              "\"Use Local Configuration\" as the TUMK Login type to enter the call server there, or the sign-in "
-              "type of your Control Manager or Device Services, then save.");
+              "\"Use Local Configuration\" as the TUMK Login type to enter the call server there (its transport "
+              "first, then its port: a transport brings its default port), or the sign-in type of your Control "
+              "Manager or Device Services, then save.");
 }
 
 void LoginDialog::setServerNotice(const QString& text)

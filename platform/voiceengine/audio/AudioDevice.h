@@ -61,8 +61,10 @@ std::unique_ptr<AudioDeviceModule> CreateAudioDeviceModule();
 // process, listed under `name` (for example "wav:call-a") both as a
 // recording device that plays `inputPath` in a loop (empty: silence) and as
 // a playout device that writes what it plays to `outputPath` (a 16 kHz
-// 16-bit mono WAV; empty: discard). The file is complete after the playout
-// stops.
+// 16-bit mono WAV; empty: discard) as it plays: each playout starts the
+// file anew, a reader finds a valid WAV at any time (all but the last
+// 100 ms), complete once the playout stops; devices of several modules
+// playing into one file at once are mixed in it (WavOutput.h).
 void RegisterWavDevice(const std::string& name, const std::string& inputPath, const std::string& outputPath);
 void UnregisterWavDevice(const std::string& name);
 

@@ -93,8 +93,8 @@ private:
     std::vector<uint8_t> m_octets;
 };
 
-// Writes engine samples to a 16 kHz 16-bit mono WAV file (the WAV device's
-// output, test files).
+// Writes engine samples to a 16 kHz 16-bit mono WAV file (test files; the
+// WAV device writes its own as it plays, WavOutput.h).
 bool WriteWavFile(const std::string& path, const std::vector<int16_t>& samples, std::string& error);
 
 } // namespace qvoe

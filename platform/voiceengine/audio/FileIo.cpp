@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -40,6 +41,18 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
         }
         // A file that shrank while being read is taken as far as it went.
         bytes.resize(done);
+        // One that grew (a WAV device's file, whose header counts what was
+        // written before it) is read on to its end, within the bound.
+        uint8_t more[16384];
+        const bool whole = done == static_cast<size_t>(info.st_size);
+        while (whole && bytes.size() < maxBytes) {
+            const ssize_t got = read(fd, more, std::min(sizeof more, maxBytes - bytes.size()));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            bytes.insert(bytes.end(), more, more + got);
+        }
         ok = true;
     }
     close(fd);

@@ -11,8 +11,9 @@ namespace qvoe {
 // The largest sound file the engine reads.
 constexpr size_t kMaxAudioFileBytes = 64u << 20;
 
-// Reads a regular file of at most `maxBytes`; false with the reason (also
-// for a FIFO, a device node or a folder).
+// Reads a regular file of at most `maxBytes`, on to its end when it grows
+// while being read (up to the bound); false with the reason (also for a
+// FIFO, a device node or a folder).
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes, std::string& error);
 
 // Creates or truncates the regular file `path` for writing, mode 0600 when

@@ -50,30 +50,34 @@ void PacedRecordingSide::Frame()
 int PacedPlayoutSide::Start(AudioTransport& transport)
 {
     m_transport = &transport;
-    return m_thread.Start("voe-wav-play", [this] { Block(); }) ? 0 : -1;
+    std::string error;
+    if (!m_outputPath.empty() && !m_output && !(m_output = WavOutput::Open(m_outputPath, error))) {
+        Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_AUDIO, "WAV device: %s", error.c_str());
+        return -1;
+    }
+    if (m_thread.Start("voe-wav-play", [this] { Block(); }))
+        return 0;
+    m_output.reset();
+    return -1;
 }
 
 void PacedPlayoutSide::Block()
 {
     int16_t block[kSamplesPer10Ms] = {};
     m_transport->NeedPlayoutData(block, kSamplesPer10Ms);
-    if (!m_outputPath.empty())
-        m_played.insert(m_played.end(), block, block + kSamplesPer10Ms);
+    if (m_output)
+        m_output->Write(block);
 }
 
 bool PacedPlayoutSide::Stop()
 {
-    if (!m_thread.Stop())
+    // Stopped from its own thread, the side completes its file at the
+    // next stop, once the thread has ended.
+    if (!m_thread.Stop() || !m_output)
         return true;
-    if (m_outputPath.empty() || m_written || !m_transport)
-        return true;
-    m_written = true;
-    std::string error;
-    if (!WriteWavFile(m_outputPath, m_played, error)) {
-        Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_AUDIO, "WAV device: %s", error.c_str());
-        return false;
-    }
-    return true;
+    const bool completed = m_output->Close();
+    m_output.reset();
+    return completed;
 }
 
 } // namespace qvoe

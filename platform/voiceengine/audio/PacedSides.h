@@ -2,6 +2,7 @@
 // The sides of the null and WAV-file devices, paced by a PacedThread.
 #include "voiceengine/audio/DeviceSide.h"
 #include "voiceengine/audio/PacedThread.h"
+#include "voiceengine/audio/WavOutput.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,8 +37,9 @@ private:
     PacedThread m_thread;
 };
 
-// Plays out into `outputPath`, written as a 16 kHz mono WAV file when
-// stopped, or into nothing when the path is empty.
+// Plays out into `outputPath`, a 16 kHz mono WAV file written as it plays
+// (WavOutput.h), or into nothing when the path is empty; it fails to start
+// when the file cannot be created.
 class PacedPlayoutSide : public DeviceSide {
 public:
     explicit PacedPlayoutSide(std::string outputPath) : m_outputPath(std::move(outputPath)) {}
@@ -51,8 +53,7 @@ private:
 
     std::string m_outputPath;
     AudioTransport* m_transport = nullptr;
-    std::vector<int16_t> m_played;
-    bool m_written = false;
+    std::unique_ptr<WavOutput> m_output;
     PacedThread m_thread;
 };
 

@@ -1,13 +1,16 @@
 // scripts/run.sh with the program of this build (--build-dir), under Xvfb
 // with a window manager: an empty data folder shows the first-run wizard
 // (photographed and checked), and --demo signs extension 1000 in at the
-// demo's kamailio, a call to 2000 (handed over by a second instance) is
-// answered by the demo's baresip, and nothing of the demo is left once the
-// client has ended by a clean quit, and the client played the tone of 2000;
+// demo's kamailio, a call to the station rings on the demo's sound device
+// (the ring is in its WAV file while it rings), a call to 2000 (handed
+// over by a second instance) is answered by the demo's baresip, and
+// nothing of the demo is left once the client has ended by a clean quit,
+// and the client played the tone of 2000;
 // Ctrl+C quits the client, and the script then stops the demo's peers;
 // --demo-h323 --eke signs the client in as an H.323 station with the test
 // gatekeeper in key-exchange mode, and Ctrl+C signs it out and stops the
 // gatekeeper.
+#include "testing/BaresipPeer.h"
 #include "testing/RequirePeer.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
@@ -117,6 +120,21 @@ protected:
         return QTest::qWaitFor(
             [&] { return TestFiles::ReadFileText(path.toStdString()).find(part) != std::string::npos; }, ms);
     }
+    // What the demo's client played so far (its WAV device's file).
+    std::vector<int16_t> Heard() const
+    {
+        std::vector<int16_t> heard;
+        std::string error;
+        qvoe::ReadAudioFile((DemoFolder() + "/client-heard.wav").toStdString(), qvoe::kFileFormatWavFile, heard, error);
+        return heard;
+    }
+    // How long the frequency sounds in `heard`, in seconds.
+    static double SecondsOf(const std::vector<int16_t>& heard, double hz,
+                            const TestAudio::SToneDominance& dominance = TestAudio::SToneDominance())
+    {
+        return TestAudio::ToneFraction(heard, qvoe::kEngineRate, hz, -40.0, 0, -1, dominance) * heard.size() /
+               qvoe::kEngineRate;
+    }
 
     static inline QeltoTest::WindowManager* windowManager = nullptr;
     static inline bool windowManagerStarted = false;
@@ -158,7 +176,7 @@ TEST_F(RunScriptTest, AnEmptyDataFolderShowsTheFirstRunWizard)
     EXPECT_EQ(QeltoTest::CheckScreenshot(shot, QSize(400, 300), true), "");
 }
 
-TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
+TEST_F(RunScriptTest, TheDemoRingsCallsExtension2000AndLeavesNothingBehind)
 {
     if (!HasDemoPeers())
         QELTO_PEER_MISSING() << "kamailio and baresip";
@@ -168,6 +186,31 @@ TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
     // The station's registration, answered.
     ASSERT_TRUE(FileHolds(kamailioLog, "_R1000", 90000)) << script.readAll().right(3000).toStdString();
     ASSERT_TRUE(FileHolds(kamailioLog, "|200|", 30000));
+
+    // A party of the test's own calls the station: the ring (the program's
+    // ring sound, 660 and 880 Hz together) plays where the calls do.
+    const std::string sipPort = [&] {
+        const std::string peers = TestFiles::ReadFileText((DemoFolder() + "/peers.txt").toStdString());
+        const size_t at = peers.find("sip ");
+        return at == std::string::npos ? std::string() : peers.substr(at + 4, peers.find('\n', at) - at - 4);
+    }();
+    ASSERT_FALSE(sipPort.empty());
+    TestPeers::CBaresipPeer caller;
+    caller.RegisterWith(std::stoi(sipPort), "demo", "127.0.0.2");
+    std::string error;
+    ASSERT_TRUE(caller.Start(error, "2002")) << error;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caller.Log().find("200 OK") != std::string::npos; }, 30000))
+        << caller.Log();
+    ASSERT_TRUE(caller.Dial("sip:1000@127.0.0.2:" + sipPort));
+    const TestAudio::SToneDominance ringTones{100.0, 10.0, 6.0};
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<int16_t> heard = Heard();
+            return SecondsOf(heard, 660.0, ringTones) >= 0.5 && SecondsOf(heard, 880.0, ringTones) >= 0.5;
+        },
+        30000))
+        << "no ring in the demo's sound file: " << caller.Log();
+    ASSERT_TRUE(caller.HangUp());
 
     // The script keeps the client's data folder of QELTO_AGENT_HOME.
     QProcess second;
@@ -214,12 +257,10 @@ TEST_F(RunScriptTest, TheDemoCallsExtension2000AndLeavesNothingBehind)
     EXPECT_EQ(script.exitCode(), 0);
     // What the client played: the demo's 1 kHz tone of 2000, for seconds.
     std::vector<int16_t> heard;
-    std::string error;
-    ASSERT_TRUE(qvoe::ReadAudioFile((DemoFolder() + "/client-heard.wav").toStdString(), qvoe::kFileFormatWavFile,
-                                    heard, error))
+    ASSERT_TRUE(
+        qvoe::ReadAudioFile((DemoFolder() + "/client-heard.wav").toStdString(), qvoe::kFileFormatWavFile, heard, error))
         << error;
-    EXPECT_GE(TestAudio::ToneFraction(heard, qvoe::kEngineRate, 1000.0, -40.0) * heard.size() / qvoe::kEngineRate, 3.0)
-        << "of " << heard.size() / qvoe::kEngineRate << " s";
+    EXPECT_GE(SecondsOf(heard, 1000.0), 3.0) << "of " << heard.size() / qvoe::kEngineRate << " s";
     // No process runs from the demo's folders.
     EXPECT_TRUE(DemoProcesses().isEmpty()) << DemoProcesses().join(" ").toStdString();
 }

@@ -158,7 +158,8 @@ TEST_F(TrayOnlyTest, WithoutAServerTheSignInSaysWhereToSetIt)
     EXPECT_FALSE(signIn->isEnabled());
     EXPECT_TRUE(hint->isVisible());
     for (const QString& part :
-         {QString("Settings"), QString("Server page"), QString("Use Local Configuration"), QString("TUMK Login type")})
+         {QString("Settings"), QString("Server page"), QString("Use Local Configuration"), QString("TUMK Login type"),
+          QString("its transport first, then its port")})
         EXPECT_TRUE(hint->text().contains(part)) << part.toStdString();
 
     // As the configuration dialog's Save stores and announces them.
