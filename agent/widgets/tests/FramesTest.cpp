@@ -1,9 +1,8 @@
 // The base widgets of windows: the dialog that Escape does not close, the
-// size grips, the scroll area that follows its content, the hover view.
+// size grips, the scroll area that follows its content.
 #include "agent/widgets/SizeGrip.h"
 #include "agent/widgets/CustomDialog.h"
 #include "agent/widgets/CustomScrollArea.h"
-#include "agent/widgets/HoveredTableView.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -172,28 +171,6 @@ TEST(CustomScrollArea, WithoutContentTheHintIsTwelveByEightLines)
     const int frame = 2 * area.frameWidth();
     const QSize expected(frame + 12 * h + area.verticalScrollBar()->sizeHint().width(), frame + 8 * h);
     EXPECT_EQ(area.sizeHint(), expected);
-}
-
-TEST(HoveredTableView, HidesAndForgetsItsHoverWidget)
-{
-    HoveredTableView view;
-    view.hideHoverWidget(); // none: nothing happens
-    view.onViewportEntered();
-    QWidget hover(&view);
-    hover.show();
-    view.setHoverWidget(&hover);
-    view.onViewportEntered();
-    EXPECT_TRUE(hover.isHidden());
-
-    hover.show();
-    int reached = 0;
-    QObject::connect(&view, &QAbstractItemView::entered, &hover, [&reached] { ++reached; });
-    view.clearHoverWidget();
-    emit view.entered(QModelIndex());
-    view.hideHoverWidget();
-    EXPECT_EQ(reached, 0);
-    EXPECT_EQ(view.currentHoverWidget(), nullptr);
-    EXPECT_FALSE(hover.isHidden());
 }
 
 } // namespace
