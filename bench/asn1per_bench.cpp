@@ -6,11 +6,13 @@
 // 20,000 encodes and decodes of the same octets itself (timer:tc, after a
 // warm-up) and reports them as counters in nanoseconds an operation,
 // beside ours.
-// Also a hostile Setup: a security-capability list of 2,790,000 elements of
-// three bits (1 MB in fragments of 64K elements), its time and the most
-// memory it takes on each side: the heap our decoding holds at most, and
-// the peak resident size of Erlang's virtual machine, which decodes it in
-// full.
+// Also long lists, their time and the most memory they take on each side
+// (the heap our decoding holds at most, the peak resident size of Erlang's
+// virtual machine): a hostile Setup, a security-capability list of
+// 2,790,000 elements of three bits (1 MB in fragments of 64K elements),
+// which Erlang decodes in full and we refuse; and two lists that fill one
+// TPKT, a Setup's 174,000 security capabilities and a Facility's 130,000
+// empty conferences.
 #include "asn1per/World.h"
 #include "asn1per/testing/SamplePdus.h"
 #include "testing/ErlangPer.h"
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -96,14 +99,14 @@ void Erlang(benchmark::State& state, const SMessage* message)
     }
 }
 
-constexpr int kHugeListElements = 2790000;
-
-std::vector<uint8_t> HugeListSetup()
+// A Setup whose security-capability list holds `elements` elements of
+// three bits (a CHOICE whose alternative is a NULL).
+std::vector<uint8_t> SecurityListSetup(int elements)
 {
     asn1per::Value pdu = asn1per::samples::Setup(2);
     asn1per::Value& setup = pdu.Set("h323-uu-pdu").Set("h323-message-body").items.front();
     asn1per::Value& list = setup.Set("h245SecurityCapability");
-    for (int i = 0; i < kHugeListElements; ++i)
+    for (int i = 0; i < elements; ++i)
         list.Append().Select("noSecurity");
     asn1per::World world;
     std::vector<uint8_t> octets;
@@ -111,16 +114,52 @@ std::vector<uint8_t> HugeListSetup()
     return octets;
 }
 
-const std::vector<uint8_t>& HugeListOctets()
+// A Facility listing `conferences` conferences with nothing known of them
+// (four bits each: the extension bit and three absent components).
+std::vector<uint8_t> ConferenceListFacility(int conferences)
 {
-    static const std::vector<uint8_t> octets = HugeListSetup();
+    asn1per::Value pdu = asn1per::samples::Setup(2);
+    asn1per::Value& facility = pdu.Set("h323-uu-pdu").Set("h323-message-body").Select("facility");
+    asn1per::samples::SetArcs(facility.Set("protocolIdentifier"), {0, 0, 8, 2250, 0, 4});
+    facility.Set("reason").Select("undefinedReason");
+    facility.Set("callIdentifier").Set("guid").octets.assign(16, 0x42);
+    asn1per::Value& list = facility.Set("conferences");
+    for (int i = 0; i < conferences; ++i)
+        list.Append();
+    asn1per::World world;
+    std::vector<uint8_t> octets;
+    world.Encode(pdu, octets);
     return octets;
 }
 
-void OursDecodeHugeList(benchmark::State& state)
+// Long lists: the hostile one (2,790,000 security capabilities in 1 MB, in
+// fragments of 64K elements), and two that fill a TPKT: 174,000 security
+// capabilities (65,262 octets) and 130,000 empty conferences.
+struct SList {
+    const char* name;
+    std::vector<uint8_t> (*build)();
+    int repetitions; // Erlang's decodings, of which it gives the mean
+};
+
+const SList kLists[] = {
+    {"HugeListSetup", [] { return SecurityListSetup(2790000); }, 1},
+    {"TpktListSetup", [] { return SecurityListSetup(174000); }, 20},
+    {"ConferenceListFacility", [] { return ConferenceListFacility(130000); }, 20},
+};
+
+const std::vector<uint8_t>& ListOctets(const SList& list)
+{
+    static std::vector<std::vector<uint8_t>> built(std::size(kLists));
+    std::vector<uint8_t>& octets = built[static_cast<size_t>(&list - kLists)];
+    if (octets.empty())
+        octets = list.build();
+    return octets;
+}
+
+void OursDecodeList(benchmark::State& state, const SList* list)
 {
     asn1per::World world;
-    const std::vector<uint8_t>& octets = HugeListOctets();
+    const std::vector<uint8_t>& octets = ListOctets(*list);
     const asn1per::TypeInfo& type = *world.Pdu("H323-MESSAGES", "H323-UserInformation");
     size_t peak = 0;
     int status = 0;
@@ -138,7 +177,7 @@ void OursDecodeHugeList(benchmark::State& state)
     state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
 }
 
-void ErlangDecodeHugeList(benchmark::State& state)
+void ErlangDecodeList(benchmark::State& state, const SList* list)
 {
     TestPeers::CErlangPer erlang(TestTree::BuildPath(QELTO_ERLANG_PER));
     std::string error;
@@ -146,9 +185,10 @@ void ErlangDecodeHugeList(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    const std::string hex = TestPeers::CErlangPer::Hex(HugeListOctets());
+    const std::string hex = TestPeers::CErlangPer::Hex(ListOctets(*list));
     for (auto _ : state) {
-        const std::vector<std::string> answers = erlang.Ask({"decodetime H323-UserInformation " + hex + " 1"}, error);
+        const std::vector<std::string> answers = erlang.Ask(
+            {"decodetime H323-UserInformation " + hex + " " + std::to_string(list->repetitions)}, error);
         double decodeNs = 0;
         double peakKib = 0;
         std::string ok;
@@ -170,10 +210,14 @@ const bool kRegistered = [] {
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("BM_OursDecode/HugeListSetup", OursDecodeHugeList)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Erlang/HugeListSetup", ErlangDecodeHugeList)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    for (const SList& list : kLists) {
+        const std::string name = list.name;
+        benchmark::RegisterBenchmark(("BM_OursDecode/" + name).c_str(), OursDecodeList, &list)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_Erlang/" + name).c_str(), ErlangDecodeList, &list)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

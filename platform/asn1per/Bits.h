@@ -8,7 +8,7 @@
 namespace asn1per {
 
 // How deep the codec follows nested values.
-constexpr unsigned kMaxDepth = 64;
+constexpr unsigned kMaxDepth = 1024;
 constexpr uint64_t k64K = 65536;
 constexpr uint64_t k16K = 16384;
 

@@ -196,17 +196,27 @@ private:
         return Get(inner, value, type, depth + 1);
     }
 
-    // Room for `more` elements after those of the list: growing by half
-    // its room at least, so that a list in many fragments is moved a
-    // bounded number of times, and never beyond what the budget lets it
-    // hold.
-    void Reserve(std::vector<Value>& items, uint64_t more) const
+    // Room for a list that is full, before its next element: for its first
+    // piece, the piece's count (no more than the bits left, for elements of
+    // no bits), or, for a piece of 16K elements or more, room for a sample
+    // of them; past that, room for as many elements as the input left holds
+    // at the bits its elements took so far (and an eighth more), or half as
+    // many more if that is more. `more`: the elements of the piece still to
+    // come, charged already; never beyond what the budget lets it hold. So
+    // a list in many pieces is moved once or twice, not at each piece, and
+    // its room follows what its input holds.
+    void Grow(std::vector<Value>& items, uint64_t more, uint64_t listBits, uint64_t leftBits) const
     {
-        const uint64_t wanted = items.size() + more;
-        if (wanted <= items.capacity())
-            return;
-        const uint64_t grown = items.capacity() + items.capacity() / 2;
-        items.reserve(std::max(wanted, std::min(grown, items.size() + more + m_budget)));
+        constexpr uint64_t kSample = 4096;
+        const uint64_t size = items.size();
+        uint64_t room = size + more + m_budget; // the most the budget lets it hold
+        if (size == 0) {
+            room = std::min(room, more < k16K ? std::min(more, leftBits + 1) : kSample);
+        } else if (listBits != 0 && leftBits / listBits < room / size) {
+            const uint64_t projected = size + leftBits * size / listBits;
+            room = std::min(room, std::max(projected + projected / 8, size + size / 2 + 1));
+        }
+        items.reserve(room);
     }
 
     Status Integer(BitReader& r, Value& value, const TypeInfo& type);
@@ -354,20 +364,32 @@ Status Decoder::Sequence(BitReader& r, Value& value, const TypeInfo& type, unsig
     uint64_t extended = 0;
     if (Status s = ExtensionBit(r, type.extensible, extended, type); s != Status::Ok)
         return s;
-    if (Status s = Spend(type.ComponentCount(), type, r); s != Status::Ok)
-        return s;
-    value.items.reserve(type.ComponentCount());
-    for (uint32_t i = 0; i < type.ComponentCount(); ++i) {
-        const Component& c = m_schema.ComponentOf(type, i);
+    // The presence bits of the optional root components, read again from
+    // a copy of the reader as the components are made: up to the last
+    // present one, the absent ones before it taking their bit each.
+    const BitReader bitmap = r;
+    uint32_t made = 0;
+    for (uint32_t i = 0; i < type.root; ++i) {
         uint64_t present = 1;
-        if (i < type.root && (c.flags & kOptional)) {
+        if (m_schema.ComponentOf(type, i).flags & kOptional) {
             if (Status s = Read(r, 1, present, type); s != Status::Ok)
                 return s;
         }
-        value.items.emplace_back(m_schema, m_schema.Type(c.type), Value::Unfilled()).present =
-            i < type.root && present != 0;
+        if (present != 0)
+            made = i + 1;
     }
-    for (uint32_t i = 0; i < type.root; ++i) {
+    if (Status s = Spend(made, type, r); s != Status::Ok)
+        return s;
+    value.items.reserve(extended != 0 ? type.ComponentCount() : made);
+    BitReader bits = bitmap;
+    for (uint32_t i = 0; i < made; ++i) {
+        const Component& c = m_schema.ComponentOf(type, i);
+        uint64_t present = 1;
+        if (c.flags & kOptional)
+            bits.Bits(1, present);
+        value.items.emplace_back(m_schema, m_schema.Type(c.type), Value::Unfilled()).present = present != 0;
+    }
+    for (uint32_t i = 0; i < made; ++i) {
         if (!value.items[i].present)
             continue;
         const Component& c = m_schema.ComponentOf(type, i);
@@ -380,19 +402,27 @@ Status Decoder::Sequence(BitReader& r, Value& value, const TypeInfo& type, unsig
     if (Status s = NormallySmall(r, additions, type); s != Status::Ok)
         return s;
     ++additions;
-    if (additions > r.Left()) // one bit each, before the bitmap is kept
+    if (additions > r.Left()) // one bit each
         return Fail(Status::Truncated, type, r);
-    std::vector<bool> present(additions);
-    for (uint64_t a = 0; a < additions; ++a) {
-        uint64_t bit = 0;
-        Read(r, 1, bit, type);
-        present[a] = bit != 0;
+    bits = r;
+    for (uint64_t skip = additions; skip > 0;) {
+        const unsigned n = skip < 64 ? static_cast<unsigned>(skip) : 64;
+        uint64_t ignored = 0;
+        r.Bits(n, ignored);
+        skip -= n;
     }
     for (uint64_t a = 0; a < additions; ++a) {
-        if (!present[a])
+        uint64_t present = 0;
+        bits.Bits(1, present);
+        if (present == 0)
             continue;
         if (a < type.additions) {
             const uint32_t i = type.root + static_cast<uint32_t>(a);
+            if (Status s = Spend(i + 1 - value.items.size(), type, r); s != Status::Ok)
+                return s;
+            while (value.items.size() <= i) // the additions before it, absent
+                value.items.push_back(Value::Absent(
+                    m_schema, m_schema.Type(m_schema.ComponentOf(type, static_cast<uint32_t>(value.items.size())).type)));
             const Component& c = m_schema.ComponentOf(type, i);
             if (Status s = Contained(r, value.items[i], m_schema.Type(c.type), type, depth); s != Status::Ok)
                 return s;
@@ -427,6 +457,14 @@ Status Decoder::Choice(BitReader& r, Value& value, const TypeInfo& type, unsigne
     if (index >= type.ComponentCount()) // an alternative this schema does not know
         return RawOpenType(r, value.octets, type);
     const TypeInfo& chosen = m_schema.Type(m_schema.ComponentOf(type, static_cast<uint32_t>(index)).type);
+    if (chosen.kind == Kind::Null) { // kept as the choice alone, without a value of its own
+        if (addition == 0)
+            return Status::Ok;
+        const uint8_t* data = nullptr;
+        uint64_t count = 0;
+        std::vector<uint8_t> joined;
+        return OpenOctets(r, data, count, joined, type);
+    }
     if (Status s = Spend(1, type, r); s != Status::Ok)
         return s;
     value.items.emplace_back(m_schema, chosen, Value::Unfilled());
@@ -481,11 +519,13 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
             return s;
         const TypeInfo& element = m_schema.Type(type.element);
         value.items.clear();
+        const size_t start = r.Position();
         const auto get = [&](uint64_t n) {
             if (Status s = Spend(n, type, r); s != Status::Ok)
                 return s;
-            Reserve(value.items, std::min<uint64_t>(n, r.Left() + 1));
             for (uint64_t i = 0; i < n; ++i) {
+                if (value.items.size() == value.items.capacity())
+                    Grow(value.items, n - i, r.Position() - start, r.Left());
                 value.items.emplace_back(m_schema, element, Value::Unfilled());
                 if (Status s = Get(r, value.items.back(), element, depth + 1); s != Status::Ok)
                     return s;
@@ -495,7 +535,13 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
         uint64_t count = 0;
         if (size.Fixed() && size.upper < static_cast<int64_t>(k64K))
             return get(static_cast<uint64_t>(size.upper));
-        return Counted(r, size, count, type, get);
+        if (Status s = Counted(r, size, count, type, get); s != Status::Ok)
+            return s;
+        // Room projected for input that turned out to hold more than the
+        // list (a list inside a list) is given back.
+        if (value.items.capacity() > value.items.size() + value.items.size() / 2)
+            value.items.shrink_to_fit();
+        return Status::Ok;
     }
     case Kind::Choice:
         return Choice(r, value, type, depth);
@@ -512,12 +558,18 @@ Status Decoder::Get(BitReader& r, Value& value, const TypeInfo& type, unsigned d
     return Fail(Status::WrongType, type, r);
 }
 
-// The values a decoding may make: as many as a value of a few thousand
-// components, and eight for each octet of its input (one for each bit: a
-// SEQUENCE OF elements of one bit, or a SEQUENCE with absent components,
-// each of which takes its bit), counted up to the largest message a TPKT or
-// a datagram carries. At 160 octets a value, a decoding holds at most about
-// 110 MB, whatever its input.
+// The values a decoding may make beside the PDU's own, each charged as it
+// is made (elements, alternatives other than a NULL, components up to a
+// SEQUENCE's last present one; never an absent trailing component or an
+// extension addition that is not there): as many as a value of a few
+// thousand components, and eight for each octet of its input, counted up to
+// the largest message a TPKT or a datagram carries. In the built-in
+// modules no value makes more than one value for each bit it takes (the
+// densest: a list of H.263 mode flags, BOOLEANs), so whatever a peer sends
+// in one message is decoded; a list of elements that take no bits or a few
+// (NULLs, a CHOICE of a NULL) in a larger input is refused once it has made
+// what the largest message may make. At 160 octets a value, the values of
+// a decoding take at most about 85 MB, whatever its input.
 constexpr uint64_t kValueBudget = 4096;
 constexpr uint64_t kValuesPerOctet = 8;
 constexpr uint64_t kLargestMessage = 65535;

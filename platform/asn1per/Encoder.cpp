@@ -259,25 +259,27 @@ Status Encoder::OpenType(BitWriter& w, const Value& value, const TypeInfo& type,
 
 Status Encoder::Sequence(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth)
 {
-    if (value.items.size() != type.ComponentCount())
+    // A decoded value ends at its last present component.
+    if (value.items.size() > type.ComponentCount())
         return Fail(Status::WrongType, type, w);
+    const auto present = [&value](uint32_t i) { return i < value.items.size() && value.items[i].present; };
     uint32_t additions = type.additions;
     bool extended = !value.unknownAdditions.empty();
     for (const auto& unknown : value.unknownAdditions)
         additions = std::max(additions, unknown.first + 1);
     for (uint32_t i = type.root; i < type.ComponentCount(); ++i)
-        extended = extended || value.items[i].present;
+        extended = extended || present(i);
     if (type.extensible)
         w.Bits(extended ? 1 : 0, 1);
     for (uint32_t i = 0; i < type.root; ++i) {
         const Component& c = m_schema.ComponentOf(type, i);
         if (c.flags & kOptional)
-            w.Bits(value.items[i].present ? 1 : 0, 1);
-        else if (!value.items[i].present)
+            w.Bits(present(i) ? 1 : 0, 1);
+        else if (!present(i))
             return Fail(Status::MissingComponent, type, w);
     }
     for (uint32_t i = 0; i < type.root; ++i) {
-        if (!value.items[i].present)
+        if (!present(i))
             continue;
         const Component& c = m_schema.ComponentOf(type, i);
         if (Status s = Put(w, value.items[i], m_schema.Type(c.type), depth + 1); s != Status::Ok)
@@ -290,9 +292,9 @@ Status Encoder::Sequence(BitWriter& w, const Value& value, const TypeInfo& type,
         raw[unknown.first] = &unknown.second;
     NormallySmall(w, additions - 1);
     for (uint32_t a = 0; a < additions; ++a)
-        w.Bits((a < type.additions && value.items[type.root + a].present) || raw[a] != nullptr ? 1 : 0, 1);
+        w.Bits((a < type.additions && present(type.root + a)) || raw[a] != nullptr ? 1 : 0, 1);
     for (uint32_t a = 0; a < additions; ++a) {
-        if (a < type.additions && value.items[type.root + a].present) {
+        if (a < type.additions && present(type.root + a)) {
             const Component& c = m_schema.ComponentOf(type, type.root + a);
             if (Status s = Contained(w, value.items[type.root + a], m_schema.Type(c.type), depth); s != Status::Ok)
                 return s;
@@ -311,21 +313,27 @@ Status Encoder::Choice(BitWriter& w, const Value& value, const TypeInfo& type, u
     const bool known = index < type.ComponentCount();
     if (!known && !type.extensible)
         return Fail(Status::NoAlternative, type, w);
-    if (known && value.items.empty())
-        return Fail(Status::NoAlternative, type, w);
     const bool addition = index >= type.root;
+    if (!known) {
+        w.Bits(1, 1);
+        NormallySmall(w, index - type.root);
+        OpenOctets(w, value.octets.data(), value.octets.size());
+        return Status::Ok;
+    }
+    const TypeInfo& chosen = m_schema.Type(m_schema.ComponentOf(type, static_cast<uint32_t>(index)).type);
+    // A decoded NULL alternative is kept without a value of its own.
+    static const Value kNull;
+    if (value.items.empty() && chosen.kind != Kind::Null)
+        return Fail(Status::NoAlternative, type, w);
+    const Value& alternative = value.items.empty() ? kNull : value.items.front();
     if (type.extensible)
         w.Bits(addition ? 1 : 0, 1);
     if (!addition) {
         Constrained(w, index, type.root);
-        return Put(w, value.items.front(), m_schema.Type(m_schema.ComponentOf(type, index).type), depth + 1);
+        return Put(w, alternative, chosen, depth + 1);
     }
     NormallySmall(w, index - type.root);
-    if (!known) {
-        OpenOctets(w, value.octets.data(), value.octets.size());
-        return Status::Ok;
-    }
-    return Contained(w, value.items.front(), m_schema.Type(m_schema.ComponentOf(type, index).type), depth);
+    return Contained(w, alternative, chosen, depth);
 }
 
 Status Encoder::Put(BitWriter& w, const Value& value, const TypeInfo& type, unsigned depth)

@@ -86,7 +86,11 @@ void Put(std::string& out, const Value& value, unsigned depth)
         out += '"';
         return;
     case Kind::Choice:
-        if (!value.Chosen().empty() && !value.items.empty()) {
+        if (!value.Chosen().empty() && value.items.empty() &&
+            schema.Type(schema.ComponentOf(*type, static_cast<uint32_t>(value.number)).type).kind == Kind::Null) {
+            out += value.Chosen();
+            out += " : NULL"; // as decoded, without a value of its own
+        } else if (!value.Chosen().empty() && !value.items.empty()) {
             out += value.Chosen();
             out += " : ";
             Put(out, value.items.front(), depth);
@@ -106,33 +110,35 @@ void Put(std::string& out, const Value& value, unsigned depth)
     case Kind::Sequence:
         break;
     }
-    std::vector<std::string> lines;
-    for (size_t i = 0; i < value.items.size(); ++i) {
-        const Value& item = value.items[i];
-        if (!item.present)
-            continue;
-        std::string line;
-        if (type->kind == Kind::Sequence) {
-            line += schema.ComponentOf(*type, static_cast<uint32_t>(i)).name;
-            line += ' ';
-        }
-        Put(line, item, depth + 1);
-        lines.push_back(std::move(line));
-    }
-    for (const auto& unknown : value.unknownAdditions) {
-        std::string line = "-- unknown extension addition " + std::to_string(unknown.first) + ": ";
-        Hex(line, unknown.second);
-        lines.push_back(line + " --");
-    }
-    if (lines.empty()) {
+    // Written in place, one line a component, so that a deep value takes
+    // time in proportion to its text.
+    size_t last = value.items.size();
+    while (last > 0 && !value.items[last - 1].present)
+        --last;
+    if (last == 0 && value.unknownAdditions.empty()) {
         out += "{}";
         return;
     }
     out += "{\n";
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < last; ++i) {
+        const Value& item = value.items[i];
+        if (!item.present)
+            continue;
         Indent(out, depth + 1);
-        out += lines[i];
-        out += i + 1 < lines.size() && lines[i].compare(0, 2, "--") != 0 ? ",\n" : "\n";
+        const size_t at = out.size();
+        if (type->kind == Kind::Sequence) {
+            out += schema.ComponentOf(*type, static_cast<uint32_t>(i)).name;
+            out += ' ';
+        }
+        Put(out, item, depth + 1);
+        const bool comment = out.compare(at, 2, "--") == 0; // an unknown alternative
+        out += (i + 1 < last || !value.unknownAdditions.empty()) && !comment ? ",\n" : "\n";
+    }
+    for (const auto& unknown : value.unknownAdditions) {
+        Indent(out, depth + 1);
+        out += "-- unknown extension addition " + std::to_string(unknown.first) + ": ";
+        Hex(out, unknown.second);
+        out += " --\n";
     }
     Indent(out, depth);
     out += '}';

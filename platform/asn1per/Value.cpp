@@ -26,20 +26,24 @@ Value::Value(const Schema& schema, const TypeInfo& type) : m_schema(&schema), m_
     if (type.kind == Kind::Choice) {
         number = -1;
     } else if (type.kind == Kind::Sequence) {
-        items.resize(type.ComponentCount());
+        items.reserve(type.ComponentCount());
         for (uint32_t i = 0; i < type.ComponentCount(); ++i) {
             const Component& component = schema.ComponentOf(type, i);
-            if (component.flags & (kOptional | kAddition)) {
-                items[i].present = false;
-                items[i].m_schema = &schema;
-                items[i].m_type = &schema.Type(component.type);
-            } else {
-                items[i] = Value(schema, schema.Type(component.type));
-            }
+            if (component.flags & (kOptional | kAddition))
+                items.push_back(Absent(schema, schema.Type(component.type)));
+            else
+                items.emplace_back(schema, schema.Type(component.type));
         }
     } else if (type.kind == Kind::OpenType && type.element >= 0) {
         items.emplace_back(schema, schema.Type(type.element));
     }
+}
+
+Value Value::Absent(const Schema& schema, const TypeInfo& type)
+{
+    Value absent(schema, type, Unfilled());
+    absent.present = false;
+    return absent;
 }
 
 Value Value::Of(const Schema& schema, std::string_view module, std::string_view type)
@@ -68,8 +72,10 @@ Value& Value::Set(std::string_view name)
     if (m_type == nullptr || m_type->kind != Kind::Sequence)
         return Nowhere();
     const int32_t index = m_schema->ComponentIndex(*m_type, name);
-    if (index < 0 || static_cast<size_t>(index) >= items.size())
+    if (index < 0)
         return Nowhere();
+    while (items.size() <= static_cast<size_t>(index)) // a decoded value ends at its last present component
+        items.push_back(Absent(*m_schema, m_schema->Type(m_schema->ComponentOf(*m_type, items.size()).type)));
     Value& component = items[index];
     if (!component.present)
         component = Value(*m_schema, m_schema->Type(m_schema->ComponentOf(*m_type, index).type));
@@ -81,13 +87,8 @@ void Value::Clear(std::string_view name)
     if (m_type == nullptr || m_type->kind != Kind::Sequence)
         return;
     const int32_t index = m_schema->ComponentIndex(*m_type, name);
-    if (index >= 0 && static_cast<size_t>(index) < items.size()) {
-        const TypeInfo* type = items[index].m_type;
-        items[index] = Value();
-        items[index].present = false;
-        items[index].m_schema = m_schema;
-        items[index].m_type = type;
-    }
+    if (index >= 0 && static_cast<size_t>(index) < items.size())
+        items[index] = Absent(*m_schema, m_schema->Type(m_schema->ComponentOf(*m_type, index).type));
 }
 
 Value& Value::Select(std::string_view name)

@@ -30,6 +30,8 @@ public:
         : number(type.kind == Kind::Choice ? -1 : 0), m_schema(&schema), m_type(&type)
     {
     }
+    // An absent component of the type.
+    static Value Absent(const Schema& schema, const TypeInfo& type);
 
     const Schema* schema() const { return m_schema; }
     const TypeInfo* type() const { return m_type; }
@@ -43,7 +45,8 @@ public:
     void Clear(std::string_view name);
 
     // CHOICE: the alternative chosen afresh; its name (empty when none is
-    // chosen or it is one the schema does not know); the chosen value.
+    // chosen or it is one the schema does not know); the chosen value (a
+    // decoded NULL alternative has none: an empty value).
     Value& Select(std::string_view name);
     std::string_view Chosen() const;
     const Value& Alternative() const;
@@ -63,8 +66,10 @@ public:
     std::vector<uint8_t> octets;
     std::vector<uint32_t> arcs; // OBJECT IDENTIFIER
     std::u32string text;        // character strings
-    // Components (one per component of the type, root then additions),
-    // the chosen alternative, elements, an open type's contents.
+    // Components (one per component of the type, root then additions; a
+    // decoded SEQUENCE's end at its last present one), the chosen
+    // alternative (none for a decoded NULL), elements, an open type's
+    // contents.
     std::vector<Value> items;
     bool present = true; // as a component of a SEQUENCE
     // Extension additions of a SEQUENCE the schema does not know: their

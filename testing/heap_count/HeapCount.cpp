@@ -8,6 +8,7 @@ namespace {
 
 std::atomic<size_t> g_held{0};
 std::atomic<size_t> g_peak{0};
+std::atomic<size_t> g_allocations{0};
 
 // Each block carries its size in front of it.
 constexpr size_t kHeader = alignof(std::max_align_t);
@@ -18,6 +19,7 @@ void* Allocate(size_t size)
     if (block == nullptr)
         throw std::bad_alloc();
     *reinterpret_cast<size_t*>(block) = size;
+    ++g_allocations;
     const size_t held = g_held += size;
     for (size_t peak = g_peak; held > peak && !g_peak.compare_exchange_weak(peak, held);) {
     }
@@ -50,6 +52,11 @@ size_t Peak()
 void ResetPeak()
 {
     g_peak = g_held.load();
+}
+
+size_t Allocations()
+{
+    return g_allocations;
 }
 
 } // namespace TestHeap

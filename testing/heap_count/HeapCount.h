@@ -14,5 +14,7 @@ size_t Held();
 size_t Peak();
 // Starts the peak again from what is held now.
 void ResetPeak();
+// How many blocks operator new has given out since the program started.
+size_t Allocations();
 
 } // namespace TestHeap

@@ -10,10 +10,10 @@
 %%   time <Type> <hex> <n> -> ok <ns an encode> <ns a decode> (the value the
 %%                            octets hold, coded n times each after a warm-up)
 %%   decodetime <Type> <hex> <n> -> ok <ns a decode> <peak KiB> (decoded n
-%%                            times, with no warm-up and never encoded: for
-%%                            a long value whose decoding alone is
-%%                            measured; the peak resident size of the
-%%                            virtual machine)
+%%                            times after n div 10 decodings of warm-up,
+%%                            never encoded: for a long value whose
+%%                            decoding alone is measured; the peak resident
+%%                            size of the virtual machine)
 %% or "error <reason>" on one line. Types are named as the compiled module
 %% names them (a name several modules define carries its module's name).
 %% Usage: erlang_per.escript <folder of the compiled module> <requests file>
@@ -72,6 +72,7 @@ request(<<"decodetime">>, Type, Arguments) ->
     Bytes = binary:decode_hex(Hex),
     Count = binary_to_integer(CountText),
     Decode = fun() -> {ok, _} = 'H323':decode(Type, Bytes) end,
+    repeat(Count div 10, Decode),
     {DecodeMicros, _} = timer:tc(fun() -> repeat(Count, Decode) end),
     {ok, Status} = file:read_file("/proc/self/status"),
     {match, [Peak]} = re:run(Status, "VmHWM:\\s*(\\d+)", [{capture, all_but_first, list}]),

@@ -1,8 +1,9 @@
 // What a decoding may allocate: a list in many fragments of elements that
 // take three bits each (a CHOICE of a NULL, as a Setup's security
 // capabilities) grows in a bounded number of moves, and one far larger than
-// any message is refused before its values fill the memory; measured by the
-// heap the decoding holds (the kit's counting operator new).
+// any message is refused before its values fill the memory, and lists
+// inside a list keep no more room than they fill; measured by the heap the
+// decoding holds (the kit's counting operator new).
 #include "asn1per/World.h"
 
 #include "testing/heap_count/HeapCount.h"
@@ -22,6 +23,7 @@ const TypeInfo kTypes[] = {
     {"T", "Capabilities", Kind::SequenceOf, StringKind::None, false, kOpen, kOpen, nullptr, 0, 0, 0, 1},
     {"T", "Security", Kind::Choice, StringKind::None, true, kOpen, kOpen, nullptr, 0, 4, 0, -1},
     {"T", "Nothing", Kind::Null, StringKind::None, false, kOpen, kOpen, nullptr, 0, 0, 0, -1},
+    {"T", "Lists", Kind::SequenceOf, StringKind::None, false, kOpen, kOpen, nullptr, 0, 0, 0, 0},
 };
 
 // The list of `count` elements "b" (a multiple of eight: three octets
@@ -51,31 +53,32 @@ struct SDecoded {
     int status;
     size_t elements;
     size_t peak; // the most the decoding held at once, beyond what it was given
+    size_t held; // what the value holds
 };
 
-SDecoded Decode(const std::vector<uint8_t>& octets)
+SDecoded Decode(const std::vector<uint8_t>& octets, const TypeInfo& type = kTypes[0])
 {
-    const Schema schema(kTypes, 3, kAlternatives);
+    const Schema schema(kTypes, 4, kAlternatives);
     World world(schema);
     Value out;
     size_t left = octets.size();
     const size_t before = TestHeap::Held();
     TestHeap::ResetPeak();
-    const int status = world.Decode(kTypes[0], octets.data(), left, out);
-    return {status, out.items.size(), TestHeap::Peak() - before};
+    const int status = world.Decode(type, octets.data(), left, out);
+    return {status, out.items.size(), TestHeap::Peak() - before, TestHeap::Held() - before};
 }
 
 TEST(DecodeMemory, AListInManyFragmentsGrowsInFewMovesAndAHugeOneIsRefused)
 {
     // At the size of the largest TPKT: 174,000 elements in 65,262 octets,
-    // decoded; what it holds is its values (two for each element, the
-    // element and its alternative) and the room its list grew into, never
-    // the list moved at each fragment.
+    // decoded; what it holds is its values (one for each element: a NULL
+    // alternative has none of its own) and the room its list grew into,
+    // never the list moved at each fragment.
     const std::vector<uint8_t> tpkt = List(174000);
     const SDecoded decoded = Decode(tpkt);
     ASSERT_EQ(decoded.status, 0);
     EXPECT_EQ(decoded.elements, 174000u);
-    const size_t values = 2 * 174000 * sizeof(Value);
+    const size_t values = 174000 * sizeof(Value);
     EXPECT_LT(decoded.peak, values * 2) << decoded.peak / 1024 << " KiB";
 
     // 2,790,000 elements in 1 MB: refused once its values reach what the
@@ -85,6 +88,23 @@ TEST(DecodeMemory, AListInManyFragmentsGrowsInFewMovesAndAHugeOneIsRefused)
     const SDecoded refused = Decode(huge);
     EXPECT_EQ(refused.status, static_cast<int>(Status::TooManyValues));
     EXPECT_LT(refused.peak, 128 * huge.size()) << refused.peak / 1024 << " KiB";
+}
+
+TEST(DecodeMemory, ListsOfLongListsHoldTheirValuesNotTheRoomEachForesaw)
+{
+    // Twenty lists of 16K elements each in one fragment (and a final
+    // length of none): each, seeing the input after it, foresees far more
+    // elements than it gets.
+    std::vector<uint8_t> octets = {20};
+    for (int i = 0; i < 20; ++i) {
+        const std::vector<uint8_t> list = List(16384);
+        octets.insert(octets.end(), list.begin(), list.end());
+    }
+    const SDecoded decoded = Decode(octets, kTypes[3]);
+    ASSERT_EQ(decoded.status, 0);
+    EXPECT_EQ(decoded.elements, 20u);
+    const size_t values = 20 * 16384 * sizeof(Value);
+    EXPECT_LT(decoded.held, values * 3 / 2) << decoded.held / 1024 << " KiB";
 }
 
 } // namespace
