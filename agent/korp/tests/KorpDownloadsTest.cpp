@@ -4,6 +4,8 @@
 // back until certificates are in.
 #include "KorpTesting.h"
 
+#include <QFileInfo>
+
 #include <chrono>
 #include <thread>
 
@@ -74,23 +76,63 @@ TEST_F(KorpDownloads, AGreetingBeyondTheBoundIsRefusedWhereItsBytesAreRead)
 {
     const long long buffers = TestPeers::SocketReceiveBufferMax() + 1024 * 1024;
     const long long bound = 32 * 1024 * 1024;
-    for (const auto& [name, most] : {std::make_pair("huge", buffers), std::make_pair("endless", bound + buffers)}) {
-        SCOPED_TRACE(name);
+    const std::string tooLarge = "The file is larger than a download may be: ";
+    // A gzip body, which Qt would inflate on its own thread (to 64 MiB for
+    // each 64 KiB), is refused at its headers: none was asked for.
+    const std::string compressed = "The file came compressed, which was not asked for: ";
+    const struct {
+        const char* answer;
+        long long most;
+        const std::string& log;
+    } cases[] = {{"huge", buffers, tooLarge}, {"endless", bound + buffers, tooLarge}, {"gzip", buffers, compressed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
         observer.events.clear();
-        const std::string file = std::string(name) + ".lbc";
-        server.Script("files/" + file, std::string(name) + "\n");
+        const std::string file = std::string(c.answer) + ".lbc";
+        server.Script("files/" + file, std::string(c.answer) + "\n");
         const size_t before = server.Requests().size();
         client->DownloadGreetingsFiles({FileUrl("hello.lbc"), FileUrl(file)});
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() >= before + 2; }, kBoundMs));
         std::this_thread::sleep_for(std::chrono::seconds(1)); // the GUI thread held up, the HTTP thread not
         ASSERT_TRUE(WaitFor("downloadFailed"));
         EXPECT_EQ(observer.Named("downloadFailed"), QStringList({"downloadFailed 0 " + QString::fromStdString(file)}));
-        EXPECT_TRUE(Logged("The file is larger than a download may be: " + server.Url("/files/" + file, "https")));
+        EXPECT_TRUE(Logged(c.log + server.Url("/files/" + file, "https")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.BodyBytesSent("files/" + file) >= 0; }, kBoundMs));
-        EXPECT_LT(server.BodyBytesSent("files/" + file), most) << "bytes sent";
+        EXPECT_LT(server.BodyBytesSent("files/" + file), c.most) << "bytes sent";
         EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads.Path()) + "/0/" + QString::fromStdString(file)));
         EXPECT_EQ(Saved(0, "hello.lbc"), "greeting");
     }
+}
+
+// The greetings of one list, each within the bound of a file, may hold
+// 128 MiB together: of five of 30 MiB each, the fifth is refused (the list
+// is done, and reported, without it) and nothing of it is written.
+TEST_F(KorpDownloads, TheGreetingsOfAListAreBoundTogether)
+{
+    const std::string big(30 * 1024 * 1024, 'g');
+    QStringList urls;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = "big" + std::to_string(i) + ".lbc";
+        server.PutFile(name, big);
+        urls << FileUrl(name);
+    }
+    client->DownloadGreetingsFiles(urls);
+    ASSERT_TRUE(WaitFor("downloadFailed"));
+    const QStringList failed = observer.Named("downloadFailed");
+    ASSERT_EQ(failed.size(), 1) << failed.join(", ").toStdString();
+    EXPECT_TRUE(Logged("The files of the list are larger than a list may be: "));
+    const QString refused = failed.front().section(' ', 2);
+    const QString folder = QString::fromStdString(downloads.Path()) + "/0/";
+    const auto saved = [&] {
+        int count = 0;
+        for (int i = 1; i <= 5; ++i) {
+            const QString name = "big" + QString::number(i) + ".lbc";
+            count += name != refused && QFileInfo(folder + name).size() == qint64(big.size()) ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saved() == 4; }, kBoundMs)) << saved() << " saved";
+    EXPECT_FALSE(QFile::exists(folder + refused));
 }
 
 TEST_F(KorpDownloads, CertificatesHoldBackTheSignIn)
