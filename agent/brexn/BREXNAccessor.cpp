@@ -3,9 +3,9 @@
 
 #include "agent/brexn/BrexnErrors.h"
 #include "agent/brexn/VyrnConfiguration.h"
-#include "agent/bridge/application/BoundedReply.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/main/options/CommandLineOptions.h"
+#include "agent/net/BoundedReply.h"
 
 #include <QAuthenticator>
 #include <QBuffer>

@@ -14,10 +14,10 @@
 // https.
 //
 // Threads: the GUI thread; the discovery's PTR query runs on a worker.
-#include "agent/bridge/application/BoundedReply.h"
 #include "agent/bridge/application/ConfigServerClients.h"
 #include "agent/korp/ServiceDiscovery.h"
 #include "agent/korp/TokenHandler.h"
+#include "agent/net/BoundedReply.h"
 
 #include <QByteArray>
 #include <QMap>

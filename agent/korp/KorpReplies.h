@@ -1,9 +1,9 @@
 #pragma once
 // The device-services client's requests: each asks for its body as it is,
-// and each reply is bounded where its bytes are read (BoundedReply.h of the
-// application bridge). A refused reply is logged with its URL (without its
+// and each reply is bounded where its bytes are read (BoundedReply.h of
+// agent/net). A refused reply is logged with its URL (without its
 // query) unless the caller logs it itself, and it finishes aborted.
-#include "agent/bridge/application/BoundedReply.h"
+#include "agent/net/BoundedReply.h"
 
 #include <QNetworkAccessManager>
 

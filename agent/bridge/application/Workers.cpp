@@ -1,8 +1,8 @@
 #include "agent/bridge/application/Workers.h"
 
 #include "agent/bridge/application/AdaptorConstants.h"
-#include "agent/bridge/application/BoundedReply.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/net/BoundedReply.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -63,7 +63,7 @@ public:
 
 public slots:
     // A GET with the default TLS configuration; its answer is bounded
-    // (BoundedReply.h, 1 MiB) and aborted after a minute.
+    // (agent/net/BoundedReply.h, 1 MiB) and aborted after a minute.
     void doWork();
     // An error is logged; the body is not read.
     void handleHttpReply(QNetworkReply* reply);

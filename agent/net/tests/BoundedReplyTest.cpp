@@ -3,7 +3,7 @@
 // bound and one byte beyond, the tail that arrives with the end, a reply in
 // a content encoding nobody asked for, the budget replies share, and the
 // abort of a refused reply.
-#include "agent/bridge/application/BoundedReply.h"
+#include "agent/net/BoundedReply.h"
 
 #include <QNetworkReply>
 

@@ -12,8 +12,8 @@
 // budget as well (the files of one list): the bytes all of them take
 // together. A refused reply is aborted (it finishes with
 // OperationCanceledError), after `refused` ran (to log why), and nothing of
-// its body is kept. The clients of the configuration servers bound their
-// replies with it.
+// its body is kept. Every reply the application layer reads from a server
+// is bounded with it.
 #include <QByteArray>
 #include <QNetworkRequest>
 #include <QObject>

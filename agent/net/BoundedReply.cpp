@@ -1,4 +1,4 @@
-#include "agent/bridge/application/BoundedReply.h"
+#include "agent/net/BoundedReply.h"
 
 #include <QNetworkReply>
 
