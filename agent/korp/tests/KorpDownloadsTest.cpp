@@ -1,7 +1,8 @@
 // Downloads the settings name: saved under their URL's last segment in
 // their folder, names that would leave it refused, a time-out reported as
-// an empty entry, a file beyond the bound refused, and the sign-in held
-// back until certificates are in.
+// an empty entry, the body asked for as it is, a file beyond the bound or
+// compressed refused, the bound of a list's greetings together, and the
+// sign-in held back until certificates are in.
 #include "KorpTesting.h"
 
 #include <QFileInfo>
@@ -63,6 +64,16 @@ TEST_F(KorpDownloads, GreetingsWithOneTimeOut)
     ASSERT_TRUE(WaitFor("downloadFailed"));
     EXPECT_EQ(observer.Named("downloadFailed"), QStringList({"downloadFailed 0 slow.lbc"}));
     EXPECT_EQ(Saved(0, "hello.lbc"), "greeting");
+}
+
+// A download asks for its body as it is: Qt would otherwise ask for gzip
+// and inflate it before its bound sees a byte (the request, echoed by the
+// server, is what is saved).
+TEST_F(KorpDownloads, ADownloadAsksForItsBodyAsItIs)
+{
+    client->DownloadGreetingsFiles({Url(server.Url("/echo", "https"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Saved(0, "echo").isEmpty(); }, kBoundMs));
+    EXPECT_TRUE(Saved(0, "echo").contains("\r\nAccept-Encoding: identity\r\n")) << Saved(0, "echo").toStdString();
 }
 
 // A hostile server's greeting of 256 MiB, announced in its Content-Length,
