@@ -3,9 +3,9 @@
 
 #include "agent/brexn/BrexnErrors.h"
 #include "agent/brexn/VyrnConfiguration.h"
-#include "agent/bridge/application/BoundedReply.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/main/options/CommandLineOptions.h"
+#include "agent/net/BoundedReply.h"
 
 #include <QAuthenticator>
 #include <QBuffer>
@@ -233,7 +233,7 @@ QNetworkRequest BREXNAccessor::makeRequest(const QString& path, int mode, const 
     query.addQueryItem(QStringLiteral("protocol"), QStringLiteral("2.5"));
     query.addQueryItem(QStringLiteral("host"), QHostInfo::localHostName() + '.' + QHostInfo::localDomainName());
     url.setQuery(query);
-    QNetworkRequest request(url);
+    QNetworkRequest request = BoundedReply::Request(QNetworkRequest(url));
     if (!authorization.isEmpty())
         request.setRawHeader("Authorization", authorization);
     if (mode != kLoginMode)
@@ -269,8 +269,11 @@ void BREXNAccessor::bound(QNetworkReply* reply)
             [this, reply] { abortReply(reply, "The control manager did not answer in time: "); });
     connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
     deadline->start(static_cast<int>(kRequestMs * m_timeScale));
-    BoundedReply::Bound(reply, kMaxReplyBytes,
-                        [reply] { LogRefused(reply, "The control manager's reply is too large: "); });
+    BoundedReply::Bound(reply, kMaxReplyBytes, [reply](BoundedReply::Refusal why) {
+        LogRefused(reply, why == BoundedReply::Compressed ? "The control manager's reply is compressed, which was not "
+                                                            "asked for: "
+                                                          : "The control manager's reply is too large: ");
+    });
 }
 
 void BREXNAccessor::abortReply(QNetworkReply* reply, const char* why)

@@ -17,6 +17,7 @@
 #include "agent/bridge/application/ConfigServerClients.h"
 #include "agent/korp/ServiceDiscovery.h"
 #include "agent/korp/TokenHandler.h"
+#include "agent/net/BoundedReply.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -124,6 +125,8 @@ private:
     struct Downloads {
         QStringList entries;
         QVector<bool> done;
+        // What the list's files may still take together (greetings).
+        BoundedReply::Budget budget;
         bool AllDone() const { return !done.contains(false); }
     };
 
@@ -144,7 +147,7 @@ private:
     void onLockManagerReply(QNetworkReply* reply);
     void onDownloadTimedOut(QNetworkReply* reply, int kind);
     // Logs a download refused for its size (its reply's bound aborts it).
-    void onDownloadTooLarge(QNetworkReply* reply);
+    void onDownloadRefused(QNetworkReply* reply, BoundedReply::Refusal why);
     void CheckCertDownloadsFinished();
     bool SaveDownload(QNetworkReply* reply, int kind, QString& savedName);
     // KorpClient.cpp

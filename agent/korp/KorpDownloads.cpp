@@ -5,7 +5,7 @@
 // are done.
 #include "agent/korp/KorpClient.h"
 
-#include "agent/bridge/application/BoundedReply.h"
+#include "agent/korp/KorpReplies.h"
 #include "agent/korp/KorpSettings.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/settings/korp/KorpCertificates.h"
@@ -60,15 +60,17 @@ void KorpClient::StartDownload(const QString& url, int kind)
     if (!m_trustNetwork)
         m_trustNetwork = new QNetworkAccessManager(this);
     QNetworkAccessManager* network = kind == kGreeting ? Network() : m_trustNetwork;
-    QNetworkReply* reply = network->get(QNetworkRequest(QUrl(url)));
+    // Aborted, a download refused ends as a failed one.
+    QNetworkReply* reply = KorpReplies::Get(
+        network, QNetworkRequest(QUrl(url)), KorpSettings::kMaxDownloadBytes,
+        [this](QNetworkReply* refused, BoundedReply::Refusal why) { onDownloadRefused(refused, why); },
+        kind == kGreeting ? m_greetings.budget : nullptr);
     if (kind != kLockManager)
         ConfigureKORPNetworkReply(reply, kind != kCertificate);
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, reply, kind] { onDownloadTimedOut(reply, kind); });
     timer->start(Scaled(KorpSettings::kReplyMs));
-    // Aborted, a download too large ends as a failed one.
-    BoundedReply::Bound(reply, KorpSettings::kMaxDownloadBytes, [this, reply] { onDownloadTooLarge(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply, kind] {
         if (kind == kLockManager)
             onLockManagerReply(reply);
@@ -80,6 +82,7 @@ void KorpClient::StartDownload(const QString& url, int kind)
 void KorpClient::DownloadGreetingsFiles(const QStringList& urls)
 {
     m_greetings = Downloads();
+    m_greetings.budget = std::make_shared<qint64>(KorpSettings::kMaxGreetingsBytes);
     for (const QString& url : urls) {
         if (!QUrl(url).isValid())
             continue;
@@ -191,10 +194,12 @@ void KorpClient::onLockManagerReply(QNetworkReply* reply)
     reply->deleteLater();
 }
 
-void KorpClient::onDownloadTooLarge(QNetworkReply* reply)
+void KorpClient::onDownloadRefused(QNetworkReply* reply, BoundedReply::Refusal why)
 {
-    WEQ_TRACE().SetLevel(KorpSettings::kLogError)
-        << "The file is larger than a download may be: " << KorpSettings::LoggedUrl(reply->url());
+    const char* text = why == BoundedReply::TooLarge     ? "The file is larger than a download may be: "
+                       : why == BoundedReply::OverBudget ? "The files of the list are larger than a list may be: "
+                                                         : "The file came compressed, which was not asked for: ";
+    WEQ_TRACE().SetLevel(KorpSettings::kLogError) << text << KorpSettings::LoggedUrl(reply->url());
 }
 
 void KorpClient::onDownloadTimedOut(QNetworkReply* reply, int kind)

@@ -18,6 +18,13 @@ constexpr int kLogInfo = 6;
 constexpr int kReplyMs = 60000;
 // The most a downloaded file (greeting, certificate, lock rules) may hold.
 constexpr qint64 kMaxDownloadBytes = 32 * 1024 * 1024;
+// The most the greetings of one list may hold together.
+constexpr qint64 kMaxGreetingsBytes = 128 * 1024 * 1024;
+// The most a sign-in's reply, the settings file, may hold.
+constexpr qint64 kMaxSettingsBytes = 16 * 1024 * 1024;
+// The most any other reply of the server (a token, the resources, the
+// answer to the session's end) may hold.
+constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
 
 constexpr int32_t kIgnoreTlsErrors = 816;
 constexpr int32_t kClientId = 819;

@@ -3,6 +3,7 @@
 // reply (the settings file, or the way into single sign-on).
 #include "agent/korp/KorpClient.h"
 
+#include "agent/korp/KorpReplies.h"
 #include "agent/korp/KorpSettings.h"
 #include "agent/main/logger/trace/Trace.h"
 
@@ -88,7 +89,7 @@ void KorpClient::PerformKORPLoginRequest()
     m_network = new QNetworkAccessManager(this);
     m_authAttempts = 0;
     connect(m_network, &QNetworkAccessManager::authenticationRequired, this, &KorpClient::setAuth);
-    QNetworkReply* reply = m_network->get(request);
+    QNetworkReply* reply = KorpReplies::Get(m_network, request, KorpSettings::kMaxSettingsBytes);
     ConfigureKORPNetworkReply(reply);
     connect(reply, &QNetworkReply::finished, this, &KorpClient::processKORPinitialReply);
     StartReplyTimer(reply);
@@ -145,7 +146,7 @@ void KorpClient::processKORPinitialReply()
     bool handled = false;
     int result = e;
     if (m_authMode == kBasic && e == kOk) {
-        DeliverSettings(reply->readAll(), result);
+        DeliverSettings(BoundedReply::Body(reply), result);
         if (result == kOk)
             WEQ_TRACE().SetLevel(KorpSettings::kLogInfo) << " Settings retrieved from KORP";
     } else if (e == kRefused && IsSingleSignOn()) {
@@ -168,11 +169,12 @@ void KorpClient::processKORPinitialReply()
                 << "Non-KORP server accessed: " << KorpSettings::LoggedUrl(reply->url());
             result = kFailed;
         } else if (!m_user.isEmpty() && !m_password.isEmpty()) {
-            DeliverSettings(reply->readAll(), result);
+            DeliverSettings(BoundedReply::Body(reply), result);
         }
     } else if (e != kOk) {
-        WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Failed to retrieve settings from KORP. Reply content "
-                                                      << QString::fromUtf8(reply->readAll().left(kBodyLogLimit));
+        WEQ_TRACE().SetLevel(KorpSettings::kLogError)
+            << "Failed to retrieve settings from KORP. Reply content "
+            << QString::fromUtf8(BoundedReply::Body(reply).left(kBodyLogLimit));
     }
     reply->deleteLater();
     if (!handled)

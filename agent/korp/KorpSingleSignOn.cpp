@@ -5,6 +5,7 @@
 // the recovery of the earlier session without a browser.
 #include "agent/korp/KorpClient.h"
 
+#include "agent/korp/KorpReplies.h"
 #include "agent/korp/KorpSettings.h"
 #include "agent/korp/OAuth2Parser.h"
 #include "agent/main/logger/trace/Trace.h"
@@ -122,7 +123,8 @@ void KorpClient::onOAuthCallbackReceived(const QString& callbackUrl)
     parser.AddTag(COauth2Parser::kClientId, KorpSettings::Text(KorpSettings::kClientId));
     parser.AddTag(COauth2Parser::kTagSessionState, info.sessionState);
     parser.AddTag(COauth2Parser::kGrantType, QStringLiteral("authorization_code"));
-    QNetworkReply* reply = Network()->get(QNetworkRequest(QUrl(parser.Url())));
+    QNetworkReply* reply =
+        KorpReplies::Get(Network(), QNetworkRequest(QUrl(parser.Url())), KorpSettings::kMaxAnswerBytes);
     ConfigureKORPNetworkReply(reply);
     connect(reply, &QNetworkReply::finished, this, &KorpClient::getKORPSAMLAccessToken);
     StartReplyTimer(reply);
@@ -138,7 +140,7 @@ void KorpClient::getKORPSAMLAccessToken()
             << "KORP SAML error: failed to receive access token, error string: " << reply->errorString();
         emit LoginToKORPSAML_Finished(KORPAdaptorError(kFailed));
     } else {
-        const QByteArray body = reply->readAll();
+        const QByteArray body = BoundedReply::Body(reply);
         WEQ_TRACE() << "KORP SAML Access token response";
         const int status = Status(reply);
         const QMap<int, QString> values = COauth2Parser::Instance().ParseToken(QString::fromUtf8(body));
@@ -171,7 +173,8 @@ void KorpClient::GetAvailableKORPResources(const std::shared_ptr<TokenInfo>& tok
         WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Unable to get session management url: Token is nullptr";
         return;
     }
-    QNetworkReply* reply = Network()->get(BearerRequest(m_oauthBase, *token));
+    QNetworkReply* reply =
+        KorpReplies::Get(Network(), BearerRequest(m_oauthBase, *token), KorpSettings::kMaxAnswerBytes);
     ConfigureKORPNetworkReply(reply);
     connect(reply, &QNetworkReply::finished, this, &KorpClient::onGetAvailableKORPResourcesResponse);
     delete m_resourcesTimer;
@@ -201,7 +204,7 @@ void KorpClient::onGetAvailableKORPResourcesResponse()
         WEQ_TRACE().SetLevel(KorpSettings::kLogError)
             << "Unexpected error while requesting KORP resources: " << int(reply->error());
     else if (Status(reply) == 200) {
-        const QByteArray body = reply->readAll();
+        const QByteArray body = BoundedReply::Body(reply);
         if (std::shared_ptr<TokenInfo> token = m_token.getToken())
             token->sessionManagementUrl = GetSessionManagementUrl(body);
     } else {
@@ -244,7 +247,9 @@ void KorpClient::GetKORPSAMLSettingsFile(const std::shared_ptr<TokenInfo>& token
         WEQ_TRACE().SetLevel(KorpSettings::kLogError) << "Unable to receive settings file: Token is nullptr";
         return;
     }
-    QNetworkReply* reply = Network()->get(BearerRequest(m_oauthBase + QStringLiteral("configurations"), *token));
+    QNetworkReply* reply =
+        KorpReplies::Get(Network(), BearerRequest(m_oauthBase + QStringLiteral("configurations"), *token),
+                         KorpSettings::kMaxSettingsBytes);
     ConfigureKORPNetworkReply(reply);
     connect(reply, &QNetworkReply::finished, this, &KorpClient::onGetKORPSAMLSettingsFileResponse);
     StartReplyTimer(reply);
@@ -259,7 +264,7 @@ void KorpClient::onGetKORPSAMLSettingsFileResponse()
     if (e == kRefused) {
         WEQ_TRACE().SetLevel(KorpSettings::kLogError)
             << " KORP SAML error: cannot authorize on KORP with received token: "
-            << QString::fromUtf8(reply->readAll());
+            << QString::fromUtf8(BoundedReply::Body(reply));
         emit LoginToKORPSAML_Finished(KORPAdaptorError(kRefused));
     } else if (e != kOk) {
         WEQ_TRACE().SetLevel(KorpSettings::kLogError)
@@ -268,7 +273,7 @@ void KorpClient::onGetKORPSAMLSettingsFileResponse()
         emit LoginToKORPSAML_Finished(KORPAdaptorError(e));
     } else if (Status(reply) == 200) {
         int result = kOk;
-        DeliverSettings(reply->readAll(), result);
+        DeliverSettings(BoundedReply::Body(reply), result);
         if (result == kOk)
             WEQ_TRACE().SetLevel(KorpSettings::kLogInfo) << " KORP SAML Settings file received ";
         FinishKORPLogin(result == kOk ? kOk : kInvalidFile);

@@ -1,5 +1,6 @@
 #include "agent/korp/TokenHandler.h"
 
+#include "agent/korp/KorpReplies.h"
 #include "agent/korp/KorpSettings.h"
 #include "agent/korp/OAuth2Parser.h"
 #include "agent/main/logger/trace/Trace.h"
@@ -166,7 +167,8 @@ void KORPTokenHandler::refreshToken()
     parser.AddTag(COauth2Parser::kClientId, KorpSettings::Text(KorpSettings::kClientId));
     parser.AddTag(COauth2Parser::kGrantType, QStringLiteral("refresh_token"));
     parser.AddTag(COauth2Parser::kTagRefreshToken, m_token->refreshToken);
-    QNetworkReply* reply = m_network->get(QNetworkRequest(QUrl(parser.Url())));
+    QNetworkReply* reply =
+        KorpReplies::Get(m_network, QNetworkRequest(QUrl(parser.Url())), KorpSettings::kMaxAnswerBytes);
     m_policy(reply);
     connect(reply, &QNetworkReply::finished, this, &KORPTokenHandler::onKORPSAMLTokenRefreshResponse);
     auto* timer = new QTimer;
@@ -185,7 +187,7 @@ void KORPTokenHandler::onKORPSAMLTokenRefreshResponse()
     timer->stop();
     const QNetworkReply::NetworkError error = reply->error();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QString body = QString::fromUtf8(reply->readAll());
+    const QString body = QString::fromUtf8(BoundedReply::Body(reply));
     int failure = 0;
     if (error != QNetworkReply::NoError && (status < 400 || status > 499)) {
         m_errorText = QStringLiteral("Unknown Network error");
@@ -329,7 +331,7 @@ void KORPTokenHandler::terminateKORPSession()
         return;
     QNetworkRequest request(QUrl::fromUserInput(m_token->sessionManagementUrl));
     request.setRawHeader("Authorization", "Bearer " + m_token->accessToken.toUtf8());
-    QNetworkReply* reply = m_network->deleteResource(request);
+    QNetworkReply* reply = KorpReplies::Delete(m_network, request, KorpSettings::kMaxAnswerBytes);
     m_policy(reply);
     connect(reply, &QNetworkReply::finished, this, &KORPTokenHandler::onKORPSessionTerminateResponse);
     m_terminating = reply;

@@ -50,12 +50,14 @@
 #include <QPixmapCache>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLocale>
 #include <QLockFile>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QTranslator>
 
 #include <clocale>
@@ -175,23 +177,50 @@ bool PrepareDataFolder(const StartupSeams& seams, bool firstLaunch)
     return true;
 }
 
+// Once a stop was asked for during the first run, closes the window open
+// and each first-run window that opens after it (the Welcome window that
+// follows the box about the lost settings), so that none waits for a user.
+class FirstRunStop : public QObject {
+public:
+    void Stop()
+    {
+        if (!m_stopped) {
+            WEQ_TRACE() << "Stop requested during the first run: closing its window";
+            m_stopped = true;
+            qApp->installEventFilter(this);
+        }
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(window) && window->isVisible())
+                window->close();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isWindow()) {
+            WEQ_TRACE() << "Stop requested during the first run: closing the window that opened after it";
+            QTimer::singleShot(0, dialog, [dialog] { dialog->close(); });
+        }
+        return false;
+    }
+
+private:
+    bool m_stopped = false;
+};
+
 // The first-run windows, which wait for the user in their own loops: Ctrl+C
-// or a stop request meanwhile closes the window open, and the program ends
-// as when the user closed it (also when a script started the program with
-// SIGINT ignored, which the later notifier of the running program catches
-// too).
+// or a stop request meanwhile closes the window open and those opening
+// after it, and the program ends as when the user closed them (also when a
+// script started the program with SIGINT ignored, which the later notifier
+// of the running program catches too).
 int RunFirstRunWindowsStoppable(QApplication& app, QTranslator& translator, bool firstLaunch,
                                 const StartupSeams& seams, FirstRunState& state)
 {
     platform::SessionEndNotifier stop;
-    const auto closeWindow = [] {
-        WEQ_TRACE() << "Stop requested during the first run: closing its window";
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (qobject_cast<QDialog*>(window) && window->isVisible())
-                window->close();
-    };
-    QObject::connect(&stop, &platform::SessionEndNotifier::quitRequested, closeWindow);
-    QObject::connect(&stop, &platform::SessionEndNotifier::endOfSessionQueried, closeWindow);
+    FirstRunStop windows;
+    QObject::connect(&stop, &platform::SessionEndNotifier::quitRequested, &windows, &FirstRunStop::Stop);
+    QObject::connect(&stop, &platform::SessionEndNotifier::endOfSessionQueried, &windows, &FirstRunStop::Stop);
     return runFirstRunWindows(app, translator, firstLaunch, seams, state);
 }
 

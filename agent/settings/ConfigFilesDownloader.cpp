@@ -1,5 +1,6 @@
 #include "agent/settings/ConfigFilesDownloader.h"
 
+#include "agent/net/BoundedReply.h"
 #include "agent/settings/SettingsLog.h"
 
 #include <QCoreApplication>
@@ -11,9 +12,12 @@
 
 namespace {
 
-void DownloadLog(const QString& text)
+// The most one of the files may hold.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+
+void DownloadLog(const QString& text, SettingsLog::Level level = SettingsLog::DBG)
 {
-    SettingsLog::Write("ConfigFilesDownloader", SettingsLog::DBG, text);
+    SettingsLog::Write("ConfigFilesDownloader", level, text);
 }
 
 } // namespace
@@ -41,7 +45,15 @@ bool ConfigFilesDownloader::execute(const QUrl& baseUrl, const QStringList& file
         QUrl url = baseUrl;
         url.setPath(baseUrl.path(QUrl::FullyDecoded) + "/" + name, QUrl::DecodedMode);
         DownloadLog("downloading " + url.toString());
-        m_pending.append(m_network->get(QNetworkRequest(url)));
+        QNetworkReply* reply = m_network->get(BoundedReply::Request(QNetworkRequest(url)));
+        // Aborted, a refused reply ends as a failed download.
+        BoundedReply::Bound(reply, kMaxFileBytes, [reply](BoundedReply::Refusal why) {
+            DownloadLog((why == BoundedReply::Compressed ? "Download refused, compressed: "
+                                                         : "Download refused, larger than a file may be: ") +
+                            reply->url().toString(),
+                        SettingsLog::ERR);
+        });
+        m_pending.append(reply);
     }
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
@@ -57,7 +69,7 @@ void ConfigFilesDownloader::downloadFinished(QNetworkReply* reply)
     if (reply->error() != QNetworkReply::NoError)
         DownloadLog("Download failed: " + reply->url().toString() + " error: " + reply->errorString());
     else
-        saveToDisk(reply->url().path(QUrl::FullyDecoded).section('/', -1), reply);
+        saveToDisk(reply->url().path(QUrl::FullyDecoded).section('/', -1), BoundedReply::Body(reply));
     m_pending.removeAll(reply);
     reply->deleteLater();
     if (m_pending.isEmpty())
@@ -79,7 +91,7 @@ void ConfigFilesDownloader::allDone()
     m_progressBox.accept();
 }
 
-void ConfigFilesDownloader::saveToDisk(const QString& fileName, QIODevice* reply)
+void ConfigFilesDownloader::saveToDisk(const QString& fileName, const QByteArray& body)
 {
     const QString path = m_destinationFolder + "/" + fileName;
     QSaveFile file(path);
@@ -87,7 +99,7 @@ void ConfigFilesDownloader::saveToDisk(const QString& fileName, QIODevice* reply
         DownloadLog("Could not open file for writing: " + path + " error: " + file.errorString());
         return;
     }
-    file.write(reply->readAll());
+    file.write(body);
     if (!file.commit())
         DownloadLog("Could not open file for writing: " + path + " error: " + file.errorString());
 }

@@ -6,9 +6,12 @@
 // finished, when the time-out runs out (the replies still pending are
 // abandoned and their files stay absent) or when the user cancels.
 //
+// Each reply is held to 16 MiB where its bytes are read (BoundedReply.h of
+// agent/net): one beyond it, or compressed, is logged, aborted and fails.
 // A file is saved only from a reply that finished without an error, and in
 // one step (a temporary file renamed over it), so a failed, cut or abandoned
 // download never leaves a file, whole or partial. Runs on the GUI thread.
+#include <QByteArray>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -16,7 +19,6 @@
 #include <QStringList>
 #include <QUrl>
 
-class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -37,7 +39,7 @@ public slots:
     void allDone();
 
 private:
-    void saveToDisk(const QString& fileName, QIODevice* reply);
+    void saveToDisk(const QString& fileName, const QByteArray& body);
 
     const int m_timeoutMs;
     QNetworkAccessManager* m_network;

@@ -11,11 +11,14 @@ gets the headers only. Each request is answered by the first that applies:
    (with a short body), "empty" (200 without a body), "stall" (nothing for
    30 s, then a short reply), "endless" (a chunked body that never ends,
    until the client goes away), "huge" (200 announcing HUGE_SIZE bytes in
-   its Content-Length and sending them, until the client goes away) or
+   its Content-Length and sending them, until the client goes away),
    "cut" (200 announcing 1000 bytes, of which 10 come before the connection
-   closes). After an "endless" or "huge" answer, "<root>/<path>.sent" holds
-   the number of body bytes the connection took (its send buffer kept
-   small, so that they are about what reached the client's side).
+   closes) or "gzip" (200 with a gzip body in chunks that never end, each
+   64 KiB or so of it inflating to 64 MiB of zeros, whatever the request's
+   Accept-Encoding said). After an "endless", "huge" or "gzip" answer,
+   "<root>/<path>.sent" holds the number of body bytes the connection took
+   (its send buffer kept small, so that they are about what reached the
+   client's side).
 2. A file below --root (GET and HEAD), with an ETag and a Last-Modified; a
    request whose If-None-Match carries that ETag gets 304.
 3. A route:
@@ -52,6 +55,7 @@ import sys
 import threading
 import time
 import urllib.parse
+import zlib
 
 BODIES = {
     "/utf16": b"\xff\xfe\x23\x00" + "ok\u00e9".encode("utf-16-le") + b"\x00\x00tail",
@@ -106,6 +110,18 @@ def digest_params(value):
             token, _, rest = rest.partition(",")
             params[name.strip()] = token.strip()
     return params
+
+
+def gzip_bomb():
+    """The parts of a gzip stream that never ends: the header with a first
+    block, then the same block again and again (each ends on a full flush,
+    so each inflates alone), 64 MiB of zeros each."""
+    zeros = bytes(64 * 1024 * 1024)
+    deflate = zlib.compressobj(9, zlib.DEFLATED, 31)
+    first = deflate.compress(zeros) + deflate.flush(zlib.Z_FULL_FLUSH)
+    again = deflate.compress(zeros) + deflate.flush(zlib.Z_FULL_FLUSH)
+    yield first
+    yield from itertools.repeat(again)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -195,11 +211,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def scripted(self, answer, local):
         if answer == "stall":
             self.stall(SCRIPTED_STALL_SECONDS)
-        elif answer in ("endless", "huge"):
+        elif answer in ("endless", "huge", "gzip"):
             if os.path.exists(local + ".sent"):
                 os.remove(local + ".sent")
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, SENT_SOCKET_BUFFER)
-            sent = self.chunked(None) if answer == "endless" else self.huge()
+            if answer == "endless":
+                sent = self.chunked(None)
+            elif answer == "gzip":
+                sent = self.send_chunked(200, gzip_bomb(), [("Content-Encoding", "gzip")])
+            else:
+                sent = self.huge()
             with open(local + ".sent.new", "w") as f:
                 f.write("%d\n" % sent)
             os.replace(local + ".sent.new", local + ".sent")

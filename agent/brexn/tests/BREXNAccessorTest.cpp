@@ -153,18 +153,27 @@ TEST_F(Accessor, AHugePackageIsRefusedWhereItsBytesAreRead)
     adaptor.SetLoginParameters("agent", "Secret-1");
     const long long buffers = TestPeers::SocketReceiveBufferMax() + 1024 * 1024;
     const long long bound = 64 * 1024 * 1024;
-    for (const auto& [answer, most] : {std::make_pair("huge", buffers), std::make_pair("endless", bound + buffers)}) {
-        SCOPED_TRACE(answer);
+    const std::string tooLarge = "The control manager's reply is too large: ";
+    // A gzip body, which Qt would inflate on its own thread (to 64 MiB for
+    // each 64 KiB), is refused at its headers: none was asked for.
+    const std::string compressed = "The control manager's reply is compressed, which was not asked for: ";
+    const struct {
+        const char* answer;
+        long long most;
+        const std::string& log;
+    } cases[] = {{"huge", buffers, tooLarge}, {"endless", bound + buffers, tooLarge}, {"gzip", buffers, compressed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
         observer.events.clear();
-        server.Script("configuration", answer);
+        server.Script("configuration", c.answer);
         const size_t before = server.Requests().size();
         accessor->startConfigurationDownload("any");
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() > before; }, kBoundMs));
         std::this_thread::sleep_for(std::chrono::seconds(1)); // the GUI thread held up, the HTTP thread not
         EXPECT_EQ(Finished(), 200);
-        EXPECT_TRUE(Logged("The control manager's reply is too large: " + server.BaseUrl() + "/configuration"));
+        EXPECT_TRUE(Logged(c.log + server.BaseUrl() + "/configuration"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.Sent("configuration") >= 0; }, kBoundMs));
-        EXPECT_LT(server.Sent("configuration"), most) << "bytes sent";
+        EXPECT_LT(server.Sent("configuration"), c.most) << "bytes sent";
         EXPECT_TRUE(observer.Named("ready").isEmpty());
         EXPECT_FALSE(std::filesystem::exists(Folder().toStdString() + "/settings"));
     }

@@ -2,15 +2,25 @@
 
 #include "agent/bridge/application/AdaptorConstants.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/net/BoundedReply.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 
 using namespace AdaptorConstants;
+
+namespace {
+
+// Nobody reads the answer: it is held to a little and to a minute.
+constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
+constexpr int kAnswerMs = 60000;
+
+} // namespace
 
 LaunchCommand BuildLaunchCommand(const QString& path, const QString& argumentText)
 {
@@ -57,7 +67,16 @@ void SendHttpRequestWorker::doWork()
     m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &SendHttpRequestWorker::handleHttpReply);
     // The default TLS configuration: the system's protocols and trust.
-    m_manager->get(QNetworkRequest(QUrl(m_url, QUrl::TolerantMode)));
+    QNetworkReply* reply = m_manager->get(BoundedReply::Request(QNetworkRequest(QUrl(m_url, QUrl::TolerantMode))));
+    BoundedReply::Bound(reply, kMaxAnswerBytes, [reply](BoundedReply::Refusal why) {
+        WEQ_TRACE().SetLevel(kError) << (why == BoundedReply::Compressed ? "Http reply refused, compressed: "
+                                                                         : "Http reply refused, too large: ")
+                                     << reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    });
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(kAnswerMs);
 }
 
 void SendHttpRequestWorker::handleHttpReply(QNetworkReply* reply)

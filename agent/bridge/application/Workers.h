@@ -62,7 +62,8 @@ public:
     explicit SendHttpRequestWorker(const QString& url);
 
 public slots:
-    // A GET with the default TLS configuration.
+    // A GET with the default TLS configuration; its answer is bounded
+    // (agent/net/BoundedReply.h, 1 MiB) and aborted after a minute.
     void doWork();
     // An error is logged; the body is not read.
     void handleHttpReply(QNetworkReply* reply);

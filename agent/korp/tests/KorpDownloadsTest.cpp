@@ -1,8 +1,11 @@
 // Downloads the settings name: saved under their URL's last segment in
 // their folder, names that would leave it refused, a time-out reported as
-// an empty entry, a file beyond the bound refused, and the sign-in held
-// back until certificates are in.
+// an empty entry, the body asked for as it is, a file beyond the bound or
+// compressed refused, the bound of a list's greetings together, and the
+// sign-in held back until certificates are in.
 #include "KorpTesting.h"
+
+#include <QFileInfo>
 
 #include <chrono>
 #include <thread>
@@ -63,6 +66,16 @@ TEST_F(KorpDownloads, GreetingsWithOneTimeOut)
     EXPECT_EQ(Saved(0, "hello.lbc"), "greeting");
 }
 
+// A download asks for its body as it is: Qt would otherwise ask for gzip
+// and inflate it before its bound sees a byte (the request, echoed by the
+// server, is what is saved).
+TEST_F(KorpDownloads, ADownloadAsksForItsBodyAsItIs)
+{
+    client->DownloadGreetingsFiles({Url(server.Url("/echo", "https"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Saved(0, "echo").isEmpty(); }, kBoundMs));
+    EXPECT_TRUE(Saved(0, "echo").contains("\r\nAccept-Encoding: identity\r\n")) << Saved(0, "echo").toStdString();
+}
+
 // A hostile server's greeting of 256 MiB, announced in its Content-Length,
 // and one without end in chunks: each is refused where its bytes are read,
 // at its headers or at the bound, even while the GUI thread is held up (as
@@ -74,23 +87,63 @@ TEST_F(KorpDownloads, AGreetingBeyondTheBoundIsRefusedWhereItsBytesAreRead)
 {
     const long long buffers = TestPeers::SocketReceiveBufferMax() + 1024 * 1024;
     const long long bound = 32 * 1024 * 1024;
-    for (const auto& [name, most] : {std::make_pair("huge", buffers), std::make_pair("endless", bound + buffers)}) {
-        SCOPED_TRACE(name);
+    const std::string tooLarge = "The file is larger than a download may be: ";
+    // A gzip body, which Qt would inflate on its own thread (to 64 MiB for
+    // each 64 KiB), is refused at its headers: none was asked for.
+    const std::string compressed = "The file came compressed, which was not asked for: ";
+    const struct {
+        const char* answer;
+        long long most;
+        const std::string& log;
+    } cases[] = {{"huge", buffers, tooLarge}, {"endless", bound + buffers, tooLarge}, {"gzip", buffers, compressed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
         observer.events.clear();
-        const std::string file = std::string(name) + ".lbc";
-        server.Script("files/" + file, std::string(name) + "\n");
+        const std::string file = std::string(c.answer) + ".lbc";
+        server.Script("files/" + file, std::string(c.answer) + "\n");
         const size_t before = server.Requests().size();
         client->DownloadGreetingsFiles({FileUrl("hello.lbc"), FileUrl(file)});
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() >= before + 2; }, kBoundMs));
         std::this_thread::sleep_for(std::chrono::seconds(1)); // the GUI thread held up, the HTTP thread not
         ASSERT_TRUE(WaitFor("downloadFailed"));
         EXPECT_EQ(observer.Named("downloadFailed"), QStringList({"downloadFailed 0 " + QString::fromStdString(file)}));
-        EXPECT_TRUE(Logged("The file is larger than a download may be: " + server.Url("/files/" + file, "https")));
+        EXPECT_TRUE(Logged(c.log + server.Url("/files/" + file, "https")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.BodyBytesSent("files/" + file) >= 0; }, kBoundMs));
-        EXPECT_LT(server.BodyBytesSent("files/" + file), most) << "bytes sent";
+        EXPECT_LT(server.BodyBytesSent("files/" + file), c.most) << "bytes sent";
         EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads.Path()) + "/0/" + QString::fromStdString(file)));
         EXPECT_EQ(Saved(0, "hello.lbc"), "greeting");
     }
+}
+
+// The greetings of one list, each within the bound of a file, may hold
+// 128 MiB together: of five of 30 MiB each, the fifth is refused (the list
+// is done, and reported, without it) and nothing of it is written.
+TEST_F(KorpDownloads, TheGreetingsOfAListAreBoundTogether)
+{
+    const std::string big(30 * 1024 * 1024, 'g');
+    QStringList urls;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = "big" + std::to_string(i) + ".lbc";
+        server.PutFile(name, big);
+        urls << FileUrl(name);
+    }
+    client->DownloadGreetingsFiles(urls);
+    ASSERT_TRUE(WaitFor("downloadFailed"));
+    const QStringList failed = observer.Named("downloadFailed");
+    ASSERT_EQ(failed.size(), 1) << failed.join(", ").toStdString();
+    EXPECT_TRUE(Logged("The files of the list are larger than a list may be: "));
+    const QString refused = failed.front().section(' ', 2);
+    const QString folder = QString::fromStdString(downloads.Path()) + "/0/";
+    const auto saved = [&] {
+        int count = 0;
+        for (int i = 1; i <= 5; ++i) {
+            const QString name = "big" + QString::number(i) + ".lbc";
+            count += name != refused && QFileInfo(folder + name).size() == qint64(big.size()) ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saved() == 4; }, kBoundMs)) << saved() << " saved";
+    EXPECT_FALSE(QFile::exists(folder + refused));
 }
 
 TEST_F(KorpDownloads, CertificatesHoldBackTheSignIn)

@@ -1,8 +1,12 @@
 // The basic sign-in against the kit's device-services server: the settings
 // file delivered, refused credentials, credentials never sent without
-// https, an invalid settings file, and the server's certificate accepted
-// by the user (that certificate only).
+// https, an invalid settings file, a reply far beyond what a settings file
+// holds, and the server's certificate accepted by the user (that
+// certificate only).
 #include "KorpTesting.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -54,6 +58,30 @@ TEST_F(KorpSignIn, FailuresGiveTheirResults)
         EXPECT_EQ(observer.events, c.events);
     }
     EXPECT_FALSE(Logged("Secret-1"));
+}
+
+// A hostile server's sign-in reply of 256 MiB, announced in its
+// Content-Length, and one without end in chunks: each is refused where its
+// bytes are read (at 16 MiB), even while the GUI thread is held up, the
+// sign-in fails and no settings are delivered.
+TEST_F(KorpSignIn, AHugeReplyIsRefusedWhereItsBytesAreRead)
+{
+    const long long buffers = TestPeers::SocketReceiveBufferMax() + 1024 * 1024;
+    const long long bound = 16 * 1024 * 1024;
+    for (const auto& [answer, most] : {std::make_pair("huge", buffers), std::make_pair("endless", bound + buffers)}) {
+        SCOPED_TRACE(answer);
+        observer.events.clear();
+        server.Script("korp/config", std::string(answer) + "\n");
+        const size_t before = server.Requests().size();
+        client->LoginToKORP("agent", "Secret-1", Url(server.SignInUrl()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() > before; }, kBoundMs));
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // the GUI thread held up, the HTTP thread not
+        ASSERT_TRUE(WaitFor("basic"));
+        EXPECT_EQ(observer.events, QStringList({"basic 14"}));
+        EXPECT_TRUE(Logged("The server's reply is too large: " + server.SignInUrl()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.BodyBytesSent("korp/config") >= 0; }, kBoundMs));
+        EXPECT_LT(server.BodyBytesSent("korp/config"), most) << "bytes sent";
+    }
 }
 
 TEST_F(KorpSignIn, PlainHttpCarriesNoCredentials)

@@ -1,6 +1,7 @@
 // The enterprise configuration from a folder and from the kit's HTTP server
 // on loopback: staging, the directive's rules, installing in one step, the
-// downloads' failures and time-out, and the progress box's Cancel.
+// downloads' failures and time-out, a hostile file without end, and the
+// progress box's Cancel.
 #include "agent/settings/EnterpriseConfig.h"
 #include "agent/settings/StartupFile.h"
 #include "agent/settings/tests/StartUpLog.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -335,6 +337,31 @@ TEST_F(EnterpriseDownloadTest, ABrokenDownloadNeverReplacesAnInstalledFile)
     EXPECT_FALSE(std::filesystem::exists(Data("Global/config.xml")));
     EXPECT_EQ(Installed("LockManager.xml"), "new LockManager.xml");
     EXPECT_EQ(LogLines("Download failed: " + server.Url("/cfg/config.xml")), 1);
+}
+
+// A hostile server's file without end, plain or as gzip that inflates a
+// thousandfold: refused where its bytes are read (at 16 MiB), logged, and
+// not installed; the other files apply.
+TEST_F(EnterpriseDownloadTest, AFileWithoutEndIsRefusedAndTheRestApplies)
+{
+    Serve("ALWAYS");
+    server.Script("cfg/config.xml", {"endless"});
+    server.Script("cfg/LockManager.xml", {"gzip"});
+    TestFiles::WriteFileText(Data("config.xml"), "installed before");
+    SetLocation(server.Url("/cfg"));
+    EXPECT_TRUE(ApplyEnterpriseConfig(false));
+    EXPECT_EQ(Installed("config.xml"), "installed before");
+    EXPECT_FALSE(std::filesystem::exists(Data("LockManager.xml")));
+    EXPECT_EQ(Installed("startupconfig.ini"), "new startupconfig.ini");
+    EXPECT_EQ(LogLines("Download refused, larger than a file may be: " + server.Url("/cfg/config.xml")), 1);
+    EXPECT_EQ(LogLines("Download refused, compressed: " + server.Url("/cfg/LockManager.xml")), 1);
+    const long long buffers = TestPeers::SocketReceiveBufferMax() + 1024 * 1024;
+    for (const auto& sent : {std::make_pair("cfg/config.xml", 16 * 1024 * 1024 + buffers),
+                             std::make_pair("cfg/LockManager.xml", buffers)}) {
+        const std::string path = sent.first;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.BodyBytesSent(path) >= 0; }, 20000)) << path;
+        EXPECT_LT(server.BodyBytesSent(path), sent.second) << path;
+    }
 }
 
 // While the downloads stall, waits (bounded) for the progress box and hands

@@ -1,5 +1,6 @@
 // The bridge's workers: the launcher's command rule, and the HTTP worker's
-// GET against a plain HTTP server and a TLS 1.2 server on loopback.
+// GET against a plain HTTP server, a hostile one and a TLS 1.2 server on
+// loopback.
 #include "agent/bridge/application/Workers.h"
 #include "testing/AppLogFolder.h"
 #include "testing/HttpPeers.h"
@@ -83,6 +84,24 @@ TEST_F(HttpWorkerTest, GetReachesTheServer)
     // A refused connection is logged once; the worker still ends.
     const std::string refused = RunWorker("http://127.0.0.1:" + std::to_string(TestPeers::FreePort()) + "/");
     EXPECT_NE(refused.find("Http reply error: Connection refused"), std::string::npos) << refused;
+}
+
+// A hostile server's answer without end, plain or as gzip that inflates a
+// thousandfold: refused where its bytes are read, and the worker ends.
+TEST_F(HttpWorkerTest, AnAnswerWithoutEndIsRefused)
+{
+    TestPeers::CHttpServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    const long long most = 1024 * 1024 + TestPeers::SocketReceiveBufferMax() + 1024 * 1024;
+    for (const char* answer : {"endless", "gzip"}) {
+        SCOPED_TRACE(answer);
+        server.Script(answer, {answer});
+        const std::string log = RunWorker(server.Url(std::string("/") + answer));
+        EXPECT_NE(log.find("Http reply refused"), std::string::npos) << log;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.BodyBytesSent(answer) >= 0; }, 20000));
+        EXPECT_LT(server.BodyBytesSent(answer), most) << "bytes sent";
+    }
 }
 
 TEST_F(HttpWorkerTest, TlsServersAnswerWithTheDefaultConfiguration)

@@ -298,33 +298,50 @@ TEST_F(FirstStartStepTest, InTheSettingsStoreTheStationsTypedPasswordSignsInAtTh
     ASSERT_TRUE(RunStepWith("TheSavedPasswordSignsIn", home.Path(), server));
 }
 
-// The real program started as a script's background job (SIGINT ignored)
-// from an empty data folder: an interrupt while the first-run wizard waits
-// for the newcomer ends it, as it does once the program runs.
+// The real program started as a script's background job (SIGINT ignored):
+// an interrupt while a first-run window waits for the user ends it, as it
+// does once the program runs: from an empty data folder at the wizard, and
+// from one whose settings database is damaged without a backup at the box
+// about the lost settings, which the wizard follows (the interrupt must end
+// that too).
 TEST_F(FirstStartStepTest, AnInterruptDuringTheWizardEndsTheProgram)
 {
     const QeltoTest::TestApplication application;
-    TempDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QELTO_AGENT_HOME", QString::fromStdString(home.Path()));
-    env.insert("XDG_RUNTIME_DIR", Runtime());
-    env.remove("QT_XCB_GL_INTEGRATION");
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start("sh", {"-c", "trap '' INT; exec \"$0\"", QString::fromStdString(TestTree::BuildPath(QELTO_AGENT_PROGRAM))});
-    ASSERT_TRUE(program.waitForStarted(FirstCallTest::kPeerMs));
-    const auto output = [&program] { return program.readAll().right(3000).toStdString(); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QeltoTest::VisibleWindows(program.processId(), "Welcome$").isEmpty(); },
-                                kStepBoundMs))
-        << "no wizard: " << output();
-    ASSERT_EQ(kill(pid_t(program.processId()), SIGINT), 0);
-    const bool ended = program.waitForFinished(FirstCallTest::kPeerMs);
-    if (!ended)
-        program.kill();
-    ASSERT_TRUE(ended) << "still running after the interrupt: " << output();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << output();
+    const struct {
+        const char* name;
+        bool settingsLost;
+        QString window;
+    } cases[] = {{"empty data folder", false, "Welcome$"}, {"lost settings", true, "^Qelto Agent$"}};
+    for (const auto& start : cases) {
+        SCOPED_TRACE(start.name);
+        TempDir home;
+        if (start.settingsLost) {
+            TestFiles::WriteFileText(home.Path() + "/startupconfig.ini", "FirstStart=false\n");
+            QDir().mkpath(QString::fromStdString(home.Path() + "/db"));
+            TestFiles::WriteFileText(home.Path() + "/db/agent.db", std::string(8192, 'x'));
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QELTO_AGENT_HOME", QString::fromStdString(home.Path()));
+        env.insert("XDG_RUNTIME_DIR", Runtime());
+        env.remove("QT_XCB_GL_INTEGRATION");
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start("sh", {"-c", "trap '' INT; exec \"$0\"",
+                             QString::fromStdString(TestTree::BuildPath(QELTO_AGENT_PROGRAM))});
+        ASSERT_TRUE(program.waitForStarted(FirstCallTest::kPeerMs));
+        const auto output = [&program] { return program.readAll().right(3000).toStdString(); };
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !QeltoTest::VisibleWindows(program.processId(), start.window).isEmpty(); }, kStepBoundMs))
+            << "no first-run window: " << output();
+        ASSERT_EQ(kill(pid_t(program.processId()), SIGINT), 0);
+        const bool ended = program.waitForFinished(FirstCallTest::kPeerMs);
+        if (!ended)
+            program.kill();
+        ASSERT_TRUE(ended) << "still running after the interrupt: " << output();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << output();
+    }
 }
 
 // --- the steps, each run by the tests above in a program of its own ---
