@@ -26,7 +26,7 @@ class BaseUIManager;
 class WEQAControlLayer;
 
 // The most the pixmap cache holds (kB) while the program runs.
-constexpr int kPixmapCacheKb = 2048;
+constexpr int kPixmapCacheKb = 1024;
 class WEQAUserInterfaceController;
 
 struct StartupSeams {
