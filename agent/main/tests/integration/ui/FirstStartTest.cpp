@@ -11,15 +11,16 @@
 // gone, the main window's dial pad calling 2000, the call hung up from its
 // panel, the history; Sign Out All and Quit, which asks nothing; started
 // again, the sign-in's Settings cancelled, the sign-in back on top, the
-// station signed in; config.xml holds what the person changed, with every
-// value it held before kept, and what the program keeps of its windows. And,
-// on a configured installation, "Show User Interface" saved off and then on:
-// each next start follows it. With the passwords kept in the settings
-// (storage mode 2), the station's password typed at one start is kept there,
-// sealed, and signs the station in at the next. "first-start-wizard",
-// "first-start-sign-in", "first-start-settings",
-// "configuration-server-page", "first-start-sign-in-after-settings",
-// "first-start-signed-in", "first-start-call", "first-start-history",
+// station signed in, out (the sign-in back where it was) and in again;
+// config.xml holds what the person changed, with every value it held before
+// kept, and what the program keeps of its windows. And, on a configured
+// installation, "Show User Interface" saved off and then on: each next start
+// follows it. With the passwords kept in the settings (storage mode 2), the
+// station's password typed at one start is kept there, sealed, and signs the
+// station in at the next. "first-start-wizard", "first-start-sign-in",
+// "first-start-settings", "configuration-server-page",
+// "first-start-sign-in-after-settings", "first-start-signed-in",
+// "first-start-call", "first-start-history",
 // "first-start-sign-in-after-cancel" and "first-start-again" are checked
 // screenshots.
 #include "agent/main/tests/integration/ui/FirstCallWindowSteps.h"
@@ -34,6 +35,7 @@
 #include "agent/ui/config/CustomConfigFrame.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/dialogs/WelcomeDialog.h"
+#include "agent/widgets/CustomMessageBox.h"
 #include "adaptor/data/local/LocalDataAdaptor.h"
 #include "manager/adaptor/AdaptorManager.h"
 #include "manager/config/ConfigurationManager.h"
@@ -649,6 +651,37 @@ void SignInOnTopOnTheScreen(LoginDialog& signIn, const char* shot)
     EXPECT_GT(buttonShown, kShown) << "its Sign In button is covered on the screen (" << shot << ".png)";
 }
 
+// The sign-in dialog's corner, once the window manager framed it.
+QPoint FramedCorner(LoginDialog& signIn)
+{
+    Until([&signIn] { return QeltoTest::FrameOnScreen(signIn).top() < signIn.geometry().top(); });
+    return signIn.geometry().topLeft();
+}
+
+// The station signed out from the main window's menu, Yes to the question:
+// the sign-in dialog comes back where it was, at `corner`.
+void SignOutTheStationFromTheMenu(CWEQMainWindow& window, LoginDialog& signIn, const QPoint& corner)
+{
+    Trigger(window, "MainWindow_ActLogout");
+    CCustomMessageBox* box = nullptr;
+    ASSERT_TRUE(Until([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<CCustomMessageBox*>(widget))
+                if (candidate->isVisible() && candidate->text().contains("sign out the station"))
+                    box = candidate;
+        return box != nullptr;
+    })) << "no question";
+    QPushButton* yes = nullptr;
+    for (QPushButton* candidate : box->findChildren<QPushButton*>())
+        if (candidate->objectName().endsWith("Button") && candidate->text() == "Yes")
+            yes = candidate;
+    ASSERT_NE(yes, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(yes));
+    auto* signInButton = signIn.findChild<QPushButton*>("LoginDialog_StationSignInBtn");
+    ASSERT_TRUE(Until([&] { return signIn.isVisible() && signInButton->isVisible(); })) << "the station is not offline";
+    EXPECT_EQ(FramedCorner(signIn), corner) << "the sign-in dialog moved";
+}
+
 TEST(FirstStartSteps, DISABLED_ThroughTheWindowsToACall)
 {
     const auto wizardFirst = [](StartupSeams& seams) {
@@ -711,6 +744,7 @@ TEST(FirstStartSteps, DISABLED_TheNextStartSignsIn)
         LoginDialog* signIn = Shown<LoginDialog>();
         ASSERT_NE(signIn, nullptr);
         EXPECT_EQ(signIn->findChild<QLineEdit*>("LoginDialog_StationLoginLineEdit")->text(), kStationId);
+        const QPoint corner = FramedCorner(*signIn);
         // Settings opened from the sign-in and cancelled.
         ASSERT_NO_FATAL_FAILURE(Click(signIn->findChild<QPushButton*>("LoginDialog_ConfigBtn")));
         ConfigDialogWindow* settings = Shown<ConfigDialogWindow>();
@@ -722,6 +756,10 @@ TEST(FirstStartSteps, DISABLED_TheNextStartSignsIn)
         ASSERT_NO_FATAL_FAILURE(SignInTheStation(*signIn, QString()));
         CWEQMainWindow* window = ShownMainWindow(manager);
         ASSERT_NE(window, nullptr);
+        // Signed out and in again: the sign-in comes back where it was.
+        ASSERT_NO_FATAL_FAILURE(SignOutTheStationFromTheMenu(*window, *signIn, corner));
+        NoteTheSignInsSoFar();
+        ASSERT_NO_FATAL_FAILURE(SignInTheStation(*signIn, QString()));
         // Where the first start left it: the stored place is the window's
         // own corner, inside the window manager's frame.
         const std::string home = std::getenv("QELTO_AGENT_HOME");
