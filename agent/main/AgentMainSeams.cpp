@@ -12,8 +12,14 @@
 StartupSeams StartupSeams::Program()
 {
     StartupSeams seams;
+    // The start-up's information boxes open on top: that of a second start
+    // comes up among the windows of the instance already running, and the
+    // window manager would keep those over a new window it did not give the
+    // focus.
     seams.information = [](const QString& title, const QString& text) {
-        QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
     };
     seams.warning = [](const QString& title, const QString& text) {
         QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);

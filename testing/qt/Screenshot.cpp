@@ -113,6 +113,26 @@ QImage TakeScreenshotOfWindow(unsigned long windowId, const QString& name)
     return image;
 }
 
+QImage TakeScreenshotOfScreen(const QString& name)
+{
+    return TakeScreenshotOfWindow(0, name);
+}
+
+double ShareShownAsDrawn(const QImage& screen, QWidget& widget)
+{
+    const QImage drawn = widget.grab().toImage();
+    const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
+    qint64 same = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QPoint at = origin + QPoint(x, y);
+            if (screen.valid(at) && (screen.pixel(at) & RGB_MASK) == (drawn.pixel(x, y) & RGB_MASK))
+                ++same;
+        }
+    const qint64 all = qint64(drawn.width()) * drawn.height();
+    return all > 0 ? double(same) / double(all) : 0.0;
+}
+
 QImage TakeScreenshotWithPopup(QWidget& window, QWidget& popup, const QString& name)
 {
     const bool exposed = QTest::qWaitForWindowExposed(&window, 5000) && QTest::qWaitForWindowExposed(&popup, 5000);

@@ -27,6 +27,16 @@ QImage TakeScreenshotWithPopup(QWidget& window, QWidget& popup, const QString& n
 // saved like TakeScreenshot; null off screen or for an unknown window.
 QImage TakeScreenshotOfWindow(unsigned long windowId, const QString& name);
 
+// The whole screen as the display shows it, every window where the window
+// manager stacked it (none raised for it), saved like TakeScreenshot; null
+// off screen.
+QImage TakeScreenshotOfScreen(const QString& name);
+
+// The share (0 to 1) of the widget's pixels that the screen's image shows
+// as the widget draws them itself: about 1 for a widget in plain view, low
+// where another window covers it.
+double ShareShownAsDrawn(const QImage& screen, QWidget& widget);
+
 // Empty when the image is the expected size (or larger, when `atLeast`) and
 // holds more than one colour; else what is wrong with it.
 QString CheckScreenshot(const QImage& image, const QSize& expected, bool atLeast = false);

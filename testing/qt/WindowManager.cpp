@@ -13,6 +13,38 @@ QString RunTool(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+namespace {
+
+// The window ids of a root window property, "NAME(WINDOW): window id # 0x..., 0x...".
+QList<unsigned long> RootWindows(const char* property)
+{
+    QList<unsigned long> ids;
+    const QString text = RunTool("xprop", {"-root", property});
+    const int list = text.indexOf('#');
+    if (list < 0)
+        return ids;
+    for (const QString& id : text.mid(list + 1).split(',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const unsigned long value = id.trimmed().toULong(&ok, 16);
+        if (ok)
+            ids << value;
+    }
+    return ids;
+}
+
+} // namespace
+
+unsigned long ActiveWindow()
+{
+    const QList<unsigned long> ids = RootWindows("_NET_ACTIVE_WINDOW");
+    return ids.isEmpty() ? 0 : ids.first();
+}
+
+QList<unsigned long> StackingOrder()
+{
+    return RootWindows("_NET_CLIENT_LIST_STACKING");
+}
+
 WindowManager::~WindowManager()
 {
     if (m_process.state() == QProcess::NotRunning)

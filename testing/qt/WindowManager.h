@@ -2,6 +2,7 @@
 // windows that need frames, stacking and placement as a desktop gives them.
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,12 @@ namespace QeltoTest {
 // The standard output of a short helper program (xprop, xwininfo ...);
 // empty when it does not end within 10 s.
 QString RunTool(const QString& program, const QStringList& arguments);
+
+// What the window manager reports on the root window: the active window
+// (_NET_ACTIVE_WINDOW; 0 when none) and the managed windows from bottom to
+// top (_NET_CLIENT_LIST_STACKING), by their X window ids.
+unsigned long ActiveWindow();
+QList<unsigned long> StackingOrder();
 
 class WindowManager {
 public:

@@ -14,6 +14,7 @@
 #include "agent/widgets/AnimatedLabel.h"
 #include "agent/widgets/CustomScrollArea.h"
 #include "agent/widgets/FocusButtons.h"
+#include "agent/widgets/HiddenPlace.h"
 #include "agent/widgets/ScreenPlacement.h"
 #include "agent/widgets/StatusLabel.h"
 
@@ -62,6 +63,7 @@ LoginDialog::LoginDialog(CLockManager* lockManager, int signInType, QWidget* par
     resize(655, 456);
     setMinimumWidth(655);
     QeltoWidgets::KeepOnScreen(*this);
+    QeltoWidgets::KeepPlaceWhenHidden(*this);
     m_pBREXNLoginStatusLabel->setStatus(Tr("Offline"), 0);
     m_pStationLoginStatusLabel->setStatus(Tr("Offline"), 0);
     m_pAgentLoginStatusLabel->setStatus(Tr("Offline"), 0);

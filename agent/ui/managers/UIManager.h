@@ -296,6 +296,9 @@ private slots:
 private:
     void tearDown(bool direct);
     void connectConfigDialog();
+    // Whether the open configuration dialog came from the sign-in dialog's
+    // Settings button: the sign-in is the window the agent goes back to.
+    bool m_bConfigOpenedFromSignIn = false;
     // Shows a hidden view with its dock widget; false without the view.
     bool revealView(QWidget* view);
     void displayView(QWidget* view);

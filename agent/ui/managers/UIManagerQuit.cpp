@@ -29,6 +29,7 @@
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
 #include "agent/ui/managers/mainwindow/ToolBar.h"
+#include "agent/widgets/FocusReturn.h"
 #include "agent/widgets/ProgressBar.h"
 #include "media/BaseMediaAdaptor.h"
 
@@ -186,6 +187,7 @@ void UIManager::onOpenConfigDialog()
         return;
     }
     saveParams();
+    m_bConfigOpenedFromSignIn = m_pLoginDialog && sender() == m_pLoginDialog;
     try {
         if (!m_pConfigDialog) {
             WEQAUserInterfaceController* hub = WEQAUserInterfaceController::Instance();
@@ -251,6 +253,12 @@ void UIManager::onConfigDialogFinished(int result)
         m_pConfigDialog->deleteLater();
         m_pConfigDialog = nullptr;
     }
+    // The dialog's parent is the main window, which the window manager
+    // raises over the sign-in and focuses when the dialog goes: the
+    // sign-in that opened it is put back on top, active.
+    if (m_bConfigOpenedFromSignIn && m_pLoginDialog && m_pLoginDialog->isVisible() && m_pMainWindow)
+        QeltoWidgets::ReturnFocusFromParent(*m_pLoginDialog, *m_pMainWindow);
+    m_bConfigOpenedFromSignIn = false;
 }
 
 void UIManager::onUpdateUIonConfigChanges()

@@ -1,11 +1,13 @@
 // Two processes of the real program on one user's folders: a second
-// instance without a command shows the "another instance" box and ends
-// with 1; one with a call URL hands it over, ends with 0, and the first
-// instance places the call; the lock and socket a killed instance left are
-// taken over; another user cannot reach the socket; a stop signal opens the
-// confirm-quit dialog once; Ctrl+S saves the logs through the exporter
-// shipped beside the program. Under Xvfb with a window manager, so that the
-// box can be seen, photographed and answered.
+// Two processes of the real program on one user's folders: a second
+// instance without a command shows the "another instance" box, on top of
+// the first instance's windows, and ends with 1; one with a call URL hands
+// it over, ends with 0, and the first instance places the call; the lock
+// and socket a killed instance left are taken over; another user cannot
+// reach the socket; a stop signal opens the confirm-quit dialog once;
+// Ctrl+S saves the logs through the exporter shipped beside the program.
+// Under Xvfb with a window manager, so that the box can be seen,
+// photographed and answered.
 #include "AgentProcess.h"
 #include "testing/qt/ProcessWindows.h"
 #include "testing/qt/Screenshot.h"
@@ -71,16 +73,49 @@ unsigned long FindWindow(qint64 pid, const QString& title)
     return 0;
 }
 
+// A click on the window's title bar, in the window manager's frame above
+// it: the window manager takes it as the person's last action.
+bool ClickTitleBar(const QString& window)
+{
+    std::map<QString, int> geometry;
+    for (const QString& line : QeltoTest::RunTool("xdotool", {"getwindowgeometry", "--shell", window}).split('\n')) {
+        const QStringList pair = line.split('=');
+        if (pair.size() == 2)
+            geometry[pair[0]] = pair[1].toInt();
+    }
+    if (!geometry.count("WIDTH"))
+        return false;
+    const int x = geometry["X"] + geometry["WIDTH"] / 2;
+    const int y = geometry["Y"] - 8;
+    QeltoTest::RunTool("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+    return true;
+}
+
 TEST_F(InstancesTest, ASecondInstanceWithoutACommandShowsTheBoxAndEndsWithOne)
 {
     ASSERT_TRUE(windowManagerStarted);
     user.KnownUser();
     std::unique_ptr<AgentProcess> first;
     ASSERT_TRUE(StartFirst(first));
+    // The person works in the first instance's main window when the second
+    // starts.
+    const QString mainWindow = QeltoTest::WaitForNewWindow(first->Pid(), "^Qelto Wendal$", {});
+    ASSERT_FALSE(mainWindow.isEmpty()) << "no main window";
+    ASSERT_TRUE(QeltoTest::ActivateWindow(mainWindow));
+    ASSERT_TRUE(ClickTitleBar(mainWindow));
     AgentProcess second(user);
     ASSERT_TRUE(user.WaitForLog("Another instance of Qelto Agent is already running!"));
     const unsigned long box = FindWindow(second.Pid(), "Qelto Agent");
     ASSERT_NE(box, 0u);
+    // It opens on top of the first instance's windows.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [box] {
+            const QList<unsigned long> stacking = QeltoTest::StackingOrder();
+            return !stacking.isEmpty() && stacking.last() == box;
+        },
+        10000))
+        << "the box " << box << " is not on top: "
+        << QeltoTest::RunTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).toStdString();
     // The box's first paint reaches the display.
     QTest::qWait(1000);
     const QImage shot = QeltoTest::TakeScreenshotOfWindow(box, "another-instance");

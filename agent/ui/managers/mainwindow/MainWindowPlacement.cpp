@@ -153,7 +153,10 @@ void CWEQMainWindow::resizeEvent(QResizeEvent* event)
         m_pRightSizeGrip->updatePosition(event->size());
     CCustomFrame::resizeEvent(event);
     updateAuxStateText();
-    // A window growing (a view docked in) stays on its screen.
-    if (m_initialized && isVisible() && event->size().height() > event->oldSize().height())
+    // A window growing for a view docked in stays on its screen. One growing
+    // and shrinking with its call panels keeps its corner where the agent
+    // has it.
+    if (m_initialized && isVisible() && event->size().height() > event->oldSize().height() &&
+        ui->m_pDockManager->hasVisibleDockedWidget())
         QMetaObject::invokeMethod(this, &CWEQMainWindow::keepInsideScreen, Qt::QueuedConnection);
 }

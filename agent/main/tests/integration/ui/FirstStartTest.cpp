@@ -6,19 +6,23 @@
 // left. From an empty data folder: the first-run wizard; the sign-in's
 // message that no sign-in type is set, and its Settings button to the
 // configuration dialog, open on the Server page at that choice; the local
-// configuration and the registrar entered there, Save; Sign In at once, the
-// station signed in and the sign-in gone, the main window's dial pad calling
-// 2000, the call hung up from its panel, the history; Sign Out All and Quit,
-// which asks nothing; started again, the main window shows and the station
-// signs in; config.xml holds what the person changed, with every value it
-// held before kept, and what the program keeps of its windows. And, on a
-// configured installation, "Show User Interface" saved off and then on:
-// each next start follows it. With the passwords kept in the settings
-// (storage mode 2), the station's password typed at one start is kept
-// there, sealed, and signs the station in at the next.
-// "first-start-wizard", "first-start-sign-in", "first-start-settings",
-// "configuration-server-page", "first-start-signed-in", "first-start-call",
-// "first-start-history" and "first-start-again" are checked screenshots.
+// configuration and the registrar entered there, Save, the sign-in back on
+// top and active; Sign In at once, the station signed in and the sign-in
+// gone, the main window's dial pad calling 2000, the call hung up from its
+// panel, the history; Sign Out All and Quit, which asks nothing; started
+// again, the sign-in's Settings cancelled, the sign-in back on top, the
+// station signed in, out (the sign-in back where it was) and in again;
+// config.xml holds what the person changed, with every value it held before
+// kept, and what the program keeps of its windows. And, on a configured
+// installation, "Show User Interface" saved off and then on: each next start
+// follows it. With the passwords kept in the settings (storage mode 2), the
+// station's password typed at one start is kept there, sealed, and signs the
+// station in at the next. "first-start-wizard", "first-start-sign-in",
+// "first-start-settings", "configuration-server-page",
+// "first-start-sign-in-after-settings", "first-start-signed-in",
+// "first-start-call", "first-start-history",
+// "first-start-sign-in-after-cancel" and "first-start-again" are checked
+// screenshots.
 #include "agent/main/tests/integration/ui/FirstCallWindowSteps.h"
 
 #include "agent/bridge/application/CWEQAdaptor.h"
@@ -31,6 +35,7 @@
 #include "agent/ui/config/CustomConfigFrame.h"
 #include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/dialogs/WelcomeDialog.h"
+#include "agent/widgets/CustomMessageBox.h"
 #include "adaptor/data/local/LocalDataAdaptor.h"
 #include "manager/adaptor/AdaptorManager.h"
 #include "manager/config/ConfigurationManager.h"
@@ -42,6 +47,7 @@
 #include "testing/TestFiles.h"
 #include "testing/TreePaths.h"
 #include "testing/qt/ProcessWindows.h"
+#include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
 
 #include <QAbstractItemModel>
@@ -57,6 +63,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSet>
 #include <QStyle>
@@ -626,6 +633,72 @@ void CallAndHangUp(CWEQMainWindow& window)
     }
 }
 
+// The sign-in dialog, once the settings it opened have closed, is the
+// window the person works in: the window manager's active window and the
+// top of its stacking, and the screen shows the dialog, its station Sign
+// In button with it, as the dialog draws itself (no other window over any
+// of it). The screen is saved as `shot`.
+void SignInOnTopOnTheScreen(LoginDialog& signIn, const char* shot)
+{
+    const unsigned long id = signIn.winId();
+    EXPECT_TRUE(Until([&] {
+        const QList<unsigned long> stacking = QeltoTest::StackingOrder();
+        return QApplication::activeWindow() == &signIn && QeltoTest::ActiveWindow() == id &&
+               !stacking.isEmpty() && stacking.last() == id;
+    })) << "active: " << QeltoTest::ActiveWindow() << ", the sign-in: " << id
+        << ", stacking: " << QeltoTest::RunTool("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"}).toStdString();
+    auto* button = signIn.findChild<QPushButton*>("LoginDialog_StationSignInBtn");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    // A text cursor's blink may differ between the screen and the dialog's
+    // own drawing; a window over the dialog takes far more.
+    constexpr double kShown = 0.97;
+    QImage screen;
+    double dialogShown = 0;
+    double buttonShown = 0;
+    // Taken again (bounded) until the dialog's last paint reached the display.
+    Until([&] {
+        screen = QeltoTest::TakeScreenshotOfScreen(shot);
+        dialogShown = QeltoTest::ShareShownAsDrawn(screen, signIn);
+        buttonShown = QeltoTest::ShareShownAsDrawn(screen, *button);
+        return dialogShown > kShown && buttonShown > kShown;
+    });
+    EXPECT_EQ(QeltoTest::CheckScreenshot(screen, signIn.screen()->size()), QString()) << shot;
+    EXPECT_GT(dialogShown, kShown) << "the sign-in is covered on the screen (" << shot << ".png)";
+    EXPECT_GT(buttonShown, kShown) << "its Sign In button is covered on the screen (" << shot << ".png)";
+}
+
+// The sign-in dialog's corner, once the window manager framed it.
+QPoint FramedCorner(LoginDialog& signIn)
+{
+    Until([&signIn] { return QeltoTest::FrameOnScreen(signIn).top() < signIn.geometry().top(); });
+    return signIn.geometry().topLeft();
+}
+
+// The station signed out from the main window's menu, Yes to the question:
+// the sign-in dialog comes back where it was, at `corner`.
+void SignOutTheStationFromTheMenu(CWEQMainWindow& window, LoginDialog& signIn, const QPoint& corner)
+{
+    Trigger(window, "MainWindow_ActLogout");
+    CCustomMessageBox* box = nullptr;
+    ASSERT_TRUE(Until([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<CCustomMessageBox*>(widget))
+                if (candidate->isVisible() && candidate->text().contains("sign out the station"))
+                    box = candidate;
+        return box != nullptr;
+    })) << "no question";
+    QPushButton* yes = nullptr;
+    for (QPushButton* candidate : box->findChildren<QPushButton*>())
+        if (candidate->objectName().endsWith("Button") && candidate->text() == "Yes")
+            yes = candidate;
+    ASSERT_NE(yes, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click(yes));
+    auto* signInButton = signIn.findChild<QPushButton*>("LoginDialog_StationSignInBtn");
+    ASSERT_TRUE(Until([&] { return signIn.isVisible() && signInButton->isVisible(); })) << "the station is not offline";
+    EXPECT_EQ(FramedCorner(signIn), corner) << "the sign-in dialog moved";
+}
+
 TEST(FirstStartSteps, DISABLED_ThroughTheWindowsToACall)
 {
     const auto wizardFirst = [](StartupSeams& seams) {
@@ -658,6 +731,7 @@ TEST(FirstStartSteps, DISABLED_ThroughTheWindowsToACall)
 
             ASSERT_TRUE(Until([signIn] { return signIn->isVisible(); }));
             EXPECT_FALSE(signIn->findChild<QLabel*>("m_pStationSignInHint")->isVisible());
+            ASSERT_NO_FATAL_FAILURE(SignInOnTopOnTheScreen(*signIn, "first-start-sign-in-after-settings"));
             ASSERT_NO_FATAL_FAILURE(SignInTheStation(*signIn, kStationPassword));
             CWEQMainWindow* window = ActiveMainWindow(manager);
             ASSERT_NE(window, nullptr);
@@ -687,10 +761,22 @@ TEST(FirstStartSteps, DISABLED_TheNextStartSignsIn)
         LoginDialog* signIn = Shown<LoginDialog>();
         ASSERT_NE(signIn, nullptr);
         EXPECT_EQ(signIn->findChild<QLineEdit*>("LoginDialog_StationLoginLineEdit")->text(), kStationId);
+        const QPoint corner = FramedCorner(*signIn);
+        // Settings opened from the sign-in and cancelled.
+        ASSERT_NO_FATAL_FAILURE(Click(signIn->findChild<QPushButton*>("LoginDialog_ConfigBtn")));
+        ConfigDialogWindow* settings = Shown<ConfigDialogWindow>();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Click(settings->findChild<QPushButton*>("ConfigurationDialog_CancelBtn")));
+        ASSERT_TRUE(Until([] { return Find<ConfigDialogWindow>() == nullptr; })) << "the settings stay open";
+        ASSERT_NO_FATAL_FAILURE(SignInOnTopOnTheScreen(*signIn, "first-start-sign-in-after-cancel"));
         // The password was saved with it.
         ASSERT_NO_FATAL_FAILURE(SignInTheStation(*signIn, QString()));
         CWEQMainWindow* window = ShownMainWindow(manager);
         ASSERT_NE(window, nullptr);
+        // Signed out and in again: the sign-in comes back where it was.
+        ASSERT_NO_FATAL_FAILURE(SignOutTheStationFromTheMenu(*window, *signIn, corner));
+        NoteTheSignInsSoFar();
+        ASSERT_NO_FATAL_FAILURE(SignInTheStation(*signIn, QString()));
         // Where the first start left it: the stored place is the window's
         // own corner, inside the window manager's frame.
         const std::string home = std::getenv("QELTO_AGENT_HOME");

@@ -1,8 +1,10 @@
 // The windows the full-window manager opens besides its main window, on a
 // display with a window manager (so that frames and title bars are real):
-// the sign-in window opened centred and grown at the foot of the screen,
-// the message box kinds, the progress window and the About window, each checked for cut or faint texts, a frame off the
-// screen and buttons without an image, under each screen size.
+// the sign-in window opened centred, grown at the foot of the screen and
+// shown again after a station sign-out where it was, the message box kinds,
+// the progress window and the About window, each checked for cut or faint
+// texts, a frame off the screen and buttons without an image, under each
+// screen size.
 #include "agent/ui/managers/tests/ManagerBoxes.h"
 #include "agent/ui/managers/tests/UIManagerTesting.h"
 
@@ -121,6 +123,42 @@ TEST_F(ManagerDialogsTest, TheSignInWindowGrowingAtTheFootOfTheScreenMovesUpInto
         << QeltoTest::OutsideScreen(*dialog);
     EXPECT_TRUE(QTest::qWaitFor([dialog] { return PaintedOnTheDisplay(*dialog); }, 5000));
     Check(*dialog, "manager-login-dialog-grown");
+}
+
+// Made smaller by the agent, hidden as the station signs in, sized again
+// meanwhile (a server notice after settings were saved), shown again as
+// the station signs out: the sign-in comes back where it was, each time.
+TEST_F(ManagerDialogsTest, TheSignInWindowComesBackWhereItWasAfterAStationSignOut)
+{
+    ASSERT_TRUE(windowManager.Start());
+    UIManager& made = Initialize();
+    made.onOpenLoginDialog(true);
+    auto* dialog = qobject_cast<LoginDialog*>(TopLevel("LoginDialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 5000));
+    ASSERT_TRUE(Framed(*dialog));
+    const QPoint place = dialog->geometry().topLeft();
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Made smaller by the agent, which its next sizing undoes.
+        const int wanted = dialog->height();
+        QeltoTest::RunTool("xdotool", {"windowsize", QString::number(dialog->winId()), QString::number(dialog->width()),
+                                       QString::number(wanted - 100)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->height() == wanted - 100; }, 5000));
+        dialog->hide();
+        // The window manager lets go of it (and moves it by its frame).
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !QeltoTest::StackingOrder().contains(static_cast<unsigned long>(dialog->winId())); }, 5000));
+        QCoreApplication::processEvents();
+        dialog->setServerNotice(round % 2 ? QStringLiteral("The server changed.") : QString());
+        ASSERT_EQ(dialog->height(), wanted) << "not sized again";
+        made.onStationLogoutCompleted(true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 5000));
+        ASSERT_TRUE(Framed(*dialog));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->geometry().topLeft() == place; }, 2000))
+            << "at " << dialog->geometry().x() << "," << dialog->geometry().y() << ", was at " << place.x() << ","
+            << place.y();
+    }
 }
 
 TEST_F(ManagerDialogsTest, AnErrorBoxAndTheQuitQuestionShowTheirTitlesAndTexts)

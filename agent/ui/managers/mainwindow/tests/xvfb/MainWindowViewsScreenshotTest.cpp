@@ -3,8 +3,9 @@
 // screenshot ("main-window-<what>.png": idle, with the dial pad open, with a
 // call in each face the panels show, with each view open; and
 // "call-notification.png") is checked for cut texts and images, faint
-// texts, buttons without an image and a frame leaving the screen. The
-// program runs under each screen size of its CMake entry.
+// texts, buttons without an image and a frame leaving the screen; and the
+// window's corner stays where it is while a call panel changes its height.
+// The program runs under each screen size of its CMake entry.
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/Workspaces.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
@@ -30,6 +31,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -221,6 +224,43 @@ TEST_F(MainWindowViews, TheTransferEntry)
     std::string faults;
     const bool settled = QTest::qWaitFor([&] { return (faults = Faults("call-transfer")).empty(); }, 5000);
     EXPECT_TRUE(settled) << faults;
+}
+
+// Low on the screen, as the agent may keep it: a call's panel coming, then
+// growing for its transfer entry and going again takes the window past
+// the screen's foot and back; the window grows and shrinks, its corner
+// stays where it is.
+TEST_F(MainWindowViews, ACallPanelChangingHeightLeavesTheWindowsCornerWhereItIs)
+{
+    const QRect available = m_window->screen()->availableGeometry();
+    const QPoint low(m_window->x(), available.bottom() - QeltoTest::FrameOnScreen(*m_window).height() - 10);
+    m_window->move(low);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::FrameOnScreen(*m_window).topLeft() == low; }, 5000));
+    const QPoint corner = m_window->geometry().topLeft();
+    QList<QPoint> moves;
+    QObject watch;
+    const auto noteMove = [&] {
+        if (m_window->geometry().topLeft() != corner)
+            moves << m_window->geometry().topLeft();
+    };
+    QObject::connect(m_window->windowHandle(), &QWindow::xChanged, &watch, noteMove);
+    QObject::connect(m_window->windowHandle(), &QWindow::yChanged, &watch, noteMove);
+    const int idle = m_window->height();
+    m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
+    QToolButton* transfer = nullptr;
+    for (auto* button : m_window->findChildren<QToolButton*>("CallPanel_TransferBtn"))
+        if (button->isVisible())
+            transfer = button;
+    ASSERT_NE(transfer, nullptr);
+    QTest::mouseClick(transfer, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->height() > idle; }, 5000)) << "the window did not grow";
+    // A move that would come after the growth (queued, then the window
+    // manager's): none within a second.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !moves.isEmpty(); }, 1000));
+    m_panels->removeSession(Call(20, 1, kCallStateIdle));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !moves.isEmpty(); }, 1000));
+    EXPECT_TRUE(moves.isEmpty()) << "the window moved from " << corner.x() << "," << corner.y() << " to "
+                                 << moves.first().x() << "," << moves.first().y();
 }
 
 TEST_F(MainWindowViews, TheEndedCall)
