@@ -1,5 +1,4 @@
 // Two processes of the real program on one user's folders: a second
-// Two processes of the real program on one user's folders: a second
 // instance without a command shows the "another instance" box, on top of
 // the first instance's windows, and ends with 1; one with a call URL hands
 // it over, ends with 0, and the first instance places the call; the lock
