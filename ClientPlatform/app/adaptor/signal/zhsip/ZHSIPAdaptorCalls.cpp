@@ -72,9 +72,11 @@ int32_t CZHSIPAdaptor::StartCallSession(const CStringW& remoteUser, int32_t line
     if (remoteUser.IsEmpty() || mediaSession == nullptr || mediaSession->GetConnectionCount() == 0)
         return 1;
     ZH_LOCK_SCOPE(m_lock);
-    CallLog()->LogInfo(Utils::LOG_CAT_SIGADAP,
-                       "StartCallSession(remote user= %ls, session id= %d, bPartOfConference= %d, nUseLineID= %d).\n",
-                       CallAddress::Loggable(remoteUser).GetString(), lineId, partOfConference ? 1 : 0, useLineId);
+    // The address is made loggable only for a line that is written.
+    if (CallLog()->IsLogEnabled(Utils::LOG_CAT_SIGADAP, Utils::LOG_INFO))
+        CallLog()->LogInfo(Utils::LOG_CAT_SIGADAP,
+                           "StartCallSession(remote user= %ls, session id= %d, bPartOfConference= %d, nUseLineID= %d).\n",
+                           CallAddress::Loggable(remoteUser).GetString(), lineId, partOfConference ? 1 : 0, useLineId);
 
     // A call whose first medium is plain RTP, where plain media is allowed
     // beside secure media, goes to a "sip:" address.
@@ -113,7 +115,6 @@ int32_t CZHSIPAdaptor::StartCallSession(const CStringW& remoteUser, int32_t line
         return 1;
 
     const CNarrowText narrowTarget(target);
-    const CNarrowText loggedTarget(CallAddress::Loggable(target));
     uint32_t result;
     if (const CReservingSessionInformation* reservation = m_pendingReservations.FindByRequestingSession(lineId)) {
         // The call continues the reserved dialog: its Call-ID, From tag and
@@ -132,7 +133,7 @@ int32_t CZHSIPAdaptor::StartCallSession(const CStringW& remoteUser, int32_t line
         if (LineManagerResult::Failed(result))
             CallLog()->LogError(Utils::LOG_CAT_SIGADAP,
                                 "CZHSIPAdaptor::StartCallSession: LineMakeCall() to %s failed.  Error: %s\n",
-                                loggedTarget.Get(), LineManagerResult::Text(result));
+                                CNarrowText(CallAddress::Loggable(target)).Get(), LineManagerResult::Text(result));
     } else {
         const CNarrowText headers(requestHeaders);
         const CNarrowText value(requestValue);
@@ -143,7 +144,7 @@ int32_t CZHSIPAdaptor::StartCallSession(const CStringW& remoteUser, int32_t line
                                       static_cast<uint8_t>(adjunctOrigination), KeepMediaProxy(), m_adaptorId);
         if (LineManagerResult::Failed(result))
             CallLog()->LogError(Utils::LOG_CAT_SIGADAP, "StartCallSession: LineMakeCall() to %s failed.  Error: %s\n",
-                                loggedTarget.Get(), LineManagerResult::Text(result));
+                                CNarrowText(CallAddress::Loggable(target)).Get(), LineManagerResult::Text(result));
     }
     return LineManagerResult::Failed(result) ? 1 : 0;
 }
