@@ -61,6 +61,19 @@ size_t Allocations()
 
 } // namespace TestHeap
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QELTO_HEAP_UNDER_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define QELTO_HEAP_UNDER_TSAN 1
+#endif
+
+// ThreadSanitizer's runtime brings operators of its own, which these would
+// clash with: there nothing is counted (every figure stays 0).
+#ifndef QELTO_HEAP_UNDER_TSAN
+
 // The nothrow forms of the standard library call these; the aligned ones
 // keep their own.
 void* operator new(size_t size)
@@ -87,3 +100,5 @@ void operator delete[](void* pointer, size_t) noexcept
 {
     Release(pointer);
 }
+
+#endif // QELTO_HEAP_UNDER_TSAN

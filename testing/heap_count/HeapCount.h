@@ -3,7 +3,7 @@
 // operators new and delete that HeapCount.cpp puts in place of the standard
 // ones in each program it is linked into: what a piece of code allocates at
 // most, measured without the clock, so that a test of it holds on a loaded
-// machine.
+// machine. Under ThreadSanitizer nothing is counted: every figure is 0.
 #include <cstddef>
 
 namespace TestHeap {
