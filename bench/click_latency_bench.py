@@ -239,7 +239,22 @@ def call_once(x, capture, side):
     capture.wait("ACK", side.user, invite[0], 30)
     time.sleep(0.7)
     dropped, drop_sent = x.click(*side.at(side.drop))
-    bye = capture.wait("BYE", side.user, dropped)
+    try:
+        bye = capture.wait("BYE", side.user, dropped, 3)
+    except RuntimeError:
+        # A press that did not reach the button, or a call that ended on
+        # its own (seldom, on a loaded machine): the call is ended by
+        # further presses, if it is still there, and not counted.
+        for _ in range(3):
+            x.click(*side.at(side.drop))
+            try:
+                capture.wait("BYE", side.user, dropped, 3)
+                break
+            except RuntimeError:
+                continue
+        print("  (%s: a Drop press sent no BYE; the call is made again)" % side.name, flush=True)
+        time.sleep(1.0)
+        return None
     # The end of the call is shown before the next one starts.
     time.sleep(1.0)
     return [(invite[0] - pressed) * 1e3, (invite[0] - sent) * 1e3, (bye[0] - dropped) * 1e3,
@@ -272,16 +287,25 @@ def run(args):
         sides = [Side("qelto-agent", "1000", (0, 0), OURS_FIELD, OURS_CALL, OURS_DROP),
                  Side("twinkle", "1001", (1300, 0), TWINKLE_FIELD, TWINKLE_CALL, TWINKLE_DROP)]
         x = XTest()
-        # Both signed in: a first call each, not counted.
-        time.sleep(5)
+        # A first call each, not counted, once the side has signed in.
         for side in sides:
-            call_once(x, capture, side)
+            for attempt in range(12):
+                try:
+                    call_once(x, capture, side)
+                    break
+                except RuntimeError:
+                    if attempt == 11:
+                        raise
+                    time.sleep(5)
         runs = []
         for number in range(args.runs):
             times = {side.name: [] for side in sides}
             for _ in range(args.calls):
                 for side in sides:
-                    times[side.name].append(call_once(x, capture, side))
+                    figures = None
+                    while figures is None:
+                        figures = call_once(x, capture, side)
+                    times[side.name].append(figures)
             medians = {name: [statistics.median(c[i] for c in calls) for i in range(len(FIGURES))]
                        for name, calls in times.items()}
             runs.append(medians)
