@@ -270,6 +270,18 @@ TWINKLE_FIELD, TWINKLE_CALL, TWINKLE_DROP = (530, 141), (681, 141), (131, 50)
 FIGURES = ("press>INVITE", "X>INVITE", "press>BYE", "X>BYE")
 
 
+def stop_session(session):
+    """Ends what is left of a session started here: the demo script's
+    peers run in process groups of their own within its session."""
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                if os.getsid(int(name)) == session:
+                    os.kill(int(name), signal.SIGTERM)
+            except (ProcessLookupError, PermissionError):
+                pass
+
+
 def run(args):
     folder = tempfile.mkdtemp(prefix="qelto-click-latency-")
     processes = []
@@ -329,6 +341,7 @@ def run(args):
                 process.wait(30)
             except (ProcessLookupError, subprocess.TimeoutExpired):
                 os.killpg(process.pid, signal.SIGKILL)
+            stop_session(process.pid)
         if args.keep:
             print("folder kept: " + folder)
         else:
