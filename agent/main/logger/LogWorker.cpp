@@ -80,14 +80,19 @@ void CLogWorker::Stop()
 
 void CLogWorker::Post(int kind, LogEntryPtr entry)
 {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> queue(m_queueLock);
         if (m_stopRequested)
             return;
         m_queue.emplace_back(kind, std::move(entry));
+        // A wake-up not yet taken brings this entry with the rest of the
+        // queue: the poster wakes the thread only once per batch.
+        wake = !m_woken;
         m_woken = true;
     }
-    m_wake.notify_one();
+    if (wake)
+        m_wake.notify_one();
 }
 
 void CLogWorker::SetHandler(int kind, Handler handler)

@@ -49,6 +49,61 @@ TEST(FocusButtons, TheFocusFrameShowsOnlyWithFocus)
     EXPECT_STREQ(custom->metaObject()->className(), "CCustomPushButton");
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(FocusButtons, AToolButtonsClickIsHandledBeforeItsRepaint)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* tool = new CToolButtonFocus;
+    tool->setText("Tool");
+    layout->addWidget(tool);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    PaintCounter counter(tool);
+    int paintsAtPress = -1;
+    int paintsAtClick = -1;
+    bool updatesAtPress = false;
+    bool updatesAtClick = false;
+    QObject::connect(tool, &QAbstractButton::pressed, [&] {
+        paintsAtPress = counter.paints;
+        updatesAtPress = tool->updatesEnabled();
+    });
+    QObject::connect(tool, &QAbstractButton::clicked, [&] {
+        paintsAtClick = counter.paints;
+        updatesAtClick = tool->updatesEnabled();
+    });
+    QTest::mouseClick(tool, Qt::LeftButton);
+    EXPECT_EQ(paintsAtPress, 0);
+    EXPECT_EQ(paintsAtClick, 0);
+    // A handler that opens a window (a message box) finds the button
+    // painting again.
+    EXPECT_TRUE(updatesAtPress);
+    EXPECT_TRUE(updatesAtClick);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
+    EXPECT_FALSE(tool->isDown());
+
+    // A release away from the button clicks nothing and leaves it painting.
+    QTest::mousePress(tool, Qt::LeftButton);
+    QTest::mouseRelease(tool, Qt::LeftButton, {}, QPoint(-20, -20));
+    EXPECT_TRUE(tool->updatesEnabled());
+    EXPECT_FALSE(tool->isDown());
+}
+
 TEST(PlaceHolderLineEdit, TheClearButtonEmptiesTheTextWithOneSignal)
 {
     CPlaceHolderLineEdit edit;
