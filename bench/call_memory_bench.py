@@ -18,13 +18,14 @@ import argparse
 import os
 import random
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+import demo_session
+
+ROOT = demo_session.ROOT
 sys.path.insert(0, os.path.join(ROOT, "testing", "peers"))
 from extapp_client import ExtAppClient  # noqa: E402
 
@@ -34,15 +35,6 @@ SETTINGS = {
     # keeps on purpose is not counted as growth.
     "ApplicationSetting838": "50",
 }
-
-
-def reexec(argv):
-    """This script again, in a network namespace of its own (loopback up),
-    under Xvfb."""
-    inner = "ip link set lo up && exec xvfb-run -a -s '-screen 0 1280x800x24' %s %s %s" % (
-        sys.executable, os.path.abspath(__file__), " ".join("'%s'" % a for a in argv))
-    return subprocess.call(["unshare", "--net", "--", "sh", "-c", inner],
-                           env=dict(os.environ, QELTO_BENCH_INSIDE="1"))
 
 
 def memory_kb(pid):
@@ -97,34 +89,19 @@ def call_once(client, rng, tries=1):
 def run(args):
     marks = sorted(int(n) for n in args.calls.split(","))
     folder = tempfile.mkdtemp(prefix="qelto-call-memory-")
-    home = os.path.join(folder, "home")
-    runtime = os.path.join(folder, "runtime")
-    os.makedirs(runtime, mode=0o700)
-    with_external_api(home, args.device)
-    env = dict(os.environ, QELTO_AGENT_HOME=home, QELTO_DEMO_DIR=os.path.join(folder, "demo"),
-               XDG_RUNTIME_DIR=runtime, QELTO_AGENT_WAV_AUDIO=os.path.join(folder, "heard.wav"))
-    log = open(os.path.join(folder, "run.txt"), "w+")
-    script = subprocess.Popen([os.path.join(ROOT, "scripts", "run.sh"), "--demo", "--build-dir", args.build_dir],
-                              env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    with_external_api(os.path.join(folder, "home"), args.device)
+    sockets = os.path.join(folder, "runtime", "qelto-agent")
+
+    def socket_path():
+        names = os.listdir(sockets) if os.path.isdir(sockets) else []
+        return next((os.path.join(sockets, n) for n in names if n.startswith("QeltoTPLZ-")), None)
+
+    script = None
     try:
-        pid = None
-        folder_of_socket = os.path.join(runtime, "qelto-agent")
-        path = None
-        for _ in range(600):
-            log.seek(0)
-            for line in log.read().splitlines():
-                if line.startswith("client pid "):
-                    pid = int(line.split()[2])
-            names = os.listdir(folder_of_socket) if os.path.isdir(folder_of_socket) else []
-            sockets = [n for n in names if n.startswith("QeltoTPLZ-")]
-            if pid and sockets:
-                path = os.path.join(folder_of_socket, sockets[0])
-                break
-            if script.poll() is not None:
-                raise RuntimeError("the demo ended: " + open(log.name).read())
-            time.sleep(0.1)
-        else:
-            raise RuntimeError("no external-application socket in " + folder_of_socket)
+        script, pid, _ = demo_session.start_demo(
+            folder, args.build_dir, {"QELTO_AGENT_WAV_AUDIO": os.path.join(folder, "heard.wav")},
+            ready=lambda: socket_path() is not None)
+        path = socket_path()
         client = ExtAppClient(".v1.2", path).connect()
         client.request("RegisterRequest", applicationId="call-memory-bench")
         rng = random.Random(1)
@@ -139,11 +116,8 @@ def run(args):
             print("%5d %7d %8d" % (made, rss, anon), flush=True)
         client.close()
     finally:
-        os.killpg(script.pid, signal.SIGINT)
-        try:
-            script.wait(60)
-        except subprocess.TimeoutExpired:
-            os.killpg(script.pid, signal.SIGKILL)
+        if script is not None:
+            demo_session.stop(script)
         if args.keep:
             print("folder kept: " + folder)
         else:
@@ -157,8 +131,8 @@ def main():
     parser.add_argument("--device", choices=("null", "wav"), default="null")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder (logs)")
     args = parser.parse_args()
-    if os.environ.get("QELTO_BENCH_INSIDE") != "1":
-        return reexec(sys.argv[1:])
+    if not demo_session.inside():
+        return demo_session.reexec(__file__, sys.argv[1:])
     run(args)
     return 0
 

@@ -23,7 +23,6 @@ import ctypes
 import os
 import re
 import shutil
-import signal
 import socket
 import statistics
 import struct
@@ -33,18 +32,11 @@ import tempfile
 import threading
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+import demo_session
+
+ROOT = demo_session.ROOT
 SCREEN = (2560, 1000)
 NUMBER = "2000"
-
-
-def reexec(argv):
-    """This script again, in a network namespace of its own (loopback up),
-    under Xvfb."""
-    inner = "ip link set lo up && exec xvfb-run -a -s '-screen 0 %dx%dx24' %s %s %s" % (
-        SCREEN[0], SCREEN[1], sys.executable, os.path.abspath(__file__), " ".join("'%s'" % a for a in argv))
-    return subprocess.call(["unshare", "--net", "--", "sh", "-c", inner],
-                           env=dict(os.environ, QELTO_BENCH_INSIDE="1"))
 
 
 class XTest:
@@ -185,32 +177,6 @@ class Side:
         return self.origin[0] + point[0], self.origin[1] + point[1]
 
 
-def start_ours(folder, build_dir):
-    """The staged program with the demo's peers, as scripts/run.sh --demo
-    starts them; returns the script's process, the client's pid and
-    kamailio's port."""
-    demo = os.path.join(folder, "demo")
-    runtime = os.path.join(folder, "runtime")
-    os.makedirs(runtime, mode=0o700)
-    env = dict(os.environ, QELTO_AGENT_HOME=os.path.join(folder, "home"), QELTO_DEMO_DIR=demo,
-               XDG_RUNTIME_DIR=runtime)
-    log = open(os.path.join(folder, "run.txt"), "w+")
-    script = subprocess.Popen([os.path.join(ROOT, "scripts", "run.sh"), "--demo", "--build-dir", build_dir],
-                              env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
-    for _ in range(600):
-        log.seek(0)
-        text = log.read()
-        pid = re.search(r"^client pid (\d+)$", text, re.M)
-        if pid:
-            with open(os.path.join(demo, "peers.txt")) as f:
-                port = int(re.search(r"^sip (\d+)$", f.read(), re.M).group(1))
-            return script, int(pid.group(1)), port
-        if script.poll() is not None:
-            raise RuntimeError("the demo ended: " + text)
-        time.sleep(0.1)
-    raise RuntimeError("the demo did not start the client")
-
-
 def start_twinkle(folder, port):
     """twinkle signed in at the demo's kamailio as 1001, sending through it
     (ALSA's null devices: no sound card here)."""
@@ -270,23 +236,11 @@ TWINKLE_FIELD, TWINKLE_CALL, TWINKLE_DROP = (530, 141), (681, 141), (131, 50)
 FIGURES = ("press>INVITE", "X>INVITE", "press>BYE", "X>BYE")
 
 
-def stop_session(session):
-    """Ends what is left of a session started here: the demo script's
-    peers run in process groups of their own within its session."""
-    for name in os.listdir("/proc"):
-        if name.isdigit():
-            try:
-                if os.getsid(int(name)) == session:
-                    os.kill(int(name), signal.SIGTERM)
-            except (ProcessLookupError, PermissionError):
-                pass
-
-
 def run(args):
     folder = tempfile.mkdtemp(prefix="qelto-click-latency-")
     processes = []
     try:
-        script, pid, port = start_ours(folder, os.path.abspath(args.build_dir))
+        script, pid, port = demo_session.start_demo(folder, os.path.abspath(args.build_dir))
         processes.append(script)
         capture = Capture(port)
         capture.start()
@@ -336,12 +290,7 @@ def run(args):
             for i in range(len(FIGURES))))
     finally:
         for process in reversed(processes):
-            try:
-                os.killpg(process.pid, signal.SIGINT)
-                process.wait(30)
-            except (ProcessLookupError, subprocess.TimeoutExpired):
-                os.killpg(process.pid, signal.SIGKILL)
-            stop_session(process.pid)
+            demo_session.stop(process)
         if args.keep:
             print("folder kept: " + folder)
         else:
@@ -355,8 +304,8 @@ def main():
     parser.add_argument("--calls", type=int, default=10)
     parser.add_argument("--keep", action="store_true", help="keep the run's folder (logs)")
     args = parser.parse_args()
-    if os.environ.get("QELTO_BENCH_INSIDE") != "1":
-        return reexec(sys.argv[1:])
+    if not demo_session.inside():
+        return demo_session.reexec(__file__, sys.argv[1:], SCREEN)
     run(args)
     return 0
 
