@@ -83,8 +83,10 @@ constexpr const char* kLaterDevice = "wav:first-call-later";
 constexpr const char* kChosenMicrophone = "wav:first-call-chosen-microphone";
 constexpr double kChosenToneHz = 1100.0;
 constexpr int kStretchHeardMs = 1000;
-// What still plays from the jitter buffer once the hold took effect.
-constexpr int kHeldLeftMs = 300;
+// What still plays once the hold took effect: the jitter buffer (up to
+// 200 ms) and what was on its way, which on a loaded machine came to 390 ms;
+// a hold that did not stop the call plays all of the 3 s stretch.
+constexpr int kHeldLeftMs = 500;
 constexpr int32_t kConsultTransferSetting = 738;
 // Each stretch of the call (talk, hold, talk again) lasts this long.
 constexpr int kStretchSeconds = 3;
