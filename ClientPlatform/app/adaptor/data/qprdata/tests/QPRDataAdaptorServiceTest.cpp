@@ -61,6 +61,9 @@ TEST_F(QPRDataAdaptorServiceTest, ServedConfigurationReachesTheConfigurationAndR
     ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
     RequestEverything();
     ASSERT_TRUE(WaitUntil([this] { return DataInfoPosted(); }));
+    // Under the whole suite's load the cache's values were once not there
+    // yet when the ended event came: they are waited for, with a bound.
+    EXPECT_TRUE(WaitUntil([this] { return !FromSource(Param::SipControllerList).empty(); }));
     EXPECT_EQ(L"sm1.example.org:5060;transport=tcp", FromSource(Param::SipControllerList));
     EXPECT_EQ(L"0", FromSource(Param::SelectRingingCallAppearanceOnOffHook));
     EXPECT_NE(0, EndedStatus("HomeServer"));
