@@ -20,9 +20,9 @@ TEST(ProgramFoldersTest, ThePassesGetTheDataFoldersFilesAndTheInstallationsTrans
     TempDir install;
     const QDir installation(QString::fromStdString(install.Path()));
     ASSERT_TRUE(installation.mkpath("config"));
-    QFile spec(installation.filePath("config/config-spec.xml"));
-    ASSERT_TRUE(spec.open(QIODevice::WriteOnly) && spec.write("<parameterDefinitions/>") > 0);
-    spec.close();
+    QFile definitions(installation.filePath("config/config-spec.xml"));
+    ASSERT_TRUE(definitions.open(QIODevice::WriteOnly) && definitions.write("<parameterDefinitions/>") > 0);
+    definitions.close();
     WEQConfigurationModule::Init(installation.path());
 
     const KorpPassFolders folders = ProgramKorpFolders();
