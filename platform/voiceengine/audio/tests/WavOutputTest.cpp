@@ -185,14 +185,18 @@ TEST_F(WavOutputTest, AFileReadWhileItGrowsIsValid)
     std::string error;
     std::unique_ptr<WavOutput> output = WavOutput::Open(path, error);
     ASSERT_NE(output, nullptr) << error;
+    // The writer goes on until the reader has read the file a number of
+    // times, however the two threads are scheduled (up to ten minutes of
+    // sound).
+    constexpr int kReads = 20;
     std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
     std::thread writer([&] {
         int16_t block[kSamplesPer10Ms] = {};
-        for (int i = 0; i < 60 * 100 && !done; ++i)
+        for (int i = 0; i < 10 * 60 * 100 && !done && reads < kReads; ++i)
             output->Write(block);
         done = true;
     });
-    int reads = 0;
     for (; !done; ++reads) {
         std::vector<int16_t> samples;
         if (!ReadAudioFile(path, kFileFormatWavFile, samples, error)) {
@@ -202,7 +206,7 @@ TEST_F(WavOutputTest, AFileReadWhileItGrowsIsValid)
     }
     done = true;
     writer.join();
-    EXPECT_GT(reads, 1);
+    EXPECT_GE(reads, kReads);
     EXPECT_TRUE(output->Close());
 }
 
