@@ -225,7 +225,12 @@ void CQPRDataAdaptor::EndThread()
     // The exit flag ends the thread's waits; the request on the wire is
     // cancelled, again until the thread has seen the flag, since a request
     // it starts right after a cancel would not know of it.
-    m_exit = true;
+    // Set under the wake lock: a thread that has just found it unset is
+    // then already waiting when the notice comes, so it cannot miss it.
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_exit = true;
+    }
     m_wake.notify_all();
     uint32_t waited = 0;
     bool reported = false;
@@ -422,7 +427,10 @@ void CQPRDataAdaptor::CancelPendingWork()
 void CQPRDataAdaptor::StopQPRDownloads()
 {
     Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "CQPRDataAdaptor::StopQPRDownloads-Set m_bQPRDownloadsStopped=[true]\n");
-    m_downloadStopped = true;
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_downloadStopped = true;
+    }
     m_wake.notify_all();
     // The flags go first, so the thread, once its request is closed, finds
     // nothing left to send.
