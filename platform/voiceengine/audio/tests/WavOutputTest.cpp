@@ -186,15 +186,19 @@ TEST_F(WavOutputTest, AFileReadWhileItGrowsIsValid)
     std::unique_ptr<WavOutput> output = WavOutput::Open(path, error);
     ASSERT_NE(output, nullptr) << error;
     // The writer goes on until the reader has read the file a number of
-    // times, however the two threads are scheduled (up to ten minutes of
-    // sound).
+    // times, at most half a second of sound ahead of the reads, however
+    // the two threads are scheduled.
     constexpr int kReads = 20;
+    constexpr int kBlocksPerRead = 50;
     std::atomic<bool> done{false};
     std::atomic<int> reads{0};
     std::thread writer([&] {
         int16_t block[kSamplesPer10Ms] = {};
-        for (int i = 0; i < 10 * 60 * 100 && !done && reads < kReads; ++i)
+        for (int i = 0; !done && reads < kReads; ++i) {
+            while (!done && i >= (reads + 1) * kBlocksPerRead)
+                std::this_thread::yield();
             output->Write(block);
+        }
         done = true;
     });
     for (; !done; ++reads) {
