@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,9 +41,8 @@ protected:
     {
         bool focused = false;
         const QMetaObject::Connection watch =
-            QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [&](QWindow* focus) {
-                focused = focused || focus == parent.windowHandle();
-            });
+            QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged,
+                             [&](QWindow* focus) { focused = focused || focus == parent.windowHandle(); });
         parent.activateWindow();
         EXPECT_TRUE(QTest::qWaitFor([&] { return focused; }, kBoundMs));
         QObject::disconnect(watch);

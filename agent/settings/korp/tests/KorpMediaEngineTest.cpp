@@ -44,8 +44,8 @@ TEST(KorpMediaEngine, EachSwitchReachesTheEngineBehindTheAdaptor)
 TEST(KorpMediaEngine, AnotherAdaptorOrNoneIsLeftAlone)
 {
     TestMedia::FakeAudioAdaptor other;
-    for (Media::IBaseAudioAdaptor* adaptor : {static_cast<Media::IBaseAudioAdaptor*>(&other),
-                                              static_cast<Media::IBaseAudioAdaptor*>(nullptr)}) {
+    for (Media::IBaseAudioAdaptor* adaptor :
+         {static_cast<Media::IBaseAudioAdaptor*>(&other), static_cast<Media::IBaseAudioAdaptor*>(nullptr)}) {
         W::SetMediaAdaptor(adaptor);
         LogCapture log;
         W::SetEngineAutoGain(true);
