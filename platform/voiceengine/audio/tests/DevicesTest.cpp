@@ -347,3 +347,28 @@ TEST_F(DevicesTest, WavDeviceHandsOverEachFrameAtItsStart)
     std::nth_element(early.begin(), early.begin() + kFrames / 2, early.end());
     EXPECT_GT(early[kFrames / 2], std::chrono::milliseconds(5));
 }
+
+// A WAV file shorter than a 10 ms block (5 ms of 1 kHz, whole periods)
+// repeats within each block: the tone is there all through, never half a
+// block of it and then silence.
+TEST_F(DevicesTest, AWavFileShorterThanABlockRepeatsWithinIt)
+{
+    const std::string in = dir.Path() + "/short.wav";
+    std::string error;
+    ASSERT_TRUE(WriteWavFile(in, MakeTone(kEngineRate, 1000, 5, 12000), error)) << error;
+    RegisterWavDevice("wav:devices-test", in, "");
+    auto adm = CreateAudioDeviceModule();
+    ASSERT_EQ(adm->SetRecordingDevice(IndexOf(*adm, false, "wav:devices-test")), 0);
+    ToneTransport transport;
+    ASSERT_EQ(adm->StartRecording(transport), 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return transport.recordedBlocks >= 10; }));
+    EXPECT_EQ(adm->StopRecording(), 0);
+    const std::vector<int16_t> recorded = transport.Recorded();
+    ASSERT_GE(recorded.size(), 10 * kSamplesPer10Ms);
+    for (size_t block = 0; block < 10; ++block) {
+        const int16_t* samples = recorded.data() + block * kSamplesPer10Ms;
+        EXPECT_NEAR(ToneAmplitude(samples, kSamplesPer10Ms / 2, kEngineRate, 1000), 12000, 600) << block;
+        EXPECT_NEAR(ToneAmplitude(samples + kSamplesPer10Ms / 2, kSamplesPer10Ms / 2, kEngineRate, 1000), 12000, 600)
+            << block;
+    }
+}

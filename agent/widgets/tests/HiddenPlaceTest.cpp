@@ -1,0 +1,74 @@
+// A window hidden by the program comes back where it was, though the window
+// manager moved it while it was hidden; a move of the program's own while
+// it is hidden is kept.
+#include "agent/widgets/HiddenPlace.h"
+
+#include <QEvent>
+#include <QMoveEvent>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// What a window manager does when it lets go of a hidden window: it moves
+// it to where its frame stood, a spontaneous move the program does not make.
+void MovedByTheWindowManager(QWidget& window, const QPoint& to)
+{
+    const QPoint from = window.geometry().topLeft();
+    window.setGeometry(QRect(to, window.size()));
+    QMoveEvent moved(to, from);
+    QSpontaneKeyEvent::setSpontaneous(&moved);
+    QObject* keeper = window.findChild<QObject*>(QStringLiteral("PlaceKeeper"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(keeper, nullptr);
+    keeper->eventFilter(&window, &moved);
+}
+
+TEST(HiddenPlace, AWindowShownAgainComesBackWhereItWasUnlessTheProgramMovedIt)
+{
+    const QPoint place(120, 200);
+    const QPoint titleBarHigher(120, 170);
+    const struct {
+        const char* what;
+        std::function<void(QWidget&)> whileHidden;
+        QRect shown;
+    } cases[] = {
+        {"moved by the window manager", [&](QWidget& w) { MovedByTheWindowManager(w, titleBarHigher); },
+         QRect(place, QSize(300, 150))},
+        {"moved by the window manager, then sized by the program",
+         [&](QWidget& w) {
+             MovedByTheWindowManager(w, titleBarHigher);
+             w.resize(340, 180);
+         },
+         QRect(place, QSize(340, 180))},
+        {"moved by the window manager, then centred by the program",
+         [&](QWidget& w) {
+             MovedByTheWindowManager(w, titleBarHigher);
+             w.setGeometry(QRect(QPoint(400, 300), w.size()));
+         },
+         QRect(QPoint(400, 300), QSize(300, 150))},
+        {"left alone", [](QWidget&) {}, QRect(place, QSize(300, 150))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        QeltoWidgets::KeepPlaceWhenHidden(window);
+        QeltoWidgets::KeepPlaceWhenHidden(window);
+        EXPECT_EQ(window.findChildren<QObject*>(QStringLiteral("PlaceKeeper")).size(), 1);
+        window.setGeometry(QRect(place, QSize(300, 150)));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Twice: each hide starts anew from where the window then is.
+        for (int round = 0; round < 2; ++round) {
+            window.hide();
+            c.whileHidden(window);
+            window.show();
+            EXPECT_EQ(window.geometry(), c.shown) << "round " << round;
+            window.setGeometry(QRect(place, QSize(300, 150)));
+        }
+    }
+}
+
+} // namespace
