@@ -1,7 +1,8 @@
 #pragma once
 // Test helpers: how many threads this process has, how many of them carry
 // an operating-system thread name (names are cut to 15 characters; give at
-// most that many), and how often those woke and how much CPU they used.
+// most that many), whether they wait, and how often those woke and how much
+// CPU they used.
 #include "testing/WaitUntil.h"
 
 #include <dirent.h>
@@ -67,6 +68,23 @@ inline long WakeUpsOfThreadsNamed(const std::string& name)
                 switches += std::stol(line.substr(line.find(':') + 1));
     });
     return listed ? switches : -1;
+}
+
+// True when there are threads of that name and every one of them waits
+// (state S: asleep in a wait that a wake-up or a time-out ends).
+inline bool OsThreadsNamedWaiting(const std::string& name)
+{
+    int threads = 0;
+    int waiting = 0;
+    const bool listed = ForEachOsThreadNamed(name, [&](const std::string& task) {
+        std::ifstream stat(task + "/stat");
+        std::string line;
+        ++threads;
+        if (std::getline(stat, line) && line.rfind(')') != std::string::npos && line.size() > line.rfind(')') + 2 &&
+            line[line.rfind(')') + 2] == 'S')
+            ++waiting;
+    });
+    return listed && threads > 0 && waiting == threads;
 }
 
 // The CPU time (user and system, in clock ticks) that the threads of that

@@ -3,6 +3,7 @@
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
+#include "manager/message/DeferredWakes.h"
 #include "manager/message/MessageListenerShutdownEvent.h"
 #include "manager/message/TimerMessage.h"
 
@@ -110,9 +111,10 @@ void CMessageListener::Post(const Msg::MessagePtr& message)
         wake = m_queue->sleeping;
         m_queue->sleeping = false;
     }
-    // Notified after the lock, so the woken thread does not block on it.
+    // Notified after the lock, and after the bus's when it routes this post,
+    // so the woken thread blocks on neither.
     if (wake)
-        m_queue->ready.notify_one();
+        CDeferredWakes::NotifyOne(std::shared_ptr<std::condition_variable>(m_queue, &m_queue->ready));
 }
 
 Msg::MessagePtr CMessageListener::GetMessage(CQueue& queue, CBatch& batch)

@@ -2,6 +2,7 @@
 
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
+#include "manager/message/DeferredWakes.h"
 #include "manager/message/IMessageManagerHook.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@ bool CMessageManager::PutMessage(const Msg::MessagePtr& message, int destination
         return false;
     }
     RunHook(message);
+    // Ended after the guard: the listeners' threads are woken once the lock
+    // is released.
+    const CDeferredWakes wakes;
     com::qelto::sip::ZHSyncLockGuard guard(m_lock, "CMessageManager::PutMessage",
                                            __FILE__, __LINE__);
     ++m_walks;

@@ -137,6 +137,46 @@ TEST(Listener, ObserversGetBothFormsInTurn)
     EXPECT_GT(exiting, signaled);
 }
 
+// A post wakes the listener's thread only once the bus has routed the
+// message and let go of its lock, also when a listener it routes to sends on
+// the bus meanwhile: the woken thread, which may take the posting thread's
+// core, never finds the bus locked by the poster.
+TEST(Listener, ThreadIsWokenOnceTheBusIsReleased)
+{
+    std::atomic<int> handled{0};
+    struct CCounting : IMessageListenerObserver {
+        void OnMessageReceived(Msg::MessagePtr) override { ++*count; }
+        void OnMessageReceived(Msg::CBaseMessage*) override {}
+        std::atomic<int>* count = nullptr;
+    } counting;
+    counting.count = &handled;
+    CMessageListener listener;
+    listener.AddObserverWithCategories(&counting, Categories({kCategory, kCategory + 1}));
+    ASSERT_EQ(0, listener.Start());
+    // Routed to after the threaded listener, under the bus's lock: it sends
+    // on the bus itself, then gives the thread time to handle a message,
+    // which it could only if a post had woken it.
+    struct CLater : CBaseMessageListener {
+        void Post(const Msg::MessagePtr&) override
+        {
+            const Msg::MessagePtr nested = NewEvent();
+            nested->category = kCategory + 1;
+            GetMessageManager()->PutMessage(nested, 0);
+            handledMeanwhile = TestThreads::WaitUntil([&] { return *count > 0; }, std::chrono::milliseconds(100));
+        }
+        std::atomic<int>* count = nullptr;
+        bool handledMeanwhile = false;
+    } later;
+    later.count = &handled;
+    later.SetCategories(Categories({kCategory}));
+    GetMessageManager()->AddMessageListener(&later);
+    ASSERT_TRUE(GetMessageManager()->PutMessage(NewEvent(), 0));
+    GetMessageManager()->UnregisterListener(later.GetListenerId());
+    EXPECT_FALSE(later.handledMeanwhile);
+    EXPECT_TRUE(WaitUntil([&] { return handled == 2; }));
+    listener.Stop();
+}
+
 TEST(Listener, QueueHoldsAThousandMessages)
 {
     CLogCapture log;

@@ -393,6 +393,26 @@ TEST_F(EventManagerTimer, EventsPutMeanwhileDoNotHoldBackThePendingOne)
     consumer.join();
 }
 
+// An event put while the thread sleeps towards a sooner one leaves it
+// asleep: a put costs the putting thread no hand-over to the timer's.
+TEST_F(EventManagerTimer, LaterEventsLeaveTheSleepingThreadAsleep)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(200));
+    const auto wakes = [] { return TestThreads::WakeUpsOfThreadsNamed("tEventManagerTi"); };
+    int32_t id = 0;
+    // Due at the third pass, 600 ms on: the thread sleeps until then.
+    ASSERT_EQ(manager->PutTimedEvent(1, "DUE", kType, nullptr, 0, 1, &id), kOk);
+    ASSERT_TRUE(WaitUntil([] { return TestThreads::OsThreadsNamedWaiting("tEventManagerTi"); }));
+    const long before = wakes();
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(manager->PutTimedEvent(1, "LATER", kType, nullptr, 0, 1 + i % 3, &id), kOk);
+    const long after = wakes();
+    SEventRecord event{};
+    ASSERT_EQ(manager->GetEvent(queue, &event), kOk);
+    EXPECT_STREQ(event.name, "DUE");
+    EXPECT_EQ(after - before, 0);
+}
+
 // Between its passes the timer thread sleeps, the pass before a due event
 // too: waiting for two events takes it next to no CPU time (a spin through
 // one pass of 200 ms before each would take 400 ms of it).
