@@ -75,11 +75,10 @@ int CHTTPTransfer::ProgressCallback(void* transfer, curl_off_t expected, curl_of
                                     curl_off_t sent)
 {
     const auto* self = static_cast<CHTTPTransfer*>(transfer);
-    if (!self->m_flags.cancel.load()) {
-        if (self->m_hooks && self->m_hooks->progress)
-            self->m_hooks->progress(received, expected, sent, toSend);
+    const bool hookGoesOn =
+        !self->m_hooks || !self->m_hooks->progress || self->m_hooks->progress(received, expected, sent, toSend);
+    if (!self->m_flags.cancel.load() && hookGoesOn)
         return 0;
-    }
     CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "ProgressCallback(): Cancelling an active CURL session.\n");
     return 1;
 }

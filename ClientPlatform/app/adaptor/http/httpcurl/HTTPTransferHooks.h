@@ -19,6 +19,8 @@ struct CHTTPTransferHooks {
     // answers never come here. False ends the transfer (HTTP_ERROR_CANCELED).
     std::function<bool(const char* bytes, size_t count)> body;
     // The bytes received and expected, sent and to send so far (0 while
-    // unknown), as libcurl counts them.
-    std::function<void(int64_t received, int64_t expected, int64_t sent, int64_t toSend)> progress;
+    // unknown), as libcurl counts them; called also while nothing moves
+    // (connecting, waiting), so false ends the transfer at any stage
+    // (HTTP_ERROR_CANCELED).
+    std::function<bool(int64_t received, int64_t expected, int64_t sent, int64_t toSend)> progress;
 };

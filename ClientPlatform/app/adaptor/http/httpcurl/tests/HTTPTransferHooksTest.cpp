@@ -47,6 +47,7 @@ protected:
         hooks->progress = [this](int64_t received, int64_t, int64_t sent, int64_t) {
             lastReceived = received;
             lastSent = sent;
+            return true;
         };
         request.m_hooks = hooks;
         return m_client.RequestURL(TestText::Wide(m_server.Url(path)), request, response, true, true);
