@@ -6,6 +6,7 @@
 
 #include <QHostInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -88,9 +89,16 @@ TEST_F(Accessor, AHugeLoginChallengeEndsTheRunAsARefusedLogin)
     adaptor.SetLoginParameters("agent", "wrong");
     server.Script("login", "challenge-huge\nchallenge-huge\n");
     const size_t before = TestHeap::MallocHeld();
+    size_t most = before;
     adaptor.DownloadConfiguration();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            most = std::max(most, TestHeap::MallocHeld());
+            return !observer.Named("finished").isEmpty();
+        },
+        kBoundMs));
     EXPECT_EQ(Finished(), 203);
-    EXPECT_LT(qint64(TestHeap::MallocHeld()) - qint64(before), 32 * 1024 * 1024);
+    EXPECT_LT(qint64(most) - qint64(before), 32 * 1024 * 1024) << "the most the heap held meanwhile";
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Sent("login") >= 0; }, kBoundMs));
     EXPECT_LT(server.Sent("login"), TestPeers::SocketReceiveBufferMax() + 1024 * 1024) << "bytes sent";
 }
