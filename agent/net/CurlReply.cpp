@@ -11,6 +11,8 @@
 
 #include <openssl/x509_vfy.h>
 
+#include <utility>
+
 namespace {
 
 QByteArray VerbOf(QNetworkAccessManager::Operation operation, const QNetworkRequest& request)
@@ -49,24 +51,29 @@ QNetworkReply::NetworkError ErrorOfStatus(int status)
     }
 }
 
-// The error of a failed transfer's result code.
-QNetworkReply::NetworkError ErrorOfResult(int result)
+// The error of a failed transfer's result code, with Qt's text for it.
+std::pair<QNetworkReply::NetworkError, QString> FailureOfResult(int result, const QUrl& url)
 {
     switch (result) {
-    case HTTP_ERROR_TIMEOUT: return QNetworkReply::TimeoutError;
+    case HTTP_ERROR_TIMEOUT: return {QNetworkReply::TimeoutError, QStringLiteral("Socket operation timed out")};
     case HTTP_ERROR_MALFORMED_URL:
-    case HTTP_ERROR_UNSUPPORTED_PROTOCOL: return QNetworkReply::ProtocolUnknownError;
-    case HTTP_ERROR_PROXY_UNRESOLVED: return QNetworkReply::ProxyNotFoundError;
-    case HTTP_ERROR_HOST_UNRESOLVED: return QNetworkReply::HostNotFoundError;
-    case HTTP_ERROR_CONNECT: return QNetworkReply::ConnectionRefusedError;
+    case HTTP_ERROR_UNSUPPORTED_PROTOCOL:
+        return {QNetworkReply::ProtocolUnknownError, QStringLiteral("Protocol \"%1\" is unknown").arg(url.scheme())};
+    case HTTP_ERROR_PROXY_UNRESOLVED: return {QNetworkReply::ProxyNotFoundError, QStringLiteral("Proxy not found")};
+    case HTTP_ERROR_HOST_UNRESOLVED:
+        return {QNetworkReply::HostNotFoundError, QStringLiteral("Host %1 not found").arg(url.host())};
+    case HTTP_ERROR_CONNECT: return {QNetworkReply::ConnectionRefusedError, QStringLiteral("Connection refused")};
     case HTTP_ERROR_PARTIAL_FILE:
     case HTTP_ERROR_SEND:
-    case HTTP_ERROR_RECEIVE: return QNetworkReply::RemoteHostClosedError;
+    case HTTP_ERROR_RECEIVE: return {QNetworkReply::RemoteHostClosedError, QStringLiteral("Connection closed")};
     case HTTP_ERROR_SSL_CONNECT:
     case HTTP_ERROR_CLIENT_CERTIFICATE:
-    case HTTP_ERROR_SERVER_CERTIFICATE: return QNetworkReply::SslHandshakeFailedError;
-    case HTTP_ERROR_CANCELED: return QNetworkReply::OperationCanceledError;
-    default: return QNetworkReply::UnknownNetworkError;
+    case HTTP_ERROR_SERVER_CERTIFICATE:
+        return {QNetworkReply::SslHandshakeFailedError, QStringLiteral("SSL handshake failed")};
+    case HTTP_ERROR_CANCELED: return {QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled")};
+    default:
+        return {QNetworkReply::UnknownNetworkError,
+                QString::fromWCharArray(GetHTTPErrorText(result).GetString())};
     }
 }
 
@@ -204,7 +211,7 @@ void CurlReply::endRun(const CurlRunNews& news)
         announceHeaders(news, false);
         if (!isFinished())
             finish(news.status == 407 ? ProxyAuthenticationRequiredError : AuthenticationRequiredError,
-                   tr("Host requires authentication"));
+                   QStringLiteral("Host requires authentication"));
         return;
     }
     if (askToAcceptCertificate(news))
@@ -212,14 +219,15 @@ void CurlReply::endRun(const CurlRunNews& news)
     if (news.result == HTTP_ERROR_NONE || news.result == HTTP_ERROR_EMPTY_BODY) {
         const NetworkError error = ErrorOfStatus(m_status);
         finish(error, error == NoError ? QString()
-                                       : tr("Error transferring %1 - server replied: %2")
+                                       : QStringLiteral("Error transferring %1 - server replied: %2")
                                              .arg(url().toString(QUrl::RemoveUserInfo),
                                                   QString::fromLatin1(
                                                       attribute(QNetworkRequest::HttpReasonPhraseAttribute)
                                                           .toByteArray())));
         return;
     }
-    finish(ErrorOfResult(news.result), QString::fromWCharArray(GetHTTPErrorText(news.result).GetString()));
+    const auto failure = FailureOfResult(news.result, url());
+    finish(failure.first, failure.second);
 }
 
 bool CurlReply::retriedWithLogin(const CurlRunNews& news)
@@ -250,10 +258,8 @@ bool CurlReply::askToAcceptCertificate(const CurlRunNews& news)
     const QByteArray der(news.peerCertificateDer.data(), int(news.peerCertificateDer.size()));
     const QList<QSslError> errors{QSslError(SslErrorOf(news.peerVerifyError), QSslCertificate(der, QSsl::Der))};
     m_sslIgnored = false;
+    // The manager passes it on as its own sslErrors.
     emit sslErrors(errors);
-    if (isFinished())
-        return true;
-    emit m_manager->sslErrors(this, errors);
     if (isFinished())
         return true;
     if (!m_sslIgnored)
@@ -271,8 +277,8 @@ void CurlReply::finish(NetworkError error, const QString& text)
         setError(error, text);
         emit errorOccurred(error);
     }
+    // The manager passes it on as its own finished.
     emit finished();
-    emit m_manager->finished(this);
 }
 
 void CurlReply::abort()
@@ -283,7 +289,7 @@ void CurlReply::abort()
         m_run->Detach();
     m_run.reset();
     QNetworkReply::close();
-    finish(OperationCanceledError, tr("Operation canceled"));
+    finish(OperationCanceledError, QStringLiteral("Operation canceled"));
 }
 
 void CurlReply::close()

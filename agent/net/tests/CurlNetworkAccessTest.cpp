@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -86,9 +87,9 @@ TEST_F(CurlNetworkAccessTest, TheRequestGoesAsGivenAndTheErrorsComeAsQtGivesThem
     QNetworkReply* put = network.put(request, &upload);
     qint64 uploaded = 0;
     QObject::connect(put, &QNetworkReply::uploadProgress, [&uploaded](qint64 sent, qint64) { uploaded = sent; });
-    QNetworkReply* managerFinished = nullptr;
+    std::vector<QNetworkReply*> managerFinished;
     QObject::connect(&network, &QNetworkAccessManager::finished,
-                     [&managerFinished](QNetworkReply* reply) { managerFinished = reply; });
+                     [&managerFinished](QNetworkReply* reply) { managerFinished.push_back(reply); });
     const QByteArray echo = Finish(put);
     EXPECT_EQ(put->error(), QNetworkReply::NoError);
     EXPECT_EQ(put->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
@@ -98,7 +99,7 @@ TEST_F(CurlNetworkAccessTest, TheRequestGoesAsGivenAndTheErrorsComeAsQtGivesThem
     EXPECT_TRUE(echo.contains("\r\nAccept-Encoding: identity\r\n"));
     EXPECT_TRUE(echo.endsWith(body));
     EXPECT_EQ(uploaded, body.size());
-    EXPECT_EQ(managerFinished, put);
+    EXPECT_EQ(managerFinished, std::vector<QNetworkReply*>{put}) << "the manager's finished, once";
 
     for (const QByteArray& verb : {QByteArray("DELETE"), QByteArray("PROPFIND")}) {
         QNetworkReply* reply = verb == "DELETE" ? network.deleteResource(QNetworkRequest(Url("/echo")))
@@ -128,6 +129,8 @@ TEST_F(CurlNetworkAccessTest, TheRequestGoesAsGivenAndTheErrorsComeAsQtGivesThem
         QNetworkReply* reply = network.get(QNetworkRequest(c.url.isEmpty() ? Url("/cut") : c.url));
         const QByteArray received = Finish(reply);
         EXPECT_EQ(reply->error(), c.error) << reply->errorString().toStdString();
+        if (c.error == QNetworkReply::ConnectionRefusedError)
+            EXPECT_EQ(reply->errorString(), "Connection refused") << "Qt's text";
         if (c.url.path().startsWith("/status/"))
             EXPECT_EQ(received, "status " + c.url.path().mid(8).toLatin1()) << "the body of an error status is read";
     }
