@@ -15,6 +15,5 @@ public:
     explicit CurlNetworkAccess(QObject* parent = nullptr) : QNetworkAccessManager(parent) {}
 
 protected:
-    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request,
-                                 QIODevice* outgoingData) override;
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* outgoingData) override;
 };

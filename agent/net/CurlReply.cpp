@@ -18,13 +18,18 @@ namespace {
 QByteArray VerbOf(QNetworkAccessManager::Operation operation, const QNetworkRequest& request)
 {
     switch (operation) {
-    case QNetworkAccessManager::HeadOperation: return "HEAD";
-    case QNetworkAccessManager::PutOperation: return "PUT";
-    case QNetworkAccessManager::PostOperation: return "POST";
-    case QNetworkAccessManager::DeleteOperation: return "DELETE";
+    case QNetworkAccessManager::HeadOperation:
+        return "HEAD";
+    case QNetworkAccessManager::PutOperation:
+        return "PUT";
+    case QNetworkAccessManager::PostOperation:
+        return "POST";
+    case QNetworkAccessManager::DeleteOperation:
+        return "DELETE";
     case QNetworkAccessManager::CustomOperation:
         return request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
-    default: return "GET";
+    default:
+        return "GET";
     }
 }
 
@@ -32,20 +37,32 @@ QByteArray VerbOf(QNetworkAccessManager::Operation operation, const QNetworkRequ
 QNetworkReply::NetworkError ErrorOfStatus(int status)
 {
     switch (status) {
-    case 400: return QNetworkReply::ProtocolInvalidOperationError;
-    case 401: return QNetworkReply::AuthenticationRequiredError;
-    case 403: return QNetworkReply::ContentAccessDenied;
-    case 404: return QNetworkReply::ContentNotFoundError;
-    case 405: return QNetworkReply::ContentOperationNotPermittedError;
-    case 407: return QNetworkReply::ProxyAuthenticationRequiredError;
-    case 409: return QNetworkReply::ContentConflictError;
-    case 410: return QNetworkReply::ContentGoneError;
-    case 418: return QNetworkReply::ProtocolInvalidOperationError;
-    case 500: return QNetworkReply::InternalServerError;
-    case 501: return QNetworkReply::OperationNotImplementedError;
-    case 503: return QNetworkReply::ServiceUnavailableError;
+    case 400:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
     default:
-        return status >= 500 ? QNetworkReply::UnknownServerError
+        return status >= 500   ? QNetworkReply::UnknownServerError
                : status >= 400 ? QNetworkReply::UnknownContentError
                                : QNetworkReply::NoError;
     }
@@ -55,25 +72,29 @@ QNetworkReply::NetworkError ErrorOfStatus(int status)
 std::pair<QNetworkReply::NetworkError, QString> FailureOfResult(int result, const QUrl& url)
 {
     switch (result) {
-    case HTTP_ERROR_TIMEOUT: return {QNetworkReply::TimeoutError, QStringLiteral("Socket operation timed out")};
+    case HTTP_ERROR_TIMEOUT:
+        return {QNetworkReply::TimeoutError, QStringLiteral("Socket operation timed out")};
     case HTTP_ERROR_MALFORMED_URL:
     case HTTP_ERROR_UNSUPPORTED_PROTOCOL:
         return {QNetworkReply::ProtocolUnknownError, QStringLiteral("Protocol \"%1\" is unknown").arg(url.scheme())};
-    case HTTP_ERROR_PROXY_UNRESOLVED: return {QNetworkReply::ProxyNotFoundError, QStringLiteral("Proxy not found")};
+    case HTTP_ERROR_PROXY_UNRESOLVED:
+        return {QNetworkReply::ProxyNotFoundError, QStringLiteral("Proxy not found")};
     case HTTP_ERROR_HOST_UNRESOLVED:
         return {QNetworkReply::HostNotFoundError, QStringLiteral("Host %1 not found").arg(url.host())};
-    case HTTP_ERROR_CONNECT: return {QNetworkReply::ConnectionRefusedError, QStringLiteral("Connection refused")};
+    case HTTP_ERROR_CONNECT:
+        return {QNetworkReply::ConnectionRefusedError, QStringLiteral("Connection refused")};
     case HTTP_ERROR_PARTIAL_FILE:
     case HTTP_ERROR_SEND:
-    case HTTP_ERROR_RECEIVE: return {QNetworkReply::RemoteHostClosedError, QStringLiteral("Connection closed")};
+    case HTTP_ERROR_RECEIVE:
+        return {QNetworkReply::RemoteHostClosedError, QStringLiteral("Connection closed")};
     case HTTP_ERROR_SSL_CONNECT:
     case HTTP_ERROR_CLIENT_CERTIFICATE:
     case HTTP_ERROR_SERVER_CERTIFICATE:
         return {QNetworkReply::SslHandshakeFailedError, QStringLiteral("SSL handshake failed")};
-    case HTTP_ERROR_CANCELED: return {QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled")};
+    case HTTP_ERROR_CANCELED:
+        return {QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled")};
     default:
-        return {QNetworkReply::UnknownNetworkError,
-                QString::fromWCharArray(GetHTTPErrorText(result).GetString())};
+        return {QNetworkReply::UnknownNetworkError, QString::fromWCharArray(GetHTTPErrorText(result).GetString())};
     }
 }
 
@@ -82,16 +103,26 @@ std::pair<QNetworkReply::NetworkError, QString> FailureOfResult(int result, cons
 QSslError::SslError SslErrorOf(int verifyError)
 {
     switch (verifyError) {
-    case X509_V_OK: return QSslError::HostNameMismatch;
-    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT: return QSslError::SelfSignedCertificate;
-    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN: return QSslError::SelfSignedCertificateInChain;
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT: return QSslError::UnableToGetIssuerCertificate;
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY: return QSslError::UnableToGetLocalIssuerCertificate;
-    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE: return QSslError::UnableToVerifyFirstCertificate;
-    case X509_V_ERR_CERT_HAS_EXPIRED: return QSslError::CertificateExpired;
-    case X509_V_ERR_CERT_NOT_YET_VALID: return QSslError::CertificateNotYetValid;
-    case X509_V_ERR_CERT_REVOKED: return QSslError::CertificateRevoked;
-    default: return QSslError::CertificateUntrusted;
+    case X509_V_OK:
+        return QSslError::HostNameMismatch;
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+        return QSslError::SelfSignedCertificate;
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+        return QSslError::SelfSignedCertificateInChain;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+        return QSslError::UnableToGetIssuerCertificate;
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+        return QSslError::UnableToGetLocalIssuerCertificate;
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+        return QSslError::UnableToVerifyFirstCertificate;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return QSslError::CertificateExpired;
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return QSslError::CertificateNotYetValid;
+    case X509_V_ERR_CERT_REVOKED:
+        return QSslError::CertificateRevoked;
+    default:
+        return QSslError::CertificateUntrusted;
     }
 }
 
@@ -150,7 +181,8 @@ void CurlReply::startRun()
     // reply, which detaches the run before it goes.
     CurlReply* self = this;
     m_run = CurlRun::Start(m_setup, readBufferSize(), [self] {
-        QMetaObject::invokeMethod(self, [self] { self->pump(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self, [self] { self->pump(); }, Qt::QueuedConnection);
     });
 }
 
@@ -218,12 +250,12 @@ void CurlReply::endRun(const CurlRunNews& news)
         return;
     if (news.result == HTTP_ERROR_NONE || news.result == HTTP_ERROR_EMPTY_BODY) {
         const NetworkError error = ErrorOfStatus(m_status);
-        finish(error, error == NoError ? QString()
-                                       : QStringLiteral("Error transferring %1 - server replied: %2")
-                                             .arg(url().toString(QUrl::RemoveUserInfo),
-                                                  QString::fromLatin1(
-                                                      attribute(QNetworkRequest::HttpReasonPhraseAttribute)
-                                                          .toByteArray())));
+        finish(error, error == NoError
+                          ? QString()
+                          : QStringLiteral("Error transferring %1 - server replied: %2")
+                                .arg(url().toString(QUrl::RemoveUserInfo),
+                                     QString::fromLatin1(
+                                         attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray())));
         return;
     }
     const auto failure = FailureOfResult(news.result, url());

@@ -172,7 +172,9 @@ void CurlRun::MakeFinal()
 
 bool CurlRun::IsChallenge() const
 {
-    const char* name = m_latestStatus == 401 ? "www-authenticate" : m_latestStatus == 407 ? "proxy-authenticate" : nullptr;
+    const char* name = m_latestStatus == 401   ? "www-authenticate"
+                       : m_latestStatus == 407 ? "proxy-authenticate"
+                                               : nullptr;
     if (!name)
         return false;
     return std::any_of(m_latestHeaders.begin(), m_latestHeaders.end(),

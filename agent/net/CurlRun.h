@@ -51,16 +51,16 @@ struct CurlRunSetup {
 
 // What the run reports to the reply's thread, taken at once.
 struct CurlRunNews {
-    bool headersNew = false;  // the final response's headers, for the first time
+    bool headersNew = false; // the final response's headers, for the first time
     int status = 0;
     QByteArray reason;
     CurlHeaders headers;
-    qint64 bodyBytes = 0;     // body bytes handed over so far
+    qint64 bodyBytes = 0; // body bytes handed over so far
     qint64 sent = 0;
     qint64 toSend = 0;
     bool ended = false;
-    int result = 0;           // the HTTP client's result code
-    bool challenged = false;  // ended at a 401 or 407 with a challenge
+    int result = 0;          // the HTTP client's result code
+    bool challenged = false; // ended at a 401 or 407 with a challenge
     std::string peerCertificateDer;
     int peerVerifyError = 0;
 };

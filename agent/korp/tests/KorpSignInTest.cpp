@@ -105,8 +105,7 @@ TEST_F(KorpSignIn, AHugeLoginChallengeIsRefusedAsAWrongPassword)
     EXPECT_EQ(observer.events, QStringList({"basic 4"}));
     EXPECT_LT(qint64(most) - qint64(before), 32 * 1024 * 1024) << "the most the heap held meanwhile";
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.BodyBytesSent("korp/config") >= 0; }, kBoundMs));
-    EXPECT_LT(server.BodyBytesSent("korp/config"), TestPeers::SocketReceiveBufferMax() + 1024 * 1024)
-        << "bytes sent";
+    EXPECT_LT(server.BodyBytesSent("korp/config"), TestPeers::SocketReceiveBufferMax() + 1024 * 1024) << "bytes sent";
 }
 
 TEST_F(KorpSignIn, PlainHttpCarriesNoCredentials)

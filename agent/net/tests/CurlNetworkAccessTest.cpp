@@ -3,8 +3,8 @@
 // login challenge whose 401 announces 512 MiB (its body never read, the
 // credentials given answering it), a body held back for a reader that is
 // busy, the certificate the user accepts for one request, and abort.
-#include "agent/net/BoundedReply.h"
 #include "agent/net/CurlNetworkAccess.h"
+#include "agent/net/BoundedReply.h"
 #include "testing/HttpPeers.h"
 #include "testing/MallocHeld.h"
 #include "testing/RequirePeer.h"
@@ -163,14 +163,14 @@ TEST_F(CurlNetworkAccessTest, ALoginChallengeIsAnsweredWithoutReadingItsBody)
         const size_t before = TestHeap::MallocHeld();
         qint64 heapWhenAsked = 0;
         int asked = 0;
-        const QMetaObject::Connection login = QObject::connect(
-            &network, &QNetworkAccessManager::authenticationRequired,
-            [&](QNetworkReply*, QAuthenticator* authenticator) {
-                ++asked;
-                heapWhenAsked = std::max(heapWhenAsked, HeapGrowth(before));
-                authenticator->setUser(QString::fromLatin1(c.user));
-                authenticator->setPassword(QString::fromLatin1(c.password));
-            });
+        const QMetaObject::Connection login =
+            QObject::connect(&network, &QNetworkAccessManager::authenticationRequired,
+                             [&](QNetworkReply*, QAuthenticator* authenticator) {
+                                 ++asked;
+                                 heapWhenAsked = std::max(heapWhenAsked, HeapGrowth(before));
+                                 authenticator->setUser(QString::fromLatin1(c.user));
+                                 authenticator->setPassword(QString::fromLatin1(c.password));
+                             });
         QNetworkReply* reply = network.get(BoundedReply::Request(QNetworkRequest(Url("/" + path))));
         std::vector<BoundedReply::Refusal> refusals;
         BoundedReply::Bound(reply, 1024 * 1024, [&refusals](BoundedReply::Refusal why) { refusals.push_back(why); });

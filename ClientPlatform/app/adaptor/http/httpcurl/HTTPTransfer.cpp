@@ -128,10 +128,9 @@ int CHTTPTransfer::SetOptions(const CStringW& url, const CHTTPRequest& request, 
     }
     if ((result = SetHeaders(request, nullptr)) != 0)
         return result;
-    if (!m_body.empty() &&
-        ((rc = curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_body.size()))) !=
-             CURLE_OK ||
-         (rc = curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, m_body.data())) != CURLE_OK))
+    if (!m_body.empty() && ((rc = curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                                                   static_cast<curl_off_t>(m_body.size()))) != CURLE_OK ||
+                            (rc = curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, m_body.data())) != CURLE_OK))
         return OptionFailed(rc, L"RequestURL():Could not set option CURLOPT_POSTFIELDS!");
     if ((result = SetCallbacks(request, response)) != 0)
         return result;
@@ -171,8 +170,7 @@ int CHTTPTransfer::SetOptions(const CStringW& url, const CHTTPRequest& request, 
 
 int CHTTPTransfer::SetMethod(const CHTTPRequest& request)
 {
-    const bool postMode =
-        request.m_sAction == L"POST" || !request.m_sData.IsEmpty() || !request.m_sendBytes.empty();
+    const bool postMode = request.m_sAction == L"POST" || !request.m_sData.IsEmpty() || !request.m_sendBytes.empty();
     CURLcode rc = CURLE_OK;
     if (postMode) {
         if ((rc = curl_easy_setopt(m_handle, CURLOPT_POST, 1L)) != CURLE_OK)

@@ -46,8 +46,8 @@ size_t CHTTPTransferContext::HeaderCallback(char* data, size_t size, size_t coun
         return CallbackAbort;
     }
     const size_t taken = AppendAll(self->m_headerBytes, data, size, count);
-    const bool blankLine = taken == size * count && ((taken == 2 && data[0] == '\r' && data[1] == '\n') ||
-                                                     (taken == 1 && data[0] == '\n'));
+    const bool blankLine = taken == size * count &&
+                           ((taken == 2 && data[0] == '\r' && data[1] == '\n') || (taken == 1 && data[0] == '\n'));
     if (blankLine && !self->HeadersComplete())
         return CallbackAbort;
     return taken;

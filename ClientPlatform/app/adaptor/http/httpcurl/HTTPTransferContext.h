@@ -22,7 +22,9 @@ class CHTTPTransferContext {
 public:
     CHTTPTransferContext(CHTTPResponse& response, const std::atomic<bool>& cancel,
                          const CHTTPTransferHooks* hooks = nullptr)
-        : m_response(response), m_cancel(cancel), m_hooks(hooks) {}
+        : m_response(response), m_cancel(cancel), m_hooks(hooks)
+    {
+    }
     CHTTPTransferContext(const CHTTPTransferContext&) = delete;
     CHTTPTransferContext& operator=(const CHTTPTransferContext&) = delete;
 
