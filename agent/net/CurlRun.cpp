@@ -7,11 +7,37 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <utility>
 
 namespace {
+
+// The runs whose threads still go. It outlives them all (never freed), and
+// the program's end waits a little for them, so that none is still inside
+// libcurl or the logger while the process's state goes.
+struct RunningRuns {
+    std::mutex lock;
+    std::condition_variable ended;
+    int count = 0;
+};
+
+constexpr std::chrono::seconds kEndWait{2};
+
+RunningRuns& Running()
+{
+    static auto* runs = new RunningRuns();
+    return *runs;
+}
+
+void WaitForRunningRuns()
+{
+    RunningRuns& runs = Running();
+    std::unique_lock<std::mutex> lock(runs.lock);
+    runs.ended.wait_for(lock, kEndWait, [&runs] { return runs.count == 0; });
+}
 
 Utils::CStringW Wide(const QString& text)
 {
@@ -37,11 +63,23 @@ CurlHeaders HeadersOf(const CHTTPResponse& response)
 
 std::shared_ptr<CurlRun> CurlRun::Start(CurlRunSetup setup, qint64 readLimit, std::function<void()> notify)
 {
+    static const bool endWaitSet = std::atexit(&WaitForRunningRuns) == 0;
+    (void)endWaitSet;
     std::shared_ptr<CurlRun> run(new CurlRun(std::move(setup), readLimit, std::move(notify)));
-    // The thread keeps the run alive to its end; nobody waits for it.
-    std::thread([run] {
+    {
+        std::lock_guard<std::mutex> lock(Running().lock);
+        ++Running().count;
+    }
+    // The thread keeps the run alive to its end; only the program's end
+    // waits for it.
+    std::thread([run]() mutable {
         pthread_setname_np(pthread_self(), "CurlReply");
         run->Perform();
+        run.reset();
+        RunningRuns& runs = Running();
+        std::lock_guard<std::mutex> lock(runs.lock);
+        --runs.count;
+        runs.ended.notify_all();
     }).detach();
     return run;
 }

@@ -14,7 +14,7 @@
 // ends it before its body is read. The reply's thread is told of news by
 // a call queued on the reply, one at a time; a reply that goes detaches
 // itself, and the run ends at its transfer's next callback without touching
-// it again.
+// it again. The program's end waits up to 2 s for runs still going.
 #include <QByteArray>
 #include <QList>
 #include <QPair>

@@ -192,6 +192,24 @@ TEST_F(CurlNetworkAccessTest, ALoginChallengeIsAnsweredWithoutReadingItsBody)
     }
 }
 
+// A Digest challenge (offered beside Basic for another realm): libcurl
+// answers it with the credentials given, after a challenge of its own.
+TEST_F(CurlNetworkAccessTest, TheCredentialsGivenAnswerADigestChallenge)
+{
+    int asked = 0;
+    QObject::connect(&network, &QNetworkAccessManager::authenticationRequired,
+                     [&asked](QNetworkReply*, QAuthenticator* authenticator) {
+                         ++asked;
+                         authenticator->setUser(QString::fromLatin1(kUser));
+                         authenticator->setPassword(QString::fromLatin1(kPassword));
+                     });
+    QNetworkReply* reply = network.get(QNetworkRequest(Url("/digest?alg=MD5")));
+    EXPECT_EQ(Finish(reply), "digest ok");
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+    EXPECT_EQ(asked, 1);
+    delete reply;
+}
+
 // A body without end, bounded at 1 MiB, read by a GUI thread that is held
 // up at its first bytes: the transfer waits for it, holding no more than
 // the reply's read buffer, and the server sends little beyond the bound.
