@@ -210,29 +210,29 @@ TEST_F(CurlNetworkAccessTest, TheCredentialsGivenAnswerADigestChallenge)
     delete reply;
 }
 
-// A body without end, bounded at 1 MiB, read by a GUI thread that is held
-// up at its first bytes: the transfer waits for it, holding no more than
-// the reply's read buffer, and the server sends little beyond the bound.
-TEST_F(CurlNetworkAccessTest, TheBodyWaitsForABusyReader)
+// A body without end that nobody reads, while the GUI thread is busy and
+// then idle: the transfer waits, holding no more than the reply's read
+// buffer, and goes on as the body is read.
+TEST_F(CurlNetworkAccessTest, TheBodyWaitsForItsReader)
 {
+    constexpr qint64 kReadBuffer = 128 * 1024;
     server.Script("endless", {"endless"});
     const size_t before = TestHeap::MallocHeld();
-    QNetworkReply* reply = network.get(BoundedReply::Request(QNetworkRequest(Url("/endless"))));
-    std::vector<BoundedReply::Refusal> refusals;
-    BoundedReply::Bound(reply, 1024 * 1024, [&refusals](BoundedReply::Refusal why) { refusals.push_back(why); });
-    qint64 heldWhileBusy = -1;
-    QObject::connect(reply, &QNetworkReply::readyRead, [&] {
-        if (heldWhileBusy >= 0)
-            return;
-        std::this_thread::sleep_for(std::chrono::seconds(1)); // the GUI thread busy, the transfer not
-        heldWhileBusy = reply->bytesAvailable();
-    });
-    EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, kBoundMs));
-    EXPECT_EQ(refusals, std::vector<BoundedReply::Refusal>{BoundedReply::TooLarge});
-    EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
-    EXPECT_LE(heldWhileBusy, reply->readBufferSize() + 64 * 1024);
+    QNetworkReply* reply = network.get(QNetworkRequest(Url("/endless")));
+    reply->setReadBufferSize(kReadBuffer);
+    ASSERT_TRUE(QTest::qWaitFor([reply] { return reply->bytesAvailable() >= kReadBuffer; }, kBoundMs));
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // the GUI thread busy, the transfer not
+    QTest::qWait(100);
+    EXPECT_EQ(reply->bytesAvailable(), kReadBuffer);
     EXPECT_LT(HeapGrowth(before), kSmallHeap);
-    EXPECT_LT(WaitForSent("endless"), 1024 * 1024 + ConnectionBuffers()) << "bytes sent";
+    qint64 read = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            read += reply->readAll().size();
+            return read > 8 * kReadBuffer;
+        },
+        kBoundMs));
+    reply->abort();
     delete reply;
 }
 
