@@ -56,7 +56,7 @@ public:
     {
         Put("cm/" + request + ".status", answers);
     }
-    // The body bytes an "endless" or "huge" answer of the request sent
+    // The body bytes an "endless", "huge" or "challenge-huge" answer of the request sent
     // before the client went away; -1 while it goes on.
     long long Sent(const std::string& request) const { return BodyBytesSent("cm/" + request); }
 

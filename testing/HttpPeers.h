@@ -172,7 +172,7 @@ protected:
         return files;
     }
     std::string RequestLog() const { return LogPath(m_name + "-" + std::to_string(m_port) + "-requests.log"); }
-    // The body bytes an "endless", "huge" or "gzip" scripted answer of the path
+    // The body bytes an "endless", "huge", "gzip" or "challenge-huge" scripted answer of the path
     // sent before the client went away; -1 while it goes on.
     long long BodyBytesSent(const std::string& path) const
     {
@@ -210,7 +210,7 @@ public:
     using CScriptedHttpPeer::BodyBytesSent;
     using CScriptedHttpPeer::Put;
     // The answers to the path's next requests, used up in order: a status
-    // code, "empty", "stall", "endless", "huge", "gzip" or "cut".
+    // code, "empty", "stall", "endless", "huge", "gzip", "challenge-huge" or "cut".
     void Script(const std::string& path, const std::vector<std::string>& answers) const
     {
         std::string lines;

@@ -6,6 +6,7 @@
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/main/options/CommandLineOptions.h"
 #include "agent/net/BoundedReply.h"
+#include "agent/net/CurlNetworkAccess.h"
 
 #include <QAuthenticator>
 #include <QBuffer>
@@ -83,7 +84,7 @@ BREXNAccessor::~BREXNAccessor()
 
 void BREXNAccessor::makeNetworkManager()
 {
-    m_network = new QNetworkAccessManager(this);
+    m_network = new CurlNetworkAccess(this);
     connect(m_network, &QNetworkAccessManager::authenticationRequired, this, &BREXNAccessor::onAuthenticationRequired);
 }
 
@@ -325,7 +326,8 @@ void BREXNAccessor::doConfigurationUpload()
 
 void BREXNAccessor::onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
 {
-    const QByteArray presented = Digest(reply->sslConfiguration().peerCertificate());
+    // The certificate the server presented comes with its errors.
+    const QByteArray presented = Digest(errors.value(0).certificate());
     const QString host = reply->url().host().toLower();
     const bool accepted = !presented.isEmpty() && ((presented == m_acceptedDigest && host == m_acceptedHost) ||
                                                    m_trusted.contains({host, presented}));

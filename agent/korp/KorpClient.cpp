@@ -3,6 +3,7 @@
 #include "agent/korp/KorpSettings.h"
 #include "agent/korp/OAuth2Parser.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/net/CurlNetworkAccess.h"
 #include "agent/settings/DataFolder.h"
 #include "agent/settings/WEQUtils.h"
 #include "agent/settings/byid/WEQConfigurationModule.h"
@@ -12,7 +13,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QSslError>
 #include <QTimer>
 
@@ -134,7 +134,8 @@ void KorpClient::onSslErrors(QNetworkReply* reply, const QList<QSslError>& error
         reply->ignoreSslErrors(errors);
         return;
     }
-    const QByteArray presented = Digest(reply->sslConfiguration().peerCertificate());
+    // The certificate the server presented comes with its errors.
+    const QByteArray presented = Digest(errors.value(0).certificate());
     const QString host = reply->url().host().toLower();
     if (userAcceptanceCounts && !presented.isEmpty() && presented == m_acceptedDigest && host == m_acceptedHost) {
         WEQ_TRACE() << "Ignoring SSL errors in KORP reply: the certificate the user accepted for " << host;
@@ -212,7 +213,7 @@ void KorpClient::ResetNetwork()
 QNetworkAccessManager* KorpClient::Network()
 {
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = new CurlNetworkAccess(this);
     return m_network;
 }
 

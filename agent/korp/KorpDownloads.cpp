@@ -8,6 +8,7 @@
 #include "agent/korp/KorpReplies.h"
 #include "agent/korp/KorpSettings.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/net/CurlNetworkAccess.h"
 #include "agent/settings/korp/KorpCertificates.h"
 #include "agent/settings/korp/KorpLists.h"
 #include "agent/settings/korp/KorpSettings.h"
@@ -58,7 +59,7 @@ void KorpClient::StartDownload(const QString& url, int kind)
     // goes over a connection whose handshake a user's acceptance let pass:
     // they have a network access manager (and connections) of their own.
     if (!m_trustNetwork)
-        m_trustNetwork = new QNetworkAccessManager(this);
+        m_trustNetwork = new CurlNetworkAccess(this);
     QNetworkAccessManager* network = kind == kGreeting ? Network() : m_trustNetwork;
     // Aborted, a download refused ends as a failed one.
     QNetworkReply* reply = KorpReplies::Get(

@@ -6,6 +6,7 @@
 #include "agent/korp/KorpReplies.h"
 #include "agent/korp/KorpSettings.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/net/CurlNetworkAccess.h"
 
 #include <QAuthenticator>
 #include <QNetworkAccessManager>
@@ -86,7 +87,7 @@ void KorpClient::PerformKORPLoginRequest()
             << "The user name and password are not sent to a server without https: " << KorpSettings::LoggedUrl(url);
     }
     ResetNetwork();
-    m_network = new QNetworkAccessManager(this);
+    m_network = new CurlNetworkAccess(this);
     m_authAttempts = 0;
     connect(m_network, &QNetworkAccessManager::authenticationRequired, this, &KorpClient::setAuth);
     QNetworkReply* reply = KorpReplies::Get(m_network, request, KorpSettings::kMaxSettingsBytes);

@@ -4,6 +4,7 @@
 #include "agent/korp/KorpSettings.h"
 #include "agent/korp/OAuth2Parser.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/net/CurlNetworkAccess.h"
 
 #include <QDateTime>
 #include <QNetworkAccessManager>
@@ -29,7 +30,7 @@ int64_t Now()
 } // namespace
 
 KORPTokenHandler::KORPTokenHandler(ReplyPolicy policy)
-    : m_policy(std::move(policy)), m_termination(new QTimer(this)), m_network(new QNetworkAccessManager(this))
+    : m_policy(std::move(policy)), m_termination(new QTimer(this)), m_network(new CurlNetworkAccess(this))
 {
     m_termination->setSingleShot(true);
     m_grace.setSingleShot(true);

@@ -1,6 +1,7 @@
 #include "agent/settings/ConfigFilesDownloader.h"
 
 #include "agent/net/BoundedReply.h"
+#include "agent/net/CurlNetworkAccess.h"
 #include "agent/settings/SettingsLog.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ void DownloadLog(const QString& text, SettingsLog::Level level = SettingsLog::DB
 } // namespace
 
 ConfigFilesDownloader::ConfigFilesDownloader(int timeoutMs)
-    : m_timeoutMs(timeoutMs), m_network(new QNetworkAccessManager(this)),
+    : m_timeoutMs(timeoutMs), m_network(new CurlNetworkAccess(this)),
       m_progressBox(
           QMessageBox::Information, "Qelto Agent",
           QCoreApplication::translate("QMessageBox", "Downloading centralized enterprise configuration. Please wait."),

@@ -13,9 +13,11 @@ gets the headers only. Each request is answered by the first that applies:
    until the client goes away), "huge" (200 announcing HUGE_SIZE bytes in
    its Content-Length and sending them, until the client goes away),
    "cut" (200 announcing 1000 bytes, of which 10 come before the connection
-   closes) or "gzip" (200 with a gzip body in chunks that never end, each
+   closes), "gzip" (200 with a gzip body in chunks that never end, each
    64 KiB or so of it inflating to 64 MiB of zeros, whatever the request's
-   Accept-Encoding said). After an "endless", "huge" or "gzip" answer,
+   Accept-Encoding said) or "challenge-huge" (the basic login of /basic, its
+   401 announcing CHALLENGE_SIZE bytes and sending them, until the client
+   goes away). After an "endless", "huge", "gzip" or "challenge-huge" 401,
    "<root>/<path>.sent" holds the number of body bytes the connection took
    (its send buffer kept small, so that they are about what reached the
    client's side).
@@ -73,6 +75,7 @@ LAST_MODIFIED = "Wed, 01 May 2019 10:00:00 GMT"
 SCRIPTED_STALL_SECONDS = 30
 CHUNK_SIZE = 65536
 HUGE_SIZE = 256 * 1024 * 1024
+CHALLENGE_SIZE = 512 * 1024 * 1024
 SENT_SOCKET_BUFFER = 65536
 
 # The request log and the scripted answers are shared by every connection
@@ -211,7 +214,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def scripted(self, answer, local):
         if answer == "stall":
             self.stall(SCRIPTED_STALL_SECONDS)
-        elif answer in ("endless", "huge", "gzip"):
+        elif answer == "challenge-huge" and self.basic_login():
+            self.send(200, b"basic ok")
+        elif answer in ("endless", "huge", "gzip", "challenge-huge"):
             if os.path.exists(local + ".sent"):
                 os.remove(local + ".sent")
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, SENT_SOCKET_BUFFER)
@@ -219,8 +224,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 sent = self.chunked(None)
             elif answer == "gzip":
                 sent = self.send_chunked(200, gzip_bomb(), [("Content-Encoding", "gzip")])
+            elif answer == "challenge-huge":
+                sent = self.huge(401, CHALLENGE_SIZE, self.basic_challenge())
             else:
-                sent = self.huge()
+                sent = self.huge(200, HUGE_SIZE)
             with open(local + ".sent.new", "w") as f:
                 f.write("%d\n" % sent)
             os.replace(local + ".sent.new", local + ".sent")
@@ -319,28 +326,37 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         return sent
 
-    def huge(self):
-        """HUGE_SIZE bytes announced and sent, until the client goes away;
-        returns the bytes sent."""
-        self.send_response(200)
-        self.send_header("Content-Length", str(HUGE_SIZE))
+    def huge(self, code, size, headers=()):
+        """The status with size bytes announced and sent, until the client
+        goes away; returns the bytes sent."""
+        self.send_response(code)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(size))
         self.end_headers()
         block = b"h" * CHUNK_SIZE
         sent = 0
         try:
-            while sent < HUGE_SIZE:
+            while sent < size:
                 self.wfile.write(block)
                 sent += len(block)
         except OSError:
             self.close_connection = True
         return sent
 
-    def basic(self):
+    def basic_login(self):
+        """Whether the request carries the basic login of DIGEST_USER."""
         expected = "Basic " + base64.b64encode(("%s:%s" % (DIGEST_USER, DIGEST_PASSWORD)).encode()).decode()
-        if self.headers.get("Authorization", "") == expected:
+        return self.headers.get("Authorization", "") == expected
+
+    def basic_challenge(self):
+        return [("WWW-Authenticate", 'Basic realm="%s"' % BASIC_REALM)]
+
+    def basic(self):
+        if self.basic_login():
             self.send(200, b"basic ok")
         else:
-            self.send(401, b"login", [("WWW-Authenticate", 'Basic realm="%s"' % BASIC_REALM)])
+            self.send(401, b"login", self.basic_challenge())
 
     def digest(self, query):
         algorithm = query.get("alg", "MD5")

@@ -1,10 +1,12 @@
 // The accessor against the kit's control-manager server: the requests, the
 // basic and single sign-on logins, the profiles, cancelling and TLS.
 #include "agent/brexn/tests/BrexnTesting.h"
+#include "testing/MallocHeld.h"
 #include "testing/TestCa.h"
 
 #include <QHostInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -75,6 +77,30 @@ TEST_F(Accessor, AWrongPasswordIsOfferedOnce)
     EXPECT_EQ(Requests(server), std::vector<std::string>(2, "https GET /cm/login?version=2&protocol=2.5"))
         << "the first request and one with the credentials";
     EXPECT_TRUE(observer.Named("profiles").isEmpty());
+}
+
+// The login's 401 announces 512 MiB, with the credentials and without:
+// the run ends as for any refused login, its body never read (the server
+// gets to send no more than the connection's buffers) and the heap stays
+// small.
+TEST_F(Accessor, AHugeLoginChallengeEndsTheRunAsARefusedLogin)
+{
+    server.AddUser("agent", "Secret-1");
+    adaptor.SetLoginParameters("agent", "wrong");
+    server.Script("login", "challenge-huge\nchallenge-huge\n");
+    const size_t before = TestHeap::MallocHeld();
+    size_t most = before;
+    adaptor.DownloadConfiguration();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            most = std::max(most, TestHeap::MallocHeld());
+            return !observer.Named("finished").isEmpty();
+        },
+        kBoundMs));
+    EXPECT_EQ(Finished(), 203);
+    EXPECT_LT(qint64(most) - qint64(before), 32 * 1024 * 1024) << "the most the heap held meanwhile";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Sent("login") >= 0; }, kBoundMs));
+    EXPECT_LT(server.Sent("login"), TestPeers::SocketReceiveBufferMax() + 1024 * 1024) << "bytes sent";
 }
 
 TEST_F(Accessor, SingleSignOnRisesThroughBothStages)

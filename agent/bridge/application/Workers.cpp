@@ -3,6 +3,7 @@
 #include "agent/bridge/application/AdaptorConstants.h"
 #include "agent/main/logger/trace/Trace.h"
 #include "agent/net/BoundedReply.h"
+#include "agent/net/CurlNetworkAccess.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -64,7 +65,7 @@ SendHttpRequestWorker::SendHttpRequestWorker(const QString& url) : m_url(url) {}
 void SendHttpRequestWorker::doWork()
 {
     WEQ_TRACE() << "Enter";
-    m_manager = new QNetworkAccessManager(this);
+    m_manager = new CurlNetworkAccess(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &SendHttpRequestWorker::handleHttpReply);
     // The default TLS configuration: the system's protocols and trust.
     QNetworkReply* reply = m_manager->get(BoundedReply::Request(QNetworkRequest(QUrl(m_url, QUrl::TolerantMode))));

@@ -1,10 +1,12 @@
 // The basic sign-in against the kit's device-services server: the settings
 // file delivered, refused credentials, credentials never sent without
 // https, an invalid settings file, a reply far beyond what a settings file
-// holds, and the server's certificate accepted by the user (that
-// certificate only).
+// holds, a login challenge of 512 MiB, and the server's certificate
+// accepted by the user (that certificate only).
 #include "KorpTesting.h"
+#include "testing/MallocHeld.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -82,6 +84,28 @@ TEST_F(KorpSignIn, AHugeReplyIsRefusedWhereItsBytesAreRead)
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.BodyBytesSent("korp/config") >= 0; }, kBoundMs));
         EXPECT_LT(server.BodyBytesSent("korp/config"), most) << "bytes sent";
     }
+}
+
+// The sign-in's 401 announces 512 MiB, to the credentials the request
+// carries and to those given when challenged: the sign-in is refused as
+// for a wrong password, the body never read (the server gets to send no
+// more than the connection's buffers) and the heap stays small.
+TEST_F(KorpSignIn, AHugeLoginChallengeIsRefusedAsAWrongPassword)
+{
+    server.Script("korp/config", "challenge-huge\nchallenge-huge\n");
+    const size_t before = TestHeap::MallocHeld();
+    size_t most = before;
+    client->LoginToKORP("agent", "wrong", Url(server.SignInUrl()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            most = std::max(most, TestHeap::MallocHeld());
+            return !observer.Named("basic").isEmpty();
+        },
+        kBoundMs));
+    EXPECT_EQ(observer.events, QStringList({"basic 4"}));
+    EXPECT_LT(qint64(most) - qint64(before), 32 * 1024 * 1024) << "the most the heap held meanwhile";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.BodyBytesSent("korp/config") >= 0; }, kBoundMs));
+    EXPECT_LT(server.BodyBytesSent("korp/config"), TestPeers::SocketReceiveBufferMax() + 1024 * 1024) << "bytes sent";
 }
 
 TEST_F(KorpSignIn, PlainHttpCarriesNoCredentials)

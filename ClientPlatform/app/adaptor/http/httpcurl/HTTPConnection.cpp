@@ -99,11 +99,15 @@ int CHTTPConnection::Request(const Utils::CStringW& url, CHTTPRequest& request, 
     tls.verifyServer = settings.verifyServer;
     tls.allowEmptyTrustStore = settings.allowEmptyTrustStore;
     tls.settings = GetHTTPSettings();
+    tls.ownTrust = request.m_bOwnTrust ? &request.m_trustedCertsPEM : nullptr;
+    tls.pinnedSha256 = request.m_pinnedCertSha256;
     int result = ApplyTlsSetup(handle.get(), tls, settings.localInterface);
     if (result == 0) {
         CHTTPTransfer transfer(handle.get(), settings, *m_flags);
         result = transfer.Run(url, request, response);
     }
+    response.m_peerCertificateDer = std::move(tls.presentedDer);
+    response.m_nPeerVerifyError = tls.verifyError;
     return result;
 }
 

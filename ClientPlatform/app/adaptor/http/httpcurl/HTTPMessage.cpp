@@ -18,4 +18,6 @@ void CHTTPResponse::Reset()
     m_sData.Empty();
     m_headerInfo.Clear();
     m_bBeyondMaxDownloadSize = false;
+    m_peerCertificateDer.clear();
+    m_nPeerVerifyError = 0;
 }

@@ -10,6 +10,11 @@
 #include "core/base/StringW.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct CHTTPTransferHooks;
 
 class CHTTPMessage {
 public:
@@ -54,6 +59,21 @@ public:
     // When not empty, the request carries "If-None-Match: <ETag>".
     Utils::CStringW m_sETag;
 
+    // When not empty, the body sent: these bytes as they are, in place of
+    // m_sData's text (which is then ignored).
+    std::string m_sendBytes;
+    // With own trust, the server's chain is checked against these
+    // certificates (PEM) and the system's CA certificates, in place of the
+    // settings' trusted certificates.
+    bool m_bOwnTrust = false;
+    std::vector<std::string> m_trustedCertsPEM;
+    // When not empty, the SHA-256 digest (32 bytes) of the one server
+    // certificate the request accepts: that one passes whatever its chain
+    // and names, any other fails the handshake.
+    std::string m_pinnedCertSha256;
+    // What sees the response as it arrives; null: nothing.
+    std::shared_ptr<CHTTPTransferHooks> m_hooks;
+
 private:
     bool m_bKeepRaw;
     bool m_bUseCache;
@@ -69,7 +89,7 @@ public:
     int32_t GetRetryAfter() const { return m_headerInfo.GetRetryAfter(); }
 
     // Frees the raw body, empties m_sAction and m_sData, clears the header
-    // info and the beyond-maximum flag.
+    // info, the beyond-maximum flag and the server's certificate.
     void Reset();
 
     // The body bytes of a keep-raw request (and the raw bytes as received).
@@ -84,4 +104,10 @@ public:
     // Set by the client when it aborted the transfer for a body above the
     // maximum download size, so that the caller can tell why it failed.
     bool m_bBeyondMaxDownloadSize = false;
+
+    // Over TLS, the certificate the server presented (DER), and the
+    // OpenSSL verification error its chain failed with (X509_V_OK when it
+    // passed, or was the pinned one). Filled also when the handshake fails.
+    std::string m_peerCertificateDer;
+    int m_nPeerVerifyError = 0;
 };

@@ -11,6 +11,7 @@
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -69,6 +70,47 @@ int AddTrustedCerts(X509_STORE* store, const Utils::CArray<CStringA>& certificat
         X509_free(cert);
     }
     return added;
+}
+
+// In place of OpenSSL's chain check: records the server's certificate, then
+// accepts the pinned one alone when there is a pin, or else what the chain
+// check accepts, recording its error.
+int VerifyChain(X509_STORE_CTX* store, void* data)
+{
+    auto* options = static_cast<CHTTPTlsOptions*>(data);
+    X509* leaf = X509_STORE_CTX_get0_cert(store);
+    unsigned char* der = nullptr;
+    const int length = leaf ? i2d_X509(leaf, &der) : -1;
+    options->presentedDer = length > 0 ? std::string(reinterpret_cast<char*>(der), size_t(length)) : std::string();
+    OPENSSL_free(der);
+    if (!options->pinnedSha256.empty()) {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int digestLength = 0;
+        const bool pinned = leaf && X509_digest(leaf, EVP_sha256(), digest, &digestLength) == 1 &&
+                            std::string(reinterpret_cast<char*>(digest), digestLength) == options->pinnedSha256;
+        options->verifyError = pinned ? X509_V_OK : X509_V_ERR_CERT_REJECTED;
+        X509_STORE_CTX_set_error(store, options->verifyError);
+        if (!pinned)
+            CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "StoreCertChainCallBack(): not the certificate accepted\n");
+        return pinned ? 1 : 0;
+    }
+    const int verified = X509_verify_cert(store);
+    options->verifyError = verified == 1 ? X509_V_OK : X509_STORE_CTX_get_error(store);
+    return verified;
+}
+
+// The request's own trust list and the system's CA certificates.
+void UseOwnTrust(SSL_CTX* context, const std::vector<std::string>& certificates)
+{
+    Utils::CArray<CStringA> trusted;
+    for (const std::string& pem : certificates)
+        trusted.Add(CStringA(pem.c_str()));
+    AddTrustedCerts(SSL_CTX_get_cert_store(context), trusted);
+    if (SSL_CTX_set_default_verify_paths(context) != 1) {
+        ERR_clear_error();
+        CLogger::GetInstance()->LogError(LOG_CAT_HTTP,
+                                         "StoreCertChainCallBack(): the system's CA certificates cannot be loaded\n");
+    }
 }
 
 // The identity certificate options for a PKCS#12 file; 0 or a result code.
@@ -146,7 +188,8 @@ int ApplyTlsSetup(CURL* handle, CHTTPTlsOptions& options, const CStringW& localI
         return OptionFailed(rc, TLS_OPT_CAPATH);
     if ((rc = curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr)) != CURLE_OK)
         return OptionFailed(rc, TLS_OPT_CAINFO);
-    if ((rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, options.verifyServer ? 2L : 0L)) != CURLE_OK)
+    const bool checkName = options.verifyServer && options.pinnedSha256.empty();
+    if ((rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, checkName ? 2L : 0L)) != CURLE_OK)
         return OptionFailed(rc, TLS_OPT_VERIFYHOST);
     if ((rc = curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &options)) != CURLE_OK)
         return OptionFailed(rc, TLS_OPT_CTX_DATA);
@@ -168,6 +211,12 @@ CURLcode StoreCertChainCallBack(CURL*, void* sslContext, void* data)
     if (!options->verifyServer) {
         log->LogWarning(LOG_CAT_HTTP, "StoreCertChainCallBack(): the server's certificate is not checked, as the caller asked\n");
         SSL_CTX_set_verify(context, mode, &IgnoreSSLErrorsCallBack);
+        return CURLE_OK;
+    }
+    SSL_CTX_set_cert_verify_callback(context, &VerifyChain, options);
+    if (options->ownTrust) {
+        UseOwnTrust(context, *options->ownTrust);
+        SSL_CTX_set_verify(context, mode, &CSecurityUtils::VerifyCallback);
         return CURLE_OK;
     }
     Utils::CArray<CStringA> trusted;

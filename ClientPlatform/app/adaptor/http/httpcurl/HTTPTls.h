@@ -5,14 +5,20 @@
 // The server's chain is checked during the handshake against the trusted
 // certificates of the settings. While that list is empty, the system's CA
 // certificates take its place (never "any server"), unless the caller does
-// not allow an empty trust list, which then fails the request. Checking is
-// off only when the caller asks so explicitly (verifyServer false); that is
-// logged. The host name is checked by libcurl whenever verifyServer is true.
+// not allow an empty trust list, which then fails the request. A request
+// with its own trust list checks against that and the system's CA
+// certificates instead. Checking is off only when the caller asks so
+// explicitly (verifyServer false); that is logged. The host name is checked
+// by libcurl whenever verifyServer is true, unless the request pins the one
+// certificate it accepts (any other then fails, whatever its chain). The
+// server's certificate and the chain's verdict are recorded for the caller.
 #include "adaptor/http/httpcurl/HTTPSettings.h"
 #include "core/base/StringW.h"
 
 #include <curl/curl.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 // What the handshake callback of one request reads; owned by the request
 // and alive until its transfer has ended.
@@ -20,6 +26,15 @@ struct CHTTPTlsOptions {
     bool verifyServer = true;
     bool allowEmptyTrustStore = true;
     std::shared_ptr<IHTTPSettings> settings;
+    // The request's own trust, in place of the settings' list: these
+    // certificates (PEM) and the system's CA certificates.
+    const std::vector<std::string>* ownTrust = nullptr;
+    // The SHA-256 digest of the one certificate accepted; empty: none.
+    std::string pinnedSha256;
+    // What the handshake saw: the server's certificate (DER) and the error
+    // its chain failed with (X509_V_OK when it passed).
+    std::string presentedDer;
+    int verifyError = 0;
 };
 
 // Applies the identity certificate, the local interface (only without an

@@ -71,9 +71,13 @@ int CHTTPTransfer::OptionFailed(CURLcode rc, const CStringW& text)
     return MapCurlError(rc);
 }
 
-int CHTTPTransfer::ProgressCallback(void* flags, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int CHTTPTransfer::ProgressCallback(void* transfer, curl_off_t expected, curl_off_t received, curl_off_t toSend,
+                                    curl_off_t sent)
 {
-    if (!static_cast<CHTTPTransferFlags*>(flags)->cancel.load())
+    const auto* self = static_cast<CHTTPTransfer*>(transfer);
+    const bool hookGoesOn =
+        !self->m_hooks || !self->m_hooks->progress || self->m_hooks->progress(received, expected, sent, toSend);
+    if (!self->m_flags.cancel.load() && hookGoesOn)
         return 0;
     CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "ProgressCallback(): Cancelling an active CURL session.\n");
     return 1;
@@ -81,12 +85,17 @@ int CHTTPTransfer::ProgressCallback(void* flags, curl_off_t, curl_off_t, curl_of
 
 int CHTTPTransfer::Run(const CStringW& url, CHTTPRequest& request, CHTTPResponse& response)
 {
+    m_hooks = request.m_hooks.get();
     int result = SetOptions(url, request, response);
     if (result != 0)
         return result;
     m_flags.busy = true;
     const CURLcode rc = Perform(url, request, response);
     m_flags.busy = false;
+    if (m_context->StoppedByHook()) {
+        m_context->ParseCollectedHeaders();
+        return HTTP_ERROR_CANCELED;
+    }
     if (rc != CURLE_OK) {
         CLogger::GetInstance()->LogError(LOG_CAT_HTTP, L"RequestURL():curl_easy_perform error rc=%d %p\nURL=%ls\nERROR=%ls \n",
                                          static_cast<int>(rc), static_cast<void*>(m_handle), MaskUrlForLog(url).GetString(),
@@ -119,10 +128,11 @@ int CHTTPTransfer::SetOptions(const CStringW& url, const CHTTPRequest& request, 
     }
     if ((result = SetHeaders(request, nullptr)) != 0)
         return result;
-    if (!m_body.IsEmpty() &&
-        (rc = curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, m_body.GetString())) != CURLE_OK)
+    if (!m_body.empty() && ((rc = curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                                                   static_cast<curl_off_t>(m_body.size()))) != CURLE_OK ||
+                            (rc = curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, m_body.data())) != CURLE_OK))
         return OptionFailed(rc, L"RequestURL():Could not set option CURLOPT_POSTFIELDS!");
-    if ((result = SetCallbacks(response)) != 0)
+    if ((result = SetCallbacks(request, response)) != 0)
         return result;
     if ((rc = curl_easy_setopt(m_handle, CURLOPT_USERAGENT, Utils::WideToNarrow(m_settings.userAgent).GetString())) != CURLE_OK)
         return OptionFailed(rc, FormatW(L"RequestURL():Could not set option CURLOPT_USERAGENT with |%ls|!",
@@ -142,7 +152,7 @@ int CHTTPTransfer::SetOptions(const CStringW& url, const CHTTPRequest& request, 
         return OptionFailed(rc, FormatW(L"RequestURL():Could not set option CURLOPT_NOPROGRESS with |%d|!", 0));
     if ((rc = curl_easy_setopt(m_handle, CURLOPT_XFERINFOFUNCTION, &ProgressCallback)) != CURLE_OK)
         return OptionFailed(rc, FormatW(L"RequestURL():Could not set option CURLOPT_PROGRESSFUNCTION with |%d|!", 1));
-    if ((rc = curl_easy_setopt(m_handle, CURLOPT_XFERINFODATA, &m_flags)) != CURLE_OK)
+    if ((rc = curl_easy_setopt(m_handle, CURLOPT_XFERINFODATA, this)) != CURLE_OK)
         return OptionFailed(rc, FormatW(L"RequestURL():Could not set option CURLOPT_PROGRESSDATA with |%d|!", 1));
     if (m_settings.authMode == IBaseHTTPInterface::AUTH_MODE_SERVER && (result = SetServerCredentials()) != 0)
         return result;
@@ -160,17 +170,19 @@ int CHTTPTransfer::SetOptions(const CStringW& url, const CHTTPRequest& request, 
 
 int CHTTPTransfer::SetMethod(const CHTTPRequest& request)
 {
-    const bool postMode = request.m_sAction == L"POST" || !request.m_sData.IsEmpty();
+    const bool postMode = request.m_sAction == L"POST" || !request.m_sData.IsEmpty() || !request.m_sendBytes.empty();
     CURLcode rc = CURLE_OK;
     if (postMode) {
         if ((rc = curl_easy_setopt(m_handle, CURLOPT_POST, 1L)) != CURLE_OK)
             return OptionFailed(rc, L"RequestURL():Could not set option CURLOPT_POST!");
-        m_body = Utils::WideToUtf8(request.m_sData);
+        m_body = request.m_sendBytes.empty() ? std::string(Utils::WideToUtf8(request.m_sData).GetString())
+                                             : request.m_sendBytes;
         // Without a body libcurl would read one from standard input.
-        if (m_body.IsEmpty() && (rc = curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE, 0L)) != CURLE_OK)
+        if (m_body.empty() && (rc = curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE, 0L)) != CURLE_OK)
             return OptionFailed(rc, L"RequestURL():Could not set option CURLOPT_POSTFIELDS!");
     } else if (request.m_sAction == L"HEAD") {
-        if ((rc = curl_easy_setopt(m_handle, CURLOPT_HEADER, 1L)) != CURLE_OK)
+        // The header block as the body, unless hooks take the response.
+        if (!m_hooks && (rc = curl_easy_setopt(m_handle, CURLOPT_HEADER, 1L)) != CURLE_OK)
             return OptionFailed(rc, L"RequestURL():Could not set option CURLOPT_HEADER!");
         if ((rc = curl_easy_setopt(m_handle, CURLOPT_NOBODY, 1L)) != CURLE_OK)
             return OptionFailed(rc, L"RequestURL():Could not set option CURLOPT_NOBODY!");
@@ -208,9 +220,9 @@ int CHTTPTransfer::SetHeaders(const CHTTPRequest& request, const char* extraLine
     return rc == CURLE_OK ? 0 : OptionFailed(rc, L"RequestURL():Could not set option CURLOPT_HTTPHEADER!");
 }
 
-int CHTTPTransfer::SetCallbacks(CHTTPResponse& response)
+int CHTTPTransfer::SetCallbacks(const CHTTPRequest& request, CHTTPResponse& response)
 {
-    m_context = std::make_unique<CHTTPTransferContext>(response, m_flags.cancel);
+    m_context = std::make_unique<CHTTPTransferContext>(response, m_flags.cancel, request.m_hooks.get());
     CURLcode rc = curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &CHTTPTransferContext::WriteCallback);
     if (rc != CURLE_OK)
         return OptionFailed(rc, L"RequestURL():Could not set option CURLOPT_WRITEFUNCTION!");
@@ -335,7 +347,7 @@ bool CHTTPTransfer::AnswerDigest(const CStringW& url, const CHTTPRequest& reques
     }
     const std::string line = "Authorization: " + authorization;
     response.Reset();
-    if (SetHeaders(request, line.c_str()) != 0 || SetCallbacks(response) != 0)
+    if (SetHeaders(request, line.c_str()) != 0 || SetCallbacks(request, response) != 0)
         return false;
     return true;
 }

@@ -3,7 +3,8 @@
 // (method, conditional time, header lines, body, callbacks, user agent,
 // time-outs, cancel polling, protocols, credentials, proxy), the perform,
 // a Digest answer from a stored HA1 when the server asks for one, and the
-// response's status, headers and body text.
+// response's status, headers and body text; or, for a request with hooks,
+// the response as it arrives (HTTPTransferHooks.h).
 //
 // Options go to libcurl only for http and https; a proxy is used only when
 // the settings ask for one (never one from the environment); libcurl never
@@ -15,6 +16,7 @@
 
 #include <curl/curl.h>
 #include <memory>
+#include <string>
 
 class CHTTPTransfer {
 public:
@@ -31,7 +33,7 @@ private:
     int SetOptions(const Utils::CStringW& url, const CHTTPRequest& request, CHTTPResponse& response);
     int SetMethod(const CHTTPRequest& request);
     int SetHeaders(const CHTTPRequest& request, const char* extraLine);
-    int SetCallbacks(CHTTPResponse& response);
+    int SetCallbacks(const CHTTPRequest& request, CHTTPResponse& response);
     int SetServerCredentials();
     int SetProxy();
     // Performs, answering one Digest challenge (and one more when the server
@@ -44,14 +46,16 @@ private:
     // Logs an option failure and gives its result code.
     int OptionFailed(CURLcode rc, const Utils::CStringW& text);
 
-    static int ProgressCallback(void* flags, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static int ProgressCallback(void* transfer, curl_off_t expected, curl_off_t received, curl_off_t toSend,
+                                curl_off_t sent);
 
     CURL* m_handle;
     const CHTTPRequestSettings& m_settings;
     CHTTPTransferFlags& m_flags;
     std::unique_ptr<CHTTPTransferContext> m_context;
+    const CHTTPTransferHooks* m_hooks = nullptr;
     curl_slist* m_headers = nullptr;
-    Utils::CStringA m_body;
+    std::string m_body;
     Utils::CStringA m_method;
     bool m_digestFromHA1 = false;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};

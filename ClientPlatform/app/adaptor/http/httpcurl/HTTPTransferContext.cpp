@@ -45,7 +45,23 @@ size_t CHTTPTransferContext::HeaderCallback(char* data, size_t size, size_t coun
         CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "HeaderCallback(): Cancelling an active CURL session.");
         return CallbackAbort;
     }
-    return AppendAll(self->m_headerBytes, data, size, count);
+    const size_t taken = AppendAll(self->m_headerBytes, data, size, count);
+    const bool blankLine = taken == size * count &&
+                           ((taken == 2 && data[0] == '\r' && data[1] == '\n') || (taken == 1 && data[0] == '\n'));
+    if (blankLine && !self->HeadersComplete())
+        return CallbackAbort;
+    return taken;
+}
+
+bool CHTTPTransferContext::HeadersComplete()
+{
+    if (!m_hooks || !m_hooks->headers)
+        return true;
+    m_response.GetHeaderInfo().Parse(Utils::MultiByteToWideString(m_headerBytes.GetData()));
+    if (m_hooks->headers(m_response))
+        return true;
+    m_stoppedByHook = true;
+    return false;
 }
 
 size_t CHTTPTransferContext::WriteCallback(char* data, size_t size, size_t count, void* context)
@@ -55,6 +71,12 @@ size_t CHTTPTransferContext::WriteCallback(char* data, size_t size, size_t count
     auto* self = static_cast<CHTTPTransferContext*>(context);
     if (self->m_cancel.load()) {
         CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "WriteCallback(): Cancelling an active CURL session.");
+        return CallbackAbort;
+    }
+    if (self->m_hooks && self->m_hooks->body) {
+        if (self->m_hooks->body(data, size * count))
+            return size * count;
+        self->m_stoppedByHook = true;
         return CallbackAbort;
     }
     // Preparing waits for real data: an empty call is not the first data.

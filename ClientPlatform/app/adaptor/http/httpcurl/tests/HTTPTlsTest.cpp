@@ -1,7 +1,8 @@
 // HTTPS against the fixture server with certificates made by the test: the
 // server's chain against the trust list (or the system's CA certificates
 // while the list is empty), its name, checking turned off, and the client's
-// own identity from a PKCS#12 file.
+// own identity from a PKCS#12 file; a request's own trust list, the one
+// certificate it pins, and the certificate the server presented.
 #include "HTTPTestLogs.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
@@ -16,6 +17,9 @@
 #include "testing/TestText.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <filesystem>
 #include <map>
@@ -34,6 +38,29 @@ const char kP12Password[] = "P12-pw-6612-secret";
 // connection after the handshake; the client sees that on its next send or
 // receive, whichever comes first.
 const int kRefusedAfterHandshake = -100;
+
+// The DER form of a PEM certificate file, and its SHA-256 digest.
+std::string DerOf(const std::string& pemFile)
+{
+    const std::string pem = TestFiles::ReadFileText(pemFile);
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    unsigned char* der = nullptr;
+    const int length = cert ? i2d_X509(cert, &der) : 0;
+    std::string bytes(reinterpret_cast<char*>(der), size_t(length > 0 ? length : 0));
+    OPENSSL_free(der);
+    X509_free(cert);
+    return bytes;
+}
+
+std::string Sha256Of(const std::string& der)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(der.data(), der.size(), digest, &length, EVP_sha256(), nullptr);
+    return std::string(reinterpret_cast<char*>(digest), length);
+}
 
 class HTTPTlsTest : public ::testing::Test {
 protected:
@@ -121,6 +148,54 @@ TEST_F(HTTPTlsTest, ServerChecks)
         if (c.logged) {
             EXPECT_TRUE(log.Contains(c.logged));
         }
+    }
+}
+
+// A request's own trust list stands in for the settings' list, with the
+// system's CA certificates; a pinned certificate passes whatever its chain
+// and name, and only it; the certificate presented is there either way.
+TEST_F(HTTPTlsTest, OwnTrustAndThePinnedCertificate)
+{
+    struct Case {
+        const char* name;
+        const char* serverCert;
+        std::vector<std::string> ownTrust;
+        const char* pinned;
+        int result;
+        bool chainFailed;
+    } cases[] = {
+        {"own trust", "server", {"ca.pem"}, nullptr, HTTP_ERROR_NONE, false},
+        {"own trust without the issuer", "untrusted", {"ca.pem"}, nullptr, HTTP_ERROR_SERVER_CERTIFICATE, true},
+        {"own trust, wrong name", "wrong", {"ca.pem"}, nullptr, HTTP_ERROR_SERVER_CERTIFICATE, false},
+        {"pinned, unknown issuer", "untrusted", {}, "untrusted.pem", HTTP_ERROR_NONE, false},
+        {"pinned, wrong name", "wrong", {"ca.pem"}, "wrong.pem", HTTP_ERROR_NONE, false},
+        {"another than the pinned one", "server", {"ca.pem"}, "untrusted.pem", HTTP_ERROR_SERVER_CERTIFICATE, true},
+    };
+    std::map<std::string, std::unique_ptr<CHttpServer>> servers;
+    for (const char* cert : {"server", "wrong", "untrusted"}) {
+        std::string error;
+        servers[cert] = std::make_unique<CHttpServer>(HTTPTestLogs::Folder());
+        if (!servers[cert]->Start(error, File(std::string(cert) + ".pem"), File(std::string(cert) + ".key")))
+            QELTO_PEER_MISSING() << "fixture server not available: " << error;
+    }
+    // Not the settings' list: an empty one that is not allowed would fail.
+    CScopedSettings settings;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHTTPInterface client;
+        CHTTPRequest request;
+        request.m_sAction = L"GET";
+        request.m_bOwnTrust = true;
+        for (const std::string& file : c.ownTrust)
+            request.m_trustedCertsPEM.push_back(TestFiles::ReadFileText(File(file)));
+        if (c.pinned)
+            request.m_pinnedCertSha256 = Sha256Of(DerOf(File(c.pinned)));
+        CHTTPResponse response;
+        EXPECT_EQ(client.RequestURL(TestText::Wide(servers[c.serverCert]->Url("/utf8", "https")), request, response,
+                                    true, false),
+                  c.result);
+        EXPECT_EQ(response.m_peerCertificateDer, DerOf(File(std::string(c.serverCert) + ".pem")));
+        EXPECT_EQ(response.m_nPeerVerifyError != 0, c.chainFailed) << response.m_nPeerVerifyError;
     }
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+// CurlNetworkAccess: a network access manager whose http and https requests
+// run over libcurl (CurlReply.h), so that every body, a login challenge's
+// included, is bounded where its bytes arrive: Qt's own HTTP replies read
+// the whole body of a 401 or 407 into memory before they report it. Other
+// schemes go to Qt's own handling. It takes the place of
+// QNetworkAccessManager for every client the application layer runs
+// against a server; its signals (finished, authenticationRequired,
+// sslErrors) come as Qt's do.
+#include <QNetworkAccessManager>
+
+class CurlNetworkAccess : public QNetworkAccessManager {
+    Q_OBJECT
+public:
+    explicit CurlNetworkAccess(QObject* parent = nullptr) : QNetworkAccessManager(parent) {}
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* outgoingData) override;
+};

@@ -1,0 +1,116 @@
+#pragma once
+// CurlRun: one run of a CurlReply's request, performed by the HTTP client
+// over libcurl (CHTTPInterface) on a thread of its own, and what that
+// thread shares with the reply's thread.
+//
+// The body bytes the reply has not taken are held to its read limit: the
+// transfer waits, in libcurl's write callback, until the reply takes them
+// (or the run is cancelled), so no more than the limit and one of libcurl's
+// blocks ever waits in memory. The headers of the final response are handed
+// over with its first body bytes or at the end (so that a login challenge
+// libcurl answers itself is never reported). A 401 or 407 with a challenge
+// ends the run at its headers unless the run brings credentials; with
+// them, a challenge that comes all the same (the credentials were refused)
+// ends it before its body is read. The reply's thread is told of news by
+// a call queued on the reply, one at a time; a reply that goes detaches
+// itself, and the run ends at its transfer's next callback without touching
+// it again. The program's end waits up to 2 s for runs still going.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CHTTPInterface;
+class CHTTPResponse;
+
+using CurlHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// What a run sends, made on the reply's thread.
+struct CurlRunSetup {
+    QString url;
+    QByteArray verb;
+    QByteArray body;
+    CurlHeaders headers;
+    // The trust of an https request: these certificates (PEM) and the
+    // system's; or only the certificate of this SHA-256 digest, when set.
+    bool tls = false;
+    QList<QByteArray> trustedPem;
+    QByteArray pinnedSha256;
+    // The server login libcurl answers the server's challenge with (any
+    // scheme it offers, or Basic at once when that is all it offered).
+    QString user;
+    QString password;
+    bool basicOnly = false;
+};
+
+// What the run reports to the reply's thread, taken at once.
+struct CurlRunNews {
+    bool headersNew = false; // the final response's headers, for the first time
+    int status = 0;
+    QByteArray reason;
+    CurlHeaders headers;
+    qint64 bodyBytes = 0; // body bytes handed over so far
+    qint64 sent = 0;
+    qint64 toSend = 0;
+    bool ended = false;
+    int result = 0;          // the HTTP client's result code
+    bool challenged = false; // ended at a 401 or 407 with a challenge
+    std::string peerCertificateDer;
+    int peerVerifyError = 0;
+};
+
+class CurlRun {
+public:
+    // The most the run holds for a reply that set no read buffer size.
+    static constexpr qint64 kDefaultReadLimit = 64 * 1024;
+
+    // Starts the run with the read limit (0: the default); notify is called (from the run's thread, under the
+    // run's lock) when news wait and none were announced since the last
+    // TakeNews.
+    static std::shared_ptr<CurlRun> Start(CurlRunSetup setup, qint64 readLimit, std::function<void()> notify);
+    ~CurlRun();
+    CurlRun(const CurlRun&) = delete;
+    CurlRun& operator=(const CurlRun&) = delete;
+
+    // From the reply's thread.
+    CurlRunNews TakeNews();
+    qint64 Available();
+    qint64 Read(char* data, qint64 maxSize);
+    void SetReadLimit(qint64 bytes);
+    // Ends the transfer at its next callback and never notifies again.
+    void Detach();
+
+private:
+    CurlRun(CurlRunSetup setup, qint64 readLimit, std::function<void()> notify);
+    void Perform();
+    bool OnHeaders(const CHTTPResponse& response);
+    bool OnBody(const char* bytes, size_t count);
+    bool OnProgress(qint64 sent, qint64 toSend);
+    void End(int result, const CHTTPResponse& response);
+    // The latest headers as the final ones; under the lock.
+    void MakeFinal();
+    bool IsChallenge() const;
+    void Notify();
+
+    const CurlRunSetup m_setup;
+    std::shared_ptr<CHTTPInterface> m_client;
+
+    std::mutex m_lock;
+    std::condition_variable m_room;
+    std::function<void()> m_notify;
+    bool m_notified = false;
+    bool m_cancel = false;
+    qint64 m_readLimit;
+    QByteArray m_buffer;
+    int m_latestStatus = 0;
+    QByteArray m_latestReason;
+    CurlHeaders m_latestHeaders;
+    bool m_headersFinal = false;
+    CurlRunNews m_news;
+};

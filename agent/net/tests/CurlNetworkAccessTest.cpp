@@ -1,0 +1,320 @@
+// The network access manager over libcurl against the kit's HTTP(S) server:
+// the request as the server receives it and the errors as Qt gives them, a
+// login challenge whose 401 announces 512 MiB (its body never read, the
+// credentials given answering it), a body held back for a reader that is
+// busy, the certificate the user accepts for one request, and abort.
+#include "agent/net/CurlNetworkAccess.h"
+#include "agent/net/BoundedReply.h"
+#include "testing/HttpPeers.h"
+#include "testing/MallocHeld.h"
+#include "testing/RequirePeer.h"
+#include "testing/TempDir.h"
+#include "testing/TestCa.h"
+
+#include <QAuthenticator>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kBoundMs = 20000;
+// The user and password of the kit server's basic login.
+const char kUser[] = "fixuser";
+const char kPassword[] = "Fx-pw-2290-secret";
+// Far below the 512 MiB a login challenge announces.
+constexpr qint64 kSmallHeap = 32 * 1024 * 1024;
+
+long long ConnectionBuffers()
+{
+    return TestPeers::SocketReceiveBufferMax() + 1024 * 1024;
+}
+
+qint64 HeapGrowth(size_t before)
+{
+    return qint64(TestHeap::MallocHeld()) - qint64(before);
+}
+
+class CurlNetworkAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        if (!server.Start(error))
+            QELTO_PEER_MISSING() << "the kit's HTTP server is not available: " << error;
+    }
+    QUrl Url(const std::string& path, const std::string& scheme = "http") const
+    {
+        return QUrl(QString::fromStdString(server.Url(path, scheme)));
+    }
+    // Waits for the reply's end (bounded) and gives its body.
+    static QByteArray Finish(QNetworkReply* reply)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, kBoundMs));
+        return reply->readAll();
+    }
+    long long WaitForSent(const std::string& path) const
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.BodyBytesSent(path) >= 0; }, kBoundMs)) << path;
+        return server.BodyBytesSent(path);
+    }
+
+    TestPeers::CHttpServer server;
+    CurlNetworkAccess network;
+};
+
+TEST_F(CurlNetworkAccessTest, TheRequestGoesAsGivenAndTheErrorsComeAsQtGivesThem)
+{
+    QNetworkRequest request(Url("/echo"));
+    request.setRawHeader("X-Station", "agent 7");
+    request.setRawHeader("Accept-Encoding", "identity");
+    const QByteArray body("zip\0bytes\xff", 10);
+    QBuffer upload;
+    upload.setData(body);
+    upload.open(QIODevice::ReadOnly);
+    QNetworkReply* put = network.put(request, &upload);
+    qint64 uploaded = 0;
+    QObject::connect(put, &QNetworkReply::uploadProgress, [&uploaded](qint64 sent, qint64) { uploaded = sent; });
+    std::vector<QNetworkReply*> managerFinished;
+    QObject::connect(&network, &QNetworkAccessManager::finished,
+                     [&managerFinished](QNetworkReply* reply) { managerFinished.push_back(reply); });
+    const QByteArray echo = Finish(put);
+    EXPECT_EQ(put->error(), QNetworkReply::NoError);
+    EXPECT_EQ(put->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_EQ(put->rawHeader("Content-Type"), "text/plain");
+    EXPECT_TRUE(echo.startsWith("PUT /echo HTTP/1.1\r\n")) << echo.left(40).toStdString();
+    EXPECT_TRUE(echo.contains("\r\nX-Station: agent 7\r\n"));
+    EXPECT_TRUE(echo.contains("\r\nAccept-Encoding: identity\r\n"));
+    EXPECT_TRUE(echo.endsWith(body));
+    EXPECT_EQ(uploaded, body.size());
+    EXPECT_EQ(managerFinished, std::vector<QNetworkReply*>{put}) << "the manager's finished, once";
+
+    for (const QByteArray& verb : {QByteArray("DELETE"), QByteArray("PROPFIND")}) {
+        QNetworkReply* reply = verb == "DELETE" ? network.deleteResource(QNetworkRequest(Url("/echo")))
+                                                : network.sendCustomRequest(QNetworkRequest(Url("/echo")), verb);
+        EXPECT_TRUE(Finish(reply).startsWith(verb + " /echo ")) << verb.toStdString();
+    }
+
+    const struct {
+        const char* name;
+        QUrl url;
+        QNetworkReply::NetworkError error;
+    } cases[] = {
+        {"403", Url("/status/403"), QNetworkReply::ContentAccessDenied},
+        {"404", Url("/status/404"), QNetworkReply::ContentNotFoundError},
+        {"409", Url("/status/409"), QNetworkReply::ContentConflictError},
+        {"500", Url("/status/500"), QNetworkReply::InternalServerError},
+        {"503", Url("/status/503"), QNetworkReply::ServiceUnavailableError},
+        {"a 401 without a challenge", Url("/status/401"), QNetworkReply::AuthenticationRequiredError},
+        {"cut short", QUrl(), QNetworkReply::RemoteHostClosedError},
+        {"connection refused", QUrl("http://127.0.0.1:" + QString::number(TestPeers::FreePort()) + "/"),
+         QNetworkReply::ConnectionRefusedError},
+        {"host not found", QUrl("http://nonexistent.invalid/"), QNetworkReply::HostNotFoundError},
+    };
+    server.Script("cut", {"cut"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QNetworkReply* reply = network.get(QNetworkRequest(c.url.isEmpty() ? Url("/cut") : c.url));
+        const QByteArray received = Finish(reply);
+        EXPECT_EQ(reply->error(), c.error) << reply->errorString().toStdString();
+        if (c.error == QNetworkReply::ConnectionRefusedError)
+            EXPECT_EQ(reply->errorString(), "Connection refused") << "Qt's text";
+        if (c.url.path().startsWith("/status/"))
+            EXPECT_EQ(received, "status " + c.url.path().mid(8).toLatin1()) << "the body of an error status is read";
+    }
+}
+
+// The 401 of the kit's basic login announces 512 MiB and sends them while
+// the connection takes them: the reply stops at its headers, so the
+// server gets to send no more than the connection's buffers and the heap
+// stays small; the credentials given are the login's answer, once per set
+// of them, and without any the reply ends with the challenge's headers and
+// no body.
+TEST_F(CurlNetworkAccessTest, ALoginChallengeIsAnsweredWithoutReadingItsBody)
+{
+    const struct {
+        const char* name;
+        const char* user;
+        const char* password;
+        QNetworkReply::NetworkError error;
+        QByteArray body;
+        int asked;
+    } cases[] = {
+        {"no credentials", "", "", QNetworkReply::AuthenticationRequiredError, "", 1},
+        {"the right ones", kUser, kPassword, QNetworkReply::NoError, "basic ok", 1},
+        {"wrong ones, asked again", kUser, "wrong", QNetworkReply::AuthenticationRequiredError, "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("login-") + std::to_string(&c - cases);
+        server.Script(path, {"challenge-huge", "challenge-huge", "challenge-huge"});
+        const size_t before = TestHeap::MallocHeld();
+        qint64 heapWhenAsked = 0;
+        int asked = 0;
+        const QMetaObject::Connection login =
+            QObject::connect(&network, &QNetworkAccessManager::authenticationRequired,
+                             [&](QNetworkReply*, QAuthenticator* authenticator) {
+                                 ++asked;
+                                 heapWhenAsked = std::max(heapWhenAsked, HeapGrowth(before));
+                                 authenticator->setUser(QString::fromLatin1(c.user));
+                                 authenticator->setPassword(QString::fromLatin1(c.password));
+                             });
+        QNetworkReply* reply = network.get(BoundedReply::Request(QNetworkRequest(Url("/" + path))));
+        std::vector<BoundedReply::Refusal> refusals;
+        BoundedReply::Bound(reply, 1024 * 1024, [&refusals](BoundedReply::Refusal why) { refusals.push_back(why); });
+        EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, kBoundMs));
+        EXPECT_EQ(reply->error(), c.error) << reply->errorString().toStdString();
+        EXPECT_EQ(BoundedReply::Body(reply), c.body);
+        EXPECT_TRUE(refusals.empty());
+        EXPECT_EQ(asked, c.asked);
+        if (c.error != QNetworkReply::NoError) {
+            EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 401);
+            EXPECT_TRUE(reply->rawHeader("WWW-Authenticate").startsWith("Basic "));
+            EXPECT_FALSE(reply->hasRawHeader("Content-Length")) << "the length of a body not read";
+        }
+        EXPECT_LT(heapWhenAsked, kSmallHeap);
+        EXPECT_LT(HeapGrowth(before), kSmallHeap);
+        EXPECT_LT(WaitForSent(path), ConnectionBuffers()) << "bytes sent";
+        QObject::disconnect(login);
+        delete reply;
+    }
+}
+
+// A Digest challenge (offered beside Basic for another realm): libcurl
+// answers it with the credentials given, after a challenge of its own.
+TEST_F(CurlNetworkAccessTest, TheCredentialsGivenAnswerADigestChallenge)
+{
+    int asked = 0;
+    QObject::connect(&network, &QNetworkAccessManager::authenticationRequired,
+                     [&asked](QNetworkReply*, QAuthenticator* authenticator) {
+                         ++asked;
+                         authenticator->setUser(QString::fromLatin1(kUser));
+                         authenticator->setPassword(QString::fromLatin1(kPassword));
+                     });
+    QNetworkReply* reply = network.get(QNetworkRequest(Url("/digest?alg=MD5")));
+    EXPECT_EQ(Finish(reply), "digest ok");
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+    EXPECT_EQ(asked, 1);
+    delete reply;
+}
+
+// A body without end that nobody reads, while the GUI thread is busy and
+// then idle: the transfer waits, holding no more than the reply's read
+// buffer, and goes on as the body is read.
+TEST_F(CurlNetworkAccessTest, TheBodyWaitsForItsReader)
+{
+    constexpr qint64 kReadBuffer = 128 * 1024;
+    server.Script("endless", {"endless"});
+    const size_t before = TestHeap::MallocHeld();
+    QNetworkReply* reply = network.get(QNetworkRequest(Url("/endless")));
+    reply->setReadBufferSize(kReadBuffer);
+    ASSERT_TRUE(QTest::qWaitFor([reply] { return reply->bytesAvailable() >= kReadBuffer; }, kBoundMs));
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // the GUI thread busy, the transfer not
+    QTest::qWait(100);
+    EXPECT_EQ(reply->bytesAvailable(), kReadBuffer);
+    EXPECT_LT(HeapGrowth(before), kSmallHeap);
+    qint64 read = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            read += reply->readAll().size();
+            return read > 8 * kReadBuffer;
+        },
+        kBoundMs));
+    reply->abort();
+    delete reply;
+}
+
+// A server certificate of a CA nobody trusts: sslErrors carries it, and a
+// reply that ignores them gets the body over exactly that certificate;
+// one that does not ends with SslHandshakeFailedError; and a certificate of
+// the CA Qt's default configuration trusts needs nothing.
+TEST_F(CurlNetworkAccessTest, TheCertificateAcceptedForARequestIsThatOne)
+{
+    TempDir dir;
+    TestCa::CFolder certs(dir.Path());
+    certs.Ca("ca", "Transport Test CA");
+    certs.Ca("other", "Unknown CA");
+    certs.Leaf("trusted", {"127.0.0.1", "IP:127.0.0.1"}, "ca");
+    certs.Leaf("untrusted", {"127.0.0.1", "IP:127.0.0.1"}, "other");
+    ASSERT_TRUE(certs.Ok()) << certs.Error();
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = saved;
+    trusting.addCaCertificates(QSslCertificate::fromPath(QString::fromStdString(certs.Path("ca.pem"))));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    TestPeers::CHttpServer trusted;
+    TestPeers::CHttpServer untrusted;
+    std::string error;
+    if (!trusted.Start(error, certs.Path("trusted.pem"), certs.Path("trusted.key")) ||
+        !untrusted.Start(error, certs.Path("untrusted.pem"), certs.Path("untrusted.key")))
+        QELTO_PEER_MISSING() << "the kit's HTTPS server is not available: " << error;
+    const QSslCertificate presented =
+        QSslCertificate::fromPath(QString::fromStdString(certs.Path("untrusted.pem"))).value(0);
+    const struct {
+        const char* name;
+        const TestPeers::CHttpServer* server;
+        bool ignore;
+        int reported;
+        QNetworkReply::NetworkError error;
+    } cases[] = {
+        {"trusted", &trusted, false, 0, QNetworkReply::NoError},
+        {"not accepted", &untrusted, false, 1, QNetworkReply::SslHandshakeFailedError},
+        {"accepted", &untrusted, true, 1, QNetworkReply::NoError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QNetworkReply* reply =
+            network.get(QNetworkRequest(QUrl(QString::fromStdString(c.server->Url("/utf8", "https")))));
+        int reported = 0;
+        QObject::connect(reply, &QNetworkReply::sslErrors, [&](const QList<QSslError>& errors) {
+            ++reported;
+            ASSERT_FALSE(errors.isEmpty());
+            EXPECT_EQ(errors.first().certificate(), presented);
+            if (c.ignore)
+                reply->ignoreSslErrors(errors);
+        });
+        const QByteArray body = Finish(reply);
+        EXPECT_EQ(reply->error(), c.error) << reply->errorString().toStdString();
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(body.isEmpty(), c.error != QNetworkReply::NoError);
+        delete reply;
+    }
+    QSslConfiguration::setDefaultConfiguration(saved);
+}
+
+// abort ends the reply at once, while the server has not answered, and a
+// reply destroyed while its transfer runs goes without waiting for it.
+TEST_F(CurlNetworkAccessTest, AbortEndsTheReplyAtOnce)
+{
+    QNetworkReply* reply = network.get(QNetworkRequest(Url("/stall?seconds=20")));
+    int finished = 0;
+    QObject::connect(reply, &QNetworkReply::finished, [&finished] { ++finished; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Received("GET", "/stall?seconds=20") == 1; }, kBoundMs));
+    reply->abort();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(reply->isFinished());
+    EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
+    reply->abort();
+    EXPECT_EQ(finished, 1) << "once";
+    delete reply;
+
+    QNetworkReply* running = network.get(QNetworkRequest(Url("/stall?seconds=20")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Received("GET", "/stall?seconds=20") == 2; }, kBoundMs));
+    QElapsedTimer clock;
+    clock.start();
+    delete running;
+    EXPECT_LT(clock.elapsed(), 5000) << "far below the 20 s the transfer would take";
+}
+
+} // namespace
