@@ -5,6 +5,8 @@
 #include <QAuthenticator>
 #include <QCryptographicHash>
 #include <QMetaObject>
+#include <QNetworkProxy>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
@@ -141,6 +143,34 @@ bool OffersOnlyBasic(const CurlHeaders& headers)
     return basic;
 }
 
+// The proxy Qt's own reply would have taken: the manager's factory or
+// proxy, else the application's (its factory, as the system configuration
+// installs one, or its proxy).
+QNetworkProxy ProxyFor(QNetworkAccessManager* manager, const QUrl& url)
+{
+    const QNetworkProxyQuery query(url);
+    QList<QNetworkProxy> proxies;
+    if (QNetworkProxyFactory* factory = manager ? manager->proxyFactory() : nullptr)
+        proxies = factory->queryProxy(query);
+    else if (manager && manager->proxy().type() != QNetworkProxy::DefaultProxy)
+        proxies = {manager->proxy()};
+    else
+        proxies = QNetworkProxyFactory::proxyForQuery(query);
+    return proxies.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : proxies.first();
+}
+
+void UseProxy(const QNetworkProxy& proxy, CurlRunSetup& setup)
+{
+    const char* scheme = proxy.type() == QNetworkProxy::HttpProxy      ? ""
+                         : proxy.type() == QNetworkProxy::Socks5Proxy ? "socks5h://"
+                                                                       : nullptr;
+    if (!scheme || proxy.hostName().isEmpty())
+        return;
+    setup.proxy = QLatin1String(scheme) + proxy.hostName() + ':' + QString::number(proxy.port());
+    setup.proxyUser = proxy.user();
+    setup.proxyPassword = proxy.password();
+}
+
 } // namespace
 
 CurlReply::CurlReply(QNetworkAccessManager* manager, QNetworkAccessManager::Operation operation,
@@ -159,9 +189,16 @@ CurlReply::CurlReply(QNetworkAccessManager* manager, QNetworkAccessManager::Oper
         m_setup.headers.append({name, request.rawHeader(name)});
     m_setup.tls = request.url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     if (m_setup.tls) {
-        for (const QSslCertificate& certificate : request.sslConfiguration().caCertificates())
-            m_setup.trustedPem.append(certificate.toPem());
+        // The system's CA certificates are trusted anyway: only those added
+        // to them go with the request.
+        const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+        const QSet<QSslCertificate> systemSet(system.begin(), system.end());
+        for (const QSslCertificate& certificate : request.sslConfiguration().caCertificates()) {
+            if (!systemSet.contains(certificate))
+                m_setup.trustedPem.append(certificate.toPem());
+        }
     }
+    UseProxy(ProxyFor(manager, request.url()), m_setup);
     startRun();
 }
 

@@ -117,6 +117,13 @@ void CurlRun::Perform()
         m_client->SetAuthentication(Wide(m_setup.user), password, Utils::CStringW());
         m_client->SetAuthScheme(m_setup.basicOnly ? IBaseHTTPInterface::AUTH_SCHEME_BASIC : 0);
     }
+    m_client->SetProxy(!m_setup.proxy.isEmpty(), Wide(m_setup.proxy));
+    // The HTTP client sends one login or the other: the proxy's while the
+    // request has none for the server.
+    if (!m_setup.proxyUser.isEmpty() && m_setup.user.isEmpty()) {
+        m_client->SetProxyCredentials(Wide(m_setup.proxyUser), Wide(m_setup.proxyPassword));
+        m_client->SetAuthMode(IBaseHTTPInterface::AUTH_MODE_PROXY);
+    }
     CHTTPResponse response;
     const int result = m_client->RequestURL(Wide(m_setup.url), request, response, true, false);
     End(result, response);

@@ -47,6 +47,12 @@ struct CurlRunSetup {
     QString user;
     QString password;
     bool basicOnly = false;
+    // The proxy the request goes through ("host:port", or with a scheme
+    // such as "socks5h://" for another kind than HTTP), with its login;
+    // empty: straight to the server.
+    QString proxy;
+    QString proxyUser;
+    QString proxyPassword;
 };
 
 // What the run reports to the reply's thread, taken at once.

@@ -14,6 +14,7 @@
 #include <QAuthenticator>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -291,6 +292,51 @@ TEST_F(CurlNetworkAccessTest, TheCertificateAcceptedForARequestIsThatOne)
         delete reply;
     }
     QSslConfiguration::setDefaultConfiguration(saved);
+}
+
+// The request goes through the proxy Qt's own reply would have taken: the
+// manager's, with its login; the application's, except to this machine's
+// own addresses, which Qt never sends through a proxy.
+TEST_F(CurlNetworkAccessTest, TheRequestTakesTheProxyQtWouldTake)
+{
+    const char proxyUser[] = "carol";
+    const char proxyPassword[] = "Px-pw-4417-secret";
+    TempDir logs;
+    TestPeers::CTinyproxy open{logs.Path()};
+    TestPeers::CTinyproxy guarded{logs.Path()};
+    std::string error;
+    if (!open.Start(error) || !guarded.Start(error, proxyUser, proxyPassword))
+        QELTO_PEER_MISSING() << "tinyproxy not available: " << error;
+    const QNetworkProxy openProxy(QNetworkProxy::HttpProxy, "127.0.0.1", quint16(open.Port()));
+    const struct {
+        const char* name;
+        QNetworkProxy manager;
+        QNetworkProxy application;
+        int status;
+        bool viaProxy;
+    } cases[] = {
+        {"none", QNetworkProxy(QNetworkProxy::DefaultProxy), QNetworkProxy(QNetworkProxy::NoProxy), 200, false},
+        {"the manager's", openProxy, QNetworkProxy(QNetworkProxy::NoProxy), 200, true},
+        {"the manager's, with its login",
+         QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", quint16(guarded.Port()), proxyUser, proxyPassword),
+         QNetworkProxy(QNetworkProxy::NoProxy), 200, true},
+        {"the manager's, without its login", QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", quint16(guarded.Port())),
+         QNetworkProxy(QNetworkProxy::NoProxy), 407, false},
+        {"the application's, to a loopback address", QNetworkProxy(QNetworkProxy::DefaultProxy), openProxy, 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        network.setProxy(c.manager);
+        QNetworkProxy::setApplicationProxy(c.application);
+        QNetworkReply* reply = network.get(QNetworkRequest(Url("/echo")));
+        const QByteArray echo = Finish(reply);
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), c.status);
+        EXPECT_EQ(reply->hasRawHeader("Via"), c.viaProxy);
+        if (c.status == 200)
+            EXPECT_TRUE(echo.startsWith("GET /echo HTTP/1.1\r\n")) << echo.left(40).toStdString();
+        delete reply;
+    }
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 }
 
 // abort ends the reply at once, while the server has not answered, and a

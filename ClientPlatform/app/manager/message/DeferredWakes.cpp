@@ -1,37 +1,33 @@
 #include "manager/message/DeferredWakes.h"
 
-#include <vector>
-
 namespace {
 
-struct SKept {
-    int depth = 0;
-    // Kept between routings, so that keeping wake-ups allocates only at first.
-    std::vector<std::shared_ptr<std::condition_variable>> wakes;
-};
-
-thread_local SKept t_kept;
+// The outermost instance living on this thread. A plain pointer, so that
+// it has no destructor: posts still come from static objects' destructors
+// at the program's exit, after the thread's own objects are gone.
+thread_local CDeferredWakes* t_outermost = nullptr;
 
 } // namespace
 
 CDeferredWakes::CDeferredWakes()
 {
-    ++t_kept.depth;
+    if (!t_outermost)
+        t_outermost = this;
 }
 
 CDeferredWakes::~CDeferredWakes()
 {
-    if (--t_kept.depth > 0)
+    if (t_outermost != this)
         return;
-    for (const auto& ready : t_kept.wakes)
+    t_outermost = nullptr;
+    for (const auto& ready : m_wakes)
         ready->notify_one();
-    t_kept.wakes.clear();
 }
 
 void CDeferredWakes::NotifyOne(std::shared_ptr<std::condition_variable> ready)
 {
-    if (t_kept.depth > 0)
-        t_kept.wakes.push_back(std::move(ready));
+    if (t_outermost)
+        t_outermost->m_wakes.push_back(std::move(ready));
     else
         ready->notify_one();
 }

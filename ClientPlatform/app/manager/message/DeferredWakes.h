@@ -5,6 +5,7 @@
 // blocking on it until the preempted poster has finished routing.
 #include <condition_variable>
 #include <memory>
+#include <vector>
 
 class CDeferredWakes {
 public:
@@ -19,4 +20,8 @@ public:
     // instance ends; the pointer keeps what holds the condition alive until
     // then.
     static void NotifyOne(std::shared_ptr<std::condition_variable> ready);
+
+private:
+    // The wake-ups kept by the outermost instance.
+    std::vector<std::shared_ptr<std::condition_variable>> m_wakes;
 };

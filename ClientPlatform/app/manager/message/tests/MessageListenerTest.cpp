@@ -3,6 +3,7 @@
 #include "manager/message/BaseResponse.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageListener.h"
+#include "testing/OsThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,9 @@ TEST(Listener, ThreadIsWokenOnceTheBusIsReleased)
     CMessageListener listener;
     listener.AddObserverWithCategories(&counting, Categories({kCategory, kCategory + 1}));
     ASSERT_EQ(0, listener.Start());
+    // Asleep on its queue: a thread still starting would find the message
+    // there without being woken.
+    ASSERT_TRUE(WaitUntil([] { return TestThreads::OsThreadsNamedWaiting("tMessageListene"); }));
     // Routed to after the threaded listener, under the bus's lock: it sends
     // on the bus itself, then gives the thread time to handle a message,
     // which it could only if a post had woken it.
