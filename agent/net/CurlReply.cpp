@@ -6,7 +6,6 @@
 #include <QCryptographicHash>
 #include <QMetaObject>
 #include <QNetworkProxy>
-#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
@@ -189,14 +188,8 @@ CurlReply::CurlReply(QNetworkAccessManager* manager, QNetworkAccessManager::Oper
         m_setup.headers.append({name, request.rawHeader(name)});
     m_setup.tls = request.url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     if (m_setup.tls) {
-        // The system's CA certificates are trusted anyway: only those added
-        // to them go with the request.
-        const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-        const QSet<QSslCertificate> systemSet(system.begin(), system.end());
-        for (const QSslCertificate& certificate : request.sslConfiguration().caCertificates()) {
-            if (!systemSet.contains(certificate))
-                m_setup.trustedPem.append(certificate.toPem());
-        }
+        for (const QSslCertificate& certificate : request.sslConfiguration().caCertificates())
+            m_setup.trustedPem.append(certificate.toPem());
     }
     UseProxy(ProxyFor(manager, request.url()), m_setup);
     startRun();

@@ -59,7 +59,9 @@ TEST_F(KorpDownloads, NamesThatLeaveTheFolderAreNotWritten)
 TEST_F(KorpDownloads, GreetingsWithOneTimeOut)
 {
     server.Script("files/slow.lbc", "stall\n");
-    client->SetTimeScale(0.02);
+    // Six seconds a file: the slow one times out, the other one has time
+    // for its TLS handshake on a loaded machine under the sanitizers.
+    client->SetTimeScale(0.1);
     client->DownloadGreetingsFiles({FileUrl("hello.lbc"), FileUrl("slow.lbc")});
     ASSERT_TRUE(WaitFor("downloadFailed"));
     EXPECT_EQ(observer.Named("downloadFailed"), QStringList({"downloadFailed 0 slow.lbc"}));
