@@ -249,8 +249,19 @@ private:
     int SetUp(const CQPRAdaptorSettings& settings);
     static int UpdateThread(void* argument);
     void UpdateThreadProcess();
-    void CachePass();
-    void ServerPass();
+    // The downloads asked for when a pass starts: its cache pass and its
+    // server pass serve the same ones, so that one asked for meanwhile is
+    // served by the next pass from the cache too, not by the server alone.
+    struct SPassRequests {
+        bool homeServer;
+        bool serverInfo;
+        bool endpointConfig;
+        bool accessControl;
+        bool maintenance;
+    };
+    SPassRequests PassRequests() const;
+    void CachePass(const SPassRequests& pass);
+    void ServerPass(const SPassRequests& pass);
     void PendingUploads();
     void EndThread();
     void StartMessageLog(const Utils::CStringW& logDirectory);

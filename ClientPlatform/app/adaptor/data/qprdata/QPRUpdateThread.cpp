@@ -53,10 +53,11 @@ void CQPRDataAdaptor::UpdateThreadProcess()
         }
         {
             ZH_LOCK_SCOPE(m_requestLock);
+            const SPassRequests pass = PassRequests();
             if (!m_forceServerDownload)
-                CachePass();
+                CachePass(pass);
             if (m_downloadFromServer || m_forceServerDownload)
-                ServerPass();
+                ServerPass(pass);
             PendingUploads();
         }
         if (m_requestDataInfo && !m_requestHomeServer && !m_requestServerInfo && !m_requestEndpointConfig &&
@@ -71,12 +72,18 @@ void CQPRDataAdaptor::UpdateThreadProcess()
     }
 }
 
-void CQPRDataAdaptor::CachePass()
+CQPRDataAdaptor::SPassRequests CQPRDataAdaptor::PassRequests() const
+{
+    return {m_requestHomeServer.load(), m_requestServerInfo.load(), m_requestEndpointConfig.load(),
+            m_requestAccessControl.load(), m_requestMaintenance.load()};
+}
+
+void CQPRDataAdaptor::CachePass(const SPassRequests& pass)
 {
     // Served from the cache alone while the service is not to be asked;
     // otherwise the flags stay for the server pass and nothing is posted.
     const bool cacheOnly = !m_downloadFromServer;
-    if (m_requestHomeServer) {
+    if (pass.homeServer) {
         GetHomeServerResponse answer;
         if (cacheOnly)
             PostStarted(L"HomeServer");
@@ -88,7 +95,7 @@ void CQPRDataAdaptor::CachePass()
             PostEnded(L"HomeServer", read ? QPR_OK : QPR_NOT_INITIALIZED);
         }
     }
-    if (m_requestServerInfo) {
+    if (pass.serverInfo) {
         GetHomeCapabilitiesResponse answer;
         if (cacheOnly)
             PostStarted(L"ServerCapabilities");
@@ -100,7 +107,7 @@ void CQPRDataAdaptor::CachePass()
             PostEnded(L"ServerCapabilities", read ? QPR_OK : QPR_NOT_INITIALIZED);
         }
     }
-    if (m_requestEndpointConfig) {
+    if (pass.endpointConfig) {
         GetAllEndpointConfigurationResponse answer;
         if (cacheOnly)
             PostEndpointConfigurationStatus(false);
@@ -111,7 +118,7 @@ void CQPRDataAdaptor::CachePass()
             PostEndpointConfigurationStatus(true);
         }
     }
-    if (m_requestAccessControl) {
+    if (pass.accessControl) {
         GetPermissionsTypeResponse answer;
         if (cacheOnly)
             PostStarted(L"AccessControlList");
@@ -123,35 +130,35 @@ void CQPRDataAdaptor::CachePass()
             PostEnded(L"AccessControlList", read ? QPR_OK : QPR_NOT_INITIALIZED);
         }
     }
-    if (m_requestMaintenance) {
+    if (pass.maintenance) {
         GetMaintenanceData(true);
         if (cacheOnly)
             m_requestMaintenance = false;
     }
 }
 
-void CQPRDataAdaptor::ServerPass()
+void CQPRDataAdaptor::ServerPass(const SPassRequests& pass)
 {
-    if (m_requestHomeServer.exchange(false)) {
+    if (pass.homeServer && m_requestHomeServer.exchange(false)) {
         Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "UpdateThreadProcess():m_bRequestGetHomeServer.\n");
         DownloadHomeServer();
     }
-    if (m_requestServerInfo.exchange(false)) {
+    if (pass.serverInfo && m_requestServerInfo.exchange(false)) {
         Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "UpdateThreadProcess(): m_bRequestServerInfoDownload.\n");
         DownloadServerInfo();
     }
-    if (m_requestEndpointConfig.exchange(false)) {
+    if (pass.endpointConfig && m_requestEndpointConfig.exchange(false)) {
         Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "UpdateThreadProcess(): m_bRequestEndpointConfigDownload.\n");
         PostStarted(L"EndpointInfo");
         PostEnded(L"EndpointInfo", UpdateEndpointConfigurationAll());
     }
-    if (m_requestAccessControl.exchange(false)) {
+    if (pass.accessControl && m_requestAccessControl.exchange(false)) {
         Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "UpdateThreadProcess(): m_bRequestACLDownload.\n");
         DownloadAccessControlList();
     }
     if (m_requestContactsList.exchange(false))
         NotifyContactListChanged();
-    if (m_requestMaintenance.exchange(false))
+    if (pass.maintenance && m_requestMaintenance.exchange(false))
         GetMaintenanceData(false);
     m_forceServerDownload = false;
 }
