@@ -113,7 +113,9 @@ TEST_F(KorpDownloads, AGreetingBeyondTheBoundIsRefusedWhereItsBytesAreRead)
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.BodyBytesSent("files/" + file) >= 0; }, kBoundMs));
         EXPECT_LT(server.BodyBytesSent("files/" + file), c.most) << "bytes sent";
         EXPECT_FALSE(QFile::exists(QString::fromStdString(downloads.Path()) + "/0/" + QString::fromStdString(file)));
-        EXPECT_EQ(Saved(0, "hello.lbc"), "greeting");
+        // The other file of the list is saved all the same (it may still be
+        // on its way: the next list would cancel it).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Saved(0, "hello.lbc") == "greeting"; }, kBoundMs));
     }
 }
 
