@@ -90,6 +90,17 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(s_error.empty()) << s_error; }
     static std::string File(const std::string& name) { return s_dir->Path() + "/" + name; }
+    // An HTTPS server for each of the certificates "server", "wrong" and
+    // "untrusted"; false with the reason when one does not start.
+    static bool StartServers(std::map<std::string, std::unique_ptr<CHttpServer>>& servers, std::string& error)
+    {
+        for (const char* cert : {"server", "wrong", "untrusted"}) {
+            servers[cert] = std::make_unique<CHttpServer>(HTTPTestLogs::Folder());
+            if (!servers[cert]->Start(error, File(std::string(cert) + ".pem"), File(std::string(cert) + ".key")))
+                return false;
+        }
+        return true;
+    }
 
     static TempDir* s_dir;
     static std::string s_error;
@@ -124,12 +135,8 @@ TEST_F(HTTPTlsTest, ServerChecks)
          "StoreCertChainCallBack(): No trust certificate"},
     };
     std::map<std::string, std::unique_ptr<CHttpServer>> servers;
-    for (const char* cert : {"server", "wrong", "untrusted"}) {
-        std::string error;
-        servers[cert] = std::make_unique<CHttpServer>(HTTPTestLogs::Folder());
-        if (!servers[cert]->Start(error, File(std::string(cert) + ".pem"), File(std::string(cert) + ".key")))
-            QELTO_PEER_MISSING() << "fixture server not available: " << error;
-    }
+    if (std::string error; !StartServers(servers, error))
+        QELTO_PEER_MISSING() << "fixture server not available: " << error;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CHttpServer& server = *servers[c.serverCert];
@@ -172,12 +179,8 @@ TEST_F(HTTPTlsTest, OwnTrustAndThePinnedCertificate)
         {"another than the pinned one", "server", {"ca.pem"}, "untrusted.pem", HTTP_ERROR_SERVER_CERTIFICATE, true},
     };
     std::map<std::string, std::unique_ptr<CHttpServer>> servers;
-    for (const char* cert : {"server", "wrong", "untrusted"}) {
-        std::string error;
-        servers[cert] = std::make_unique<CHttpServer>(HTTPTestLogs::Folder());
-        if (!servers[cert]->Start(error, File(std::string(cert) + ".pem"), File(std::string(cert) + ".key")))
-            QELTO_PEER_MISSING() << "fixture server not available: " << error;
-    }
+    if (std::string error; !StartServers(servers, error))
+        QELTO_PEER_MISSING() << "fixture server not available: " << error;
     // Not the settings' list: an empty one that is not allowed would fail.
     CScopedSettings settings;
     for (const Case& c : cases) {
