@@ -63,6 +63,9 @@ public:
     // lives in the sessions pool under its media session id. The int
     // operations return 0, a clientplatform_error's code (23: no such
     // session) or 1; the bool ones false on failure.
+    // A new local address means the network changed: the next call's CNAME
+    // asks for this host's address again.
+    void SetLocalIPAddress(const Utils::CStringW& address) override;
     int CreateSession(const Utils::CMediaSession& session) override;
     int StartSession(const Utils::CMediaSession& session) override;
     int ModifySession(const Utils::CMediaSession& session) override;
@@ -243,7 +246,8 @@ private:
     Utils::CStringW m_microphoneDeviceName;
     Utils::CStringW m_ringerDeviceName;
     bool m_separateRingerDevice = true;
-    // This host's address in the calls' RTCP CNAME, asked for once.
+    // This host's address in the calls' RTCP CNAME, asked for once per
+    // local address (see SetLocalIPAddress).
     Utils::CStringW m_localIPAddressText;
     // "sip:<user id>@<address>" for SIP, else "exs<account>@<address>".
     Utils::CStringA RtcpCname();

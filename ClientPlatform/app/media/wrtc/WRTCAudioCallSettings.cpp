@@ -83,6 +83,12 @@ void CWRTCAudioAdaptor::SetRtcpMonitorParameters(const Utils::CStringW& server, 
                            m_monitoringServer.GetString(), m_monitoringPort);
 }
 
+void CWRTCAudioAdaptor::SetLocalIPAddress(const Utils::CStringW& address)
+{
+    IWEQAudioAdaptor::SetLocalIPAddress(address);
+    m_localIPAddressText.Empty();
+}
+
 Utils::CStringA CWRTCAudioAdaptor::RtcpCname()
 {
     Config::IConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();

@@ -4,6 +4,8 @@
 // SDES texts of their RTCP.
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/network/NetworkManager.h"
+#include "manager/network/TestNetworkAdaptor.h"
 #include "media/srtp/SRTPContext.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
@@ -143,17 +145,32 @@ TEST_F(AdaptorRtcpTest, RtpOfBothCallsCarriesTheConfiguredDscpOnTheWire)
 TEST_F(AdaptorRtcpTest, RtcpCarriesTheSdesTextsAndTheCnameTheAdaptorGaveTheCall)
 {
     // Sessions made before the account is set carry its CNAME from
-    // creation: make them again.
+    // creation: make them again. The CNAME names this host's address as the
+    // network manager has it, asked for again once the network changed (a
+    // new local address): sessions made with the first address, then the
+    // host's address changes.
     TearDown();
     Config::CConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();
     static const bool loaded = TestConfig::LoadParameterTable(configuration);
     ASSERT_TRUE(loaded);
     ASSERT_EQ(configuration.SetParameter(Config::Param::SipUserAccount, L"agent7", true, true), 0);
+    auto hostAdaptor = std::make_unique<Network::CTestNetworkAdaptor>();
+    Network::CTestNetworkAdaptor::SState& host = hostAdaptor->State();
+    host.address = L"192.0.2.10";
+    Network::CNetworkManager& network = *Network::CNetworkManager::GetInstance();
+    network.SetAdaptor(std::move(hostAdaptor));
+    ASSERT_TRUE(network.Initialize());
+    SetUp();
+    TearDown();
+    host.address = L"192.0.2.20";
+    adaptor->SetLocalIPAddress(L"127.0.0.1");
     SetUp();
     TestPeers::CRtcpCaptureCheck capture;
     std::string error;
-    if (!capture.Start({portA + 1, portB + 1}, error))
+    if (!capture.Start({portA + 1, portB + 1}, error)) {
+        network.Stop();
         QELTO_PEER_MISSING() << error;
+    }
     // An empty CNAME keeps the call's own; the phone and tool items go out.
     adaptor->SetSDESParamValues(L"", L"+15550100", L"agent desktop");
     StartBoth();
@@ -161,16 +178,14 @@ TEST_F(AdaptorRtcpTest, RtcpCarriesTheSdesTextsAndTheCnameTheAdaptorGaveTheCall)
     EXPECT_TRUE(TestThreads::WaitUntil(
         [&] { return StatisticsOf(1).roundTripMinimumMs >= 0 && StatisticsOf(2).roundTripMinimumMs >= 0; }));
     capture.Stop();
+    network.Stop();
     configuration.SetParameter(Config::Param::SipUserAccount, L"", true, true);
     auto texts = capture.SdesTexts();
     for (const int port : {portA + 1, portB + 1}) {
         const std::set<std::string>& items = texts[port];
         EXPECT_EQ(items.count("+15550100"), 1u) << port;
         EXPECT_EQ(items.count("agent desktop"), 1u) << port;
-        bool cname = false;
-        for (const std::string& item : items)
-            cname = cname || item.rfind("exsagent7@", 0) == 0;
-        EXPECT_TRUE(cname) << port;
+        EXPECT_EQ(items.count("exsagent7@192.0.2.20"), 1u) << port;
     }
 }
 
