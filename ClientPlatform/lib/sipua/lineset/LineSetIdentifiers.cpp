@@ -14,8 +14,7 @@
 #include "core/base/Random.h"
 
 #include <cctype>
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 
@@ -35,7 +34,7 @@ bool RandomBytes(uint8_t (&bytes)[8])
 void AppendHex(CStr& text, uint64_t value)
 {
     char digits[24];
-    std::snprintf(digits, sizeof digits, "%" PRIx64, value);
+    *std::to_chars(digits, digits + sizeof digits - 1, value, 16).ptr = '\0';
     text.Append(digits);
 }
 
