@@ -87,6 +87,19 @@ public:
         m_text.push_back(ch);
         return Self();
     }
+    // Appends the value in decimal digits, without a formatter.
+    Derived& AppendUnsigned(unsigned long long value)
+    {
+        CharT digits[20];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<CharT>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count > 0)
+            m_text.push_back(digits[--count]);
+        return Self();
+    }
     Derived& operator+=(const Derived& other) { return Append(other); }
     Derived& operator+=(const CharT* text) { return Append(text); }
     Derived& operator+=(CharT ch) { return AppendChar(ch); }

@@ -52,15 +52,8 @@ bool CHostAddress::Parse(const CStringW& text)
 CStringW CHostAddress::ToString() const
 {
     CStringW text = GetAddress();
-    if (m_port == 0)
-        return text;
-    wchar_t digits[6];
-    int count = 0;
-    for (unsigned rest = m_port; rest != 0; rest /= 10)
-        digits[count++] = static_cast<wchar_t>(L'0' + rest % 10);
-    text += L':';
-    while (count > 0)
-        text += digits[--count];
+    if (m_port != 0)
+        text.AppendChar(L':').AppendUnsigned(m_port);
     return text;
 }
 

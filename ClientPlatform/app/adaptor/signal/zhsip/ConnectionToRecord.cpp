@@ -203,9 +203,9 @@ void AddTIASBandwidth(int32_t bandwidth, ZHSIP::COwnedList<Utils::CStringW>& ban
 {
     if (bandwidth < 0)
         return;
-    Utils::CStringW text;
-    text.Format(L"TIAS:%llu", static_cast<unsigned long long>(bandwidth) * 1000u);
-    bandwidths.Append(new Utils::CStringW(text));
+    auto* text = new Utils::CStringW(L"TIAS:");
+    text->AppendUnsigned(static_cast<unsigned long long>(bandwidth) * 1000u);
+    bandwidths.Append(text);
 }
 
 void FillRecord(const Utils::CBaseMediaConnection& connection, bool quadZeroesForHold, sLMMediaConnection& record)

@@ -90,6 +90,9 @@ TEST(StringW, Concatenation)
     EXPECT_EQ(L"<" + s + L">", L"<abcdefgh>");
     EXPECT_EQ(s + CStringW(L"!"), L"abcdefgh!");
     EXPECT_EQ(CStringW(L"x") + L'\u00e9', L"x\u00e9");
+    CStringW numbers(L"n");
+    numbers.AppendUnsigned(0).AppendChar(L' ').AppendUnsigned(65535).AppendChar(L' ').AppendUnsigned(~0ull);
+    EXPECT_EQ(numbers, L"n0 65535 18446744073709551615");
 }
 
 TEST(StringW, Find)
