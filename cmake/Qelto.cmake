@@ -245,7 +245,7 @@ function(qelto_tests name)
   endif()
   # Qt's tests draw their windows off screen unless under Xvfb. Under
   # ThreadSanitizer they leave out what Qt does inside itself (tsan-qt.supp).
-  set(_environment "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-qt.supp")
+  set(_environment "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};QELTO_TEST_KEYS_DIR=${CMAKE_BINARY_DIR}/test-keys;${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-qt.supp")
   list(APPEND _environment ${Q_ENVIRONMENT})
   foreach(_screen IN LISTS _screens)
     set(_display)

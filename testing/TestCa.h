@@ -2,10 +2,10 @@
 // Test certificates written as PEM files into a test's folder: CAs of the
 // test's own, certificates they sign for a common name and subjectAltName,
 // self-signed ones, any of them expired or not yet valid, and PKCS#12 files.
-// Keys (RSA, 2,048 bits), requests and the certificates themselves are made
-// by the certificate library; what it has no call for (signing with a CA, a
-// chosen validity, the CA and name extensions, PKCS#12) is done here with
-// OpenSSL.
+// Keys (RSA, 2,048 bits, shared between test programs: TestKeys.h), requests
+// and the certificates themselves are made by the certificate library; what
+// it has no call for (signing with a CA, a chosen validity, the CA and name
+// extensions, PKCS#12) is done here with OpenSSL.
 //
 //   TestCa::CFolder certs(dir.Path());
 //   certs.Ca("ca", "TestCA");
@@ -15,6 +15,7 @@
 #include "security/digcert/CertRequest.h"
 #include "security/digcert/PemConvert.h"
 #include "security/digcert/RsaKey.h"
+#include "testing/TestKeys.h"
 
 #include <cstdio>
 #include <fstream>
@@ -112,7 +113,7 @@ private:
             issuer = &found->second;
         }
         Made made;
-        made.key.reset(NewKey());
+        made.key.reset(TestKeys::Next());
         if (!made.key)
             return Fail(name + ": the certificate library made no key");
         std::unique_ptr<X509_REQ, RequestFree> request;
@@ -147,17 +148,6 @@ private:
             return Fail(name + ": the PEM files could not be written");
         m_made[name] = std::move(made);
         return true;
-    }
-
-    // A key from the library's generator, read back from its PEM text.
-    static EVP_PKEY* NewKey()
-    {
-        char text[DC_KEY_TEXT_SIZE];
-        EVP_PKEY* key = nullptr;
-        if (generateRSAKey(0, text, nullptr) != 0 || pemToKey(text, -1, &key) != 0)
-            key = nullptr;
-        OPENSSL_cleanse(text, sizeof text);
-        return key;
     }
 
     // The library's subject text: "/CN=" and the name, its "/" and "\"
