@@ -1,6 +1,7 @@
 #include "adaptor/http/httpcurl/HTTPTls.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
+#include "adaptor/http/httpcurl/HTTPOwnTrust.h"
 #include "core/base/File.h"
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
@@ -102,15 +103,9 @@ int VerifyChain(X509_STORE_CTX* store, void* data)
 // The request's own trust list and the system's CA certificates.
 void UseOwnTrust(SSL_CTX* context, const std::vector<std::string>& certificates)
 {
-    Utils::CArray<CStringA> trusted;
-    for (const std::string& pem : certificates)
-        trusted.Add(CStringA(pem.c_str()));
-    AddTrustedCerts(SSL_CTX_get_cert_store(context), trusted);
-    if (SSL_CTX_set_default_verify_paths(context) != 1) {
-        ERR_clear_error();
-        CLogger::GetInstance()->LogError(LOG_CAT_HTTP,
-                                         "StoreCertChainCallBack(): the system's CA certificates cannot be loaded\n");
-    }
+    const unsigned long flags = X509_VERIFY_PARAM_get_flags(X509_STORE_get0_param(SSL_CTX_get_cert_store(context)));
+    if (X509_STORE* store = OwnTrustStore(certificates, flags))
+        SSL_CTX_set_cert_store(context, store);
 }
 
 // The identity certificate options for a PKCS#12 file; 0 or a result code.
