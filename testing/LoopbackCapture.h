@@ -1,7 +1,8 @@
 #pragma once
-// tshark as a test peer: it captures the UDP traffic of some ports on the
-// loopback interface into a file of its own and reads the capture back
-// through one dissector, an independent judge of what the peers and the
+// tshark as a test peer: its capture engine (dumpcap, which tshark runs to
+// capture, started here without tshark's dissectors) captures the UDP
+// traffic of some ports on the loopback interface into a file of its own,
+// and tshark reads the capture back through one dissector, an independent judge of what the peers and the
 // code under test sent. Capturing needs the privilege to open the
 // interface (root or the capture capabilities); Start says when it is
 // missing. CSipCapture, CRtpCaptureCheck and CRtcpCaptureCheck read its
@@ -38,8 +39,8 @@ public:
             close(m_markSocket);
     }
 
-    // Starts capturing UDP to and from the ports; true once tshark
-    // captures, else false with the reason.
+    // Starts capturing UDP to and from the ports; true once the capture
+    // runs, else false with the reason.
     bool Start(const std::vector<int>& ports, std::string& error)
     {
         // The capture also takes a port of its own, to which Stop sends its
@@ -53,14 +54,14 @@ public:
         for (const int port : ports)
             filter += "udp port " + std::to_string(port) + " or ";
         filter += "udp port " + std::to_string(m_markPort);
-        if (!m_process.Start({"tshark", "-i", "lo", "-f", filter, "-w", CaptureFile()}, error,
+        if (!m_process.Start({"dumpcap", "-i", "lo", "-f", filter, "-w", CaptureFile()}, error,
                              m_dir.Path() + "/capture.log"))
             return false;
-        // "Capturing on" comes before the capture runs; "Capture started"
-        // once it does.
-        if (!m_process.WaitUntil([this] { return CaptureLog().find("Capture started") != std::string::npos; },
+        // "Capturing on" comes before the capture runs; "File:" once the
+        // interface is open and its file written to.
+        if (!m_process.WaitUntil([this] { return CaptureLog().find("File: ") != std::string::npos; },
                                  kPeerStartMs)) {
-            error = "tshark did not capture on lo: " + CaptureLog();
+            error = "dumpcap did not capture on lo: " + CaptureLog();
             m_process.Stop();
             return false;
         }
@@ -68,8 +69,8 @@ public:
     }
 
     // Stops the capture once it holds everything sent before: a datagram
-    // with a mark is sent to the capture's own port, and tshark is stopped
-    // when its file holds the mark (tshark writes its file out in batches,
+    // with a mark is sent to the capture's own port, and dumpcap is stopped
+    // when its file holds the mark (dumpcap writes its file out in batches,
     // which can take a while on a loaded machine; loopback keeps the order
     // of the datagrams, so what was sent earlier is in the file then).
     void Stop()
