@@ -254,8 +254,9 @@ TEST_F(CallSignallingChannel, ReplayedMessageIsRefused)
     // The same packet again: its ICV is sound, its sequence number old.
     const std::vector<std::vector<uint8_t>> packets = m_gatekeeper.Packets();
     ASSERT_TRUE(m_gatekeeper.SendRaw(packets.back()));
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("less than expected value"); }));
-    EXPECT_TRUE(log.Contains("Sequence number not validated."));
+    // Both lines come from the channel's thread, in this order.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("Sequence number not validated."); }));
+    EXPECT_TRUE(log.Contains("less than expected value"));
     ASSERT_TRUE(m_gatekeeper.SendInformation({m_gatekeeper.EncryptedDltxElement({0x62})}));
     ASSERT_TRUE(m_host.events.WaitFor("DLTXReceived", 2));
     EXPECT_EQ(m_host.Dltx(), (std::vector<std::vector<uint8_t>>{{0x61}, {0x62}}));
