@@ -5,31 +5,22 @@
 
 #include "testing/TempDir.h"
 #include "testing/TestCa.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // OpenSSL's chain check of the certificate file against the store.
 bool Verifies(X509_STORE* store, const std::string& path)
 {
-    const std::string pem = ReadText(path);
+    const std::string pem = TestFiles::ReadFileText(path);
     BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
     X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
     BIO_free(bio);
@@ -56,8 +47,8 @@ TEST(HTTPOwnTrustTest, TheSameListSharesAStoreAndAnotherListTrustsOnlyItsOwn)
     certs.Ca("caB", "Test CA");
     certs.Leaf("leafB", {"b.test"}, "caB");
     ASSERT_TRUE(certs.Ok()) << certs.Error();
-    const std::vector<std::string> listA {ReadText(certs.Path("caA.pem"))};
-    const std::vector<std::string> listB {ReadText(certs.Path("caB.pem"))};
+    const std::vector<std::string> listA {TestFiles::ReadFileText(certs.Path("caA.pem"))};
+    const std::vector<std::string> listB {TestFiles::ReadFileText(certs.Path("caB.pem"))};
 
     Store first(OwnTrustStore(listA, 0));
     Store again(OwnTrustStore(listA, 0));
