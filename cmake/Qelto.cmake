@@ -204,7 +204,7 @@ function(qelto_tests name)
   # The test kit's server scripts and the test data in the tree, found also
   # when a test runs outside CTest.
   qelto_tree_paths(${name}_tests)
-  target_link_libraries(${name}_tests PRIVATE ${Q_LIBRARY} ${Q_DEPS} GTest::gtest ${_main})
+  target_link_libraries(${name}_tests PRIVATE ${Q_LIBRARY} ${Q_DEPS} GTest::gtest ${_main} testing_pattern)
   if(NOT QELTO_TESTS)
     return()
   endif()

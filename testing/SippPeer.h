@@ -9,9 +9,8 @@
 #include "testing/PeerProcess.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
+#include "testing/pattern/TextPattern.h"
 
-#include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -64,10 +63,7 @@ public:
     // How many places of Messages() match the regular expression.
     size_t MessagesMatching(const std::string& pattern) const
     {
-        const std::string messages = Messages();
-        const std::regex expression(pattern);
-        return static_cast<size_t>(
-            std::distance(std::sregex_iterator(messages.begin(), messages.end(), expression), std::sregex_iterator()));
+        return TextPattern::Count(Messages(), pattern);
     }
 
 private:

@@ -3,11 +3,11 @@
 // in a folder, the bytes of its files and the files below it, and the
 // parameters of a config.xml.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,16 +21,41 @@ inline std::string ReadFileText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The parameters a config.xml holds, each name with its value as written;
-// none when the file cannot be read.
+// The parameters a config.xml holds, each name with its value as written
+// (every "<name>N</name>" followed, after white space, by "<value>V</value>",
+// neither holding a '<'); none when the file cannot be read. (A plain scan:
+// std::regex in a header every test includes costs each unit seconds of
+// template instantiation.)
 inline std::map<std::string, std::string> ConfigXmlValues(const std::string& path)
 {
     const std::string text = ReadFileText(path);
-    static const std::regex parameter("<name>([^<]*)</name>\\s*<value>([^<]*)</value>");
+    // The text up to the next '<' from `at`, if `close` follows it there;
+    // `at` moves past `close`.
+    auto element = [&text](size_t& at, const char* close, std::string& content) {
+        const size_t end = text.find('<', at);
+        if (end == std::string::npos || text.compare(end, std::char_traits<char>::length(close), close) != 0)
+            return false;
+        content = text.substr(at, end - at);
+        at = end + std::char_traits<char>::length(close);
+        return true;
+    };
+    static const std::string open = "<name>", valueOpen = "<value>";
     std::map<std::string, std::string> values;
-    for (auto found = std::sregex_iterator(text.begin(), text.end(), parameter); found != std::sregex_iterator();
-         ++found)
-        values[(*found)[1].str()] = (*found)[2].str();
+    for (size_t start = text.find(open); start != std::string::npos; start = text.find(open, start + 1)) {
+        size_t at = start + open.size();
+        std::string name, value;
+        if (!element(at, "</name>", name))
+            continue;
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        if (text.compare(at, valueOpen.size(), valueOpen) != 0)
+            continue;
+        at += valueOpen.size();
+        if (!element(at, "</value>", value))
+            continue;
+        values[name] = value;
+        start = at - 1;
+    }
     return values;
 }
 

@@ -1,6 +1,7 @@
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 #include "testing/TreePaths.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <glob.h>
-#include <regex>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -119,7 +119,7 @@ void ExpectBacktraceAndMaps(const std::string& report)
     const std::string frames = report.substr(backtrace, maps - backtrace);
     EXPECT_NE(std::string::npos, frames.find("endpoint_crash_child(")) << frames;
     const std::string mapLines = report.substr(maps);
-    EXPECT_TRUE(std::regex_search(mapLines, std::regex("[0-9a-f]+-[0-9a-f]+ r-xp .*endpoint_crash_child")));
+    EXPECT_TRUE(TextPattern::Search(mapLines, "[0-9a-f]+-[0-9a-f]+ r-xp .*endpoint_crash_child"));
     EXPECT_NE(std::string::npos, mapLines.find("[stack]"));
 }
 
@@ -153,7 +153,7 @@ TEST(CrashHandler, FatalSignalsLeaveAPrivateReportAndEndTheProcessBySignal)
         const std::vector<std::string> names = FileNames(folder.Path());
         ASSERT_EQ(1u, names.size());
         const std::string& name = names[0];
-        EXPECT_TRUE(std::regex_match(name, std::regex(R"(crash-\d{4}(-\d\d){5}\.mdmp)"))) << name;
+        EXPECT_TRUE(TextPattern::Match(name, R"(crash-\d{4}(-\d\d){5}\.mdmp)")) << name;
         // Local time of the zone: the name sorts between the names of the
         // times before and after.
         EXPECT_LE(ReportName(before), name);
@@ -185,9 +185,8 @@ TEST(CrashHandler, NoReportWithoutAFolder)
     CChildRun run = RunChild({TestTree::BuildPath(QELTO_CRASH_CHILD), "null", missing}, out.Path() + "/stderr");
     ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status << "\n" << run.stderrText;
     EXPECT_EQ(SIGSEGV, WTERMSIG(run.status));
-    EXPECT_TRUE(std::regex_search(run.stderrText,
-                                  std::regex("Fatal signal 11 \\(SIGSEGV\\): cannot create the crash report " +
-                                             missing + "/crash-[-0-9]+\\.mdmp \\(errno 2\\)\n")))
+    EXPECT_TRUE(TextPattern::Search(run.stderrText, "Fatal signal 11 \\(SIGSEGV\\): cannot create the crash report " +
+                                                        missing + "/crash-[-0-9]+\\.mdmp \\(errno 2\\)\n"))
         << run.stderrText;
 
     run = RunChild({TestTree::BuildPath(QELTO_CRASH_CHILD), "null", ""}, out.Path() + "/stderr");

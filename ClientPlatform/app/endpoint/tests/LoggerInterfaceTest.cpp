@@ -7,12 +7,12 @@
 #include "message/MessageTypeIds.h"
 #include "message/SearchDebugLogMessages.h"
 #include "testing/LogCapture.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -288,7 +288,7 @@ TEST(LoggerInterface, AnswersRequestsOnTheDefaultListenerUntilReleased)
     EXPECT_EQ(Msg::eMSG_SEND_LOG_MESSAGE_RESPONSE, answer->typeId);
     EXPECT_EQ(line.requestId, answer->requestId);
     EXPECT_EQ(5u, answer->clientId);
-    EXPECT_TRUE(std::regex_search(log.Text(), std::regex(" CRT \\[[0-9]+\\] CORE \\| from a component: %s\n")));
+    EXPECT_TRUE(TextPattern::Search(log.Text(), " CRT \\[[0-9]+\\] CORE \\| from a component: %s\n"));
 
     Utils::CLogger* processLogger = Utils::CLogger::GetInstance();
     const int next = processLogger->GetCategoryCount();

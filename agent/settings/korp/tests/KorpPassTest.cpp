@@ -12,12 +12,12 @@
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -487,7 +487,7 @@ TEST_F(KorpPass, LocalConfigFileRoundTripsAndDamagedFilesAreKept)
         EXPECT_TRUE(std::filesystem::exists(file)) << "kept: " << d.content;
         EXPECT_EQ(Text(260), domain) << "nothing applied";
     }
-    EXPECT_TRUE(std::regex_search(Log(), std::regex(R"(cannot be parsed\. Error: .+ \[4:[0-9]+\])"))) << Log();
+    EXPECT_TRUE(TextPattern::Search(Log(), R"(cannot be parsed\. Error: .+ \[4:[0-9]+\])")) << Log();
 
     ASSERT_TRUE(W::SaveKorpLocalConfigFile({{260, L"restored.example"}}));
     W::RestoreFromKorpLocalConfigFile();

@@ -11,9 +11,9 @@
 #include "adaptor/xmpp/RosterManager.h"
 #include "adaptor/xmpp/ServiceDiscovery.h"
 #include "testing/LogCapture.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
-#include <regex>
 
 namespace {
 
@@ -292,7 +292,7 @@ TEST_F(SessionsTest, OutgoingSessionSendsActiveStatesAndGoneOnlyOnce)
 {
     Strophe::CXMPPMessageSession* session = sessions.CreateMessageSession(Strophe::CJID(CStringA("bob@xmpp.test")));
     const CStringA id = session->GetId();
-    EXPECT_TRUE(std::regex_match(id.GetString(), std::regex("[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+")));
+    EXPECT_TRUE(TextPattern::Match(id.GetString(), "[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+"));
     EXPECT_NE(id, sessions.CreateMessageSession(Strophe::CJID(CStringA("carl@xmpp.test")))->GetId());
 
     EXPECT_FALSE(sessions.SendMessageToUser("x", "", "nobody@xmpp.test"));

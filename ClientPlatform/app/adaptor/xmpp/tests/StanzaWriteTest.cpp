@@ -6,10 +6,10 @@
 #include "adaptor/xmpp/MessageStanza.h"
 #include "adaptor/xmpp/PresenceStanza.h"
 #include "adaptor/xmpp/XMLElement.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,24 +22,23 @@ using Utils::CStringA;
 // library writes them in the order of its hash table).
 std::string Canonical(const std::string& text)
 {
-    static const std::regex tag("<([^/!?][^\\s/>]*)((?:\\s+[^\\s=]+=\"[^\"]*\")*)\\s*(/?)>");
-    static const std::regex attribute("\\s+([^\\s=]+=\"[^\"]*\")");
+    const char* const tag = "<([^/!?][^\\s/>]*)((?:\\s+[^\\s=]+=\"[^\"]*\")*)\\s*(/?)>";
+    const char* const attribute = "\\s+([^\\s=]+=\"[^\"]*\")";
     std::string result;
-    auto last = text.cbegin();
-    for (std::sregex_iterator it(text.begin(), text.end(), tag), end; it != end; ++it) {
-        result.append(last, (*it)[0].first);
+    size_t last = 0;
+    for (const TextPattern::Found& found : TextPattern::All(text, tag)) {
+        result.append(text, last, found.position - last);
         std::vector<std::string> attributes;
-        const std::string list = (*it)[2];
-        for (std::sregex_iterator a(list.begin(), list.end(), attribute); a != std::sregex_iterator(); ++a)
-            attributes.push_back((*a)[1]);
+        for (const TextPattern::Found& one : TextPattern::All(found[2], attribute))
+            attributes.push_back(one[1]);
         std::sort(attributes.begin(), attributes.end());
-        result += "<" + (*it)[1].str();
+        result += "<" + found[1];
         for (const std::string& one : attributes)
             result += " " + one;
-        result += (*it)[3].str() + ">";
-        last = (*it)[0].second;
+        result += found[3] + ">";
+        last = found.position + found[0].size();
     }
-    result.append(last, text.cend());
+    result.append(text, last, std::string::npos);
     return result;
 }
 
@@ -63,7 +62,7 @@ protected:
 // The PIDF body with its changing timestamp left out.
 std::string WithoutTimestamps(const std::string& text)
 {
-    return std::regex_replace(text, std::regex("<timestamp>[^<]*</timestamp>"), "");
+    return TextPattern::ReplaceAll(text, "<timestamp>[^<]*</timestamp>", "");
 }
 
 SipEvents::CPresenceTuple Tuple(const wchar_t* classText, int basic, std::initializer_list<int> activities,

@@ -1,5 +1,6 @@
 #include "core/base/Logger.h"
 #include "core/base/LogCategories.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <functional>
 #include <ctime>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,17 +62,17 @@ TEST_F(LoggerTest, LineLayout)
     log.LogError(LOG_CAT_CORE, L"CFoo::Bar failed (%d)\n", 3);
     ASSERT_EQ(local.lines.size(), 1u);
     const std::string line = local.lines[0];
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(line, m,
-                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} ERR \[(\d+)\] CORE \| )"
-                                            R"(CFoo::Bar failed \(3\)\n)")))
+    const std::vector<std::string> m = TextPattern::Whole(
+        line, R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} ERR \[(\d+)\] CORE \| )"
+              R"(CFoo::Bar failed \(3\)\n)");
+    ASSERT_FALSE(m.empty())
         << line;
     EXPECT_GT(std::stoll(m[1]), 0);
 
     // No category, and a text without its own line end: still one line.
     log.SetLocalLogLevel(4);
     log.LogWarning(LOG_CAT_NONE, "plain text");
-    EXPECT_TRUE(std::regex_match(local.Last(), std::regex(R"(.* WRN \[\d+\] NO CATEGORY \| plain text\n)")))
+    EXPECT_TRUE(TextPattern::Match(local.Last(), R"(.* WRN \[\d+\] NO CATEGORY \| plain text\n)"))
         << local.Last();
     log.LogError(LOG_CAT_CORE, L"two ends\n\n");
     EXPECT_EQ(MessageOf(local.Last()), "two ends\n");

@@ -4,6 +4,7 @@
 #include "testing/OsThreads.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -340,8 +340,8 @@ TEST_F(FileLoggerTest, AFullQueueDropsLinesAndSaysHowManyOnceItDrains)
         tail.push_back(line);
     }
     ASSERT_EQ(tail.size(), 2u);
-    EXPECT_TRUE(std::regex_match(tail[0], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} WRN \[\d+\] NO CATEGORY \| )"
-                                                     R"(CFileLogger: dropped \d+ lines: the log file did not keep up\.)")))
+    EXPECT_TRUE(TextPattern::Match(tail[0], R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} WRN \[\d+\] NO CATEGORY \| )"
+                                             R"(CFileLogger: dropped \d+ lines: the log file did not keep up\.)"))
         << tail[0];
     ASSERT_EQ(sscanf(tail[0].c_str() + tail[0].find("dropped"), "dropped %llu", &dropped), 1);
     EXPECT_GT(dropped, 0u);

@@ -3,10 +3,10 @@
 #include "core/base/Logger.h"
 #include "core/log/RemoteLogger.h"
 #include "testing/UdpReceiver.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 using namespace Utils;
@@ -43,7 +43,7 @@ TEST_F(UdpOutputTest, SyslogLineReachesTheServer)
                                  std::to_string(getpid()) +
                                  R"(: -NoUTC \d{4}000 1 \| agent7 WRN \[\d+\] SIPEVENTS \| )"
                                  R"(\.TEL REG-601 Registered with call server 10\.1\.1\.1 )";
-    EXPECT_TRUE(std::regex_match(datagram, std::regex(expected))) << datagram;
+    EXPECT_TRUE(TextPattern::Match(datagram, expected)) << datagram;
     sys.Stop();
     EXPECT_FALSE(sys.IsStarted());
 }

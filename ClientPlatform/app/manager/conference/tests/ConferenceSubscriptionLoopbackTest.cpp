@@ -10,11 +10,11 @@
 #include "manager/conference/tests/RecordingSubscriptionObserver.h"
 
 #include "testing/RequirePeer.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,11 +87,10 @@ protected:
     std::set<std::string> SubscribeDialogs() const
     {
         std::set<std::string> dialogs;
-        const std::string messages = m_sipp.Messages();
-        const std::regex request("SUBSCRIBE sip:[^\\n]*\\n(?:[^\\n]+\\n)*?Call-ID: *([^\\r\\n]+)", std::regex::icase);
-        for (auto it = std::sregex_iterator(messages.begin(), messages.end(), request); it != std::sregex_iterator();
-             ++it)
-            dialogs.insert((*it)[1]);
+        for (const TextPattern::Found& request :
+             TextPattern::All(m_sipp.Messages(), "SUBSCRIBE sip:[^\\n]*\\n(?:[^\\n]+\\n)*?Call-ID: *([^\\r\\n]+)",
+                              TextPattern::Case::Ignored))
+            dialogs.insert(request[1]);
         return dialogs;
     }
 

@@ -22,10 +22,10 @@
 #include "testing/TempDir.h"
 #include "testing/TestWav.h"
 #include "testing/ToneDetector.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,8 +111,8 @@ protected:
     // The audio port an SDP body names on its "m=audio" line; -1 without.
     static int AudioPort(const std::string& sip)
     {
-        std::smatch match;
-        return std::regex_search(sip, match, std::regex("m=audio ([0-9]+) ")) ? std::stoi(match[1]) : -1;
+        const std::vector<std::string> match = TextPattern::First(sip, "m=audio ([0-9]+) ");
+        return match.empty() ? -1 : std::stoi(match[1]);
     }
     // The audio port the peer answered with in its 200 OK to the first
     // INVITE it got.
@@ -136,11 +136,13 @@ protected:
         return TestThreads::WaitUntil(
             [&] {
                 std::set<std::string> answered;
-                std::smatch match;
-                for (const auto& message : capture.Messages())
-                    if (message.sourcePort == port && message.text.rfind("SIP/2.0 200", 0) == 0 &&
-                        std::regex_search(message.text, match, std::regex("CSeq: *([0-9]+) INVITE")))
+                for (const auto& message : capture.Messages()) {
+                    if (message.sourcePort != port || message.text.rfind("SIP/2.0 200", 0) != 0)
+                        continue;
+                    const std::vector<std::string> match = TextPattern::First(message.text, "CSeq: *([0-9]+) INVITE");
+                    if (!match.empty())
                         answered.insert(match[1]);
+                }
                 return answered.size() >= count;
             },
             kLoopLimit);

@@ -1,12 +1,12 @@
 #include "manager/h323/ASN1Logger.h"
 
 #include "testing/TempDir.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -81,13 +81,13 @@ TEST_F(ASN1LoggerTest, PduLinesAreTimeStampedAndTraceLinesNameTheirModule)
     m_logger.Stop();
 
     const std::string text = Read(Path());
-    const std::regex expected(
+    const std::string expected(
         "\\[\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d:\\d{3}\\] value RasMessage ::= gatekeeperRequest : \\{\n"
         "  requestSeqNum 12\n"
         "\\[[^\\]]+\\] value H323-UserInformation ::= \\{\n"
         "H225:120:text 5\n"
         ":7:outside\n");
-    EXPECT_TRUE(std::regex_match(text, expected)) << text;
+    EXPECT_TRUE(TextPattern::Match(text, expected)) << text;
 }
 
 TEST_F(ASN1LoggerTest, AFullFileIsSetAsideAndANewOneBegins)

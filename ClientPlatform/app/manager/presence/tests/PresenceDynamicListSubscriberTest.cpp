@@ -7,13 +7,13 @@
 #include "testing/LogCapture.h"
 #include "testing/TestConfiguration.h"
 #include "testing/TestText.h"
+#include "testing/pattern/TextPattern.h"
 #include "manager/presence/tests/LineSignalInterface.h"
 #include "manager/presence/tests/PresenceTestSupport.h"
 #include "message/SignalNotificationEvents.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST_F(PresenceDynamicListSubscriberTest, TheListSubscribeNamesItsBodyByContentI
 
     ASSERT_TRUE(dynamic.StartSubscription(Contacts({L"3001"})));
     const std::wstring contentId = Str(dynamic.GetContentId());
-    EXPECT_TRUE(std::regex_match(contentId, std::wregex(L"[0-9]{8}\\.[0-9]{6}@127\\.0\\.0\\.1"))) << contentId;
+    EXPECT_TRUE(TextPattern::Match(contentId, L"[0-9]{8}\\.[0-9]{6}@127\\.0\\.0\\.1")) << contentId;
     ASSERT_EQ(1u, signal.usersAsked.size());
     EXPECT_EQ(L"2001@corp.test;list=cid:" + contentId, signal.usersAsked[0]);
     EXPECT_EQ(3600, signal.durationsAsked[0]);

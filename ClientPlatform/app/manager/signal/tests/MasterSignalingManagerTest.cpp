@@ -8,6 +8,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "testing/LogCapture.h"
 #include "testing/TestConfiguration.h"
+#include "testing/pattern/TextPattern.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/signal/RegistrationManager.h"
@@ -29,7 +30,6 @@
 
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -184,11 +184,10 @@ public:
     // The master's state changes logged since the mark, as "FROM>TO".
     std::vector<std::string> Transitions() const
     {
-        static const std::regex change(R"(MSM \| Changing from \((\w+)\) to \((\w+)\) state)");
         std::vector<std::string> found;
-        const std::string text = LogSinceMark();
-        for (std::sregex_iterator it(text.begin(), text.end(), change), end; it != end; ++it)
-            found.push_back((*it)[1].str() + ">" + (*it)[2].str());
+        for (const TextPattern::Found& change :
+             TextPattern::All(LogSinceMark(), R"(MSM \| Changing from \((\w+)\) to \((\w+)\) state)"))
+            found.push_back(change[1] + ">" + change[2]);
         return found;
     }
 

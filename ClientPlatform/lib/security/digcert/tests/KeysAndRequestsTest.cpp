@@ -5,11 +5,11 @@
 
 #include "TestCerts.h"
 #include "testing/LogCapture.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <regex>
 #include <sstream>
 
 using namespace TestCerts;
@@ -159,7 +159,7 @@ TEST_F(KeysAndRequestsTest, FingerprintDependsOnTheKeyAlone)
     ASSERT_EQ(fingerprint(first.get(), a), 0);
     ASSERT_EQ(fingerprint(second.get(), b), 0);
     ASSERT_EQ(fingerprint(third.get(), c), 0);
-    EXPECT_TRUE(std::regex_match(a, std::regex("[0-9A-F]{32}"))) << a;
+    EXPECT_TRUE(TextPattern::Match(a, "[0-9A-F]{32}")) << a;
     EXPECT_STREQ(a, b);
     EXPECT_STRNE(a, c);
     EXPECT_EQ(fingerprint(nullptr, a), -1);

@@ -6,10 +6,10 @@
 #include "sip/sdp/SdpSession.h"
 #include "sip/testing/LogCapture.h"
 #include "sip/testing/MessageText.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace com { namespace qelto { namespace sip {
@@ -180,9 +180,9 @@ TEST(BodyTest, GeneratedBoundary) {
     request->createUnknownContent("two", 3, "text/plain", nullptr);
     ASSERT_NE(request->getMIMEContent(), nullptr);
     const std::string text = built(request);
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(text, match, std::regex("boundary=\"(Boundary-[0-9]+)\"\r\n"))) << text;
-    const std::string delimiter = "--" + match[1].str();
+    const std::vector<std::string> match = TextPattern::First(text, "boundary=\"(Boundary-[0-9]+)\"\r\n");
+    ASSERT_FALSE(match.empty()) << text;
+    const std::string delimiter = "--" + match[1];
     size_t count = 0;
     for (size_t at = text.find(delimiter); at != std::string::npos; at = text.find(delimiter, at + 1))
         ++count;

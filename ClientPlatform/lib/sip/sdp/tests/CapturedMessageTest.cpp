@@ -7,6 +7,7 @@
 // attributes before the plain ones): its built body is the reviewed text of
 // <name>.sdp beside the capture, and building that again changes nothing.
 #include "testing/TestFiles.h"
+#include "testing/pattern/TextPattern.h"
 #include "sip/testing/SipFixtures.h"
 #include "sip/testing/SipParseAdapter.h"
 
@@ -14,7 +15,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <system_error>
 
@@ -33,10 +33,10 @@ std::string Body(const std::string& text)
 // when there is none.
 long ContentLength(const std::string& text)
 {
-    static const std::regex header("\r\n(content-length|l)[ \t]*:[ \t]*([0-9]+)\r\n", std::regex::icase);
-    std::smatch match;
     const std::string headers = text.substr(0, text.find("\r\n\r\n") + 2);
-    return std::regex_search(headers, match, header) ? std::strtol(match[2].str().c_str(), nullptr, 10) : -1;
+    const std::vector<std::string> match = TextPattern::First(
+        headers, "\r\n(content-length|l)[ \t]*:[ \t]*([0-9]+)\r\n", TextPattern::Case::Ignored);
+    return match.empty() ? -1 : std::strtol(match[2].c_str(), nullptr, 10);
 }
 
 // The body a capture must be built with: its <name>.sdp when there is one,

@@ -14,12 +14,12 @@
 #include "testing/RequirePeer.h"
 #include "testing/SippPeer.h"
 #include "testing/WaitUntil.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -326,10 +326,9 @@ TEST(IncomingCallLoadTest, RepeatedByeOverUdpGetsTheSameOk)
     // The second "200" row of sipp's screen is the BYE's: its retransmission
     // count is that of the repeat's answers.
     const std::string log = sipp.Log();
-    const std::regex okRow(R"(\n\s*200 <-+\s+(\d+)\s+(\d+))");
     std::vector<int> retransmissions;
-    for (auto row = std::sregex_iterator(log.begin(), log.end(), okRow); row != std::sregex_iterator(); ++row)
-        retransmissions.push_back(std::stoi((*row)[2]));
+    for (const TextPattern::Found& row : TextPattern::All(log, R"(\n\s*200 <-+\s+(\d+)\s+(\d+))"))
+        retransmissions.push_back(std::stoi(row[2]));
     ASSERT_GE(retransmissions.size(), 2u) << log;
     EXPECT_GT(retransmissions[1], 0) << log;
 }

@@ -6,8 +6,8 @@
 // the program with 0. tshark reads every RAS message of the run without a
 // malformed mark.
 #include "agent/main/tests/integration/h323/H323StationProgram.h"
+#include "testing/pattern/TextPattern.h"
 
-#include <regex>
 #include <utility>
 
 namespace {
@@ -38,8 +38,8 @@ TEST_P(H323StationBinaryTest, SignsInAtTheStartShowsItsWindowAndSignsOutOnQuit)
     EXPECT_TRUE(QTest::qWaitFor([&] { return station.Logged("FAC: Assist - *91"); }, kStationWaitMs));
     // The login is answered once the call-signalling channel is up (in
     // key-exchange mode its messages carry the registration's session).
-    const std::regex answered("CExtensionController::OnLoginResponse:[0-9]+ \\| Enter, statusCode = 0\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::regex_search(station.Log(), answered); }, kStationWaitMs))
+    const std::string answered("CExtensionController::OnLoginResponse:[0-9]+ \\| Enter, statusCode = 0\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TextPattern::Search(station.Log(), answered); }, kStationWaitMs))
         << "the login answered with 0";
 
     // The main window, photographed and checked.

@@ -17,9 +17,9 @@
 // without a malformed mark.
 // Each window a person looks at is photographed and checked.
 #include "agent/main/tests/integration/h323/H323StationProgram.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <functional>
-#include <regex>
 
 namespace {
 
@@ -38,10 +38,9 @@ protected:
     // 6 held, 2 ringing, 7 idle).
     size_t Faces(int state) const
     {
-        const std::regex face("CallPanel::switchFace:[0-9]+ \\| Enter, panelID = -?[0-9]+, session id = [0-9]+, state " +
+        const std::string face("CallPanel::switchFace:[0-9]+ \\| Enter, panelID = -?[0-9]+, session id = [0-9]+, state " +
                               std::to_string(state) + ",");
-        const std::string log = station.Log();
-        return static_cast<size_t>(std::distance(std::sregex_iterator(log.begin(), log.end(), face), {}));
+        return TextPattern::Count(station.Log(), face);
     }
     // Presses the keys (xdotool's names) and waits, bounded, until `done`.
     bool KeyAndAwait(const QString& keys, const std::function<bool()>& done)

@@ -56,6 +56,7 @@
 #include "testing/SippPeer.h"
 #include "testing/SipsakPeer.h"
 #include "testing/TestText.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,6 @@
 #include <atomic>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -343,7 +343,7 @@ void AgentTourTest::ContactPresence()
     EXPECT_TRUE(Until([&] { return Logs().find("<entry uri=\"sips:2002@127.0.0.2\"/>") != std::string::npos; }))
         << Logs();
     EXPECT_TRUE(
-        std::regex_search(Logs(), std::regex("SUBSCRIBE sips:1000@127\\.0\\.0\\.2;list=cid:[0-9.]+%40[0-9.]+ SIP")))
+        TextPattern::Search(Logs(), "SUBSCRIBE sips:1000@127\\.0\\.0\\.2;list=cid:[0-9.]+%40[0-9.]+ SIP"))
         << Logs();
     // kamailio's resource list server takes the subscription and notifies
     // the list with 2002's presence: the note reaches the contact's

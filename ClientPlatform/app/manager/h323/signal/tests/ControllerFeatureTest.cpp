@@ -12,9 +12,9 @@
 #include "testing/PduDissector.h"
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <filesystem>
-#include <regex>
 
 namespace {
 
@@ -145,8 +145,8 @@ TEST_P(ControllerProtocolLogTest, ARegistrationIsWrittenToTheProtocolLogOnlyWhen
     }
     const std::string text = TestFiles::ReadFileText(File());
     EXPECT_EQ(text.rfind("ASN1 Logging started\n", 0), 0u) << text.substr(0, 200);
-    const std::regex stamped(R"(\[\d\d/\d\d/\d{4} \d\d:\d\d:\d\d:\d{3}\] RasMessage ::= registrationRequest)");
-    EXPECT_TRUE(std::regex_search(text, stamped));
+    const std::string stamped(R"(\[\d\d/\d\d/\d{4} \d\d:\d\d:\d\d:\d{3}\] RasMessage ::= registrationRequest)");
+    EXPECT_TRUE(TextPattern::Search(text, stamped));
     EXPECT_NE(text.find("] RasMessage ::= registrationConfirm"), std::string::npos);
     // The call-signalling channel's Setup.
     EXPECT_NE(text.find("] H323-UserInformation ::="), std::string::npos);

@@ -16,10 +16,10 @@
 #include "testing/TestFiles.h"
 #include "testing/WaitUntil.h"
 #include "testing/XmppPartyPeer.h"
+#include "testing/pattern/TextPattern.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -192,7 +192,7 @@ TEST_F(ImServerTest, RosterInitialPresenceContactsAndSubscriptions)
     SignIn(3);
     ASSERT_TRUE(m_recorder.WaitFor("contacts.", 2)) << m_recorder.Text();
     const std::string log = XmppLog();
-    EXPECT_FALSE(std::regex_search(log, std::regex("SENT :[^\n]*service-unavailable"))) << log;
+    EXPECT_FALSE(TextPattern::Search(log, "SENT :[^\n]*service-unavailable")) << log;
 }
 
 TEST_F(ImServerTest, ChatWithAThreadAndChatStatesBothWaysAndSanitisedXhtml)
