@@ -197,9 +197,15 @@ function(qelto_tests name)
   # sanitizers; a test program's own units keep AddressSanitizer but leave
   # out the undefined-behaviour checks and the line tables, which cost a
   # fifth of their compile time and guard only test code. The test
-  # framework's messages carry their file and line without them.
+  # framework's messages carry their file and line without them. In the
+  # ThreadSanitizer build they keep the thread checks and leave out the line
+  # tables too (a twelfth of their compile time): a report names a test's
+  # functions from the symbol table, and the libraries' frames keep their
+  # lines.
   if(QELTO_SANITIZE)
     target_compile_options(${name}_tests PRIVATE -fno-sanitize=undefined -g0)
+  elseif(QELTO_TSAN)
+    target_compile_options(${name}_tests PRIVATE -g0)
   endif()
   # The test kit's server scripts and the test data in the tree, found also
   # when a test runs outside CTest.
