@@ -3,17 +3,8 @@
 #include "sip/core/SipMemory.h"
 
 #include <cstddef>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SIP_SEGMENT_CACHE 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SIP_SEGMENT_CACHE 0
-#endif
-#endif
-#ifndef SIP_SEGMENT_CACHE
-#define SIP_SEGMENT_CACHE 1
-#endif
+#include <cstring>
+#include <mutex>
 
 namespace com { namespace qelto { namespace sip {
 
@@ -21,27 +12,25 @@ namespace {
 
 #if SIP_SEGMENT_CACHE
 
-// Room for the segments of a message of a few thousand headers; what a
-// thread keeps is bounded by both figures.
+// Room for the segments of a message of a few thousand headers; what the
+// process keeps is bounded by both figures.
 constexpr int kMaxBuffers = 128;
 constexpr int64_t kMaxBytes = 4 * 1024 * 1024;
 
+// Callers hold the store's lock (see store()).
 class Store {
 public:
-    ~Store() {
-        for (int i = 0; i < mCount; ++i)
-            SipFree(mBuffers[i].bytes);
-    }
+    std::mutex mLock;
 
-    // A kept buffer of exactly `capacity` bytes, so that segment sizes stay
-    // what the builder asked for, taken by the allocator now in the hook: a
-    // program that points the hooks elsewhere gets its memory from there.
+    // The most recently kept buffer of exactly `capacity` bytes, so that
+    // segment sizes stay what the builder asked for, taken by the allocator
+    // now in the hook: a program that points the hooks elsewhere gets its
+    // memory from there.
     char* take(int64_t capacity, int32_t& size) {
         for (int i = mCount - 1; i >= 0; --i) {
             const Entry entry = mBuffers[i];
             if (entry.size == capacity && entry.alloc == xSipAlloc) {
-                mBuffers[i] = mBuffers[--mCount];
-                mBytes -= entry.size;
+                remove(i);
                 size = entry.size;
                 return entry.bytes;
             }
@@ -49,9 +38,15 @@ public:
         return nullptr;
     }
 
+    // Kept in the order given (the oldest first), so that sizes no message
+    // asks for any more leave room for the ones that follow.
     bool keep(char* buffer, int32_t size) {
-        if (mCount == kMaxBuffers || mBytes + size > kMaxBytes)
+        if (size > kMaxBytes)
             return false;
+        while (mCount == kMaxBuffers || mBytes + size > kMaxBytes) {
+            SipFree(mBuffers[0].bytes);
+            remove(0);
+        }
         mBuffers[mCount++] = Entry{buffer, size, xSipAlloc};
         mBytes += size;
         return true;
@@ -63,14 +58,24 @@ private:
         int32_t size;
         SipAllocFunction alloc;
     };
+
+    void remove(int index) {
+        mBytes -= mBuffers[index].size;
+        --mCount;
+        memmove(&mBuffers[index], &mBuffers[index + 1], sizeof(Entry) * static_cast<size_t>(mCount - index));
+    }
+
     Entry mBuffers[kMaxBuffers];
     int mCount = 0;
     int64_t mBytes = 0;
 };
 
+// Never destroyed: messages that static objects of the program free while
+// it exits still give their buffers back, and the memory goes with the
+// process.
 Store& store() {
-    thread_local Store kept;
-    return kept;
+    static Store* const kept = new Store;
+    return *kept;
 }
 
 #endif
@@ -81,8 +86,12 @@ namespace SegmentCache {
 
 char* Take(int64_t capacity, int32_t& size) {
 #if SIP_SEGMENT_CACHE
-    if (char* kept = store().take(capacity, size))
-        return kept;
+    {
+        Store& kept = store();
+        std::lock_guard<std::mutex> lock(kept.mLock);
+        if (char* buffer = kept.take(capacity, size))
+            return buffer;
+    }
 #endif
     char* bytes = static_cast<char*>(SipAlloc(static_cast<size_t>(capacity)));
     size = bytes != nullptr ? static_cast<int32_t>(capacity) : 0;
@@ -93,8 +102,12 @@ void Give(char* buffer, int32_t size) {
     if (buffer == nullptr)
         return;
 #if SIP_SEGMENT_CACHE
-    if (store().keep(buffer, size))
-        return;
+    {
+        Store& kept = store();
+        std::lock_guard<std::mutex> lock(kept.mLock);
+        if (kept.keep(buffer, size))
+            return;
+    }
 #else
     (void)size;
 #endif

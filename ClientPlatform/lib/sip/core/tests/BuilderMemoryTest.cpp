@@ -1,5 +1,6 @@
 #include "sip/core/Builder.h"
 #include "sip/core/RStoreBase.h"
+#include "sip/core/SegmentCache.h"
 #include "sip/core/SipLog.h"
 #include "sip/core/SipMemory.h"
 
@@ -217,6 +218,41 @@ TEST(BuilderMemoryTest, SegmentsOfFreedBuildersServeLaterBuildersOnTheirThread) 
     b.join();
     EXPECT_TRUE(okA);
     EXPECT_TRUE(okB);
+}
+
+int gCountedAllocs = 0;
+void* countedAlloc(size_t size) {
+    ++gCountedAllocs;
+    return malloc(size);
+}
+
+// A user agent builds its messages on its callers' threads and frees most
+// of them on its event thread: what one thread gives back serves the next
+// builder of that size on another, also once the cache has filled up with
+// sizes that no one asks for any more.
+TEST(BuilderMemoryTest, ASegmentFreedOnOneThreadServesTheNextBuilderOfItsSizeOnAnother) {
+#if !SIP_SEGMENT_CACHE
+    GTEST_SKIP() << "nothing is kept under AddressSanitizer";
+#endif
+    for (int i = 0; i < 200; ++i) {  // more sizes than the cache keeps
+        Builder stale;
+        stale.Allocate(1000 + 8 * i);
+    }
+    const SipAllocFunction saved = xSipAlloc;
+    xSipAlloc = &countedAlloc;
+    gCountedAllocs = 0;
+    char* freed = nullptr;
+    std::thread([&freed] {
+        Builder builder;
+        ASSERT_NE(builder.Allocate(3000), nullptr);
+        freed = builder.getSegmentBuffer();
+    }).join();
+    Builder later;
+    EXPECT_NE(later.Allocate(3000), nullptr);
+    EXPECT_EQ(later.getSegmentBuffer(), freed);
+    EXPECT_EQ(gCountedAllocs, 1);
+    later.Free();
+    xSipAlloc = saved;
 }
 
 } // namespace
