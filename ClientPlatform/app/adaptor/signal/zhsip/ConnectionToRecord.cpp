@@ -128,7 +128,7 @@ void AddVideoFormatsToUA(const Utils::CBaseMediaConnection& connection, sLMMedia
     RecordText::Set(record.szMediaType, "video");
     const Utils::CMediaCapabilities& formats = connection.rxCapabilities;
     const int32_t count = static_cast<int32_t>(formats.GetFormatCount());
-    if (count == 0)
+    if (count <= 0)
         return;
     record.pVideoFormats = new ZHSIP::sLMVideoFormat[count]();
     for (int32_t i = 0; i < count; ++i)

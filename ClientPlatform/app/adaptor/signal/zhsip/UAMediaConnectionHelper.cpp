@@ -62,7 +62,7 @@ int CUAMediaConnectionHelper::GetUAFormats(const Utils::CArray<Utils::CBaseMedia
     records = nullptr;
     count = 0;
     const int32_t total = static_cast<int32_t>(connections.GetCount());
-    if (total == 0)
+    if (total <= 0)
         return 1;
     // Each record is filled in place: the same record as GetUAFormat's,
     // without making it first and copying it.
