@@ -18,6 +18,8 @@
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
 
+#include <optional>
+
 namespace Control {
 namespace {
 
@@ -83,30 +85,36 @@ void CSessionManager::OnRequestCreateSession(const Msg::CCreateSessionRequest& r
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"OnRequestCreateSession(). Remote address= %ls.",
                           received.remoteAddress.GetString());
-    Msg::CCreateSessionRequest request(received);
-    const Utils::CStringW addressAsReceived = request.remoteAddress;
-    const bool addressGiven = !request.remoteAddress.IsEmpty();
-    const bool urlGiven = !request.requestURL.IsEmpty();
+    const Utils::CStringW& addressAsReceived = received.remoteAddress;
+    const bool addressGiven = !received.remoteAddress.IsEmpty();
+    const bool urlGiven = !received.requestURL.IsEmpty();
 
-    if (request.autodialDTMF && m_pSessionList &&
+    if (received.autodialDTMF && m_pSessionList &&
         (m_pSessionList->GetActiveCallSession() || m_pSessionList->GetActiveConferenceSession()) && m_pMediaManager &&
         m_pMediaManager->GetAudioManager()) {
-        AutoDialIntoActiveCall(request.remoteAddress);
+        AutoDialIntoActiveCall(received.remoteAddress);
         return;
     }
     if (m_bNetworkErrorDetected) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Failed to create a new session, m_bNetworkErrorDetected = %d.",
                                m_bNetworkErrorDetected ? 1 : 0);
-        AnswerCreateRequest(request, 1, nullptr);
+        AnswerCreateRequest(received, 1, nullptr);
         return;
     }
-    if (request.onhookDialing)
+    if (received.onhookDialing)
         m_bOnHookDialing = true;
 
     bool startFlag1 = true;
     bool startFlag2 = false;
-    if (IsTelecommuterMode() && CreateInTelecommuterMode(request, addressAsReceived, startFlag1, startFlag2))
-        return;
+    // Only the telecommuter's line changes the request; any other call goes
+    // on with the request as received.
+    std::optional<Msg::CCreateSessionRequest> changed;
+    if (IsTelecommuterMode()) {
+        changed.emplace(received);
+        if (CreateInTelecommuterMode(*changed, addressAsReceived, startFlag1, startFlag2))
+            return;
+    }
+    const Msg::CCreateSessionRequest& request = changed ? *changed : received;
 
     CCallSession* line = m_pTelecommuter ? m_pTelecommuter->GetCallSession() : nullptr;
     CCallSession* call = nullptr;
