@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <new>
-#include <vector>
 
 namespace com { namespace qelto { namespace sip {
 
@@ -22,6 +22,7 @@ std::atomic<int32_t> gContextCount{0};
 
 constexpr int32_t kMinSendBuffer = 5000;
 constexpr int32_t kSendBufferMargin = 1000;
+constexpr int32_t kStackSendBuffer = 8192;
 
 const CSeqHeader* cseqOf(const Message& message) {
     return message.get() == nullptr ? nullptr : message.get()->getCSeqHeader();
@@ -175,8 +176,17 @@ bool TransactionContext::sendToNetwork(Message& message) {
     const int32_t used = message.get()->getTotalLength();
     const int32_t size = std::max(used + kSendBufferMargin, kMinSendBuffer);
     logFormat(LOG_LEVEL_DEBUG, kWhere, "use buffer size %d,length=%d", size, used);
-    std::vector<char> buffer(static_cast<size_t>(size));
-    Builder builder(buffer.data(), size);
+    // The builder writes every byte it reports, so the buffer is not zeroed
+    // first; an ordinary message is built on the stack, which also spares
+    // the heap a large block (and its consolidation) on every send.
+    char local[kStackSendBuffer];
+    std::unique_ptr<char[]> large;
+    char* buffer = local;
+    if (size > kStackSendBuffer) {
+        large.reset(new char[static_cast<size_t>(size)]);
+        buffer = large.get();
+    }
+    Builder builder(buffer, size);
     message.Build(&builder);
     const int32_t length = builder.getLength();
     // A fixed builder drops what does not fit: a full buffer may hold a cut
@@ -185,7 +195,7 @@ bool TransactionContext::sendToNetwork(Message& message) {
         logFormat(LOG_LEVEL_ERROR, kWhere, "message does not fit %d bytes", size);
         return false;
     }
-    return network->sendToNetwork(buffer.data(), static_cast<uint32_t>(length), mDestination);
+    return network->sendToNetwork(buffer, static_cast<uint32_t>(length), mDestination);
 }
 
 // ---- sending ----

@@ -214,6 +214,29 @@ TEST(TransactionClientTest, SendsCarryTheApplicationDataAndProxyModeSkipsTransac
     EXPECT_FALSE(h.send(SipText::request("OPTIONS", "z9hG4bK-y2"), nowhere));
 }
 
+TEST(TransactionClientTest, RequestsOfEverySizeAreSentWhole) {
+    // Small ones, those about the size where the send buffer leaves the
+    // stack, and one far beyond it.
+    for (const size_t subject : {0, 6000, 7200, 8200, 40000}) {
+        SCOPED_TRACE(subject);
+        StackHarness h;
+        auto context = h.clientContext();
+        const std::string header = subject == 0 ? "" : "Subject: " + std::string(subject, 's') + "\r\n";
+        const std::string text = SipText::request("OPTIONS", "z9hG4bK-w" + std::to_string(subject), 1, "", header);
+        ASSERT_TRUE(h.send(text, context));
+        const auto sent = h.network.sent();
+        ASSERT_EQ(sent.size(), 1u);
+        // The stack writes the headers in its own order and the length in a
+        // field of fixed width ("Content-Length:     0"): the same bytes
+        // and four more.
+        const std::string& wire = sent[0].text;
+        EXPECT_EQ(wire.size(), text.size() + 4);
+        EXPECT_EQ(wire.rfind("OPTIONS sip:bob@127.0.0.1 SIP/2.0\r\n", 0), 0u);
+        EXPECT_NE(wire.find(header), std::string::npos);
+        EXPECT_EQ(wire.substr(wire.size() - 4), "\r\n\r\n");
+    }
+}
+
 TEST(TransactionClientTest, EachContextKeepsItsOwnTimerValues) {
     StackHarness h;
     auto fast = h.clientContext();
