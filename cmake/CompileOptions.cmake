@@ -15,6 +15,18 @@ if(QELTO_SANITIZE OR QELTO_TSAN)
   set(CMAKE_C_FLAGS_DEBUG "-g1")
   set(CMAKE_CXX_FLAGS_DEBUG "-g1")
 endif()
+# A link of an instrumented test program takes about 1.1 GB: on a machine
+# with many cores and little memory for them, as many links at once as
+# compiles would run it out of memory. At most one link per 2 GB.
+if(QELTO_SANITIZE OR QELTO_TSAN)
+  cmake_host_system_information(RESULT _memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+  math(EXPR _links "${_memory_mb} / 2048")
+  if(_links LESS 1)
+    set(_links 1)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS qelto_link=${_links})
+  set(CMAKE_JOB_POOL_LINK qelto_link)
+endif()
 find_program(QELTO_LLD ld.lld)
 if(QELTO_LLD)
   add_link_options(-fuse-ld=lld)
