@@ -18,6 +18,7 @@
 #include "agent/main/tests/integration/tour/TourControlManager.h"
 #include "agent/main/tests/integration/tour/TourProgram.h"
 
+#include "agent/bridge/WEQAUserInterfaceController.h"
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
@@ -212,8 +213,22 @@ void H323TourTest::Calls(CWEQMainWindow& window)
     ASSERT_NO_FATAL_FAILURE(Click(ringing->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
     ASSERT_TRUE(Shows(*ringing, "Idle")) << peers.Printed();
 
-    // 2001 again, dropped while it still goes out: the station goes on hook
-    // and the panel is idle.
+    // 2001 again, dropped from its panel once that showed the call going
+    // out: the station goes on hook and the panel is idle. The demo's call
+    // server answers as soon as the digits are in, and a loaded machine may
+    // show the answer before a look at the panel finds it going out, so the
+    // panel's face is taken each time the window's controller reports the
+    // call (the panel's own update comes first).
+    CallPanel* outgoing = nullptr;
+    QObject follower;
+    const auto follow = [&](const SessionDetails& details) {
+        CallPanel* shown = container->getCallPanelBySessionId(details.getSessionId());
+        if (!outgoing && shown && FirstCallTest::StatusText(*shown) == "Outgoing Call")
+            outgoing = shown;
+    };
+    WEQAUserInterfaceController* controller = WEQAUserInterfaceController::Instance();
+    QObject::connect(controller, &WEQAUserInterfaceController::addSession, &follower, follow);
+    QObject::connect(controller, &WEQAUserInterfaceController::updateSession, &follower, follow);
     dialPad = FirstCallTest::Find<DialPad>();
     ASSERT_NE(dialPad, nullptr);
     CallPanel* idle = container->getFreeCallPanel();
@@ -224,8 +239,7 @@ void H323TourTest::Calls(CWEQMainWindow& window)
     for (char digit : std::string("2001"))
         ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>(QString("m_pBtn%1").arg(digit))));
     ASSERT_NO_FATAL_FAILURE(Click(dialPad->findChild<QToolButton*>("m_pBtnDial")));
-    CallPanel* outgoing = FirstCallTest::PanelShowing(*container, "Outgoing Call");
-    ASSERT_NE(outgoing, nullptr) << peers.Printed();
+    ASSERT_TRUE(FirstCallTest::Until([&] { return outgoing != nullptr; })) << peers.Printed();
     ASSERT_NO_FATAL_FAILURE(Click(outgoing->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
     ASSERT_TRUE(Shows(*outgoing, "Idle")) << peers.Printed();
     EXPECT_TRUE(FirstCallTest::Until([&] { return Ends() == 3; })) << peers.Printed();
