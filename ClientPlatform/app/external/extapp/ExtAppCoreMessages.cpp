@@ -52,10 +52,19 @@ void CExtAppManager::OnCreateSessionResponse(const Msg::CCreateSessionResponse& 
     for (const ContextPtr& context : m_contexts) {
         if (!context || !context->IsPendingRequest(static_cast<int>(response.requestId)))
             continue;
-        if (response.statusCode == 0)
+        if (response.statusCode == 0) {
+            // Listed here, in the order of the core's messages: a report of
+            // the call that follows its answer finds it and comes after the
+            // initiated record, whenever the waiting request takes it up.
+            const auto creating = m_creating.find(static_cast<int>(response.requestId));
+            if (creating != m_creating.end()) {
+                creating->second.connectionId = response.connectionId;
+                InsertCall(response.connectionId, creating->second);
+            }
             context->CompletePending(response.connectionId);
-        else
+        } else {
             context->FailPending();
+        }
     }
 }
 

@@ -133,6 +133,10 @@ private:
     int m_lockDepth = 0;  // changed only by the lock's holder
     bool m_stopping = false;
     std::unordered_map<int32_t, CallPtr> m_calls;
+    // The record of each call being created, by its create-session request:
+    // the call is listed as initiated when the core's answer comes, before
+    // the core's reports of the call that follow it.
+    std::unordered_map<int, CGenericCallSessionInformation> m_creating;
     std::shared_ptr<Utils::CIPCSocket> m_server;
     std::vector<ContextPtr> m_contexts;
     // Readers of closed clients whose threads may still run.

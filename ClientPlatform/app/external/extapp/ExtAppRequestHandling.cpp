@@ -280,24 +280,27 @@ CExtAppManager::SResult CExtAppManager::CreateCall(const std::shared_ptr<CExtern
         session.subject = Utils::MultiByteToWideString(create->GetSubject());
     // Numbered here, so that the answer is known before the request goes.
     session.requestId = GetMessageManager()->NextRequestId();
-    context->StartPending(static_cast<int>(session.requestId));
+    const int requestId = static_cast<int>(session.requestId);
+    CGenericCallSessionInformation record;
+    record.conferenceId = session.conferenceId.IsSet() ? session.conferenceId.Get() : -1;
+    record.callState = L"initiated";
+    record.RemotePartyNumber = session.remoteAddress;
+    m_creating[requestId] = record;
+    context->StartPending(requestId);
     m_listener.SendRequest(&session);
 
     // Other clients' requests and the core's messages (the answer among
-    // them) go on meanwhile.
+    // them, which lists the call) go on meanwhile.
     bool answered = false;
     CLock::Released(*this, [&] { answered = context->WaitPending(kCreateWaitMs); });
+    m_creating.erase(requestId);
 
     const int32_t connectionId = context->GetCreatedConnectionId();
     if (!answered || connectionId == -1) {
         Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Unable to create a call!\n");
         result.error = CreateErrorFor(request, 500, "Call creation failed");
     } else {
-        CGenericCallSessionInformation record;
         record.connectionId = connectionId;
-        record.conferenceId = session.conferenceId.IsSet() ? session.conferenceId.Get() : -1;
-        record.callState = L"initiated";
-        record.RemotePartyNumber = session.remoteAddress;
         InsertCall(connectionId, record);
         auto it = m_calls.find(connectionId);
         if (it == m_calls.end()) {

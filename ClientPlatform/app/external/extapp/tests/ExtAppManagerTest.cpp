@@ -412,6 +412,31 @@ TEST_F(ExtAppManagerTest, TheCallCreationWaitsWithoutTheLockAndAnswersWithTheRep
     EXPECT_EQ(call["subject"].asString(), "Order 7");
 }
 
+TEST_F(ExtAppManagerTest, TheCallCreatedIsListedAsInitiatedBeforeTheCoresReportThatFollowsItsAnswer)
+{
+    CExtAppClient caller;
+    CExtAppClient watcher;
+    Connect(caller);
+    Connect(watcher);
+    Register(watcher, ".v1", "w");
+    ASSERT_TRUE(caller.Send(
+        Envelope(Name("call.CreateRequest", ".v1"), R"({"transactionId": "c", "remotePartyNumber": "2000"})")));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CCreateSessionRequest>().empty(); }));
+    // The answer and, right behind it, the core's first report of the call,
+    // before the waiting request has taken the answer up.
+    Msg::CCreateSessionResponse answer;
+    answer.requestId = bus.Of<Msg::CCreateSessionRequest>().front()->requestId;
+    answer.connectionId = 6;
+    GetMessageManager()->SendMessage(&answer, 0);
+    ReportCall(6, L"remote alerting");
+    const Json::Value first = Parse(watcher.Receive());
+    EXPECT_EQ(BodyOf(first)[Name("Call", ".v1")]["callState"].asString(), "initiated");
+    const Json::Value second = Parse(watcher.Receive());
+    EXPECT_EQ(BodyOf(second)[Name("Call", ".v1")]["callState"].asString(), "remote alerting");
+    const Json::Value created = Parse(caller.Receive());
+    EXPECT_EQ(TypeOf(created), Name("call.CreateResponse", ".v1")) << created.toStyledString();
+}
+
 TEST_F(ExtAppManagerTest, AFailedCallCreationIsAnsweredAsSoonAsTheCoreSaysSo)
 {
     CExtAppClient caller;
