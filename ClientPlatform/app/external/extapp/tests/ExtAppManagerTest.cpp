@@ -66,6 +66,19 @@ protected:
                    R"({"transactionId": ")" + id + R"(", "applicationId": ")" + application + R"("})");
     }
 
+    // The client asks for a call to 2000 (version 1): the core's answer to
+    // the create-session request that puts on the bus.
+    Msg::CCreateSessionResponse AnswerFor(CExtAppClient& caller)
+    {
+        Msg::CCreateSessionResponse answer;
+        EXPECT_TRUE(caller.Send(
+            Envelope(Name("call.CreateRequest", ".v1"), R"({"transactionId": "c", "remotePartyNumber": "2000"})")));
+        EXPECT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CCreateSessionRequest>().empty(); }));
+        const auto requests = bus.Of<Msg::CCreateSessionRequest>();
+        if (!requests.empty())
+            answer.requestId = requests.front()->requestId;
+        return answer;
+    }
     static void ReportCall(int32_t id, const wchar_t* state, bool ended = false)
     {
         Msg::CGenericCallSessionInformationChangedEvent event;
@@ -419,13 +432,9 @@ TEST_F(ExtAppManagerTest, TheCallCreatedIsListedAsInitiatedBeforeTheCoresReportT
     Connect(caller);
     Connect(watcher);
     Register(watcher, ".v1", "w");
-    ASSERT_TRUE(caller.Send(
-        Envelope(Name("call.CreateRequest", ".v1"), R"({"transactionId": "c", "remotePartyNumber": "2000"})")));
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CCreateSessionRequest>().empty(); }));
     // The answer and, right behind it, the core's first report of the call,
     // before the waiting request has taken the answer up.
-    Msg::CCreateSessionResponse answer;
-    answer.requestId = bus.Of<Msg::CCreateSessionRequest>().front()->requestId;
+    Msg::CCreateSessionResponse answer = AnswerFor(caller);
     answer.connectionId = 6;
     GetMessageManager()->SendMessage(&answer, 0);
     ReportCall(6, L"remote alerting");
@@ -441,11 +450,7 @@ TEST_F(ExtAppManagerTest, AFailedCallCreationIsAnsweredAsSoonAsTheCoreSaysSo)
 {
     CExtAppClient caller;
     Connect(caller);
-    ASSERT_TRUE(caller.Send(
-        Envelope(Name("call.CreateRequest", ".v1"), R"({"transactionId": "c", "remotePartyNumber": "2000"})")));
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CCreateSessionRequest>().empty(); }));
-    Msg::CCreateSessionResponse answer;
-    answer.requestId = bus.Of<Msg::CCreateSessionRequest>().front()->requestId;
+    Msg::CCreateSessionResponse answer = AnswerFor(caller);
     answer.statusCode = 1;
     const auto sent = std::chrono::steady_clock::now();
     GetMessageManager()->SendMessage(&answer, 0);
