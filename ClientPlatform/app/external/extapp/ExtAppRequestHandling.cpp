@@ -300,16 +300,15 @@ CExtAppManager::SResult CExtAppManager::CreateCall(const std::shared_ptr<CExtern
         Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Unable to create a call!\n");
         result.error = CreateErrorFor(request, 500, "Call creation failed");
     } else {
+        // Listed when the answer came. A call that has ended since is
+        // answered from its record and not listed again.
+        const auto it = m_calls.find(connectionId);
         record.connectionId = connectionId;
-        InsertCall(connectionId, record);
-        auto it = m_calls.find(connectionId);
-        if (it == m_calls.end()) {
-            Utils::Log()->LogError(Utils::LOG_CAT_EXTAPP, "Unable to return back created call!\n");
-            result.error = CreateErrorFor(request, 500, "Call creation failed");
-        } else {
-            it->second->SetSubject(create->GetSubject());
-            result.answer = CreateCallResponseFor(request, it->second);
-        }
+        const CallPtr call = it != m_calls.end() ? it->second
+                                                 : std::make_shared<CExternalAppCall>(
+                                                       std::make_shared<CGenericCallSessionInformation>(record), m_audio);
+        call->SetSubject(create->GetSubject());
+        result.answer = CreateCallResponseFor(request, call);
     }
     context->ResetPending();
     return result;

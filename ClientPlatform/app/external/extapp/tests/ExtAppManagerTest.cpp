@@ -446,6 +446,24 @@ TEST_F(ExtAppManagerTest, TheCallCreatedIsListedAsInitiatedBeforeTheCoresReportT
     EXPECT_EQ(TypeOf(created), Name("call.CreateResponse", ".v1")) << created.toStyledString();
 }
 
+TEST_F(ExtAppManagerTest, ACallThatEndsRightAfterItsAnswerIsAnsweredButNotListed)
+{
+    CExtAppClient caller;
+    Connect(caller);
+    Msg::CCreateSessionResponse answer = AnswerFor(caller);
+    answer.connectionId = 7;
+    GetMessageManager()->SendMessage(&answer, 0);
+    ReportCall(7, L"ended", true);
+    const Json::Value created = Parse(caller.Receive());
+    ASSERT_EQ(TypeOf(created), Name("call.CreateResponse", ".v1")) << created.toStyledString();
+    EXPECT_EQ(BodyOf(created)[Name("Call", ".v1")]["callId"].asString(), "7");
+    // Once the core's report is handled the call is gone from the list.
+    EXPECT_TRUE(TestThreads::WaitUntil([&] {
+        const Json::Value listed = Ask(caller, "call.GetCallsRequest", ".v1", R"({"transactionId": "l"})");
+        return BodyOf(listed)[Name("Call", ".v1")].size() == 0;
+    }));
+}
+
 TEST_F(ExtAppManagerTest, AFailedCallCreationIsAnsweredAsSoonAsTheCoreSaysSo)
 {
     CExtAppClient caller;
