@@ -14,11 +14,9 @@ if(QELTO_SANITIZE OR QELTO_TSAN)
   # information costs a quarter of the compile time and most of the link.
   set(CMAKE_C_FLAGS_DEBUG "-g1")
   set(CMAKE_CXX_FLAGS_DEBUG "-g1")
-endif()
-# A link of an instrumented test program takes about 1.1 GB: on a machine
-# with many cores and little memory for them, as many links at once as
-# compiles would run it out of memory. At most one link per 2 GB.
-if(QELTO_SANITIZE OR QELTO_TSAN)
+  # A link of an instrumented test program takes about 1.1 GB: on a machine
+  # with many cores and little memory for them, as many links at once as
+  # compiles would run it out of memory. At most one link per 2 GB.
   cmake_host_system_information(RESULT _memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
   math(EXPR _links "${_memory_mb} / 2048")
   if(_links LESS 1)
