@@ -365,3 +365,19 @@ function(qelto_generator_tests name module)
            COMMAND ${QELTO_GENERATOR_PYTHON} -m unittest -q ${module}
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/gen)
 endfunction()
+
+# Every program and shared library linked in `dir` and the folders below it
+# is linked again when `file` (an input of their link line) changes.
+function(qelto_link_depends dir file)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_target IN LISTS _targets)
+    get_target_property(_type ${_target} TYPE)
+    if(_type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      set_property(TARGET ${_target} APPEND PROPERTY LINK_DEPENDS ${file})
+    endif()
+  endforeach()
+  get_property(_folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_folder IN LISTS _folders)
+    qelto_link_depends(${_folder} ${file})
+  endforeach()
+endfunction()
