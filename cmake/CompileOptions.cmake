@@ -39,10 +39,10 @@ if(QELTO_LLD)
     # The optimised build lays the functions that a call's start runs side by
     # side at the head of each program's code, in the order of
     # cmake/hot-functions.txt (scripts/hot-functions.py writes it from a
-    # profile of the call set-up benchmark): spread over the tens of
-    # megabytes of a program, that path's few hundred kilobytes took a cache
-    # line or a page of their own for a few instructions each, fetched cold
-    # again at every call. Each function gets a section of its own for it;
+    # profile of the call set-up benchmark): spread over the 5 to 10 MB of
+    # a program's code, that path's few hundred kilobytes took a cache line
+    # or a page of their own for a few instructions each, fetched cold again
+    # at every call. Each function gets a section of its own for it;
     # names a program does not have are passed over.
     set(QELTO_HOT_FUNCTIONS ${CMAKE_CURRENT_LIST_DIR}/hot-functions.txt)
     add_compile_options(-ffunction-sections)
