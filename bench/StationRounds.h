@@ -180,11 +180,14 @@ private:
 };
 
 // One round of a side: when its request went out and when the report of
-// its effect arrived, on the realtime clock.
+// its effect arrived, on the realtime clock; and whose call came just before
+// it (kNoSide for the run's first).
+constexpr int kNoSide = -1;
 struct SRound {
     ESide side = kStation;
     int64_t requestedMicros = 0;
     int64_t reportedMicros = 0;
+    int follows = kNoSide;
 };
 
 // Once the peers and the station run: dave's control connection, the
@@ -204,13 +207,18 @@ bool PlayRounds(CSessionLoopbackStation& kit, size_t rounds, Station station, Ba
         return false;
     }
     Utils::CLogger::GetInstance()->SetLocalLogLevel(Utils::LOG_ERROR);
+    int previous = kNoSide;
     for (size_t count = 1; count <= rounds; ++count) {
         SRound ours;
         SRound theirs;
-        const bool ran = count % 2 == 1 ? station(count, ours, error) && baresip(dave, count, theirs, error)
-                                        : baresip(dave, count, theirs, error) && station(count, ours, error);
+        const bool stationFirst = count % 2 == 1;
+        const bool ran = stationFirst ? station(count, ours, error) && baresip(dave, count, theirs, error)
+                                      : baresip(dave, count, theirs, error) && station(count, ours, error);
         if (!ran)
             return false;
+        ours.follows = stationFirst ? previous : kBaresip;
+        theirs.follows = stationFirst ? kStation : previous;
+        previous = stationFirst ? kBaresip : kStation;
         played.push_back(ours);
         played.push_back(theirs);
     }

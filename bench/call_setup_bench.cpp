@@ -19,6 +19,10 @@
 // with tshark (capturing needs the privilege to open lo), whose frame times
 // are on the realtime clock that the requests and reports are timed on:
 //   - request to INVITE: the request to the caller's INVITE on the wire;
+//     also split by the call just before it (req_invite_after_own: the
+//     side's own; req_invite_after_other: the other side's, after which
+//     what a call's start runs through is colder). Half a side's calls
+//     come after its own, so its median lies between the two;
 //   - INVITE to 200: the INVITE to kamailio's 200 to the caller;
 //   - 200 to ACK: the 200 to the caller's ACK of it (the station's user
 //     agent sends it before the session manager sees the answer, baresip
@@ -171,6 +175,9 @@ bool AddCall(const std::vector<SWireMessage>& wire, const SRound& round, const s
     if (!ack || !calleeOk)
         return false;
     figures.Add("req_invite", round.side, Milliseconds(round.requestedMicros, invite->micros));
+    if (round.follows != kNoSide)
+        figures.Add(round.follows == round.side ? "req_invite_after_own" : "req_invite_after_other", round.side,
+                    Milliseconds(round.requestedMicros, invite->micros));
     figures.Add("invite_200", round.side, Milliseconds(invite->micros, ok->micros));
     figures.Add("200_ack", round.side, Milliseconds(ok->micros, ack->micros));
     figures.Add("200_established", round.side, Milliseconds(ok->micros, round.reportedMicros));
