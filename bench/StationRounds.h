@@ -192,13 +192,17 @@ struct SRound {
 
 // Once the peers and the station run: dave's control connection, the
 // station's log level as it ships (the loopback kit logs everything), and
-// `rounds` rounds a side, taking turns (the station first in odd rounds,
-// baresip in even ones). Each side's call (baresip's with dave's control
-// connection first, then the round's number, its record, the reason of a
-// failure) is true when its round ran. False at the first round that did
-// not.
+// `uncounted` rounds (baresip first), then `rounds` rounds a side, taking
+// turns (the station first in the odd ones, baresip in the even ones); only
+// those are in `played`. With one uncounted round, it takes each side's
+// first call and every side's counted calls follow its own call and the
+// other side's equally often; without, the station's first call follows
+// none, and half the station's calls but one follow its own. Each side's
+// call (baresip's with dave's control connection first, then the round's
+// number among all rounds, its record, the reason of a failure) is true
+// when its round ran. False at the first round that did not.
 template <class Station, class Baresip>
-bool PlayRounds(CSessionLoopbackStation& kit, size_t rounds, Station station, Baresip baresip,
+bool PlayRounds(CSessionLoopbackStation& kit, size_t uncounted, size_t rounds, Station station, Baresip baresip,
                 std::vector<SRound>& played, std::string& error)
 {
     TestPeers::CBaresipControl dave(kit.m_dave.ControlPort());
@@ -208,10 +212,11 @@ bool PlayRounds(CSessionLoopbackStation& kit, size_t rounds, Station station, Ba
     }
     Utils::CLogger::GetInstance()->SetLocalLogLevel(Utils::LOG_ERROR);
     int previous = kNoSide;
-    for (size_t count = 1; count <= rounds; ++count) {
+    for (size_t count = 1; count <= uncounted + rounds; ++count) {
         SRound ours;
         SRound theirs;
-        const bool stationFirst = count % 2 == 1;
+        const bool counted = count > uncounted;
+        const bool stationFirst = counted && (count - uncounted) % 2 == 1;
         const bool ran = stationFirst ? station(count, ours, error) && baresip(dave, count, theirs, error)
                                       : baresip(dave, count, theirs, error) && station(count, ours, error);
         if (!ran)
@@ -219,6 +224,8 @@ bool PlayRounds(CSessionLoopbackStation& kit, size_t rounds, Station station, Ba
         ours.follows = stationFirst ? previous : kBaresip;
         theirs.follows = stationFirst ? kStation : previous;
         previous = stationFirst ? kBaresip : kStation;
+        if (!counted)
+            continue;
         played.push_back(ours);
         played.push_back(theirs);
     }

@@ -7,9 +7,11 @@
 // off, so it offers what baresip's G.711 module does).
 //
 // Each iteration is one whole run: kamailio, carol, dave and the station
-// start and register, and then make 20 calls each to carol, taking turns
-// (the station first in odd rounds, baresip in even ones), every call ended
-// before the next starts. Each side is timed over its whole path, from the
+// start and register; each makes a first call to carol that is not timed
+// (baresip first), and then 20 calls each, taking turns (the station first
+// in odd rounds, baresip in even ones), so that 10 of each side's calls
+// follow its own call and 10 the other side's; every call is ended before
+// the next starts. Each side is timed over its whole path, from the
 // request that starts the call to the report that it is up: the station
 // from its create-session request on the bus to the session manager's
 // established event there; baresip from its dial command on its control
@@ -62,6 +64,8 @@ namespace {
 using namespace StationRounds;
 
 constexpr size_t kBenchCalls = 20;
+// Each side's first call (baresip's first), not timed.
+constexpr size_t kUncountedRounds = 1;
 constexpr int kBenchEventMs = 30000;
 // The microphone's file (played in a loop) and its rate.
 constexpr int kInputSeconds = 10;
@@ -144,7 +148,7 @@ bool RunCalls(CSessionLoopbackStation& station, CStationAudio& audio, const std:
         return false;
     return station.StartAlice(error) &&
            PlayRounds(
-               station, kBenchCalls,
+               station, kUncountedRounds, kBenchCalls,
                [&](size_t call, SRound& round, std::string& why) { return StationCall(station, call, round, why); },
                [&](TestPeers::CBaresipControl& dave, size_t call, SRound& round, std::string& why) {
                    return BaresipCall(station, dave, call, round, why);

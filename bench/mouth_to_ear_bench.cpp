@@ -114,7 +114,7 @@ public:
     {
         std::vector<SRound> rounds;
         return PlayRounds(
-            m_station, kBenchCalls,
+            m_station, 0, kBenchCalls,
             [&](size_t count, SRound& round, std::string& why) {
                 round.side = kStation;
                 return StationCall(count, figures, why);

@@ -5,8 +5,9 @@
 // a new registration of a running client: REGISTER, 401, REGISTER with
 // credentials, 200 (neither sends credentials before it is challenged).
 //
-// Each iteration is one run of 20 rounds a side, taking turns (the station
-// first in odd rounds, baresip in even ones). A station round makes a new
+// Each iteration is one run of a first round that is not timed (baresip
+// first) and 20 rounds a side, taking turns (the station first in odd
+// rounds, baresip in even ones). A station round makes a new
 // signaling manager for alice (not timed), sends the log-in request on the
 // bus, which starts its registration as the master's log-in does, and waits
 // for the log-in's completion on the bus; the manager then ends (without
@@ -62,6 +63,8 @@ namespace {
 using namespace StationRounds;
 
 constexpr size_t kBenchRounds = 20;
+// Each side's first registration (baresip's first), not timed.
+constexpr size_t kUncountedRounds = 1;
 constexpr int kBenchEventMs = 30000;
 
 // True once kamailio has answered a REGISTER with 200 after the first
@@ -122,7 +125,7 @@ bool RunRegistrations(CSessionLoopbackStation& station, TestPeers::CSipCapture& 
         !station.StartDave(error))
         return false;
     return PlayRounds(
-        station, kBenchRounds,
+        station, kUncountedRounds, kBenchRounds,
         [&](size_t count, SRound& round, std::string& why) { return StationRegistration(station, count, round, why); },
         [&](TestPeers::CBaresipControl& dave, size_t count, SRound& round, std::string& why) {
             return BaresipRegistration(station, dave, count, round, why);
