@@ -179,10 +179,16 @@ inline std::vector<int64_t> Delays(const TestPeers::CFileTimeline& timeline, con
     return delays;
 }
 
-// The same for what a WAV playout device played, written when it was opened
-// for writing at `written`.
+// A WAV playout device writes its 10 ms blocks ten at a time, as the last
+// of each ten is played (and what is left when its playout stops).
+constexpr int64_t kPlayoutFlushBlocks = 10;
+
+// The same for what a WAV playout device played into `playoutName`: a
+// block was played when the file grew by its ten, less the blocks played
+// after it among them. Bursts in the last blocks, which the stop wrote,
+// are left out.
 inline std::vector<int64_t> PlayoutDelays(const TestPeers::CFileTimeline& timeline, const std::string& inputName,
-                                          int64_t written, const SRecording& played)
+                                          const std::string& playoutName, const SRecording& played)
 {
     std::vector<int64_t> delays;
     const size_t block = static_cast<size_t>(played.rate) * kBlockMs / 1000;
@@ -190,7 +196,15 @@ inline std::vector<int64_t> PlayoutDelays(const TestPeers::CFileTimeline& timeli
         return delays;
     const int64_t blocks = static_cast<int64_t>(played.samples.size() / block);
     for (const SHeard& heard : BurstStarts(played)) {
-        const int64_t arrived = written - (blocks - static_cast<int64_t>(heard.at / block)) * kBlockMs * 1000;
+        const int64_t at = static_cast<int64_t>(heard.at / block);
+        const int64_t last = at / kPlayoutFlushBlocks * kPlayoutFlushBlocks + kPlayoutFlushBlocks - 1;
+        if (last >= blocks)
+            continue;
+        const int64_t grown =
+            timeline.GrownMicros(playoutName, played.dataOffset + 2 * (last + 1) * static_cast<int64_t>(block));
+        if (grown < 0)
+            continue;
+        const int64_t arrived = grown - (last - at) * kBlockMs * 1000;
         const int64_t delay = DelayOf(timeline.LastOpenBefore(inputName, arrived), arrived, heard.inCycle);
         if (delay >= 0)
             delays.push_back(delay);

@@ -197,31 +197,27 @@ private:
         return true;
     }
 
-    // What the station played in its call, written once its playout stopped
-    // after `ended`: the delays of carol's bursts in it.
+    // What the station played in its call, which its WAV device writes as
+    // it plays: the delays of carol's bursts in it, once the file has grown
+    // after `ended` (so it holds what was played up to then).
     bool AddStationPlayout(int64_t ended, CFigures& figures, std::string& error) const
     {
-        // The writer's open first: reading the file opens it too.
-        int64_t written = -1;
-        const bool opened = TestThreads::WaitUntil(
-            [&] {
-                written = m_timeline.LastOpenBefore(kStationHeard, TestPeers::CFileTimeline::NowMicros());
-                return written > ended;
-            },
-            std::chrono::milliseconds(kBenchEventMs));
         MouthToEar::SRecording played;
-        if (!opened || !TestThreads::WaitUntil(
-                           [&] {
-                               played = {};
-                               return MouthToEar::ReadRecording(Input(kStationHeard), played) &&
-                                      played.declaredBytes == 2 * played.samples.size();
-                           },
-                           std::chrono::milliseconds(kBenchEventMs))) {
+        if (!TestThreads::WaitUntil(
+                [&] {
+                    played = {};
+                    return MouthToEar::ReadRecording(Input(kStationHeard), played) &&
+                           played.declaredBytes == 2 * played.samples.size() &&
+                           m_timeline.GrownMicros(
+                               kStationHeard, played.dataOffset + static_cast<int64_t>(played.declaredBytes)) > ended;
+                },
+                std::chrono::milliseconds(kBenchEventMs))) {
             error = "the station's playout was not written";
             return false;
         }
-        return AddFigure("receive_delay", kStation, MouthToEar::PlayoutDelays(m_timeline, kCarolInput, written, played),
-                         kStationHeard, figures, error);
+        return AddFigure("receive_delay", kStation,
+                         MouthToEar::PlayoutDelays(m_timeline, kCarolInput, kStationHeard, played), kStationHeard,
+                         figures, error);
     }
 
     bool StationCall(size_t count, CFigures& figures, std::string& error)

@@ -92,7 +92,8 @@ public:
         return found;
     }
 
-    // When the file first held at least `bytes` bytes; -1 when it never did.
+    // When the file first held at least `bytes` bytes since it was last
+    // written anew (truncated or replaced); -1 when it never did.
     int64_t GrownMicros(const std::string& name, int64_t bytes) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -150,8 +151,13 @@ private:
         if ((mask & IN_MODIFY) != 0) {
             struct stat status {};
             const auto folder = m_folders.find(wd);
-            if (folder != m_folders.end() && stat((folder->second + "/" + name).c_str(), &status) == 0 &&
-                (file.growth.empty() || status.st_size > file.growth.back().second))
+            if (folder == m_folders.end() || stat((folder->second + "/" + name).c_str(), &status) != 0)
+                return;
+            // A file smaller than it was has been written anew: its growth
+            // starts again.
+            if (!file.growth.empty() && status.st_size < file.growth.back().second)
+                file.growth.clear();
+            if (file.growth.empty() || status.st_size > file.growth.back().second)
                 file.growth.emplace_back(now, static_cast<int64_t>(status.st_size));
         }
     }

@@ -33,4 +33,14 @@ TEST(FileTimelineTest, NotesOpensAndGrowthInOrder)
     EXPECT_EQ(timeline.GrownMicros("rec.wav", 365), -1);
     EXPECT_EQ(timeline.LastOpenBefore("rec.wav", before - 1), -1);
     EXPECT_EQ(timeline.LastOpenBefore("other.wav", middle), -1);
+
+    // Written anew, the file's growth is timed from then on.
+    file.close();
+    const int64_t rewritten = TestPeers::CFileTimeline::NowMicros();
+    std::ofstream again(path, std::ios::binary | std::ios::trunc);
+    again << std::flush;
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return timeline.GrownMicros("rec.wav", 364) == -1; }));
+    again << std::string(100, 'n') << std::flush;
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return timeline.GrownMicros("rec.wav", 100) >= 0; }));
+    EXPECT_GE(timeline.GrownMicros("rec.wav", 44), rewritten);
 }
