@@ -12,13 +12,15 @@
 // its file as it arrives (baresip's), whose growth (noted by a
 // CFileTimeline) says when the block that first holds a burst arrived; or
 // the voice engine's WAV playout device, which plays one 10 ms block every
-// 10 ms on an absolute clock and writes what it played when its playout
-// stops: its last block was played one period before the file was opened
-// for writing, and block k of n blocks (n - k) periods before that.
+// 10 ms on an absolute clock and writes its blocks as it plays, a few at a
+// time as the last of them is played: the file's growth by a group says
+// when its last block was played, and a block k places before the group's
+// last was played k periods before that.
 #include "testing/FileTimeline.h"
 #include "testing/TestFiles.h"
 #include "testing/TestWav.h"
 #include "testing/ToneDetector.h"
+#include "voiceengine/audio/WavOutput.h"
 
 #include <cstdint>
 #include <cstring>
@@ -179,9 +181,9 @@ inline std::vector<int64_t> Delays(const TestPeers::CFileTimeline& timeline, con
     return delays;
 }
 
-// A WAV playout device writes its 10 ms blocks ten at a time, as the last
-// of each ten is played (and what is left when its playout stops).
-constexpr int64_t kPlayoutFlushBlocks = 10;
+// A WAV playout device writes its 10 ms blocks this many at a time, as the
+// last of them is played (and what is left when its playout stops).
+constexpr int64_t kPlayoutFlushBlocks = static_cast<int64_t>(qvoe::WavOutput::kFlushBlocks);
 
 // The same for what a WAV playout device played into `playoutName`: a
 // block was played when the file grew by its ten, less the blocks played

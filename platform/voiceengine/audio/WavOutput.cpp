@@ -23,8 +23,7 @@ constexpr size_t kBlockBytes = kSamplesPer10Ms * 2;
 // The blocks kept for mixing: sides that drift apart by more than a
 // second (a stalled machine) are mixed that far apart at most.
 constexpr size_t kWindowBlocks = 100;
-// Blocks every side has played are written 100 ms at a time.
-constexpr size_t kFlushBlocks = 10;
+constexpr size_t kFlushBlocks = WavOutput::kFlushBlocks;
 // The header's 32-bit lengths bound the file (kWavUnknownLength means
 // "up to the end", so the data stays below it).
 constexpr uint64_t kMaxDataBlocks = (kWavUnknownLength - kWavHeaderBytes) / kBlockBytes;

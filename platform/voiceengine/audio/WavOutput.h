@@ -6,6 +6,7 @@
 // and the loudspeaker's): the sides playing into it at once share one
 // writer, which mixes their blocks by the time they were played. What is
 // held in memory is one fixed window of blocks, however long the playout.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@ class SharedWavFile;
 // writes, its owner closes once that thread has ended.
 class WavOutput {
 public:
+    // The 10 ms blocks that every side has played are written this many at
+    // a time, as the last of them is played (and what is left at the close).
+    static constexpr size_t kFlushBlocks = 10;
+
     // Joins the writer of `path` while other sides play into it, at the
     // point in time the furthest of them reached; else creates the file
     // anew (mode 0600 when new), replacing what an earlier playout left.
