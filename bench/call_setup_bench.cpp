@@ -178,10 +178,11 @@ bool AddCall(const std::vector<SWireMessage>& wire, const SRound& round, const s
     });
     if (!ack || !calleeOk)
         return false;
-    figures.Add("req_invite", round.side, Milliseconds(round.requestedMicros, invite->micros));
+    const double requestToInvite = Milliseconds(round.requestedMicros, invite->micros);
+    figures.Add("req_invite", round.side, requestToInvite);
     if (round.follows != kNoSide)
         figures.Add(round.follows == round.side ? "req_invite_after_own" : "req_invite_after_other", round.side,
-                    Milliseconds(round.requestedMicros, invite->micros));
+                    requestToInvite);
     figures.Add("invite_200", round.side, Milliseconds(invite->micros, ok->micros));
     figures.Add("200_ack", round.side, Milliseconds(ok->micros, ack->micros));
     figures.Add("200_established", round.side, Milliseconds(ok->micros, round.reportedMicros));
