@@ -29,9 +29,12 @@ QSize CCustomScrollArea::sizeHint() const
     QSize hint(frame, frame);
     const int h = fontMetrics().height();
     if (widget()) {
+        // Measured now: the size last reported lags a section shown or
+        // hidden in the content until the content's layout request arrives.
+        const QSize measured = measureContent();
         if (!contentSize.isValid())
-            contentSize = measureContent();
-        hint += contentSize;
+            contentSize = measured;
+        hint += measured;
     } else {
         hint += QSize(12 * h, 8 * h);
     }

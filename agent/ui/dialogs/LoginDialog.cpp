@@ -363,6 +363,11 @@ void LoginDialog::moveFocus()
 void LoginDialog::resizeWindow()
 {
     ensurePolished();
+    // The window's layout keeps the scroll area's last size hint until the
+    // area's geometry is marked changed, which a section just shown or hidden
+    // in it has not done yet: without this the window took the size of what
+    // it showed before.
+    m_pScrollArea->updateGeometry();
     QSize size = sizeHint();
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QSize available = screen->availableSize();

@@ -163,6 +163,17 @@ TEST(CustomScrollArea, SizeChangedComesOncePerChangeOfTheContent)
     EXPECT_EQ(area.sizeHint(), QSize(36 * h, content->sizeHint().height() + frame));
 }
 
+TEST(CustomScrollArea, TheHintFollowsTheContentBeforeItsLayoutRequest)
+{
+    CCustomScrollArea area;
+    area.setWidgetResizable(true);
+    auto* content = new QLabel("one line");
+    area.setWidget(content);
+    const int before = area.sizeHint().height();
+    content->setText("one line\ntwo lines\nthree lines");
+    EXPECT_GT(area.sizeHint().height(), before);
+}
+
 TEST(CustomScrollArea, WithoutContentTheHintIsTwelveByEightLines)
 {
     CCustomScrollArea area;

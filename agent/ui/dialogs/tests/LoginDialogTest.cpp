@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QValidator>
@@ -550,6 +551,25 @@ TEST_F(LoginDialogTest, ClearedCredentialsEmptyThePasswordsAndReloadTheIds)
         EXPECT_EQ(Edit(*dialog, suffix)->text(), "") << suffix;
     EXPECT_EQ(Edit(*dialog, "_StationLoginLineEdit")->text(), "2002");
     EXPECT_EQ(Edit(*dialog, "_AgentLoginLineEdit")->text(), "agent-2");
+}
+
+// A server notice shown or taken away while the window is open sizes the
+// window to it at once (its layout had kept the sections' former height).
+TEST_F(LoginDialogTest, AServerNoticeSizesTheOpenWindowToIt)
+{
+    auto dialog = Open(3);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), 5000));
+    const int plain = dialog->height();
+    if (plain >= dialog->screen()->availableSize().height() * 9 / 10)
+        GTEST_SKIP() << "the window is as tall as the screen lets it be";
+    dialog->setServerNotice(QStringLiteral("The server changed."));
+    const int noticed = dialog->height();
+    EXPECT_GT(noticed, plain);
+    dialog->setServerNotice(QString());
+    EXPECT_EQ(dialog->height(), plain);
+    dialog->setServerNotice(QStringLiteral("The server changed."));
+    EXPECT_EQ(dialog->height(), noticed);
 }
 
 TEST_F(LoginDialogTest, ScreenshotsOfTheSignInTypes)
