@@ -1,8 +1,9 @@
 #pragma once
 // WEQMedia::CIPCall: one voice-over-IP call on a channel of the process-wide
 // call engine, bound to its own copy of the call's media session. The
-// adaptor creates it, reserves a local RTP port (AllocateLocalResources),
-// keeps it in the sessions pool, starts it, restarts it on renegotiation
+// adaptor creates it, reserves a local RTP port (AllocateLocalResources)
+// or takes over one made ahead as the last call ended (TakeOver), keeps it
+// in the sessions pool, starts it, restarts it on renegotiation
 // (Update) and ends it with or without keeping the reservation. While the
 // call runs with SRTP, its four SRTP contexts serve the engine's
 // external-encryption hooks.
