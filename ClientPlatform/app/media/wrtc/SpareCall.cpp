@@ -63,7 +63,6 @@ std::shared_ptr<CIPCall> CSpareCall::Take(const Utils::CMediaSession& session, c
         if (!m_call)
             return nullptr;
         call = std::move(m_call);
-        m_call.reset();
         if (!(m_key == KeyOf(session, localAddress, portLow, portHigh))) {
             stale = std::move(call);
             return nullptr;
@@ -76,9 +75,7 @@ std::shared_ptr<CIPCall> CSpareCall::Take(const Utils::CMediaSession& session, c
 std::shared_ptr<CIPCall> CSpareCall::Release()
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    std::shared_ptr<CIPCall> call = std::move(m_call);
-    m_call.reset();
-    return call;
+    return std::move(m_call);
 }
 
 } // namespace WEQMedia
