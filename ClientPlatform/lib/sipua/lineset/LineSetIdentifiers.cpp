@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace ZHSIP {
 
@@ -31,33 +32,34 @@ bool RandomBytes(uint8_t (&bytes)[8])
     return false;
 }
 
-void AppendHex(CStr& text, uint64_t value)
+// An identifier is put together in a std::string and handed to its CStr in
+// one piece: appended to the CStr a character at a time, every character
+// measured the text and moved its terminator.
+void AppendHex(std::string& text, uint64_t value)
 {
     char digits[24];
-    *std::to_chars(digits, digits + sizeof digits - 1, value, 16).ptr = '\0';
-    text.Append(digits);
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value, 16).ptr);
 }
 
-void AppendBase36(CStr& text, uint64_t value)
+void AppendBase36(std::string& text, uint64_t value)
 {
     char digits[16];
-    int32_t n = 0;
+    char* first = digits + sizeof digits;
     do {
-        digits[n++] = "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
+        *--first = "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
         value /= 36;
     } while (value != 0);
-    while (n > 0)
-        text.AppendChar(digits[--n]);
+    text.append(first, digits + sizeof digits);
 }
 
 // Appends the characters of the text that a tag, a branch or a Call-ID may
 // carry (RFC 3261 token characters); a login name such as "sip:a@host"
 // would otherwise put ":" and "@" into them.
-void AppendTokenChars(CStr& text, const char* from)
+void AppendTokenChars(std::string& text, const char* from)
 {
     for (const char* c = from; c != nullptr && *c != '\0'; ++c) {
         if (std::isalnum(static_cast<unsigned char>(*c)) != 0 || std::strchr("-.!%*_+`'~", *c) != nullptr)
-            text.AppendChar(*c);
+            text += *c;
     }
 }
 
@@ -69,62 +71,77 @@ uint64_t Random64(const uint8_t (&bytes)[8])
     return value;
 }
 
+// A tag's text (the tail of Call-IDs and correlation IDs too) after what
+// the text holds already; false when the generator failed.
+bool AppendTag(std::string& text, const char* suffix, const CStr& loginName, const CStr& localAddress)
+{
+    uint8_t random[8];
+    if (!RandomBytes(random))
+        return false;
+    AppendHex(text, Utils::GetTickCountMs());
+    AppendHex(text, static_cast<uint64_t>(std::time(nullptr)) * (random[0] + 1u));
+    AppendBase36(text, Random64(random));
+    if (suffix != nullptr)
+        text += suffix;
+    AppendTokenChars(text, loginName.GetText());
+    AppendTokenChars(text, localAddress.GetText());
+    return true;
+}
+
+constexpr size_t kIdentifierRoom = 128;
+
+// The line's number in hex, "_" and a tag: a Call-ID or a correlation ID.
+void AssignLineTag(CStr& identifier, int32_t lineId, const char* suffix, const CStr& loginName,
+                   const CStr& localAddress)
+{
+    std::string text;
+    text.reserve(kIdentifierRoom);
+    AppendHex(text, static_cast<uint32_t>(lineId));
+    text += '_';
+    identifier.Assign(AppendTag(text, suffix, loginName, localAddress) ? text.c_str() : nullptr);
+}
+
 } // namespace
 
 bool CLineSet::GenerateTag(CStr& tag, const char* suffix)
 {
-    tag.Assign(nullptr);
-    uint8_t random[8];
-    if (!RandomBytes(random))
-        return false;
-    AppendHex(tag, Utils::GetTickCountMs());
-    AppendHex(tag, static_cast<uint64_t>(std::time(nullptr)) * (random[0] + 1u));
-    AppendBase36(tag, Random64(random));
-    if (suffix != nullptr)
-        tag.Append(suffix);
-    AppendTokenChars(tag, mLoginName.GetText());
-    AppendTokenChars(tag, mLocalAddress.GetText());
-    return true;
+    std::string text;
+    text.reserve(kIdentifierRoom);
+    const bool made = AppendTag(text, suffix, mLoginName, mLocalAddress);
+    tag.Assign(made ? text.c_str() : nullptr);
+    return made;
 }
 
 bool CLineSet::GenerateCallID(SessionCtxt& line, const char* suffix)
 {
-    CStr rest;
-    line.mCallID.Assign(nullptr);
-    if (!GenerateTag(rest, suffix))
-        return false;
-    AppendHex(line.mCallID, static_cast<uint32_t>(line.mLineID));
-    line.mCallID.AppendChar('_');
-    line.mCallID.Append(rest.GetText());
-    return true;
+    AssignLineTag(line.mCallID, line.mLineID, suffix, mLoginName, mLocalAddress);
+    return !line.mCallID.IsEmpty();
 }
 
 bool CLineSet::GenerateCorrelationID(SessionCtxt& line)
 {
-    CStr rest;
-    line.mCorrelationID.Assign(nullptr);
-    if (!GenerateTag(rest, "_C"))
-        return false;
-    AppendHex(line.mCorrelationID, static_cast<uint32_t>(line.mLineID));
-    line.mCorrelationID.AppendChar('_');
-    line.mCorrelationID.Append(rest.GetText());
-    return true;
+    AssignLineTag(line.mCorrelationID, line.mLineID, "_C", mLoginName, mLocalAddress);
+    return !line.mCorrelationID.IsEmpty();
 }
 
 bool CLineSet::GenerateBranch(CStr& branch, int32_t number, const char* suffix)
 {
-    branch.Assign(nullptr);
     uint8_t random[8];
-    if (!RandomBytes(random))
+    if (!RandomBytes(random)) {
+        branch.Assign(nullptr);
         return false;
-    branch.Assign("z9hG4bK");
-    AppendHex(branch, static_cast<uint32_t>(number));
-    branch.AppendChar('_');
-    AppendHex(branch, Utils::GetTickCountMs());
-    AppendHex(branch, Random64(random));
+    }
+    std::string text;
+    text.reserve(kIdentifierRoom);
+    text = "z9hG4bK";
+    AppendHex(text, static_cast<uint32_t>(number));
+    text += '_';
+    AppendHex(text, Utils::GetTickCountMs());
+    AppendHex(text, Random64(random));
     if (suffix != nullptr)
-        branch.Append(suffix);
-    AppendTokenChars(branch, mLoginName.GetText());
+        text += suffix;
+    AppendTokenChars(text, mLoginName.GetText());
+    branch.Assign(text.c_str());
     return true;
 }
 

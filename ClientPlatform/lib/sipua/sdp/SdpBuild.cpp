@@ -10,8 +10,9 @@
 #include "core/base/TextConversion.h"
 #include "sip/sdp/SdpSession.h"
 
-#include <set>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace ZHSIP {
 
@@ -92,6 +93,11 @@ std::string FmtpValue(const char* payloadType, const sLMFormatParamSet& params)
     return value;
 }
 
+bool Contains(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
 // "pt name", then "/rate" when the rate is above 0.
 std::string RtpmapValue(const std::string& payloadType, const std::string& name, int32_t clockRate)
 {
@@ -166,20 +172,26 @@ int CSdp::BuildAudioMedia(CSdpMedia* media, SessionDescription* description)
 {
     const std::vector<sLMAudioFormat>& formats = media->m_audioFormats;
     const CSdpG729Filter filter(m_mode, m_enableG729, formats);
-    std::set<std::string> taken;
+    // A media line has a handful of formats: lists searched from the front
+    // cost less than sets, whose every entry is an allocation.
+    std::vector<std::string> taken;
+    taken.reserve(formats.size());
     std::string list;
     for (const sLMAudioFormat& format : formats) {
-        const std::string payloadType = FieldText(format.szPayloadType);
-        if (taken.count(payloadType) != 0 || !filter.Admits(format))
+        std::string payloadType = FieldText(format.szPayloadType);
+        if (Contains(taken, payloadType) || !filter.Admits(format))
             continue;
-        taken.insert(payloadType);
-        list += (list.empty() ? "" : " ") + payloadType;
+        if (!list.empty())
+            list += ' ';
+        list += payloadType;
+        taken.push_back(std::move(payloadType));
     }
     MediaDescription* line = BuildMediaLine(media, description, list);
     if (line == nullptr)
         return 0;
 
-    std::set<std::string> added; // rtpmap and fmtp values already added
+    std::vector<std::string> rtpmaps; // values already added
+    std::vector<std::string> fmtps;
     for (const sLMAudioFormat& format : formats) {
         const std::string name = FieldText(format.szEncodingName);
         if (!filter.Admits(format) || IsBlank(name.c_str()))
@@ -189,12 +201,16 @@ int CSdp::BuildAudioMedia(CSdpMedia* media, SessionDescription* description)
         // A channel count goes with a clock rate only: "0 PCMU/8000/1".
         if (format.nClockRate > 0 && format.nChannels > 0)
             rtpmap += '/' + std::to_string(format.nChannels);
-        if (added.insert("rtpmap:" + rtpmap).second)
+        if (!Contains(rtpmaps, rtpmap)) {
             line->addAttribute("rtpmap", rtpmap.c_str());
+            rtpmaps.push_back(std::move(rtpmap));
+        }
         if (format.nParamCount > 0) {
-            const std::string fmtp = FmtpValue(payloadType.c_str(), format);
-            if (added.insert("fmtp:" + fmtp).second)
+            std::string fmtp = FmtpValue(payloadType.c_str(), format);
+            if (!Contains(fmtps, fmtp)) {
                 line->addAttribute("fmtp", fmtp.c_str());
+                fmtps.push_back(std::move(fmtp));
+            }
         }
     }
 
