@@ -136,9 +136,11 @@ int CWRTCAudioAdaptor::EndSession(const Utils::CMediaSession& session, bool reta
         std::shared_ptr<CIPCall> ended = pool->Remove(session.mediaSessionId);
         // The next call takes over a channel with its ports made now, off
         // the path of its offer (SpareCall.h).
-        if (ended)
+        // A session without a call leaves nothing to make or to let go of.
+        if (ended) {
             m_spareCall.Make(ended->GetSession(), m_localAddress, m_portLow, m_portHigh);
-        m_callEnder.Hand(std::move(ended));
+            m_callEnder.Hand(std::move(ended));
+        }
         // SRTP master keys are drawn for calls, never for the process: once
         // no call is left, the next offer must draw new ones.
         if (pool->GetCount() == 0 && m_mediaCapabilities.GetCapabilityCfgCount() > 0) {
