@@ -135,8 +135,8 @@ int CWRTCAudioAdaptor::EndSession(const Utils::CMediaSession& session, bool reta
         }
         std::shared_ptr<CIPCall> ended = pool->Remove(session.mediaSessionId);
         // The next call takes over a channel with its ports made now, off
-        // the path of its offer (SpareCall.h).
-        // A session without a call leaves nothing to make or to let go of.
+        // the path of its offer (SpareCall.h); a session without a call
+        // leaves nothing to make or to let go of.
         if (ended) {
             m_spareCall.Make(ended->GetSession(), m_localAddress, m_portLow, m_portHigh);
             m_callEnder.Hand(std::move(ended));
