@@ -1,6 +1,8 @@
 // The base widgets of windows: the dialog that Escape does not close, the
-// size grips, the scroll area that follows its content.
+// size grips, the scroll area that follows its content, the table view's
+// floating hover widget.
 #include "agent/widgets/SizeGrip.h"
+#include "agent/widgets/HoveredTableView.h"
 #include "agent/widgets/CustomDialog.h"
 #include "agent/widgets/CustomScrollArea.h"
 
@@ -55,6 +57,48 @@ TEST(CustomFrame, ReportsTheMouseEnteringAndLeaving)
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&frame, &leave);
     EXPECT_EQ(left.count(), 1);
+}
+
+TEST(HoveredTableView, HidesItsHoverWidgetAndCutsItLooseOnlyWhenItHasOne)
+{
+    HoveredTableView view;
+    // Nothing to hide or clear: no crash, nothing set.
+    view.hideHoverWidget();
+    view.onViewportEntered();
+    view.clearHoverWidget();
+    EXPECT_EQ(view.currentHoverWidget(), nullptr);
+
+    QLabel hover("row actions");
+    view.setHoverWidget(&hover);
+    hover.show();
+    // The mouse entering the bare viewport hides it, through the view's own
+    // signal as through either slot.
+    emit view.viewportEntered();
+    EXPECT_FALSE(hover.isVisible());
+    hover.show();
+    view.hideHoverWidget();
+    EXPECT_FALSE(hover.isVisible());
+
+    // Connections both ways, as a window wires its hover widget.
+    int toView = 0;
+    int toHover = 0;
+    QObject::connect(&hover, &QObject::objectNameChanged, &view, [&] { ++toView; });
+    QObject::connect(&view, &QObject::objectNameChanged, &hover, [&] { ++toHover; });
+    hover.setObjectName("a");
+    view.setObjectName("a");
+    ASSERT_EQ(toView, 1);
+    ASSERT_EQ(toHover, 1);
+
+    view.clearHoverWidget();
+    EXPECT_EQ(view.currentHoverWidget(), nullptr);
+    hover.setObjectName("b");
+    view.setObjectName("b");
+    EXPECT_EQ(toView, 1);
+    EXPECT_EQ(toHover, 1);
+    // Forgotten: it is no longer hidden with the viewport.
+    hover.show();
+    view.onViewportEntered();
+    EXPECT_TRUE(hover.isVisible());
 }
 
 void Drag(CSizeGrip& grip, const QPoint& from, const QPoint& by)

@@ -278,6 +278,7 @@ public:
     void setTTL(int32_t ttl) { mTTL = ttl; }
     int32_t getAddressCount() const { return mAddressCount; }
     void setAddressCount(int32_t count) { mAddressCount = count; }
+    void setStore(RStoreBase* store) { AddressField::setStore(store), mType = 'c'; }
     int Parse(Parser& parser);
     // Nothing without an address.
     int Build(Builder& builder) const;

@@ -153,6 +153,7 @@ private:
 class TimeDescription : public TimeField {
 public:
     explicit TimeDescription(RStoreBase* store = nullptr) : TimeField(store) {}
+    void setStore(RStoreBase* store) { mStore = store; }
 
     RepeatField* createRepeat();
     RepeatField* getRepeat(int32_t i) const { return mRepeats.Item(i); }

@@ -50,6 +50,8 @@ public:
 
     TimerManager* getTimerManager() const { return mTimerManager; }
     NetworkInterface* getNetworkInterface() const { return mNetwork; }
+    TransportInterface* getTransportInterface() const { return mTransport; }
+    void setTransportInterface(TransportInterface* transport) { mTransport = transport; }
     TransactionListener* getDefaultTransactionListener() const { return mDefaultListener; }
     void setDefaultTransactionListener(TransactionListener* listener) { mDefaultListener = listener; }
     RequestHandler* getRequestHandler() const { return mRequestHandler; }
@@ -99,6 +101,7 @@ private:
 
     TimerManager* mTimerManager;
     NetworkInterface* mNetwork;
+    TransportInterface* mTransport = nullptr;
     TransactionListener* mDefaultListener = nullptr;
     RequestHandler* mRequestHandler = nullptr;
     IgnorableMessageListener* mIgnorable = nullptr;

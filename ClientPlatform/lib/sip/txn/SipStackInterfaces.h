@@ -79,4 +79,11 @@ public:
     virtual bool sendToNetwork(const char* data, uint32_t length, const NetAddress& destination) = 0;
 };
 
+// When set, takes every message unbuilt in place of the network interface.
+class TransportInterface {
+public:
+    virtual ~TransportInterface() = default;
+    virtual void sendMessage(Message& message, TransactionContext* context, const NetAddress& destination) = 0;
+};
+
 }}} // namespace com::qelto::sip

@@ -168,9 +168,14 @@ bool TransactionContext::sendToNetwork(Message& message) {
     if (mStack == nullptr || message.get() == nullptr)
         return false;
     mDestination.setUserData(mApplicationData);
+    if (mStack->getTransportInterface() != nullptr) {
+        logMessage(LOG_LEVEL_DEBUG, kWhere, "TransportInterface defined, sending to Transport layer");
+        mStack->getTransportInterface()->sendMessage(message, this, mDestination);
+        return true;
+    }
     NetworkInterface* network = mStack->getNetworkInterface();
     if (network == nullptr) {
-        logMessage(LOG_LEVEL_ERROR, kWhere, "no network interface set");
+        logMessage(LOG_LEVEL_ERROR, kWhere, "no network or transport manager set");
         return false;
     }
     const int32_t used = message.get()->getTotalLength();

@@ -6,6 +6,7 @@
 #include "agent/widgets/CustomFrame.h"
 #include "agent/widgets/CustomScrollArea.h"
 #include "agent/widgets/FocusButtons.h"
+#include "agent/widgets/HoveredTableView.h"
 #include "agent/widgets/MessageBoxKinds.h"
 #include "agent/widgets/PlaceHolderLineEdit.h"
 #include "agent/widgets/ProgressBar.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QSvgRenderer>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -134,7 +134,7 @@ TEST(WidgetsGallery, EveryWidgetShowsWithTheStyleSheet)
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
             model->setItem(row, column, new QStandardItem(QString("Cell %1.%2").arg(row).arg(column)));
-    auto* table = new QTableView;
+    auto* table = new HoveredTableView;
     auto* header = new CheckboxHeaderView(0);
     header->setChecked(true);
     table->setModel(model);

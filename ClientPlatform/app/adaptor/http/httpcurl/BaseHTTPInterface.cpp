@@ -125,6 +125,10 @@ void IBaseHTTPInterface::SetLocalInterface(const CStringW& localInterface)
     m_sLocalInterface = localInterface;
 }
 
+void IBaseHTTPInterface::SetOwner(void*)
+{
+}
+
 CStringW IBaseHTTPInterface::GetErrorText(int code)
 {
     return GetHTTPErrorText(code);

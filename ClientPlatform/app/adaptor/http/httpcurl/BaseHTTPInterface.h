@@ -71,6 +71,8 @@ public:
     // Outgoing interface or local address (libcurl's CURLOPT_INTERFACE),
     // used when no identity certificate is in use.
     virtual void SetLocalInterface(const Utils::CStringW& localInterface);
+    // Whoever the client works for; the base ignores it.
+    virtual void SetOwner(void* owner);
     virtual Utils::CStringW GetErrorText(int code);
     // Unused; 0.
     virtual int ReservedOperation(int a, int b);

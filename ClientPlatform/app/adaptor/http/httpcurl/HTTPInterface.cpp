@@ -34,6 +34,11 @@ int CHTTPInterface::CloseConnection()
     return m_connection->Close();
 }
 
+void CHTTPInterface::SetOwner(void* owner)
+{
+    m_pOwner = owner;
+}
+
 void CHTTPInterface::SetCloseWait(std::chrono::milliseconds wait)
 {
     m_connection->SetCloseWait(wait);

@@ -32,6 +32,9 @@ public:
     // Cancels a transfer running on another thread and waits for it (at
     // most the close wait), then frees the handle. 0.
     int CloseConnection() override;
+    // Kept for whoever set it; the client itself never uses it.
+    void SetOwner(void* owner) override;
+    void* GetOwner() const { return m_pOwner; }
     // Performs the request (GET, POST, HEAD or any other method) and fills
     // the response. 0 on success (also for an HTTP error status, which is in
     // the response), -1 when a completed transfer brought no body and the
@@ -54,5 +57,6 @@ public:
     void SetCloseWait(std::chrono::milliseconds wait);
 
 private:
+    void* m_pOwner = nullptr;
     std::shared_ptr<CHTTPConnection> m_connection;
 };

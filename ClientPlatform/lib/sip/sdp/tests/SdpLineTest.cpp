@@ -81,6 +81,22 @@ TEST_F(SdpLineTest, ConnectionForms) {
     }
 }
 
+TEST_F(SdpLineTest, AConnectionGivenItsStoreLaterKeepsItsTextsThereAsAc) {
+    // As a zero-filled field starts: no store, no letter.
+    ConnectionField connection;
+    connection.Init(nullptr, 0);
+    connection.setStore(store);
+    EXPECT_EQ(connection.getStore(), store);
+    EXPECT_EQ(connection.getFieldType(), 'c');
+    // The address takes the same store: its text is copied into it.
+    connection.setAddress("192.0.2.7");
+    EXPECT_TRUE(store->isInBuffer(connection.getAddress().getText()));
+    Parser parser("IN IP4 192.0.2.9/64", 19);
+    ASSERT_EQ(connection.Parse(parser), 1);
+    EXPECT_TRUE(store->isInBuffer(connection.getAddress().getText()));
+    EXPECT_EQ(builtText([&](Builder& b) { connection.Build(b); }), "c=IN IP4 192.0.2.9/64\r\n");
+}
+
 TEST_F(SdpLineTest, BandwidthTypesAreMatchedExactly) {
     struct Case {
         const char* value;

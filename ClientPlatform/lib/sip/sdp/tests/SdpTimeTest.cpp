@@ -108,6 +108,19 @@ TEST_F(SdpTimeTest, ZonePairsInOneLine) {
               "z=1000 -1h 2000 0\r\n");
 }
 
+TEST_F(SdpTimeTest, ATimeDescriptionGivenItsStoreLaterMakesItsLinesThere) {
+    TimeDescription time;
+    time.setStore(store);
+    EXPECT_EQ(time.getStore(), store);
+    RepeatField* repeat = time.createRepeat();
+    ASSERT_NE(repeat, nullptr);
+    EXPECT_TRUE(store->isInBuffer(repeat));
+    EXPECT_EQ(repeat->getStore(), store);
+    ZoneField* zone = time.createZone();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_TRUE(store->isInBuffer(zone));
+}
+
 TEST_F(SdpTimeTest, CopyIntoAnotherStore) {
     std::string text = "7d 1h 0 25h";
     Parser parser = parserOf(text);

@@ -214,6 +214,47 @@ TEST(TransactionClientTest, SendsCarryTheApplicationDataAndProxyModeSkipsTransac
     EXPECT_FALSE(h.send(SipText::request("OPTIONS", "z9hG4bK-y2"), nowhere));
 }
 
+// Takes the stack's messages unbuilt in place of the network.
+class RecordingTransport : public TransportInterface {
+public:
+    void sendMessage(Message& message, TransactionContext* context, const NetAddress& destination) override {
+        methods.push_back(message.get()->getMethod().getName());
+        contexts.push_back(context);
+        userData.push_back(destination.getUserData());
+    }
+    std::vector<std::string> methods;
+    std::vector<TransactionContext*> contexts;
+    std::vector<void*> userData;
+};
+
+TEST(TransactionClientTest, ATransportInterfaceTakesEveryMessageUnbuiltInPlaceOfTheNetwork) {
+    StackHarness h;
+    EXPECT_EQ(h.stack.getTransportInterface(), nullptr);
+    RecordingTransport transport;
+    h.stack.setTransportInterface(&transport);
+    EXPECT_EQ(h.stack.getTransportInterface(), &transport);
+    int record = 0;
+    auto context = h.clientContext();
+    context->setApplicationData(&record);
+    // The network would refuse it: the transport's send counts as done.
+    h.network.mFail = true;
+    ASSERT_TRUE(h.send(SipText::request("INVITE", "z9hG4bK-t1"), context));
+    // Retransmissions go the same way.
+    h.timers.advance(500);
+    EXPECT_EQ(transport.methods, (std::vector<std::string>{"INVITE", "INVITE"}));
+    EXPECT_EQ(transport.contexts, (std::vector<TransactionContext*>{context.get(), context.get()}));
+    EXPECT_EQ(transport.userData, (std::vector<void*>{&record, &record}));
+    EXPECT_EQ(h.network.mCount.load(), 0);
+
+    // Without it the network builds and sends again.
+    h.stack.setTransportInterface(nullptr);
+    h.network.mFail = false;
+    auto next = h.clientContext();
+    ASSERT_TRUE(h.send(SipText::request("OPTIONS", "z9hG4bK-t2"), next));
+    EXPECT_EQ(h.network.sentStarting("OPTIONS").size(), 1u);
+    EXPECT_EQ(transport.methods.size(), 2u);
+}
+
 TEST(TransactionClientTest, RequestsOfEverySizeAreSentWhole) {
     // Small ones, those about the size where the send buffer leaves the
     // stack, and one far beyond it.

@@ -337,3 +337,20 @@ TEST(BaseHTTPInterface, PerformsNoTransfer)
     EXPECT_EQ(base.GetAuthMode(), IBaseHTTPInterface::AUTH_MODE_SERVER);
     EXPECT_EQ(base.GetErrorText(-1), L"An unknown error occurred");
 }
+
+TEST(BaseHTTPInterface, TheClientKeepsItsOwnerAndTheBaseIgnoresIt)
+{
+    int owner = 0;
+    IBaseHTTPInterface base;
+    base.SetOwner(&owner);  // nothing to keep, nothing to fail
+
+    CHTTPInterface client;
+    EXPECT_EQ(client.GetOwner(), nullptr);
+    IBaseHTTPInterface& asBase = client;
+    asBase.SetOwner(&owner);
+    EXPECT_EQ(client.GetOwner(), &owner);
+    // Kept only: the client's requests and settings go on as before.
+    EXPECT_EQ(asBase.ReservedOperation(1, 2), 0);
+    asBase.SetOwner(nullptr);
+    EXPECT_EQ(client.GetOwner(), nullptr);
+}
