@@ -1,25 +1,34 @@
 #!/usr/bin/env python3
-"""Fails when only tests call a set-up function that is not marked a test seam.
+"""Fails when a set-up function nothing in the program calls is left unclassified.
 
 A set-up function is one declared in a product header (under ClientPlatform/,
-platform/ or agent/, outside tests, testing, bench and fuzz folders) whose
-name sets, registers or hands over a collaborator, callback, program, file,
-folder, source or process-wide value: Set, set, Register, Use or use, then a
-name ending in one of NOUNS (singular or plural). One whose parameters are
-all plain numbers, durations, truth values or C strings sets a value and is
-left out.
+platform/ or agent/, outside tests, testing, bench and fuzz folders), named
+Set, set, Register, Use or use (then anything), that hands over something by
+the kind of a parameter: an object (a pointer, a reference or a smart pointer
+to a class), an interface (the same, to an I-named class), a callback (a
+std::function, a function pointer or an alias of either), a file or a folder
+(a text parameter named for a file, path, folder, directory, root or
+program). A function whose name ends in one of NOUNS (singular or plural) and
+that takes anything but plain numbers, durations, truth values or C strings
+counts as well. Plain values, texts, enumerations and value types passed by
+value are values, not collaborators.
 Product code calls it when a product source names it followed by "(" (or
 takes its address, "&Class::Name") other than where it is declared or
 defined. A call on an object is matched by the name alone, so one class's
 call also counts for a namesake in another class; a static member counts as
 called only when qualified with its class or called inside its class's code.
 
-A function that no product code calls must be a test seam whose default
-serves the program: the comment block right above its declaration (or above
-the group of one-line declarations it closes) has a line starting
-"Test seam:" that says the default, and the block names the test programs
-(<name>_tests) that replace it. Prints one line per offence and exits 1 when
-there is any; --list prints every set-up function found.
+A function that no product code calls is one of two kinds, said in the
+comment block right above its declaration (or above the group of one-line
+declarations it closes):
+- a test seam whose default serves the program: a line starting "Test seam:"
+  that says the default, and the block names the test programs
+  (<name>_tests) that replace it;
+- a kept interface: a line starting "Interface kept:" that says who may set
+  it (the class offers it to its users; nothing here needs to call it, and it
+  is never removed for that).
+Prints one line per offence and exits 1 when there is any; --list prints
+every set-up function found, how it is covered and the kind it hands over.
 """
 import argparse
 import collections
@@ -42,8 +51,8 @@ NOUNS = ("Root", "Adaptor", "Directory", "Directories", "Folder", "Settings", "S
          "Client", "Delegate", "Sink", "Function", "Loader", "Reader", "Writer", "NameServer",
          # programs and files
          "Program", "File")
-SETUP_NAME = re.compile(r"\b((?:Set|set|Register|Use|use)(?:[A-Z0-9_]\w*)?(?:%s)s?)\s*\("
-                        % "|".join(NOUNS))
+SETUP_NAME = re.compile(r"\b((?:Set|set|Register|Use|use)(?:[A-Z0-9_]\w*)?)\s*\(")
+NOUN_NAME = re.compile(r"(?:%s)s?$" % "|".join(NOUNS))
 # The words of a parameter that is a plain value: a number, a duration, a
 # truth value or a C string ("const char*").
 PLAIN_TYPE_WORDS = {"const", "unsigned", "signed", "short", "long", "bool", "char", "int",
@@ -53,6 +62,24 @@ PLAIN_TYPE_WORDS = {"const", "unsigned", "signed", "short", "long", "bool", "cha
                     "std", "chrono", "nanoseconds", "microseconds", "milliseconds", "seconds",
                     "minutes", "hours"}
 MARKER = "Test seam:"
+KEPT = "Interface kept:"
+# Types that hold a value, not a collaborator, when passed by reference: texts,
+# containers of values, and Qt's value types.
+VALUE_TYPES = {"CStringW", "CStringA", "string", "wstring", "string8", "SubStr", "QString",
+               "QByteArray", "QStringList", "QVariant", "QVariantMap", "QVariantList", "QUrl",
+               "QColor", "QFont", "QSize", "QPoint", "QRect", "QSizeF", "QPointF", "QRectF",
+               "QMargins", "QDateTime", "QDate", "QTime", "QIcon", "QPixmap", "QImage",
+               "QKeySequence", "QLocale", "QChar", "QJsonObject", "QJsonArray", "QJsonValue",
+               "QJsonDocument", "wchar_t", "optional", "pair", "Utils", "Qt"}
+# Parameter names that say a file or a folder is handed over.
+FILE_NAME = re.compile(r"(?i)(?:file|path|folder|dir|directory|root|program)s?$")
+INTERFACE_NAME = re.compile(r"^I[A-Z]\w*$|Interface$")
+SMART_POINTERS = {"shared_ptr", "unique_ptr", "weak_ptr", "QPointer", "QSharedPointer"}
+# Aliases of a callback type: "using X = std::function<...>" or a typedef of
+# one, or of a function pointer.
+CALLBACK_ALIAS = re.compile(
+    r"\busing\s+(\w+)\s*=\s*(?:std\s*::\s*)?function\s*<|\btypedef\s+(?:std\s*::\s*)?function\s*<.*?>\s*(\w+)\s*;"
+    r"|\btypedef\s+[\w:<>\s*&]+\(\s*\*\s*(\w+)\s*\)|\busing\s+(\w+)\s*=\s*[\w:<>\s*&]+\(\s*\*\s*\)")
 TEST_PROGRAM = re.compile(r"\b\w+_tests\b")
 # What may stand right before a call: nothing, an operator or punctuation, or
 # a keyword that starts an expression. Anything else (a type, "*", "&", ">")
@@ -95,6 +122,30 @@ def is_plain(parameter):
     if not types or not set(types) <= PLAIN_TYPE_WORDS or types == ["const"]:
         return False
     return "*" not in words or "char" in types
+
+
+def kind(parameter, callbacks):
+    """What a parameter hands over: "callback", "interface", "object", "file",
+    "folder", or "value" for a plain value, a text or a value type."""
+    text = parameter.split("=")[0]
+    if re.search(r"\bfunction\s*<", text) or re.search(r"\(\s*\*", text):
+        return "callback"
+    words = re.findall(r"\w+|\*|&", text)
+    name = ""
+    if len(words) > 1 and re.fullmatch(r"\w+", words[-1]) and words[-1] not in PLAIN_TYPE_WORDS:
+        name, words = words[-1], words[:-1]
+    types = [w for w in words if w not in ("*", "&")]
+    if any(t in callbacks for t in types):
+        return "callback"
+    classes = [t for t in types if t not in PLAIN_TYPE_WORDS and t not in VALUE_TYPES
+               and t not in SMART_POINTERS]
+    by_reference = "*" in words or "&" in words or any(t in SMART_POINTERS for t in types)
+    if by_reference and classes:
+        return "interface" if any(INTERFACE_NAME.search(t) for t in classes) else "object"
+    found = FILE_NAME.search(name) if name else None
+    if found and not classes:
+        return "folder" if re.match(r"(?i)folder|dir|root", found.group(0)) else "file"
+    return "value"
 
 
 def sets_a_value(code, open_paren):
@@ -189,19 +240,47 @@ def owner_at(code, spans, position):
 
 # A set-up function's declaration: where, its class (None outside one),
 # whether it is a static member, and the comment lines above it.
-Declaration = collections.namedtuple("Declaration", "relpath line name owner static comment")
+Declaration = collections.namedtuple("Declaration", "relpath line name owner static comment kind")
+
+
+def callback_aliases(top):
+    """The names that the product's code makes aliases of a callback type."""
+    names = set()
+    for relpath in product_files(top, SOURCES):
+        for m in CALLBACK_ALIAS.finditer(blank(read(top, relpath))):
+            names.update(group for group in m.groups() if group)
+    return names
+
+
+def handed_over(code, open_paren, name, callbacks):
+    """The kind a function hands over through its parameters, or None when it
+    sets values only (or takes nothing)."""
+    found = parameters(code, open_paren)
+    if not found:
+        return None
+    for parameter in found:
+        what = kind(parameter, callbacks)
+        if what != "value":
+            return what
+    if NOUN_NAME.search(name) and not all(is_plain(text) for text in found):
+        return "named"
+    return None
 
 
 def declarations(top):
     """Each set-up function declared in a product header."""
     found = []
+    callbacks = callback_aliases(top)
     for relpath in product_files(top, HEADERS):
         raw = read(top, relpath)
         code = blank(raw)
         lines = raw.split("\n")
         spans = None
         for m in SETUP_NAME.finditer(code):
-            if not is_declaration(code, m.start(1)) or sets_a_value(code, m.end() - 1):
+            if not is_declaration(code, m.start(1)):
+                continue
+            what = handed_over(code, m.end() - 1, m.group(1), callbacks)
+            if what is None:
                 continue
             if spans is None:
                 spans = class_spans(code)
@@ -211,7 +290,7 @@ def declarations(top):
             line_start = code.rfind("\n", 0, m.start(1)) + 1
             static = owner is not None and re.search(r"\bstatic\b", code[line_start:m.start(1)]) is not None
             found.append(Declaration(relpath, line + 1, m.group(1), owner, static,
-                                     comment_above(lines, line)))
+                                     comment_above(lines, line), what))
     return found
 
 
@@ -248,11 +327,24 @@ def calls(top, names):
     return by_name, by_owner
 
 
+def standing(comment):
+    """What comment declares the uncalled function to be: "seam", "kept" or None."""
+    if any(text.startswith(KEPT) for text in comment):
+        return "kept"
+    if any(text.startswith(MARKER) for text in comment):
+        return "seam"
+    return None
+
+
 def seam_problem(comment):
-    """Why comment does not mark a seam, or None when it does."""
-    marker = [text for text in comment if text.startswith(MARKER)]
-    if not marker:
-        return f'nothing outside tests calls it; mark it "{MARKER} <its default>" above it'
+    """Why comment does not declare the uncalled function a seam or a kept
+    interface, or None when it does."""
+    declared = standing(comment)
+    if declared == "kept":
+        return None
+    if declared is None:
+        return (f'nothing outside tests calls it; call it from the program, or mark it '
+                f'"{MARKER} <its default>" or "{KEPT} <who sets it>" above it')
     if not TEST_PROGRAM.search(" ".join(comment)):
         return "its seam comment names no test program (<name>_tests) that replaces it"
     return None
@@ -289,15 +381,18 @@ def main(argv):
     offences, listing = check(args.top)
     if args.list:
         for d, called in listing:
-            how = "called" if called else ("seam" if seam_problem(d.comment) is None else "UNCALLED")
+            how = "called" if called else (standing(d.comment) if seam_problem(d.comment) is None
+                                           else "UNCALLED")
             where = f"{d.owner}::{d.name}" if d.owner else d.name
-            print(f"{how:8} {d.relpath}:{d.line}: {where}")
+            print(f"{how:8} {d.kind:9} {d.relpath}:{d.line}: {where}")
     for line in offences:
         print(line)
     if offences:
-        print(f"{len(offences)} set-up function(s) only tests call and no seam comment covers")
+        print(f"{len(offences)} set-up function(s) nothing in the program calls, "
+              "neither a seam nor a kept interface")
         return 1
-    print(f"set-up functions: {len(listing)} declared, each called by product code or a seam")
+    print(f"set-up functions: {len(listing)} declared, each called by product code, "
+          "a seam or a kept interface")
     return 0
 
 

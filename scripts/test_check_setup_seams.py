@@ -99,6 +99,40 @@ class CheckSetupSeamsTest(unittest.TestCase):
                 offences = self.offences(files)
                 self.assertEqual(len(offences), expected, offences)
 
+    def test_kinds_of_parameter(self):
+        """A setter of any name is one by what its parameter hands over."""
+        only_tests = {"ClientPlatform/app/low/tests/LowTest.cpp": "void T() { low.Set(1); }\n"}
+        alias = "using PauseFn = std::function<void(unsigned)>;\n"
+        cases = [
+            ("an object by pointer", "", "    void SetPeer(CPeer* peer);", 1),
+            ("an object by reference", "", "    void SetTimings(const STimings& timings);", 1),
+            ("an interface", "", "    void setTransport(ITransport* transport);", 1),
+            ("an object held shared", "", "    void SetRelay(std::shared_ptr<CRelay> relay);", 1),
+            ("a callback", "", "    void SetPause(std::function<void(unsigned ms)> pause);", 1),
+            ("a callback through an alias", alias, "    void SetPause(PauseFn pause);", 1),
+            ("a function pointer", "", "    void SetNotify(void (*notify)(int));", 1),
+            ("a file", "", "    void SetLog(const QString& logFile);", 1),
+            ("a folder", "", "    void SetCache(const Utils::CStringW& cacheDir);", 1),
+            ("a text", "", "    void SetTitle(const QString& title);", 0),
+            ("a value type by value", "", "    void setPhase(Phase phase);", 0),
+            ("bytes and their count", "", "    bool SetSessionId(const uint8_t* bytes, size_t length);", 0),
+            ("nothing", "", "    void setProxy();", 0),
+            ("a kept interface", "", "    // Interface kept: an embedding program sets it.\n    void SetPeer(CPeer* peer);", 0),
+            ("a seam without its tests", "", "    // Test seam: none unless set.\n    void SetPeer(CPeer* peer);", 1),
+        ]
+        for name, before, member, expected in cases:
+            with self.subTest(name):
+                files = dict(only_tests)
+                files[HEADER] = before + CLASS % member
+                offences = self.offences(files)
+                self.assertEqual(len(offences), expected, offences)
+
+    def test_nested_commas_stay_in_their_parameter(self):
+        code = "void SetLimits(std::map<int, int> limits, std::function<void(int, bool)> done, int n)"
+        found = check_setup_seams.parameters(code, code.index("("))
+        self.assertEqual([text.strip() for text in found],
+                         ["std::map<int, int> limits", "std::function<void(int, bool)> done", "int n"])
+
     def test_offence_names_the_declaration(self):
         offences = self.offences({HEADER: CLASS % SETTER})
         self.assertEqual(len(offences), 1)

@@ -12,6 +12,8 @@ class HoveredTableView : public QTableView {
 public:
     explicit HoveredTableView(QWidget* parent = nullptr);
 
+    // Interface kept: the window that owns the view gives it the widget
+    // that floats over the hovered row.
     QWidget* currentHoverWidget() const { return hoverWidget; }
     void setHoverWidget(QWidget* widget) { hoverWidget = widget; }
 

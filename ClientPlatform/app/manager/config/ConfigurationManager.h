@@ -152,6 +152,7 @@ public:
     int SetResourceList(int32_t number, const Utils::CArray<CResourceInfo>& list) override;
     int GetHostAddressList(int32_t number, Utils::CArray<Utils::CHostAddress>& list) override;
     bool HasHostAddress(int32_t number) override;
+    // Interface kept: a caller of the manager may replace a host address list.
     int SetHostAddressList(int32_t number, const Utils::CArray<Utils::CHostAddress>& list) override;
     int GetMediaEncryptionOptions(Utils::CArray<int32_t>& options) override;
     bool IsSrtpRequested() override;

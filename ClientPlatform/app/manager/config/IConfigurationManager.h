@@ -127,6 +127,7 @@ public:
     virtual int SetResourceList(int32_t number, const Utils::CArray<CResourceInfo>& list) = 0;
     virtual int GetHostAddressList(int32_t number, Utils::CArray<Utils::CHostAddress>& list) = 0;
     virtual bool HasHostAddress(int32_t number) = 0;
+    // Interface kept: a caller of the manager may replace a host address list.
     virtual int SetHostAddressList(int32_t number, const Utils::CArray<Utils::CHostAddress>& list) = 0;
     virtual int GetMediaEncryptionOptions(Utils::CArray<int32_t>& options) = 0;
     virtual bool IsSrtpRequested() = 0;

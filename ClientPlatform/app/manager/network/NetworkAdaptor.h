@@ -87,6 +87,7 @@ public:
     {
         return true;
     }
+    // Interface kept: a caller of the adaptor may set the name servers.
     virtual bool SetDnsServers(const NameList& /*servers*/) { return true; }
     virtual bool SetDomainName(const Utils::CStringW& /*name*/) { return true; }
     virtual bool SetHostName(const Utils::CStringW& /*name*/) { return true; }

@@ -57,6 +57,7 @@ public:
     bool SetIPAddressOnNetworkAdaptor(const Utils::CStringW& name, const Utils::CStringW& address,
                                       const Utils::CStringW& mask) override;
     bool SetDefaultRoute(const Utils::CStringW& router, const Utils::CStringW& other) override;
+    // Interface kept: a caller of the adaptor may set the name servers.
     bool SetDnsServers(const NameList& servers) override;
     bool SetDomainName(const Utils::CStringW& name) override;
     bool SetHostName(const Utils::CStringW& name) override;

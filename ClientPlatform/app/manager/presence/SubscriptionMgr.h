@@ -181,8 +181,8 @@ public:
 
     void PostSubscriptionActivityEvent(const Utils::CStringW& managerName, int32_t state);
 
-    // The pause between failed un-SUBSCRIBE attempts (a real sleep unless
-    // tests set another).
+    // Test seam: the pause between failed un-SUBSCRIBE attempts is a real
+    // sleep unless set; manager_presence_tests record the pauses instead.
     void SetPause(std::function<void(unsigned ms)> pause) { m_pause = std::move(pause); }
 
     // --- accessors ----------------------------------------------------------------

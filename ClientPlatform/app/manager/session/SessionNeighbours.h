@@ -340,6 +340,7 @@ public:
     virtual const Msg::CAcceptSessionRequest* GetAcceptRequest() const = 0;
     virtual void SetUnholdRequest(const Msg::CUnholdSessionRequest& request) = 0;
     virtual const Msg::CUnholdSessionRequest* GetUnholdRequest() const = 0;
+    // Interface kept: the conference resume request a session may keep.
     virtual void SetResumeConferenceRequest(const Msg::CConferenceResumeRequest& request) = 0;
     virtual const Msg::CConferenceResumeRequest* GetResumeConferenceRequest() const = 0;
     // The call a controlling party asked to answer; -1 none.

@@ -118,6 +118,7 @@ public:
     const Msg::CAcceptSessionRequest* GetAcceptRequest() const override { return m_acceptRequest.get(); }
     void SetUnholdRequest(const Msg::CUnholdSessionRequest& request) override;
     const Msg::CUnholdSessionRequest* GetUnholdRequest() const override { return m_unholdRequest.get(); }
+    // Interface kept: the conference resume request a session may keep.
     void SetResumeConferenceRequest(const Msg::CConferenceResumeRequest& request) override;
     const Msg::CConferenceResumeRequest* GetResumeConferenceRequest() const override
     {

@@ -122,6 +122,7 @@ public:
     void setUserType(const char* text);
     void setUserType(User type) { mUserType = type; }
     void setMAddrParam(const char* text) { storeText(mMAddr, text); }
+    // Interface kept: the stack's users may set maddr from an address.
     void setMAddr(const NetAddress& address) { storeText(mMAddr, address.getHost()); }
     void setUUIParam(const char* text) { storeText(mUUI, text); }
     void setQzOuriParam(const char* text) { storeText(mQzOuri, text); }

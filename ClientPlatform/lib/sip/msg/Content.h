@@ -29,6 +29,7 @@ public:
     ~Content() override = default;
 
     _Message* getMessage() const { return mMessage; }
+    // Interface kept: the stack's users may tie a body to its message.
     void setMessage(_Message* message) { mMessage = message; }
     RStoreBase* getStore() const;
     char* AllocateString(const char* text);

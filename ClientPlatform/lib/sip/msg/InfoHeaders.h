@@ -76,6 +76,7 @@ public:
     explicit ErrorInfoHeader(RStore* store) : Header(store, ERROR_INFO), Parameters(2), mURI(store) {}
 
     URI getErrorInfo() const { return mURI; }
+    // Interface kept: the stack's users may set the header's URI.
     void setErrorInfo(const URI& uri) { mURI.Copy(uri); }
     string8 getMessage() const { return mMessage; }
     void setMessage(const char* text) { SetHeader(mMessage, text); }

@@ -144,6 +144,7 @@ public:
     // ---- bodies ----
     Content* getContent() const { return mBody; }
     bool addContent(Content* body);
+    // Interface kept: the stack's users may set a body by this name too.
     bool setContent(Content* body) { return addContent(body); }
     void removeContent();
     Content* copyContent(const _Message& other);

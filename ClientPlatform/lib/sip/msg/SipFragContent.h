@@ -28,6 +28,7 @@ public:
     // one reference); null without text.
     _Message* getBodyAsMessage() const;
     // The built text of `message` becomes the fragment.
+    // Interface kept: the stack's users may make a fragment of a message.
     void setBodyAsMessage(const Message& message);
     bool isEmpty() const override { return mStatusCode == 0 && mData == nullptr; }
 

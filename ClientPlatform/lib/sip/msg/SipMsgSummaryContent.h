@@ -17,6 +17,7 @@ public:
     bool getMsgWaiting() const { return mMsgWaiting; }
     void setMsgWaiting(bool waiting);
     const URI& getMsgAccount() const { return mAccount; }
+    // Interface kept: the stack's users may set the account's URI.
     void setMsgAccount(const URI& account);
 
     // "Messages-Waiting:" is required; "Message-Account:" may follow. The

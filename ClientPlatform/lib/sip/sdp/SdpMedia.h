@@ -63,6 +63,7 @@ public:
     QzfAttribute(bool avc, bool priority) : mAvc(avc), mPriority(priority), mSet(true) {}
     void setAvcSupported(bool on) { mAvc = on, mSet = true; }
     void setPriority(bool on) { mPriority = on, mSet = true; }
+    // Interface kept: the stack's users may copy the attribute whole.
     void setQzfAttribute(const QzfAttribute& other) { *this = other, mSet = true; }
     bool getAvcSupported() const { return mAvc; }
     bool getPriority() const { return mPriority; }

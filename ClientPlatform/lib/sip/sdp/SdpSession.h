@@ -88,6 +88,7 @@ public:
     ConnectionField& getConnection() { return mConnection; }
     KeyField& getKey() { return mKey; }
     QzfAttribute& getQzf() { return mQzf; }
+    // Interface kept: the stack's users may set the attribute whole.
     void setQzf(const QzfAttribute& qzf) { mQzf = qzf; }
 
     string8 getSessionName() const { return mSessionName.getSessionName(); }
@@ -105,6 +106,8 @@ public:
     string8 getCsup() const { return mCsup.get(); }
     int setCsup(const SubStr& text) { return mCsup.set(mStore, text); }
 
+    // Interface kept: the stack's users may move the current time and media
+    // descriptions, which the parse sets.
     TimeDescription* getCurrentTimeDescription() const { return mCurrentTime; }
     void setCurrentTimeDescription(TimeDescription* time) { mCurrentTime = time; }
     MediaDescription* getCurrentMediaDescription() const { return mCurrentMedia; }

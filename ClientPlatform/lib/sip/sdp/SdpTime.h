@@ -91,6 +91,7 @@ class RepeatField : public Field {
 public:
     explicit RepeatField(RStoreBase* store = nullptr) : Field(store, 'r') {}
 
+    // Interface kept: the stack's users may set the typed times whole.
     const TypedTime& getRepeatInterval() const { return mInterval; }
     void setRepeatInterval(const TypedTime& time) { mInterval = time; }
     void setRepeatInterval(int64_t seconds) { mInterval.setTime(seconds); }
@@ -126,6 +127,7 @@ public:
     ZoneField(RStoreBase* store, const TypedTime& adjust, const TypedTime& offset)
         : Field(store, 'z'), mAdjust(adjust), mOffset(offset) {}
 
+    // Interface kept: the stack's users may set the typed time whole.
     const TypedTime& getAdjustTime() const { return mAdjust; }
     void setAdjustTime(const TypedTime& time) { mAdjust = time; }
     const TypedTime& getOffset() const { return mOffset; }

@@ -50,6 +50,8 @@ public:
 
     TimerManager* getTimerManager() const { return mTimerManager; }
     NetworkInterface* getNetworkInterface() const { return mNetwork; }
+    // Interface kept: an embedding program may take every message unbuilt in
+    // place of the network interface; the user agent sets none.
     TransportInterface* getTransportInterface() const { return mTransport; }
     void setTransportInterface(TransportInterface* transport) { mTransport = transport; }
     TransactionListener* getDefaultTransactionListener() const { return mDefaultListener; }
@@ -59,9 +61,13 @@ public:
     IgnorableMessageListener* getIgnorableMessageListener() const { return mIgnorable; }
     void setIgnorableMessageListener(IgnorableMessageListener* listener) { mIgnorable = listener; }
     TransactionManager& getTransactionManager() { return mManager; }
+    // Interface kept: an embedding program may set the defaults a context
+    // takes (the user agent keeps the stack's own).
     const TransactionOptions& getDefaultTransactionOptions() const { return mDefaultOptions; }
     void setDefaultTransactionOptions(const TransactionOptions& options) { mDefaultOptions = options; }
     // The timer values a context takes when it is attached to this stack.
+    // Interface kept: an embedding program may set them (the user agent sets
+    // the process-wide values instead).
     TransactionTimers getDefaultTransactionTimers();
     void setDefaultTransactionTimers(const TransactionTimers& timers);
     int32_t getT1();

@@ -38,6 +38,7 @@ public:
     void setSipStack(SipStack* stack);
     TransactionListener* getTransactionListener() const { return mListener; }
     void setTransactionListener(TransactionListener* listener) { mListener = listener; }
+    // Interface kept: an embedding program may set a context's own options.
     const TransactionOptions& getTransactionOptions() const { return mOptions; }
     void setTransactionOptions(const TransactionOptions& options) { mOptions = options; }
     // The timer values of this context's transactions.

@@ -71,7 +71,7 @@ public:
     // Outgoing interface or local address (libcurl's CURLOPT_INTERFACE),
     // used when no identity certificate is in use.
     virtual void SetLocalInterface(const Utils::CStringW& localInterface);
-    // Whoever the client works for; the base ignores it.
+    // Interface kept: whoever makes a client may say whom it works for.
     virtual void SetOwner(void* owner);
     virtual Utils::CStringW GetErrorText(int code);
     // Unused; 0.

@@ -32,7 +32,7 @@ public:
     // Cancels a transfer running on another thread and waits for it (at
     // most the close wait), then frees the handle. 0.
     int CloseConnection() override;
-    // Kept for whoever set it; the client itself never uses it.
+    // Interface kept: whoever makes a client may say whom it works for.
     void SetOwner(void* owner) override;
     void* GetOwner() const { return m_pOwner; }
     // Performs the request (GET, POST, HEAD or any other method) and fills

@@ -133,8 +133,9 @@ public:
     Utils::CStringW GetEndpointURL() const { return m_sEndpointURL; }
     const Utils::CStringA& GetServiceDescription() const { return m_sServiceDescription; }
 
-    // Test seams: the wait between description repeats, and the time-outs a
-    // call sets (60 s to connect, 600 s in all).
+    // Test seam: the wait between description repeats (a real sleep unless
+    // set; httpcurl_tests count the waits instead), and the time-outs a call
+    // sets (60 s to connect, 600 s in all).
     void SetRetryWait(RetryWait wait) { m_retryWait = std::move(wait); }
     void SetCallTimeouts(int32_t connectSeconds, int32_t seconds);
 

@@ -58,6 +58,8 @@ public:
     bool DetermineAudioCaps();
 
     void SetAudioQoSInfo(const H323::QoSInfo& info) { m_audioQoS = info; }
+    // Interface kept: the owner of the capabilities may give the control
+    // channel's marking as it gives the audio's.
     void SetControlChannelQoSInfo(const H323::QoSInfo& info) { m_controlQoS = info; }
     // The RAS (17) or call-signalling (6) socket's record; false otherwise.
     bool SetQoSInfo(uint32_t localAddress, uint16_t localPort, uint32_t remoteAddress, uint16_t remotePort,
