@@ -35,6 +35,9 @@ struct StartupSeams {
     // Information and warning boxes (title, text), waiting until closed.
     std::function<void(const QString& title, const QString& text)> information;
     std::function<void(const QString& title, const QString& text)> warning;
+    // An information box with nothing of the program above it, opened as
+    // the window system places a new window (unset: `information`).
+    std::function<void(const QString& title, const QString& text)> informationInPlace;
     // The start delay.
     std::function<void(int seconds)> sleep;
     // The first-run wizard and the agreement window of a language tag:

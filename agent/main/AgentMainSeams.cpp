@@ -21,6 +21,9 @@ StartupSeams StartupSeams::Program()
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.exec();
     };
+    seams.informationInPlace = [](const QString& title, const QString& text) {
+        QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+    };
     seams.warning = [](const QString& title, const QString& text) {
         QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
     };

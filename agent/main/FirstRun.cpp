@@ -14,7 +14,9 @@ constexpr int kFullWindowStartMode = 1;
 
 void showConfigurationLostMessage(const StartupSeams& seams)
 {
-    seams.information("Qelto Agent",
+    // Shown before any window of the program: no other window to stay over.
+    const auto& show = seams.informationInPlace ? seams.informationInPlace : seams.information;
+    show("Qelto Agent",
                       QCoreApplication::translate("main", "Configuration File Lost\nThe configuration backup file is lost "
                                                           "and needs to be re-configured.\nPlease contact your system "
                                                           "administrator."));

@@ -18,8 +18,10 @@ namespace WEQConfigurationModule {
 
 namespace {
 
-// Once a pass delivered the login mode it stays set for the rest of the
-// run: a later pass without it does not unlock the sign-in mode.
+// Whether this pass wrote the login mode: reset as each pass starts.
+bool g_loginModeChanged = false;
+// Whether any pass of this run wrote it: a later pass without it (a refresh
+// of other values) does not unlock the sign-in mode.
 bool g_loginModeSetByConfiguration = false;
 
 constexpr int32_t kRestartOnChange[] = {24, 385, 391, 399, 400, 401, 402, 407, 704, 707, 718, 769};
@@ -84,6 +86,11 @@ void CheckExternalAppMode()
 
 } // namespace
 
+bool IsLoginModeChanged()
+{
+    return g_loginModeChanged;
+}
+
 bool IsLoginModeSetByConfiguration()
 {
     return g_loginModeSetByConfiguration;
@@ -93,6 +100,7 @@ void SetKORPSettings(const Utils::CArray<CParameter>& delivered)
 {
     Utils::CArray<CParameter> parameters = delivered;
     checkForAdditionalSipControllerListSettings(parameters);
+    g_loginModeChanged = false;
     ResetPendingGreetings();
     Utils::CArray<CParameter> unmapped;
     for (unsigned i = 0; i < parameters.GetSize(); ++i) {
@@ -141,6 +149,7 @@ void ApplyParameterSideEffects(int32_t id, const Utils::CStringW& newValue, cons
     }
     switch (id) {
     case 169:
+        g_loginModeChanged = true;
         g_loginModeSetByConfiguration = true;
         if (newValue == L"3") {
             SaveCurrentValueAsLocal(46);

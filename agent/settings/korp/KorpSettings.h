@@ -40,6 +40,8 @@ void ApplyLogLevel(int level);
 // gives a folder of its own.
 void SetTranslationsFolder(const std::string& folder);
 
+// Set by a LoginMode written from the server; reset as each pass starts.
+bool IsLoginModeChanged();
 // Set by the first LoginMode written from the server and kept for the rest
 // of the run (the sign-in dialog's lock of the sign-in mode).
 bool IsLoginModeSetByConfiguration();

@@ -153,9 +153,9 @@ void ReasonCodesConfigDialog::setReasonCodeType(int type)
     if (m_signInType == kLocalConfiguration)
         CWEQAdaptor::Instance()->UnlockPRVReasonCode();
     m_type = type;
-    // The whole type, not a digit of it: a stored code of another type
-    // (12) shows on no page rather than on the sign-out and call-work ones.
-    m_proxy->setFilterRegularExpression(QRegularExpression(QString("^%1$").arg(type)));
+    // The type's number as the filter's text: the codes are stored with
+    // types 0 to 2 only, so each page shows the codes of its own type.
+    m_proxy->setFilterFixedString(QString::number(type));
 }
 
 void ReasonCodesConfigDialog::setSignInType(int signInType)

@@ -144,15 +144,21 @@ TEST_F(KorpPass, ServerWordingIsConvertedOrRejected)
 
 // The sign-in mode delivered once stays the configuration's for the rest of
 // the run: a later pass without it (a refresh of other values) does not
-// hand it back to the agent.
-TEST_F(KorpPass, LoginModeStaysSetByConfigurationForTheRun)
+// hand it back to the agent. Whether a pass wrote it is the pass's own.
+TEST_F(KorpPass, LoginModeStaysSetByConfigurationForTheRunAndChangedForItsPass)
 {
     W::SetKORPSettings(List({{L"LOGINMODE", L"Deskphone"}}));
     EXPECT_TRUE(W::IsLoginModeSetByConfiguration());
+    EXPECT_TRUE(W::IsLoginModeChanged());
     W::SetKORPSettings(List({{L"SIPDOMAIN", L"sip.example.com"}}));
     EXPECT_TRUE(W::IsLoginModeSetByConfiguration());
-    W::SetKORPSettings(List({{L"LOGINMODE", L"deskphone"}}));
+    EXPECT_FALSE(W::IsLoginModeChanged());
+    W::SetKORPSettings(List({{L"LOGINMODE", L"My Computer"}}));
     EXPECT_TRUE(W::IsLoginModeSetByConfiguration());
+    EXPECT_TRUE(W::IsLoginModeChanged());
+    // A value the pass refuses writes nothing.
+    W::SetKORPSettings(List({{L"LOGINMODE", L"carrier pigeon"}}));
+    EXPECT_FALSE(W::IsLoginModeChanged());
 }
 
 TEST_F(KorpPass, LanguageMustBeOneOfTheTranslations)

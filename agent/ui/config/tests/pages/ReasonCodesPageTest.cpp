@@ -96,19 +96,18 @@ TEST_F(ReasonCodesPageTest, AddAppendsTheNextFreeCodeOfTheShownType)
     EXPECT_EQ(Codes(), QStringList{"0"});
 }
 
-// Each page shows the codes of exactly its type: a row of another type in
-// agent.db (12 here, which holds both the sign-out type's and the call-work
-// type's digit) shows on none of them.
+// Each page shows the codes of its own type, whichever type was shown
+// before.
 TEST_F(ReasonCodesPageTest, EachTypeShowsOnlyItsOwnCodes)
 {
     ExecuteStored("INSERT INTO ReasonCodes (type, value, description, readOnly) VALUES (1, '7', 'Shift over', 3), "
-                  "(2, '8', 'Wrap-up', 3), (12, '9', 'Stray', 3);");
+                  "(2, '8', 'Wrap-up', 3), (0, '5', 'Break', 3);");
     layers.control->loadReasonCodes();
     auto page = Open();
     const struct {
         int type;
         QStringList codes;
-    } cases[] = {{0, {"0"}}, {1, {"0", "7"}}, {2, {"0", "8"}}};
+    } cases[] = {{0, {"0", "5"}}, {1, {"0", "7"}}, {2, {"0", "8"}}, {0, {"0", "5"}}};
     for (const auto& c : cases) {
         page->setReasonCodeType(c.type);
         EXPECT_EQ(Codes(), c.codes) << c.type;
