@@ -226,13 +226,8 @@ uint32_t CEventManager::PutTimedEvent(int32_t ownerId, const char* name, int32_t
     for (; pending != nullptr; pending = static_cast<STimedEvent*>(m_timedEvents.GetNext()))
         pending->countdown -= elapsed;
     m_timedEvents.Insert(event, -1);
-    // Due at the pass that finds its countdown at 0: a thread that sleeps
-    // past that moment is woken, one that wakes sooner finds it then.
-    const Clock::time_point due = m_counted + (event->countdown + 1) * std::chrono::milliseconds(m_passMs);
-    const bool wake = !m_counting || due < m_waitEnds;
     m_timedEvents.EndIteration();
-    if (wake)
-        m_timerWake.Set();
+    m_timerWake.Set();
     if (eventId != nullptr)
         *eventId = event->eventId;
     Log()->LogDebug(Utils::LOG_CAT_ZHSIP,
@@ -367,7 +362,6 @@ int CEventManager::TimerThread(void* argument)
         idle = due == Clock::time_point::max();
         if (idle)
             manager->m_counting = false;
-        manager->m_waitEnds = due;
         events.EndIteration();
         if (manager->m_stopping)
             break;

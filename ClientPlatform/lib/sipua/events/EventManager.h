@@ -128,17 +128,13 @@ private:
     ZHSIP::CLinkedList m_queues;
     // STimedEvent pointers in the order they were put.
     ZHSIP::CMutexList m_timedEvents;
-    // Set when a timed event is put that is due before the timer thread's
-    // wait ends; the thread waits for it (at most until its next event is
-    // due).
+    // Set when a timed event is put; the timer thread waits for it (at most
+    // until its next event is due).
     Utils::CEvent m_timerWake;
     // The timer thread's clock, under the list's lock: whether it counts,
     // and the moment of the last pass counted.
     bool m_counting = false;
     Clock::time_point m_counted;
-    // Under the list's lock: when the timer thread's last wait ends (max
-    // while it idles), so that a put due no sooner leaves it asleep.
-    Clock::time_point m_waitEnds = Clock::time_point::max();
     // Set by the timer thread as it ends.
     Utils::CEvent m_timerExited;
     Utils::CThread m_timerThread;

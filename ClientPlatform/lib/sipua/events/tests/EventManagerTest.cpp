@@ -393,9 +393,9 @@ TEST_F(EventManagerTimer, EventsPutMeanwhileDoNotHoldBackThePendingOne)
     consumer.join();
 }
 
-// An event put while the thread sleeps towards a sooner one leaves it
-// asleep: a put costs the putting thread no hand-over to the timer's.
-TEST_F(EventManagerTimer, LaterEventsLeaveTheSleepingThreadAsleep)
+// Every put wakes the sleeping thread, also for an event due later than the
+// one it sleeps towards; woken early, it still delivers each at its time.
+TEST_F(EventManagerTimer, APutWakesTheSleepingThreadWhichKeepsEachEventsTime)
 {
     ASSERT_NO_FATAL_FAILURE(Start(200));
     const auto wakes = [] { return TestThreads::WakeUpsOfThreadsNamed("tEventManagerTi"); };
@@ -404,13 +404,14 @@ TEST_F(EventManagerTimer, LaterEventsLeaveTheSleepingThreadAsleep)
     ASSERT_EQ(manager->PutTimedEvent(1, "DUE", kType, nullptr, 0, 1, &id), kOk);
     ASSERT_TRUE(WaitUntil([] { return TestThreads::OsThreadsNamedWaiting("tEventManagerTi"); }));
     const long before = wakes();
-    for (int i = 0; i < 20; ++i)
-        ASSERT_EQ(manager->PutTimedEvent(1, "LATER", kType, nullptr, 0, 1 + i % 3, &id), kOk);
-    const long after = wakes();
+    ASSERT_EQ(manager->PutTimedEvent(1, "LATER", kType, nullptr, 0, 2, &id), kOk);
     SEventRecord event{};
     ASSERT_EQ(manager->GetEvent(queue, &event), kOk);
     EXPECT_STREQ(event.name, "DUE");
-    EXPECT_EQ(after - before, 0);
+    // Once for the put, once for the event due.
+    EXPECT_GE(wakes() - before, 2);
+    ASSERT_EQ(manager->GetEvent(queue, &event), kOk);
+    EXPECT_STREQ(event.name, "LATER");
 }
 
 // Between its passes the timer thread sleeps, the pass before a due event
