@@ -289,10 +289,11 @@ Status Decoder::Strings(BitReader& r, Value& value, const TypeInfo& type)
     const bool aligned = AlignsContents(fixed, size.hasUpper ? static_cast<uint64_t>(size.upper) * unit : 0);
     uint64_t done = 0; // items read before this piece
     const auto get = [&](uint64_t n) {
-        if (n == 0)
-            return Status::Ok;
+        // The padding of aligned contents comes also before none.
         if ((aligned && !r.Align()) || n * unit > r.Left()) // before anything is allocated for it
             return Fail(Status::Truncated, type, r);
+        if (n == 0)
+            return Status::Ok;
         uint64_t field = 0;
         if (bits) {
             value.octets.resize((done + n + 7) / 8, 0);

@@ -192,10 +192,12 @@ Status Encoder::Strings(BitWriter& w, const Value& value, const TypeInfo& type)
     const bool fixed = size.Fixed() && size.upper < static_cast<int64_t>(k64K);
     const bool aligned = AlignsContents(fixed, size.hasUpper ? static_cast<uint64_t>(size.upper) * unit : 0);
     const auto put = [&](uint64_t first, uint64_t n) {
-        if (n == 0)
-            return Status::Ok;
+        // Aligned contents are aligned even when there are none: the
+        // padding after a length of a few bits comes before what follows.
         if (aligned)
             w.Align();
+        if (n == 0)
+            return Status::Ok;
         if (bits) {
             for (uint64_t i = first; i < first + n; ++i)
                 w.Bits((value.octets[i / 8] >> (7 - i % 8)) & 1u, 1);

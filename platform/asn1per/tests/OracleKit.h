@@ -39,4 +39,20 @@ inline Value Decoded(const Value& like, const std::vector<uint8_t>& octets)
     return out;
 }
 
+// A DialingInformation's list of two numbers: the first with `types`
+// network types of three bits each, so that the second's NumericString,
+// empty, ends its six-bit length at another bit of an octet for each count
+// (on an octet for eight).
+inline void SetDialingNumbers(Value& information, int types)
+{
+    Value& numbers = information.Select("differential");
+    Value& first = numbers.Append();
+    first.Set("networkAddress").SetText("");
+    for (int i = 0; i < types; ++i)
+        first.Set("networkType").Append().Select("n-isdn");
+    Value& second = numbers.Append();
+    second.Set("networkAddress").SetText("");
+    second.Set("networkType").Append().Select("gstn");
+}
+
 } // namespace asn1per::testkit

@@ -34,9 +34,20 @@ Value GrqWithMobileAliases()
     return ras;
 }
 
+// A request for another connection, to the numbers of
+// testkit::SetDialingNumbers.
+Value MultilinkAddConnection(int types)
+{
+    Value message = Value::Of(BuiltInSchema(), "MULTIMEDIA-SYSTEM-CONTROL", "MultimediaSystemControlMessage");
+    Value& add = message.Select("request").Select("multilinkRequest").Select("addConnection");
+    add.Set("sequenceNumber").number = 9;
+    testkit::SetDialingNumbers(add.Set("dialingInformation"), types);
+    return message;
+}
+
 std::vector<SPdu> Pdus()
 {
-    return {
+    std::vector<SPdu> pdus = {
         {"GRQ",
          samples::Grq(),
          "RasMessage",
@@ -86,6 +97,17 @@ std::vector<SPdu> Pdus()
          {"h225.dialledDigits", "h225.hplmn", "h225.vplmn", "h225.sid"},
          "1000\t3\t1234\t12"},
     };
+    // Empty numbers whose lengths end at bits 3, 1 and 2 of an octet: the
+    // padding before their contents.
+    for (int types : {1, 3, 6})
+        pdus.push_back({"MultilinkRequest with empty numbers",
+                        MultilinkAddConnection(types),
+                        "MultimediaSystemControlMessage",
+                        "h245dg",
+                        {"h245.multilinkRequest", "h245.sequenceNumber", "h245.differential", "h245.networkType",
+                         "h245.din_networkAddress"},
+                        "2\t9\t2\t" + std::to_string(types) + ",1\t,"});
+    return pdus;
 }
 
 TEST(Pdus, TsharkDissectsThemWithTheExpectedFields)

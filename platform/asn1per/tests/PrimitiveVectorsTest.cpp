@@ -88,9 +88,60 @@ std::string ErlangCryptoInfos(size_t count)
            std::to_string(count - 1) + ")]";
 }
 
-const std::vector<SVector>& Vectors()
+// testkit::SetDialingNumbers as Erlang prints it.
+std::string ErlangDialingNumbers(int types)
 {
-    static const std::vector<SVector> vectors = {
+    std::string list;
+    for (int i = 0; i < types; ++i)
+        list += std::string(i == 0 ? "" : ",") + "{'n-isdn','NULL'}";
+    return "{differential,[{'DialingInformationNumber',[],asn1_NOVALUE,[" + list +
+           "]},{'DialingInformationNumber',[],asn1_NOVALUE,[{gstn,'NULL'}]}]}";
+}
+
+// Contents that aligned PER octet-aligns are aligned also when empty: the
+// padding comes after the length (at any bit of an octet) and before what
+// follows.
+std::vector<SVector> EmptyAlignedContents()
+{
+    // The counts of network types and the octets, one for each bit at which
+    // the second number's length ends (the eighth count: on an octet).
+    const struct {
+        int types;
+        const char* what;
+        const char* hex;
+    } dialing[] = {
+        {1, "an empty NumericString (SIZE (0..40)), its length ending at bit 3", "200001000020000040"},
+        {2, "an empty NumericString (SIZE (0..40)), its length ending at bit 6", "200001000124000040"},
+        {3, "an empty NumericString (SIZE (0..40)), its length ending at bit 1", "20000100022480000040"},
+        {4, "an empty NumericString (SIZE (0..40)), its length ending at bit 4", "20000100032490000040"},
+        {5, "an empty NumericString (SIZE (0..40)), its length ending at bit 7", "20000100042492000040"},
+        {6, "an empty NumericString (SIZE (0..40)), its length ending at bit 2", "2000010005249240000040"},
+        {7, "an empty NumericString (SIZE (0..40)), its length ending at bit 5", "2000010006249248000040"},
+        {8, "an empty NumericString (SIZE (0..40)), its length ending on an octet", "2000010007249249000040"},
+    };
+    std::vector<SVector> vectors;
+    for (const auto& c : dialing)
+        vectors.push_back({c.what, "MULTIMEDIA-SYSTEM-CONTROL", "DialingInformation", "DialingInformation",
+                           [types = c.types](Value& v) { testkit::SetDialingNumbers(v, types); },
+                           ErlangDialingNumbers(c.types), c.hex});
+    vectors.push_back({"an empty OCTET STRING (SIZE (0..24)) before a CHOICE", "H225-EXT", "LoginRequest",
+                       "LoginRequest",
+                       [](Value& v) {
+                           v.Set("forcedRegistration").number = 1;
+                           v.Set("loginFormat").number = 2;
+                           v.Set("loginVariant").number = 3;
+                           v.Set("telephoneNumber").octets.clear();
+                           v.Set("emergencyLocation").Select("configured");
+                       },
+                       "{'LoginRequest',1,2,3,<<>>,asn1_NOVALUE,asn1_NOVALUE,{configured,'NULL'},asn1_NOVALUE,"
+                       "asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE}",
+                       "4800010200030020"});
+    return vectors;
+}
+
+std::vector<SVector> RuleVectors()
+{
+    return {
         {"constrained 1..15: a 4-bit field", "MULTIMEDIA-SYSTEM-CONTROL", "MultiplexTableEntryNumber",
          "MultiplexTableEntryNumber", [](Value& v) { v.number = 15; }, "15", "E0"},
         {"constrained 0..192: an 8-bit field, unaligned", "MULTIMEDIA-SYSTEM-CONTROL", "McuNumber", "McuNumber",
@@ -216,6 +267,16 @@ const std::vector<SVector>& Vectors()
          "asn1_NOVALUE,asn1_NOVALUE,asn1_NOVALUE,\"GK\",asn1_NOVALUE,asn1_NOVALUE}",
          ""},
     };
+}
+
+const std::vector<SVector>& Vectors()
+{
+    static const std::vector<SVector> vectors = [] {
+        std::vector<SVector> all = RuleVectors();
+        for (SVector& vector : EmptyAlignedContents())
+            all.push_back(std::move(vector));
+        return all;
+    }();
     return vectors;
 }
 
@@ -233,8 +294,10 @@ TEST(PrimitiveVectors, EncodeToTheFixedOctetsAndReadBack)
         SCOPED_TRACE(vector.what);
         const Value value = Build(vector);
         const std::vector<uint8_t> octets = Encoded(value);
-        if (!vector.hex.empty())
+        if (!vector.hex.empty()) {
             EXPECT_EQ(TestPeers::CErlangPer::Hex(octets), vector.hex);
+            EXPECT_EQ(Print(testkit::Decoded(value, TestPeers::CErlangPer::Bytes(vector.hex))), Print(value));
+        }
         EXPECT_EQ(Print(testkit::Decoded(value, octets)), Print(value));
     }
 }

@@ -249,8 +249,15 @@ TEST(ValueBounds, NestingBeyondTheDepthBoundIsRefused)
 }
 
 // SEQUENCE OF NULL, SEQUENCE OF SEQUENCE { a NULL, b NULL }, SEQUENCE OF
-// BOOLEAN: elements of no bits and of one.
-const Component kPairComponents[] = {{"a", 2, 0}, {"b", 2, 0}};
+// BOOLEAN: elements of no bits and of one. SEQUENCE OF INTEGER (0..1, ...):
+// elements of two bits in the root, of ten octets beyond it. SEQUENCE {
+// nulls Nulls, tail Tail }, Tail ::= SEQUENCE { ..., a1 NULL, ... a16 NULL }.
+const Component kPairComponents[] = {
+    {"a", 2, 0},           {"b", 2, 0},           {"nulls", 0, 0},       {"tail", 9, 0},        {"a1", 2, kAddition},
+    {"a2", 2, kAddition},  {"a3", 2, kAddition},  {"a4", 2, kAddition},  {"a5", 2, kAddition},  {"a6", 2, kAddition},
+    {"a7", 2, kAddition},  {"a8", 2, kAddition},  {"a9", 2, kAddition},  {"a10", 2, kAddition}, {"a11", 2, kAddition},
+    {"a12", 2, kAddition}, {"a13", 2, kAddition}, {"a14", 2, kAddition}, {"a15", 2, kAddition}, {"a16", 2, kAddition},
+};
 const TypeInfo kListTypes[] = {
     {"T", "Nulls", Kind::SequenceOf, StringKind::None, false, kNoBounds, kNoBounds, nullptr, 0, 0, 0, 2},
     {"T", "Pairs", Kind::SequenceOf, StringKind::None, false, kNoBounds, kNoBounds, nullptr, 0, 0, 0, 3},
@@ -258,8 +265,12 @@ const TypeInfo kListTypes[] = {
     {"T", "Pair", Kind::Sequence, StringKind::None, false, kNoBounds, kNoBounds, nullptr, 0, 2, 0, -1},
     {"T", "Flags", Kind::SequenceOf, StringKind::None, false, kNoBounds, kNoBounds, nullptr, 0, 0, 0, 5},
     {"T", "Flag", Kind::Boolean, StringKind::None, false, kNoBounds, kNoBounds, nullptr, 0, 0, 0, -1},
+    {"T", "Numbers", Kind::SequenceOf, StringKind::None, false, kNoBounds, kNoBounds, nullptr, 0, 0, 0, 7},
+    {"T", "Number", Kind::Integer, StringKind::None, false, {true, true, true, 0, 1}, kNoBounds, nullptr, 0, 0, 0, -1},
+    {"T", "Top", Kind::Sequence, StringKind::None, false, kNoBounds, kNoBounds, nullptr, 2, 2, 0, -1},
+    {"T", "Tail", Kind::Sequence, StringKind::None, true, kNoBounds, kNoBounds, nullptr, 4, 0, 16, -1},
 };
-const Schema kLists(kListTypes, 6, kPairComponents);
+const Schema kLists(kListTypes, 10, kPairComponents);
 
 // A list's length (below 16K) and `padding` octets after it.
 std::vector<uint8_t> Announced(uint64_t count, size_t padding)
@@ -273,7 +284,12 @@ TEST(ValueBounds, TheBudgetChargesEveryValueMadeAndIsSpentExactly)
 {
     // The budget: 4,096 values and eight an octet of the input, the
     // padding included. Two octets: 4,112 NULLs; four: 1,376 pairs of
-    // three values each (the pair and its two NULLs).
+    // three values each (the pair and its two NULLs). Seven: the two
+    // components of a Top, its NULLs, and the sixteen additions its tail
+    // makes for its last one (after its extension bit, their count and
+    // bitmap, 8F 00 01, an open type of a NULL, 01 00): the fifteen absent
+    // ones before it are made and charged too.
+    const std::vector<uint8_t> tail = {0x8F, 0x00, 0x01, 0x01, 0x00};
     struct SCase {
         int type;
         uint64_t count;
@@ -286,17 +302,26 @@ TEST(ValueBounds, TheBudgetChargesEveryValueMadeAndIsSpentExactly)
         {0, 4120, 1, Status::Ok},
         {1, 1376, 2, Status::Ok},
         {1, 1377, 2, Status::TooManyValues},
+        {8, 4134, 0, Status::Ok},
+        {8, 4135, 0, Status::TooManyValues},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(kListTypes[c.type].name) + " of " + std::to_string(c.count));
-        const std::vector<uint8_t> octets = Announced(c.count, c.padding);
+        std::vector<uint8_t> octets = Announced(c.count, c.padding);
+        if (c.type == 8)
+            octets.insert(octets.end(), tail.begin(), tail.end());
         World world(kLists);
         Value out;
         size_t left = octets.size();
         EXPECT_EQ(world.Decode(kListTypes[c.type], octets.data(), left, out), static_cast<int>(c.status))
             << world.ErrorText();
-        if (c.status == Status::Ok)
+        if (c.status == Status::Ok && c.type == 8) {
+            ASSERT_EQ(out.items.size(), 2u);
+            EXPECT_EQ(out.items[0].items.size(), c.count);
+            EXPECT_EQ(out.items[1].items.size(), 16u);
+        } else if (c.status == Status::Ok) {
             EXPECT_EQ(out.items.size(), c.count);
+        }
     }
 }
 
@@ -320,6 +345,32 @@ TEST(ValueBounds, AListInManyFragmentsIsNotMovedAtEachOne)
     EXPECT_EQ(out.items[2].number, 1);
     EXPECT_EQ(out.items[3].number, 0);
     EXPECT_LE(allocations, 3u);
+}
+
+TEST(ValueBounds, AListWhoseLaterElementsTakeFewerBitsGrowsByHalfAtLeast)
+{
+    // A fragment of 16K numbers, the first 4,096 beyond the root (ten
+    // octets each), the rest in it (two bits each), then the final length
+    // of none: the room foreseen from the first ones' bits falls short at
+    // each step, and each step still makes half as much room again.
+    std::vector<uint8_t> octets = {0xC1};
+    for (int i = 0; i < 4096; ++i) {
+        octets.insert(octets.end(), {0x80, 0x08});
+        octets.insert(octets.end(), 8, 0x01);
+    }
+    octets.insert(octets.end(), 12288 / 4, 0x55); // 0 1, four an octet
+    octets.push_back(0x00);
+    World world(kLists);
+    Value out;
+    size_t left = octets.size();
+    const size_t before = TestHeap::Allocations();
+    ASSERT_EQ(world.Decode(kListTypes[6], octets.data(), left, out), 0) << world.ErrorText();
+    const size_t allocations = TestHeap::Allocations() - before;
+    ASSERT_EQ(out.items.size(), 16384u);
+    EXPECT_EQ(out.items[0].number, 0x0101010101010101);
+    EXPECT_EQ(out.items[4096].number, 1);
+    // 4,096, then half again four times.
+    EXPECT_LE(allocations, 5u);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // What a WAV playout device leaves in its file while it plays and after:
 // a valid WAV at any time (also to a reader racing its writes), holding
 // every block once it stopped; two
-// engines' devices naming one file mix into it; five minutes of playout
+// engines' devices naming one file mix into it, a side a second behind
+// at the window's start; five minutes of playout
 // hold no more memory than the first second (the kit's counting operator
 // new).
 #include "voiceengine/audio/WavOutput.h"
@@ -138,6 +139,37 @@ TEST_F(WavOutputTest, TwoEnginesOnOneFileAreMixed)
                   0.99)
             << hz;
     EXPECT_GE(ToneFraction(heard, kEngineRate, 1500, kHeardDb, ringOnlyMs + bothMs + kMeetMs), 0.99);
+}
+
+// A side that stalled while another played on for more than the window
+// (a second) goes on at the window's start: its blocks are mixed in at
+// the earliest time still held, not written outside the window.
+TEST_F(WavOutputTest, ASideMoreThanASecondBehindGoesOnAtTheWindowsStart)
+{
+    std::string error;
+    std::unique_ptr<WavOutput> ahead = WavOutput::Open(path, error);
+    ASSERT_NE(ahead, nullptr) << error;
+    std::unique_ptr<WavOutput> behind = WavOutput::Open(path, error);
+    ASSERT_NE(behind, nullptr) << error;
+    ToneGenerator low(kEngineRate, 500, 0, 12), high(kEngineRate, 1500, 0, 12);
+    int16_t block[kSamplesPer10Ms];
+    for (int i = 0; i < 150; ++i) {
+        low.Generate(block, kSamplesPer10Ms, false);
+        ASSERT_TRUE(ahead->Write(block));
+    }
+    // 1.5 s played ahead, the window holds the last second: from 500 ms.
+    for (int i = 0; i < 20; ++i) {
+        high.Generate(block, kSamplesPer10Ms, false);
+        ASSERT_TRUE(behind->Write(block));
+    }
+    ASSERT_TRUE(ahead->Close());
+    ASSERT_TRUE(behind->Close());
+    const std::vector<int16_t> heard = Heard();
+    EXPECT_EQ(Blocks(heard), 150u);
+    EXPECT_GE(ToneFraction(heard, kEngineRate, 500, kHeardDb), 0.99);
+    EXPECT_GE(ToneFraction(heard, kEngineRate, 1500, kHeardDb, 520, 680), 0.99);
+    EXPECT_EQ(ToneFraction(heard, kEngineRate, 1500, kHeardDb, 0, 480), 0.0);
+    EXPECT_EQ(ToneFraction(heard, kEngineRate, 1500, kHeardDb, 720), 0.0);
 }
 
 // Five minutes of blocks written as fast as they come: the memory held is

@@ -42,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class CSOAPInterface;
@@ -238,6 +239,12 @@ public:
     // The milliseconds of one second of the waits (1000); tests make it
     // shorter.
     void SetWaitStepMs(uint32_t milliseconds) { m_waitStepMs = milliseconds; }
+    // Called on the update thread, with the wake lock held, each time it
+    // has found neither a request nor the end and is about to sleep until
+    // one comes. Set before Initialize.
+    // Test seam: none unless set; adaptor_qprdata_tests hold the thread
+    // there while the adaptor is terminated.
+    void SetSleepProbe(std::function<void()> probe) { m_sleepProbe = std::move(probe); }
     // What the thread and the tests read.
     Utils::CStringW GetServerVersion();
     Utils::CArray<SipProxy> GetSipProxies();
@@ -383,6 +390,7 @@ private:
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;
     uint64_t m_updateRequests = 0; // under m_wakeMutex
+    std::function<void()> m_sleepProbe;
 
     // The request flags, set by the Begin operations, cleared by the thread.
     std::atomic<bool> m_requestHomeServer{false};

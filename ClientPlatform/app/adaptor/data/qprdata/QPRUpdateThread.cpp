@@ -68,7 +68,12 @@ void CQPRDataAdaptor::UpdateThreadProcess()
         // The next pass once something asked for one (also during this
         // pass), or the end.
         std::unique_lock<std::mutex> lock(m_wakeMutex);
-        m_wake.wait(lock, [this, seen] { return m_exit.load() || m_updateRequests != seen; });
+        m_wake.wait(lock, [this, seen] {
+            const bool woken = m_exit.load() || m_updateRequests != seen;
+            if (!woken && m_sleepProbe)
+                m_sleepProbe();
+            return woken;
+        });
     }
 }
 

@@ -438,10 +438,14 @@ TEST_F(ExtAppManagerTest, TheCallCreatedIsListedAsInitiatedBeforeTheCoresReportT
     answer.connectionId = 6;
     GetMessageManager()->SendMessage(&answer, 0);
     ReportCall(6, L"remote alerting");
+    // Both records carry the call's id, the initiated one the id the
+    // answer gave.
     const Json::Value first = Parse(watcher.Receive());
     EXPECT_EQ(BodyOf(first)[Name("Call", ".v1")]["callState"].asString(), "initiated");
+    EXPECT_EQ(BodyOf(first)[Name("Call", ".v1")]["callId"].asString(), "6");
     const Json::Value second = Parse(watcher.Receive());
     EXPECT_EQ(BodyOf(second)[Name("Call", ".v1")]["callState"].asString(), "remote alerting");
+    EXPECT_EQ(BodyOf(second)[Name("Call", ".v1")]["callId"].asString(), "6");
     const Json::Value created = Parse(caller.Receive());
     EXPECT_EQ(TypeOf(created), Name("call.CreateResponse", ".v1")) << created.toStyledString();
 }

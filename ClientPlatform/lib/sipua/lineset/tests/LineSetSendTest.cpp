@@ -10,8 +10,14 @@
 #include "sipua/lineset/UATransport.h"
 #include "sipua/msg/CSipMessage.h"
 
+#include "core/base/Clock.h"
+
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -90,6 +96,63 @@ TEST_F(LineSetSendTest, IdentifiersHaveTheirFormsAndTwoDrawsDiffer)
     EXPECT_TRUE(EndsWith(first.GetText(), "_Tsipagent127.0.0.15060192.0.2.10")) << first.GetText();
     ASSERT_TRUE(mLineSet.GenerateBranch(first, 0x1f, CLineSet::BranchSuffix("INVITE")));
     EXPECT_TRUE(EndsWith(first.GetText(), "_Isipagent127.0.0.15060")) << first.GetText();
+}
+
+// Whether a tag made between the two readings of the clocks carries its
+// whole 64-bit random draw: after the tick count and the time multiplied by
+// the draw's first octet plus one (both in hex), base-36 digits that read
+// back to a number whose top octet is that first octet.
+bool CarriesItsWholeDraw(const std::string& tag, uint32_t ticksFrom, uint32_t ticksTo, uint64_t timeFrom,
+                         uint64_t timeTo)
+{
+    const auto hex = [](uint64_t value) {
+        char digits[24];
+        return std::string(digits, std::to_chars(digits, digits + sizeof digits, value, 16).ptr);
+    };
+    const auto base36 = [](const std::string& digits, uint64_t& value) {
+        value = 0;
+        for (char c : digits) {
+            const char* at = std::strchr("0123456789abcdefghijklmnopqrstuvwxyz", c);
+            if (c == '\0' || at == nullptr)
+                return false;
+            const auto digit = static_cast<uint64_t>(at - "0123456789abcdefghijklmnopqrstuvwxyz");
+            if (value > (UINT64_MAX - digit) / 36)
+                return false;
+            value = value * 36 + digit;
+        }
+        return !digits.empty();
+    };
+    for (uint32_t ticks = ticksFrom; ticks - ticksFrom <= ticksTo - ticksFrom; ++ticks) {
+        if (tag.rfind(hex(ticks), 0) != 0)
+            continue;
+        const std::string rest = tag.substr(hex(ticks).size());
+        for (uint64_t time = timeFrom; time <= timeTo; ++time) {
+            for (uint64_t first = 0; first < 256; ++first) {
+                const std::string scaled = hex(time * (first + 1));
+                uint64_t draw = 0;
+                if (rest.rfind(scaled, 0) == 0 && base36(rest.substr(scaled.size()), draw) && draw >> 56 == first)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(LineSetSendTest, ATagCarriesItsWholeRandomDraw)
+{
+    const std::string suffix = "_Tagent192.0.2.10";
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t ticksFrom = Utils::GetTickCountMs();
+        const auto timeFrom = static_cast<uint64_t>(std::time(nullptr));
+        CStr tag;
+        ASSERT_TRUE(mLineSet.GenerateTag(tag, "_T"));
+        const uint32_t ticksTo = Utils::GetTickCountMs();
+        const auto timeTo = static_cast<uint64_t>(std::time(nullptr));
+        std::string text = tag.GetText();
+        ASSERT_TRUE(EndsWith(text, suffix)) << text;
+        text.resize(text.size() - suffix.size());
+        EXPECT_TRUE(CarriesItsWholeDraw(text, ticksFrom, ticksTo, timeFrom, timeTo)) << tag.GetText();
+    }
 }
 
 TEST_F(LineSetSendTest, SupportedAndAllowFollowTheReliableProvisionalFlag)

@@ -1,14 +1,26 @@
 // The adaptor against the kit's profile-manager SOAP service: the served
 // configuration reaches the configuration manager (the mapped parameters
 // and the SIP controller list the signaling manager reads), a second start
-// with the service down runs from the cache, and a stop or a terminate ends
-// a request the service never answers.
+// with the service down runs from the cache, a home server asked for during
+// a pass is read from the cache by the next, a stop or a terminate ends a
+// request the service never answers, and the end reaches an update thread
+// that is about to sleep.
 #include "adaptor/data/qprdata/tests/QPRServiceFixture.h"
 #include "testing/OsThreads.h"
 
+#include "manager/message/CoreMsgManager.h"
+#include "manager/message/IMessageManagerHook.h"
+
+#include <pthread.h>
+
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -203,6 +215,109 @@ TEST_F(QPRDataAdaptorServiceTest, AnotherHomeServerCancelsWhatWasAskedOfThisOne)
     ASSERT_EQ(1u, homes.size());
     EXPECT_EQ(CStringW(L"qpr2.example.org"), homes[0]->qprServerAddress.Get());
     EXPECT_TRUE(m_service->Envelopes("getHomeCapabilities").empty());
+}
+
+// Calls `each` with every message put on the bus, on the posting thread,
+// before the fixture's capture keeps it; gives the bus back to the capture
+// when it goes.
+class BusTap : public IMessageManagerHook {
+public:
+    BusTap(TestBus::BusCapture& capture, std::function<void(const Msg::MessagePtr&)> each)
+        : m_capture(capture), m_each(std::move(each))
+    {
+        GetMessageManager()->SetMessageManagerHook(this);
+    }
+    ~BusTap() override { GetMessageManager()->SetMessageManagerHook(&m_capture); }
+    bool OnMessage(Msg::MessagePtr message) override
+    {
+        m_each(message);
+        return m_capture.OnMessage(std::move(message));
+    }
+
+private:
+    TestBus::BusCapture& m_capture;
+    std::function<void(const Msg::MessagePtr&)> m_each;
+};
+
+// A home server asked for while a pass runs (here by the capabilities read
+// from the cache, on the update thread) is served by the next pass, from
+// the cache first, not by this pass's server step alone.
+TEST_F(QPRDataAdaptorServiceTest, AHomeServerAskedForDuringAPassIsReadFromTheCacheByTheNext)
+{
+    const std::string ns = TestText::Utf8(QPR::kQPRNamespace);
+    const auto cached = [&ns](const char* operation, const std::string& inner) {
+        return TestPeers::CSoapService::Envelope("<ns1:" + std::string(operation) + "Response xmlns:ns1=\"" + ns +
+                                                 "\">" + inner + "</ns1:" + operation + "Response>");
+    };
+    std::string home = QPRTest::kHomeServer;
+    home.replace(home.find("<sipDomain>example.org"), 22, "<sipDomain>cached.example.org");
+    std::filesystem::create_directories(std::filesystem::path(CacheFile("HomeServer.soap")).parent_path());
+    std::ofstream(CacheFile("HomeServer.soap")) << cached("getHomeServer", home);
+    std::ofstream(CacheFile("HomeCapabilities.soap")) << cached("getHomeCapabilities", QPRTest::kCapabilities);
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    {
+        std::atomic<bool> asked{false};
+        BusTap tap(m_bus, [&](const Msg::MessagePtr& message) {
+            if (std::dynamic_pointer_cast<const Msg::CCapabilitiesUpdatedEvent>(message) && !asked.exchange(true))
+                EXPECT_EQ(0, m_adaptor->BeginGetHomeServer());
+        });
+        ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
+        ASSERT_TRUE(WaitUntil([this] { return EndedStatus("HomeServer") >= 0; }));
+        EXPECT_TRUE(asked);
+        m_adaptor->Terminate();
+    }
+    EXPECT_EQ(0, EndedStatus("ServerCapabilities"));
+    EXPECT_EQ(0, EndedStatus("HomeServer"));
+    EXPECT_EQ(1u, m_service->Envelopes("getHomeServer").size());
+    EXPECT_TRUE(m_log.Contains("QPR SIP Domain (cached.example.org)")) << "the cached home server was read";
+}
+
+// The end comes while the update thread has found nothing to do and is
+// about to sleep (held there until the terminating thread waits, on the
+// wake lock the thread holds or, were the end set without it, in the
+// join): the thread still sees it, and Terminate returns.
+TEST_F(QPRDataAdaptorServiceTest, TheEndReachesAnUpdateThreadAboutToSleep)
+{
+    // Shared with the probe, which the update thread may call after a
+    // failed assertion has left this scope.
+    struct SProbe {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool sleeping = false;
+        bool ending = false;
+    };
+    const auto probe = std::make_shared<SProbe>();
+    m_adaptor->SetSleepProbe([probe] {
+        std::unique_lock<std::mutex> hold(probe->lock);
+        if (probe->sleeping)
+            return;
+        probe->sleeping = true;
+        probe->changed.notify_all();
+        probe->changed.wait_for(hold, std::chrono::seconds(10), [&] { return probe->ending; });
+        hold.unlock();
+        WaitUntil([] { return TestThreads::OsThreadsNamedWaiting("qprEnder"); });
+    });
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    {
+        std::unique_lock<std::mutex> hold(probe->lock);
+        ASSERT_TRUE(probe->changed.wait_for(hold, std::chrono::seconds(10), [&] { return probe->sleeping; }));
+    }
+    std::atomic<bool> ended{false};
+    std::thread ender([&] {
+        pthread_setname_np(pthread_self(), "qprEnder");
+        {
+            std::lock_guard<std::mutex> hold(probe->lock);
+            probe->ending = true;
+        }
+        probe->changed.notify_all();
+        m_adaptor->Terminate();
+        ended = true;
+    });
+    const bool inTime = WaitUntil([&] { return ended.load(); }, std::chrono::seconds(10));
+    if (!inTime)
+        m_adaptor->BeginUpdateServerInfo(); // wakes a thread that missed the end, so the test can end
+    ender.join();
+    EXPECT_TRUE(inTime) << "Terminate waited for a thread that missed the end";
 }
 
 TEST_F(QPRDataAdaptorServiceTest, CacheRemovalWaitsForInitializeAndStaysInsideTheCachePath)

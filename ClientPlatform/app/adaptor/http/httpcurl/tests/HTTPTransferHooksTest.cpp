@@ -1,7 +1,7 @@
 // A response taken as it arrives through the request's hooks, against the
-// fixture server: the body in blocks with the progress, a transfer ended at
-// the headers of a login challenge whose body is never read, and a body
-// sent as its bytes are.
+// fixture server: the body in blocks with the progress, a HEAD's headers
+// without a body, a transfer ended at the headers of a login challenge
+// whose body is never read, and a body sent as its bytes are.
 #include "HTTPTestLogs.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
@@ -72,6 +72,22 @@ TEST_F(HTTPTransferHooksTest, TheBodyGoesToItsHookAsItArrives)
     EXPECT_EQ(body, std::string(300000, 'c'));
     EXPECT_EQ(response.m_rawBody.GetLength(), 0) << "nothing kept besides";
     EXPECT_EQ(lastReceived, 300000);
+}
+
+// A HEAD through the hooks: its header block goes to the headers hook,
+// parsed, and nothing to the body hook (without hooks it is the data).
+TEST_F(HTTPTransferHooksTest, AHeadGivesItsHeadersAndNoBody)
+{
+    CHTTPRequest request(true);
+    request.m_sAction = L"HEAD";
+    CHTTPResponse response;
+    EXPECT_EQ(Run("/utf8", request, response), HTTP_ERROR_NONE);
+    EXPECT_EQ(statuses, std::vector<int>{200});
+    EXPECT_EQ(body, "");
+    Utils::CStringW length;
+    EXPECT_TRUE(response.GetHeaderInfo().GetHeader(L"Content-Length", length));
+    EXPECT_EQ(length, L"10");
+    EXPECT_EQ(response.m_rawBody.GetLength(), 0);
 }
 
 // The server's 401 announces 512 MiB: the transfer ends at its headers,
