@@ -17,8 +17,9 @@ gets the headers only. Each request is answered by the first that applies:
    64 KiB or so of it inflating to 64 MiB of zeros, whatever the request's
    Accept-Encoding said) or "challenge-huge" (the basic login of /basic, its
    401 announcing CHALLENGE_SIZE bytes and sending them, until the client
-   goes away). After an "endless", "huge", "gzip" or "challenge-huge" 401,
-   "<root>/<path>.sent" holds the number of body bytes the connection took
+   goes away) or a status line as it is to be sent ("HTTP/1.1 404", a
+   reason phrase or none), with a short body ("error page"). After an
+   "endless", "huge", "gzip" or "challenge-huge" 401, "<root>/<path>.sent" holds the number of body bytes the connection took
    (its send buffer kept small, so that they are about what reached the
    client's side).
 2. A file below --root (GET and HEAD), with an ETag and a Last-Modified; a
@@ -235,6 +236,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.cut()
         elif answer == "empty":
             self.send(200, b"")
+        elif answer.startswith("HTTP/"):
+            self.status_line(answer)
         else:
             self.send(int(answer), ("status " + answer).encode())
 
@@ -281,6 +284,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def stall(self, seconds):
         time.sleep(seconds)
         self.send(200, b"late")
+
+    def status_line(self, line):
+        body = b"error page"
+        self.wfile.write(("%s\r\nContent-Length: %d\r\n\r\n" % (line, len(body))).encode("latin-1"))
+        if self.command != "HEAD":
+            self.wfile.write(body)
+        self.wfile.flush()
 
     def cut(self):
         self.send_response(200)
