@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -329,6 +330,34 @@ TEST_F(CurlNetworkAccessTest, TheCertificateAcceptedForARequestIsThatOne)
         EXPECT_EQ(body.isEmpty(), c.error != QNetworkReply::NoError);
         delete reply;
     }
+
+    // The certificate accepted, and another one presented when the request
+    // runs again: that one is not asked about, the reply fails.
+    certs.Leaf("replacement", {"127.0.0.1", "IP:127.0.0.1"}, "other");
+    ASSERT_TRUE(certs.Ok()) << certs.Error();
+    const auto serve = [&certs](const std::string& leaf) {
+        for (const char* kind : {".key", ".pem"}) {
+            std::filesystem::copy_file(certs.Path(leaf + kind), certs.Path("serving.new"),
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::rename(certs.Path("serving.new"), certs.Path(std::string("serving") + kind));
+        }
+    };
+    serve("untrusted");
+    TestPeers::CHttpServer switching;
+    if (!switching.Start(error, certs.Path("serving.pem"), certs.Path("serving.key")))
+        QELTO_PEER_MISSING() << "the kit's HTTPS server is not available: " << error;
+    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(QString::fromStdString(switching.Url("/utf8", "https")))));
+    int reported = 0;
+    QObject::connect(reply, &QNetworkReply::sslErrors, [&](const QList<QSslError>& errors) {
+        ++reported;
+        serve("replacement");
+        reply->ignoreSslErrors(errors);
+    });
+    EXPECT_TRUE(Finish(reply).isEmpty());
+    EXPECT_EQ(reply->error(), QNetworkReply::SslHandshakeFailedError) << reply->errorString().toStdString();
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(switching.Received("GET", "/utf8"), 0);
+    delete reply;
     QSslConfiguration::setDefaultConfiguration(saved);
 }
 
