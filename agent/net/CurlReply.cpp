@@ -173,8 +173,7 @@ void UseProxy(const QNetworkProxy& proxy, CurlRunSetup& setup)
 } // namespace
 
 CurlReply::CurlReply(QNetworkAccessManager* manager, QNetworkAccessManager::Operation operation,
-                     const QNetworkRequest& request, QIODevice* outgoingData,
-                     std::shared_ptr<CurlTransfers> transfers)
+                     const QNetworkRequest& request, QIODevice* outgoingData, std::shared_ptr<CurlTransfers> transfers)
     : QNetworkReply(manager), m_manager(manager), m_transfers(std::move(transfers))
 {
     setRequest(request);

@@ -1,8 +1,8 @@
 #include "agent/net/CurlRun.h"
 
-#include "agent/net/CurlTransfers.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "adaptor/http/httpcurl/HTTPTransferHooks.h"
+#include "agent/net/CurlTransfers.h"
 #include "core/base/Random.h"
 
 #include <algorithm>

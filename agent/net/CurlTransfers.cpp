@@ -1,7 +1,7 @@
 #include "agent/net/CurlTransfers.h"
 
-#include "agent/net/CurlRun.h"
 #include "adaptor/http/httpcurl/HTTPErrors.h"
+#include "agent/net/CurlRun.h"
 #include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 

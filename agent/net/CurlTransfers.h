@@ -29,7 +29,9 @@ public:
     // std::system_error when it cannot (as std::thread does).
     using WorkerStart = std::function<void(std::function<void()> work)>;
 
-    // Worker threads of std::thread, unless another start is given.
+    // Transfers whose workers the start makes.
+    // Test seam: std::thread workers by default; agent_net_tests give a
+    // start that fails.
     static std::shared_ptr<CurlTransfers> Create(WorkerStart start = nullptr);
     CurlTransfers(const CurlTransfers&) = delete;
     CurlTransfers& operator=(const CurlTransfers&) = delete;

@@ -43,7 +43,10 @@ protected:
         return count;
     }
     QString FileUrl(const std::string& name) const { return Url(server.Url("/files/" + name, "https")); }
-    static int ThreadCount() { return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+    static int ThreadCount()
+    {
+        return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    }
 };
 
 TEST_F(KorpDownloads, NamesThatLeaveTheFolderAreNotWritten)
@@ -165,8 +168,8 @@ TEST_F(KorpDownloads, AnErrorStatusKeepsTheFileSavedBefore)
         int kind;
         const char* line;
     } cases[] = {
-        {0, "HTTP/1.1 404"}, {0, "HTTP/1.1 500"}, {0, "HTTP/1.0 503"}, {0, "HTTP/1.1 404 Not Found"},
-        {1, "HTTP/1.1 404"}, {2, "HTTP/1.1 500"},
+        {0, "HTTP/1.1 404"},           {0, "HTTP/1.1 500"}, {0, "HTTP/1.0 503"},
+        {0, "HTTP/1.1 404 Not Found"}, {1, "HTTP/1.1 404"}, {2, "HTTP/1.1 500"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + c.line);

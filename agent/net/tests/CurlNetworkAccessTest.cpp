@@ -1,8 +1,10 @@
 // The network access manager over libcurl against the kit's HTTP(S) server:
-// the request as the server receives it and the errors as Qt gives them, a
-// login challenge whose 401 announces 512 MiB (its body never read, the
-// credentials given answering it), a body held back for a reader that is
-// busy, the certificate the user accepts for one request, and abort.
+// the request as the server receives it and the errors as Qt gives them,
+// the status of a status line with or without a reason, a login challenge
+// whose 401 announces 512 MiB (its body never read, the credentials given
+// answering it), a body held back for a reader that is busy, the
+// certificate the user accepts for one request and no other, abort, the
+// transfers' turns, and a reply whose worker thread cannot be started.
 #include "agent/net/CurlNetworkAccess.h"
 #include "agent/net/BoundedReply.h"
 #include "agent/net/CurlReply.h"
@@ -454,11 +456,11 @@ TEST_F(CurlNetworkAccessTest, TransfersToOneServerWaitTheirTurn)
     EXPECT_EQ(server.Received("GET", "/endless"), CurlTransfers::kPerServer);
     EXPECT_EQ(receiving(), CurlTransfers::kPerServer);
 
-    auto running = std::find_if(replies.begin(), replies.end(),
-                                [](QNetworkReply* reply) { return reply->bytesAvailable() > 0; });
+    auto running =
+        std::find_if(replies.begin(), replies.end(), [](QNetworkReply* reply) { return reply->bytesAvailable() > 0; });
     (*running)->abort();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Received("GET", "/endless") == CurlTransfers::kPerServer + 1; },
-                                kBoundMs))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return server.Received("GET", "/endless") == CurlTransfers::kPerServer + 1; }, kBoundMs))
         << "the aborted transfer's turn goes to the next";
     EXPECT_TRUE(QTest::qWaitFor([&] { return receiving() == CurlTransfers::kPerServer; }, kBoundMs));
     delete elsewhere;
@@ -478,8 +480,8 @@ TEST_F(CurlNetworkAccessTest, AReplyWithoutAThreadFailsAlone)
     });
     std::vector<std::unique_ptr<QNetworkReply>> replies;
     for (int i = 0; i < 3; ++i)
-        replies.emplace_back(new CurlReply(&network, QNetworkAccessManager::GetOperation,
-                                           QNetworkRequest(Url("/utf8")), nullptr, transfers));
+        replies.emplace_back(new CurlReply(&network, QNetworkAccessManager::GetOperation, QNetworkRequest(Url("/utf8")),
+                                           nullptr, transfers));
     for (size_t i = 0; i < replies.size(); ++i) {
         SCOPED_TRACE(i);
         QNetworkReply* reply = replies[i].get();
