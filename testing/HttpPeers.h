@@ -210,7 +210,8 @@ public:
     using CScriptedHttpPeer::BodyBytesSent;
     using CScriptedHttpPeer::Put;
     // The answers to the path's next requests, used up in order: a status
-    // code, "empty", "stall", "endless", "huge", "gzip", "challenge-huge" or "cut".
+    // code, "empty", "stall", "endless", "huge", "gzip", "challenge-huge",
+    // "cut" or a status line as it is sent ("HTTP/1.1 404").
     void Script(const std::string& path, const std::vector<std::string>& answers) const
     {
         std::string lines;

@@ -8,5 +8,5 @@ QNetworkReply* CurlNetworkAccess::createRequest(Operation operation, const QNetw
     const QString scheme = request.url().scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return QNetworkAccessManager::createRequest(operation, request, outgoingData);
-    return new CurlReply(this, operation, request, outgoingData);
+    return new CurlReply(this, operation, request, outgoingData, m_transfers);
 }

@@ -7,7 +7,11 @@
 // QNetworkAccessManager for every client the application layer runs
 // against a server; its signals (finished, authenticationRequired,
 // sslErrors) come as Qt's do.
+#include "agent/net/CurlTransfers.h"
+
 #include <QNetworkAccessManager>
+
+#include <memory>
 
 class CurlNetworkAccess : public QNetworkAccessManager {
     Q_OBJECT
@@ -16,4 +20,8 @@ public:
 
 protected:
     QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* outgoingData) override;
+
+private:
+    // Its replies' transfers, a bounded number at once.
+    const std::shared_ptr<CurlTransfers> m_transfers = CurlTransfers::Create();
 };

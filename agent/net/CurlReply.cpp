@@ -173,8 +173,8 @@ void UseProxy(const QNetworkProxy& proxy, CurlRunSetup& setup)
 } // namespace
 
 CurlReply::CurlReply(QNetworkAccessManager* manager, QNetworkAccessManager::Operation operation,
-                     const QNetworkRequest& request, QIODevice* outgoingData)
-    : QNetworkReply(manager), m_manager(manager)
+                     const QNetworkRequest& request, QIODevice* outgoingData, std::shared_ptr<CurlTransfers> transfers)
+    : QNetworkReply(manager), m_manager(manager), m_transfers(std::move(transfers))
 {
     setRequest(request);
     setUrl(request.url());
@@ -210,10 +210,13 @@ void CurlReply::startRun()
     // Called on the run's thread: the call is queued, and dropped with the
     // reply, which detaches the run before it goes.
     CurlReply* self = this;
-    m_run = CurlRun::Start(m_setup, readBufferSize(), [self] {
-        QMetaObject::invokeMethod(
-            self, [self] { self->pump(); }, Qt::QueuedConnection);
-    });
+    m_run = CurlRun::Start(
+        m_setup, readBufferSize(),
+        [self] {
+            QMetaObject::invokeMethod(
+                self, [self] { self->pump(); }, Qt::QueuedConnection);
+        },
+        *m_transfers);
 }
 
 void CurlReply::pump()

@@ -22,6 +22,7 @@
 // reply at once (OperationCanceledError); destroying a running reply never
 // waits for its transfer.
 #include "agent/net/CurlRun.h"
+#include "agent/net/CurlTransfers.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -31,9 +32,10 @@
 class CurlReply : public QNetworkReply {
     Q_OBJECT
 public:
-    // Reads the outgoing data's bytes now, and starts the first run.
+    // Reads the outgoing data's bytes now, and queues the first run on the
+    // manager's transfers.
     CurlReply(QNetworkAccessManager* manager, QNetworkAccessManager::Operation operation,
-              const QNetworkRequest& request, QIODevice* outgoingData);
+              const QNetworkRequest& request, QIODevice* outgoingData, std::shared_ptr<CurlTransfers> transfers);
     ~CurlReply() override;
 
     void abort() override;
@@ -63,6 +65,7 @@ private:
     void finish(NetworkError error, const QString& text);
 
     QNetworkAccessManager* m_manager;
+    const std::shared_ptr<CurlTransfers> m_transfers;
     CurlRunSetup m_setup;
     std::shared_ptr<CurlRun> m_run;
     int m_status = 0;

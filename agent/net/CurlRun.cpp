@@ -2,42 +2,14 @@
 
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "adaptor/http/httpcurl/HTTPTransferHooks.h"
+#include "agent/net/CurlTransfers.h"
 #include "core/base/Random.h"
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 namespace {
-
-// The runs whose threads still go. It outlives them all (never freed), and
-// the program's end waits a little for them, so that none is still inside
-// libcurl or the logger while the process's state goes.
-struct RunningRuns {
-    std::mutex lock;
-    std::condition_variable ended;
-    int count = 0;
-};
-
-constexpr std::chrono::seconds kEndWait{2};
-
-RunningRuns& Running()
-{
-    static auto* runs = new RunningRuns();
-    return *runs;
-}
-
-void WaitForRunningRuns()
-{
-    RunningRuns& runs = Running();
-    std::unique_lock<std::mutex> lock(runs.lock);
-    runs.ended.wait_for(lock, kEndWait, [&runs] { return runs.count == 0; });
-}
 
 Utils::CStringW Wide(const QString& text)
 {
@@ -61,26 +33,11 @@ CurlHeaders HeadersOf(const CHTTPResponse& response)
 
 } // namespace
 
-std::shared_ptr<CurlRun> CurlRun::Start(CurlRunSetup setup, qint64 readLimit, std::function<void()> notify)
+std::shared_ptr<CurlRun> CurlRun::Start(CurlRunSetup setup, qint64 readLimit, std::function<void()> notify,
+                                        CurlTransfers& transfers)
 {
-    static const bool endWaitSet = std::atexit(&WaitForRunningRuns) == 0;
-    (void)endWaitSet;
     std::shared_ptr<CurlRun> run(new CurlRun(std::move(setup), readLimit, std::move(notify)));
-    {
-        std::lock_guard<std::mutex> lock(Running().lock);
-        ++Running().count;
-    }
-    // The thread keeps the run alive to its end; only the program's end
-    // waits for it.
-    std::thread([run]() mutable {
-        pthread_setname_np(pthread_self(), "CurlReply");
-        run->Perform();
-        run.reset();
-        RunningRuns& runs = Running();
-        std::lock_guard<std::mutex> lock(runs.lock);
-        --runs.count;
-        runs.ended.notify_all();
-    }).detach();
+    transfers.Add(run);
     return run;
 }
 
@@ -94,6 +51,8 @@ CurlRun::~CurlRun() = default;
 
 void CurlRun::Perform()
 {
+    if (IsDetached())
+        return;
     CHTTPRequest request(true);
     request.m_sAction = Wide(QString::fromLatin1(m_setup.verb));
     request.m_sendBytes.assign(m_setup.body.constData(), size_t(m_setup.body.size()));
@@ -202,6 +161,17 @@ void CurlRun::End(int result, const CHTTPResponse& response)
         m_news.headers = m_latestHeaders;
     }
     Notify();
+}
+
+void CurlRun::Fail(int result)
+{
+    End(result, CHTTPResponse());
+}
+
+bool CurlRun::IsDetached()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_cancel;
 }
 
 void CurlRun::MakeFinal()

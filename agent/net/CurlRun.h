@@ -1,7 +1,7 @@
 #pragma once
 // CurlRun: one run of a CurlReply's request, performed by the HTTP client
-// over libcurl (CHTTPInterface) on a thread of its own, and what that
-// thread shares with the reply's thread.
+// over libcurl (CHTTPInterface) on a worker thread of the manager's
+// transfers, and what that thread shares with the reply's thread.
 //
 // The body bytes the reply has not taken are held to its read limit: the
 // transfer waits, in libcurl's write callback, until the reply takes them
@@ -14,7 +14,8 @@
 // ends it before its body is read. The reply's thread is told of news by
 // a call queued on the reply, one at a time; a reply that goes detaches
 // itself, and the run ends at its transfer's next callback without touching
-// it again. The program's end waits up to 2 s for runs still going.
+// it again (or, still waiting for its turn, is never performed). The
+// manager's transfers (CurlTransfers.h) perform it when its turn comes.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -28,6 +29,7 @@
 
 class CHTTPInterface;
 class CHTTPResponse;
+class CurlTransfers;
 
 using CurlHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -76,10 +78,11 @@ public:
     // The most the run holds for a reply that set no read buffer size.
     static constexpr qint64 kDefaultReadLimit = 64 * 1024;
 
-    // Starts the run with the read limit (0: the default); notify is called (from the run's thread, under the
-    // run's lock) when news wait and none were announced since the last
-    // TakeNews.
-    static std::shared_ptr<CurlRun> Start(CurlRunSetup setup, qint64 readLimit, std::function<void()> notify);
+    // Queues the run with the read limit (0: the default) on the
+    // transfers; notify is called (from the run's thread, under the run's
+    // lock) when news wait and none were announced since the last TakeNews.
+    static std::shared_ptr<CurlRun> Start(CurlRunSetup setup, qint64 readLimit, std::function<void()> notify,
+                                          CurlTransfers& transfers);
     ~CurlRun();
     CurlRun(const CurlRun&) = delete;
     CurlRun& operator=(const CurlRun&) = delete;
@@ -93,8 +96,14 @@ public:
     void Detach();
 
 private:
+    friend class CurlTransfers;
+
     CurlRun(CurlRunSetup setup, qint64 readLimit, std::function<void()> notify);
+    // On the worker's thread: the transfer, unless the run was detached.
     void Perform();
+    // Ends the run with the result, its transfer never performed.
+    void Fail(int result);
+    bool IsDetached();
     bool OnHeaders(const CHTTPResponse& response);
     bool OnBody(const char* bytes, size_t count);
     bool OnProgress(qint64 sent, qint64 toSend);

@@ -2,7 +2,8 @@
 """HTTP(S) peer of the tests, for what no packaged server does on demand.
 
 It listens on 127.0.0.1: plain HTTP on --port and HTTPS on --tls-port (with
---cert and --key; with --client-ca the HTTPS port also demands a client
+--cert and --key, read again for the next connection once the --cert file
+is replaced; with --client-ca the HTTPS port also demands a client
 certificate that CA issued), either or both. Any method is answered; HEAD
 gets the headers only. Each request is answered by the first that applies:
 
@@ -17,8 +18,9 @@ gets the headers only. Each request is answered by the first that applies:
    64 KiB or so of it inflating to 64 MiB of zeros, whatever the request's
    Accept-Encoding said) or "challenge-huge" (the basic login of /basic, its
    401 announcing CHALLENGE_SIZE bytes and sending them, until the client
-   goes away). After an "endless", "huge", "gzip" or "challenge-huge" 401,
-   "<root>/<path>.sent" holds the number of body bytes the connection took
+   goes away) or a status line as it is to be sent ("HTTP/1.1 404", a
+   reason phrase or none), with a short body ("error page"). After an
+   "endless", "huge", "gzip" or "challenge-huge" 401, "<root>/<path>.sent" holds the number of body bytes the connection took
    (its send buffer kept small, so that they are about what reached the
    client's side).
 2. A file below --root (GET and HEAD), with an ETag and a Last-Modified; a
@@ -235,6 +237,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.cut()
         elif answer == "empty":
             self.send(200, b"")
+        elif answer.startswith("HTTP/"):
+            self.status_line(answer)
         else:
             self.send(int(answer), ("status " + answer).encode())
 
@@ -281,6 +285,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def stall(self, seconds):
         time.sleep(seconds)
         self.send(200, b"late")
+
+    def status_line(self, line):
+        body = b"error page"
+        self.wfile.write(("%s\r\nContent-Length: %d\r\n\r\n" % (line, len(body))).encode("latin-1"))
+        if self.command != "HEAD":
+            self.wfile.write(body)
+        self.wfile.flush()
 
     def cut(self):
         self.send_response(200)
@@ -396,14 +407,35 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 
+class TlsServer(Server):
+    """An HTTPS server that reads its certificate and key again for the
+    next connection once the certificate file was replaced, so that a test
+    may present another certificate on the same port."""
+
+    def watch(self, context, cert, key):
+        self.context, self.cert, self.key = context, cert, key
+        self.loaded = self.stamp()
+        context.load_cert_chain(cert, key)
+
+    def stamp(self):
+        info = os.stat(self.cert)
+        return (info.st_ino, info.st_mtime_ns, info.st_size)
+
+    def get_request(self):
+        if self.stamp() != self.loaded:
+            self.loaded = self.stamp()
+            self.context.load_cert_chain(self.cert, self.key)
+        return super().get_request()
+
+
 def server(port, scheme, args, base):
     """A server of the handler class `base` on the port; HTTPS for scheme "https"."""
     root = os.path.abspath(args.root) if args.root else None
     handler = type("Handler_" + scheme, (base,), {"scheme": scheme, "root": root, "log_path": args.log})
-    listening = Server(("127.0.0.1", port), handler)
+    listening = (TlsServer if scheme == "https" else Server)(("127.0.0.1", port), handler)
     if scheme == "https":
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(args.cert, args.key)
+        listening.watch(context, args.cert, args.key)
         if getattr(args, "client_ca", None):
             context.verify_mode = ssl.CERT_REQUIRED
             context.load_verify_locations(args.client_ca)

@@ -4,8 +4,13 @@
 // compressed refused, the bound of a list's greetings together, and the
 // sign-in held back until certificates are in.
 #include "KorpTesting.h"
+#include "agent/net/CurlTransfers.h"
+#include "testing/MallocHeld.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <chrono>
 #include <thread>
@@ -38,6 +43,10 @@ protected:
         return count;
     }
     QString FileUrl(const std::string& name) const { return Url(server.Url("/files/" + name, "https")); }
+    static int ThreadCount()
+    {
+        return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    }
 };
 
 TEST_F(KorpDownloads, NamesThatLeaveTheFolderAreNotWritten)
@@ -148,6 +157,92 @@ TEST_F(KorpDownloads, TheGreetingsOfAListAreBoundTogether)
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return saved() == 4; }, kBoundMs)) << saved() << " saved";
     EXPECT_FALSE(QFile::exists(folder + refused));
+}
+
+// An error status, with a reason phrase or none, is a failed download:
+// the greeting, lock rules or certificate saved before stays as it was,
+// never overwritten by the server's error page.
+TEST_F(KorpDownloads, AnErrorStatusKeepsTheFileSavedBefore)
+{
+    const struct {
+        int kind;
+        const char* line;
+    } cases[] = {
+        {0, "HTTP/1.1 404"},           {0, "HTTP/1.1 500"}, {0, "HTTP/1.0 503"},
+        {0, "HTTP/1.1 404 Not Found"}, {1, "HTTP/1.1 404"}, {2, "HTTP/1.1 500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.line);
+        observer.events.clear();
+        const QString folder = QString::fromStdString(downloads.Path()) + "/" + QString::number(c.kind);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile before(folder + "/saved.lbc");
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly | QIODevice::Truncate) && before.write("saved before") > 0);
+        before.close();
+        server.PutFile("saved.lbc", "the new one");
+        server.Script("files/saved.lbc", std::string(c.line) + "\n");
+        if (c.kind == 0)
+            client->DownloadGreetingsFiles({FileUrl("saved.lbc")});
+        else if (c.kind == 1)
+            client->DownloadCertFiles({FileUrl("saved.lbc")}, 0);
+        else
+            client->DownloadLockManagerFile(FileUrl("saved.lbc"));
+        ASSERT_TRUE(WaitFor("downloadFailed"));
+        EXPECT_EQ(observer.Named("downloadFailed"), QStringList({QString("downloadFailed %1 saved.lbc").arg(c.kind)}));
+        EXPECT_EQ(Saved(c.kind, "saved.lbc"), "saved before");
+    }
+}
+
+// A list of 1,500 greetings of 1 MiB each, while the GUI thread is busy
+// for 1.5 s: the downloads run a few at a time (the process's threads stay
+// few), the heap holds no more than the list's budget at any time, and the
+// list ends with the greetings the budget took saved and the rest refused.
+TEST_F(KorpDownloads, ThousandsOfGreetingsHoldTheirTurnsAndTheBudget)
+{
+    constexpr int kGreetings = 1500;
+    constexpr qint64 kGreetingBytes = 1024 * 1024;
+    server.PutFile("many.lbc", std::string(size_t(kGreetingBytes), 'm'));
+    QStringList urls;
+    for (int i = 0; i < kGreetings; ++i)
+        urls << FileUrl("many.lbc?i=" + std::to_string(i));
+    const std::string listDone = "Downloaded Greetings files: ";
+    const size_t listsBefore = Count(listDone);
+    const int threadsBefore = ThreadCount();
+    const size_t heapBefore = TestHeap::MallocHeld();
+    int threadsMost = 0;
+    qint64 heapMost = 0;
+    const auto sample = [&] {
+        threadsMost = std::max(threadsMost, ThreadCount());
+        heapMost = std::max(heapMost, qint64(TestHeap::MallocHeld()) - qint64(heapBefore));
+    };
+    // The list's time-outs far beyond a slow machine's time for all of it.
+    client->SetTimeScale(5);
+    client->DownloadGreetingsFiles(urls);
+    sample();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the GUI thread busy, the transfers not
+    sample();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            sample();
+            return Count(listDone) > listsBefore;
+        },
+        240000));
+    sample();
+    EXPECT_LE(threadsMost - threadsBefore, 2 * CurlTransfers::kAtOnce) << "threads at once";
+    EXPECT_LT(heapMost, KorpSettings::kMaxGreetingsBytes) << "heap bytes at most";
+    const std::string log = AppConfiguration::AppLogText();
+    const size_t list = log.rfind(listDone);
+    const std::string names = log.substr(list, log.find('\n', list) - list);
+    size_t saved = 0;
+    for (size_t at = names.find("many.lbc"); at != std::string::npos; at = names.find("many.lbc", at + 1))
+        ++saved;
+    // Replies in flight together may each be refused where one would have
+    // fitted: a few fewer than the budget's share.
+    const int share = int(KorpSettings::kMaxGreetingsBytes / kGreetingBytes);
+    EXPECT_LE(int(saved), share) << "saved within the budget";
+    EXPECT_GE(int(saved), share - CurlTransfers::kPerServer) << "saved within the budget";
+    EXPECT_EQ(observer.Named("downloadFailed").size(), kGreetings - int(saved));
+    EXPECT_EQ(QFileInfo(QString::fromStdString(downloads.Path()) + "/0/many.lbc").size(), kGreetingBytes);
 }
 
 TEST_F(KorpDownloads, CertificatesHoldBackTheSignIn)

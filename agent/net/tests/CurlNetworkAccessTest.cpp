@@ -1,10 +1,14 @@
 // The network access manager over libcurl against the kit's HTTP(S) server:
-// the request as the server receives it and the errors as Qt gives them, a
-// login challenge whose 401 announces 512 MiB (its body never read, the
-// credentials given answering it), a body held back for a reader that is
-// busy, the certificate the user accepts for one request, and abort.
+// the request as the server receives it and the errors as Qt gives them,
+// the status of a status line with or without a reason, a login challenge
+// whose 401 announces 512 MiB (its body never read, the credentials given
+// answering it), a body held back for a reader that is busy, the
+// certificate the user accepts for one request and no other, abort, the
+// transfers' turns, and a reply whose worker thread cannot be started.
 #include "agent/net/CurlNetworkAccess.h"
 #include "agent/net/BoundedReply.h"
+#include "agent/net/CurlReply.h"
+#include "agent/net/CurlTransfers.h"
 #include "testing/HttpPeers.h"
 #include "testing/MallocHeld.h"
 #include "testing/RequirePeer.h"
@@ -23,9 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -101,6 +108,8 @@ TEST_F(CurlNetworkAccessTest, TheRequestGoesAsGivenAndTheErrorsComeAsQtGivesThem
     EXPECT_TRUE(echo.endsWith(body));
     EXPECT_EQ(uploaded, body.size());
     EXPECT_EQ(managerFinished, std::vector<QNetworkReply*>{put}) << "the manager's finished, once";
+    char more = 0;
+    EXPECT_EQ(put->read(&more, 1), -1) << "a finished reply read to its end";
 
     for (const QByteArray& verb : {QByteArray("DELETE"), QByteArray("PROPFIND")}) {
         QNetworkReply* reply = verb == "DELETE" ? network.deleteResource(QNetworkRequest(Url("/echo")))
@@ -134,6 +143,38 @@ TEST_F(CurlNetworkAccessTest, TheRequestGoesAsGivenAndTheErrorsComeAsQtGivesThem
             EXPECT_EQ(reply->errorString(), "Connection refused") << "Qt's text";
         if (c.url.path().startsWith("/status/"))
             EXPECT_EQ(received, "status " + c.url.path().mid(8).toLatin1()) << "the body of an error status is read";
+    }
+}
+
+// The status is the status line's number, with a reason phrase or none;
+// an error status's body (the server's error page) is read all the same,
+// its length as the server gave it.
+TEST_F(CurlNetworkAccessTest, TheStatusIsTheStatusLinesNumber)
+{
+    const struct {
+        const char* line;
+        int status;
+        QByteArray reason;
+        QNetworkReply::NetworkError error;
+    } cases[] = {
+        {"HTTP/1.1 404", 404, "", QNetworkReply::ContentNotFoundError},
+        {"HTTP/1.1 500", 500, "", QNetworkReply::InternalServerError},
+        {"HTTP/1.0 503", 503, "", QNetworkReply::ServiceUnavailableError},
+        {"HTTP/1.1 404 Not Found", 404, "Not Found", QNetworkReply::ContentNotFoundError},
+        {"HTTP/1.0 503 Service Unavailable", 503, "Service Unavailable", QNetworkReply::ServiceUnavailableError},
+        {"HTTP/1.1 200", 200, "", QNetworkReply::NoError},
+        {"HTTP/1.1 200 OK", 200, "OK", QNetworkReply::NoError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        server.Script("line", {c.line});
+        QNetworkReply* reply = network.get(QNetworkRequest(Url("/line")));
+        EXPECT_EQ(Finish(reply), "error page");
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), c.status);
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray(), c.reason);
+        EXPECT_EQ(reply->error(), c.error) << reply->errorString().toStdString();
+        EXPECT_EQ(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), 10);
+        delete reply;
     }
 }
 
@@ -291,6 +332,34 @@ TEST_F(CurlNetworkAccessTest, TheCertificateAcceptedForARequestIsThatOne)
         EXPECT_EQ(body.isEmpty(), c.error != QNetworkReply::NoError);
         delete reply;
     }
+
+    // The certificate accepted, and another one presented when the request
+    // runs again: that one is not asked about, the reply fails.
+    certs.Leaf("replacement", {"127.0.0.1", "IP:127.0.0.1"}, "other");
+    ASSERT_TRUE(certs.Ok()) << certs.Error();
+    const auto serve = [&certs](const std::string& leaf) {
+        for (const char* kind : {".key", ".pem"}) {
+            std::filesystem::copy_file(certs.Path(leaf + kind), certs.Path("serving.new"),
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::rename(certs.Path("serving.new"), certs.Path(std::string("serving") + kind));
+        }
+    };
+    serve("untrusted");
+    TestPeers::CHttpServer switching;
+    if (!switching.Start(error, certs.Path("serving.pem"), certs.Path("serving.key")))
+        QELTO_PEER_MISSING() << "the kit's HTTPS server is not available: " << error;
+    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(QString::fromStdString(switching.Url("/utf8", "https")))));
+    int reported = 0;
+    QObject::connect(reply, &QNetworkReply::sslErrors, [&](const QList<QSslError>& errors) {
+        ++reported;
+        serve("replacement");
+        reply->ignoreSslErrors(errors);
+    });
+    EXPECT_TRUE(Finish(reply).isEmpty());
+    EXPECT_EQ(reply->error(), QNetworkReply::SslHandshakeFailedError) << reply->errorString().toStdString();
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(switching.Received("GET", "/utf8"), 0);
+    delete reply;
     QSslConfiguration::setDefaultConfiguration(saved);
 }
 
@@ -361,6 +430,70 @@ TEST_F(CurlNetworkAccessTest, AbortEndsTheReplyAtOnce)
     clock.start();
     delete running;
     EXPECT_LT(clock.elapsed(), 5000) << "far below the 20 s the transfer would take";
+}
+
+// Transfers to one server run six at once, as Qt's connections to a
+// server do; the others wait their turn, which an aborted one hands on,
+// and another server's transfers do not wait behind them.
+TEST_F(CurlNetworkAccessTest, TransfersToOneServerWaitTheirTurn)
+{
+    constexpr int kReplies = 9;
+    server.Script("endless", std::vector<std::string>(kReplies, "endless"));
+    TestPeers::CHttpServer other;
+    std::string error;
+    if (!other.Start(error))
+        QELTO_PEER_MISSING() << "the kit's HTTP server is not available: " << error;
+    std::vector<QNetworkReply*> replies;
+    for (int i = 0; i < kReplies; ++i)
+        replies.push_back(network.get(QNetworkRequest(Url("/endless"))));
+    const auto receiving = [&replies] {
+        return std::count_if(replies.begin(), replies.end(),
+                             [](QNetworkReply* reply) { return reply->bytesAvailable() > 0; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiving() == CurlTransfers::kPerServer; }, kBoundMs));
+    QNetworkReply* elsewhere = network.get(QNetworkRequest(QUrl(QString::fromStdString(other.Url("/echo")))));
+    EXPECT_TRUE(Finish(elsewhere).startsWith("GET /echo ")) << "another server's transfer runs meanwhile";
+    EXPECT_EQ(server.Received("GET", "/endless"), CurlTransfers::kPerServer);
+    EXPECT_EQ(receiving(), CurlTransfers::kPerServer);
+
+    auto running =
+        std::find_if(replies.begin(), replies.end(), [](QNetworkReply* reply) { return reply->bytesAvailable() > 0; });
+    (*running)->abort();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return server.Received("GET", "/endless") == CurlTransfers::kPerServer + 1; }, kBoundMs))
+        << "the aborted transfer's turn goes to the next";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return receiving() == CurlTransfers::kPerServer; }, kBoundMs));
+    delete elsewhere;
+    for (QNetworkReply* reply : replies)
+        delete reply;
+}
+
+// A worker thread that cannot be started fails the reply it was for, with
+// an error and nothing thrown; the replies before and after it go on.
+TEST_F(CurlNetworkAccessTest, AReplyWithoutAThreadFailsAlone)
+{
+    int started = 0;
+    const auto transfers = CurlTransfers::Create([&started](std::function<void()> work) {
+        if (++started == 2)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "no thread");
+        std::thread(std::move(work)).detach();
+    });
+    std::vector<std::unique_ptr<QNetworkReply>> replies;
+    for (int i = 0; i < 3; ++i)
+        replies.emplace_back(new CurlReply(&network, QNetworkAccessManager::GetOperation, QNetworkRequest(Url("/utf8")),
+                                           nullptr, transfers));
+    for (size_t i = 0; i < replies.size(); ++i) {
+        SCOPED_TRACE(i);
+        QNetworkReply* reply = replies[i].get();
+        const QByteArray body = Finish(reply);
+        if (i == 1) {
+            EXPECT_EQ(reply->error(), QNetworkReply::UnknownNetworkError);
+            EXPECT_TRUE(body.isEmpty());
+        } else {
+            EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+            EXPECT_FALSE(body.isEmpty());
+        }
+    }
 }
 
 } // namespace

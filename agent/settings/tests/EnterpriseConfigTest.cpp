@@ -326,17 +326,22 @@ TEST_F(EnterpriseDownloadTest, AStalledDownloadTimesOutAndTheRestApplies)
     EXPECT_EQ(LogLines("All downloads done or timeout"), 1);
 }
 
+// Cut short, or an error status with a reason phrase or none.
 TEST_F(EnterpriseDownloadTest, ABrokenDownloadNeverReplacesAnInstalledFile)
 {
     Serve("ALWAYS");
-    server.Script("cfg/config.xml", {"cut"});
-    TestFiles::WriteFileText(Data("config.xml"), "installed before");
     SetLocation(server.Url("/cfg"));
-    EXPECT_TRUE(ApplyEnterpriseConfig(false));
-    EXPECT_EQ(Installed("config.xml"), "installed before");
-    EXPECT_FALSE(std::filesystem::exists(Data("Global/config.xml")));
-    EXPECT_EQ(Installed("LockManager.xml"), "new LockManager.xml");
-    EXPECT_EQ(LogLines("Download failed: " + server.Url("/cfg/config.xml")), 1);
+    for (const char* answer : {"cut", "HTTP/1.1 404", "HTTP/1.1 500", "HTTP/1.0 503", "HTTP/1.1 404 Not Found"}) {
+        SCOPED_TRACE(answer);
+        server.Script("cfg/config.xml", {answer});
+        TestFiles::WriteFileText(Data("config.xml"), "installed before");
+        const int failed = LogLines("Download failed: " + server.Url("/cfg/config.xml"));
+        EXPECT_TRUE(ApplyEnterpriseConfig(false));
+        EXPECT_EQ(Installed("config.xml"), "installed before");
+        EXPECT_FALSE(std::filesystem::exists(Data("Global/config.xml")));
+        EXPECT_EQ(Installed("LockManager.xml"), "new LockManager.xml");
+        EXPECT_EQ(LogLines("Download failed: " + server.Url("/cfg/config.xml")), failed + 1);
+    }
 }
 
 // A hostile server's file without end, plain or as gzip that inflates a

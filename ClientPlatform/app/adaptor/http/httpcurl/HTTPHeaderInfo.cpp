@@ -110,11 +110,15 @@ void CHTTPHeaderInfo::Parse(const CStringW& text)
     int firstHeaderLine = 0;
     const CStringW statusLine = lines.GetToken(0);
     if (statusLine.StartsWith(L"HTTP")) {
+        // The reason phrase may be missing ("HTTP/1.1 404"): the status is
+        // the number all the same.
         const int firstBlank = statusLine.Find(L' ');
         const int secondBlank = firstBlank >= 0 ? statusLine.Find(L' ', firstBlank + 1) : -1;
-        if (secondBlank >= 0) {
-            m_nStatusCode = statusLine.Mid(firstBlank + 1, secondBlank - firstBlank - 1).ToInt();
-            m_sReason = statusLine.Mid(secondBlank + 1);
+        if (firstBlank >= 0) {
+            const int codeEnd = secondBlank >= 0 ? secondBlank : statusLine.GetLength();
+            m_nStatusCode = statusLine.Mid(firstBlank + 1, codeEnd - firstBlank - 1).ToInt();
+            if (secondBlank >= 0)
+                m_sReason = statusLine.Mid(secondBlank + 1);
             firstHeaderLine = 1;
         }
     }
