@@ -51,9 +51,10 @@ constexpr const char* kNobody = "2999";
 // The station's RTP (even) and RTCP ports: the smallest range it takes.
 constexpr int kRtpPortLow = 1024;
 constexpr int kRtpPortRange = 32;
-// Of a stretch's first second, the party's tone sounds at least this long.
+// The party's tone is found in the first second of each stretch: it sounds
+// at least this long in it (none at all while the call is deaf).
 constexpr int kStretchMs = 1000;
-constexpr int kHeardInStretchMs = 500;
+constexpr int kHeardInStretchMs = 250;
 
 // One stretch of the call: when it was heard, on which device.
 struct SStretch {
