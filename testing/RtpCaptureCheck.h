@@ -20,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TestPeers {
@@ -70,6 +71,28 @@ public:
                 stream.dscps.insert(dscp);
         }
         return streams;
+    }
+
+    // How many RTP packets went from each source port to each destination
+    // port between two times of NowMicros.
+    std::map<std::pair<int, int>, int> Flows(int64_t fromMicros, int64_t toMicros)
+    {
+        std::map<std::pair<int, int>, int> flows;
+        std::istringstream lines(
+            m_capture.ReadAs("rtp", {"-Y", "rtp.version == 2", "-T", "fields", "-E", "separator=/t", "-e",
+                                     "frame.time_epoch", "-e", "udp.srcport", "-e", "udp.dstport"}));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            double epoch = 0;
+            int source = 0;
+            int destination = 0;
+            if (!(fields >> epoch >> source >> destination))
+                continue;
+            const auto micros = static_cast<int64_t>(epoch * 1e6);
+            if (micros >= fromMicros && micros <= toMicros)
+                ++flows[{source, destination}];
+        }
+        return flows;
     }
 
     // tshark's analysis of each RTP stream, by the port it went to. Its

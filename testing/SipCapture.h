@@ -43,6 +43,15 @@ public:
             }
             return std::string();
         }
+
+        // The port of the first "m=audio" line of the message's SDP body;
+        // 0 when it has none.
+        int AudioPort() const
+        {
+            const size_t body = text.find("\r\n\r\n");
+            const size_t line = body == std::string::npos ? body : text.find("\nm=audio ", body);
+            return line == std::string::npos ? 0 : std::atoi(text.c_str() + line + 9);
+        }
     };
 
     // Starts capturing UDP to and from the port; true once tshark captures,

@@ -289,10 +289,20 @@ int32_t CCallSession::Unhold(bool forLocalConference, const Utils::CStringW& req
         else
             audio->SetStartInRTP();
     }
+    // The offer names the local port the resumed media runs on: media that
+    // went meanwhile (a blind transfer's REFER ends it) is reserved again
+    // first, as for a call's first offer, and may get another port than the
+    // last offer named.
+    int32_t result = ReserveMedia();
+    if (result != 0) {
+        if (audio)
+            audio->state = savedAudioState;
+        return result;
+    }
     const bool retry = IsRetryRtp();
     PrepareInitialMediaCaps(!retry, 1, !retry, retry ? false : keepCaps);
 
-    int32_t result = 1;
+    result = 1;
     if (!m_signalInterface)
         log->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unhold(): no signal interface.", m_sessionId);
     else if (forLocalConference)
@@ -305,9 +315,6 @@ int32_t CCallSession::Unhold(bool forLocalConference, const Utils::CStringW& req
             audio->state = savedAudioState;
         return result;
     }
-    result = ReserveMedia();
-    if (result != 0)
-        return result;
     if (!HasUsableAudio())
         log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unhold: Far-end caller VoIP address is not known yet.",
                      m_sessionId);

@@ -51,18 +51,6 @@ Utils::CBaseMediaConnection& CIPCall::AudioConnection(const char* method, const 
     return *audio;
 }
 
-void CIPCall::TakeOver(const Utils::CMediaSession& session)
-{
-    static const char* const kMethod = "WEQMedia::CIPCall::TakeOver";
-    if (!session.GetAudioConnection()) {
-        WRTCTrace(Utils::LOG_ERROR, kMethod, "The session has no audio connection");
-        throw audio_error();
-    }
-    const Utils::CHostAddress local = AudioConnection(kMethod, "The call has no audio connection").localAddress;
-    m_session = session;
-    m_session.GetAudioConnection()->localAddress = local;
-}
-
 void CIPCall::AllocateLocalResources(const Utils::CHostAddress& localAddress, uint16_t minPort, uint16_t maxPort)
 {
     static const char* const kMethod = "WEQMedia::CIPCall::AllocateLocalResources";

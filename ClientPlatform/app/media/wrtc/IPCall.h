@@ -1,9 +1,8 @@
 #pragma once
 // WEQMedia::CIPCall: one voice-over-IP call on a channel of the process-wide
 // call engine, bound to its own copy of the call's media session. The
-// adaptor creates it, reserves a local RTP port (AllocateLocalResources)
-// or takes over one made ahead as the last call ended (TakeOver), keeps it
-// in the sessions pool, starts it, restarts it on renegotiation
+// adaptor creates it, reserves a local RTP port (AllocateLocalResources),
+// keeps it in the sessions pool, starts it, restarts it on renegotiation
 // (Update) and ends it with or without keeping the reservation. While the
 // call runs with SRTP, its four SRTP contexts serve the engine's
 // external-encryption hooks.
@@ -42,10 +41,6 @@ public:
     // localAddress takes the audio connection's own. Throws audio_error or
     // wrtc_error; after a failed search the channel is deleted again.
     void AllocateLocalResources(const Utils::CHostAddress& localAddress, uint16_t minPort, uint16_t maxPort);
-    // Becomes the call of another session (a spare made ahead: SpareCall.h):
-    // a copy of the session replaces its own, the channel and its local
-    // address stay. Throws audio_error for a session without audio.
-    void TakeOver(const Utils::CMediaSession& session);
     // The engine codec for a negotiated format: the last engine codec of the
     // format's payload type, or for G.729 (18) the one whose packet size is
     // 80 times the format's packet size. Throws audio_error for no format.

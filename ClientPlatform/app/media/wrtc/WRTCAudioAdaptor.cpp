@@ -68,9 +68,7 @@ CWRTCAudioAdaptor::CWRTCAudioAdaptor()
 CWRTCAudioAdaptor::~CWRTCAudioAdaptor()
 {
     WRTCTrace(Utils::LOG_DEBUG, "WEQMedia::CWRTCAudioAdaptor::~CWRTCAudioAdaptor", "Destroying Web RTC Audio Adaptor");
-    // The spare and the ended calls first: their channels go while the
-    // observer is there.
-    m_spareCall.Release();
+    // The ended calls first: their channels go while the observer is there.
     m_callEnder.Stop(CCallEnder::kStopWaitMs);
     CIPSessionsPool::Drop();
     m_lastRequestURL = Utils::CStringW();

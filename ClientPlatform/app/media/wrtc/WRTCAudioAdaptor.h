@@ -11,14 +11,12 @@
 // guards the sounds map and the players' use by the play, stop and volume
 // operations. A call that ends without keeping its resources is let go on
 // the call ender's thread (CallEnder.h), which the adaptor starts when it
-// initialises and stops first when it goes; its local resources are made
-// again for the next call (SpareCall.h).
+// initialises and stops first when it goes.
 #include "core/base/Array.h"
 #include "media/MediaSession.h"
 #include "media/wrtc/AudioLevels.h"
 #include "media/wrtc/CallEnder.h"
 #include "media/wrtc/CallStatistics.h"
-#include "media/wrtc/SpareCall.h"
 #include "media/wrtc/VoiceEngineHolder.h"
 #include "media/wrtc/WEQAudioAdaptor.h"
 #include "media/wrtc/WRTCSound.h"
@@ -221,8 +219,6 @@ private:
     bool m_observerRegistered = false;
     // Ends the calls EndSession takes out of the pool.
     CCallEnder m_callEnder;
-    // The next call's channel and ports, made as a call ends.
-    CSpareCall m_spareCall;
     std::map<uint32_t, std::shared_ptr<CWRTCSound>> m_sounds;
     std::recursive_mutex m_soundsLock;
     int32_t m_audioLayer = qvoe::kAudioPlatformDefault;

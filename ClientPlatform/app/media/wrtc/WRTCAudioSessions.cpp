@@ -48,14 +48,8 @@ int CWRTCAudioAdaptor::CreateSession(const Utils::CMediaSession& session)
             WRTCTrace(Utils::LOG_DEBUG, kMethod, "Invalid audio connection is passed in");
             return 1;
         }
-        std::shared_ptr<CIPCall> stale;
-        std::shared_ptr<CIPCall> call = m_spareCall.Take(session, m_localAddress, m_portLow, m_portHigh, stale);
-        if (stale)
-            m_callEnder.Hand(std::move(stale));
-        if (!call) {
-            call = CIPCall::Create(session);
-            call->AllocateLocalResources(Utils::CHostAddress(m_localAddress, 0), m_portLow, m_portHigh);
-        }
+        std::shared_ptr<CIPCall> call = CIPCall::Create(session);
+        call->AllocateLocalResources(Utils::CHostAddress(m_localAddress, 0), m_portLow, m_portHigh);
         LoadQoSSettings();
         call->SetQoS(m_dscpAudio, m_layer2PriorityAudio);
         // The caller learns the allocated local port for its SDP.
@@ -133,14 +127,9 @@ int CWRTCAudioAdaptor::EndSession(const Utils::CMediaSession& session, bool reta
             } catch (const audio_error&) {
             }
         }
-        std::shared_ptr<CIPCall> ended = pool->Remove(session.mediaSessionId);
-        // The next call takes over a channel with its ports made now, off
-        // the path of its offer (SpareCall.h); a session without a call
-        // leaves nothing to make or to let go of.
-        if (ended) {
-            m_spareCall.Make(ended->GetSession(), m_localAddress, m_portLow, m_portHigh);
+        // A session without a call leaves the ender nothing to let go of.
+        if (std::shared_ptr<CIPCall> ended = pool->Remove(session.mediaSessionId))
             m_callEnder.Hand(std::move(ended));
-        }
         // SRTP master keys are drawn for calls, never for the process: once
         // no call is left, the next offer must draw new ones.
         if (pool->GetCount() == 0 && m_mediaCapabilities.GetCapabilityCfgCount() > 0) {

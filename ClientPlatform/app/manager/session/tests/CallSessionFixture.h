@@ -137,6 +137,8 @@ public:
     std::vector<STransfer> attendedTransfers;
     std::vector<int32_t> heldLines;    // CallHold
     std::vector<int32_t> resumedLines; // CallUnhold
+    // The media lines each CallUnhold offered (as OfferedMedia).
+    std::vector<std::vector<std::string>> resumeOffers;
     // What GetLineDialogInfo hands out.
     CStringW dialogCallId, dialogLocalTag, dialogRemoteTag;
 
@@ -163,6 +165,7 @@ public:
                        const CStringW& requestHeaders, const CStringW& requestValue) override
     {
         resumedLines.push_back(sessionId);
+        resumeOffers.push_back(OfferedMedia(mediaSession));
         return CFakeSignalInterface::CallUnhold(sessionId, bandwidth, mediaSession, anonymous, requestHeaders,
                                                 requestValue);
     }

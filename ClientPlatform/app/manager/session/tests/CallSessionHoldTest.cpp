@@ -12,6 +12,7 @@
 #include "message/SignalNotificationEvents.h"
 #include "message/SignalRequestEvents.h"
 
+#include <algorithm>
 #include <functional>
 
 using Control::CCallSession;
@@ -374,6 +375,52 @@ TEST_F(CallSessionHoldTest, TransferReportsDecideWhetherTheCallStays)
     done->ProcessReferNotificationEvent(notify(L"terminated", 200));
     EXPECT_EQ(CSessionState::Inactive, done->GetStateId());
     EXPECT_EQ((std::vector<std::string>{"SessionTransferred(200)", "SessionRemoved"}), observer.events);
+}
+
+// The resume's offer names the local port the call's media has then: the
+// port it kept while held, or the one its media got anew after a blind
+// transfer that failed (the REFER's acceptance ended the media, whose old
+// port may still be taken).
+TEST_F(CallSessionHoldTest, ResumeOffersThePortOfTheMediaItResumesOn)
+{
+    const struct {
+        const char* how;
+        bool failedBlindTransfer;
+        const char* offered;
+        int creations;
+    } cases[] = {
+        {"held with its media kept", false, "audio 127.0.0.1:1028", 0},
+        {"held after a failed blind transfer", true, "audio 127.0.0.1:1030", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        si.resumeOffers.clear();
+        media.calls.clear();
+        auto call = CallIn(CSessionState::Active);
+        call->GetMediaSession().mediaSessionId = 3;
+        call->GetMediaSession().GetConnectionAt(0)->localAddress = Utils::CHostAddress(L"127.0.0.1", 1028);
+        media.onCreateSession = [](Utils::CMediaSession* session) {
+            session->GetConnectionAt(0)->localAddress = Utils::CHostAddress(L"127.0.0.1", 1030);
+        };
+        if (c.failedBlindTransfer) {
+            ASSERT_EQ(0, call->UnattendedTransfer(L"sip:2999@example.test"));
+            Msg::CSignalReferResponseEvent accepted;
+            accepted.responseCode = 202;
+            call->ProcessReferResponseEvent(accepted);
+            Msg::CSignalReferNotificationEvent failed;
+            failed.state = L"terminated";
+            failed.responseCode = 404;
+            call->ProcessReferNotificationEvent(failed);
+        } else {
+            call->SetState(CSessionState::Held);
+        }
+        ASSERT_EQ(CSessionState::Held, call->GetStateId());
+        EXPECT_EQ(0, call->Unhold(false, L"", L"", false));
+        ASSERT_EQ(1u, si.resumeOffers.size());
+        EXPECT_EQ(std::vector<std::string>{c.offered}, si.resumeOffers[0]);
+        EXPECT_EQ(c.creations, std::count(media.calls.begin(), media.calls.end(), "CreateSession"));
+        media.onCreateSession = nullptr;
+    }
 }
 
 TEST_F(CallSessionHoldTest, PartnerNoticeReturnsTheTransferringCallToHeld)

@@ -138,68 +138,11 @@ TEST_F(AdaptorSessionsTest, CreateGivesTheLocalPortAndEndWithReservationKeepsIt)
     // The call ends with its last holder: here once the call ender let go.
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return call.use_count() == 1; }));
     call.reset();
-    // The next call takes the spare made as the call ended (the ports above,
-    // while the call still held its own); its port is free again for the
-    // call after.
+    // Its port is free again for the next call.
     Utils::CMediaSession next = Session(2);
     ASSERT_EQ(adaptor->CreateSession(next), 0);
-    EXPECT_EQ(SessionLocalPort(next), port + 2);
-    Utils::CMediaSession after = Session(3);
-    ASSERT_EQ(adaptor->CreateSession(after), 0);
-    EXPECT_EQ(SessionLocalPort(after), port);
-    EXPECT_EQ(adaptor->EndSession(after, false, false), 0);
+    EXPECT_EQ(SessionLocalPort(next), port);
     EXPECT_EQ(adaptor->EndSession(next, false, false), 0);
-}
-
-// An ended call leaves a spare channel with its ports bound; the next call
-// takes it over with its own session while the local host and the port range
-// are those it was made for, and otherwise gets a channel of its own.
-TEST_F(AdaptorSessionsTest, TheNextCallTakesOverTheSpareMadeAsACallEnded)
-{
-    const struct {
-        const char* change;
-        const wchar_t* host;
-        uint16_t portLow;
-        bool taken;
-    } cases[] = {
-        {"nothing", L"", 21000, true},
-        {"the local address", L"127.0.0.2", 21000, false},
-        {"the port range", L"", 21010, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.change);
-        adaptor.reset();
-        adaptor = CWRTCAudioAdaptor::GetInstance();
-        adaptor->SetMediaPortRange(21000, 21100);
-        Utils::CMediaSession first = Session(1);
-        ASSERT_EQ(adaptor->CreateSession(first), 0);
-        ASSERT_EQ(SessionLocalPort(first), 21000);
-        ASSERT_EQ(adaptor->EndSession(first, false, false), 0);
-
-        adaptor->SetLocalIPAddress(c.host);
-        adaptor->SetMediaPortRange(c.portLow, 21100);
-        Utils::CMediaSession second = Session(2);
-        second.requestUrl = L"sip:2002@corp.test";
-        second.GetAudioConnection()->remoteAddress = Utils::CHostAddress(L"127.0.0.1", 9002);
-        ASSERT_EQ(adaptor->CreateSession(second), 0);
-        const std::shared_ptr<CIPCall> call = CIPSessionsPool::Instance()->Get(2);
-        const Utils::CBaseMediaConnection& audio = *call->GetSession().GetAudioConnection();
-        EXPECT_EQ(call->GetSession().mediaSessionId, 2);
-        EXPECT_EQ(audio.remoteAddress.GetPort(), 9002);
-        EXPECT_EQ(SessionLocalPort(second), audio.localAddress.GetPort());
-        EXPECT_EQ(audio.localAddress.GetHost(), Utils::CStringW(*c.host ? c.host : L"127.0.0.1"));
-        // The spare's ports lie above the ended call's, held by it as it
-        // ended; a spare not taken is let go of later (the call ender's).
-        if (c.taken) {
-            EXPECT_EQ(SessionLocalPort(second), 21002);
-        } else {
-            EXPECT_NE(SessionLocalPort(second), 21002);
-            EXPECT_GE(SessionLocalPort(second), c.portLow);
-        }
-        ASSERT_EQ(adaptor->StartSession(second), 0);
-        EXPECT_TRUE(call->IsStarted());
-        EXPECT_EQ(adaptor->EndSession(second, false, false), 0);
-    }
 }
 
 // The thread id of the first line holding all the texts, -1 without one.
