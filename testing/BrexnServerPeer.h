@@ -65,6 +65,7 @@ public:
     void ServeConfiguration(const std::string& bytes) const { Put("cm/configuration", bytes); }
 
     using CScriptedHttpPeer::Requests;
+    using CScriptedHttpPeer::SetSignInReach;
 
 private:
     std::string m_users;

@@ -55,6 +55,7 @@ public:
 
     using CScriptedHttpPeer::BodyBytesSent;
     using CScriptedHttpPeer::Requests;
+    using CScriptedHttpPeer::SetSignInReach;
 
 private:
     std::string m_users;

@@ -6,14 +6,24 @@
 // schemes go to Qt's own handling. It takes the place of
 // QNetworkAccessManager for every client the application layer runs
 // against a server; its signals (finished, authenticationRequired,
-// sslErrors) come as Qt's do.
+// sslErrors) come as Qt's do. What it keeps across its requests, as Qt's
+// manager does (cookies, connections, logins): CurlSession.h.
 #include <QNetworkAccessManager>
+
+#include <memory>
+
+class CurlSession;
 
 class CurlNetworkAccess : public QNetworkAccessManager {
     Q_OBJECT
 public:
-    explicit CurlNetworkAccess(QObject* parent = nullptr) : QNetworkAccessManager(parent) {}
+    explicit CurlNetworkAccess(QObject* parent = nullptr);
+    ~CurlNetworkAccess() override;
 
 protected:
     QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* outgoingData) override;
+
+private:
+    // Made with the first request; runs still going keep it.
+    std::shared_ptr<CurlSession> m_session;
 };

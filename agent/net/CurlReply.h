@@ -18,7 +18,11 @@
 // certificates do not verify is reported by sslErrors (on the reply and the
 // manager) with the certificate presented; ignoreSslErrors there runs the
 // request again accepting exactly that certificate, otherwise the reply ends
-// with SslHandshakeFailedError. abort (or close) ends the transfer and the
+// with SslHandshakeFailedError. Only a challenge of a scheme libcurl
+// answers (Basic, Digest, NTLM, Negotiate) is signalled; a login the
+// manager's session remembers (CurlSession.h) goes with the request at once
+// and answers a challenge of its realm without asking (CurlReplyLogin.cpp).
+// abort (or close) ends the transfer and the
 // reply at once (OperationCanceledError); destroying a running reply never
 // waits for its transfer.
 #include "agent/net/CurlRun.h"
@@ -28,12 +32,15 @@
 
 #include <memory>
 
+class CurlSession;
+
 class CurlReply : public QNetworkReply {
     Q_OBJECT
 public:
     // Reads the outgoing data's bytes now, and starts the first run.
     CurlReply(QNetworkAccessManager* manager, QNetworkAccessManager::Operation operation,
-              const QNetworkRequest& request, QIODevice* outgoingData);
+              const QNetworkRequest& request, QIODevice* outgoingData,
+              std::shared_ptr<CurlSession> session = nullptr);
     ~CurlReply() override;
 
     void abort() override;
@@ -57,6 +64,13 @@ private:
     // True when the login asked for runs the request again, or the reply
     // ended meanwhile.
     bool retriedWithLogin(const CurlRunNews& news);
+    // The session's login for the server, with the request from the start.
+    void useRememberedLogin();
+    // True when the session's login for the challenge's realm runs the
+    // request again (once a reply).
+    bool retriedWithRememberedLogin();
+    // The login that answered the challenge, once the server accepted it.
+    void rememberLogin();
     // True when the certificate accepted runs the request again, or the
     // reply ended meanwhile.
     bool askToAcceptCertificate(const CurlRunNews& news);
@@ -69,4 +83,9 @@ private:
     qint64 m_bodyAnnounced = 0;
     qint64 m_sentAnnounced = 0;
     bool m_sslIgnored = false;
+    // The challenge answered by the run's login: its realm and scheme.
+    bool m_loginAnswers = false;
+    QString m_loginRealm;
+    long m_loginScheme = 0;
+    bool m_rememberedTried = false;
 };

@@ -1,5 +1,6 @@
 #include "agent/net/CurlRun.h"
 
+#include "agent/net/CurlSession.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "adaptor/http/httpcurl/HTTPTransferHooks.h"
 #include "core/base/Random.h"
@@ -104,10 +105,14 @@ void CurlRun::Perform()
     for (const QByteArray& pem : m_setup.trustedPem)
         request.m_trustedCertsPEM.emplace_back(pem.constData(), size_t(pem.size()));
     request.m_pinnedCertSha256.assign(m_setup.pinnedSha256.constData(), size_t(m_setup.pinnedSha256.size()));
+    // The application's requests carry no client certificate.
+    request.m_bPresentIdentity = false;
     auto hooks = std::make_shared<CHTTPTransferHooks>();
     hooks->headers = [this](const CHTTPResponse& response) { return OnHeaders(response); };
     hooks->body = [this](const char* bytes, size_t count) { return OnBody(bytes, count); };
     hooks->progress = [this](int64_t, int64_t, int64_t sent, int64_t toSend) { return OnProgress(sent, toSend); };
+    if (m_setup.session)
+        hooks->prepare = [this](void* handle) { return m_setup.session->Join(handle, m_setup); };
     request.m_hooks = hooks;
 
     m_client->SetUserAgent(L"Mozilla/5.0");

@@ -28,6 +28,7 @@
 
 class CHTTPInterface;
 class CHTTPResponse;
+class CurlSession;
 
 using CurlHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -47,6 +48,12 @@ struct CurlRunSetup {
     QString user;
     QString password;
     bool basicOnly = false;
+    // The one scheme (CURLAUTH_*) a login the session remembered is
+    // answered with; 0: as basicOnly says.
+    long scheme = 0;
+    // The manager's cookies, connections and TLS sessions; none: the run's
+    // own.
+    std::shared_ptr<CurlSession> session;
     // The proxy the request goes through ("host:port", or with a scheme
     // such as "socks5h://" for another kind than HTTP), with its login;
     // empty: straight to the server.

@@ -26,6 +26,11 @@ and files:
                    files as a zip archive, names relative to the folder
   packages/<p>.cut when present, that answer announces the whole archive
                    and closes the connection after half of it
+  realm-wide       when present, the basic login's realm covers every
+                   path below /cm/: each request needs the credentials
+                   (401 with the challenge without them)
+  cookie-session   when present, a basic login sets a session cookie and
+                   every other request below /cm/ needs it (403 without)
 
 PUT /cm/configurationweq stores its body as "uploaded.zip" in the root and
 is answered 200. The request log has the targets with their queries."""
@@ -57,6 +62,23 @@ class Handler(http_peer.Handler):
         data = self.read_table(name)
         return [] if data is None else data.decode("utf-8").splitlines()
 
+    def basic_pair(self):
+        header = self.headers.get("Authorization", "")
+        if not header.startswith("Basic "):
+            return None
+        try:
+            return base64.b64decode(header[6:]).decode("utf-8")
+        except ValueError:
+            return None
+
+    def signed_in(self):
+        pair = self.basic_pair()
+        return bool(pair) and pair in self.lines("users")
+
+    def refused(self, path):
+        return path.startswith("/cm/") and path != "/cm/login" and self.session_refused(
+            self.signed_in(), BASIC_CHALLENGE)
+
     def route(self, path, query, body):
         if path == "/cm/login":
             self.login()
@@ -87,14 +109,8 @@ class Handler(http_peer.Handler):
             else:
                 self.send(401, b"sign in", SCHEMES)
             return
-        pair = None
-        if header.startswith("Basic "):
-            try:
-                pair = base64.b64decode(header[6:]).decode("utf-8")
-            except ValueError:
-                pair = None
-        if pair and pair in self.lines("users"):
-            self.send(200, b"signed in")
+        if self.signed_in():
+            self.send(200, b"signed in", self.start_session())
         else:
             self.send(401, b"sign in", BASIC_CHALLENGE)
 

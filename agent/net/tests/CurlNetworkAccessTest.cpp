@@ -142,7 +142,8 @@ TEST_F(CurlNetworkAccessTest, TheRequestGoesAsGivenAndTheErrorsComeAsQtGivesThem
 // server gets to send no more than the connection's buffers and the heap
 // stays small; the credentials given are the login's answer, once per set
 // of them, and without any the reply ends with the challenge's headers and
-// no body.
+// no body. Each case has a manager of its own: a login accepted goes with
+// the manager's later requests.
 TEST_F(CurlNetworkAccessTest, ALoginChallengeIsAnsweredWithoutReadingItsBody)
 {
     const struct {
@@ -164,15 +165,16 @@ TEST_F(CurlNetworkAccessTest, ALoginChallengeIsAnsweredWithoutReadingItsBody)
         const size_t before = TestHeap::MallocHeld();
         qint64 heapWhenAsked = 0;
         int asked = 0;
+        CurlNetworkAccess manager;
         const QMetaObject::Connection login =
-            QObject::connect(&network, &QNetworkAccessManager::authenticationRequired,
+            QObject::connect(&manager, &QNetworkAccessManager::authenticationRequired,
                              [&](QNetworkReply*, QAuthenticator* authenticator) {
                                  ++asked;
                                  heapWhenAsked = std::max(heapWhenAsked, HeapGrowth(before));
                                  authenticator->setUser(QString::fromLatin1(c.user));
                                  authenticator->setPassword(QString::fromLatin1(c.password));
                              });
-        QNetworkReply* reply = network.get(BoundedReply::Request(QNetworkRequest(Url("/" + path))));
+        QNetworkReply* reply = manager.get(BoundedReply::Request(QNetworkRequest(Url("/" + path))));
         std::vector<BoundedReply::Refusal> refusals;
         BoundedReply::Bound(reply, 1024 * 1024, [&refusals](BoundedReply::Refusal why) { refusals.push_back(why); });
         EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, kBoundMs));
