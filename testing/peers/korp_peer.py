@@ -17,6 +17,8 @@ scheme://127.0.0.1:port of the port asked) and answers from the table in
                    refresh_token and the refresh_token it holds
   refresh.json     replaces token.json as the answer to a refresh
   refresh.error    a refresh is answered 400 with this body instead
+  bearer.refused   when present, every bearer request is refused (401 with
+                   a Bearer challenge), the token of token.json too
   realm-wide       when present, the basic sign-in's realm covers the files
                    too: GET /files/<name> needs the credentials (401 with
                    the challenge without them)
@@ -97,7 +99,7 @@ class Handler(http_peer.Handler):
             self.send(401, b"sign in", BASIC_CHALLENGE)
 
     def bearer(self, answer):
-        if self.bearer_valid():
+        if self.bearer_valid() and self.read_table("bearer.refused") is None:
             answer()
         else:
             self.send(401, b"bad token", [("WWW-Authenticate", "Bearer")])
