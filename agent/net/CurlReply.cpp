@@ -283,7 +283,6 @@ void CurlReply::endRun(const CurlRunNews& news)
     if (askToAcceptCertificate(news))
         return;
     if (news.result == HTTP_ERROR_NONE || news.result == HTTP_ERROR_EMPTY_BODY) {
-        rememberLogin();
         const NetworkError error = ErrorOfStatus(m_status);
         finish(error, error == NoError
                           ? QString()
@@ -319,7 +318,7 @@ bool CurlReply::retriedWithLogin(const CurlRunNews& news)
     m_setup.password = authenticator.password();
     m_setup.basicOnly = OffersOnlyBasic(news.headers);
     m_setup.scheme = 0;
-    m_loginAnswers = true;
+    rememberLogin();
     startRun();
     return true;
 }

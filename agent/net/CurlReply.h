@@ -69,7 +69,8 @@ private:
     // True when the session's login for the challenge's realm runs the
     // request again (once a reply).
     bool retriedWithRememberedLogin();
-    // The login that answered the challenge, once the server accepted it.
+    // The login given for the challenge, for the session's later requests
+    // (as Qt's manager keeps it: before the server has taken it).
     void rememberLogin();
     // True when the certificate accepted runs the request again, or the
     // reply ended meanwhile.
@@ -84,7 +85,6 @@ private:
     qint64 m_sentAnnounced = 0;
     bool m_sslIgnored = false;
     // The challenge answered by the run's login: its realm and scheme.
-    bool m_loginAnswers = false;
     QString m_loginRealm;
     long m_loginScheme = 0;
     bool m_rememberedTried = false;

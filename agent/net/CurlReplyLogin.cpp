@@ -35,15 +35,13 @@ bool CurlReply::retriedWithRememberedLogin()
     if (!login || (login->user == m_setup.user && login->password == m_setup.password))
         return false;
     UseLogin(*login, m_setup);
-    m_loginAnswers = true;
     startRun();
     return true;
 }
 
 void CurlReply::rememberLogin()
 {
-    if (!m_setup.session || !m_loginAnswers || m_setup.user.isEmpty())
+    if (!m_setup.session || m_setup.user.isEmpty())
         return;
-    m_loginAnswers = false;
     m_setup.session->Remember(url(), m_loginRealm, {m_setup.user, m_setup.password, m_loginScheme});
 }

@@ -17,8 +17,8 @@ struct CurlRunSetup;
 
 class CurlSession {
 public:
-    // A login a server accepted, and the scheme (CURLAUTH_* bit) it was
-    // answered with.
+    // A login given for a challenge, and the scheme (CURLAUTH_* bit) it
+    // answers.
     struct Login {
         QString user;
         QString password;
@@ -37,8 +37,8 @@ public:
     // when libcurl refuses an option.
     bool Join(void* handle, const CurlRunSetup& setup) const;
 
-    // The login last accepted by the URL's server (scheme, host and port),
-    // which goes with every request to it; the one accepted for the realm.
+    // The login last given for the URL's server (scheme, host and port),
+    // which goes with every request to it; the one given for the realm.
     std::optional<Login> LoginFor(const QUrl& url) const;
     std::optional<Login> LoginFor(const QUrl& url, const QString& realm) const;
     void Remember(const QUrl& url, const QString& realm, const Login& login);
@@ -53,5 +53,5 @@ private:
 
     std::unique_ptr<Share> m_share;
     mutable std::mutex m_loginsLock;
-    std::vector<Entry> m_logins; // the last accepted last
+    std::vector<Entry> m_logins; // the last given last
 };

@@ -20,6 +20,7 @@ protected:
         server.AddUser("agent", "Secret-1");
         server.SetSettings("SET A 1\n");
         server.PutFile("hello.lbc", "greeting");
+        server.PutFile("bye.lbc", "farewell");
     }
     QString Saved(const QString& name) const
     {
@@ -33,10 +34,16 @@ TEST_P(KorpSignInReaches, TheGreetingsGoWithTheSignIn)
     client->LoginToKORP("agent", "Secret-1", Url(server.SignInUrl()));
     ASSERT_TRUE(WaitFor("basic"));
     ASSERT_EQ(observer.Named("basic"), QStringList{"basic 0"});
-    client->DownloadGreetingsFiles({Url(server.Url("/files/hello.lbc", "https"))});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Saved("hello.lbc").isEmpty() || !observer.Named("downloadFailed").isEmpty(); },
-                                kBoundMs));
+    client->DownloadGreetingsFiles(
+        {Url(server.Url("/files/hello.lbc", "https")), Url(server.Url("/files/bye.lbc", "https"))});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (!Saved("hello.lbc").isEmpty() && !Saved("bye.lbc").isEmpty()) ||
+                   !observer.Named("downloadFailed").isEmpty();
+        },
+        kBoundMs));
     EXPECT_EQ(Saved("hello.lbc"), "greeting");
+    EXPECT_EQ(Saved("bye.lbc"), "farewell");
     EXPECT_EQ(observer.Named("downloadFailed"), QStringList());
     EXPECT_EQ(observer.Named("basic"), QStringList{"basic 0"}) << "the sign-in ended once";
 }
