@@ -87,4 +87,18 @@ QString Realm(const CurlHeaders& headers)
     return QString();
 }
 
+bool BodyReadPast(const CurlHeaders& headers)
+{
+    bool known = false;
+    qint64 length = -1;
+    for (const auto& header : headers) {
+        const QByteArray name = header.first.toLower();
+        if (name == "transfer-encoding")
+            return false;
+        if (name == "content-length")
+            length = header.second.trimmed().toLongLong(&known);
+    }
+    return known && length >= 0 && length <= kBodyReadPast;
+}
+
 } // namespace CurlChallenge

@@ -317,7 +317,6 @@ bool CurlReply::retriedWithLogin(const CurlRunNews& news)
     m_setup.user = authenticator.user();
     m_setup.password = authenticator.password();
     m_setup.basicOnly = OffersOnlyBasic(news.headers);
-    m_setup.scheme = 0;
     rememberLogin();
     startRun();
     return true;

@@ -9,7 +9,8 @@
 // The body waits in the run at most up to the read buffer size (or a small
 // default): the transfer waits for the reader, so a bound on top of the
 // reply (BoundedReply) holds for every status. A 401 or 407 with a
-// challenge stops at its headers, the body never read: the manager's
+// challenge stops at its headers, the body never read (a short one is
+// read past, for its connection's sake): the manager's
 // authenticationRequired is emitted, and a user set there runs the request
 // again with those credentials, which libcurl answers the challenge with
 // (once per set of credentials); otherwise the reply ends with

@@ -11,7 +11,6 @@ void UseLogin(const CurlSession::Login& login, CurlRunSetup& setup)
 {
     setup.user = login.user;
     setup.password = login.password;
-    setup.scheme = login.scheme;
     // Basic goes with the request itself; the others answer the challenge.
     setup.basicOnly = login.scheme == CURLAUTH_BASIC;
 }

@@ -1,5 +1,6 @@
 #include "agent/net/CurlRun.h"
 
+#include "agent/net/CurlChallenge.h"
 #include "agent/net/CurlSession.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "adaptor/http/httpcurl/HTTPTransferHooks.h"
@@ -112,7 +113,7 @@ void CurlRun::Perform()
     hooks->body = [this](const char* bytes, size_t count) { return OnBody(bytes, count); };
     hooks->progress = [this](int64_t, int64_t, int64_t sent, int64_t toSend) { return OnProgress(sent, toSend); };
     if (m_setup.session)
-        hooks->prepare = [this](void* handle) { return m_setup.session->Join(handle, m_setup); };
+        hooks->prepare = [this](void* handle) { return m_setup.session->Join(handle); };
     request.m_hooks = hooks;
 
     m_client->SetUserAgent(L"Mozilla/5.0");
@@ -144,7 +145,7 @@ bool CurlRun::OnHeaders(const CHTTPResponse& response)
         m_latestHeaders = HeadersOf(response);
         if (IsChallenge() && m_setup.user.isEmpty()) {
             m_news.challenged = true;
-            return false;
+            return CurlChallenge::BodyReadPast(m_latestHeaders) && !m_cancel;
         }
     }
     return !m_cancel;
@@ -155,9 +156,11 @@ bool CurlRun::OnBody(const char* bytes, size_t count)
     std::unique_lock<std::mutex> lock(m_lock);
     if (IsChallenge()) {
         // libcurl passes on the body of a challenge only when it will not
-        // answer it: the credentials were refused.
+        // answer it: none or refused credentials. A short one is read past.
         m_news.challenged = true;
-        return false;
+        m_challengeBody += qint64(count);
+        return CurlChallenge::BodyReadPast(m_latestHeaders) && m_challengeBody <= CurlChallenge::kBodyReadPast &&
+               !m_cancel;
     }
     MakeFinal();
     for (size_t taken = 0; taken < count;) {

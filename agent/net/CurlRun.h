@@ -11,7 +11,9 @@
 // libcurl answers itself is never reported). A 401 or 407 with a challenge
 // ends the run at its headers unless the run brings credentials; with
 // them, a challenge that comes all the same (the credentials were refused)
-// ends it before its body is read. The reply's thread is told of news by
+// ends it before its body is read. Either is read past (and dropped) when
+// it announces a short body (CurlChallenge.h), so that its connection
+// stays for the login that goes on over it. The reply's thread is told of news by
 // a call queued on the reply, one at a time; a reply that goes detaches
 // itself, and the run ends at its transfer's next callback without touching
 // it again. The program's end waits up to 2 s for runs still going.
@@ -48,9 +50,6 @@ struct CurlRunSetup {
     QString user;
     QString password;
     bool basicOnly = false;
-    // The one scheme (CURLAUTH_*) a login the session remembered is
-    // answered with; 0: as basicOnly says.
-    long scheme = 0;
     // The manager's cookies, connections and TLS sessions; none: the run's
     // own.
     std::shared_ptr<CurlSession> session;
@@ -125,5 +124,6 @@ private:
     QByteArray m_latestReason;
     CurlHeaders m_latestHeaders;
     bool m_headersFinal = false;
+    qint64 m_challengeBody = 0; // the bytes of a challenge's body read past
     CurlRunNews m_news;
 };

@@ -1,7 +1,5 @@
 #include "agent/net/CurlSession.h"
 
-#include "agent/net/CurlRun.h"
-
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -59,7 +57,7 @@ CurlSession::CurlSession() : m_share(std::make_unique<Share>()) {}
 
 CurlSession::~CurlSession() = default;
 
-bool CurlSession::Join(void* handle, const CurlRunSetup& setup) const
+bool CurlSession::Join(void* handle) const
 {
     CURL* curl = static_cast<CURL*>(handle);
     if (!m_share->handle)
@@ -67,13 +65,6 @@ bool CurlSession::Join(void* handle, const CurlRunSetup& setup) const
     // An empty file name starts the cookie engine without reading a file.
     bool ok = curl_easy_setopt(curl, CURLOPT_SHARE, m_share->handle) == CURLE_OK &&
               curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "") == CURLE_OK;
-    if (!setup.pinnedSha256.isEmpty()) {
-        ok = ok && curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L) == CURLE_OK;
-    }
-    if (!setup.user.isEmpty() && setup.scheme != 0)
-        ok = ok && curl_easy_setopt(curl, CURLOPT_HTTPAUTH, setup.scheme) == CURLE_OK;
     return ok;
 }
 

@@ -13,8 +13,6 @@
 #include <optional>
 #include <vector>
 
-struct CurlRunSetup;
-
 class CurlSession {
 public:
     // A login given for a challenge, and the scheme (CURLAUTH_* bit) it
@@ -31,11 +29,11 @@ public:
     CurlSession& operator=(const CurlSession&) = delete;
 
     // Puts a run's libcurl handle (a CURL*) into the session: its cookies
-    // and connections; a request that accepts one certificate alone gets a
-    // connection and a TLS session of its own, left to no other request.
-    // With the setup's login, the one scheme it is answered with. False
+    // and connections. libcurl reuses a connection or a TLS session only
+    // for the same TLS options: a request that accepts one certificate
+    // alone (no name check) never shares them with one that checks. False
     // when libcurl refuses an option.
-    bool Join(void* handle, const CurlRunSetup& setup) const;
+    bool Join(void* handle) const;
 
     // The login last given for the URL's server (scheme, host and port),
     // which goes with every request to it; the one given for the realm.

@@ -15,6 +15,12 @@ and files:
                    or "challenge <base64>" (401, WWW-Authenticate
                    "Negotiate <base64>"); any other login gets 401 with
                    "Negotiate, NTLM"
+  negotiate.connection  with negotiate: the sign-in is bound to its
+                   connection, as NTLM's is: "ok" counts only on the
+                   connection whose last answer was a challenge; every
+                   other request below /cm/ is then signed in on that
+                   connection without a header, and gets 401 with
+                   "Negotiate, NTLM" on any other
   kerberos         instead of users: the Kerberos single sign-on (needs the
                    gssapi module and the service's keytab in KRB5_KTNAME): a
                    login whose "Negotiate" token the service accepts is
@@ -75,9 +81,16 @@ class Handler(http_peer.Handler):
         pair = self.basic_pair()
         return bool(pair) and pair in self.lines("users")
 
+    def connection_bound(self):
+        return self.read_table("negotiate.connection") is not None
+
     def refused(self, path):
-        return path.startswith("/cm/") and path != "/cm/login" and self.session_refused(
-            self.signed_in(), BASIC_CHALLENGE)
+        if not path.startswith("/cm/") or path == "/cm/login":
+            return False
+        if self.connection_bound() and not getattr(self, "connection_signed_in", False):
+            self.send(401, b"sign in", SCHEMES)
+            return True
+        return self.session_refused(self.signed_in(), BASIC_CHALLENGE)
 
     def route(self, path, query, body):
         if path == "/cm/login":
@@ -102,9 +115,13 @@ class Handler(http_peer.Handler):
         if rules:
             answers = dict(rule.split(" ", 1) for rule in rules if " " in rule)
             answer = answers.get(header[len("Negotiate "):]) if header.startswith("Negotiate ") else None
-            if answer == "ok":
+            # A handler serves one connection: what it keeps is the connection's.
+            challenged, self.challenged = getattr(self, "challenged", False), False
+            if answer == "ok" and (challenged or not self.connection_bound()):
+                self.connection_signed_in = True
                 self.send(200, b"signed in")
             elif answer and answer.startswith("challenge "):
+                self.challenged = True
                 self.send(401, b"sign in", [("WWW-Authenticate", "Negotiate " + answer.split(" ", 1)[1])])
             else:
                 self.send(401, b"sign in", SCHEMES)

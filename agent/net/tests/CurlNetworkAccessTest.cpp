@@ -196,7 +196,8 @@ TEST_F(CurlNetworkAccessTest, ALoginChallengeIsAnsweredWithoutReadingItsBody)
 }
 
 // A Digest challenge (offered beside Basic for another realm): libcurl
-// answers it with the credentials given, after a challenge of its own.
+// answers it with the credentials given, after a challenge of its own; the
+// manager's next request to the realm is answered without asking.
 TEST_F(CurlNetworkAccessTest, TheCredentialsGivenAnswerADigestChallenge)
 {
     int asked = 0;
@@ -206,11 +207,14 @@ TEST_F(CurlNetworkAccessTest, TheCredentialsGivenAnswerADigestChallenge)
                          authenticator->setUser(QString::fromLatin1(kUser));
                          authenticator->setPassword(QString::fromLatin1(kPassword));
                      });
-    QNetworkReply* reply = network.get(QNetworkRequest(Url("/digest?alg=MD5")));
-    EXPECT_EQ(Finish(reply), "digest ok");
-    EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
-    EXPECT_EQ(asked, 1);
-    delete reply;
+    for (const char* path : {"/digest?alg=MD5", "/digest?alg=MD5-sess"}) {
+        SCOPED_TRACE(path);
+        QNetworkReply* reply = network.get(QNetworkRequest(Url(path)));
+        EXPECT_EQ(Finish(reply), "digest ok");
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+        EXPECT_EQ(asked, 1);
+        delete reply;
+    }
 }
 
 // A body without end that nobody reads, while the GUI thread is busy and
@@ -274,6 +278,8 @@ TEST_F(CurlNetworkAccessTest, TheCertificateAcceptedForARequestIsThatOne)
         {"trusted", &trusted, false, 0, QNetworkReply::NoError},
         {"not accepted", &untrusted, false, 1, QNetworkReply::SslHandshakeFailedError},
         {"accepted", &untrusted, true, 1, QNetworkReply::NoError},
+        // Not over the accepted one's connection or TLS session.
+        {"accepted for that request alone", &untrusted, false, 1, QNetworkReply::SslHandshakeFailedError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
