@@ -143,10 +143,11 @@ bool CurlRun::OnHeaders(const CHTTPResponse& response)
         m_latestStatus = status;
         m_latestReason = Latin1(response.GetHeaderInfo().GetReason());
         m_latestHeaders = HeadersOf(response);
-        if (IsChallenge() && m_setup.user.isEmpty()) {
-            m_news.challenged = true;
+        // A response after a challenge read past (one libcurl answered) is
+        // no longer one.
+        m_news.challenged = IsChallenge() && m_setup.user.isEmpty();
+        if (m_news.challenged)
             return CurlChallenge::BodyReadPast(m_latestHeaders) && !m_cancel;
-        }
     }
     return !m_cancel;
 }

@@ -60,12 +60,11 @@ CurlSession::~CurlSession() = default;
 bool CurlSession::Join(void* handle) const
 {
     CURL* curl = static_cast<CURL*>(handle);
-    if (!m_share->handle)
+    // Without a share (libcurl could not make one) the run keeps its own.
+    if (m_share->handle && curl_easy_setopt(curl, CURLOPT_SHARE, m_share->handle) != CURLE_OK)
         return false;
     // An empty file name starts the cookie engine without reading a file.
-    bool ok = curl_easy_setopt(curl, CURLOPT_SHARE, m_share->handle) == CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "") == CURLE_OK;
-    return ok;
+    return curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "") == CURLE_OK;
 }
 
 std::optional<CurlSession::Login> CurlSession::LoginFor(const QUrl& url) const
