@@ -38,6 +38,10 @@ public:
         m_negotiate += tokenBase64 + " " + answer + "\n";
         Put("negotiate", m_negotiate);
     }
+    // The single sign-on is bound to its connection, as NTLM's is: the
+    // answer counts only on the challenge's connection, and the requests
+    // after it are signed in on that connection alone.
+    void BindNegotiateToConnection() const { Put("negotiate.connection", ""); }
     // Kerberos single sign-on with the service key of KRB5_KTNAME (set
     // before Start); the signed-in client's principal is Kerberos user.
     void AcceptKerberos() const { Put("kerberos", ""); }
@@ -65,6 +69,7 @@ public:
     void ServeConfiguration(const std::string& bytes) const { Put("cm/configuration", bytes); }
 
     using CScriptedHttpPeer::Requests;
+    using CScriptedHttpPeer::SetSignInReach;
 
 private:
     std::string m_users;

@@ -105,6 +105,12 @@ protected:
     CPeerProcess m_process;
 };
 
+// How far the basic sign-in of a peer with one reaches (the control-manager
+// and device-services peers; http_peer.py's session_refused): its login
+// alone; every path, in the login's realm; or a session cookie the login
+// sets, which every other path needs.
+enum class SignInReach { Login, RealmWide, CookieSession };
+
 // A peer script of the kit in peers/ built on http_peer.py's server: plain
 // HTTP on Port(), HTTPS on TlsPort() when started with a certificate, its
 // files below Root(), and a request log.
@@ -172,6 +178,14 @@ protected:
         return files;
     }
     std::string RequestLog() const { return LogPath(m_name + "-" + std::to_string(m_port) + "-requests.log"); }
+    void SetSignInReach(SignInReach reach) const
+    {
+        std::error_code ignored;
+        std::filesystem::remove(Root() + "/realm-wide", ignored);
+        std::filesystem::remove(Root() + "/cookie-session", ignored);
+        if (reach != SignInReach::Login)
+            Put(reach == SignInReach::RealmWide ? "realm-wide" : "cookie-session", "");
+    }
     // The body bytes an "endless", "huge", "gzip" or "challenge-huge" scripted answer of the path
     // sent before the client went away; -1 while it goes on.
     long long BodyBytesSent(const std::string& path) const

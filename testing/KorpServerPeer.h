@@ -40,6 +40,8 @@ public:
     // The token reply (JSON) of the code and of a refresh with its token.
     void SetToken(const std::string& json) const { Put("token.json", json); }
     void SetRefreshReply(const std::string& json) const { Put("refresh.json", json); }
+    // Every bearer request is refused with a Bearer challenge.
+    void RefuseEveryToken() const { Put("bearer.refused", ""); }
     // Every refresh is answered 400 with the body.
     void RefuseRefresh(const std::string& json) const { Put("refresh.error", json); }
     // A file served for GET /files/<name>.
@@ -55,6 +57,7 @@ public:
 
     using CScriptedHttpPeer::BodyBytesSent;
     using CScriptedHttpPeer::Requests;
+    using CScriptedHttpPeer::SetSignInReach;
 
 private:
     std::string m_users;

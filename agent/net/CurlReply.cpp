@@ -1,6 +1,7 @@
 #include "agent/net/CurlReply.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
+#include "agent/net/CurlChallenge.h"
 
 #include <QAuthenticator>
 #include <QCryptographicHash>
@@ -173,7 +174,8 @@ void UseProxy(const QNetworkProxy& proxy, CurlRunSetup& setup)
 } // namespace
 
 CurlReply::CurlReply(QNetworkAccessManager* manager, QNetworkAccessManager::Operation operation,
-                     const QNetworkRequest& request, QIODevice* outgoingData, std::shared_ptr<CurlTransfers> transfers)
+                     const QNetworkRequest& request, QIODevice* outgoingData, std::shared_ptr<CurlTransfers> transfers,
+                     std::shared_ptr<CurlSession> session)
     : QNetworkReply(manager), m_manager(manager), m_transfers(std::move(transfers))
 {
     setRequest(request);
@@ -192,6 +194,8 @@ CurlReply::CurlReply(QNetworkAccessManager* manager, QNetworkAccessManager::Oper
             m_setup.trustedPem.append(certificate.toPem());
     }
     UseProxy(ProxyFor(manager, request.url()), m_setup);
+    m_setup.session = std::move(session);
+    useRememberedLogin();
     startRun();
 }
 
@@ -297,8 +301,14 @@ void CurlReply::endRun(const CurlRunNews& news)
 
 bool CurlReply::retriedWithLogin(const CurlRunNews& news)
 {
-    if (news.status != 401)
+    // Qt's manager asks only for a scheme it can answer.
+    const long scheme = CurlChallenge::AnsweredScheme(news.headers);
+    if (news.status != 401 || scheme == 0)
         return false;
+    m_loginRealm = CurlChallenge::Realm(news.headers);
+    m_loginScheme = scheme;
+    if (retriedWithRememberedLogin())
+        return true;
     QAuthenticator authenticator;
     emit m_manager->authenticationRequired(this, &authenticator);
     if (isFinished())
@@ -310,6 +320,7 @@ bool CurlReply::retriedWithLogin(const CurlRunNews& news)
     m_setup.user = authenticator.user();
     m_setup.password = authenticator.password();
     m_setup.basicOnly = OffersOnlyBasic(news.headers);
+    rememberLogin();
     startRun();
     return true;
 }

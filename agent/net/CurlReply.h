@@ -9,7 +9,8 @@
 // The body waits in the run at most up to the read buffer size (or a small
 // default): the transfer waits for the reader, so a bound on top of the
 // reply (BoundedReply) holds for every status. A 401 or 407 with a
-// challenge stops at its headers, the body never read: the manager's
+// challenge stops at its headers, the body never read (a short one is
+// read past, for its connection's sake): the manager's
 // authenticationRequired is emitted, and a user set there runs the request
 // again with those credentials, which libcurl answers the challenge with
 // (once per set of credentials); otherwise the reply ends with
@@ -18,7 +19,11 @@
 // certificates do not verify is reported by sslErrors (on the reply and the
 // manager) with the certificate presented; ignoreSslErrors there runs the
 // request again accepting exactly that certificate, otherwise the reply ends
-// with SslHandshakeFailedError. abort (or close) ends the transfer and the
+// with SslHandshakeFailedError. Only a challenge of a scheme libcurl
+// answers (Basic, Digest, NTLM, Negotiate) is signalled; a login the
+// manager's session remembers (CurlSession.h) goes with the request at once
+// and answers a challenge of its realm without asking (CurlReplyLogin.cpp).
+// abort (or close) ends the transfer and the
 // reply at once (OperationCanceledError); destroying a running reply never
 // waits for its transfer.
 #include "agent/net/CurlRun.h"
@@ -29,13 +34,16 @@
 
 #include <memory>
 
+class CurlSession;
+
 class CurlReply : public QNetworkReply {
     Q_OBJECT
 public:
     // Reads the outgoing data's bytes now, and queues the first run on the
     // manager's transfers.
     CurlReply(QNetworkAccessManager* manager, QNetworkAccessManager::Operation operation,
-              const QNetworkRequest& request, QIODevice* outgoingData, std::shared_ptr<CurlTransfers> transfers);
+              const QNetworkRequest& request, QIODevice* outgoingData, std::shared_ptr<CurlTransfers> transfers,
+              std::shared_ptr<CurlSession> session = nullptr);
     ~CurlReply() override;
 
     void abort() override;
@@ -59,6 +67,14 @@ private:
     // True when the login asked for runs the request again, or the reply
     // ended meanwhile.
     bool retriedWithLogin(const CurlRunNews& news);
+    // The session's login for the server, with the request from the start.
+    void useRememberedLogin();
+    // True when the session's login for the challenge's realm runs the
+    // request again (once a reply).
+    bool retriedWithRememberedLogin();
+    // The login given for the challenge, for the session's later requests
+    // (as Qt's manager keeps it: before the server has taken it).
+    void rememberLogin();
     // True when the certificate accepted runs the request again, or the
     // reply ended meanwhile.
     bool askToAcceptCertificate(const CurlRunNews& news);
@@ -72,4 +88,8 @@ private:
     qint64 m_bodyAnnounced = 0;
     qint64 m_sentAnnounced = 0;
     bool m_sslIgnored = false;
+    // The challenge answered by the run's login: its realm and scheme.
+    QString m_loginRealm;
+    long m_loginScheme = 0;
+    bool m_rememberedTried = false;
 };

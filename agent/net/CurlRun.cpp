@@ -1,5 +1,7 @@
 #include "agent/net/CurlRun.h"
 
+#include "agent/net/CurlChallenge.h"
+#include "agent/net/CurlSession.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "adaptor/http/httpcurl/HTTPTransferHooks.h"
 #include "agent/net/CurlTransfers.h"
@@ -63,10 +65,14 @@ void CurlRun::Perform()
     for (const QByteArray& pem : m_setup.trustedPem)
         request.m_trustedCertsPEM.emplace_back(pem.constData(), size_t(pem.size()));
     request.m_pinnedCertSha256.assign(m_setup.pinnedSha256.constData(), size_t(m_setup.pinnedSha256.size()));
+    // The application's requests carry no client certificate.
+    request.m_bPresentIdentity = false;
     auto hooks = std::make_shared<CHTTPTransferHooks>();
     hooks->headers = [this](const CHTTPResponse& response) { return OnHeaders(response); };
     hooks->body = [this](const char* bytes, size_t count) { return OnBody(bytes, count); };
     hooks->progress = [this](int64_t, int64_t, int64_t sent, int64_t toSend) { return OnProgress(sent, toSend); };
+    if (m_setup.session)
+        hooks->prepare = [this](void* handle) { return m_setup.session->Join(handle); };
     request.m_hooks = hooks;
 
     m_client->SetUserAgent(L"Mozilla/5.0");
@@ -96,10 +102,11 @@ bool CurlRun::OnHeaders(const CHTTPResponse& response)
         m_latestStatus = status;
         m_latestReason = Latin1(response.GetHeaderInfo().GetReason());
         m_latestHeaders = HeadersOf(response);
-        if (IsChallenge() && m_setup.user.isEmpty()) {
-            m_news.challenged = true;
-            return false;
-        }
+        // A response after a challenge read past (one libcurl answered) is
+        // no longer one.
+        m_news.challenged = IsChallenge() && m_setup.user.isEmpty();
+        if (m_news.challenged)
+            return CurlChallenge::BodyReadPast(m_latestHeaders) && !m_cancel;
     }
     return !m_cancel;
 }
@@ -109,9 +116,11 @@ bool CurlRun::OnBody(const char* bytes, size_t count)
     std::unique_lock<std::mutex> lock(m_lock);
     if (IsChallenge()) {
         // libcurl passes on the body of a challenge only when it will not
-        // answer it: the credentials were refused.
+        // answer it: none or refused credentials. A short one is read past.
         m_news.challenged = true;
-        return false;
+        m_challengeBody += qint64(count);
+        return CurlChallenge::BodyReadPast(m_latestHeaders) && m_challengeBody <= CurlChallenge::kBodyReadPast &&
+               !m_cancel;
     }
     MakeFinal();
     for (size_t taken = 0; taken < count;) {

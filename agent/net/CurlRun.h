@@ -11,7 +11,9 @@
 // libcurl answers itself is never reported). A 401 or 407 with a challenge
 // ends the run at its headers unless the run brings credentials; with
 // them, a challenge that comes all the same (the credentials were refused)
-// ends it before its body is read. The reply's thread is told of news by
+// ends it before its body is read. Either is read past (and dropped) when
+// it announces a short body (CurlChallenge.h), so that its connection
+// stays for the login that goes on over it. The reply's thread is told of news by
 // a call queued on the reply, one at a time; a reply that goes detaches
 // itself, and the run ends at its transfer's next callback without touching
 // it again (or, still waiting for its turn, is never performed). The
@@ -30,6 +32,7 @@
 class CHTTPInterface;
 class CHTTPResponse;
 class CurlTransfers;
+class CurlSession;
 
 using CurlHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -49,6 +52,9 @@ struct CurlRunSetup {
     QString user;
     QString password;
     bool basicOnly = false;
+    // The manager's cookies, connections and TLS sessions; none: the run's
+    // own.
+    std::shared_ptr<CurlSession> session;
     // The proxy the request goes through ("host:port", or with a scheme
     // such as "socks5h://" for another kind than HTTP), with its login;
     // empty: straight to the server.
@@ -127,5 +133,6 @@ private:
     QByteArray m_latestReason;
     CurlHeaders m_latestHeaders;
     bool m_headersFinal = false;
+    qint64 m_challengeBody = 0; // the bytes of a challenge's body read past
     CurlRunNews m_news;
 };

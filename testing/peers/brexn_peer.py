@@ -15,6 +15,12 @@ and files:
                    or "challenge <base64>" (401, WWW-Authenticate
                    "Negotiate <base64>"); any other login gets 401 with
                    "Negotiate, NTLM"
+  negotiate.connection  with negotiate: the sign-in is bound to its
+                   connection, as NTLM's is: "ok" counts only on the
+                   connection whose last answer was a challenge; every
+                   other request below /cm/ is then signed in on that
+                   connection without a header, and gets 401 with
+                   "Negotiate, NTLM" on any other
   kerberos         instead of users: the Kerberos single sign-on (needs the
                    gssapi module and the service's keytab in KRB5_KTNAME): a
                    login whose "Negotiate" token the service accepts is
@@ -26,6 +32,11 @@ and files:
                    files as a zip archive, names relative to the folder
   packages/<p>.cut when present, that answer announces the whole archive
                    and closes the connection after half of it
+  realm-wide       when present, the basic login's realm covers every
+                   path below /cm/: each request needs the credentials
+                   (401 with the challenge without them)
+  cookie-session   when present, a basic login sets a session cookie and
+                   every other request below /cm/ needs it (403 without)
 
 PUT /cm/configurationweq stores its body as "uploaded.zip" in the root and
 is answered 200. The request log has the targets with their queries."""
@@ -57,6 +68,30 @@ class Handler(http_peer.Handler):
         data = self.read_table(name)
         return [] if data is None else data.decode("utf-8").splitlines()
 
+    def basic_pair(self):
+        header = self.headers.get("Authorization", "")
+        if not header.startswith("Basic "):
+            return None
+        try:
+            return base64.b64decode(header[6:]).decode("utf-8")
+        except ValueError:
+            return None
+
+    def signed_in(self):
+        pair = self.basic_pair()
+        return bool(pair) and pair in self.lines("users")
+
+    def connection_bound(self):
+        return self.read_table("negotiate.connection") is not None
+
+    def refused(self, path):
+        if not path.startswith("/cm/") or path == "/cm/login":
+            return False
+        if self.connection_bound() and not getattr(self, "connection_signed_in", False):
+            self.send(401, b"sign in", SCHEMES)
+            return True
+        return self.session_refused(self.signed_in(), BASIC_CHALLENGE)
+
     def route(self, path, query, body):
         if path == "/cm/login":
             self.login()
@@ -80,21 +115,19 @@ class Handler(http_peer.Handler):
         if rules:
             answers = dict(rule.split(" ", 1) for rule in rules if " " in rule)
             answer = answers.get(header[len("Negotiate "):]) if header.startswith("Negotiate ") else None
-            if answer == "ok":
+            # A handler serves one connection: what it keeps is the connection's.
+            challenged, self.challenged = getattr(self, "challenged", False), False
+            if answer == "ok" and (challenged or not self.connection_bound()):
+                self.connection_signed_in = True
                 self.send(200, b"signed in")
             elif answer and answer.startswith("challenge "):
+                self.challenged = True
                 self.send(401, b"sign in", [("WWW-Authenticate", "Negotiate " + answer.split(" ", 1)[1])])
             else:
                 self.send(401, b"sign in", SCHEMES)
             return
-        pair = None
-        if header.startswith("Basic "):
-            try:
-                pair = base64.b64decode(header[6:]).decode("utf-8")
-            except ValueError:
-                pair = None
-        if pair and pair in self.lines("users"):
-            self.send(200, b"signed in")
+        if self.signed_in():
+            self.send(200, b"signed in", self.start_session())
         else:
             self.send(401, b"sign in", BASIC_CHALLENGE)
 

@@ -50,6 +50,7 @@ request as it arrives, in order. No log holds headers or bodies."""
 import argparse
 import base64
 import hashlib
+import http.cookies
 import http.server
 import itertools
 import os
@@ -79,6 +80,9 @@ CHUNK_SIZE = 65536
 HUGE_SIZE = 256 * 1024 * 1024
 CHALLENGE_SIZE = 512 * 1024 * 1024
 SENT_SOCKET_BUFFER = 65536
+
+# The cookie of a peer's sign-in session ("cookie-session").
+SESSION_COOKIE = "session"
 
 # The request log and the scripted answers are shared by every connection
 # of both ports.
@@ -182,6 +186,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         query = dict(urllib.parse.parse_qsl(url.query))
         length = int(self.headers.get("Content-Length", "0") or "0")
         body = self.rfile.read(length) if length > 0 else b""
+        if self.refused(url.path):
+            return
         local = self.local_path(url.path)
         scripted = self.next_scripted(local)
         if scripted is not None:
@@ -190,6 +196,38 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.file(local)
         else:
             self.route(url.path, query, body)
+
+    def refused(self, path):
+        """Whether a sign-in guards the path and the request was refused
+        (and answered); the peers with a sign-in say so."""
+        return False
+
+    def session_refused(self, signed_in, challenge):
+        """The sign-in of a peer's table covering more than its login: with
+        the table file "realm-wide" the request needs the basic login
+        (signed_in), else 401 with the challenge; with "cookie-session" it
+        needs the cookie a login set (start_session), else 403. True when
+        the request was refused (and answered)."""
+        if self.read_table("realm-wide") is not None and not signed_in:
+            self.send(401, b"sign in", challenge)
+            return True
+        if self.read_table("cookie-session") is not None:
+            session = self.read_table("session")
+            cookies = http.cookies.SimpleCookie(self.headers.get("Cookie", ""))
+            if not session or SESSION_COOKIE not in cookies or cookies[SESSION_COOKIE].value != session.decode():
+                self.send(403, b"no session")
+                return True
+        return False
+
+    def start_session(self):
+        """The header that starts a session at a login, with the table file
+        "cookie-session" (a new cookie each time); none without it."""
+        if self.read_table("cookie-session") is None:
+            return []
+        session = base64.b16encode(os.urandom(12)).decode().lower()
+        with open(self.table("session"), "w") as f:
+            f.write(session)
+        return [("Set-Cookie", "%s=%s; Path=/; HttpOnly" % (SESSION_COOKIE, session))]
 
     def local_path(self, path):
         """The path below the root, or None without a root or outside it."""

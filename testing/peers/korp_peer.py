@@ -17,6 +17,13 @@ scheme://127.0.0.1:port of the port asked) and answers from the table in
                    refresh_token and the refresh_token it holds
   refresh.json     replaces token.json as the answer to a refresh
   refresh.error    a refresh is answered 400 with this body instead
+  bearer.refused   when present, every bearer request is refused (401 with
+                   a Bearer challenge), the token of token.json too
+  realm-wide       when present, the basic sign-in's realm covers the files
+                   too: GET /files/<name> needs the credentials (401 with
+                   the challenge without them)
+  cookie-session   when present, a basic sign-in sets a session cookie and
+                   GET /files/<name> needs it (403 without)
 
 A refresh with another refresh token gets 400 {"error": "invalid_grant"}.
 GET /oauth/ with the bearer token of token.json lists the resources:
@@ -64,6 +71,9 @@ class Handler(http_peer.Handler):
         body = value if isinstance(value, bytes) else json.dumps(value).encode()
         self.send(code, body, [("Content-Type", "application/json")])
 
+    def refused(self, path):
+        return path.startswith("/files/") and self.session_refused(self.basic_user() is not None, BASIC_CHALLENGE)
+
     def route(self, path, query, body):
         if path.startswith("/korp/"):
             self.sign_in()
@@ -80,7 +90,7 @@ class Handler(http_peer.Handler):
 
     def sign_in(self):
         if self.basic_user():
-            self.send(200, self.text("settings.txt") or b"", [("Content-Type", "text/plain")])
+            self.send(200, self.text("settings.txt") or b"", [("Content-Type", "text/plain")] + self.start_session())
             return
         location = self.text("sso.location")
         if location is not None:
@@ -89,7 +99,7 @@ class Handler(http_peer.Handler):
             self.send(401, b"sign in", BASIC_CHALLENGE)
 
     def bearer(self, answer):
-        if self.bearer_valid():
+        if self.bearer_valid() and self.read_table("bearer.refused") is None:
             answer()
         else:
             self.send(401, b"bad token", [("WWW-Authenticate", "Bearer")])

@@ -118,6 +118,27 @@ TEST_F(Accessor, SingleSignOnRisesThroughBothStages)
     EXPECT_TRUE(observer.Named("finished").isEmpty());
 }
 
+// A server whose sign-in holds for its connection alone (as NTLM's): the
+// challenges' connection carries the answer, and the profiles and the
+// package go on it without a header.
+TEST_F(Accessor, SingleSignOnBoundToItsConnection)
+{
+    server.BindNegotiateToConnection();
+    tokens->initial = "first-token";
+    tokens->answers["the-challenge"] = "answer-token";
+    server.AddNegotiateRule(QByteArray("first-token").toBase64().toStdString(),
+                            "challenge " + QByteArray("the-challenge").toBase64().toStdString());
+    server.AddNegotiateRule(QByteArray("answer-token").toBase64().toStdString(), "ok");
+    server.SetProfiles("Profile: A&profile=a\n");
+    server.ServeConfiguration("not a zip archive");
+    adaptor.SetAuthenticationMode(1);
+    adaptor.DownloadConfiguration();
+    ASSERT_TRUE(WaitFor("profiles|finished"));
+    ASSERT_EQ(observer.events, QStringList{"profiles a"});
+    accessor->startConfigurationDownload("a");
+    EXPECT_EQ(Finished(), 101) << "the package came (and is no archive)";
+}
+
 TEST_F(Accessor, SingleSignOnFailsWhenTheStageDoesNotRise)
 {
     tokens->initial = "first-token";

@@ -87,6 +87,20 @@ TEST_F(KorpSingleSignOn, RefusedStoredTokenIsDeletedAndTheBrowserOpens)
     EXPECT_EQ(observer.Named("sso"), QStringList());
 }
 
+// The settings request's token refused with a Bearer challenge: no login
+// is asked for, and the sign-in ends once, as refused.
+TEST_F(KorpSingleSignOn, ARefusedTokenEndsTheSignInOnce)
+{
+    server.RefuseEveryToken();
+    client->LoginToKORP("", "", SsoUrl());
+    ASSERT_TRUE(WaitFor("browser"));
+    client->onOAuthCallbackReceived(Callback("code=code-1&session_state=st-1&client_id=agent-app"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.Named("sso").isEmpty() || !observer.Named("basic").isEmpty(); },
+                                kBoundMs));
+    QTest::qWait(200);
+    EXPECT_EQ(observer.events, QStringList({"browser embedded", "sso 4"}));
+}
+
 TEST_F(KorpSingleSignOn, CallbacksAreChecked)
 {
     struct Case {

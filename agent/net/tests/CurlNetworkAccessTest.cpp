@@ -183,7 +183,8 @@ TEST_F(CurlNetworkAccessTest, TheStatusIsTheStatusLinesNumber)
 // server gets to send no more than the connection's buffers and the heap
 // stays small; the credentials given are the login's answer, once per set
 // of them, and without any the reply ends with the challenge's headers and
-// no body.
+// no body. Each case has a manager of its own: a login accepted goes with
+// the manager's later requests.
 TEST_F(CurlNetworkAccessTest, ALoginChallengeIsAnsweredWithoutReadingItsBody)
 {
     const struct {
@@ -205,15 +206,16 @@ TEST_F(CurlNetworkAccessTest, ALoginChallengeIsAnsweredWithoutReadingItsBody)
         const size_t before = TestHeap::MallocHeld();
         qint64 heapWhenAsked = 0;
         int asked = 0;
+        CurlNetworkAccess manager;
         const QMetaObject::Connection login =
-            QObject::connect(&network, &QNetworkAccessManager::authenticationRequired,
+            QObject::connect(&manager, &QNetworkAccessManager::authenticationRequired,
                              [&](QNetworkReply*, QAuthenticator* authenticator) {
                                  ++asked;
                                  heapWhenAsked = std::max(heapWhenAsked, HeapGrowth(before));
                                  authenticator->setUser(QString::fromLatin1(c.user));
                                  authenticator->setPassword(QString::fromLatin1(c.password));
                              });
-        QNetworkReply* reply = network.get(BoundedReply::Request(QNetworkRequest(Url("/" + path))));
+        QNetworkReply* reply = manager.get(BoundedReply::Request(QNetworkRequest(Url("/" + path))));
         std::vector<BoundedReply::Refusal> refusals;
         BoundedReply::Bound(reply, 1024 * 1024, [&refusals](BoundedReply::Refusal why) { refusals.push_back(why); });
         EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, kBoundMs));
@@ -235,7 +237,8 @@ TEST_F(CurlNetworkAccessTest, ALoginChallengeIsAnsweredWithoutReadingItsBody)
 }
 
 // A Digest challenge (offered beside Basic for another realm): libcurl
-// answers it with the credentials given, after a challenge of its own.
+// answers it with the credentials given, after a challenge of its own; the
+// manager's next request to the realm is answered without asking.
 TEST_F(CurlNetworkAccessTest, TheCredentialsGivenAnswerADigestChallenge)
 {
     int asked = 0;
@@ -245,11 +248,14 @@ TEST_F(CurlNetworkAccessTest, TheCredentialsGivenAnswerADigestChallenge)
                          authenticator->setUser(QString::fromLatin1(kUser));
                          authenticator->setPassword(QString::fromLatin1(kPassword));
                      });
-    QNetworkReply* reply = network.get(QNetworkRequest(Url("/digest?alg=MD5")));
-    EXPECT_EQ(Finish(reply), "digest ok");
-    EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
-    EXPECT_EQ(asked, 1);
-    delete reply;
+    for (const char* path : {"/digest?alg=MD5", "/digest?alg=MD5-sess"}) {
+        SCOPED_TRACE(path);
+        QNetworkReply* reply = network.get(QNetworkRequest(Url(path)));
+        EXPECT_EQ(Finish(reply), "digest ok");
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+        EXPECT_EQ(asked, 1);
+        delete reply;
+    }
 }
 
 // A body without end that nobody reads, while the GUI thread is busy and
@@ -313,6 +319,8 @@ TEST_F(CurlNetworkAccessTest, TheCertificateAcceptedForARequestIsThatOne)
         {"trusted", &trusted, false, 0, QNetworkReply::NoError},
         {"not accepted", &untrusted, false, 1, QNetworkReply::SslHandshakeFailedError},
         {"accepted", &untrusted, true, 1, QNetworkReply::NoError},
+        // Not over the accepted one's connection or TLS session.
+        {"accepted for that request alone", &untrusted, false, 1, QNetworkReply::SslHandshakeFailedError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

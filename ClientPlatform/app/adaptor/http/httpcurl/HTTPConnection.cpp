@@ -101,6 +101,7 @@ int CHTTPConnection::Request(const Utils::CStringW& url, CHTTPRequest& request, 
     tls.settings = GetHTTPSettings();
     tls.ownTrust = request.m_bOwnTrust ? &request.m_trustedCertsPEM : nullptr;
     tls.pinnedSha256 = request.m_pinnedCertSha256;
+    tls.presentIdentity = request.m_bPresentIdentity;
     int result = ApplyTlsSetup(handle.get(), tls, settings.localInterface);
     if (result == 0) {
         CHTTPTransfer transfer(handle.get(), settings, *m_flags);

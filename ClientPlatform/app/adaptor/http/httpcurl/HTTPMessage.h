@@ -71,6 +71,9 @@ public:
     // certificate the request accepts: that one passes whatever its chain
     // and names, any other fails the handshake.
     std::string m_pinnedCertSha256;
+    // False: no client certificate is presented, whatever the identity
+    // certificate of the settings.
+    bool m_bPresentIdentity = true;
     // What sees the response as it arrives; null: nothing.
     std::shared_ptr<CHTTPTransferHooks> m_hooks;
 

@@ -129,6 +129,20 @@ int ApplyIdentityFile(CURL* handle, IHTTPSettings& settings, const CStringW& pat
     return rc == CURLE_OK ? 0 : OptionFailed(rc, TLS_OPT_KEYPASSWD);
 }
 
+// No identity certificate, and the local interface; 0 or a result code.
+int ApplyNoIdentity(CURL* handle, const CStringW& localInterface)
+{
+    CURLcode rc = CURLE_OK;
+    if (!localInterface.IsEmpty() &&
+        (rc = curl_easy_setopt(handle, CURLOPT_INTERFACE, Utils::WideToNarrow(localInterface).GetString())) != CURLE_OK)
+        return OptionFailed(rc, TLS_OPT_INTERFACE);
+    if ((rc = curl_easy_setopt(handle, CURLOPT_SSLKEY, nullptr)) != CURLE_OK)
+        return OptionFailed(rc, TLS_OPT_SSLKEY);
+    if ((rc = curl_easy_setopt(handle, CURLOPT_SSLCERT, nullptr)) != CURLE_OK)
+        return OptionFailed(rc, TLS_OPT_SSLCERT);
+    return 0;
+}
+
 // Identity certificate and local interface; 0 or a result code.
 int ApplyIdentity(CURL* handle, IHTTPSettings& settings, const CStringW& localInterface)
 {
@@ -138,17 +152,8 @@ int ApplyIdentity(CURL* handle, IHTTPSettings& settings, const CStringW& localIn
         log->LogError(LOG_CAT_HTTP, "GetMyCert:Could not get my cert type\n");
         return HTTP_ERROR_INTERFACE;
     }
-    if (type == IHTTPSettings::IDENTITY_NONE) {
-        CURLcode rc = CURLE_OK;
-        if (!localInterface.IsEmpty() &&
-            (rc = curl_easy_setopt(handle, CURLOPT_INTERFACE, Utils::WideToNarrow(localInterface).GetString())) != CURLE_OK)
-            return OptionFailed(rc, TLS_OPT_INTERFACE);
-        if ((rc = curl_easy_setopt(handle, CURLOPT_SSLKEY, nullptr)) != CURLE_OK)
-            return OptionFailed(rc, TLS_OPT_SSLKEY);
-        if ((rc = curl_easy_setopt(handle, CURLOPT_SSLCERT, nullptr)) != CURLE_OK)
-            return OptionFailed(rc, TLS_OPT_SSLCERT);
-        return 0;
-    }
+    if (type == IHTTPSettings::IDENTITY_NONE)
+        return ApplyNoIdentity(handle, localInterface);
     CStringW path;
     if (type == IHTTPSettings::IDENTITY_FILE) {
         if (!settings.GetIdentityCertPath(path)) {
@@ -170,7 +175,8 @@ int ApplyIdentity(CURL* handle, IHTTPSettings& settings, const CStringW& localIn
 
 int ApplyTlsSetup(CURL* handle, CHTTPTlsOptions& options, const CStringW& localInterface)
 {
-    int result = ApplyIdentity(handle, *options.settings, localInterface);
+    int result = options.presentIdentity ? ApplyIdentity(handle, *options.settings, localInterface)
+                                         : ApplyNoIdentity(handle, localInterface);
     if (result != 0)
         return result;
     CURLcode rc = curl_easy_setopt(handle, CURLOPT_SSL_CIPHER_LIST, CSecureNetIf::GetCipherList());

@@ -29,6 +29,8 @@ struct CHTTPTlsOptions {
     // The request's own trust, in place of the settings' list: these
     // certificates (PEM) and the system's CA certificates.
     const std::vector<std::string>* ownTrust = nullptr;
+    // False: no identity certificate is presented (as with type 0).
+    bool presentIdentity = true;
     // The SHA-256 digest of the one certificate accepted; empty: none.
     std::string pinnedSha256;
     // What the handshake saw: the server's certificate (DER) and the error
@@ -37,8 +39,8 @@ struct CHTTPTlsOptions {
     int verifyError = 0;
 };
 
-// Applies the identity certificate, the local interface (only without an
-// identity certificate), the cipher list, TLS 1.2 or later, host-name
+// Applies the identity certificate (unless the options present none), the
+// local interface (only without an identity certificate), the cipher list, TLS 1.2 or later, host-name
 // checking and the handshake callback to the handle. 0, or the client's
 // result code (logged) when a setting cannot be read or an option fails.
 int ApplyTlsSetup(CURL* handle, CHTTPTlsOptions& options, const Utils::CStringW& localInterface);

@@ -89,6 +89,10 @@ int CHTTPTransfer::Run(const CStringW& url, CHTTPRequest& request, CHTTPResponse
     int result = SetOptions(url, request, response);
     if (result != 0)
         return result;
+    if (m_hooks && m_hooks->prepare && !m_hooks->prepare(m_handle)) {
+        CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "RequestURL():the caller's options could not be set\n");
+        return HTTP_ERROR_INTERFACE;
+    }
     m_flags.busy = true;
     const CURLcode rc = Perform(url, request, response);
     m_flags.busy = false;

@@ -23,4 +23,9 @@ struct CHTTPTransferHooks {
     // (connecting, waiting), so false ends the transfer at any stage
     // (HTTP_ERROR_CANCELED).
     std::function<bool(int64_t received, int64_t expected, int64_t sent, int64_t toSend)> progress;
+    // The transfer's libcurl handle (a CURL*) once the request's options
+    // are set, before it starts: for options of the caller's own (a share
+    // of connections and cookies). False fails the request
+    // (HTTP_ERROR_INTERFACE) before anything is sent.
+    std::function<bool(void* handle)> prepare;
 };

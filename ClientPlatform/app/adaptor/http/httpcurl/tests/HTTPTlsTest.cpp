@@ -241,12 +241,15 @@ TEST_F(HTTPTlsTest, ClientIdentityFromPkcs12)
         std::string path;
         const char* password;
         int result;
+        bool present = true;
     } cases[] = {
         {"named file", IHTTPSettings::IDENTITY_FILE, File("client.p12"), kP12Password, HTTP_ERROR_NONE},
         {"file in the data folder", 2, "", kP12Password, HTTP_ERROR_NONE},
         {"wrong password", IHTTPSettings::IDENTITY_FILE, File("client.p12"), "wrong", HTTP_ERROR_CLIENT_CERTIFICATE},
         {"no identity", IHTTPSettings::IDENTITY_NONE, "", "", kRefusedAfterHandshake},
         {"missing file: none presented", IHTTPSettings::IDENTITY_FILE, File("absent.p12"), "", kRefusedAfterHandshake},
+        {"a request that presents none", IHTTPSettings::IDENTITY_FILE, File("client.p12"), kP12Password,
+         kRefusedAfterHandshake, false},
     };
     CHttpServer server(HTTPTestLogs::Folder());
     std::string error;
@@ -263,6 +266,7 @@ TEST_F(HTTPTlsTest, ClientIdentityFromPkcs12)
         CHTTPInterface client;
         CHTTPRequest request;
         request.m_sAction = L"GET";
+        request.m_bPresentIdentity = c.present;
         CHTTPResponse response;
         const int result = client.RequestURL(TestText::Wide(server.Url("/utf8", "https")), request, response, true, true);
         if (c.result == kRefusedAfterHandshake)

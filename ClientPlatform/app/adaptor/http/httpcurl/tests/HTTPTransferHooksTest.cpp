@@ -1,7 +1,8 @@
 // A response taken as it arrives through the request's hooks, against the
 // fixture server: the body in blocks with the progress, a HEAD's headers
 // without a body, a transfer ended at the headers of a login challenge
-// whose body is never read, and a body sent as its bytes are.
+// whose body is never read, a body sent as its bytes are, and options of the
+// caller's own on the handle.
 #include "HTTPTestLogs.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
@@ -11,6 +12,7 @@
 #include "testing/RequirePeer.h"
 #include "testing/TestText.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -123,6 +125,33 @@ TEST_F(HTTPTransferHooksTest, BytesToSendGoAsTheyAre)
     EXPECT_EQ(body.substr(0, 14), "PUT /echo HTTP");
     EXPECT_EQ(body.substr(body.size() - bytes.size()), bytes);
     EXPECT_EQ(lastSent, static_cast<int64_t>(bytes.size()));
+}
+
+// The handle before the transfer: an option set there goes with the
+// request; a refusal fails it before anything is sent.
+TEST_F(HTTPTransferHooksTest, ThePrepareHookSetsItsOwnOptions)
+{
+    for (bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "refused" : "set");
+        auto hooks = std::make_shared<CHTTPTransferHooks>();
+        hooks->prepare = [refuse](void* handle) {
+            return !refuse && curl_easy_setopt(static_cast<CURL*>(handle), CURLOPT_COOKIE, "own=1") == CURLE_OK;
+        };
+        std::string echoed;
+        hooks->body = [&echoed](const char* bytes, size_t count) {
+            echoed.append(bytes, count);
+            return true;
+        };
+        CHTTPRequest request(true);
+        request.m_sAction = L"GET";
+        request.m_hooks = hooks;
+        CHTTPResponse response;
+        const size_t before = m_server.Requests().size();
+        const int result = m_client.RequestURL(TestText::Wide(m_server.Url("/echo")), request, response, true, true);
+        EXPECT_EQ(result, refuse ? HTTP_ERROR_INTERFACE : HTTP_ERROR_NONE);
+        EXPECT_EQ(echoed.find("\r\nCookie: own=1\r\n") != std::string::npos, !refuse) << echoed;
+        EXPECT_EQ(m_server.Requests().size(), before + (refuse ? 0 : 1));
+    }
 }
 
 } // namespace
