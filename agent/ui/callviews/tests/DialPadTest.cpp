@@ -1,6 +1,7 @@
 // The dial pad: its buttons, the keys that press them (an animated click
-// that reaches the listeners like a mouse click), and the dial and redial
-// buttons that dialling can switch off.
+// that reaches the listeners like a mouse click), the dial and redial
+// buttons that dialling can switch off, and a click that reaches the
+// listeners before its button repaints.
 #include "agent/ui/callviews/DialPad.h"
 #include "testing/qt/PaintCounter.h"
 
