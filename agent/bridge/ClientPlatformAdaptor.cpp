@@ -211,15 +211,13 @@ int CClientPlatformAdaptor::SendRequest(Msg::CBaseRequest* request, bool logCont
         const int id = ++lastRequestId;
         request->requestId = static_cast<unsigned>(id);
         BRIDGE_TRACE(name, Bridge::kDebug, Bridge::MessageHeader(*request));
-        if (!logContent) {
+        if (logContent) {
+            BRIDGE_TRACE(name, Bridge::kDebug, "\n" + Bridge::Narrow(Utils::RedactXmlForLog(request->Serialize())));
+        } else {
             std::lock_guard<std::mutex> lock(pendingLock);
             pendingList.insert(request->requestId);
         }
-        // The bus takes a copy: the request's text is made for the log once
-        // the copy is on its way.
         MessageManager()->SendMessage(request, 0);
-        if (logContent)
-            BRIDGE_TRACE(name, Bridge::kDebug, "\n" + Bridge::Narrow(Utils::RedactXmlForLog(request->Serialize())));
         return id;
     } catch (...) {
         Bridge::LogException(name, std::current_exception());

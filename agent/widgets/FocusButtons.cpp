@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 
 namespace {
 
@@ -26,50 +25,10 @@ void CPushButtonFocus::paintEvent(QPaintEvent* event)
     PaintFocusFrame(*this);
 }
 
-CToolButtonFocus::CToolButtonFocus(QWidget* parent) : QToolButton(parent)
-{
-    connect(this, &QAbstractButton::pressed, this, &CToolButtonFocus::resumeUpdates);
-    connect(this, &QAbstractButton::released, this, &CToolButtonFocus::resumeUpdates);
-}
-
 void CToolButtonFocus::paintEvent(QPaintEvent* event)
 {
-    QToolButton::paintEvent(event);
+    CDeferredPaintToolButton::paintEvent(event);
     PaintFocusFrame(*this);
-}
-
-template <typename Handler>
-void CToolButtonFocus::withPaintDeferred(Handler handler)
-{
-    if (!updatesEnabled()) {
-        handler();
-        return;
-    }
-    const QPointer<CToolButtonFocus> alive(this);
-    m_updatesHeld = true;
-    setUpdatesEnabled(false);
-    handler();
-    if (alive)
-        resumeUpdates();
-}
-
-void CToolButtonFocus::resumeUpdates()
-{
-    if (!m_updatesHeld)
-        return;
-    m_updatesHeld = false;
-    // Schedules the paint of the whole button.
-    setUpdatesEnabled(true);
-}
-
-void CToolButtonFocus::mousePressEvent(QMouseEvent* event)
-{
-    withPaintDeferred([&] { QToolButton::mousePressEvent(event); });
-}
-
-void CToolButtonFocus::mouseReleaseEvent(QMouseEvent* event)
-{
-    withPaintDeferred([&] { QToolButton::mouseReleaseEvent(event); });
 }
 
 CCustomPushButton::CCustomPushButton(QWidget* parent)

@@ -2,9 +2,10 @@
 // a 2-pixel rounded rgb(20, 115, 230) frame, only while they have focus.
 #pragma once
 
+#include "agent/widgets/DeferredPaintToolButton.h"
+
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QToolButton>
 
 class QLabel;
 
@@ -43,27 +44,13 @@ private:
     QLabel* m_text;
 };
 
-// A tool button that paints its pressed and released looks with the next
-// pass of the event loop: Qt's buttons repaint at once, before their pressed
-// and clicked signals, and a repaint paints every widget of the window that
-// waits for one, so that the click's work (a call's request) waited for the
-// window's drawing. The button's own handlers of pressed and released give
-// the paint back to the event loop before any other handler runs.
-class CToolButtonFocus : public QToolButton {
+// A tool button with the focus frame that paints its pressed and released
+// looks with the next pass of the event loop (DeferredPaintToolButton.h).
+class CToolButtonFocus : public CDeferredPaintToolButton {
     Q_OBJECT
 public:
-    explicit CToolButtonFocus(QWidget* parent = nullptr);
+    using CDeferredPaintToolButton::CDeferredPaintToolButton;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    // Runs one of Qt's mouse handlers with the button's updates held.
-    template <typename Handler>
-    void withPaintDeferred(Handler handler);
-    void resumeUpdates();
-
-    bool m_updatesHeld = false;
 };

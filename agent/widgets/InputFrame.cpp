@@ -29,7 +29,18 @@ void CInputFrame::watch(QWidget* editor)
 
 void CInputFrame::setState(const QString& state)
 {
-    QeltoWidgets::SetStyleProperty(*this, kInputStateProperty, state);
+    setProperty(kInputStateProperty, state);
+    if (m_repolishPending)
+        return;
+    m_repolishPending = true;
+    // Dropped with the frame, should it go first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_repolishPending = false;
+            QeltoWidgets::Repolish(*this);
+        },
+        Qt::QueuedConnection);
 }
 
 bool CInputFrame::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,6 @@
 #include "BridgeTesting.h"
 
+#include "manager/message/IMessageManagerHook.h"
 #include "message/CallMiscMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
@@ -93,6 +94,39 @@ TEST_F(RequestTest, ContentIsLoggedOnlyWithoutSecretsOrAPendingOrMissingNumber)
             EXPECT_EQ(LogText().find(mark) != std::string::npos, c.contentLogged);
         }
     }
+}
+
+// Reads the log when a request with the client id is handed to the bus, on
+// the sending thread.
+class LogAtSend : public IMessageManagerHook {
+public:
+    LogAtSend(unsigned clientId, std::function<std::string()> readLog)
+        : m_clientId(clientId), m_readLog(std::move(readLog))
+    {
+    }
+    bool OnMessage(Msg::MessagePtr message) override
+    {
+        if (message->kind == Msg::MSG_KIND_REQUEST && message->clientId == m_clientId)
+            logAtSend = m_readLog();
+        return true;
+    }
+    std::string logAtSend;
+
+private:
+    unsigned m_clientId;
+    std::function<std::string()> m_readLog;
+};
+
+TEST_F(RequestTest, ALoggedRequestsTextIsInTheLogBeforeTheRequestGoesToTheBus)
+{
+    Started();
+    Msg::CLogoffRequest request;
+    request.clientId = 900777;
+    LogAtSend hook(request.clientId, &LogText);
+    GetMessageManager()->SetMessageManagerHook(&hook);
+    adaptor->SendRequest(&request, true);
+    GetMessageManager()->ResetMessageManagerHook();
+    EXPECT_NE(hook.logAtSend.find("<clientId>900777</clientId>"), std::string::npos);
 }
 
 TEST_F(RequestTest, EventsAreBroadcastUnnumberedAndComeBackThroughTheListener)

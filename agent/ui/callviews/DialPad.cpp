@@ -2,6 +2,7 @@
 
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/main/logger/trace/Trace.h"
+#include "agent/widgets/DeferredPaintToolButton.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -25,7 +26,9 @@ DialPad::DialPad(QWidget* parent) : CCustomFrame(parent)
 QToolButton* DialPad::addButton(const char* objectName, const char* styleName, int row, int column,
                                 const QString& accessibleName, const QString& toolTip)
 {
-    auto* button = new QToolButton(m_pDialpadBody);
+    // A click reaches the listeners before the button repaints, so that a
+    // dial's request does not wait for the window's drawing.
+    auto* button = new CDeferredPaintToolButton(m_pDialpadBody);
     button->setObjectName(objectName);
     button->setProperty("name", styleName);
     button->setAccessibleName(accessibleName);

@@ -3,6 +3,7 @@
 #include "agent/widgets/CheckboxHeaderView.h"
 #include "agent/widgets/FocusButtons.h"
 #include "agent/widgets/PlaceHolderLineEdit.h"
+#include "testing/qt/PaintCounter.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>
@@ -49,20 +50,6 @@ TEST(FocusButtons, TheFocusFrameShowsOnlyWithFocus)
     EXPECT_STREQ(custom->metaObject()->className(), "CCustomPushButton");
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 TEST(FocusButtons, AToolButtonsClickIsHandledBeforeItsRepaint)
 {
     QWidget window;
@@ -74,7 +61,7 @@ TEST(FocusButtons, AToolButtonsClickIsHandledBeforeItsRepaint)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
 
-    PaintCounter counter(tool);
+    QeltoTest::PaintCounter counter(tool);
     int paintsAtPress = -1;
     int paintsAtClick = -1;
     bool updatesAtPress = false;

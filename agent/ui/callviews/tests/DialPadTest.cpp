@@ -1,7 +1,9 @@
 // The dial pad: its buttons, the keys that press them (an animated click
-// that reaches the listeners like a mouse click), and the dial and redial
-// buttons that dialling can switch off.
+// that reaches the listeners like a mouse click), the dial and redial
+// buttons that dialling can switch off, and a click that reaches the
+// listeners before its button repaints.
 #include "agent/ui/callviews/DialPad.h"
+#include "testing/qt/PaintCounter.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -92,6 +94,36 @@ TEST(DialPad, DisabledDialIgnoresReturnAndRedialHasItsOwnSignal)
     pad.findChild<QToolButton*>("m_pBtnDial")->click();
     ASSERT_EQ(keys.count(), 1);
     EXPECT_EQ(keys.at(0).at(0).value<UIKeys>(), KeyDial);
+}
+
+TEST(DialPad, AClickReachesTheListenersBeforeItsButtonRepaints)
+{
+    DialPad pad;
+    pad.disableNewCallDialing(false);
+    pad.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pad));
+    QCoreApplication::processEvents();
+    // A digit, the keys of their own, and redial with its own signal.
+    for (const char* name : {"m_pBtn1", "m_pBtnStar", "m_pBtnBackspace", "m_pBtnDial", "m_pBtnRedial"}) {
+        auto* button = pad.findChild<QToolButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QeltoTest::PaintCounter counter(button);
+        int paintsAtPress = -1;
+        int paintsAtClick = -1;
+        const auto clicked = [&] { paintsAtClick = counter.paints; };
+        const QMetaObject::Connection pressed =
+            QObject::connect(button, &QAbstractButton::pressed, [&] { paintsAtPress = counter.paints; });
+        const QMetaObject::Connection key = QObject::connect(&pad, &DialPad::buttonClickedOnDialpad, clicked);
+        const QMetaObject::Connection redial = QObject::connect(&pad, &DialPad::riseRedialButtonClicked, clicked);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(paintsAtPress, 0) << name;
+        EXPECT_EQ(paintsAtClick, 0) << name;
+        // The pressed and released looks are painted after all.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000)) << name;
+        EXPECT_FALSE(button->isDown()) << name;
+        for (const QMetaObject::Connection& connection : {pressed, key, redial})
+            QObject::disconnect(connection);
+    }
 }
 
 } // namespace
