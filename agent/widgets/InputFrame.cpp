@@ -29,18 +29,7 @@ void CInputFrame::watch(QWidget* editor)
 
 void CInputFrame::setState(const QString& state)
 {
-    setProperty(kInputStateProperty, state);
-    if (m_repolishPending)
-        return;
-    m_repolishPending = true;
-    // Dropped with the frame, should it go first.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_repolishPending = false;
-            QeltoWidgets::Repolish(*this);
-        },
-        Qt::QueuedConnection);
+    QeltoWidgets::SetStyleProperty(*this, kInputStateProperty, state);
 }
 
 bool CInputFrame::eventFilter(QObject* watched, QEvent* event)

@@ -23,10 +23,7 @@ public:
 protected:
     // Makes the editor the frame's focus proxy and watches it and the frame.
     void watch(QWidget* editor);
-    // Sets "state" at once and re-polishes the frame with the next pass of
-    // the event loop, once for the changes of one pass: a click that takes
-    // the focus from the editor (the dial pad's Dial, from the number box)
-    // is handled before the restyling of the frame and all its widgets.
+    // Sets "state" and re-polishes the frame.
     void setState(const QString& state);
     // The focus handling of each composite, for focus leaving or entering
     // the editor (an enabled one, for the latter).
@@ -39,5 +36,4 @@ private:
     void passFocusOn();
 
     QWidget* m_editor = nullptr;
-    bool m_repolishPending = false;
 };

@@ -100,35 +100,6 @@ void Hover(QWidget* widget, QEvent::Type type)
     QCoreApplication::sendEvent(widget, &event);
 }
 
-TEST(InputComposites, TheStatesLookFollowsWithTheNextPassOfTheEventLoop)
-{
-    const QColor focused(1, 2, 3);
-    for (const Composite& composite : kComposites) {
-        SCOPED_TRACE(composite.kind);
-        Window w(composite);
-        w.window.setStyleSheet("[state=\"focused\"] QWidget { background-color: rgb(1, 2, 3); }");
-        QWidget* editor = Editor(w.frame);
-        const auto look = [editor] { return editor->palette().color(editor->backgroundRole()); };
-        w.frame->setFocus();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(look(), focused);
-
-        // What takes the focus (a click's press) is handled before the
-        // frame and its widgets are restyled.
-        w.other->setFocus();
-        EXPECT_EQ(w.frame->state(), "active");
-        EXPECT_EQ(look(), focused);
-        QCoreApplication::processEvents();
-        EXPECT_NE(look(), focused);
-    }
-
-    // A frame deleted before its restyling is left alone.
-    Window w(kComposites[1]);
-    w.frame->setFocus();
-    delete w.frame;
-    QCoreApplication::processEvents();
-}
-
 TEST(InputComposites, StateFollowsFocusAndHover)
 {
     for (const Composite& composite : kComposites) {
