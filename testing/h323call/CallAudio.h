@@ -53,6 +53,11 @@ public:
     // that closed them.
     int Answers() const { return m_answers; }
     int Closes() const { return m_closes; }
+    // When the last nullData pair went (the clock's epoch before one).
+    std::chrono::system_clock::time_point LastClose() const
+    {
+        return std::chrono::system_clock::time_point(std::chrono::system_clock::duration(m_closedAt.load()));
+    }
     // In a hold, how long the held call's peer has heard nothing from the
     // station (since the close or its last packet); -1 outside a hold.
     int64_t SilentHoldMs() const
@@ -93,8 +98,10 @@ private:
                 if (peer && !closed) {
                     // The lamps that show the hold go first.
                     m_callServer.Script().WaitIdle(std::chrono::milliseconds(kSettleMs));
-                    if (m_callServer.SendFastStartNullPair() != 0)
+                    if (m_callServer.SendFastStartNullPair() != 0) {
+                        m_closedAt = std::chrono::system_clock::now().time_since_epoch().count();
                         ++m_closes;
+                    }
                     Report("audio closed");
                     // The peer falls silent and goes on listening.
                     peer->SendToneTo(0, 0);
@@ -143,6 +150,7 @@ private:
     std::atomic<int> m_answers{0};
     std::atomic<int> m_closes{0};
     std::atomic<int64_t> m_silentSinceMs{-1};
+    std::atomic<std::chrono::system_clock::rep> m_closedAt{0};
 };
 
 } // namespace h323call

@@ -131,8 +131,8 @@ TEST_F(H323StationMediaTest, HoldClosesTheAudioBothWaysAndNoRtpLeavesTheStationA
     // Held: the call server closes the channels, the station stops its
     // media; resumed, a new answer opens them.
     ASSERT_TRUE(station.KeyAndAwaitFace("ctrl+p", 6)) << station.Failures();
-    const Clock::time_point held = Clock::now();
     ASSERT_TRUE(QTest::qWaitFor([&] { return audio.Closes() == 1; }, kStationWaitMs));
+    const Clock::time_point held = audio.LastClose();
     ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-media-held-call"));
     // The held party hears nothing from the station for a second.
     EXPECT_TRUE(QTest::qWaitFor([&] { return audio.SilentHoldMs() >= kSilentHoldMs; }, kStationWaitMs))
