@@ -11,18 +11,16 @@
 // registration and unregistration served is printed as it happens.
 #include "testing/AppStationPassword.h"
 #include "testing/h323/GatekeeperService.h"
-#include "testing/h323/RtpSink.h"
+#include "testing/h323call/CallAudio.h"
 #include "testing/h323call/SocketCallServer.h"
 
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <iostream>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -48,41 +46,6 @@ void Print(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(g_demoH323Print);
     std::cout << line << std::endl;
-}
-
-// A call is in progress while the rules are past "idle" and "ringing".
-bool CallUnderWay(h323call::CScriptedCallServer& script)
-{
-    const std::string state = script.State();
-    return state != "idle" && state != "ringing";
-}
-
-// The audio of each call: once one is under way, the call server's
-// fast-start answer names an RTP peer, which sends its tone to the station
-// and takes the station's RTP until the call ends.
-void PlayCallAudio(h323call::CSocketCallServer& callServer)
-{
-    while (!g_demoH323Stop) {
-        if (!CallUnderWay(callServer.Script())) {
-            usleep(kDemoH323PollMs * 1000);
-            continue;
-        }
-        TestPeers::CRtpSink peer;
-        const uint16_t stationRtp = callServer.SendFastStartAnswer(peer.Port());
-        if (stationRtp == 0) {
-            Print("audio none: the station proposed no audio");
-        } else {
-            peer.SendToneTo(stationRtp, kDemoH323ToneHz);
-        }
-        while (!g_demoH323Stop && CallUnderWay(callServer.Script())) {
-            if (stationRtp != 0)
-                peer.Collect(peer.Packets() + 1000, kDemoH323PollMs);
-            else
-                usleep(kDemoH323PollMs * 1000);
-        }
-        if (stationRtp != 0)
-            Print("audio " + std::to_string(peer.Packets()));
-    }
 }
 
 constexpr const char* kDemoH323Usage =
@@ -142,7 +105,11 @@ int main(int argc, char** argv)
     }
     Print("ras " + std::to_string(options.port) + "\ncall-signalling " + std::to_string(callServer.Port()) +
           "\nready");
-    std::thread audio([&callServer] { PlayCallAudio(callServer); });
+    // The audio of each call: the call server's fast-start answer names an
+    // RTP peer sending the tone; a hold closes the channels, a resume opens
+    // them again.
+    h323call::CCallAudio audio(callServer, kDemoH323ToneHz, Print);
+    audio.Start();
     int registrations = 0;
     int unregistrations = 0;
     size_t states = 0;
@@ -165,7 +132,7 @@ int main(int argc, char** argv)
         }
         usleep(kDemoH323PollMs * 1000);
     }
-    audio.join();
+    audio.Stop();
     gatekeeper.Stop();
     for (const std::string& failure : gatekeeper.Failures())
         Print("gatekeeper: " + failure);

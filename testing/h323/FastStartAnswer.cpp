@@ -108,4 +108,29 @@ bool CFastStartAnswer::Answer(const asn1per::Value& proposal, bool srtp, uint32_
     return true;
 }
 
+bool CFastStartAnswer::NullPair(const asn1per::Value& proposal, bool srtp, asn1per::Value& fastStart)
+{
+    std::vector<asn1per::Value> pair;
+    if (!PickPair(proposal, srtp, pair))
+        return false;
+    // The session of the pair (an audio one), as its forward structure
+    // offers it.
+    const int64_t session =
+        pair[0].At("forwardLogicalChannelParameters").At("multiplexParameters").Alternative().At("sessionID").number;
+    asn1per::World world;
+    fastStart.items.clear();
+    for (size_t j = 0; j < 2; ++j) {
+        asn1per::Value olc = world.Make(kFsaH245, "OpenLogicalChannel");
+        olc.Set("forwardLogicalChannelNumber").number = pair[j].At("forwardLogicalChannelNumber").number;
+        asn1per::Value& forward = olc.Set("forwardLogicalChannelParameters");
+        forward.Set("dataType").Select("nullData");
+        forward.Set("multiplexParameters").Select("h2250LogicalChannelParameters").Set("sessionID").number = session;
+        if (j == 1)
+            olc.Set("reverseLogicalChannelParameters").Set("dataType").Select("nullData");
+        if (world.Encode(olc, fastStart.Append().octets) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace TestPeers

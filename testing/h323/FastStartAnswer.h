@@ -35,6 +35,10 @@ public:
     static bool Answer(const asn1per::Value& proposal, bool srtp, uint32_t sinkAddress, uint16_t sinkPort,
                        H323::AESEncrypter* encrypter, const SFastStartKeys& forwardKeys,
                        const SFastStartKeys& reverseKeys, asn1per::Value& fastStart);
+    // The fastStart elements that close the audio channels again: the
+    // nullData pair (forward, then reverse) numbered as the pair of the
+    // wanted kind; false when the proposal has none.
+    static bool NullPair(const asn1per::Value& proposal, bool srtp, asn1per::Value& fastStart);
 };
 
 } // namespace TestPeers

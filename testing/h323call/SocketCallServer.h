@@ -48,21 +48,31 @@ public:
     // proposal or the Facility did not go.
     uint16_t SendFastStartAnswer(uint16_t sinkPort)
     {
+        return SendFastStart([sinkPort](const asn1per::Value& proposal, asn1per::Value& answer) {
+            return TestPeers::CFastStartAnswer::Answer(proposal, false, 0x7F000001, sinkPort, nullptr, {}, {}, answer);
+        });
+    }
+
+    // The nullData pair for that plain pair, in a Facility: the call
+    // server closes the call's audio channels (on hold); the station's RTP
+    // port of the pair, 0 as above.
+    uint16_t SendFastStartNullPair()
+    {
+        return SendFastStart([](const asn1per::Value& proposal, asn1per::Value& answer) {
+            return TestPeers::CFastStartAnswer::NullPair(proposal, false, answer);
+        });
+    }
+
+    // The station's RTP port of the plain pair its last Setup proposes (0
+    // without one), where it sends and takes the audio of every call.
+    uint16_t ProposedRtpPort()
+    {
         const std::vector<Peer::SMessage> received = m_peer.Received();
-        for (auto it = received.rbegin(); it != received.rend(); ++it) {
-            const Peer::SMessage& message = *it;
-            if (!message.parsed || message.Body() != "setup")
-                continue;
-            if (!message.BodyValue().Has("fastStart"))
-                return 0;
-            const asn1per::Value& proposal = message.BodyValue().At("fastStart");
-            asn1per::Value answer = message.BodyValue();
-            if (!TestPeers::CFastStartAnswer::Answer(proposal, false, 0x7F000001, sinkPort, nullptr, {}, {},
-                                                     answer.Set("fastStart")) ||
-                !m_peer.SendFacility([&](asn1per::Value& facility) { facility.Set("fastStart") = answer.At("fastStart"); }))
-                return 0;
-            return TestPeers::CFastStartAnswer::StationRtpPort(proposal, false);
-        }
+        for (auto it = received.rbegin(); it != received.rend(); ++it)
+            if (it->parsed && it->Body() == "setup")
+                return it->BodyValue().Has("fastStart")
+                           ? TestPeers::CFastStartAnswer::StationRtpPort(it->BodyValue().At("fastStart"), false)
+                           : 0;
         return 0;
     }
 
@@ -92,6 +102,29 @@ public:
     }
 
 private:
+    // A Facility with the fastStart elements `make` builds for the audio
+    // proposal of the station's last Setup.
+    template <typename Make>
+    uint16_t SendFastStart(const Make& make)
+    {
+        const std::vector<Peer::SMessage> received = m_peer.Received();
+        for (auto it = received.rbegin(); it != received.rend(); ++it) {
+            const Peer::SMessage& message = *it;
+            if (!message.parsed || message.Body() != "setup")
+                continue;
+            if (!message.BodyValue().Has("fastStart"))
+                return 0;
+            const asn1per::Value& proposal = message.BodyValue().At("fastStart");
+            asn1per::Value answer = message.BodyValue();
+            if (!make(proposal, answer.Set("fastStart")) || !m_peer.SendFacility([&](asn1per::Value& facility) {
+                    facility.Set("fastStart") = answer.At("fastStart");
+                }))
+                return 0;
+            return TestPeers::CFastStartAnswer::StationRtpPort(proposal, false);
+        }
+        return 0;
+    }
+
     void TakeUplink(const Peer::SMessage& message)
     {
         if (!message.parsed || !message.Pdu().Has("nonStandardControl"))

@@ -41,8 +41,11 @@ int CH245AnnexLAudio::processFastStart(CLogicalChannel& channel, int activeCallI
     }
     if (++m_fastStartCounter >= 2) {
         m_fastStartCounter = 0;
-        if (result == kNullData && activeCallId != -1)
-            StopMedia(true);
+        // The far end closed the channels (a hold, or the call's end):
+        // the media stops whether or not a call is still active, which
+        // keeps the audio devices.
+        if (result == kNullData)
+            StopMedia(activeCallId != -1);
         else if (result == kAccepted)
             StartMedia();
     }

@@ -174,6 +174,7 @@ void CH245AnnexLAudio::closeMediaInResources()
     m_rasRecord = SSocketQoS();
     m_callSignalRecord = SSocketQoS();
     m_mediaOpen = false;
+    m_mediaStarted = false;
 }
 
 bool CH245AnnexLAudio::prepareFastStartProposal(CLogicalChannel& channel)
@@ -199,7 +200,10 @@ int CH245AnnexLAudio::StartMedia()
     }
     // The call server's marking of the RTP packets (ignored while none).
     m_mediaManager->SetQoS(m_audioQoS.vlanId, m_audioQoS.priority, m_audioQoS.dscp, Media::MEDIA_FLAG_AUDIO);
-    return m_mediaManager->StartSession(&m_callInfo.mediaSession, Media::MEDIA_FLAG_AUDIO) == 0 ? 0 : -1;
+    if (m_mediaManager->StartSession(&m_callInfo.mediaSession, Media::MEDIA_FLAG_AUDIO) != 0)
+        return -1;
+    m_mediaStarted = true;
+    return 0;
 }
 
 int CH245AnnexLAudio::StopMedia(bool retainAudioDevices)
@@ -211,6 +215,7 @@ int CH245AnnexLAudio::StopMedia(bool retainAudioDevices)
         return -1;
     }
     m_mediaManager->EndSession(&m_callInfo.mediaSession, true, retainAudioDevices ? 1 : 0, Media::MEDIA_FLAG_AUDIO);
+    m_mediaStarted = false;
     return 0;
 }
 

@@ -71,7 +71,9 @@ public:
     bool openMediaInResources(uint32_t localAddress, uint32_t olcAddress, uint32_t serverAddress);
     void closeMediaInResources();
     bool prepareFastStartProposal(CLogicalChannel& channel);
-    // One received structure; media start (0) or stop (4) after the second.
+    // One received structure; media start (0) or stop (4) after the second
+    // (a null pair stops it in every state, keeping the devices during a
+    // call).
     int processFastStart(CLogicalChannel& channel, int activeCallId);
     int processFastStartOLC(CLogicalChannel& channel);
     bool processEncryptionCapability(const asn1per::Value& capability, Utils::CCryptoParam& crypto);
@@ -90,6 +92,8 @@ public:
     void ReleaseMediaManager() { m_mediaManager = nullptr; }
     unsigned FastStartCounter() const { return m_fastStartCounter; }
     bool IsMediaOpen() const { return m_mediaOpen; }
+    // Between a started media and its stop (or the session's close).
+    bool IsMediaStarted() const { return m_mediaStarted; }
 
 private:
     // The received structure's data type: the AudioCapability to use and
@@ -111,6 +115,7 @@ private:
     SAudioSettings m_settings;
     uint16_t m_fastStartCounter = 0;
     bool m_mediaOpen = false;
+    bool m_mediaStarted = false;
 };
 
 } // namespace H245

@@ -99,6 +99,7 @@ public:
     void StartOLCProcedures();
 
     void SetActiveCall(int callIndex);
+    // Forgets the call; once no call is active, the running audio stops.
     void RemoveCall(int callIndex);
 
     // IUserVideo (H245UserVideo.cpp): the user's video on the active call.

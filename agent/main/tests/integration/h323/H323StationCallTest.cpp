@@ -17,9 +17,6 @@
 // without a malformed mark.
 // Each window a person looks at is photographed and checked.
 #include "agent/main/tests/integration/h323/H323StationProgram.h"
-#include "testing/pattern/TextPattern.h"
-
-#include <functional>
 
 namespace {
 
@@ -34,42 +31,6 @@ protected:
     }
     void TearDown() override { station.TearDown(); }
 
-    // Lines of a call panel's face changing to the call state (4 active,
-    // 6 held, 2 ringing, 7 idle).
-    size_t Faces(int state) const
-    {
-        const std::string face("CallPanel::switchFace:[0-9]+ \\| Enter, panelID = -?[0-9]+, session id = [0-9]+, state " +
-                              std::to_string(state) + ",");
-        return TextPattern::Count(station.Log(), face);
-    }
-    // Presses the keys (xdotool's names) and waits, bounded, until `done`.
-    bool KeyAndAwait(const QString& keys, const std::function<bool()>& done)
-    {
-        QeltoTest::RunTool("xdotool", {"key", keys});
-        return QTest::qWaitFor(done, kStationWaitMs);
-    }
-    bool KeyAndAwaitLog(const QString& keys, const std::string& part)
-    {
-        const size_t before = station.LogCount(part);
-        return KeyAndAwait(keys, [&] { return station.LogCount(part) > before; });
-    }
-    bool KeyAndAwaitFace(const QString& keys, int state)
-    {
-        const size_t before = Faces(state);
-        return KeyAndAwait(keys, [&] { return Faces(state) > before; });
-    }
-    // 2001 on the dial pad: Ctrl+N gives the idle panel the dial pad, Alt+P
-    // opens it, the digits and Return go to it; active once the call
-    // server's script waits at its pause.
-    void Call2001()
-    {
-        ASSERT_TRUE(KeyAndAwaitLog("ctrl+n", "UIManager::onGrabDialPadInput:")) << station.Failures();
-        ASSERT_TRUE(KeyAndAwaitLog("alt+p", "UIManager::onDisplayDialPad:"));
-        for (const char* key : {"2", "0", "0", "1"})
-            ASSERT_TRUE(KeyAndAwaitLog(key, "CallPanel::handleDialpadClick:")) << key;
-        ASSERT_TRUE(KeyAndAwaitFace("Return", 4)) << station.Failures();
-        ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
-    }
     std::string History(const std::string& query) const
     {
         return QeltoTest::RunTool("sqlite3", {QString::fromStdString(station.Home()) + "/db/agent.db",
@@ -95,7 +56,7 @@ TEST_F(H323StationCallTest, CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
     const QString mainWindow = station.AwaitWindow("^Qelto Wendal$");
     ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-signed-in"));
 
-    ASSERT_NO_FATAL_FAILURE(Call2001());
+    ASSERT_NO_FATAL_FAILURE(station.Call2001());
     EXPECT_EQ(station.Failures(), "");
     ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-active-call"));
 
@@ -105,26 +66,26 @@ TEST_F(H323StationCallTest, CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
 
     // Held by a's wink, resumed by its lamps again.
     script.Continue();
-    ASSERT_TRUE(KeyAndAwaitFace("ctrl+p", 6)) << station.Failures();
+    ASSERT_TRUE(station.KeyAndAwaitFace("ctrl+p", 6)) << station.Failures();
     ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
     ASSERT_NO_FATAL_FAILURE(station.Photograph(mainWindow, "h323-held-call"));
     script.Continue();
-    ASSERT_TRUE(KeyAndAwaitFace("ctrl+p", 4)) << station.Failures();
+    ASSERT_TRUE(station.KeyAndAwaitFace("ctrl+p", 4)) << station.Failures();
     ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
 
     // Ended from the window: a's lamps go off.
     script.Continue();
-    ASSERT_TRUE(KeyAndAwaitFace("ctrl+e", 7)) << station.Failures();
+    ASSERT_TRUE(station.KeyAndAwaitFace("ctrl+e", 7)) << station.Failures();
     ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
 
     // A call rings on a, is answered and ended.
-    const size_t ringing = Faces(2);
+    const size_t ringing = station.Faces(2);
     script.Continue();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Faces(2) > ringing; }, kStationWaitMs)) << station.Failures();
-    ASSERT_TRUE(KeyAndAwaitFace("ctrl+a", 4)) << station.Failures();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return station.Faces(2) > ringing; }, kStationWaitMs)) << station.Failures();
+    ASSERT_TRUE(station.KeyAndAwaitFace("ctrl+a", 4)) << station.Failures();
     ASSERT_TRUE(station.ScriptPaused()) << station.Failures();
     script.Continue();
-    ASSERT_TRUE(KeyAndAwaitFace("ctrl+e", 7)) << station.Failures();
+    ASSERT_TRUE(station.KeyAndAwaitFace("ctrl+e", 7)) << station.Failures();
     EXPECT_TRUE(script.WaitIdle(std::chrono::milliseconds(kStationWaitMs)));
     EXPECT_TRUE(script.Done()) << station.Failures();
 
@@ -157,7 +118,7 @@ TEST_F(H323StationCallTest, CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
     QeltoTest::RunTool("xdotool", {"key", "ctrl+l"});
     const QString question = QeltoTest::WaitForNewWindow(station.client.processId(), "^Qelto Agent", boxes);
     ASSERT_TRUE(QeltoTest::ActivateWindow(question)) << "no question before signing out";
-    ASSERT_TRUE(KeyAndAwaitLog("Return", "Station Logout success")) << station.Failures();
+    ASSERT_TRUE(station.KeyAndAwaitLog("Return", "Station Logout success")) << station.Failures();
     EXPECT_TRUE(QTest::qWaitFor([&] { return station.gatekeeper->Unregistrations() == 1; }, kStationWaitMs));
     EXPECT_EQ(station.callServer.ReleaseCompleteCauses(), std::vector<std::string>{"16"})
         << "the channel released as the station signed out";
@@ -167,7 +128,7 @@ TEST_F(H323StationCallTest, CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
     // the window shows the call appearances again.
     const QString signIn = station.AwaitWindow("^Qelto Agent Sign In$");
     ASSERT_TRUE(QeltoTest::ActivateWindow(signIn)) << "no sign-in dialog after signing out";
-    ASSERT_TRUE(KeyAndAwait("Return", [&] { return station.LogCount("Extension Log-in success") == 2; }))
+    ASSERT_TRUE(station.KeyAndAwait("Return", [&] { return station.LogCount("Extension Log-in success") == 2; }))
         << station.Failures();
     EXPECT_EQ(station.gatekeeper->Registrations(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return station.LogCount("m_nCallAppearancesCount = -1, count = 3") == 2; },
@@ -176,10 +137,10 @@ TEST_F(H323StationCallTest, CallsFromTheWindowGoByTheLampsOfItsCallAppearances)
     // A call as the first, with its fast-start audio, ended from the window.
     ASSERT_TRUE(script.PlayFile(TestTree::SourcePath("testing/h323call/scripts/program-call-again.script")));
     ASSERT_TRUE(QeltoTest::ActivateWindow(mainWindow));
-    ASSERT_NO_FATAL_FAILURE(Call2001());
+    ASSERT_NO_FATAL_FAILURE(station.Call2001());
     ASSERT_NO_FATAL_FAILURE(station.ExchangeFastStartTones());
     script.Continue();
-    ASSERT_TRUE(KeyAndAwaitFace("ctrl+e", 7)) << station.Failures();
+    ASSERT_TRUE(station.KeyAndAwaitFace("ctrl+e", 7)) << station.Failures();
     EXPECT_TRUE(script.WaitIdle(std::chrono::milliseconds(kStationWaitMs)));
     EXPECT_TRUE(script.Done()) << station.Failures();
 

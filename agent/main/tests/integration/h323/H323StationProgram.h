@@ -6,7 +6,8 @@
 // gatekeeper's RAS side serving it and its call-signalling side with the
 // scripted call server, the program's microphone a tone file and its
 // playout a WAV file; its windows found by title, photographed and checked,
-// and its log read.
+// its keys pressed (xdotool) until the log shows their effect, and its log
+// read.
 #include "agent/main/tests/integration/h323/H323StationPeers.h"
 
 #include "testing/PduDissector.h"
@@ -15,6 +16,7 @@
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 #include "testing/TreePaths.h"
+#include "testing/pattern/TextPattern.h"
 #include "testing/qt/ProcessWindows.h"
 #include "testing/qt/Screenshot.h"
 #include "testing/qt/WindowManager.h"
@@ -26,9 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace H323StationTest {
 
@@ -130,6 +133,43 @@ public:
             10000);
         Q_UNUSED(painted); // the check below says what is wrong
         EXPECT_EQ(QeltoTest::CheckScreenshot(shot, least, true).toStdString(), "") << name.toStdString();
+    }
+    // Lines of a call panel's face changing to the call state (4 active,
+    // 6 held, 2 ringing, 7 idle).
+    size_t Faces(int state) const
+    {
+        const std::string face(
+            "CallPanel::switchFace:[0-9]+ \\| Enter, panelID = -?[0-9]+, session id = [0-9]+, state " +
+            std::to_string(state) + ",");
+        return TextPattern::Count(Log(), face);
+    }
+    // Presses the keys (xdotool's names) and waits, bounded, until `done`.
+    bool KeyAndAwait(const QString& keys, const std::function<bool()>& done)
+    {
+        QeltoTest::RunTool("xdotool", {"key", keys});
+        return QTest::qWaitFor(done, kStationWaitMs);
+    }
+    bool KeyAndAwaitLog(const QString& keys, const std::string& part)
+    {
+        const size_t before = LogCount(part);
+        return KeyAndAwait(keys, [&] { return LogCount(part) > before; });
+    }
+    bool KeyAndAwaitFace(const QString& keys, int state)
+    {
+        const size_t before = Faces(state);
+        return KeyAndAwait(keys, [&] { return Faces(state) > before; });
+    }
+    // 2001 on the dial pad: Ctrl+N gives the idle panel the dial pad, Alt+P
+    // opens it, the digits and Return go to it; active once the call
+    // server's script waits at its pause.
+    void Call2001()
+    {
+        ASSERT_TRUE(KeyAndAwaitLog("ctrl+n", "UIManager::onGrabDialPadInput:")) << Failures();
+        ASSERT_TRUE(KeyAndAwaitLog("alt+p", "UIManager::onDisplayDialPad:"));
+        for (const char* key : {"2", "0", "0", "1"})
+            ASSERT_TRUE(KeyAndAwaitLog(key, "CallPanel::handleDialpadClick:")) << key;
+        ASSERT_TRUE(KeyAndAwaitFace("Return", 4)) << Failures();
+        ASSERT_TRUE(ScriptPaused()) << Failures();
     }
     // A stop request asks the user; Yes signs the station out and ends the
     // program, which is to end with 0.

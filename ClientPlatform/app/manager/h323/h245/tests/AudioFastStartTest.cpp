@@ -3,6 +3,7 @@
 #include "manager/h323/h245/SrtpCoding.h"
 #include "signal/dorvanix/QxASN1PduTypes.h"
 #include "testing/FakeMediaManager.h"
+#include "testing/LogCapture.h"
 #include "testing/RecordingQoS.h"
 #include "testing/h323/AesCryptoSession.h"
 
@@ -198,10 +199,13 @@ TEST_F(AudioFastStartTest, AnErrorDoesNotAdvanceThePairAndANullPairStopsKeepingT
     EXPECT_EQ(std::count(media.calls.begin(), media.calls.end(), "EndSession"), 1);
     EXPECT_EQ(std::count(media.calls.begin(), media.calls.end(), "StartSession"), 0);
 
-    // Without an active call a null pair stops nothing.
+    // Without an active call (the call held) a null pair stops the media
+    // too, releasing the devices.
+    LogCapture log;
     EXPECT_EQ(Process(null, 1, -1), 4);
     EXPECT_EQ(Process(null, 2, -1), 4);
-    EXPECT_EQ(std::count(media.calls.begin(), media.calls.end(), "EndSession"), 1);
+    EXPECT_EQ(std::count(media.calls.begin(), media.calls.end(), "EndSession"), 2);
+    EXPECT_TRUE(log.Contains("H245AnnexLAudio::StopMedia entered, bRetainAudioDevices = 0"));
 }
 
 TEST_F(AudioFastStartTest, KeysUnderAnIvNeedTheCryptoSession)

@@ -192,6 +192,42 @@ TEST_F(H245ControllerTest, TheSetupProposalAndTheFarEndsPairThroughTheLink)
     EXPECT_EQ(link.processFastStart(garbage.At("fastStart"), false), 6);
 }
 
+// The audio started for a call stops once a call's removal leaves none
+// active (the lamps ended it; the session stays for the next answer); the
+// removal of another call while one is active, or with no audio running,
+// stops nothing.
+TEST_F(H245ControllerTest, TheAudioStopsWhenTheRemovedCallLeavesNoneActive)
+{
+    H323::IH245Link& link = controller;
+    ASSERT_TRUE(link.openMediaInResources(0x0100007F, 0x0100007F, 0x0200007F));
+    asn1per::Value setup = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Setup-UUIE");
+    ASSERT_TRUE(link.prepareFastStartProposal(setup.Set("fastStart")));
+    setup.Set("fastStart").items.resize(2);
+    const auto ends = [this] { return std::count(media.calls.begin(), media.calls.end(), "EndSession"); };
+
+    controller.SetActiveCall(2);
+    ASSERT_EQ(link.processFastStart(setup.At("fastStart"), false), 0);
+    ASSERT_TRUE(controller.Audio().IsMediaStarted());
+    controller.RemoveCall(5);
+    EXPECT_EQ(ends(), 0) << "another call removed while call 2 is active";
+
+    // Call 2 ends: the call table made it inactive before removing it.
+    controller.SetActiveCall(-1);
+    controller.RemoveCall(2);
+    EXPECT_EQ(ends(), 1);
+    EXPECT_FALSE(controller.Audio().IsMediaStarted());
+    controller.RemoveCall(3);
+    EXPECT_EQ(ends(), 1) << "no audio runs any more";
+
+    // The next call's answer starts the audio again in the same session.
+    controller.SetActiveCall(4);
+    ASSERT_EQ(link.processFastStart(setup.At("fastStart"), false), 0);
+    EXPECT_EQ(std::count(media.calls.begin(), media.calls.end(), "StartSession"), 2);
+    controller.RemoveCall(4);
+    EXPECT_EQ(ends(), 2) << "the active call itself removed";
+    EXPECT_EQ(std::count(media.calls.begin(), media.calls.end(), "CreateSession"), 1);
+}
+
 TEST_F(H245ControllerTest, AnAcknowledgementWhileANewSetIsAskedForSendsTheNewSet)
 {
     controller.SetVideoAvailable(true);
