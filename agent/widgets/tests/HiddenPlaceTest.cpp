@@ -4,6 +4,7 @@
 #include "agent/widgets/HiddenPlace.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QMoveEvent>
 #include <QTest>
 #include <QWidget>
@@ -24,6 +25,41 @@ void MovedByTheWindowManager(QWidget& window, const QPoint& to)
     QObject* keeper = window.findChild<QObject*>(QStringLiteral("PlaceKeeper"), Qt::FindDirectChildrenOnly);
     ASSERT_NE(keeper, nullptr);
     keeper->eventFilter(&window, &moved);
+}
+
+// What the window system does when it hides a window by itself: the window
+// is hidden without the program's hide, and the keeper sees a spontaneous
+// hide event.
+void HiddenByTheWindowSystem(QWidget& window)
+{
+    QObject* keeper = window.findChild<QObject*>(QStringLiteral("PlaceKeeper"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(keeper, nullptr);
+    window.removeEventFilter(keeper);
+    window.hide();
+    window.installEventFilter(keeper);
+    QHideEvent hidden;
+    QSpontaneKeyEvent::setSpontaneous(&hidden);
+    keeper->eventFilter(&window, &hidden);
+}
+
+// Once shown again, a window holds no place of an earlier hide: hidden and
+// moved by the window system later, it is shown where the window system
+// put it, not where the program last hid it.
+TEST(HiddenPlace, AWindowShownAgainKeepsNoPlaceForTheWindowSystemsNextHide)
+{
+    QWidget window;
+    QeltoWidgets::KeepPlaceWhenHidden(window);
+    window.setGeometry(QRect(QPoint(120, 200), QSize(300, 150)));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.hide();
+    window.show();
+    ASSERT_EQ(window.geometry().topLeft(), QPoint(120, 200));
+    window.move(400, 300);
+    ASSERT_NO_FATAL_FAILURE(HiddenByTheWindowSystem(window));
+    ASSERT_NO_FATAL_FAILURE(MovedByTheWindowManager(window, QPoint(400, 270)));
+    window.show();
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(400, 270));
 }
 
 TEST(HiddenPlace, AWindowShownAgainComesBackWhereItWasUnlessTheProgramMovedIt)
