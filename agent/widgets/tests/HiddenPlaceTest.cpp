@@ -3,6 +3,7 @@
 // it is hidden is kept.
 #include "agent/widgets/HiddenPlace.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QHideEvent>
 #include <QMoveEvent>
@@ -60,6 +61,27 @@ TEST(HiddenPlace, AWindowShownAgainKeepsNoPlaceForTheWindowSystemsNextHide)
     ASSERT_NO_FATAL_FAILURE(MovedByTheWindowManager(window, QPoint(400, 270)));
     window.show();
     EXPECT_EQ(window.geometry().topLeft(), QPoint(400, 270));
+}
+
+// A dialog the program never placed centres itself over its parent as it
+// is shown; hidden by the program and shown again after its parent moved,
+// it comes back where it was, not centred anew.
+TEST(HiddenPlace, ADialogShownAgainDoesNotCentreItselfAnew)
+{
+    QWidget parent;
+    parent.setGeometry(QRect(QPoint(100, 100), QSize(600, 400)));
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QDialog dialog(&parent);
+    dialog.resize(200, 100);
+    QeltoWidgets::KeepPlaceWhenHidden(dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint place = dialog.geometry().topLeft();
+    dialog.hide();
+    parent.move(300, 250);
+    dialog.show();
+    EXPECT_EQ(dialog.geometry().topLeft(), place);
 }
 
 TEST(HiddenPlace, AWindowShownAgainComesBackWhereItWasUnlessTheProgramMovedIt)
