@@ -52,6 +52,23 @@ SessionDetails Call(int id, int line, int state)
     return details;
 }
 
+// Counts the mouse presses a widget gets.
+class PressCounter : public QObject {
+public:
+    PressCounter(QWidget& widget, int& count) : m_count(count) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // A press soon after the last one at the same place comes as a
+        // double click.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int& m_count;
+};
+
 // The window, its call panels and its docked views, shown.
 class MainWindowViews : public testing::Test {
 protected:
@@ -325,10 +342,16 @@ TEST_F(MainWindowViews, WithTheDialPadDockedTheWindowStaysInsideTheScreenAndStil
 
     auto* key = m_dialPad->findChild<QToolButton*>("m_pBtn5");
     ASSERT_NE(key, nullptr);
+    // Pressed at the display, as a person presses it: through the window
+    // system, at the place the screen shows it.
+    int pressed = 0;
+    PressCounter counter(*key, pressed);
     const QPoint under = key->mapToGlobal(key->rect().center());
     for (int press = 1; press <= 10; ++press) {
         SCOPED_TRACE(press);
-        QTest::mouseClick(key, Qt::LeftButton);
+        QeltoTest::RunTool("xdotool",
+                           {"mousemove", QString::number(under.x()), QString::number(under.y()), "click", "1"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == press; }, 5000)) << "the press missed the key";
         EXPECT_FALSE(QTest::qWaitFor([&] { return !moves.isEmpty(); }, 200)) << moved();
         EXPECT_EQ(key->mapToGlobal(key->rect().center()), under) << "the key left the pointer";
     }
