@@ -14,8 +14,8 @@
 #include "agent/widgets/ProgressBar.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 
 #include <vector>
 

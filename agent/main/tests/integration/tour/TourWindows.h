@@ -218,8 +218,7 @@ protected:
         auto* receiver = qobject_cast<QWidget*>(watched);
         // A press soon after the last one at about the same place comes as
         // a double click.
-        const bool press =
-            event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
         if (press && receiver != nullptr) {
             m_last = receiver->objectName().isEmpty() ? receiver->metaObject()->className() : receiver->objectName();
             m_reached = m_reached || receiver == m_widget || m_widget->isAncestorOf(receiver);

@@ -317,10 +317,10 @@ TEST_F(MainWindowViews, WithTheDialPadDockedTheWindowStaysInsideTheScreenAndStil
     QObject::connect(m_window->windowHandle(), &QWindow::xChanged, &watch, noteMove);
     QObject::connect(m_window->windowHandle(), &QWindow::yChanged, &watch, noteMove);
     const auto moved = [&] {
-        return moves.isEmpty() ? std::string()
-                               : "the window moved from " + std::to_string(corner.x()) + "," +
-                                     std::to_string(corner.y()) + " to " + std::to_string(moves.first().x()) + "," +
-                                     std::to_string(moves.first().y());
+        return moves.isEmpty()
+                   ? std::string()
+                   : "the window moved from " + std::to_string(corner.x()) + "," + std::to_string(corner.y()) + " to " +
+                         std::to_string(moves.first().x()) + "," + std::to_string(moves.first().y());
     };
 
     const int before = m_window->height();
