@@ -38,6 +38,11 @@ public:
             // it at the place given here.
             if (m_displacedTo && m_window.geometry().topLeft() == *m_displacedTo)
                 m_window.setGeometry(QRect(*m_place, m_window.size()));
+            // Either way it stays where it now stands: a dialog the program
+            // never placed would centre itself again (its own show event
+            // comes after this filter), by whatever frame it knows by then.
+            if (m_place)
+                m_window.setAttribute(Qt::WA_Moved);
             m_place.reset();
             m_displacedTo.reset();
             break;

@@ -1,6 +1,7 @@
 // The hand-over between two instances over the local socket: the client's
 // XML text becomes the server's command; texts that are no command, a
-// socket a crashed instance left, and a connection of another user.
+// socket a crashed instance left, and a connection of another user; the
+// boxes a second instance shows, and the start-up's information box on top.
 #include "agent/main/AgentMain.h"
 #include "agent/main/ClickToDialClient.h"
 #include "agent/main/ClickToDialServer.h"
@@ -315,6 +316,29 @@ TEST(ClickToDialTest, AFailedHandOverShowsOnlyACall)
         }
         EXPECT_NE(AppLogFolder::Text().substr(before).find(c.logged), std::string::npos);
     }
+}
+
+// The program's information box of the start-up (another instance, a
+// call message not handed over, the configuration file lost) opens on top
+// of the windows already there.
+TEST(ClickToDialTest, TheStartUpsInformationBoxOpensOnTop)
+{
+    bool shown = false;
+    bool onTop = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        shown = true;
+        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box->accept();
+    });
+    poll.start(20);
+    StartupSeams::Program().information(QStringLiteral("Qelto Agent"), QStringLiteral("Already running."));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(onTop);
 }
 
 // The program's own boxes of a second instance: their texts whole, inside

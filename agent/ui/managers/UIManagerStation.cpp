@@ -215,7 +215,10 @@ void UIManager::onDoStationLogout()
 void UIManager::onStationLogoutStarted()
 {
     WEQ_TRACE() << "Enter";
-    if (MainWindowSettings::ReadBool(MainWindowSettings::kShowAtStart, true))
+    // A sign-out on the way out does not bring the sign-in back: the
+    // program is ending.
+    const bool quitting = m_pMainWindow && m_pMainWindow->isQuitRequested();
+    if (MainWindowSettings::ReadBool(MainWindowSettings::kShowAtStart, true) && !quitting)
         onOpenLoginDialog(false);
     else
         onShowProgress(tr("Signing out station..."));

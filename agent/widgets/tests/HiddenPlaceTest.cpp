@@ -3,7 +3,9 @@
 // it is hidden is kept.
 #include "agent/widgets/HiddenPlace.h"
 
+#include <QDialog>
 #include <QEvent>
+#include <QHideEvent>
 #include <QMoveEvent>
 #include <QTest>
 #include <QWidget>
@@ -24,6 +26,62 @@ void MovedByTheWindowManager(QWidget& window, const QPoint& to)
     QObject* keeper = window.findChild<QObject*>(QStringLiteral("PlaceKeeper"), Qt::FindDirectChildrenOnly);
     ASSERT_NE(keeper, nullptr);
     keeper->eventFilter(&window, &moved);
+}
+
+// What the window system does when it hides a window by itself: the window
+// is hidden without the program's hide, and the keeper sees a spontaneous
+// hide event.
+void HiddenByTheWindowSystem(QWidget& window)
+{
+    QObject* keeper = window.findChild<QObject*>(QStringLiteral("PlaceKeeper"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(keeper, nullptr);
+    window.removeEventFilter(keeper);
+    window.hide();
+    window.installEventFilter(keeper);
+    QHideEvent hidden;
+    QSpontaneKeyEvent::setSpontaneous(&hidden);
+    keeper->eventFilter(&window, &hidden);
+}
+
+// Once shown again, a window holds no place of an earlier hide: hidden and
+// moved by the window system later, it is shown where the window system
+// put it, not where the program last hid it.
+TEST(HiddenPlace, AWindowShownAgainKeepsNoPlaceForTheWindowSystemsNextHide)
+{
+    QWidget window;
+    QeltoWidgets::KeepPlaceWhenHidden(window);
+    window.setGeometry(QRect(QPoint(120, 200), QSize(300, 150)));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.hide();
+    window.show();
+    ASSERT_EQ(window.geometry().topLeft(), QPoint(120, 200));
+    window.move(400, 300);
+    ASSERT_NO_FATAL_FAILURE(HiddenByTheWindowSystem(window));
+    ASSERT_NO_FATAL_FAILURE(MovedByTheWindowManager(window, QPoint(400, 270)));
+    window.show();
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(400, 270));
+}
+
+// A dialog the program never placed centres itself over its parent as it
+// is shown; hidden by the program and shown again after its parent moved,
+// it comes back where it was, not centred anew.
+TEST(HiddenPlace, ADialogShownAgainDoesNotCentreItselfAnew)
+{
+    QWidget parent;
+    parent.setGeometry(QRect(QPoint(100, 100), QSize(600, 400)));
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QDialog dialog(&parent);
+    dialog.resize(200, 100);
+    QeltoWidgets::KeepPlaceWhenHidden(dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint place = dialog.geometry().topLeft();
+    dialog.hide();
+    parent.move(300, 250);
+    dialog.show();
+    EXPECT_EQ(dialog.geometry().topLeft(), place);
 }
 
 TEST(HiddenPlace, AWindowShownAgainComesBackWhereItWasUnlessTheProgramMovedIt)

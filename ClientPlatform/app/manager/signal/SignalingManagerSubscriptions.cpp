@@ -128,13 +128,22 @@ bool CSignalingManager::TerminateSubscriptions()
 {
     Utils::Log()->LogInfo(kSubLog, L"TerminateSubscriptions SM[%d]: ENTER.\n", m_id);
     if (m_bSubscriptionsInitiated) {
+        // Only a sub-manager asked to end answers: a disabled presence and,
+        // in the reduced login mode, the dialog subscription are done
+        // already, as at activation, rather than waited for until the
+        // unsubscribe timer marks them failed.
+        const bool reduced = LoginMode() == kLoginModeReduced;
         SetAllStatuses(SUB_WAITING);
+        if (!m_bPresenceEnabled)
+            m_subStatus[SUB_PRESENCE] = SUB_FINISHED;
+        if (reduced)
+            m_subStatus[SUB_REMOTESESSION] = SUB_FINISHED;
         m_features->EndSubscription();
         if (m_bPresenceEnabled)
             m_presence->End();
         m_profile->EndSubscription();
         m_mwi->EndSubscription();
-        if (LoginMode() != kLoginModeReduced)
+        if (!reduced)
             m_remoteSessions->EndSubscription();
         m_registrationState->EndSubscription();
         m_unsubscribeTimer.Stop();

@@ -239,6 +239,12 @@ private:
     void setupMenu();
     // Moves the window (and cuts its height) into its screen's available area.
     void keepInsideScreen();
+    // After a change of height while views are docked: a view that needs
+    // more room than before moves the window inside its screen, once, as it
+    // opens; any other growth (the call panels) keeps the window's corner,
+    // and the docked views give up the height the window would reach past
+    // the screen's foot (and take it back once it is free).
+    void fitDockedViewsToScreen();
     void registerKeyStrokes();
     void forwardControls();
     bool anyViewButtonEnabled() const;
@@ -279,6 +285,8 @@ private:
     bool m_alwaysOnTopBeforeCollapse = false;
     bool m_applyStateUponLogin = true;
     bool m_wasMaximized = false;
+    // What the docked views needed when the window's height last changed.
+    int m_dockedViewsNeeded = 0;
     QString m_trayIconPath = ":/Icons/Resources/skins/default/icons/other/tray-offline.svg";
     QString m_trayRingIconPath = ":/Icons/Resources/skins/default/icons/other/tray-offline-ring.svg";
     CLockManager* m_pLockManager = nullptr;

@@ -18,6 +18,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 QList<QRect> ScreenAreas(bool available)
@@ -74,6 +76,36 @@ void CWEQMainWindow::keepInsideScreen()
         resize(width(), height() - (frame.height() - inside.height()));
     if (inside.topLeft() != frame.topLeft())
         move(inside.topLeft());
+}
+
+void CWEQMainWindow::fitDockedViewsToScreen()
+{
+    CDockManager* docks = ui->m_pDockManager;
+    const int needed = docks->hasVisibleDockedWidget() ? docks->minimumSizeHint().height() : 0;
+    const bool viewOpened = needed > m_dockedViewsNeeded;
+    m_dockedViewsNeeded = needed;
+    const QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = this->screen();
+    if (needed == 0 || !screen || isMaximized() || isFullScreen())
+        return;
+    const QRect available = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    if (viewOpened) {
+        const QRect inside = WindowPlacement::InsideArea(frame, available);
+        if (inside.topLeft() != frame.topLeft()) {
+            move(inside.topLeft());
+            frame.moveTopLeft(inside.topLeft());
+        }
+    }
+    const int overflow = frame.bottom() - available.bottom();
+    const int givenUp = docks->heightGivenUp();
+    docks->setHeightGivenUp(givenUp + overflow);
+    if (docks->heightGivenUp() == givenUp)
+        return;
+    layout()->activate();
+    if (overflow > 0)
+        resize(width(), std::max(minimumHeight(), height() - overflow));
 }
 
 void CWEQMainWindow::onScreenCountChanged(int count)
@@ -153,10 +185,9 @@ void CWEQMainWindow::resizeEvent(QResizeEvent* event)
         m_pRightSizeGrip->updatePosition(event->size());
     CCustomFrame::resizeEvent(event);
     updateAuxStateText();
-    // A window growing for a view docked in stays on its screen. One growing
-    // and shrinking with its call panels keeps its corner where the agent
-    // has it.
-    if (m_initialized && isVisible() && event->size().height() > event->oldSize().height() &&
-        ui->m_pDockManager->hasVisibleDockedWidget())
-        QMetaObject::invokeMethod(this, &CWEQMainWindow::keepInsideScreen, Qt::QueuedConnection);
+    // A window growing and shrinking with its call panels keeps its corner
+    // where the agent has it; with views docked it also stays on its screen
+    // (after the layout pass that changed its height).
+    if (m_initialized && isVisible() && event->size().height() != event->oldSize().height())
+        QMetaObject::invokeMethod(this, &CWEQMainWindow::fitDockedViewsToScreen, Qt::QueuedConnection);
 }

@@ -13,8 +13,9 @@
 #include "agent/settings/WEQUtils.h"
 #include "agent/widgets/ProgressBar.h"
 
-#include <QPushButton>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 
 #include <vector>
 
@@ -53,6 +54,34 @@ TEST_F(QuitFlowTest, ASignedInStationIsSignedOutBeforeTheApplicationCloses)
     SignIn(false);
     made.onQuit();
     EXPECT_TRUE(Closing());
+}
+
+// The station's sign-out on the way out shows no sign-in window: the sign-in
+// follows the sign-out, unseen, and the program ends.
+TEST_F(QuitFlowTest, TheSignOutOnTheWayOutLeavesTheSignInClosed)
+{
+    UIManager& made = Initialize();
+    SignIn(true);
+    made.onSetStationState(UIStationState(2));
+    QWidget* signIn = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "LoginDialog")
+            signIn = window;
+    ASSERT_NE(signIn, nullptr);
+    // Gone with the station's sign-in, as it goes then.
+    signIn->hide();
+    made.onQuit();
+    auto* status = signIn->findChild<QWidget*>("m_pStationLoginStatusLabel");
+    ASSERT_NE(status, nullptr);
+    const auto text = [status] {
+        QString shown;
+        for (const QLabel* label : status->findChildren<QLabel*>())
+            shown += label->text();
+        return shown;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text().contains("signing out"); }, 5000))
+        << "no sign-out started: " << text().toStdString();
+    EXPECT_FALSE(signIn->isVisible());
 }
 
 // Signed in, but the window has not shown it yet: no sign-out can start

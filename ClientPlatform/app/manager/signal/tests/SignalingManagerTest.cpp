@@ -364,23 +364,26 @@ TEST_F(SignalingManagerTest, UnansweredUnsubscriptionFailsAfterFiveSecondsAndCle
     m_manager->DeActivate();
 
     EXPECT_EQ(CSignalingManager::STATE_DEACTIVATING, m_manager->GetStateId());
-    EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 1, 1, 1}), Statuses()) << "presence too, though it is not ended";
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 2, 1, 1, 1}), Statuses()) << "presence is disabled and not ended";
     EXPECT_FALSE(JournalHas(*m_journal, "presence.End"));
     EXPECT_TRUE(JournalHas(*m_journal, "remotesession.EndSubscription"));
     EXPECT_TRUE(JournalHas(*m_journal, "sessions.Stop(1)"));
     EXPECT_TRUE(m_adaptor->calls == std::vector<std::string>{"DeActivate"});
     EXPECT_EQ(1, m_master.ccInfoSavedCleared);
 
+    // Message waiting never answers.
     for (const wchar_t* name : kSubManagerNames) {
-        if (name != std::wstring(L"presence"))
+        if (name != std::wstring(L"mwi") && name != std::wstring(L"presence"))
             Activity(name, CSignalingManager::SUB_FINISHED);
     }
     EXPECT_EQ(CSignalingManager::STATE_DEACTIVATING, m_manager->GetStateId());
 
+    m_journal->clear();
     RunPasses(49);
     EXPECT_TRUE(fired.empty());
     RunPasses(1);
     ASSERT_EQ(std::vector<int>{CSignalingManager::UNSUBSCRIBE_TIMER_ID}, fired) << "fires after 5,000 ms";
+    EXPECT_EQ((CCallJournal{"mwi.OnSubscriptionEnded"}), *m_journal);
 
     std::vector<Msg::MessagePtr> failures;
     for (const auto& posted : Posted(Msg::eMSG_SUBSCRIPTION_ACTIVITY_EVENT))
@@ -388,18 +391,58 @@ TEST_F(SignalingManagerTest, UnansweredUnsubscriptionFailsAfterFiveSecondsAndCle
             failures.push_back(posted);
     ASSERT_EQ(1u, failures.size()) << "only the sub-manager that did not answer";
     const auto& failure = static_cast<const Msg::CSubscriptionActivityEvent&>(*failures[0]);
-    EXPECT_EQ(Utils::CStringW(L"presence"), failure.ManagerName);
+    EXPECT_EQ(Utils::CStringW(L"mwi"), failure.ManagerName);
     EXPECT_EQ(kServerId, failure.targetId);
     EXPECT_TRUE(Posted(Msg::eMSG_SM_DEACTIVATION_COMPLETE_EVENT).empty());
 
     m_manager->OnMessageReceived(failures[0]);
     EXPECT_EQ(CSignalingManager::STATE_ESTABLISHED, m_manager->GetStateId());
-    EXPECT_TRUE(log.Contains("Sub-Manager failed deactivation for SM[3] (2,2,3,2,2,2)."));
+    EXPECT_TRUE(log.Contains("Sub-Manager failed deactivation for SM[3] (2,3,2,2,2,2)."));
     ASSERT_TRUE(m_adaptor->calls == (std::vector<std::string>{"DeActivate", "ClearDialogs"}));
     EXPECT_EQ(0u, m_adaptor->completionsBeforeClear) << "dialogs are cleared before the completion is posted";
     const auto completions = Posted(Msg::eMSG_SM_DEACTIVATION_COMPLETE_EVENT);
     ASSERT_EQ(1u, completions.size());
     EXPECT_EQ(kServerId, completions[0]->targetId);
+}
+
+// A sub-manager that is not asked to end (presence while disabled, the
+// dialog subscription in login mode 2) is not waited for: the deactivation
+// completes as soon as those asked have answered, with nothing failed and
+// no timer left to fire.
+TEST_F(SignalingManagerTest, DeactivationWaitsOnlyForTheSubManagersItEnds)
+{
+    const struct {
+        const char* what;
+        bool reduced;
+        std::vector<std::wstring> asked;
+    } cases[] = {
+        // The defaults: presence disabled, the full login mode.
+        {"presence disabled", false, {L"ztl", L"mwi", L"kfwprofile", L"registration", L"remotesession"}},
+        {"login mode 2", true, {L"ztl", L"mwi", L"presence", L"kfwprofile", L"registration"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.reduced) {
+            SetInt(Config::Param::LoginMode, 2);
+            SetInt(Config::Param::EnablePresence, 1);
+        }
+        fired.clear();
+        Build();
+        ToActiveWithSubscriptions();
+        m_manager->DeActivate();
+        ASSERT_EQ(CSignalingManager::STATE_DEACTIVATING, m_manager->GetStateId());
+        EXPECT_EQ(c.reduced, JournalHas(*m_journal, "presence.End"));
+        EXPECT_EQ(!c.reduced, JournalHas(*m_journal, "remotesession.EndSubscription"));
+        for (const std::wstring& name : c.asked)
+            Activity(name.c_str(), CSignalingManager::SUB_FINISHED);
+
+        EXPECT_EQ(CSignalingManager::STATE_ESTABLISHED, m_manager->GetStateId());
+        EXPECT_EQ(1u, Posted(Msg::eMSG_SM_DEACTIVATION_COMPLETE_EVENT).size());
+        EXPECT_TRUE(m_adaptor->calls == std::vector<std::string>{"DeActivate"}) << "no dialogs cleared";
+        RunPasses(60);
+        EXPECT_TRUE(fired.empty());
+        m_manager.reset();
+    }
 }
 
 TEST_F(SignalingManagerTest, DeactivationAnsweredInTimeStopsTheUnsubscribeTimer)

@@ -216,7 +216,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* receiver = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::MouseButtonPress && receiver != nullptr) {
+        // A press soon after the last one at about the same place comes as
+        // a double click.
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        if (press && receiver != nullptr) {
             m_last = receiver->objectName().isEmpty() ? receiver->metaObject()->className() : receiver->objectName();
             m_reached = m_reached || receiver == m_widget || m_widget->isAncestorOf(receiver);
         }

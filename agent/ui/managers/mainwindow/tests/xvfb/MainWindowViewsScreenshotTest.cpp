@@ -4,7 +4,9 @@
 // call in each face the panels show, with each view open; and
 // "call-notification.png") is checked for cut texts and images, faint
 // texts, buttons without an image and a frame leaving the screen; and the
-// window's corner stays where it is while a call panel changes its height.
+// window's corner stays where it is while a call panel changes its height,
+// with the dial pad docked too, where the window also stays inside the
+// screen and under the keys being pressed.
 // The program runs under each screen size of its CMake entry.
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/Workspaces.h"
@@ -12,6 +14,7 @@
 #include "agent/settings/byid/tests/AppConfiguration.h"
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/callviews/CallNotification.h"
+#include "agent/ui/callviews/CallPanel.h"
 #include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/DialPad.h"
 #include "agent/ui/callviews/FeatureButtonsDialog.h"
@@ -48,6 +51,23 @@ SessionDetails Call(int id, int line, int state)
     details.startTime = QDateTime::currentSecsSinceEpoch() - 75;
     return details;
 }
+
+// Counts the mouse presses a widget gets.
+class PressCounter : public QObject {
+public:
+    PressCounter(QWidget& widget, int& count) : m_count(count) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        // A press soon after the last one at the same place comes as a
+        // double click.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int& m_count;
+};
 
 // The window, its call panels and its docked views, shown.
 class MainWindowViews : public testing::Test {
@@ -261,6 +281,83 @@ TEST_F(MainWindowViews, ACallPanelChangingHeightLeavesTheWindowsCornerWhereItIs)
     EXPECT_FALSE(QTest::qWaitFor([&] { return !moves.isEmpty(); }, 1000));
     EXPECT_TRUE(moves.isEmpty()) << "the window moved from " << corner.x() << "," << corner.y() << " to "
                                  << moves.first().x() << "," << moves.first().y();
+}
+
+// Low on the screen with the dial pad docked, its keys typing into the idle
+// line's number box as the UI manager wires them: the window moves up once,
+// as the pad opens, to fit the screen; a call's panel then growing (the
+// call, its transfer entry) leaves the window inside the screen, its
+// corner where it is, and ten key presses move neither the window nor the
+// keys under the pointer.
+TEST_F(MainWindowViews, WithTheDialPadDockedTheWindowStaysInsideTheScreenAndStillUnderTheKeys)
+{
+    QObject::connect(m_dialPad.get(), &DialPad::buttonClickedOnDialpad, m_panels, [this](UIKeys key) {
+        if (CallPanel* line = m_panels->dialPadLine())
+            line->handleDialpadClick(key);
+    });
+    const QRect available = m_window->screen()->availableGeometry();
+    const QPoint low(m_window->x(), available.bottom() - QeltoTest::FrameOnScreen(*m_window).height() - 10);
+    m_window->move(low);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::FrameOnScreen(*m_window).topLeft() == low; }, 5000));
+    Open(m_dialPad->objectName());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialPad->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::OutsideScreen(*m_window).empty(); }, 5000))
+        << "the dial pad opened past the screen: " << QeltoTest::OutsideScreen(*m_window);
+    ASSERT_NE(m_window->geometry().topLeft(), low) << "the window did not move to fit the dial pad";
+    // The window manager has taken the move.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::FrameOnScreen(*m_window).top() < low.y(); }, 5000));
+
+    const QPoint corner = m_window->geometry().topLeft();
+    QList<QPoint> moves;
+    QObject watch;
+    const auto noteMove = [&] {
+        if (m_window->geometry().topLeft() != corner)
+            moves << m_window->geometry().topLeft();
+    };
+    QObject::connect(m_window->windowHandle(), &QWindow::xChanged, &watch, noteMove);
+    QObject::connect(m_window->windowHandle(), &QWindow::yChanged, &watch, noteMove);
+    const auto moved = [&] {
+        return moves.isEmpty()
+                   ? std::string()
+                   : "the window moved from " + std::to_string(corner.x()) + "," + std::to_string(corner.y()) + " to " +
+                         std::to_string(moves.first().x()) + "," + std::to_string(moves.first().y());
+    };
+
+    const int before = m_window->height();
+    m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
+    QToolButton* transfer = nullptr;
+    for (auto* button : m_window->findChildren<QToolButton*>("CallPanel_TransferBtn"))
+        if (button->isVisible())
+            transfer = button;
+    ASSERT_NE(transfer, nullptr);
+    QTest::mouseClick(transfer, Qt::LeftButton);
+    auto* entry = transfer->parentWidget()->findChild<QWidget*>("m_pTransferControlBox");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->isVisible() && entry->height() > 0; }, 5000));
+    // The growth and what follows it (queued, then the window manager's):
+    // inside the screen, with no move, within a second.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !moves.isEmpty(); }, 1000)) << moved();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QeltoTest::OutsideScreen(*m_window).empty(); }, 5000))
+        << "after the call panel grew (" << before << " px high before): " << QeltoTest::OutsideScreen(*m_window);
+
+    auto* key = m_dialPad->findChild<QToolButton*>("m_pBtn5");
+    ASSERT_NE(key, nullptr);
+    // Pressed at the display, as a person presses it: through the window
+    // system, at the place the screen shows it.
+    int pressed = 0;
+    PressCounter counter(*key, pressed);
+    const QPoint under = key->mapToGlobal(key->rect().center());
+    for (int press = 1; press <= 10; ++press) {
+        SCOPED_TRACE(press);
+        QeltoTest::RunTool("xdotool",
+                           {"mousemove", QString::number(under.x()), QString::number(under.y()), "click", "1"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == press; }, 5000)) << "the press missed the key";
+        EXPECT_FALSE(QTest::qWaitFor([&] { return !moves.isEmpty(); }, 200)) << moved();
+        EXPECT_EQ(key->mapToGlobal(key->rect().center()), under) << "the key left the pointer";
+    }
+    EXPECT_TRUE(QeltoTest::OutsideScreen(*m_window).empty()) << QeltoTest::OutsideScreen(*m_window);
+    EXPECT_TRUE(moves.isEmpty()) << moved();
+    EXPECT_EQ(Faults("dial-pad-call-transfer"), "");
 }
 
 TEST_F(MainWindowViews, TheEndedCall)
