@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -346,7 +347,23 @@ TEST_F(MainWindowViews, WithTheDialPadDockedTheWindowStaysInsideTheScreenAndStil
     // system, at the place the screen shows it.
     int pressed = 0;
     PressCounter counter(*key, pressed);
-    const QPoint under = key->mapToGlobal(key->rect().center());
+    // Where the key settles once the growth's layout is done (on a loaded
+    // machine its last pass may come after the window's), as a person sees
+    // it before pressing.
+    QPoint under = key->mapToGlobal(key->rect().center());
+    QElapsedTimer steady;
+    steady.start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QPoint now = key->mapToGlobal(key->rect().center());
+            if (now != under) {
+                under = now;
+                steady.restart();
+            }
+            return steady.elapsed() >= 300;
+        },
+        5000))
+        << "the key did not settle";
     for (int press = 1; press <= 10; ++press) {
         SCOPED_TRACE(press);
         QeltoTest::RunTool("xdotool",
