@@ -4,9 +4,9 @@
 // the program is doing at the moment (a test, a suite's set-up or tear-down,
 // the program's start or end). A thread of its own waits for the bound to
 // pass; when it does, it prints what ran past it and every thread's stack
-// (gdb attached to the program, else each thread's own backtrace) and ends
-// the program with a failure, well before the test runner's time-out kills
-// it without a word.
+// (gdb attached to the program, else each thread's own backtrace), ends
+// the processes the program started and ends the program with a failure,
+// well before the test runner's time-out kills it without a word.
 //
 //   QELTO_TEST_BOUND_SECONDS     the bound of each step (default 240)
 //   QELTO_PROGRAM_BOUND_SECONDS  the bound of the whole program from its
@@ -34,9 +34,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -198,6 +200,62 @@ void PrintStacksBySignal()
     ::closedir(tasks);
 }
 
+// --- the program's own processes ---------------------------------------------
+
+// The processes below this one (peers, helpers, a web engine's own
+// processes), children and theirs: found before any is ended, as an ended
+// one's children move to another parent.
+std::vector<pid_t> Descendants()
+{
+    std::map<pid_t, std::vector<pid_t>> children;
+    DIR* processes = ::opendir("/proc");
+    if (!processes)
+        return {};
+    while (dirent* entry = ::readdir(processes)) {
+        const pid_t pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
+        if (pid <= 0)
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+        FILE* stat = std::fopen(path, "r");
+        if (!stat)
+            continue;
+        char line[512];
+        const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+        std::fclose(stat);
+        // "pid (name) state ppid ...": the name may hold spaces and brackets.
+        const char* end = read ? std::strrchr(line, ')') : nullptr;
+        char state = 0;
+        int parent = 0;
+        if (end && std::sscanf(end + 1, " %c %d", &state, &parent) == 2)
+            children[parent].push_back(pid);
+    }
+    ::closedir(processes);
+    std::vector<pid_t> below;
+    std::vector<pid_t> next = {::getpid()};
+    while (!next.empty()) {
+        const pid_t pid = next.back();
+        next.pop_back();
+        for (pid_t child : children[pid]) {
+            below.push_back(child);
+            next.push_back(child);
+        }
+    }
+    return below;
+}
+
+// Ends every process below this one: left running, they would keep the
+// program's output open after it ended, and the test runner reads that
+// output to its end.
+void EndDescendants()
+{
+    const std::vector<pid_t> below = Descendants();
+    for (pid_t pid : below)
+        ::kill(pid, SIGKILL);
+    if (!below.empty())
+        Say("[ WATCHDOG ] ended the " + std::to_string(below.size()) + " processes the program started\n");
+}
+
 // --- the watchdog -----------------------------------------------------------
 
 class Watchdog : public testing::EmptyTestEventListener {
@@ -276,6 +334,7 @@ private:
             FormatSeconds(Clock::now() - m_programStart) + " since the program started). Every thread's stack:\n");
         if (m_gdbBound <= Clock::duration::zero() || !PrintStacksWithGdb(m_gdbBound))
             PrintStacksBySignal();
+        EndDescendants();
         Say("[ WATCHDOG ] " + step + " hung: the program ends with a failure\n");
         ::_exit(EXIT_FAILURE);
     }

@@ -5,10 +5,12 @@
 #include "testing/TempDir.h"
 #include "testing/TestFiles.h"
 #include "testing/TreePaths.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,30 @@ TEST(TestWatchdog, AHungStepEndsTheProgramNamingItWithEveryThreadsStack)
         EXPECT_TRUE(Holds(run.output, c.stackHolds)) << run.output;
         EXPECT_TRUE(Holds(run.output, "hung: the program ends with a failure")) << run.output;
     }
+}
+
+// True once the process has ended (gone, or a zombie nobody reaps).
+bool Ended(int pid)
+{
+    const std::string stat = TestFiles::ReadFileText("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    return end == std::string::npos || stat.compare(end, 3, ") Z") == 0;
+}
+
+// Processes the program started would keep its output open after it ended,
+// and the test runner waits for the end of that output.
+TEST(TestWatchdog, TheProcessesTheProgramStartedEndWithIt)
+{
+    const ChildRun run = RunChild("Hanging.WithProcessesOfItsOwn", "3", nullptr, nullptr);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    int child = 0;
+    int grandchild = 0;
+    const size_t at = run.output.find("processes ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at, "processes %d %d", &child, &grandchild), 2) << run.output;
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return Ended(child) && Ended(grandchild); }, std::chrono::seconds(10)))
+        << run.output;
+    EXPECT_TRUE(Holds(run.output, "[ WATCHDOG ] ended the 2 processes the program started")) << run.output;
 }
 
 TEST(TestWatchdog, WithoutGdbEachThreadPrintsItsOwnStack)

@@ -3,10 +3,18 @@
 //   watchdog_hang_child --gtest_filter=Hanging.<test>
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
+#include <poll.h>
 #include <pthread.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
+
+extern char** environ;
 
 namespace {
 
@@ -41,6 +49,31 @@ TEST(Hanging, OnAJoinedWorker)
 TEST(Hanging, SpinningOnTheTestThread)
 {
     SpinForeverOnTheTestThread();
+}
+
+// Starts a process that starts one of its own, both holding the
+// program's output, names them ("processes <child> <grandchild>") and
+// hangs.
+TEST(Hanging, WithProcessesOfItsOwn)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    const char* argv[] = {"sh", "-c", "sleep 1000 & echo $! >&3; exec 3>&-; exec sleep 1000", nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawnp(&child, "sh", &actions, nullptr, const_cast<char* const*>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    pollfd wait{ready[0], POLLIN, 0};
+    ASSERT_EQ(poll(&wait, 1, 30000), 1);
+    char grandchild[32] = {};
+    ASSERT_GT(read(ready[0], grandchild, sizeof grandchild - 1), 0);
+    std::printf("processes %d %d\n", static_cast<int>(child), std::atoi(grandchild));
+    std::fflush(stdout);
+    WaitForeverInWatchedWorker();
 }
 
 TEST(Hanging, NotAtAll)
