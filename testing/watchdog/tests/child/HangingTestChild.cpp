@@ -60,8 +60,9 @@ TEST(Hanging, WithProcessesOfItsOwn)
     ASSERT_EQ(pipe(ready), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+    // The read end first: it may be descriptor 3 itself.
     posix_spawn_file_actions_addclose(&actions, ready[0]);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
     const char* argv[] = {"sh", "-c", "sleep 1000 & echo $! >&3; exec 3>&-; exec sleep 1000", nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawnp(&child, "sh", &actions, nullptr, const_cast<char* const*>(argv), environ), 0);
