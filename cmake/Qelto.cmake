@@ -259,7 +259,8 @@ function(qelto_tests name)
   # watchdog ends a hung one well before, with the hung test's name and
   # every thread's stack: after 240 s in one test (its suite's set-up or
   # tear-down, the program's start or end), or 480 s into the program,
-  # whichever comes first, and gdb has 45 s to print the stacks.
+  # whichever comes first, and gdb has 45 s to print the stacks. (On two
+  # loaded cores the longest test took 75 s, the longest program 290 s.)
   set(_timeout 600)
   set(_watchdog "QELTO_TEST_BOUND_SECONDS=240;QELTO_PROGRAM_BOUND_SECONDS=480;QELTO_WATCHDOG_GDB_SECONDS=45")
   set(_environment "${_watchdog};QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};QELTO_TEST_KEYS_DIR=${CMAKE_BINARY_DIR}/test-keys;${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-qt.supp")
