@@ -210,7 +210,11 @@ function(qelto_tests name)
   # The test kit's server scripts and the test data in the tree, found also
   # when a test runs outside CTest.
   qelto_tree_paths(${name}_tests)
-  target_link_libraries(${name}_tests PRIVATE ${Q_LIBRARY} ${Q_DEPS} GTest::gtest ${_main} testing_pattern)
+  # Every test program has the kit's watchdog (testing/watchdog), which ends
+  # it, naming the hung test with every thread's stack, when a test runs
+  # past its bound.
+  target_link_libraries(${name}_tests PRIVATE ${Q_LIBRARY} ${Q_DEPS} GTest::gtest ${_main} testing_pattern
+    testing_watchdog)
   if(NOT QELTO_TESTS)
     return()
   endif()
@@ -251,7 +255,15 @@ function(qelto_tests name)
   endif()
   # Qt's tests draw their windows off screen unless under Xvfb. Under
   # ThreadSanitizer they leave out what Qt does inside itself (tsan-qt.supp).
-  set(_environment "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};QELTO_TEST_KEYS_DIR=${CMAKE_BINARY_DIR}/test-keys;${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-qt.supp")
+  # CTest stops a program after _timeout seconds without a word; the
+  # watchdog ends a hung one well before, with the hung test's name and
+  # every thread's stack: after 240 s in one test (its suite's set-up or
+  # tear-down, the program's start or end), or 480 s into the program,
+  # whichever comes first, and gdb has 45 s to print the stacks. (On two
+  # loaded cores the longest test took 75 s, the longest program 290 s.)
+  set(_timeout 600)
+  set(_watchdog "QELTO_TEST_BOUND_SECONDS=240;QELTO_PROGRAM_BOUND_SECONDS=480;QELTO_WATCHDOG_GDB_SECONDS=45")
+  set(_environment "${_watchdog};QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER};QELTO_TEST_KEYS_DIR=${CMAKE_BINARY_DIR}/test-keys;${_platform};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-qt.supp")
   list(APPEND _environment ${Q_ENVIRONMENT})
   foreach(_screen IN LISTS _screens)
     set(_display)
@@ -284,7 +296,7 @@ function(qelto_tests name)
       add_test(NAME ${_test}
                COMMAND ${PROJECT_SOURCE_DIR}/cmake/own-network.sh ${_display} $<TARGET_FILE:${name}_tests> --gtest_brief=1
                WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-      set_tests_properties(${_test} PROPERTIES TIMEOUT 600 COST ${_cost}
+      set_tests_properties(${_test} PROPERTIES TIMEOUT ${_timeout} COST ${_cost}
         ENVIRONMENT "${_test_environment}")
       if(Q_LABELS)
         set_tests_properties(${_test} PROPERTIES LABELS "${Q_LABELS}")

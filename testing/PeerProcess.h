@@ -228,6 +228,11 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         posix_spawn_file_actions_addopen(&actions, 0, inputFile.empty() ? "/dev/null" : inputFile.c_str(), O_RDONLY, 0);
+        // Nothing else of the test's: a peer left running after a test
+        // program died would otherwise hold the program's sockets and pipes
+        // (the web engine's, whose processes then wait for it while holding
+        // the program's output, which CTest reads to its end).
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         if (m_ownGroup) {

@@ -119,6 +119,16 @@ TEST(H323LoginCore, TheEndpointStartsTheSignalManagerThatLogsInCallsAndLogsOffTh
     ASSERT_FALSE(callServer.Gatekeeper().Received().empty());
     EXPECT_EQ(callServer.Gatekeeper().Received()[0].type, QX_Q931_SETUP);
 
+    // The login completes at the channel's Call Proceeding; the station's
+    // presses go out once the Connect after it is in (a press before it is
+    // dropped), which the channel's receiver takes after reporting the login.
+    ASSERT_TRUE(TestThreads::WaitUntil(
+        [] {
+            return H323Control::CH323SignalMgr::GetInstance()->CallSignallingState() ==
+                   H323Control::ICallChannelState::kChannelConnected;
+        },
+        30s));
+
     // A call to 2001 on the downloaded call appearance (button 7).
     ASSERT_TRUE(callServer.Script().PlayFile(TestTree::SourcePath("testing/h323call/scripts/make-call.script")));
     Msg::CCreateSessionRequest call;

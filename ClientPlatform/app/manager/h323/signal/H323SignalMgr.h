@@ -154,6 +154,9 @@ public:
     uint32_t CurrentLocalAddress() const override { return 0; }
 
     bool IsInitialized() const { return m_bInitialized; }
+    // The call state of the station's call-signalling channel (3: active,
+    // when the station's presses and digits go out to the call server).
+    int CallSignallingState() { return m_parts.Channel().getCallState(); }
     bool IsLoggedIn() const { return m_bLoggedIn; }
     bool IsLinkRecoveryInProgress() const { return m_bLinkRecoveryInProgress; }
     H323::CH323Config& H323Config() { return m_h323Config; }
