@@ -111,6 +111,14 @@ protected:
 // sets, which every other path needs.
 enum class SignInReach { Login, RealmWide, CookieSession };
 
+// Its name in a test's name.
+inline std::string SignInReachName(SignInReach reach)
+{
+    return reach == SignInReach::Login       ? "LoginOnly"
+           : reach == SignInReach::RealmWide ? "RealmWide"
+                                             : "CookieSession";
+}
+
 // A peer script of the kit in peers/ built on http_peer.py's server: plain
 // HTTP on Port(), HTTPS on TlsPort() when started with a certificate, its
 // files below Root(), and a request log.

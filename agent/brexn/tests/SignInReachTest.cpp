@@ -51,10 +51,6 @@ TEST_P(SignInReaches, TheUploadRunSignsInOnce)
 
 INSTANTIATE_TEST_SUITE_P(Servers, SignInReaches,
                          testing::Values(SignInReach::Login, SignInReach::RealmWide, SignInReach::CookieSession),
-                         [](const testing::TestParamInfo<SignInReach>& info) {
-                             return info.param == SignInReach::Login       ? std::string("LoginOnly")
-                                    : info.param == SignInReach::RealmWide ? std::string("RealmWide")
-                                                                           : std::string("CookieSession");
-                         });
+                         [](const testing::TestParamInfo<SignInReach>& info) { return SignInReachName(info.param); });
 
 } // namespace

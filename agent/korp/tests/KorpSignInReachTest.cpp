@@ -50,10 +50,6 @@ TEST_P(KorpSignInReaches, TheGreetingsGoWithTheSignIn)
 
 INSTANTIATE_TEST_SUITE_P(Servers, KorpSignInReaches,
                          testing::Values(SignInReach::Login, SignInReach::RealmWide, SignInReach::CookieSession),
-                         [](const testing::TestParamInfo<SignInReach>& info) {
-                             return info.param == SignInReach::Login       ? std::string("LoginOnly")
-                                    : info.param == SignInReach::RealmWide ? std::string("RealmWide")
-                                                                           : std::string("CookieSession");
-                         });
+                         [](const testing::TestParamInfo<SignInReach>& info) { return SignInReachName(info.param); });
 
 } // namespace

@@ -37,10 +37,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -199,8 +202,19 @@ void H323TourTest::Calls(CWEQMainWindow& window)
     ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_RejectCallBtn")));
     ASSERT_TRUE(DemoSays("call idle")) << peers.Printed();
     ASSERT_TRUE(Shows(*panel, "Idle")) << peers.Printed();
-    ASSERT_TRUE(FirstCallTest::Until([&] { return !peers.Values("audio").empty(); })) << peers.Printed();
-    EXPECT_GE(std::stoi(peers.Values("audio").front()), kTourH323LeastPackets) << peers.Printed();
+    // The demo's audio peers report the packets each took ("audio <count>")
+    // beside the hold's close ("audio closed"): one peer until the hold, one
+    // from the resume to the drop.
+    const auto counts = [&] {
+        std::vector<int> packets;
+        for (const std::string& value : peers.Values("audio"))
+            if (!value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                packets.push_back(std::stoi(value));
+        return packets;
+    };
+    ASSERT_TRUE(FirstCallTest::Until([&] { return counts().size() >= 2; })) << peers.Printed();
+    const std::vector<int> taken = counts();
+    EXPECT_GE(std::accumulate(taken.begin(), taken.end(), 0), kTourH323LeastPackets) << peers.Printed();
     ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(window, "tour-h323-dropped", "Line 1"));
 
     // A call from 2002 rings, is answered from its panel and dropped.
