@@ -14,6 +14,8 @@ void PaintStyled(QWidget& widget);
 
 // Re-polishes the widget and its children so that the style sheet's rules
 // on their properties apply at once, and tells them their style changed.
+// A hidden child of a widget on screen is re-polished as it is shown,
+// before it paints: until then nothing of it can be seen.
 void Repolish(QWidget& widget);
 
 // Sets a dynamic property the style sheet selects on and re-polishes.

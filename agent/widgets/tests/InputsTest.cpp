@@ -1,6 +1,7 @@
 // The input composites: the "state" property and the hint as focus and
-// the mouse come and go, the dial validator, the values behind list
-// entries and the refill of the lists.
+// the mouse come and go, the style sheet's rules on the state (at once, and
+// on hidden parts as they are shown), the dial validator, the values behind
+// list entries and the refill of the lists.
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/widgets/CustomComboBox.h"
 #include "agent/widgets/CustomEditableComboBox.h"
@@ -10,6 +11,7 @@
 #include "agent/widgets/StyledComboBoxes.h"
 
 #include <QAbstractItemView>
+#include <QColor>
 #include <QComboBox>
 #include <QHoverEvent>
 #include <QLabel>
@@ -341,6 +343,103 @@ TEST(StyledComboBoxes, PopupsAreFramelessWithoutShadow)
         EXPECT_TRUE(popup->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
         EXPECT_TRUE(popup->testAttribute(Qt::WA_TranslucentBackground));
     }
+}
+
+// A sheet whose rules on "state" reach the editor, the labels and the list
+// popup, with colours and sizes that tell the states apart.
+const char* const kStateSheet = R"(
+CCustomEditableComboBox CStyledForCustomEditableComboBox { border: 2px solid rgb(0, 0, 255); }
+CCustomEditableComboBox[state="hovered"] CStyledForCustomEditableComboBox { border-color: rgb(0, 255, 0); }
+CCustomEditableComboBox[state="focused"] CStyledForCustomEditableComboBox { border-color: rgb(255, 0, 0); }
+CCustomEditableComboBox QLabel { background-color: rgb(0, 0, 255); color: rgb(0, 0, 255); }
+CCustomEditableComboBox[state="hovered"] QLabel { color: rgb(0, 255, 0); }
+CCustomEditableComboBox[state="focused"] QLabel { background-color: rgb(255, 0, 0); padding: 6px; }
+QAbstractItemView { border: 1px solid rgb(0, 0, 255); }
+CCustomEditableComboBox[state="active"] QAbstractItemView { border: 7px solid rgb(255, 0, 0); }
+)";
+
+QColor PixelOf(QWidget* widget, QPoint at)
+{
+    return widget->grab().toImage().pixelColor(at);
+}
+
+QColor LeftBorderOf(QWidget* widget)
+{
+    return PixelOf(widget, QPoint(0, widget->height() / 2));
+}
+
+// A window with the sheet, an editable composite with a few entries and a
+// plain field after it.
+struct StyledWindow {
+    StyledWindow() : frame(new CCustomEditableComboBox(&window)), other(new QLineEdit(&window))
+    {
+        window.setStyleSheet(kStateSheet);
+        frame->setItems({{"Sales", "300"}, {"Billing", "200"}, {"Accounts", "100"}});
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(frame);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+    }
+    QLabel* title() const { return frame->findChild<QLabel*>("CustomEditableComboBox_Title"); }
+    QWidget window;
+    CCustomEditableComboBox* frame;
+    QLineEdit* other;
+};
+
+TEST(InputComposites, StateRulesApplyAtOnceAndToHiddenPartsWhenShown)
+{
+    const QColor blue(0, 0, 255), green(0, 255, 0), red(255, 0, 0);
+    StyledWindow w;
+    QWidget* editor = w.frame->comboBox();
+    QLabel* altText = AltText(w.frame);
+    ASSERT_TRUE(altText->isVisible());
+    ASSERT_FALSE(w.title()->isVisible());
+    EXPECT_EQ(LeftBorderOf(editor), blue);
+
+    // The visible parts take each state's look at once, before any event
+    // is processed.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QColor border;
+        QColor labels;
+        QColor text;
+    };
+    const Step steps[] = {
+        {"focus in", [&] { w.frame->setFocus(); }, red, red, blue},
+        {"hover", [&] { Hover(editor, QEvent::HoverEnter); }, green, blue, green},
+        {"hover leave, focused", [&] { Hover(w.frame, QEvent::HoverLeave); }, red, red, blue},
+        {"focus out", [&] { w.other->setFocus(); }, blue, blue, blue},
+        {"focus in again", [&] { w.frame->setFocus(); }, red, red, blue},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(LeftBorderOf(editor), step.border);
+        EXPECT_EQ(PixelOf(altText, QPoint(1, 1)), step.labels);
+        EXPECT_EQ(altText->palette().color(QPalette::WindowText), step.text);
+    }
+
+    // The title label, hidden through every change, shows the focused look.
+    w.frame->setTitle("Number");
+    ASSERT_TRUE(w.title()->isVisible());
+    EXPECT_EQ(PixelOf(w.title(), QPoint(1, 1)), red);
+    EXPECT_EQ(w.title()->contentsRect().top(), 6);
+
+    // The list popup, hidden through every change, opened on a field that
+    // lost the focus: the rule of "active", its frame's width too.
+    w.other->setFocus();
+    ASSERT_EQ(w.frame->state(), "active");
+    QComboBox* combo = w.frame->comboBox();
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->frameWidth(), 7);
+    EXPECT_EQ(PixelOf(list, QPoint(0, 0)), red);
+    combo->hidePopup();
 }
 
 } // namespace
