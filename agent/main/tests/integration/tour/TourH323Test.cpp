@@ -190,6 +190,16 @@ void H323TourTest::Calls(CWEQMainWindow& window)
     EXPECT_NE(QeltoTest::FindWidgetWithText(*panel, "2001"), nullptr);
     ASSERT_TRUE(FirstCallTest::PanelSecondsPass(*panel, 2));
     ASSERT_NO_FATAL_FAILURE(TourSteps::LookAt(window, "tour-h323-active-call", "Active Call"));
+    // The program plays the demo's tone (its WAV device writes the file as
+    // it plays, and anew when the audio starts again after the hold).
+    const auto heardMs = [&] {
+        std::vector<int16_t> heard;
+        std::string error;
+        return qvoe::ReadAudioFile(Heard(), qvoe::kFileFormatWavFile, heard, error)
+                   ? TestAudio::ToneMs(heard, qvoe::kEngineRate, kTourH323DemoToneHz, -30.0)
+                   : 0;
+    };
+    EXPECT_TRUE(FirstCallTest::Until([&] { return heardMs() >= kTourH323HeardMs; })) << heardMs() << " ms of tone";
     // Held and resumed.
     ASSERT_NO_FATAL_FAILURE(Click(panel->findChild<QToolButton*>("CallPanel_HoldCallBtn")));
     ASSERT_TRUE(Shows(*panel, "Held Call")) << peers.Printed();
@@ -207,9 +217,12 @@ void H323TourTest::Calls(CWEQMainWindow& window)
     // from the resume to the drop.
     const auto counts = [&] {
         std::vector<int> packets;
-        for (const std::string& value : peers.Values("audio"))
-            if (!value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                packets.push_back(std::stoi(value));
+        std::istringstream lines(peers.Printed());
+        for (std::string line; std::getline(lines, line);) {
+            const std::string count = line.rfind("audio ", 0) == 0 ? line.substr(6) : std::string();
+            if (!count.empty() && std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                packets.push_back(std::stoi(count));
+        }
         return packets;
     };
     ASSERT_TRUE(FirstCallTest::Until([&] { return counts().size() >= 2; })) << peers.Printed();
@@ -296,12 +309,6 @@ TEST_F(H323TourTest, TheStationSignsInCallsThroughTheDemosCallServerSignsOutAndT
             ASSERT_NO_FATAL_FAILURE(TourSteps::Use(TourSteps::TourControl(window, "ActQuitAction")));
         },
         false);
-    // The program played the demo's tone (its WAV device wrote the file as
-    // the program ended).
-    std::vector<int16_t> heard;
-    std::string error;
-    ASSERT_TRUE(qvoe::ReadAudioFile(Heard(), qvoe::kFileFormatWavFile, heard, error)) << error;
-    EXPECT_GE(TestAudio::ToneMs(heard, qvoe::kEngineRate, kTourH323DemoToneHz, -30.0), kTourH323HeardMs);
 }
 
 } // namespace
