@@ -15,7 +15,19 @@ namespace {
 
 using namespace BrexnTest;
 
-class Accessor : public BrexnClientTest {};
+class Accessor : public BrexnClientTest {
+protected:
+    // A single sign-on of two stages: the first token is challenged, the
+    // answer to the challenge is taken.
+    void ServeTwoStageSignOn()
+    {
+        tokens->initial = "first-token";
+        tokens->answers["the-challenge"] = "answer-token";
+        server.AddNegotiateRule(QByteArray("first-token").toBase64().toStdString(),
+                                "challenge " + QByteArray("the-challenge").toBase64().toStdString());
+        server.AddNegotiateRule(QByteArray("answer-token").toBase64().toStdString(), "ok");
+    }
+};
 
 // The requests of the server's log, with the query's host item left out.
 std::vector<std::string> Requests(const TestPeers::CBrexnServer& server)
@@ -105,11 +117,7 @@ TEST_F(Accessor, AHugeLoginChallengeEndsTheRunAsARefusedLogin)
 
 TEST_F(Accessor, SingleSignOnRisesThroughBothStages)
 {
-    tokens->initial = "first-token";
-    tokens->answers["the-challenge"] = "answer-token";
-    server.AddNegotiateRule(QByteArray("first-token").toBase64().toStdString(),
-                            "challenge " + QByteArray("the-challenge").toBase64().toStdString());
-    server.AddNegotiateRule(QByteArray("answer-token").toBase64().toStdString(), "ok");
+    ServeTwoStageSignOn();
     server.SetProfiles("Profile: A&profile=a\n");
     adaptor.DownloadConfiguration();
     adaptor.SetAuthenticationMode(1);
@@ -124,11 +132,7 @@ TEST_F(Accessor, SingleSignOnRisesThroughBothStages)
 TEST_F(Accessor, SingleSignOnBoundToItsConnection)
 {
     server.BindNegotiateToConnection();
-    tokens->initial = "first-token";
-    tokens->answers["the-challenge"] = "answer-token";
-    server.AddNegotiateRule(QByteArray("first-token").toBase64().toStdString(),
-                            "challenge " + QByteArray("the-challenge").toBase64().toStdString());
-    server.AddNegotiateRule(QByteArray("answer-token").toBase64().toStdString(), "ok");
+    ServeTwoStageSignOn();
     server.SetProfiles("Profile: A&profile=a\n");
     server.ServeConfiguration("not a zip archive");
     adaptor.SetAuthenticationMode(1);

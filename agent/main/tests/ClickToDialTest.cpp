@@ -318,29 +318,6 @@ TEST(ClickToDialTest, AFailedHandOverShowsOnlyACall)
     }
 }
 
-// The program's information box of the start-up (another instance, a
-// call message not handed over, the configuration file lost) opens on top
-// of the windows already there.
-TEST(ClickToDialTest, TheStartUpsInformationBoxOpensOnTop)
-{
-    bool shown = false;
-    bool onTop = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll.stop();
-        shown = true;
-        onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        box->accept();
-    });
-    poll.start(20);
-    StartupSeams::Program().information(QStringLiteral("Qelto Agent"), QStringLiteral("Already running."));
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(onTop);
-}
-
 // The program's own boxes of a second instance: their texts whole, inside
 // the screen and legible.
 TEST(ClickToDialTest, TheSecondInstancesBoxesPassTheLayoutCheck)

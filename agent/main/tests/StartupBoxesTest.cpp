@@ -44,7 +44,8 @@ TEST(StartupBoxes, TheLostConfigurationBoxOpensInPlaceOverNothingOfTheProgram)
     EXPECT_EQ(lost.title, "Qelto Agent");
     EXPECT_TRUE(lost.text.startsWith("Configuration File Lost\n")) << lost.text.toStdString();
     EXPECT_FALSE(lost.onTop);
-    // A box that may come up among another instance's windows stays on top.
+    // The others (another instance, a call message not handed over) may come
+    // up among the windows of the instance already running: on top.
     const SeenBox other = Seen([&] { seams.information("Qelto Agent", "another"); });
     EXPECT_TRUE(other.onTop);
 }

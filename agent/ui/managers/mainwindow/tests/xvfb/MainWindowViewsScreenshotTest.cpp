@@ -180,6 +180,18 @@ protected:
     }
 
     void Open(const QString& view) { m_window->dockManager()->showDockWidgetByName(view); }
+    // A connected call on line 1, and its panel's Transfer button clicked.
+    QToolButton* CallAndClickTransfer()
+    {
+        m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
+        QToolButton* transfer = nullptr;
+        for (auto* button : m_window->findChildren<QToolButton*>("CallPanel_TransferBtn"))
+            if (button->isVisible())
+                transfer = button;
+        if (transfer)
+            QTest::mouseClick(transfer, Qt::LeftButton);
+        return transfer;
+    }
 
     // The contacts window over the contact table model, as the UI manager
     // hands it on.
@@ -257,13 +269,8 @@ TEST_F(MainWindowViews, TheCallFaces)
 // A connected call's transfer entry, opened from its panel's button.
 TEST_F(MainWindowViews, TheTransferEntry)
 {
-    m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
-    QToolButton* transfer = nullptr;
-    for (auto* button : m_window->findChildren<QToolButton*>("CallPanel_TransferBtn"))
-        if (button->isVisible())
-            transfer = button;
-    ASSERT_NE(transfer, nullptr);
-    QTest::mouseClick(transfer, Qt::LeftButton);
+    QToolButton* transfer = CallAndClickTransfer();
+    ASSERT_NE(transfer, nullptr) << "no Transfer button shown";
     auto* entry = transfer->parentWidget()->findChild<QWidget*>("m_pTransferControlBox");
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entry->isVisible(); }, 5000));
@@ -287,13 +294,8 @@ TEST_F(MainWindowViews, ACallPanelChangingHeightLeavesTheWindowsCornerWhereItIs)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::FrameOnScreen(*m_window).topLeft() == low; }, 5000));
     const MoveWatch watch(*m_window);
     const int idle = m_window->height();
-    m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
-    QToolButton* transfer = nullptr;
-    for (auto* button : m_window->findChildren<QToolButton*>("CallPanel_TransferBtn"))
-        if (button->isVisible())
-            transfer = button;
-    ASSERT_NE(transfer, nullptr);
-    QTest::mouseClick(transfer, Qt::LeftButton);
+    QToolButton* transfer = CallAndClickTransfer();
+    ASSERT_NE(transfer, nullptr) << "no Transfer button shown";
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->height() > idle; }, 5000)) << "the window did not grow";
     // A move that would come after the growth (queued, then the window
     // manager's): none within a second.
@@ -330,13 +332,8 @@ TEST_F(MainWindowViews, WithTheDialPadDockedTheWindowStaysInsideTheScreenAndStil
     const MoveWatch watch(*m_window);
 
     const int before = m_window->height();
-    m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
-    QToolButton* transfer = nullptr;
-    for (auto* button : m_window->findChildren<QToolButton*>("CallPanel_TransferBtn"))
-        if (button->isVisible())
-            transfer = button;
-    ASSERT_NE(transfer, nullptr);
-    QTest::mouseClick(transfer, Qt::LeftButton);
+    QToolButton* transfer = CallAndClickTransfer();
+    ASSERT_NE(transfer, nullptr) << "no Transfer button shown";
     auto* entry = transfer->parentWidget()->findChild<QWidget*>("m_pTransferControlBox");
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entry->isVisible() && entry->height() > 0; }, 5000));
