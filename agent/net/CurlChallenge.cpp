@@ -21,6 +21,33 @@ long SchemeOf(const QByteArray& name)
                                 : 0;
 }
 
+// The parts of a header's value between commas outside quoted strings (a
+// realm may hold a comma: realm="Sales, North").
+QList<QByteArray> CommaParts(const QByteArray& value)
+{
+    QList<QByteArray> parts;
+    QByteArray part;
+    bool quoted = false;
+    for (int i = 0; i < value.size(); ++i) {
+        const char c = value.at(i);
+        if (quoted && c == '\\' && i + 1 < value.size()) {
+            part += c;
+            part += value.at(++i);
+            continue;
+        }
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ',' && !quoted) {
+            parts.append(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.append(part);
+    return parts;
+}
+
 // The challenges of the headers, in order. A header may hold several,
 // separated by commas, as may a challenge's parameters: a part whose first
 // word has no "=" begins a challenge.
@@ -31,7 +58,7 @@ QList<Challenge> ChallengesOf(const CurlHeaders& headers)
         if (header.first.toLower() != "www-authenticate")
             continue;
         bool inChallenge = false;
-        for (const QByteArray& piece : header.second.split(',')) {
+        for (const QByteArray& piece : CommaParts(header.second)) {
             const QByteArray part = piece.trimmed();
             const int space = part.indexOf(' ');
             const QByteArray word = space < 0 ? part : part.left(space);
@@ -74,7 +101,7 @@ QString Realm(const CurlHeaders& headers)
     const Challenge* answered = Answered(challenges);
     if (!answered)
         return QString();
-    for (const QByteArray& piece : answered->params.split(',')) {
+    for (const QByteArray& piece : CommaParts(answered->params)) {
         const QByteArray param = piece.trimmed();
         const int equals = param.indexOf('=');
         if (equals < 0 || param.left(equals).trimmed().toLower() != "realm")
