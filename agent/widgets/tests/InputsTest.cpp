@@ -79,17 +79,24 @@ const Composite kComposites[] = {
      true},
 };
 
+// Lays out the composite with the plain field after it, shows the window
+// and puts the focus on the field.
+void ShowWithAFieldAfter(QWidget& window, QWidget* frame, QLineEdit* other)
+{
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(frame);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+}
+
 // A window holding the composite and a plain field after it.
 struct Window {
     explicit Window(const Composite& composite) : frame(composite.make(&window)), other(new QLineEdit(&window))
     {
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(frame);
-        layout->addWidget(other);
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        other->setFocus();
+        ShowWithAFieldAfter(window, frame, other);
     }
     QWidget window;
     CInputFrame* frame;
@@ -375,13 +382,7 @@ struct StyledWindow {
     {
         window.setStyleSheet(kStateSheet);
         frame->setItems({{"Sales", "300"}, {"Billing", "200"}, {"Accounts", "100"}});
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(frame);
-        layout->addWidget(other);
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        other->setFocus();
+        ShowWithAFieldAfter(window, frame, other);
     }
     QLabel* title() const { return frame->findChild<QLabel*>("CustomEditableComboBox_Title"); }
     QWidget window;
