@@ -378,24 +378,4 @@ void CH245Controller::setCryptoSession(H323::ICryptoSession* session)
     m_audio.SetCryptoSession(session);
 }
 
-void CH245Controller::SetActiveCall(int callIndex)
-{
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245Controller: SetActiveCall: %d", callIndex);
-    m_activeCall = callIndex;
-}
-
-void CH245Controller::RemoveCall(int callIndex)
-{
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245Controller: RemoveCall: %d", callIndex);
-    if (m_activeCall == callIndex)
-        m_activeCall = -1;
-    // No audio goes to a party whose call has ended: with no call active
-    // any more, the station's audio stops (the session stays for the
-    // next call's answer).
-    if (m_activeCall == -1 && m_audio.IsMediaStarted()) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SIGNAL, L"H245Controller: RemoveCall: no active call, stopping the audio");
-        m_audio.StopMedia(false);
-    }
-}
-
 } // namespace H245

@@ -7,6 +7,7 @@
 // contexts (H.245 messages, OpenLogicalChannel structures) and the encode
 // buffer. Callers serialise through the signal manager's lock.
 #include "asn1per/Value.h"
+#include "core/base/Array.h"
 #include "manager/h323/FeatureNegotiator.h"
 #include "manager/h323/callsignal/CallSignalHost.h"
 #include "manager/h323/h245/H245AnnexLAudio.h"
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace H245 {
 
@@ -98,8 +100,17 @@ public:
     // determination is done.
     void StartOLCProcedures();
 
+    // The calls as the station control reports them (H245Calls.cpp). The
+    // station has one audio session: it serves the call the station last
+    // talked on, or a conference with its calls, until the last of those
+    // is removed, which stops the running audio (the session stays for
+    // the next call's answer). A call held or ringing beside them, and its
+    // removal, leave it alone.
     void SetActiveCall(int callIndex);
-    // Forgets the call; once no call is active, the running audio stops.
+    // The conference is the active call; its audio serves it and its calls.
+    void SetConferenceCall(int conferenceIndex, const Utils::CArray<int>& calls);
+    // The conference became the plain call, which the audio now serves.
+    void SetConfToRegularCall(int conferenceIndex, int callIndex);
     void RemoveCall(int callIndex);
 
     // IUserVideo (H245UserVideo.cpp): the user's video on the active call.
@@ -188,6 +199,8 @@ private:
     bool m_msdDone = false;
     bool m_capsPending = false;
     int m_activeCall = 0;
+    // The calls the running audio serves (none known yet: empty).
+    std::vector<int> m_audioCalls;
 };
 
 } // namespace H245

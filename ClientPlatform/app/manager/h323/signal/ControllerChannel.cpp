@@ -258,15 +258,14 @@ void CH323Controller::SetConferenceCall(int conferenceIndex, const Utils::CArray
 {
     Utils::Log()->LogInfo(kChannelEventLog, L"H323Controller::SetConferenceCall: %d (%d calls)\n", conferenceIndex,
                           calls.GetSize());
-    // The conference's audio is the station's one session.
-    H245::CH245Controller::GetInstance().SetActiveCall(conferenceIndex);
+    H245::CH245Controller::GetInstance().SetConferenceCall(conferenceIndex, calls);
 }
 
 void CH323Controller::SetConfToRegularCall(int conferenceIndex, int callIndex)
 {
     Utils::Log()->LogInfo(kChannelEventLog, L"H323Controller::SetConfToRegularCall: %d -> %d\n", conferenceIndex,
                           callIndex);
-    H245::CH245Controller::GetInstance().SetActiveCall(callIndex);
+    H245::CH245Controller::GetInstance().SetConfToRegularCall(conferenceIndex, callIndex);
 }
 
 } // namespace H323Control

@@ -12,8 +12,10 @@
 #include "testing/RequirePeer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -227,6 +229,119 @@ TEST_F(H245ControllerTest, TheAudioStopsWhenTheRemovedCallLeavesNoneActive)
     EXPECT_EQ(ends(), 2) << "the active call itself removed";
     EXPECT_EQ(std::count(media.calls.begin(), media.calls.end(), "CreateSession"), 1);
 }
+
+// The calls the running audio serves, as the station control reports them:
+// each removal either keeps the audio, stops it, or finds none running.
+enum class eAudioCallOp { Active, Conference, ToRegular, Remove, Answer, Close, Open };
+enum class eAudioAfter { Keeps, Stops, NoneRuns };
+struct SAudioCallStep {
+    eAudioCallOp op;
+    int call = -1;
+    int other = -1; // a conference's call, or the call it turns back into
+    eAudioAfter after = eAudioAfter::Keeps;
+};
+struct SAudioCallsRow {
+    const char* name;
+    std::vector<SAudioCallStep> steps;
+};
+void PrintTo(const SAudioCallsRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+using Op = eAudioCallOp;
+using After = eAudioAfter;
+const SAudioCallsRow kAudioCallsRows[] = {
+    // The call server left the held call's channels open.
+    {"a held call and a call rung beside it",
+     {{Op::Active, 2},
+      {Op::Answer},
+      {Op::Active, -1},
+      {Op::Remove, 5, -1, After::Keeps},
+      {Op::Active, 2},
+      {Op::Remove, 2, -1, After::Stops}}},
+    {"a call answered while another is held",
+     {{Op::Active, 2},
+      {Op::Answer},
+      {Op::Active, -1},
+      {Op::Active, 4},
+      {Op::Remove, 2, -1, After::Keeps},
+      {Op::Remove, 4, -1, After::Stops}}},
+    // The conference goes before the station reports its call as the plain call.
+    {"a conference back to its call",
+     {{Op::Active, 2},
+      {Op::Answer},
+      {Op::Conference, 7, 2},
+      {Op::Remove, 7, -1, After::Keeps},
+      {Op::ToRegular, 7, 2},
+      {Op::Remove, 2, -1, After::Stops}}},
+    // The call table reports a conference's call as the active one.
+    {"a conference ended by its lamps",
+     {{Op::Active, 2},
+      {Op::Answer},
+      {Op::Conference, 7, 2},
+      {Op::Active, 2},
+      {Op::Active, -1},
+      {Op::Remove, 2, -1, After::Keeps},
+      {Op::Remove, 7, -1, After::Stops}}},
+    {"audio that no call took", {{Op::Answer}, {Op::Remove, 3, -1, After::Stops}}},
+    // The channel's close ended the session, which opens again for the next call.
+    {"a session closed and opened again",
+     {{Op::Active, 2}, {Op::Answer}, {Op::Close}, {Op::Open}, {Op::Remove, 2, -1, After::NoneRuns}}},
+};
+
+class H245AudioCallsTest : public H245ControllerTest, public ::testing::WithParamInterface<SAudioCallsRow> {};
+
+TEST_P(H245AudioCallsTest, TheAudioStopsWithTheLastCallItServes)
+{
+    H323::IH245Link& link = controller;
+    ASSERT_TRUE(link.openMediaInResources(0x0100007F, 0x0100007F, 0x0200007F));
+    asn1per::Value setup = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Setup-UUIE");
+    ASSERT_TRUE(link.prepareFastStartProposal(setup.Set("fastStart")));
+    setup.Set("fastStart").items.resize(2);
+    const auto ends = [this] { return std::count(media.calls.begin(), media.calls.end(), "EndSession"); };
+    for (const SAudioCallStep& step : GetParam().steps) {
+        const auto before = ends();
+        switch (step.op) {
+        case Op::Active:
+            controller.SetActiveCall(step.call);
+            break;
+        case Op::Conference: {
+            Utils::CArray<int> calls;
+            calls.Add(step.other);
+            controller.SetConferenceCall(step.call, calls);
+            break;
+        }
+        case Op::ToRegular:
+            controller.SetConfToRegularCall(step.call, step.other);
+            break;
+        case Op::Answer:
+            ASSERT_EQ(link.processFastStart(setup.At("fastStart"), false), 0);
+            ASSERT_TRUE(controller.Audio().IsMediaStarted());
+            break;
+        case Op::Close:
+            link.closeMediaInResources();
+            break;
+        case Op::Open:
+            ASSERT_TRUE(link.openMediaInResources(0x0100007F, 0x0100007F, 0x0200007F));
+            break;
+        case Op::Remove:
+            controller.RemoveCall(step.call);
+            EXPECT_EQ(ends() - before, step.after == After::Stops ? 1 : 0) << "call " << step.call << " removed";
+            EXPECT_EQ(controller.Audio().IsMediaStarted(), step.after == After::Keeps)
+                << "call " << step.call << " removed";
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, H245AudioCallsTest, ::testing::ValuesIn(kAudioCallsRows),
+                         [](const ::testing::TestParamInfo<SAudioCallsRow>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
 
 TEST_F(H245ControllerTest, AnAcknowledgementWhileANewSetIsAskedForSendsTheNewSet)
 {

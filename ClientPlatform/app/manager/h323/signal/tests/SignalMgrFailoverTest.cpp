@@ -11,6 +11,7 @@
 #include "manager/h323/h245/H245Controller.h"
 #include "manager/h323/signal/H323Controller.h"
 #include "manager/h323/signal/H323SignalMgr.h"
+#include "manager/h323/signal/tests/LoopbackSignalMgr.h"
 
 #include "core/base/Random.h"
 #include "core/params/ParameterNumbers.h"
@@ -47,12 +48,7 @@ constexpr uint16_t kFailoverRasPort = 1719;
 constexpr uint16_t kFailoverCallSignallingPort = 1720;
 constexpr const char* kFailoverPassword = "Pa55word";
 
-// The station's route towards any server on loopback.
-class CLoopbackSignalMgr : public H323Control::CH323SignalMgr {
-public:
-    using CH323SignalMgr::CH323SignalMgr;
-    Utils::CStringW LocalAddressTowards(const Utils::CStringW&, int) override { return L"127.0.0.1"; }
-};
+using signaltest::CLoopbackSignalMgr;
 
 std::vector<TestH323::SGatekeeperStep> FailoverScenario(const std::string& name,
                                                         std::map<std::string, std::string> variables = {})
