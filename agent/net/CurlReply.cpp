@@ -77,8 +77,12 @@ std::pair<QNetworkReply::NetworkError, QString> FailureOfResult(int result, cons
     case HTTP_ERROR_TIMEOUT:
         return {QNetworkReply::TimeoutError, QStringLiteral("Socket operation timed out")};
     case HTTP_ERROR_MALFORMED_URL:
-    case HTTP_ERROR_UNSUPPORTED_PROTOCOL:
         return {QNetworkReply::ProtocolUnknownError, QStringLiteral("Protocol \"%1\" is unknown").arg(url.scheme())};
+    // libcurl knows http and https: a response it cannot read (its status
+    // line) is what it does not support.
+    case HTTP_ERROR_UNSUPPORTED_PROTOCOL:
+    case HTTP_ERROR_INVALID_RESPONSE:
+        return {QNetworkReply::ProtocolFailure, QStringLiteral("Invalid reply from the server")};
     case HTTP_ERROR_PROXY_UNRESOLVED:
         return {QNetworkReply::ProxyNotFoundError, QStringLiteral("Proxy not found")};
     case HTTP_ERROR_HOST_UNRESOLVED:

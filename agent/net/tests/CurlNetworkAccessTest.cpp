@@ -146,9 +146,11 @@ TEST_F(CurlNetworkAccessTest, TheRequestGoesAsGivenAndTheErrorsComeAsQtGivesThem
     }
 }
 
-// The status is the status line's number, with a reason phrase or none;
-// an error status's body (the server's error page) is read all the same,
-// its length as the server gave it.
+// The status is the status line's number as libcurl reads it, with a
+// reason phrase or none, after blanks or none (a sloppy server's lines); an
+// error status's body (the server's error page) is read all the same, its
+// length as the server gave it. A line whose status cannot be read fails
+// the reply.
 TEST_F(CurlNetworkAccessTest, TheStatusIsTheStatusLinesNumber)
 {
     const struct {
@@ -164,6 +166,9 @@ TEST_F(CurlNetworkAccessTest, TheStatusIsTheStatusLinesNumber)
         {"HTTP/1.0 503 Service Unavailable", 503, "Service Unavailable", QNetworkReply::ServiceUnavailableError},
         {"HTTP/1.1 200", 200, "", QNetworkReply::NoError},
         {"HTTP/1.1 200 OK", 200, "OK", QNetworkReply::NoError},
+        {"HTTP/1.1  404 Not Found", 404, "Not Found", QNetworkReply::ContentNotFoundError},
+        {"HTTP/1.1 404\tNot Found", 404, "Not Found", QNetworkReply::ContentNotFoundError},
+        {"HTTP/1.1 500Internal Server Error", 500, "Internal Server Error", QNetworkReply::InternalServerError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -175,6 +180,14 @@ TEST_F(CurlNetworkAccessTest, TheStatusIsTheStatusLinesNumber)
         EXPECT_EQ(reply->error(), c.error) << reply->errorString().toStdString();
         EXPECT_EQ(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), 10);
         delete reply;
+    }
+    for (const char* line : {"HTTP/1.1 abc", "HTTP/1.1 20 Short", "HTTP/1.1 2000 Long"}) {
+        SCOPED_TRACE(line);
+        server.Script("line", {line});
+        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(Url("/line"))));
+        EXPECT_EQ(Finish(reply.get()), "");
+        EXPECT_EQ(reply->error(), QNetworkReply::ProtocolFailure) << reply->errorString().toStdString();
+        EXPECT_FALSE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
     }
 }
 
