@@ -132,21 +132,6 @@ QSslError::SslError SslErrorOf(int verifyError)
     }
 }
 
-// Whether the server's challenges are all for Basic: the credentials then
-// go with the first request.
-bool OffersOnlyBasic(const CurlHeaders& headers)
-{
-    bool basic = false;
-    for (const auto& header : headers) {
-        if (header.first.toLower() != "www-authenticate")
-            continue;
-        if (!header.second.trimmed().toLower().startsWith("basic"))
-            return false;
-        basic = true;
-    }
-    return basic;
-}
-
 // The proxy Qt's own reply would have taken: the manager's factory or
 // proxy, else the application's (its factory, as the system configuration
 // installs one, or its proxy).
@@ -315,18 +300,7 @@ bool CurlReply::retriedWithLogin(const CurlRunNews& news)
         return true;
     QAuthenticator authenticator;
     emit m_manager->authenticationRequired(this, &authenticator);
-    if (isFinished())
-        return true;
-    const bool fresh = !authenticator.user().isEmpty() &&
-                       (authenticator.user() != m_setup.user || authenticator.password() != m_setup.password);
-    if (!fresh)
-        return false;
-    m_setup.user = authenticator.user();
-    m_setup.password = authenticator.password();
-    m_setup.basicOnly = OffersOnlyBasic(news.headers);
-    rememberLogin();
-    startRun();
-    return true;
+    return isFinished() || retriedWithGivenLogin(authenticator);
 }
 
 bool CurlReply::askToAcceptCertificate(const CurlRunNews& news)

@@ -84,7 +84,8 @@ void CurlRun::Perform()
         Utils::CStringW password = Wide(m_setup.password);
         Utils::ScrambleText(password);
         m_client->SetAuthentication(Wide(m_setup.user), password, Utils::CStringW());
-        m_client->SetAuthScheme(m_setup.basicOnly ? IBaseHTTPInterface::AUTH_SCHEME_BASIC : 0);
+        m_client->SetAuthScheme(m_setup.basicAtOnce ? IBaseHTTPInterface::AUTH_SCHEME_BASIC
+                                                    : IBaseHTTPInterface::AUTH_SCHEME_ANY_SAFE);
     }
     m_client->SetProxy(!m_setup.proxy.isEmpty(), Wide(m_setup.proxy));
     // The HTTP client sends one login or the other: the proxy's while the

@@ -49,11 +49,12 @@ struct CurlRunSetup {
     bool tls = false;
     QList<QByteArray> trustedPem;
     QByteArray pinnedSha256;
-    // The server login libcurl answers the server's challenge with (any
-    // scheme it offers, or Basic at once when that is all it offered).
+    // The server login: Basic with the request at once, or else the
+    // answer libcurl gives the server's challenge in any scheme but Basic
+    // (a password given to Digest, NTLM or Negotiate never goes in clear).
     QString user;
     QString password;
-    bool basicOnly = false;
+    bool basicAtOnce = false;
     // The manager's cookies, connections and TLS sessions; none: the run's
     // own.
     std::shared_ptr<CurlSession> session;
