@@ -218,7 +218,7 @@ public:
     explicit CHttpServer(const std::string& logFolder = "") : CScriptedHttpPeer("http_peer.py", "http", logFolder) {}
 
     // Plain HTTP only.
-    bool Start(std::string& error) { return StartWith({}, false, error); }
+    bool Start(std::string& error) { return StartWith({"--auth-log", AuthorizationLog()}, false, error); }
     // Plain HTTP and HTTPS with the certificate and key (PEM files); with
     // clientCa (a PEM file) HTTPS demands a client certificate it issued.
     bool Start(std::string& error, const std::string& cert, const std::string& key, const std::string& clientCa = "")
@@ -226,14 +226,23 @@ public:
         std::vector<std::string> options = TlsOptions(cert, key);
         if (!clientCa.empty())
             options.insert(options.end(), {"--client-ca", clientCa});
+        options.insert(options.end(), {"--auth-log", AuthorizationLog()});
         return StartWith(options, true, error);
     }
+
+    // What a login test needs of each request so far, in the order the
+    // responses started: "<connection> <method> <target> <status>
+    // <authorization>", the connection numbered from 1 as they came, the
+    // authorization "-", "Basic <user>:<password>", "Digest <user> <realm>"
+    // or the scheme's name (peers/http_peer.py).
+    std::vector<std::string> Authorizations() const { return LogLines(AuthorizationLog()); }
 
     using CScriptedHttpPeer::BodyBytesSent;
     using CScriptedHttpPeer::Put;
     // The answers to the path's next requests, used up in order: a status
     // code, "empty", "stall", "endless", "huge", "gzip", "challenge-huge",
-    // "cut" or a status line as it is sent ("HTTP/1.1 404").
+    // "challenge <body bytes> <WWW-Authenticate value>", "cut" or a status
+    // line as it is sent ("HTTP/1.1 404").
     void Script(const std::string& path, const std::vector<std::string>& answers) const
     {
         std::string lines;
@@ -241,6 +250,9 @@ public:
             lines += answer + "\n";
         Put(path + ".status", lines);
     }
+
+private:
+    std::string AuthorizationLog() const { return LogPath("http-" + std::to_string(m_port) + "-authorizations.log"); }
 };
 
 // apache2 serving /index.txt, /digest/ (digest login, realm "digest-realm")

@@ -77,8 +77,12 @@ std::pair<QNetworkReply::NetworkError, QString> FailureOfResult(int result, cons
     case HTTP_ERROR_TIMEOUT:
         return {QNetworkReply::TimeoutError, QStringLiteral("Socket operation timed out")};
     case HTTP_ERROR_MALFORMED_URL:
-    case HTTP_ERROR_UNSUPPORTED_PROTOCOL:
         return {QNetworkReply::ProtocolUnknownError, QStringLiteral("Protocol \"%1\" is unknown").arg(url.scheme())};
+    // libcurl knows http and https: a response it cannot read (its status
+    // line) is what it does not support.
+    case HTTP_ERROR_UNSUPPORTED_PROTOCOL:
+    case HTTP_ERROR_INVALID_RESPONSE:
+        return {QNetworkReply::ProtocolFailure, QStringLiteral("Invalid reply from the server")};
     case HTTP_ERROR_PROXY_UNRESOLVED:
         return {QNetworkReply::ProxyNotFoundError, QStringLiteral("Proxy not found")};
     case HTTP_ERROR_HOST_UNRESOLVED:
@@ -126,21 +130,6 @@ QSslError::SslError SslErrorOf(int verifyError)
     default:
         return QSslError::CertificateUntrusted;
     }
-}
-
-// Whether the server's challenges are all for Basic: the credentials then
-// go with the first request.
-bool OffersOnlyBasic(const CurlHeaders& headers)
-{
-    bool basic = false;
-    for (const auto& header : headers) {
-        if (header.first.toLower() != "www-authenticate")
-            continue;
-        if (!header.second.trimmed().toLower().startsWith("basic"))
-            return false;
-        basic = true;
-    }
-    return basic;
 }
 
 // The proxy Qt's own reply would have taken: the manager's factory or
@@ -311,18 +300,7 @@ bool CurlReply::retriedWithLogin(const CurlRunNews& news)
         return true;
     QAuthenticator authenticator;
     emit m_manager->authenticationRequired(this, &authenticator);
-    if (isFinished())
-        return true;
-    const bool fresh = !authenticator.user().isEmpty() &&
-                       (authenticator.user() != m_setup.user || authenticator.password() != m_setup.password);
-    if (!fresh)
-        return false;
-    m_setup.user = authenticator.user();
-    m_setup.password = authenticator.password();
-    m_setup.basicOnly = OffersOnlyBasic(news.headers);
-    rememberLogin();
-    startRun();
-    return true;
+    return isFinished() || retriedWithGivenLogin(authenticator);
 }
 
 bool CurlReply::askToAcceptCertificate(const CurlRunNews& news)

@@ -21,8 +21,10 @@
 // request again accepting exactly that certificate, otherwise the reply ends
 // with SslHandshakeFailedError. Only a challenge of a scheme libcurl
 // answers (Basic, Digest, NTLM, Negotiate) is signalled; a login the
-// manager's session remembers (CurlSession.h) goes with the request at once
-// and answers a challenge of its realm without asking (CurlReplyLogin.cpp).
+// manager's session remembers (CurlSession.h) answers a challenge of its
+// realm without asking, and one given to Basic goes with the request at
+// once (CurlReplyLogin.cpp). A login given to another scheme is never sent
+// as Basic.
 // abort (or close) ends the transfer and the
 // reply at once (OperationCanceledError); destroying a running reply never
 // waits for its transfer.
@@ -35,6 +37,7 @@
 #include <memory>
 
 class CurlSession;
+class QAuthenticator;
 
 class CurlReply : public QNetworkReply {
     Q_OBJECT
@@ -67,14 +70,16 @@ private:
     // True when the login asked for runs the request again, or the reply
     // ended meanwhile.
     bool retriedWithLogin(const CurlRunNews& news);
-    // The session's login for the server, with the request from the start.
+    // The session's Basic login for the server, with the request from the
+    // start.
     void useRememberedLogin();
-    // True when the session's login for the challenge's realm runs the
-    // request again (once a reply).
+    // True when the session's login for the challenge's realm and scheme
+    // runs the request again (once a reply).
     bool retriedWithRememberedLogin();
-    // The login given for the challenge, for the session's later requests
-    // (as Qt's manager keeps it: before the server has taken it).
-    void rememberLogin();
+    // True when the login given for the challenge, one the run did not
+    // carry, runs the request again; it is kept for the session's later
+    // requests.
+    bool retriedWithGivenLogin(const QAuthenticator& authenticator);
     // True when the certificate accepted runs the request again, or the
     // reply ended meanwhile.
     bool askToAcceptCertificate(const CurlRunNews& news);

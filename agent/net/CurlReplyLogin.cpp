@@ -3,16 +3,19 @@
 
 #include "agent/net/CurlSession.h"
 
+#include <QAuthenticator>
+
 #include <curl/curl.h>
 
 namespace {
 
-void UseLogin(const CurlSession::Login& login, CurlRunSetup& setup)
+// A login for the run: Basic goes with the request itself; any other
+// scheme answers the server's challenge, never Basic.
+void UseLogin(const CurlSession::Login& login, bool basic, CurlRunSetup& setup)
 {
     setup.user = login.user;
     setup.password = login.password;
-    // Basic goes with the request itself; the others answer the challenge.
-    setup.basicOnly = login.scheme == CURLAUTH_BASIC;
+    setup.basicAtOnce = basic;
 }
 
 } // namespace
@@ -21,8 +24,8 @@ void CurlReply::useRememberedLogin()
 {
     if (!m_setup.session)
         return;
-    if (const auto login = m_setup.session->LoginFor(url()))
-        UseLogin(*login, m_setup);
+    if (const auto login = m_setup.session->BasicLoginFor(url()))
+        UseLogin(*login, true, m_setup);
 }
 
 bool CurlReply::retriedWithRememberedLogin()
@@ -30,17 +33,27 @@ bool CurlReply::retriedWithRememberedLogin()
     if (!m_setup.session || m_rememberedTried)
         return false;
     m_rememberedTried = true;
-    const auto login = m_setup.session->LoginFor(url(), m_loginRealm);
+    const auto login = m_setup.session->LoginFor(url(), m_loginRealm, m_loginScheme);
+    // The one the server refused just now is not tried again before the
+    // user is asked.
     if (!login || (login->user == m_setup.user && login->password == m_setup.password))
         return false;
-    UseLogin(*login, m_setup);
+    UseLogin(*login, m_loginScheme == CURLAUTH_BASIC, m_setup);
     startRun();
     return true;
 }
 
-void CurlReply::rememberLogin()
+bool CurlReply::retriedWithGivenLogin(const QAuthenticator& authenticator)
 {
-    if (!m_setup.session || m_setup.user.isEmpty())
-        return;
-    m_setup.session->Remember(url(), m_loginRealm, {m_setup.user, m_setup.password, m_loginScheme});
+    const bool fresh = !authenticator.user().isEmpty() &&
+                       (authenticator.user() != m_setup.user || authenticator.password() != m_setup.password);
+    if (!fresh)
+        return false;
+    const CurlSession::Login login{authenticator.user(), authenticator.password(), m_loginScheme};
+    UseLogin(login, m_loginScheme == CURLAUTH_BASIC, m_setup);
+    // Kept as Qt's manager keeps it: before the server has taken it.
+    if (m_setup.session)
+        m_setup.session->Remember(url(), m_loginRealm, login);
+    startRun();
+    return true;
 }

@@ -7,6 +7,8 @@
 #include "agent/net/CurlTransfers.h"
 #include "core/base/Random.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -71,8 +73,10 @@ void CurlRun::Perform()
     hooks->headers = [this](const CHTTPResponse& response) { return OnHeaders(response); };
     hooks->body = [this](const char* bytes, size_t count) { return OnBody(bytes, count); };
     hooks->progress = [this](int64_t, int64_t, int64_t sent, int64_t toSend) { return OnProgress(sent, toSend); };
-    if (m_setup.session)
-        hooks->prepare = [this](void* handle) { return m_setup.session->Join(handle); };
+    hooks->prepare = [this](void* handle) {
+        m_handle = handle;
+        return !m_setup.session || m_setup.session->Join(handle);
+    };
     request.m_hooks = hooks;
 
     m_client->SetUserAgent(L"Mozilla/5.0");
@@ -80,7 +84,8 @@ void CurlRun::Perform()
         Utils::CStringW password = Wide(m_setup.password);
         Utils::ScrambleText(password);
         m_client->SetAuthentication(Wide(m_setup.user), password, Utils::CStringW());
-        m_client->SetAuthScheme(m_setup.basicOnly ? IBaseHTTPInterface::AUTH_SCHEME_BASIC : 0);
+        m_client->SetAuthScheme(m_setup.basicAtOnce ? IBaseHTTPInterface::AUTH_SCHEME_BASIC
+                                                    : IBaseHTTPInterface::AUTH_SCHEME_ANY_SAFE);
     }
     m_client->SetProxy(!m_setup.proxy.isEmpty(), Wide(m_setup.proxy));
     // The HTTP client sends one login or the other: the proxy's while the
@@ -91,13 +96,29 @@ void CurlRun::Perform()
     }
     CHTTPResponse response;
     const int result = m_client->RequestURL(Wide(m_setup.url), request, response, true, false);
+    m_handle = nullptr;
     End(result, response);
+}
+
+int CurlRun::StatusOf(const CHTTPResponse& response) const
+{
+    long status = 0;
+    if (m_handle && curl_easy_getinfo(static_cast<CURL*>(m_handle), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+        status > 0)
+        return int(status);
+    return response.GetStatusCode();
 }
 
 bool CurlRun::OnHeaders(const CHTTPResponse& response)
 {
+    const int status = StatusOf(response);
     std::lock_guard<std::mutex> lock(m_lock);
-    const int status = response.GetStatusCode();
+    if (status < 100 || status > 999) {
+        // A status line without a status: no reply to report, its body
+        // never read.
+        m_statusUnread = true;
+        return false;
+    }
     if (status >= 200) {
         m_latestStatus = status;
         m_latestReason = Latin1(response.GetHeaderInfo().GetReason());
@@ -155,6 +176,8 @@ void CurlRun::End(int result, const CHTTPResponse& response)
         m_latestReason = Latin1(response.GetHeaderInfo().GetReason());
         m_latestHeaders = HeadersOf(response);
     }
+    if (m_statusUnread)
+        result = HTTP_ERROR_INVALID_RESPONSE;
     if (result == 0 && IsChallenge())
         m_news.challenged = true;
     if (!m_news.challenged)

@@ -8,7 +8,9 @@
 // (or the run is cancelled), so no more than the limit and one of libcurl's
 // blocks ever waits in memory. The headers of the final response are handed
 // over with its first body bytes or at the end (so that a login challenge
-// libcurl answers itself is never reported). A 401 or 407 with a challenge
+// libcurl answers itself is never reported), with the status libcurl read;
+// a response without one ends the run (HTTP_ERROR_INVALID_RESPONSE), its
+// body never read. A 401 or 407 with a challenge
 // ends the run at its headers unless the run brings credentials; with
 // them, a challenge that comes all the same (the credentials were refused)
 // ends it before its body is read. Either is read past (and dropped) when
@@ -47,11 +49,12 @@ struct CurlRunSetup {
     bool tls = false;
     QList<QByteArray> trustedPem;
     QByteArray pinnedSha256;
-    // The server login libcurl answers the server's challenge with (any
-    // scheme it offers, or Basic at once when that is all it offered).
+    // The server login: Basic with the request at once, or else the
+    // answer libcurl gives the server's challenge in any scheme but Basic
+    // (a password given to Digest, NTLM or Negotiate never goes in clear).
     QString user;
     QString password;
-    bool basicOnly = false;
+    bool basicAtOnce = false;
     // The manager's cookies, connections and TLS sessions; none: the run's
     // own.
     std::shared_ptr<CurlSession> session;
@@ -110,6 +113,9 @@ private:
     // Ends the run with the result, its transfer never performed.
     void Fail(int result);
     bool IsDetached();
+    // The status libcurl read from the response's status line; where it
+    // read none, the HTTP client's reading of it. On the worker's thread.
+    int StatusOf(const CHTTPResponse& response) const;
     bool OnHeaders(const CHTTPResponse& response);
     bool OnBody(const char* bytes, size_t count);
     bool OnProgress(qint64 sent, qint64 toSend);
@@ -121,6 +127,9 @@ private:
 
     const CurlRunSetup m_setup;
     std::shared_ptr<CHTTPInterface> m_client;
+    // The transfer's libcurl handle (a CURL*) while it runs; used on the
+    // worker's thread alone.
+    void* m_handle = nullptr;
 
     std::mutex m_lock;
     std::condition_variable m_room;
@@ -134,5 +143,6 @@ private:
     CurlHeaders m_latestHeaders;
     bool m_headersFinal = false;
     qint64 m_challengeBody = 0; // the bytes of a challenge's body read past
+    bool m_statusUnread = false; // a response came without a status
     CurlRunNews m_news;
 };

@@ -67,23 +67,26 @@ bool CurlSession::Join(void* handle) const
     return curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "") == CURLE_OK;
 }
 
-std::optional<CurlSession::Login> CurlSession::LoginFor(const QUrl& url) const
+std::optional<CurlSession::Login> CurlSession::BasicLoginFor(const QUrl& url) const
 {
     const QString server = ServerOf(url);
     std::lock_guard<std::mutex> lock(m_loginsLock);
-    const auto last = std::find_if(m_logins.rbegin(), m_logins.rend(),
-                                   [&server](const Entry& entry) { return entry.server == server; });
+    const auto last = std::find_if(m_logins.rbegin(), m_logins.rend(), [&server](const Entry& entry) {
+        return entry.server == server && entry.login.scheme == CURLAUTH_BASIC;
+    });
     return last == m_logins.rend() ? std::nullopt : std::optional<Login>(last->login);
 }
 
-std::optional<CurlSession::Login> CurlSession::LoginFor(const QUrl& url, const QString& realm) const
+std::optional<CurlSession::Login> CurlSession::LoginFor(const QUrl& url, const QString& realm, long scheme) const
 {
     const QString server = ServerOf(url);
     std::lock_guard<std::mutex> lock(m_loginsLock);
     const auto found = std::find_if(m_logins.begin(), m_logins.end(), [&](const Entry& entry) {
         return entry.server == server && entry.realm == realm;
     });
-    return found == m_logins.end() ? std::nullopt : std::optional<Login>(found->login);
+    if (found == m_logins.end() || (scheme == CURLAUTH_BASIC && found->login.scheme != CURLAUTH_BASIC))
+        return std::nullopt;
+    return found->login;
 }
 
 void CurlSession::Remember(const QUrl& url, const QString& realm, const Login& login)

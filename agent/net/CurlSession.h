@@ -3,8 +3,11 @@
 // for its life, as Qt's own manager does: the cookies servers set, the
 // connections (kept alive per host), the TLS sessions and the host look-ups
 // (one libcurl share), and the logins its challenges were answered with,
-// by server and realm. Runs on their own threads join it; it goes with the
-// manager and the last run that still uses it.
+// by server and realm. A login answers the realm it was given for, and one
+// given to Digest, NTLM or Negotiate never answers Basic (whose password
+// goes in clear); only one given to Basic goes with a request at once. Runs
+// on their own threads join it; it goes with the manager and the last run
+// that still uses it.
 #include <QString>
 #include <QUrl>
 
@@ -35,10 +38,14 @@ public:
     // when libcurl refuses an option.
     bool Join(void* handle) const;
 
-    // The login last given for the URL's server (scheme, host and port),
-    // which goes with every request to it; the one given for the realm.
-    std::optional<Login> LoginFor(const QUrl& url) const;
-    std::optional<Login> LoginFor(const QUrl& url, const QString& realm) const;
+    // The login last given to Basic for the URL's server (scheme, host and
+    // port), which goes with every later request to it at once.
+    std::optional<Login> BasicLoginFor(const QUrl& url) const;
+    // The login given for the realm of the URL's server, where it may answer
+    // a challenge of the scheme (a CURLAUTH_* bit): one given to another
+    // scheme than Basic never answers Basic.
+    std::optional<Login> LoginFor(const QUrl& url, const QString& realm, long scheme) const;
+    // Keeps the login for the realm, in place of the one kept for it before.
     void Remember(const QUrl& url, const QString& realm, const Login& login);
 
 private:

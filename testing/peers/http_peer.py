@@ -16,10 +16,12 @@ gets the headers only. Each request is answered by the first that applies:
    "cut" (200 announcing 1000 bytes, of which 10 come before the connection
    closes), "gzip" (200 with a gzip body in chunks that never end, each
    64 KiB or so of it inflating to 64 MiB of zeros, whatever the request's
-   Accept-Encoding said) or "challenge-huge" (the basic login of /basic, its
+   Accept-Encoding said), "challenge-huge" (the basic login of /basic, its
    401 announcing CHALLENGE_SIZE bytes and sending them, until the client
-   goes away) or a status line as it is to be sent ("HTTP/1.1 404", a
-   reason phrase or none), with a short body ("error page"). After an
+   goes away), "challenge N VALUE" (401 with the WWW-Authenticate value
+   VALUE, "Basic realm=\"r\"" say, and a body of N bytes, whatever the
+   request carried) or a status line as it is to be sent ("HTTP/1.1 404",
+   a reason phrase or none), with a short body ("error page"). After an
    "endless", "huge", "gzip" or "challenge-huge" 401, "<root>/<path>.sent" holds the number of body bytes the connection took
    (its send buffer kept small, so that they are about what reached the
    client's side).
@@ -37,18 +39,28 @@ gets the headers only. Each request is answered by the first that applies:
    /utf16, /notutf16, /utf8, /big   bodies of odd encodings and sizes
    /redirect?to=URL 302 to URL
    /cookie?name=N&value=V   200 setting the cookie N=V
-   /digest?alg=A&userhash=1&stale=1   digest login of DIGEST_USER with the
-                    password DIGEST_PASSWORD in DIGEST_REALM, algorithm A
-                    (MD5 or MD5-sess), qop "auth"; userhash=1 asks for the
-                    hashed user name, stale=1 calls the first nonce stale once
+   /digest?alg=A&userhash=1&stale=1&realm=R&user=U&password=P   digest
+                    login of U (DIGEST_USER) with the password P
+                    (DIGEST_PASSWORD) in the realm R (DIGEST_REALM),
+                    algorithm A (MD5 or MD5-sess), qop "auth", offered beside
+                    a Basic challenge of the realm "other"; userhash=1 asks
+                    for the hashed user name, stale=1 calls the first nonce
+                    stale once
    /basic           basic login of DIGEST_USER with DIGEST_PASSWORD in the
                     realm BASIC_REALM
 4. 404.
 
 --log names the request log: one line "<scheme> <method> <target>" per
-request as it arrives, in order. No log holds headers or bodies."""
+request as it arrives, in order. --auth-log names the log of what a login
+test needs to see of each request, one line as its response starts:
+"<connection> <method> <target> <status> <authorization>", the connection
+numbered from 1 in the order they came, the status "line" for a status
+line sent as scripted, and the authorization "-" without one, "Basic
+<user>:<password>" decoded, "Digest <user> <realm>", or another scheme's
+name. No other log holds headers or bodies."""
 import argparse
 import base64
+import binascii
 import hashlib
 import http.cookies
 import http.server
@@ -87,6 +99,9 @@ SESSION_COOKIE = "session"
 # The request log and the scripted answers are shared by every connection
 # of both ports.
 LOCK = threading.Lock()
+
+# The numbers of the connections in the authorization log.
+CONNECTIONS = itertools.count(1)
 
 
 def chunks(body):
@@ -138,7 +153,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
     scheme = "http"
     root = None
     log_path = None
+    auth_log_path = None
 
+    def setup(self):
+        super().setup()
+        self.connection_number = next(CONNECTIONS)
     def __getattr__(self, name):
         if name.startswith("do_"):
             return self.answer
@@ -169,6 +188,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with LOCK:
             with open(self.log_path, "a") as log:
                 log.write("%s %s %s\n" % (self.scheme, self.command, self.path))
+
+    def authorization(self):
+        """The request's Authorization as the authorization log shows it."""
+        value = self.headers.get("Authorization", "") if getattr(self, "headers", None) else ""
+        if not value:
+            return "-"
+        scheme, _, credentials = value.partition(" ")
+        if scheme.lower() == "basic":
+            try:
+                return "Basic " + base64.b64decode(credentials.strip(), validate=True).decode("latin-1")
+            except (binascii.Error, ValueError):
+                return "Basic ?"
+        if scheme.lower() == "digest":
+            params = digest_params(value)
+            return "Digest %s %s" % (params.get("username", "?"), params.get("realm", "?"))
+        return scheme
+
+    def log_authorization(self, status):
+        if not self.auth_log_path:
+            return
+        line = "%d %s %s %s %s\n" % (self.connection_number, getattr(self, "command", "-"),
+                                     getattr(self, "path", "-"), status, self.authorization())
+        with LOCK:
+            with open(self.auth_log_path, "a") as log:
+                log.write(line)
+
+    def send_response(self, code, message=None):
+        self.log_authorization(code)
+        super().send_response(code, message)
 
     def send(self, code, body, headers=()):
         self.send_response(code)
@@ -275,6 +323,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.cut()
         elif answer == "empty":
             self.send(200, b"")
+        elif answer.startswith("challenge "):
+            _, size, value = answer.split(" ", 2)
+            self.send(401, b"c" * int(size), [("WWW-Authenticate", value)])
         elif answer.startswith("HTTP/"):
             self.status_line(answer)
         else:
@@ -325,6 +376,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send(200, b"late")
 
     def status_line(self, line):
+        self.log_authorization("line")
         body = b"error page"
         self.wfile.write(("%s\r\nContent-Length: %d\r\n\r\n" % (line, len(body))).encode("latin-1"))
         if self.command != "HEAD":
@@ -408,32 +460,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send(401, b"login", self.basic_challenge())
 
     def digest(self, query):
+        realm = query.get("realm", DIGEST_REALM)
+        login = query.get("user", DIGEST_USER)
+        password = query.get("password", DIGEST_PASSWORD)
         algorithm = query.get("alg", "MD5")
         userhash = query.get("userhash") == "1"
         nonce = "second-nonce" if query.get("stale") == "1" else "only-nonce"
         value = self.headers.get("Authorization", "")
         if value.startswith("Digest "):
             p = digest_params(value)
-            user = md5(DIGEST_USER + ":" + DIGEST_REALM) if userhash else DIGEST_USER
-            ha1 = md5(DIGEST_USER + ":" + DIGEST_REALM + ":" + DIGEST_PASSWORD)
+            user = md5(login + ":" + realm) if userhash else login
+            ha1 = md5(login + ":" + realm + ":" + password)
             if algorithm == "MD5-sess":
                 ha1 = md5(ha1 + ":" + p.get("nonce", "") + ":" + p.get("cnonce", ""))
             ha2 = md5(self.command + ":" + self.path)
             expected = md5(":".join([ha1, p.get("nonce", ""), p.get("nc", ""), p.get("cnonce", ""), "auth", ha2]))
-            good = (p.get("username") == user and p.get("realm") == DIGEST_REALM and p.get("uri") == self.path
+            good = (p.get("username") == user and p.get("realm") == realm and p.get("uri") == self.path
                     and p.get("qop") == "auth" and p.get("opaque") == "fixture-opaque"
                     and p.get("response") == expected and (p.get("userhash") == "true") == userhash)
             if good and p.get("nonce") == nonce:
                 self.send(200, b"digest ok")
                 return
             if good and p.get("nonce") == "first-nonce":
-                self.challenge(algorithm, userhash, nonce, True)
+                self.challenge(realm, algorithm, userhash, nonce, True)
                 return
-        self.challenge(algorithm, userhash, "first-nonce" if query.get("stale") == "1" else nonce, False)
+        self.challenge(realm, algorithm, userhash, "first-nonce" if query.get("stale") == "1" else nonce, False)
 
-    def challenge(self, algorithm, userhash, nonce, stale):
+    def challenge(self, realm, algorithm, userhash, nonce, stale):
         value = 'Digest realm="%s", nonce="%s", opaque="fixture-opaque", qop="auth", algorithm=%s' % (
-            DIGEST_REALM, nonce, algorithm)
+            realm, nonce, algorithm)
         if userhash:
             value += ", userhash=true"
         if stale:
@@ -469,7 +524,8 @@ class TlsServer(Server):
 def server(port, scheme, args, base):
     """A server of the handler class `base` on the port; HTTPS for scheme "https"."""
     root = os.path.abspath(args.root) if args.root else None
-    handler = type("Handler_" + scheme, (base,), {"scheme": scheme, "root": root, "log_path": args.log})
+    handler = type("Handler_" + scheme, (base,), {"scheme": scheme, "root": root, "log_path": args.log,
+                                                  "auth_log_path": getattr(args, "auth_log", None)})
     listening = (TlsServer if scheme == "https" else Server)(("127.0.0.1", port), handler)
     if scheme == "https":
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -489,6 +545,7 @@ def listen_arguments(parser):
     parser.add_argument("--key")
     parser.add_argument("--root", help="folder of the served files and the scripted answers")
     parser.add_argument("--log", help="request log")
+    parser.add_argument("--auth-log", help="authorization log (connection, request, status, login)")
 
 
 def serve(parser, base):

@@ -159,17 +159,27 @@ TEST_F(KorpDownloads, TheGreetingsOfAListAreBoundTogether)
     EXPECT_FALSE(QFile::exists(folder + refused));
 }
 
-// An error status, with a reason phrase or none, is a failed download:
-// the greeting, lock rules or certificate saved before stays as it was,
-// never overwritten by the server's error page.
+// An error status, with a reason phrase or none, after blanks or none (a
+// sloppy server's lines), is a failed download: the greeting, lock rules or
+// certificate saved before stays as it was, never overwritten by the
+// server's error page.
 TEST_F(KorpDownloads, AnErrorStatusKeepsTheFileSavedBefore)
 {
     const struct {
         int kind;
         const char* line;
     } cases[] = {
-        {0, "HTTP/1.1 404"},           {0, "HTTP/1.1 500"}, {0, "HTTP/1.0 503"},
-        {0, "HTTP/1.1 404 Not Found"}, {1, "HTTP/1.1 404"}, {2, "HTTP/1.1 500"},
+        {0, "HTTP/1.1 404"},
+        {0, "HTTP/1.1 500"},
+        {0, "HTTP/1.0 503"},
+        {0, "HTTP/1.1 404 Not Found"},
+        {0, "HTTP/1.1  404 Not Found"},
+        {0, "HTTP/1.1 404\tNot Found"},
+        {0, "HTTP/1.1 500Internal Server Error"},
+        {1, "HTTP/1.1 404"},
+        {1, "HTTP/1.1  404 Not Found"},
+        {2, "HTTP/1.1 500"},
+        {2, "HTTP/1.1 500Internal Server Error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + c.line);

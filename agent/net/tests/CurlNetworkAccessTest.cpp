@@ -1,8 +1,9 @@
 // The network access manager over libcurl against the kit's HTTP(S) server:
 // the request as the server receives it and the errors as Qt gives them,
-// the status of a status line with or without a reason, a login challenge
-// whose 401 announces 512 MiB (its body never read, the credentials given
-// answering it), a body held back for a reader that is busy, the
+// the status of a status line with or without a reason (a sloppy server's
+// too), a login challenge whose 401 announces 512 MiB (its body never read,
+// the credentials given answering it), the connection of a short one kept
+// for the login, a body held back for a reader that is busy, the
 // certificate the user accepts for one request and no other, abort, the
 // transfers' turns, and a reply whose worker thread cannot be started.
 #include "agent/net/CurlNetworkAccess.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -146,9 +148,11 @@ TEST_F(CurlNetworkAccessTest, TheRequestGoesAsGivenAndTheErrorsComeAsQtGivesThem
     }
 }
 
-// The status is the status line's number, with a reason phrase or none;
-// an error status's body (the server's error page) is read all the same,
-// its length as the server gave it.
+// The status is the status line's number as libcurl reads it, with a
+// reason phrase or none, after blanks or none (a sloppy server's lines); an
+// error status's body (the server's error page) is read all the same, its
+// length as the server gave it. A line whose status cannot be read fails
+// the reply.
 TEST_F(CurlNetworkAccessTest, TheStatusIsTheStatusLinesNumber)
 {
     const struct {
@@ -164,6 +168,9 @@ TEST_F(CurlNetworkAccessTest, TheStatusIsTheStatusLinesNumber)
         {"HTTP/1.0 503 Service Unavailable", 503, "Service Unavailable", QNetworkReply::ServiceUnavailableError},
         {"HTTP/1.1 200", 200, "", QNetworkReply::NoError},
         {"HTTP/1.1 200 OK", 200, "OK", QNetworkReply::NoError},
+        {"HTTP/1.1  404 Not Found", 404, "Not Found", QNetworkReply::ContentNotFoundError},
+        {"HTTP/1.1 404\tNot Found", 404, "Not Found", QNetworkReply::ContentNotFoundError},
+        {"HTTP/1.1 500Internal Server Error", 500, "Internal Server Error", QNetworkReply::InternalServerError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -175,6 +182,14 @@ TEST_F(CurlNetworkAccessTest, TheStatusIsTheStatusLinesNumber)
         EXPECT_EQ(reply->error(), c.error) << reply->errorString().toStdString();
         EXPECT_EQ(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), 10);
         delete reply;
+    }
+    for (const char* line : {"HTTP/1.1 abc", "HTTP/1.1 20 Short", "HTTP/1.1 2000 Long"}) {
+        SCOPED_TRACE(line);
+        server.Script("line", {line});
+        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(Url("/line"))));
+        EXPECT_EQ(Finish(reply.get()), "");
+        EXPECT_EQ(reply->error(), QNetworkReply::ProtocolFailure) << reply->errorString().toStdString();
+        EXPECT_FALSE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
     }
 }
 
@@ -255,6 +270,40 @@ TEST_F(CurlNetworkAccessTest, TheCredentialsGivenAnswerADigestChallenge)
         EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
         EXPECT_EQ(asked, 1);
         delete reply;
+    }
+}
+
+// A challenge that announces a short body (64 KiB at most) is read past,
+// so that the login goes on over its connection, as a sign-on bound to the
+// connection needs (NTLM's, the control manager's); a longer one is not
+// read, and the login takes a new connection.
+TEST_F(CurlNetworkAccessTest, TheLoginGoesOnOverAShortChallengesConnection)
+{
+    const struct {
+        int body;
+        bool sameConnection;
+    } cases[] = {{5, true}, {64 * 1024, true}, {64 * 1024 + 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string path = "short-" + std::to_string(c.body);
+        server.Script(path, {"challenge " + std::to_string(c.body) + " Basic realm=\"fixture-basic\"", "200"});
+        CurlNetworkAccess manager;
+        QObject::connect(&manager, &QNetworkAccessManager::authenticationRequired,
+                         [](QNetworkReply*, QAuthenticator* authenticator) {
+                             authenticator->setUser(QString::fromLatin1(kUser));
+                             authenticator->setPassword(QString::fromLatin1(kPassword));
+                         });
+        const size_t before = server.Authorizations().size();
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(Url("/" + path))));
+        EXPECT_EQ(Finish(reply.get()), "status 200");
+        const std::vector<std::string> seen = server.Authorizations();
+        ASSERT_EQ(seen.size(), before + 2);
+        const std::string& challenge = seen[before];
+        const std::string& login = seen[before + 1];
+        EXPECT_EQ(challenge.substr(challenge.find(' ')), " GET /" + path + " 401 -");
+        EXPECT_EQ(login.substr(login.find(' ')), " GET /" + path + " 200 Basic " + kUser + ":" + kPassword);
+        EXPECT_EQ(challenge.substr(0, challenge.find(' ')) == login.substr(0, login.find(' ')), c.sameConnection)
+            << challenge << " / " << login;
     }
 }
 
@@ -474,6 +523,41 @@ TEST_F(CurlNetworkAccessTest, TransfersToOneServerWaitTheirTurn)
     delete elsewhere;
     for (QNetworkReply* reply : replies)
         delete reply;
+}
+
+// Sixteen transfers run at once in all, whatever their servers: of
+// eighteen to three servers (six of each may run), sixteen start, each on a
+// worker of its own, and one that ends hands its worker to the next.
+TEST_F(CurlNetworkAccessTest, SixteenTransfersRunAtOnceAcrossServers)
+{
+    TestPeers::CHttpServer second;
+    TestPeers::CHttpServer third;
+    std::string error;
+    if (!second.Start(error) || !third.Start(error))
+        QELTO_PEER_MISSING() << "the kit's HTTP server is not available: " << error;
+    std::atomic<int> started{0};
+    const auto transfers = CurlTransfers::Create([&started](std::function<void()> work) {
+        ++started;
+        std::thread(std::move(work)).detach();
+    });
+    const std::string stall = "/stall?seconds=20";
+    std::vector<std::unique_ptr<QNetworkReply>> replies;
+    for (const TestPeers::CHttpServer* peer : {&server, &second, &third}) {
+        for (int i = 0; i < CurlTransfers::kPerServer; ++i)
+            replies.emplace_back(new CurlReply(&network, QNetworkAccessManager::GetOperation,
+                                               QNetworkRequest(QUrl(QString::fromStdString(peer->Url(stall)))), nullptr,
+                                               transfers));
+    }
+    EXPECT_EQ(started, CurlTransfers::kAtOnce);
+    const auto received = [&] {
+        return server.Received("GET", stall) + second.Received("GET", stall) + third.Received("GET", stall);
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received() >= CurlTransfers::kAtOnce; }, kBoundMs));
+    EXPECT_EQ(third.Received("GET", stall), CurlTransfers::kAtOnce - 2 * CurlTransfers::kPerServer);
+    replies.front()->abort();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received() == CurlTransfers::kAtOnce + 1; }, kBoundMs));
+    EXPECT_EQ(third.Received("GET", stall), CurlTransfers::kAtOnce - 2 * CurlTransfers::kPerServer + 1);
+    EXPECT_EQ(started, CurlTransfers::kAtOnce) << "the next took the ended one's worker";
 }
 
 // A worker thread that cannot be started fails the reply it was for, with

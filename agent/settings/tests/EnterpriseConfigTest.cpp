@@ -326,12 +326,15 @@ TEST_F(EnterpriseDownloadTest, AStalledDownloadTimesOutAndTheRestApplies)
     EXPECT_EQ(LogLines("All downloads done or timeout"), 1);
 }
 
-// Cut short, or an error status with a reason phrase or none.
+// Cut short, or an error status with a reason phrase or none, after blanks
+// or none (a sloppy server's lines).
 TEST_F(EnterpriseDownloadTest, ABrokenDownloadNeverReplacesAnInstalledFile)
 {
     Serve("ALWAYS");
     SetLocation(server.Url("/cfg"));
-    for (const char* answer : {"cut", "HTTP/1.1 404", "HTTP/1.1 500", "HTTP/1.0 503", "HTTP/1.1 404 Not Found"}) {
+    for (const char* answer :
+         {"cut", "HTTP/1.1 404", "HTTP/1.1 500", "HTTP/1.0 503", "HTTP/1.1 404 Not Found", "HTTP/1.1  404 Not Found",
+          "HTTP/1.1 404\tNot Found", "HTTP/1.1 500Internal Server Error"}) {
         SCOPED_TRACE(answer);
         server.Script("cfg/config.xml", {answer});
         TestFiles::WriteFileText(Data("config.xml"), "installed before");

@@ -4,6 +4,7 @@
 #include "core/base/Logger.h"
 #include "core/base/StringTokenizer.h"
 
+#include <algorithm>
 #include <string>
 
 using Utils::CLogger;
@@ -107,25 +108,36 @@ void CHTTPHeaderInfo::Parse(const CStringW& text)
     if (lines.GetCount() == 0)
         return;
 
-    int firstHeaderLine = 0;
     const CStringW statusLine = lines.GetToken(0);
-    if (statusLine.StartsWith(L"HTTP")) {
-        // The reason phrase may be missing ("HTTP/1.1 404"): the status is
-        // the number all the same.
-        const int firstBlank = statusLine.Find(L' ');
-        const int secondBlank = firstBlank >= 0 ? statusLine.Find(L' ', firstBlank + 1) : -1;
-        if (firstBlank >= 0) {
-            const int codeEnd = secondBlank >= 0 ? secondBlank : statusLine.GetLength();
-            m_nStatusCode = statusLine.Mid(firstBlank + 1, codeEnd - firstBlank - 1).ToInt();
-            if (secondBlank >= 0)
-                m_sReason = statusLine.Mid(secondBlank + 1);
-            firstHeaderLine = 1;
-        }
-    }
+    const int firstHeaderLine = statusLine.StartsWith(L"HTTP") && ReadStatusLine(statusLine) ? 1 : 0;
     for (int i = firstHeaderLine; i < lines.GetCount(); ++i)
         ParseHeaderLine(lines.GetToken(i));
 
     GetHeaderInt(L"Retry-After", m_nRetryAfter);
+}
+
+bool CHTTPHeaderInfo::ReadStatusLine(const CStringW& line)
+{
+    // As libcurl reads it: the version, blanks (spaces or tabs, one or
+    // more), the code's digits, then the reason after any blanks; the
+    // reason may be missing ("HTTP/1.1 404") or follow the code at once
+    // ("HTTP/1.1 500Internal Server Error").
+    const std::wstring text(line.GetString(), static_cast<size_t>(line.GetLength()));
+    const wchar_t* const blanks = L" \t";
+    const size_t versionEnd = text.find_first_of(blanks);
+    if (versionEnd == std::wstring::npos)
+        return false;
+    const size_t codeStart = std::min(text.find_first_not_of(blanks, versionEnd), text.size());
+    size_t codeEnd = codeStart;
+    while (codeEnd < text.size() && text[codeEnd] >= L'0' && text[codeEnd] <= L'9')
+        ++codeEnd;
+    // A code that is no number (-1) ends at the next blank.
+    if (codeEnd == codeStart)
+        codeEnd = std::min(text.find_first_of(blanks, codeStart), text.size());
+    m_nStatusCode = CStringW(text.substr(codeStart, codeEnd - codeStart).c_str()).ToInt();
+    const size_t reasonStart = std::min(text.find_first_not_of(blanks, codeEnd), text.size());
+    m_sReason = CStringW(text.substr(reasonStart).c_str());
+    return true;
 }
 
 void CHTTPHeaderInfo::ParseHeaderLine(const CStringW& line)

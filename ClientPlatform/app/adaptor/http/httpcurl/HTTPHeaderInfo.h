@@ -5,7 +5,9 @@
 // Names compare without regard to case (both sides upper-cased). Duplicate
 // names are allowed; every lookup takes the first header of a name.
 // Parse turns the raw header block libcurl collects for one transfer into
-// the status, reason and headers of the final response of that block.
+// the status, reason and headers of the final response of that block, its
+// status line read as libcurl reads it (blanks or a tab between its parts,
+// or none before the reason).
 #include "core/base/Array.h"
 #include "core/base/DateTime.h"
 #include "core/base/StringW.h"
@@ -66,6 +68,9 @@ public:
     const Utils::CStringW& GetReason() const { return m_sReason; }
 
 private:
+    // The status and reason of a status line; false when nothing follows
+    // its version.
+    bool ReadStatusLine(const Utils::CStringW& line);
     // Splits one header line at its first ":" and appends the trimmed pair.
     void ParseHeaderLine(const Utils::CStringW& line);
 

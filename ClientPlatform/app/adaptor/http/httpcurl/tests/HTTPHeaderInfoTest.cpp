@@ -73,6 +73,28 @@ TEST(HTTPHeaderInfoParse, Table)
     }
 }
 
+// A sloppy server's status lines, read as libcurl reads them.
+TEST(HTTPHeaderInfoParse, SloppyStatusLines)
+{
+    const struct {
+        const wchar_t* line;
+        int32_t status;
+        const wchar_t* reason;
+    } cases[] = {
+        {L"HTTP/1.1  404 Not Found", 404, L"Not Found"},
+        {L"HTTP/1.1 404\tNot Found", 404, L"Not Found"},
+        {L"HTTP/1.1 500Internal Server Error", 500, L"Internal Server Error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line);
+        CHTTPHeaderInfo info;
+        info.Parse(CStringW(c.line) + L"\r\nServer: x\r\n");
+        EXPECT_EQ(info.GetStatusCode(), c.status);
+        EXPECT_EQ(std::wstring(info.GetReason().GetString()), c.reason);
+        EXPECT_EQ(HeadersOf(info), (std::vector<std::pair<std::wstring, std::wstring>>{{L"Server", L"x"}}));
+    }
+}
+
 TEST(HTTPHeaderInfoParse, MalformedLineIsLogged)
 {
     LogCapture log;
