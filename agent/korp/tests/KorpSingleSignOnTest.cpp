@@ -35,7 +35,7 @@ protected:
     {
         client->LoginToKORP("", "", SsoUrl());
         ASSERT_TRUE(WaitFor("browser"));
-        client->onOAuthCallbackReceived(Callback("code=code-1&session_state=st-1&client_id=agent-app"));
+        client->onOAuthCallbackReceived(Callback("code=code-Wren-1&session_state=st-1&client_id=agent-app"));
         ASSERT_TRUE(WaitFor("sso"));
     }
 };
@@ -54,7 +54,7 @@ TEST_F(KorpSingleSignOn, BrowserSignInStoresTheRefreshToken)
         items.queryItemValue("app_cb_uri", QUrl::FullyDecoded).startsWith("custom://127.0.0.1/callback/korpReqID_"));
     EXPECT_EQ(StoredRefreshToken(), "ref-1");
     EXPECT_EQ(client->tokenHandler().RefreshIntervalSeconds(), 270);
-    EXPECT_FALSE(Logged("code-1")) << "the callback's query stays out of the log";
+    EXPECT_FALSE(Logged("code-Wren-1")) << "the callback's query stays out of the log";
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !client->tokenHandler().getToken()->sessionManagementUrl.isEmpty(); }, kBoundMs));
 
@@ -94,7 +94,7 @@ TEST_F(KorpSingleSignOn, ARefusedTokenEndsTheSignInOnce)
     server.RefuseEveryToken();
     client->LoginToKORP("", "", SsoUrl());
     ASSERT_TRUE(WaitFor("browser"));
-    client->onOAuthCallbackReceived(Callback("code=code-1&session_state=st-1&client_id=agent-app"));
+    client->onOAuthCallbackReceived(Callback("code=code-Wren-1&session_state=st-1&client_id=agent-app"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.Named("sso").isEmpty() || !observer.Named("basic").isEmpty(); },
                                 kBoundMs));
     QTest::qWait(200);

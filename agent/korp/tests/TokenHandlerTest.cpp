@@ -54,12 +54,12 @@ protected:
 
 TEST_F(TokenHandlerTest, RefreshRenewsTheToken)
 {
-    server.SetRefreshReply(Token("acc-2", "ref-2", "st-1", 1800, 1800));
+    server.SetRefreshReply(Token("acc-2", "ref-Wren-2", "st-1", 1800, 1800));
     ASSERT_TRUE(RefreshAndWait("refreshed"));
     EXPECT_EQ(handler().getToken()->accessToken, "acc-2");
     EXPECT_EQ(handler().RefreshIntervalSeconds(), 600);
-    EXPECT_EQ(StoredRefreshToken(), "ref-2");
-    EXPECT_FALSE(Logged("ref-2")) << "no token reaches the log";
+    EXPECT_EQ(StoredRefreshToken(), "ref-Wren-2");
+    EXPECT_FALSE(Logged("ref-Wren-2")) << "no token reaches the log";
 }
 
 TEST_F(TokenHandlerTest, RefusedRepliesAreFailures)

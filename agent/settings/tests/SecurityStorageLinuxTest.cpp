@@ -14,7 +14,7 @@ TEST(SecurityStorageLinux, CompletesEachCallWithItsOwnResult)
 {
     TempDir dir;
     SecurityStorageLinux vault(Credentials::MakeFileStore(dir.Path() + "/c", dir.Path() + "/k"));
-    const QString password = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F-\xE2\x82\xAC-Secret");
+    const QString password = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F-\xE2\x82\xAC-Quokka");
     int written = -1;
     vault.writePassword("QeltoAgentStation", password, [&](int error) { written = error; });
     EXPECT_EQ(written, 0);
@@ -44,7 +44,7 @@ TEST(SecurityStorageLinux, CompletesEachCallWithItsOwnResult)
     EXPECT_NE(log.find("key/name = QeltoAgentStation"), std::string::npos);
     EXPECT_NE(log.find("Emit readPasswordFinished for key/name = QeltoAgentAgent with empty string. Error = 1"),
               std::string::npos);
-    EXPECT_EQ(log.find("Secret"), std::string::npos);
+    EXPECT_EQ(log.find("Quokka"), std::string::npos);
 }
 
 } // namespace

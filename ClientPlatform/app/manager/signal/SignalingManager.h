@@ -364,6 +364,10 @@ private:
     bool m_bSubscriptionsDeferred = false;
     bool m_bCallsIdle = true;
     bool m_bSubscriptionsInitiated = false;
+    // Whether the dialog subscription belongs to the subscriptions made:
+    // they were initiated outside login mode 2, or it was started since.
+    // Their end ends it whatever the login mode has become meanwhile.
+    bool m_bDialogSubscription = false;
     bool m_bPresenceEnabled = false;
     std::shared_ptr<Msg::CLoginCompleteRequest> m_postponedLoginComplete;
 };

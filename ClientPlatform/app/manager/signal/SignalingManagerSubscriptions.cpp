@@ -69,7 +69,8 @@ bool CSignalingManager::InitiateSubscriptions()
     SetAllStatuses(SUB_WAITING);
     if (!m_bPresenceEnabled)
         m_subStatus[SUB_PRESENCE] = SUB_FINISHED;
-    if (LoginMode() == kLoginModeReduced) {
+    m_bDialogSubscription = LoginMode() != kLoginModeReduced;
+    if (!m_bDialogSubscription) {
         m_subStatus[SUB_REMOTESESSION] = SUB_FINISHED;
         m_subStatus[SUB_MWI] = SUB_FINISHED;
         m_subStatus[SUB_REGSTATE] = SUB_FINISHED;
@@ -100,6 +101,7 @@ void CSignalingManager::StartSubManagers(bool featureSet, bool active)
     } else if (featureSet) {
         m_profile->StartSubscription();
         m_remoteSessions->StartSubscription();
+        m_bDialogSubscription = true;
         m_mwi->StartSubscription();
         m_registrationState->StartSubscription();
     } else {
@@ -128,22 +130,22 @@ bool CSignalingManager::TerminateSubscriptions()
 {
     Utils::Log()->LogInfo(kSubLog, L"TerminateSubscriptions SM[%d]: ENTER.\n", m_id);
     if (m_bSubscriptionsInitiated) {
-        // Only a sub-manager asked to end answers: a disabled presence and,
-        // in the reduced login mode, the dialog subscription are done
+        // Only a sub-manager asked to end answers: a disabled presence and
+        // a dialog subscription the reduced login mode left out are done
         // already, as at activation, rather than waited for until the
-        // unsubscribe timer marks them failed.
-        const bool reduced = LoginMode() == kLoginModeReduced;
+        // unsubscribe timer marks them failed. What was started is ended,
+        // also when the login mode changed during the session.
         SetAllStatuses(SUB_WAITING);
         if (!m_bPresenceEnabled)
             m_subStatus[SUB_PRESENCE] = SUB_FINISHED;
-        if (reduced)
+        if (!m_bDialogSubscription)
             m_subStatus[SUB_REMOTESESSION] = SUB_FINISHED;
         m_features->EndSubscription();
         if (m_bPresenceEnabled)
             m_presence->End();
         m_profile->EndSubscription();
         m_mwi->EndSubscription();
-        if (!reduced)
+        if (m_bDialogSubscription)
             m_remoteSessions->EndSubscription();
         m_registrationState->EndSubscription();
         m_unsubscribeTimer.Stop();
@@ -153,6 +155,7 @@ bool CSignalingManager::TerminateSubscriptions()
         m_state->OnSubscriptionActivityEvent(*this);
     }
     m_bSubscriptionsInitiated = false;
+    m_bDialogSubscription = false;
     if (m_master)
         m_master->SetCCInfoSaved(false);
     return true;

@@ -327,8 +327,13 @@ bool CEventManager::RunTimerPasses(int64_t passes)
         due.push_back(event);
     }
     m_timedEvents.EndIteration();
-    for (auto it = due.rbegin(); it != due.rend(); ++it) {
-        STimedEvent* fired = *it;
+    // Put as the passes would have, one by one: those due in an earlier pass
+    // (the lower countdown) first, those due in the same pass the later put
+    // first.
+    std::reverse(due.begin(), due.end());
+    std::stable_sort(due.begin(), due.end(),
+                     [](const STimedEvent* a, const STimedEvent* b) { return a->countdown < b->countdown; });
+    for (STimedEvent* fired : due) {
         PutEvent(kAnyOwner, fired->name.GetText(), fired->eventType, fired->payload.GetData(),
                  fired->payload.GetSize());
         delete fired;
@@ -342,6 +347,8 @@ int CEventManager::TimerThread(void* argument)
     ZHSIP::CMutexList& events = manager->m_timedEvents;
     bool idle = true;
     while (!manager->m_stopping) {
+        if (manager->m_passProbe)
+            manager->m_passProbe();
         int64_t passes = kElapsedPasses;
         if (idle) {
             // The first pass after an idle time runs at once: the clock

@@ -11,7 +11,9 @@
 // timer, one pass every 500 ms on a clock of fixed steps; the timer thread
 // sleeps until the pass at which the first pending event is due (without
 // one, until an event is put) and then counts the passes that went by at
-// once. An event put between two passes counts from the next one.
+// once, putting the events as those passes would have: pass by pass, and
+// within one pass the later put first. An event put between two passes
+// counts from the next one.
 //
 // The processing token guards the bins, the queues and the timed events for
 // creation, destruction, putting and cancelling; PutEvent takes it ahead of
@@ -33,6 +35,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 class CEventManager : public CGenericManager {
 public:
@@ -96,6 +99,12 @@ public:
     // nothing done, when no timed event is pending.
     bool RunTimerPass() { return RunTimerPasses(1); }
 
+    // Called on the timer thread as each pass begins, before it reads the
+    // clock, with no lock held. Set before Init.
+    // Test seam: none unless set; sipua_events_tests hold the thread there
+    // past the passes at which its events fall due.
+    void SetPassProbe(std::function<void()> probe) { m_passProbe = std::move(probe); }
+
 private:
     struct SBin;
     struct STimedEvent;
@@ -121,6 +130,7 @@ private:
     SBin* FindBin(int32_t eventType);
 
     const uint32_t m_passMs;
+    std::function<void()> m_passProbe;
     ZHSIP::CUserMask m_users;
     // SBin pointers, newest first.
     ZHSIP::CLinkedList m_bins;

@@ -31,7 +31,7 @@ TEST_F(SignInTest, APasswordThatIsNotANumberIsRefusedAndNothingIsSent)
         const char* password;
         bool refused;
     };
-    for (const Case& c : {Case{"", false}, Case{"1.5", false}, Case{"12a", true}}) {
+    for (const Case& c : {Case{"", false}, Case{"1.5", false}, Case{"12a-Wren-pw", true}}) {
         SCOPED_TRACE(c.password);
         bus.Clear();
         record.clear();
@@ -43,7 +43,7 @@ TEST_F(SignInTest, APasswordThatIsNotANumberIsRefusedAndNothingIsSent)
         EXPECT_EQ(record == Record{"AgentLoginCompleted(0)"}, c.refused);
         EXPECT_EQ(InvokedNames(), c.refused ? std::vector<std::string>{} : std::vector<std::string>{"agent-login"});
     }
-    EXPECT_EQ(Log().find("12a"), std::string::npos);
+    EXPECT_EQ(Log().find("12a-Wren-pw"), std::string::npos);
 }
 
 TEST_F(SignInTest, TheSignInDependsOnTheAgentStateAndIsAlwaysMarkedSent)

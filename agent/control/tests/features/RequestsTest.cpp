@@ -73,7 +73,7 @@ TEST_F(FeatureManagerTest, AccessCodesMakeTheLoginAndLogoutCalls)
     };
     const Case cases[] = {
         {L"", "5", "1121234", "1135#"},
-        {L"9876", "", "11212349876", "113#"},
+        {L"8642097531", "", "11212348642097531", "113#"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Dialled(manager->getAgentLoginRequest(L"1234", c.password)), c.login);
@@ -81,8 +81,8 @@ TEST_F(FeatureManagerTest, AccessCodesMakeTheLoginAndLogoutCalls)
     }
     // The login call carries the password: neither it nor the dialled text
     // reaches the log.
-    EXPECT_EQ(Log().find("11212349876"), std::string::npos);
-    EXPECT_EQ(Log().find("9876"), std::string::npos);
+    EXPECT_EQ(Log().find("11212348642097531"), std::string::npos);
+    EXPECT_EQ(Log().find("8642097531"), std::string::npos);
 
     // A later list replaces the codes; the last entry of a name wins.
     manager->setFACList(Codes({{L"login", L"1"}, {L"login", L"2"}}));
@@ -93,7 +93,7 @@ TEST_F(FeatureManagerTest, AccessCodesMakeTheLoginAndLogoutCalls)
 
 TEST_F(FeatureManagerTest, WithoutCodesTheLoginAndLogoutFeaturesAreInvokedWithExactlyTwoAttributes)
 {
-    EXPECT_EQ(manager->getAgentLoginRequest(L"1234", L"secret"), nullptr);
+    EXPECT_EQ(manager->getAgentLoginRequest(L"1234", L"agent-pw-Wren"), nullptr);
     EXPECT_EQ(manager->getAgentLogoutRequest("1234", ""), nullptr);
     CFeatureList list = MakeList({{L"agent-login", 1}, {L"agent-logout", 2}});
     CFeatureAttribute extra;
@@ -103,15 +103,15 @@ TEST_F(FeatureManagerTest, WithoutCodesTheLoginAndLogoutFeaturesAreInvokedWithEx
     bool changed = false;
     manager->updateFeatureList(list, 0, 1, L"", true, changed);
 
-    EXPECT_EQ(Invoked(manager->getAgentLoginRequest(L"1234", L"secret")),
-              std::make_pair(std::string("agent-login"),
-                             Attributes({{"qelto-zq-agent-id", "1234"}, {"qelto-zq-agent-password", "secret"}})));
+    EXPECT_EQ(Invoked(manager->getAgentLoginRequest(L"1234", L"agent-pw-Wren")),
+              std::make_pair(std::string("agent-login"), Attributes({{"qelto-zq-agent-id", "1234"},
+                                                                     {"qelto-zq-agent-password", "agent-pw-Wren"}})));
     EXPECT_EQ(Invoked(manager->getAgentLogoutRequest("1234", "")),
               std::make_pair(std::string("agent-logout"),
                              Attributes({{"qelto-zq-agent-id", "1234"}, {"qelto-zq-reason-code", ""}})));
     // The button's own feature keeps its attributes.
     EXPECT_EQ(manager->getFeatureByIndex(0)->attributeList.GetSize(), 1u);
-    EXPECT_EQ(Log().find("secret"), std::string::npos);
+    EXPECT_EQ(Log().find("agent-pw-Wren"), std::string::npos);
 }
 
 TEST_F(FeatureManagerTest, H323AuxButtonsAreChosenByTheDigitsOfTheirLabels)

@@ -449,18 +449,18 @@ TEST_F(LoginDialogTest, SavedInputIsTrimmedExceptTheStationPassword)
 {
     auto dialog = Open(3);
     Edit(*dialog, "_StationLoginLineEdit")->setText(" 1001 ");
-    Edit(*dialog, "_StationPasswordLineEdit")->setText(" station pw ");
+    Edit(*dialog, "_StationPasswordLineEdit")->setText(" station kestrel ");
     Edit(*dialog, "_AgentLoginLineEdit")->setText(" agent-1 ");
-    Edit(*dialog, "_AgentPasswordLineEdit")->setText(" agent pw ");
+    Edit(*dialog, "_AgentPasswordLineEdit")->setText(" agent kestrel ");
     dialog->setLoginWindowType(2);
     dialog->saveInput();
     EXPECT_EQ(Setting(kStationId), "1001");
     EXPECT_EQ(Setting(kAgentId), "agent-1");
-    EXPECT_EQ(store.Password(SecurityStorageModule::Station), " station pw ");
-    EXPECT_EQ(store.Password(SecurityStorageModule::Agent), "agent pw");
+    EXPECT_EQ(store.Password(SecurityStorageModule::Station), " station kestrel ");
+    EXPECT_EQ(store.Password(SecurityStorageModule::Agent), "agent kestrel");
     // No password reached a stored setting in clear.
     for (const int32_t id : {741, 732})
-        EXPECT_FALSE(Setting(id).contains("pw"));
+        EXPECT_FALSE(Setting(id).contains("kestrel"));
 }
 
 TEST_F(LoginDialogTest, TheBoxesReadAndWriteTheirSettings)

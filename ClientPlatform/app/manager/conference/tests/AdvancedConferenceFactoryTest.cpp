@@ -231,15 +231,15 @@ TEST_F(AdvancedConferenceFactoryTest, AFocusNamingAMeetMeCodeBecomesAnActiveKwCo
     } pooled;
     pooled.adaptor = &poolSide;
     Msg::CSignalRemoteConnectEvent focus;
-    focus.focusContact = L"sip:4711@kw.test;isfocus";
+    focus.focusContact = L"sip:8041739552@kw.test;isfocus";
     for (const Case& c : cases) {
         Set(P::ConferenceServerAddress, c.server);
         factory.SetConferenceResourceHelper(c.pooled ? &pooled : nullptr);
-        auto call = MakeOutgoing(L"sip:4711@kw.test");
+        auto call = MakeOutgoing(L"sip:8041739552@kw.test");
         LogCapture log;
         std::unique_ptr<Control::CBaseConferenceSession> promoted(
             factory.PromoteSessionToConference(call.get(), focus, L"sip:", -1, -1));
-        EXPECT_EQ(std::string::npos, log.Text().find("4711")) << c.what << ": the code is a pass code";
+        EXPECT_EQ(std::string::npos, log.Text().find("8041739552")) << c.what << ": the code is a pass code";
         ASSERT_EQ(c.built, promoted != nullptr) << c.what;
         if (!promoted)
             continue;
@@ -248,9 +248,10 @@ TEST_F(AdvancedConferenceFactoryTest, AFocusNamingAMeetMeCodeBecomesAnActiveKwCo
         EXPECT_EQ(0, kw.GetAdvancedType());
         EXPECT_EQ(2, kw.GetConferenceMode());
         EXPECT_EQ(CSessionState::Active, kw.GetConferenceState());
-        EXPECT_EQ("sip:directSubscribe4711@kw.test;transport=tcp",
+        EXPECT_EQ("sip:directSubscribe8041739552@kw.test;transport=tcp",
                   std::string(Utils::WideToUtf8(kw.GetConferenceResource().participantConferenceURI).GetString()));
-        EXPECT_EQ("4711", std::string(Utils::WideToUtf8(kw.GetConferenceResource().participantPassword).GetString()));
+        EXPECT_EQ("8041739552",
+                  std::string(Utils::WideToUtf8(kw.GetConferenceResource().participantPassword).GetString()));
         EXPECT_NE(nullptr, kw.GetFocusSession());
     }
 }

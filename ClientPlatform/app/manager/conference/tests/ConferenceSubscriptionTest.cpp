@@ -298,9 +298,9 @@ TEST_F(ConferenceSubscriptionTest, BodiesThatSayNothingAreLoggedAndIgnored)
         "CONF[7]: Notification with active subscription state and empty body reported. Ignoring the message."));
     EXPECT_TRUE(log.Contains("CONF[7]: Unable to parse conference notification. Body= <dialog-info/>"));
     // The pass codes of a body are not logged.
-    Deliver(L"active", {L"<conference-info><conference-password>4711</conference-password>"});
+    Deliver(L"active", {L"<conference-info><conference-password>Conf-Pass-Wren</conference-password>"});
     EXPECT_TRUE(log.Contains("Body= <conference-info><conference-password>****</conference-password>"));
-    EXPECT_FALSE(log.Contains("4711"));
+    EXPECT_FALSE(log.Contains("Conf-Pass-Wren"));
 
     Deliver(L"terminated", {Info(L"full", L"")});
     EXPECT_EQ((Reports{"exited [bob]", "listed "}), Taken());

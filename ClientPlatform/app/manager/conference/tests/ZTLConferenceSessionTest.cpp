@@ -411,9 +411,9 @@ TEST_F(ZTLConferenceTest, PromotionBuildsTheCallServersConferenceAroundACallWhos
     // conference, which this factory (no conference server, no pool, no
     // CCMP) cannot build.
     Msg::CSignalRemoteConnectEvent meetMe;
-    meetMe.focusContact = L"sip:4711@server.test;isfocus";
+    meetMe.focusContact = L"sip:8041739552@server.test;isfocus";
     EXPECT_EQ(nullptr, factory.PromoteSessionToConference(&call, meetMe, L"sip:", -1, -1));
-    EXPECT_EQ(std::string::npos, log.Text().find("4711"));
+    EXPECT_EQ(std::string::npos, log.Text().find("8041739552"));
     Msg::CSignalRemoteConnectEvent ccmp;
     ccmp.conferenceUri = L"sip:conf@server.test;token=9";
     EXPECT_EQ(nullptr, factory.PromoteSessionToConference(&call, ccmp, L"sip:", -1, -1));

@@ -198,20 +198,20 @@ TEST_F(ManagerStore, SecretValuesNeverLogged)
 {
     LogCapture log;
     EXPECT_EQ(manager.SetParameter(kSecure, L"s3cr3t-secure", false, false), CONFIG_SUCCESS);
-    EXPECT_EQ(manager.SetParameter(Param::AdminUserPassword, L"4711", false, false), CONFIG_SUCCESS);
+    EXPECT_EQ(manager.SetParameter(Param::AdminUserPassword, L"9402817", false, false), CONFIG_SUCCESS);
     EXPECT_EQ(manager.SetParameter(kTextLetters, L"plain-visible", true, false), CONFIG_SUCCESS);
     EXPECT_EQ(manager.SetParameter(kCount + 5, L"unknown-value", false, false), CONFIG_FAILED);
     EXPECT_EQ(manager.SetParameter(kUserPref, L"shown-value", false, false), CONFIG_SUCCESS);
     const std::string text = log.Text();
     EXPECT_EQ(text.find("s3cr3t"), std::string::npos) << text;
-    EXPECT_EQ(text.find("4711"), std::string::npos) << text;
+    EXPECT_EQ(text.find("9402817"), std::string::npos) << text;
     EXPECT_EQ(text.find("plain-visible"), std::string::npos) << text;
     EXPECT_EQ(text.find("unknown-value"), std::string::npos) << text;
     EXPECT_TRUE(log.Contains("SetParameter(value for id= 15 have been set)."));
     EXPECT_TRUE(log.Contains("SetParameter(id= 14, value= shown-value)."));
 
     const std::string dump = manager.FormatParameterDump(Param::AdminUserPassword).GetString();
-    EXPECT_EQ(dump.find("4711"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("9402817"), std::string::npos) << dump;
     EXPECT_NE(dump.find("value:*****"), std::string::npos) << dump;
 }
 

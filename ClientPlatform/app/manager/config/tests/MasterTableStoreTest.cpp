@@ -147,11 +147,11 @@ TEST_F(MasterTableStore, SecretValuesAreMaskedInTheLog)
 
     LogCapture log;
     EXPECT_FALSE(Store(kSecureAddress, L"10.20.30.999"));
-    EXPECT_FALSE(passwords.SetParameterToMasterTable(0, L"4711", false, eSCRIPT, false));
+    EXPECT_FALSE(passwords.SetParameterToMasterTable(0, L"940281736", false, eSCRIPT, false));
     EXPECT_TRUE(log.Contains("(nId: 176), P176 has invalid value *****, aborting!")) << log.Text();
     EXPECT_TRUE(log.Contains("Value to set = ***** > maximum value field = 99")) << log.Text();
     EXPECT_FALSE(log.Contains("10.20.30"));
-    EXPECT_FALSE(log.Contains("= 4711"));
+    EXPECT_FALSE(log.Contains("940281736"));
 }
 
 TEST_F(MasterTableStore, PrecedenceAndWithdrawal)

@@ -168,15 +168,47 @@ TEST_F(CallSessionHoldTest, HoldQueuedWhileRingingIsCancelledByResume)
     EXPECT_FALSE(session->IsHoldRequestedWhileRinging());
 }
 
-TEST_F(CallSessionHoldTest, RefusedReInviteRestoresTheAudioDirections)
+// A hold or a resume that does not go through leaves the call as it was:
+// its state, its audio's directions, the result the caller gets, and no
+// re-INVITE but a refused one. A resume reserves the media it resumes on
+// first (here none is reserved): when that fails nothing is sent.
+TEST_F(CallSessionHoldTest, RequestsThatFailLeaveTheCallAsItWas)
 {
-    auto session = CallIn(CSessionState::Active);
-    si.answers["CallHold"] = 7;
-    EXPECT_EQ(7, session->Hold(false, Utils::MEDIA_DIRECTION_INACTIVE, 0, L"", L"", false));
-    EXPECT_EQ(CSessionState::Active, session->GetStateId());
-    const Utils::CBaseMediaConnection* audio = session->GetMediaSession().GetConnectionAt(0);
-    EXPECT_EQ(Utils::MEDIA_STATE_ACTIVE, audio->state.txState);
-    EXPECT_EQ(Utils::MEDIA_STATE_ACTIVE, audio->state.rxState);
+    const struct {
+        const char* what;
+        int32_t from;
+        bool hold;
+        const char* refusedBy;
+        int32_t mediaResult;
+        int32_t result;
+    } rows[] = {
+        {"hold refused by the far end", CSessionState::Active, true, "CallHold", 0, 7},
+        {"resume refused by the far end", CSessionState::Held, false, "CallUnhold", 0, 7},
+        {"resume whose media cannot be reserved", CSessionState::Held, false, "", 1, Config::kResultVoipReserveFailed},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        si.calls.clear();
+        si.answers.clear();
+        if (*row.refusedBy)
+            si.answers[row.refusedBy] = 7;
+        media.result = row.mediaResult;
+        auto session = CallIn(row.from);
+        Utils::CBaseMediaConnection* audio = session->GetMediaSession().GetConnectionAt(0);
+        if (row.from == CSessionState::Held)
+            audio->SetMediaDirection(Utils::MEDIA_DIRECTION_INACTIVE, true);
+        const Utils::CMediaState before = audio->state;
+
+        const int32_t result = row.hold ? session->Hold(false, Utils::MEDIA_DIRECTION_INACTIVE, 0, L"", L"", false)
+                                        : session->Unhold(false, L"", L"", false);
+        EXPECT_EQ(row.result, result);
+        EXPECT_EQ(row.from, session->GetStateId());
+        EXPECT_EQ(before.txState, audio->state.txState);
+        EXPECT_EQ(before.rxState, audio->state.rxState);
+        EXPECT_EQ(*row.refusedBy != 0, si.Called("CallHold") || si.Called("CallUnhold"));
+    }
+    media.result = 0;
+    si.answers.clear();
 }
 
 TEST_F(CallSessionHoldTest, GroupPageCallIsEndedInsteadOfHeld)

@@ -384,16 +384,17 @@ TEST_F(ConferenceObserverTest, ConferenceCodeBuildsAMeetMeConferenceWithoutLoggi
     NextConference(4);
     LogCapture log;
 
-    manager->SessionPromotableToConference(call, Utils::CStringW(L"sip:918273@meet.corp.test"));
+    manager->SessionPromotableToConference(call, Utils::CStringW(L"sip:1928374650@meet.corp.test"));
     SetSessionConfigText(P::ConferenceServerAddress, L"");
 
-    EXPECT_EQ(Utils::CStringW(L"sip:directSubscribe918273@meet.corp.test"), factory->resource.participantConferenceURI);
-    EXPECT_EQ(Utils::CStringW(L"918273"), factory->resource.participantPassword);
+    EXPECT_EQ(Utils::CStringW(L"sip:directSubscribe1928374650@meet.corp.test"),
+              factory->resource.participantConferenceURI);
+    EXPECT_EQ(Utils::CStringW(L"1928374650"), factory->resource.participantPassword);
     EXPECT_EQ(nullptr, sessions.FindCallSession(call->GetSessionId()));
     EXPECT_NE(nullptr, sessions.FindConferenceSession(4));
     EXPECT_EQ(1u, Posted<Msg::CConferenceCreatedEvent>().size());
     EXPECT_NE(std::string::npos, log.Text().find("SessionPromotableToConference(). Session id="));
-    EXPECT_EQ(std::string::npos, log.Text().find("918273"));
+    EXPECT_EQ(std::string::npos, log.Text().find("1928374650"));
 }
 
 TEST_F(ConferenceObserverTest, StationConferenceIsMirroredUntilItEnds)

@@ -370,10 +370,10 @@ TEST_F(RemoteSessionTest, BodyWithAnAgentPasswordIsNotLogged)
     AnnounceBridgedAppearances(true);
     LogCapture log;
     SDialogText dialog{L"d1", L"trying"};
-    dialog.remoteTarget = L"sip:5005@10.0.0.9;qelto-zq-agent-password=secret";
+    dialog.remoteTarget = L"sip:5005@10.0.0.9;qelto-zq-agent-password=Agent-Pw-Wren";
     ASSERT_TRUE(Notify(DialogBody(kPrincipal, {dialog})));
     EXPECT_EQ(1u, remote->GetRemoteSessionCount());
-    EXPECT_EQ(std::string::npos, log.Text().find("secret"));
+    EXPECT_EQ(std::string::npos, log.Text().find("Agent-Pw-Wren"));
 }
 
 TEST_F(RemoteSessionTest, NotificationsAboutUnknownEntitiesWaitForTheirAppearances)

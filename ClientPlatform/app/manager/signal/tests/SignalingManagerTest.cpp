@@ -408,33 +408,40 @@ TEST_F(SignalingManagerTest, UnansweredUnsubscriptionFailsAfterFiveSecondsAndCle
 // A sub-manager that is not asked to end (presence while disabled, the
 // dialog subscription in login mode 2) is not waited for: the deactivation
 // completes as soon as those asked have answered, with nothing failed and
-// no timer left to fire.
+// no timer left to fire. Whether the dialog subscription is ended follows
+// the login mode its subscriptions were made in, not the one at sign-out.
 TEST_F(SignalingManagerTest, DeactivationWaitsOnlyForTheSubManagersItEnds)
 {
+    const std::vector<std::wstring> full = {L"ztl", L"mwi", L"kfwprofile", L"registration", L"remotesession"};
+    const std::vector<std::wstring> reduced = {L"ztl", L"mwi", L"presence", L"kfwprofile", L"registration"};
     const struct {
         const char* what;
-        bool reduced;
+        int32_t modeAtStart;
+        int32_t modeAtSignOut;
+        bool presence;
         std::vector<std::wstring> asked;
     } cases[] = {
-        // The defaults: presence disabled, the full login mode.
-        {"presence disabled", false, {L"ztl", L"mwi", L"kfwprofile", L"registration", L"remotesession"}},
-        {"login mode 2", true, {L"ztl", L"mwi", L"presence", L"kfwprofile", L"registration"}},
+        {"presence disabled", 1, 1, false, full},
+        {"login mode 2", 2, 2, true, reduced},
+        {"login mode 2 set during the session", 1, 2, false, full},
+        {"login mode 1 set during the session", 2, 1, true, reduced},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.reduced) {
-            SetInt(Config::Param::LoginMode, 2);
-            SetInt(Config::Param::EnablePresence, 1);
-        }
+        SetInt(Config::Param::LoginMode, c.modeAtStart);
+        SetInt(Config::Param::EnablePresence, c.presence ? 1 : 0);
         fired.clear();
         Build();
         ToActiveWithSubscriptions();
+        SetInt(Config::Param::LoginMode, c.modeAtSignOut);
         m_manager->DeActivate();
         ASSERT_EQ(CSignalingManager::STATE_DEACTIVATING, m_manager->GetStateId());
-        EXPECT_EQ(c.reduced, JournalHas(*m_journal, "presence.End"));
-        EXPECT_EQ(!c.reduced, JournalHas(*m_journal, "remotesession.EndSubscription"));
-        for (const std::wstring& name : c.asked)
-            Activity(name.c_str(), CSignalingManager::SUB_FINISHED);
+        EXPECT_EQ(c.presence, JournalHas(*m_journal, "presence.End"));
+        EXPECT_EQ(c.modeAtStart != 2, JournalHas(*m_journal, "remotesession.EndSubscription"));
+        for (size_t i = 0; i + 1 < c.asked.size(); ++i)
+            Activity(c.asked[i].c_str(), CSignalingManager::SUB_FINISHED);
+        EXPECT_EQ(CSignalingManager::STATE_DEACTIVATING, m_manager->GetStateId()) << "waits for the last asked";
+        Activity(c.asked.back().c_str(), CSignalingManager::SUB_FINISHED);
 
         EXPECT_EQ(CSignalingManager::STATE_ESTABLISHED, m_manager->GetStateId());
         EXPECT_EQ(1u, Posted(Msg::eMSG_SM_DEACTIVATION_COMPLETE_EVENT).size());

@@ -26,7 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kLoginSippLimitMs = 30000;
-const char kLoginAgentPassword[] = "918273";
+const char kLoginAgentPassword[] = "1928374650";
 constexpr int32_t kLoginButtonType = 3;
 
 class AgentLoginLoopback : public StationLoopback {};
@@ -58,7 +58,7 @@ TEST_F(AgentLoginLoopback, ThePasswordReachesTheCallServerAndNothingElse)
     request.requestId = 5;
     request.feature.fnu = L"agent-login";
     for (const auto& attribute :
-         {std::make_pair(L"qelto-zq-agent-id", L"4711"), std::make_pair(L"qelto-zq-agent-password", L"918273")}) {
+         {std::make_pair(L"qelto-zq-agent-id", L"4711"), std::make_pair(L"qelto-zq-agent-password", L"1928374650")}) {
         CFeatureAttribute added;
         added.name = attribute.first;
         added.value.Value() = attribute.second;

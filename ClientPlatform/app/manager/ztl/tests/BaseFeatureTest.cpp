@@ -71,13 +71,13 @@ TEST(BaseFeatureUri, AgentLoginCarriesThePasswordButNeverLogsIt)
 {
     LogCapture log;
     CBaseFeature login = UriFeature(
-        {"", L"agent-login", {{L"qelto-zq-agent-id", L"4711"}, {L"qelto-zq-agent-password", L"918273"}}, L""});
+        {"", L"agent-login", {{L"qelto-zq-agent-id", L"4711"}, {L"qelto-zq-agent-password", L"1928374650"}}, L""});
     login.PrepareInvocationURI();
     EXPECT_EQ(Utils::CStringW(L"sip:2001@pbx.test;qelto-zq-fnu=agent-login;qelto-zq-agent-id=4711;"
-                              L"qelto-zq-agent-password=918273"),
+                              L"qelto-zq-agent-password=1928374650"),
               login.m_sInvocationURI);
     EXPECT_TRUE(log.Contains("Prepared URI: sip:2001@pbx.test;qelto-zq-fnu=agent-login;qelto-zq-agent-id=4711;"));
-    EXPECT_FALSE(log.Contains("918273"));
+    EXPECT_FALSE(log.Contains("1928374650"));
     login.ForgetAgentPassword();
     EXPECT_EQ(Utils::CStringW(L"sip:2001@pbx.test;qelto-zq-fnu=agent-login;qelto-zq-agent-id=4711;"
                               L"qelto-zq-agent-password="),

@@ -13,7 +13,7 @@ namespace {
 using Control::CBaseFeature;
 using Control::CFeatureManager;
 
-constexpr const wchar_t* kAgentPassword = L"918273";
+constexpr const wchar_t* kAgentPassword = L"1928374650";
 
 class FeatureInvokeTest : public FeatureManagerFixture {
 protected:
@@ -65,11 +65,11 @@ TEST_F(FeatureInvokeTest, AgentLoginSendsThePasswordOnceAndKeepsItNowhere)
     manager.OnMessageReceived(LoginRequest(kAgentPassword));
     ASSERT_EQ(1u, signal.invokedUris.size());
     EXPECT_EQ(Utils::CStringW(L"sip:2001@pbx.test;qelto-zq-fnu=agent-login;qelto-zq-agent-id=4711;"
-                              L"qelto-zq-agent-password=918273"),
+                              L"qelto-zq-agent-password=1928374650"),
               signal.invokedUris[0]);
     ASSERT_EQ(1u, manager.GetPendingRequests().size());
     std::string kept = EverythingKept();
-    EXPECT_EQ(std::string::npos, kept.find("918273")) << kept;
+    EXPECT_EQ(std::string::npos, kept.find("1928374650")) << kept;
 
     // The call server answers: the request is answered and the list
     // announced, still without it.
@@ -85,12 +85,12 @@ TEST_F(FeatureInvokeTest, AgentLoginSendsThePasswordOnceAndKeepsItNowhere)
     kept = EverythingKept();
     for (const auto& answer : answers)
         kept += Utils::WideToUtf8(answer->Serialize()).GetString();
-    EXPECT_EQ(std::string::npos, kept.find("918273")) << kept;
-    EXPECT_FALSE(log.Contains("918273")) << log.Text();
+    EXPECT_EQ(std::string::npos, kept.find("1928374650")) << kept;
+    EXPECT_FALSE(log.Contains("1928374650")) << log.Text();
     EXPECT_TRUE(log.Contains("InvokeFeature(fnu= agent-login)."));
     // Whoever logs such a request gets it masked.
     const std::string logged = Utils::WideToUtf8(LoginRequest(kAgentPassword).SerializeForLog()).GetString();
-    EXPECT_EQ(std::string::npos, logged.find("918273")) << logged;
+    EXPECT_EQ(std::string::npos, logged.find("1928374650")) << logged;
 }
 
 TEST_F(FeatureInvokeTest, RefusalsAnswerTheRequest)

@@ -10,7 +10,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -313,10 +316,11 @@ TEST_F(EventManagerTest, DestroyWakesTheWaitingConsumer)
 // shut down and gone at the end of the test.
 class EventManagerTimer : public ::testing::Test {
 protected:
-    void Start(int passMs)
+    void Start(int passMs, std::function<void()> passProbe = nullptr)
     {
         ASSERT_EQ(DataMgr_Init(0), kOk);
         manager = std::make_unique<CEventManager>(passMs);
+        manager->SetPassProbe(std::move(passProbe));
         ASSERT_EQ(manager->Init(0), kOk);
         manager->SetRunning();
         const int32_t types[] = {kType};
@@ -412,6 +416,78 @@ TEST_F(EventManagerTimer, APutWakesTheSleepingThreadWhichKeepsEachEventsTime)
     EXPECT_GE(wakes() - before, 2);
     ASSERT_EQ(manager->GetEvent(queue, &event), kOk);
     EXPECT_STREQ(event.name, "LATER");
+}
+
+// Holds the timer thread as each pass begins until the test lets that
+// pass through; once opened it holds nothing more.
+class CPassGate {
+public:
+    void Arrive()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_arrivals;
+        m_changed.wait(lock, [this] { return m_open || m_allowed >= m_arrivals; });
+    }
+    int Arrivals()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_arrivals;
+    }
+    // Lets the passes that have arrived through.
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_allowed = m_arrivals;
+        m_changed.notify_all();
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_arrivals = 0;
+    int m_allowed = 0;
+    bool m_open = false;
+};
+
+// The timer thread held past the passes of three events wakes late and puts
+// them as its passes would have: the one due first first, then the two due
+// in one later pass, the later put first.
+TEST_F(EventManagerTimer, AThreadWakingLateKeepsThePassOrder)
+{
+    constexpr int kPassMs = 50;
+    CPassGate gate;
+    ASSERT_NO_FATAL_FAILURE(Start(kPassMs, [&] { gate.Arrive(); }));
+    struct OpenAtEnd {
+        CPassGate& gate;
+        ~OpenAtEnd() { gate.Open(); }
+    } openAtEnd{gate};
+
+    // Held at its first pass, before the clock starts: the three events
+    // count from that pass. Due at the third pass, then two at the fifth.
+    ASSERT_TRUE(WaitUntil([&] { return gate.Arrivals() == 1; }));
+    int32_t id = 0;
+    ASSERT_EQ(manager->PutTimedEvent(1, "FIRST", kType, nullptr, 0, 1, &id), kOk);
+    ASSERT_EQ(manager->PutTimedEvent(1, "SECOND", kType, nullptr, 0, 2, &id), kOk);
+    ASSERT_EQ(manager->PutTimedEvent(1, "THIRD", kType, nullptr, 0, 2, &id), kOk);
+    gate.Release();
+
+    // Its next wake-up, at the third pass at the earliest: held until the
+    // fifth has gone by as well.
+    ASSERT_TRUE(WaitUntil([&] { return gate.Arrivals() == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 * kPassMs));
+    gate.Open();
+
+    SEventRecord event{};
+    for (const char* name : {"FIRST", "THIRD", "SECOND"}) {
+        ASSERT_EQ(manager->GetEvent(queue, &event), kOk);
+        EXPECT_STREQ(event.name, name);
+    }
 }
 
 // Between its passes the timer thread sleeps, the pass before a due event

@@ -35,7 +35,7 @@ namespace {
 
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 
-constexpr const char* kAgentPassword = "918273";
+constexpr const char* kAgentPassword = "1928374650";
 constexpr int32_t kFnuButton = 3;
 constexpr int32_t kPubButton = 5;
 

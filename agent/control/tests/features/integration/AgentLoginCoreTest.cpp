@@ -30,7 +30,7 @@ namespace {
 
 testing::Environment* const g_log = testing::AddGlobalTestEnvironment(new AppLogFolder);
 
-constexpr const char* kAgentPassword = "918273";
+constexpr const char* kAgentPassword = "1928374650";
 
 class StationObserver : public CClientPlatformObserverAdaptor {
 public:

@@ -232,12 +232,24 @@ TEST_F(MediaQualityCallTest, AnSrtpCallIsMonitoredAndItsLossSeen)
     ASSERT_TRUE(loss.Apply(40, clean.destinationPort, clean.destinationPort + 1, error)) << error;
     ASSERT_TRUE(Until([&] { return monitor->report().qualityLevel == 1 && badQuality >= 1; })) << Logs();
     // Two more statistics samples at level 1 raise nothing more: one
-    // report for each edge down to 1.
-    for (int i = 0; i < 2; ++i) {
-        const int sent = monitor->report().bytesSent;
-        ASSERT_TRUE(Until([&] { return monitor->report().bytesSent > sent; }));
-    }
-    EXPECT_EQ(monitor->report().qualityLevel, 1);
+    // report for each edge down to 1. Each level is that of the loss in the
+    // last RTCP interval alone: at 15 % an interval of a hundred-odd
+    // datagrams can lose more than a fifth of them (level 1 before the
+    // 40 %), and the interval that began before the 40 % may then show 2
+    // once more, its way back down reported again. So the samples counted
+    // are those at level 1, and the window shows the last of them.
+    int samplesAtBad = 0;
+    int sent = monitor->report().bytesSent;
+    ASSERT_TRUE(Until([&] {
+        const MediaQualityReport r = monitor->report();
+        if (r.bytesSent != sent) {
+            sent = r.bytesSent;
+            samplesAtBad += r.qualityLevel == 1;
+        }
+        return samplesAtBad == 2;
+    })) << ::testing::PrintToString(levels);
+    ASSERT_TRUE(Until([&] { return monitor->report().qualityLevel == 1 && levels.back() == 1; }))
+        << ::testing::PrintToString(levels);
     EXPECT_EQ(badQuality, EdgesToBad()) << ::testing::PrintToString(levels);
 
     // The call ends: the monitor stops and the window shows no call.

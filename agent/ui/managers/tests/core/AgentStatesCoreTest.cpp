@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr const char* kAgentPassword = "918273";
+constexpr const char* kAgentPassword = "1928374650";
 constexpr int32_t kAgentLoginId = 731;
 constexpr int32_t kAgentStateUponSignIn = 821;
 constexpr int32_t kStationUserName = 740;

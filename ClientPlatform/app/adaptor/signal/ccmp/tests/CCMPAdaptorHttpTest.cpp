@@ -37,7 +37,7 @@ std::string Narrow(const Utils::CStringW& text)
 }
 
 const std::vector<CCcmpServer::CConfUri> kAdaptorConfUris = {{"sip:c1-part@conf.test", "CONFEREE", "1111"},
-                                                             {"sip:c1-mod@conf.test", "MODERATOR", "2222"}};
+                                                             {"sip:c1-mod@conf.test", "MODERATOR", "Mod-Pass-Wren"}};
 
 class CCMPAdaptorHttpTest : public ::testing::Test {
 protected:
@@ -174,7 +174,7 @@ TEST_F(CCMPAdaptorHttpTest, ConferenceListStopsAtTheFirstConferenceThatDoesNotRe
     EXPECT_EQ("sip:c1-part@conf.test", Narrow(first.participantConferenceURI));
     EXPECT_EQ("1111", Narrow(first.participantPassword));
     EXPECT_EQ("sip:c1-mod@conf.test", Narrow(first.moderatorConferenceURI));
-    EXPECT_EQ("2222", Narrow(first.moderatorPassword));
+    EXPECT_EQ("Mod-Pass-Wren", Narrow(first.moderatorPassword));
     EXPECT_EQ("7", Narrow(first.audioID.Get()));
     EXPECT_EQ("8", Narrow(first.videoID.Get()));
     EXPECT_EQ(2, first.state) << "idle";
@@ -189,7 +189,7 @@ TEST_F(CCMPAdaptorHttpTest, ConferenceListStopsAtTheFirstConferenceThatDoesNotRe
     EXPECT_EQ(std::string::npos, m_server.Received()[1].body.find("<confUserID>")) << "a retrieve has none";
     EXPECT_TRUE(m_log.Contains("Sending {")) << "the bodies are logged";
     EXPECT_FALSE(m_log.Contains("alice-secret"));
-    EXPECT_FALSE(m_log.Contains("2222"));
+    EXPECT_FALSE(m_log.Contains("Mod-Pass-Wren"));
 }
 
 TEST_F(CCMPAdaptorHttpTest, CreatedConferenceCountsUpToResponseCode300)

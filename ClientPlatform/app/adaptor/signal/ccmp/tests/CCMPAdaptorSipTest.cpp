@@ -274,7 +274,7 @@ TEST(CCMPPoolAdaptorTest, WithoutSignalingOnlyRequestsOnOneUserCompleteOverHttp)
     ASSERT_TRUE(adaptor.SetUserInfo(L"alice", L"alice-secret"));
     CConferenceResource x;
     x.resourceID = L"xcon:x@conf.test";
-    x.moderatorPassword = L"2222";
+    x.moderatorPassword = L"Mod-Pass-Wren";
     x.dialogIdentifier = 4;
     CConferenceResource y;
     y.resourceID = L"xcon:y@conf.test";
@@ -313,12 +313,12 @@ TEST(CCMPPoolAdaptorTest, WithoutSignalingOnlyRequestsOnOneUserCompleteOverHttp)
                                         "user xcon:x@conf.test update", "user xcon:x@conf.test update"}),
               sent);
     const auto received = server.Received();
-    EXPECT_NE(std::string::npos, received[3].body.find("existingConferencePasscode>2222<"));
+    EXPECT_NE(std::string::npos, received[3].body.find("existingConferencePasscode>Mod-Pass-Wren<"));
     EXPECT_NE(std::string::npos, received[3].body.find("<conference-password>3333</conference-password>"));
     EXPECT_NE(std::string::npos, received[4].body.find("move"));
     EXPECT_NE(std::string::npos, received[4].body.find("xcon:y@conf.test"));
     EXPECT_TRUE(log.Contains("Sending {"));
-    EXPECT_FALSE(log.Contains("2222")) << "pass codes and passwords are masked";
+    EXPECT_FALSE(log.Contains("Mod-Pass-Wren")) << "pass codes and passwords are masked";
     EXPECT_FALSE(log.Contains("alice-secret"));
 
     CCMP::CCCMPAdaptor unready(static_cast<ISignalInterface*>(nullptr));

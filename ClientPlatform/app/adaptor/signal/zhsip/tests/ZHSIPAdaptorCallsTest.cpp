@@ -292,10 +292,10 @@ TEST_F(AdaptorCalls, InfoBodyIsNeitherPrintedNorLogged)
     LogCapture log;
     int32_t cseq = 0;
     ::testing::internal::CaptureStdout();
-    adaptor.SendData(7, L"Signal=4711\nDuration=160", eINFO_CONTENT_DTMF_RELAY, cseq);
+    adaptor.SendData(7, L"Signal=4711-Keyed-Wren\nDuration=160", eINFO_CONTENT_DTMF_RELAY, cseq);
     const std::string printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed.find("4711"), std::string::npos) << printed;
-    EXPECT_FALSE(log.Contains("4711")) << log.Text();
+    EXPECT_EQ(printed.find("4711-Keyed-Wren"), std::string::npos) << printed;
+    EXPECT_FALSE(log.Contains("4711-Keyed-Wren")) << log.Text();
     EXPECT_TRUE(log.Contains("application/dtmf-relay"));
 }
 
