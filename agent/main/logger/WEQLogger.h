@@ -2,8 +2,9 @@
 // trc::CWEQLogger: a named application log. Entries from any thread are
 // filtered by level and written as one line each into the log's files
 // (CLogFileSet, in trc::LogPath(), named after the log), optionally echoed
-// to the console (levels below 6 to standard error, the others to standard
-// output), and forwarded to a syslog server over UDP when syslog is enabled
+// to the console up to the console level (ConsoleLevel.h: warnings and
+// errors unless the person asks for more; levels below 6 to standard error,
+// the others to standard output), and forwarded to a syslog server over UDP when syslog is enabled
 // and the entry's level is at most the syslog level, whatever the log level.
 //
 // By default entries go through a queue to the log's writer thread, so a
@@ -23,6 +24,7 @@
 // Locks: the entry lock orders one log's entries (and makes synchronous
 // writers take turns); the level, console, file and syslog locks are taken
 // one after the other, never two at once.
+#include "agent/main/logger/ConsoleLevel.h"
 #include "agent/main/logger/LogFileSet.h"
 #include "agent/main/logger/LogPlacement.h"
 #include "agent/main/logger/LogSettings.h"
@@ -77,6 +79,8 @@ public:
     void SetCoreLogLevel(int level);
     void SetLineFormat(int format);
     void SetConsoleEcho(bool echo);
+    // The highest level echoed (0 to 7; 7 echoes raw lines as well).
+    void SetConsoleLevel(int level);
     void SetSyslogEnabled(bool enabled);
     void SetSyslogLevel(int level);
     // An IP address in text form.
@@ -89,6 +93,7 @@ public:
     int GetLogLevel() const;
     int GetCoreLogLevel() const;
     bool GetConsoleEcho() const;
+    int GetConsoleLevel() const;
     bool GetSyslogEnabled() const;
     int GetSyslogLevel() const;
     std::string GetSyslogServer() const;
@@ -119,6 +124,7 @@ private:
     int m_coreLogLevel = 7;
     int m_lineFormat = 4;
     bool m_consoleEcho = true;
+    int m_consoleLevel = ConsoleLevelFromEnvironment();
 
     mutable std::mutex m_syslogLock;
     bool m_syslogEnabled = false;
