@@ -96,6 +96,14 @@ public:
     using IMessageListenerObserver::OnMessageReceived;
 
     void SendStartupStatus(const Utils::CStringW& status);
+    // A step of Initialize: gives the file log output its file
+    // "EndpointLog.txt" in the log folder and starts writing it, so that no
+    // line of the start-up is lost while the core is not yet started.
+    void InitializeLogging();
+    // The logging parameters to the logger and its outputs. The file output
+    // is started only once InitializeLogging has given it its file (a
+    // logging event handled before that would find none); the terminal
+    // (standard output) gets the logger's lines only with DebugEnabled.
     void ApplyLogSettings();
     void UpdateServerWaits();
     // The completion's waits: up to kServerWaitMs each for the file server
@@ -127,13 +135,13 @@ private:
     static Config::CConfigurationManager& Configuration();
 
     bool InitializeConfiguration();
-    void InitializeLogging();
     void ProcessNetworkStatus(const Utils::CStringW& type);
     void ProcessConfigurationUpdated(const Msg::CConfigurationUpdatedEvent& event);
     void ProcessSetSettings(const Msg::CSetSettingsRequest& request);
     void RequestInitialEndpointConfiguration();
     void ApplyRemoteLogSettings(bool remoteEnabled);
-    void ApplySysLogSettings(bool sysLogEnabled, bool debugEnabled);
+    void ApplySysLogSettings(bool sysLogEnabled);
+    void ApplyStreamLogSettings(bool debugEnabled);
     bool IsH323() const { return m_signalingMode == 1; }
 
     Utils::CFileLogger m_fileLogger;
@@ -154,6 +162,7 @@ private:
     Utils::CEvent m_callServerWait;
     bool m_lldpSeen = false;
     std::atomic<bool> m_networkInit{false};
+    std::atomic<bool> m_logFilePlaced{false};
     int32_t m_signalingMode = 0;
     bool m_initialized = false;
     bool m_shutDown = false;

@@ -7,8 +7,12 @@
 #include "message/ApplicationMessages.h"
 #include "message/NetworkMessages.h"
 #include "message/SettingsMessages.h"
+#include "core/base/Logger.h"
+#include "core/base/TextConversion.h"
 #include "testing/BusCapture.h"
+#include "testing/TempDir.h"
 #include "testing/TestConfiguration.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +135,60 @@ TEST_F(EndpointTest, SyslogOutputStartsWithTheConfiguredServer)
 {
     TestConfig::ScopedParameter server(Config::Param::SysLogServerAddress, L"127.0.0.1:5514");
     EXPECT_TRUE(m_endpoint.StartSysLogOutput());
+}
+
+// The endpoint's log folder, for a test's scope.
+class ScopedLogFolder {
+public:
+    ScopedLogFolder() : m_saved(Config::CConfigurationManager::GetInstance()->GetLogDirectory())
+    {
+        Config::CConfigurationManager::GetInstance()->SetLogDirectory(Utils::NarrowToWide(m_folder.Path().c_str()));
+    }
+    ~ScopedLogFolder() { Config::CConfigurationManager::GetInstance()->SetLogDirectory(m_saved); }
+    std::string File(const char* name) const { return TestFiles::ReadFileText(m_folder.Path() + "/" + name); }
+
+private:
+    TempDir m_folder;
+    Utils::CStringW m_saved;
+};
+
+TEST_F(EndpointTest, TheLogFileOpensWithItsFileAlsoWhenTheLogSettingsComeFirst)
+{
+    // The configuration announces its logging parameters on the default
+    // listener while Initialize runs: they may be applied before the file
+    // output has its file.
+    const ScopedLogFolder folder;
+    testing::internal::CaptureStderr();
+    m_endpoint.ApplyLogSettings();
+    m_endpoint.InitializeLogging();
+    Utils::Log()->Log(Utils::LOG_CAT_NONE, Utils::LOG_ERROR, L"a line of the start-up\n");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("Can't open log file"), std::string::npos) << err;
+    Utils::Log()->FlushAll();
+    EXPECT_NE(folder.File("EndpointLog.txt").find("a line of the start-up"), std::string::npos)
+        << "a line written before the core starts is kept";
+}
+
+TEST_F(EndpointTest, TheTerminalGetsTheCoreLinesOnlyWithDebugEnabled)
+{
+    const ScopedLogFolder folder;
+    const struct {
+        int debug;
+        int sysLog;
+        bool shown;
+    } cases[] = {{1, 0, true}, {0, 0, false}, {0, 1, false}, {1, 1, true}};
+    TestConfig::ScopedParameter server(Config::Param::SysLogServerAddress, L"");
+    for (const auto& c : cases) {
+        TestConfig::ScopedParameter debug(Config::Param::DebugEnabled, c.debug);
+        TestConfig::ScopedParameter sysLog(Config::Param::SysLogEnabled, c.sysLog);
+        m_endpoint.ApplyLogSettings();
+        testing::internal::CaptureStdout();
+        Utils::Log()->LogError(Utils::LOG_CAT_NONE, L"an error of the core\n");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("an error of the core") != std::string::npos, c.shown)
+            << "DebugEnabled " << c.debug << ", SysLogEnabled " << c.sysLog << ": " << out;
+    }
+    m_endpoint.ApplyLogSettings();  // the logger as the parameters stand again
 }
 
 // Records what the endpoint asks of the external-application interface.
