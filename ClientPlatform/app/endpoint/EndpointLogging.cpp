@@ -105,7 +105,8 @@ void CEndpoint::ApplyLogSettings()
 
     ApplyRemoteLogSettings(remoteEnabled);
     ApplySysLogSettings(sysLogEnabled);
-    ApplyStreamLogSettings(debugEnabled);
+    // The terminal output: with syslog on, or with DebugEnabled.
+    ApplyStreamLogSettings(sysLogEnabled || debugEnabled);
     logger.AddLogAdaptor(&m_fileLogger, true);
     // The configuration announces its logging parameters on the default
     // listener while Initialize is still under way: before InitializeLogging
@@ -114,13 +115,14 @@ void CEndpoint::ApplyLogSettings()
         m_fileLogger.Start();
 }
 
-void CEndpoint::ApplyStreamLogSettings(bool debugEnabled)
+void CEndpoint::ApplyStreamLogSettings(bool on)
 {
-    // Standard output is the person's terminal: the logger's lines go there
-    // when DebugEnabled asks for them, whatever the syslog settings, and from
-    // the moment it is set, not only when the outputs were started after it.
+    // Started when it is added: the outputs were started long before, and
+    // the same settings must not show lines or not by the order of start-up.
+    // Standard output is the person's terminal, where the output shows the
+    // console level's lines only (warnings and errors unless asked for more).
     Utils::CLogger& logger = *Utils::Log();
-    if (!debugEnabled) {
+    if (!on) {
         logger.RemoveLogAdaptor(&m_streamLogger);
         m_streamLogger.Stop();
         return;

@@ -168,7 +168,7 @@ void CWEQLogger::Write(const LogEntryPtr& entry)
         std::lock_guard<std::mutex> hold(m_levelLock);
         logLevel = m_logLevel;
         format = m_lineFormat;
-        echo = m_consoleEcho && EchoesOnConsole(entry->level, m_consoleLevel);
+        echo = m_consoleEcho && Utils::EchoesOnConsole(entry->level, m_consoleLevel);
     }
     try {
         if (entry->level <= logLevel || entry->level == kRawLevel) {

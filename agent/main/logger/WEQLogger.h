@@ -2,10 +2,11 @@
 // trc::CWEQLogger: a named application log. Entries from any thread are
 // filtered by level and written as one line each into the log's files
 // (CLogFileSet, in trc::LogPath(), named after the log), optionally echoed
-// to the console up to the console level (ConsoleLevel.h: warnings and
-// errors unless the person asks for more; levels below 6 to standard error,
-// the others to standard output), and forwarded to a syslog server over UDP when syslog is enabled
-// and the entry's level is at most the syslog level, whatever the log level.
+// to the console up to the console level (core/base/ConsoleLevel.h:
+// warnings and errors unless the person asks for more; levels below 6 to
+// standard error, the others to standard output), and forwarded to a syslog
+// server over UDP when syslog is enabled and the entry's level is at most the
+// syslog level, whatever the log level.
 //
 // By default entries go through a queue to the log's writer thread, so a
 // caller only builds the entry and appends it; a synchronous log writes on
@@ -24,11 +25,11 @@
 // Locks: the entry lock orders one log's entries (and makes synchronous
 // writers take turns); the level, console, file and syslog locks are taken
 // one after the other, never two at once.
-#include "agent/main/logger/ConsoleLevel.h"
 #include "agent/main/logger/LogFileSet.h"
 #include "agent/main/logger/LogPlacement.h"
 #include "agent/main/logger/LogSettings.h"
 #include "agent/main/logger/LogWorker.h"
+#include "core/base/ConsoleLevel.h"
 
 #include <atomic>
 #include <cstdint>
@@ -124,7 +125,7 @@ private:
     int m_coreLogLevel = 7;
     int m_lineFormat = 4;
     bool m_consoleEcho = true;
-    int m_consoleLevel = ConsoleLevelFromEnvironment();
+    int m_consoleLevel = Utils::ConsoleLevelFromEnvironment();
 
     mutable std::mutex m_syslogLock;
     bool m_syslogEnabled = false;

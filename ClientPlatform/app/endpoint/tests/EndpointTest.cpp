@@ -7,6 +7,7 @@
 #include "message/ApplicationMessages.h"
 #include "message/NetworkMessages.h"
 #include "message/SettingsMessages.h"
+#include "core/base/LogCategories.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "testing/BusCapture.h"
@@ -169,25 +170,36 @@ TEST_F(EndpointTest, TheLogFileOpensWithItsFileAlsoWhenTheLogSettingsComeFirst)
         << "a line written before the core starts is kept";
 }
 
-TEST_F(EndpointTest, TheTerminalGetsTheCoreLinesOnlyWithDebugEnabled)
+TEST_F(EndpointTest, TheTerminalGetsTheCoreWarningsAndErrors)
 {
     const ScopedLogFolder folder;
+    m_endpoint.InitializeLogging();
+    TestConfig::ScopedParameter server(Config::Param::SysLogServerAddress, L"");
+    TestConfig::ScopedParameter level(Config::Param::LocalLogLevel, 7);
+    TestConfig::ScopedParameter categories(Config::Param::LogCategoryList, L"ALL");
     const struct {
         int debug;
         int sysLog;
-        bool shown;
-    } cases[] = {{1, 0, true}, {0, 0, false}, {0, 1, false}, {1, 1, true}};
-    TestConfig::ScopedParameter server(Config::Param::SysLogServerAddress, L"");
+        bool shown;  // the terminal output is on
+    } cases[] = {{1, 0, true}, {0, 0, false}, {0, 1, true}, {1, 1, true}};
     for (const auto& c : cases) {
         TestConfig::ScopedParameter debug(Config::Param::DebugEnabled, c.debug);
         TestConfig::ScopedParameter sysLog(Config::Param::SysLogEnabled, c.sysLog);
         m_endpoint.ApplyLogSettings();
         testing::internal::CaptureStdout();
-        Utils::Log()->LogError(Utils::LOG_CAT_NONE, L"an error of the core\n");
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"an error of the core\n");
+        Utils::Log()->LogWarning(Utils::LOG_CAT_SESSION, L"a warning of the core\n");
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"a debug line of the core\n");
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("an error of the core") != std::string::npos, c.shown)
-            << "DebugEnabled " << c.debug << ", SysLogEnabled " << c.sysLog << ": " << out;
+        const std::string name = "DebugEnabled " + std::to_string(c.debug) + ", SysLogEnabled " +
+                                 std::to_string(c.sysLog) + ": " + out;
+        EXPECT_EQ(out.find("an error of the core") != std::string::npos, c.shown) << name;
+        EXPECT_EQ(out.find("a warning of the core") != std::string::npos, c.shown) << name;
+        EXPECT_EQ(out.find("a debug line"), std::string::npos) << "not asked for: " << name;
     }
+    Utils::Log()->FlushAll();
+    EXPECT_NE(folder.File("EndpointLog.txt").find("a debug line of the core"), std::string::npos)
+        << "the file has the lines the terminal leaves out";
     m_endpoint.ApplyLogSettings();  // the logger as the parameters stand again
 }
 

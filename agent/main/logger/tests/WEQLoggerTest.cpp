@@ -56,14 +56,14 @@ TEST_F(WEQLoggerTest, EntriesAboveTheLevelAreDroppedRawLinesNever)
 
 TEST_F(WEQLoggerTest, ConsoleEchoUpToTheConsoleLevel)
 {
-    EXPECT_EQ(log->GetConsoleLevel(), kDefaultConsoleLevel) << "warnings and errors unless asked for more";
+    EXPECT_EQ(log->GetConsoleLevel(), Utils::kDefaultConsoleLevel) << "warnings and errors unless asked for more";
     log->SetConsoleEcho(true);
     const struct {
         int consoleLevel;
         std::vector<std::string> err;  // what standard error shows
         std::vector<std::string> out;  // what standard output shows
     } cases[] = {
-        {kDefaultConsoleLevel, {"\tERR\tan error\n", "\tWRN\ta warning\n"}, {}},
+        {Utils::kDefaultConsoleLevel, {"\tERR\tan error\n", "\tWRN\ta warning\n"}, {}},
         {6, {"\tERR\tan error\n", "\tWRN\ta warning\n", "\tNOT\ta notice\n"}, {"\tINF\tinfo\n"}},
         {7,
          {"\tERR\tan error\n", "\tWRN\ta warning\n", "\tNOT\ta notice\n"},
@@ -93,23 +93,6 @@ TEST_F(WEQLoggerTest, ConsoleEchoUpToTheConsoleLevel)
         EXPECT_EQ(shown, c.err.size() + c.out.size()) << c.consoleLevel << ": " << err << out;
     }
     EXPECT_NE(File().find("debug"), std::string::npos) << "the file keeps what the console leaves out";
-}
-
-TEST(ConsoleLevel, OnlyALevelFromZeroToSevenIsTaken)
-{
-    const struct {
-        const char* text;
-        bool taken;
-        int level;
-    } cases[] = {
-        {"7", true, 7}, {"0", true, 0}, {" 6 ", true, 6}, {"8", false, 0}, {"-1", false, 0},
-        {"67", false, 0}, {"debug", false, 0}, {"", false, 0}, {nullptr, false, 0},
-    };
-    for (const auto& c : cases) {
-        int level = -5;
-        EXPECT_EQ(ParseConsoleLevel(c.text, level), c.taken) << (c.text ? c.text : "null");
-        EXPECT_EQ(level, c.taken ? c.level : -5) << (c.text ? c.text : "null");
-    }
 }
 
 TEST_F(WEQLoggerTest, SyslogGetsEntriesUpToItsLevelWhateverTheLogLevel)

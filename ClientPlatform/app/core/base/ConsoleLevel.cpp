@@ -1,12 +1,10 @@
-#include "agent/main/logger/ConsoleLevel.h"
-
-#include "agent/main/logger/LogEntry.h"
+#include "core/base/ConsoleLevel.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
-namespace trc {
+namespace Utils {
 
 bool ParseConsoleLevel(const char* text, int& level)
 {
@@ -41,7 +39,7 @@ int ConsoleLevelFromEnvironment()
 
 bool EchoesOnConsole(int level, int consoleLevel)
 {
-    return level == kRawLevel ? consoleLevel >= 7 : level <= consoleLevel;
+    return level <= consoleLevel || (consoleLevel >= 7 && level > 7);
 }
 
-} // namespace trc
+} // namespace Utils
