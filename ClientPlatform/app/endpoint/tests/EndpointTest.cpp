@@ -2,14 +2,14 @@
 // answer, on an endpoint of the test's own over the program's parameters.
 #include "endpoint/Endpoint.h"
 
+#include "core/base/LogCategories.h"
+#include "core/base/Logger.h"
+#include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "message/ApplicationMessages.h"
 #include "message/NetworkMessages.h"
 #include "message/SettingsMessages.h"
-#include "core/base/LogCategories.h"
-#include "core/base/Logger.h"
-#include "core/base/TextConversion.h"
 #include "testing/BusCapture.h"
 #include "testing/TempDir.h"
 #include "testing/TestConfiguration.h"
@@ -180,7 +180,7 @@ TEST_F(EndpointTest, TheTerminalGetsTheCoreWarningsAndErrors)
     const struct {
         int debug;
         int sysLog;
-        bool shown;  // the terminal output is on
+        bool shown; // the terminal output is on
     } cases[] = {{1, 0, true}, {0, 0, false}, {0, 1, true}, {1, 1, true}};
     for (const auto& c : cases) {
         TestConfig::ScopedParameter debug(Config::Param::DebugEnabled, c.debug);
@@ -191,8 +191,8 @@ TEST_F(EndpointTest, TheTerminalGetsTheCoreWarningsAndErrors)
         Utils::Log()->LogWarning(Utils::LOG_CAT_SESSION, L"a warning of the core\n");
         Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"a debug line of the core\n");
         const std::string out = testing::internal::GetCapturedStdout();
-        const std::string name = "DebugEnabled " + std::to_string(c.debug) + ", SysLogEnabled " +
-                                 std::to_string(c.sysLog) + ": " + out;
+        const std::string name =
+            "DebugEnabled " + std::to_string(c.debug) + ", SysLogEnabled " + std::to_string(c.sysLog) + ": " + out;
         EXPECT_EQ(out.find("an error of the core") != std::string::npos, c.shown) << name;
         EXPECT_EQ(out.find("a warning of the core") != std::string::npos, c.shown) << name;
         EXPECT_EQ(out.find("a debug line"), std::string::npos) << "not asked for: " << name;
@@ -200,7 +200,7 @@ TEST_F(EndpointTest, TheTerminalGetsTheCoreWarningsAndErrors)
     Utils::Log()->FlushAll();
     EXPECT_NE(folder.File("EndpointLog.txt").find("a debug line of the core"), std::string::npos)
         << "the file has the lines the terminal leaves out";
-    m_endpoint.ApplyLogSettings();  // the logger as the parameters stand again
+    m_endpoint.ApplyLogSettings(); // the logger as the parameters stand again
 }
 
 // Records what the endpoint asks of the external-application interface.

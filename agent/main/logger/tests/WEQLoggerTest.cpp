@@ -60,8 +60,8 @@ TEST_F(WEQLoggerTest, ConsoleEchoUpToTheConsoleLevel)
     log->SetConsoleEcho(true);
     const struct {
         int consoleLevel;
-        std::vector<std::string> err;  // what standard error shows
-        std::vector<std::string> out;  // what standard output shows
+        std::vector<std::string> err; // what standard error shows
+        std::vector<std::string> out; // what standard output shows
     } cases[] = {
         {Utils::kDefaultConsoleLevel, {"\tERR\tan error\n", "\tWRN\ta warning\n"}, {}},
         {6, {"\tERR\tan error\n", "\tWRN\ta warning\n", "\tNOT\ta notice\n"}, {"\tINF\tinfo\n"}},

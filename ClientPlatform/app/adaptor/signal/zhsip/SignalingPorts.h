@@ -16,7 +16,7 @@ namespace ZhSipPorts {
 
 struct SPortRange {
     int first = 0;
-    int last = -1;  // empty when below first
+    int last = -1; // empty when below first
 
     bool IsEmpty() const { return last < first; }
     bool operator==(const SPortRange& other) const { return first == other.first && last == other.last; }

@@ -10,8 +10,8 @@ TEST(ConsoleLevel, OnlyALevelFromZeroToSevenIsTaken)
         bool taken;
         int level;
     } cases[] = {
-        {"7", true, 7}, {"0", true, 0}, {" 6 ", true, 6}, {"8", false, 0}, {"-1", false, 0},
-        {"67", false, 0}, {"debug", false, 0}, {"", false, 0}, {nullptr, false, 0},
+        {"7", true, 7},   {"0", true, 0},      {" 6 ", true, 6}, {"8", false, 0},     {"-1", false, 0},
+        {"67", false, 0}, {"debug", false, 0}, {"", false, 0},   {nullptr, false, 0},
     };
     for (const auto& c : cases) {
         int level = -5;

@@ -41,8 +41,8 @@ TEST(StreamLogger, WritesTheLinesUpToItsLevelOnceStarted)
         entry.line = "before the start\n";
         output.Write(entry);
         ASSERT_TRUE(output.Start());
-        for (const auto& [level, line] : {std::pair<int, const char*>{3, "E\n"}, {4, "W\n"}, {6, "I\n"},
-                                          {7, "D\n"}, {9, "X\n"}}) {
+        for (const auto& [level, line] :
+             {std::pair<int, const char*>{3, "E\n"}, {4, "W\n"}, {6, "I\n"}, {7, "D\n"}, {9, "X\n"}}) {
             entry.level = level;
             entry.line = line;
             output.Write(entry);

@@ -11,12 +11,12 @@
 #include "core/base/TextConversion.h"
 #include "core/net/BaseSocket.h"
 #include "core/params/ParameterNumbers.h"
-#include "testing/LogCapture.h"
-#include "testing/PeerProcess.h"
-#include "testing/RecordingQoS.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/ParameterSpecDocument.h"
 #include "manager/network/QoSManager.h"
+#include "testing/LogCapture.h"
+#include "testing/PeerProcess.h"
+#include "testing/RecordingQoS.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +137,7 @@ TEST_F(UANetworkInterfaceTest, OutboundSocketsLeaveTheRtpPortsToTheMedia)
     const int base = FreePortRun(40, 1, false);
     ASSERT_NE(0, base);
     const int rtpLow = base + 2;
-    const int rtpRange = 32;  // the least range
+    const int rtpRange = 32; // the least range
     ASSERT_EQ(0, m_configuration.SetIntParameter(CfgParam::SigPortLow, base));
     ASSERT_EQ(0, m_configuration.SetIntParameter(CfgParam::RtpPortLow, rtpLow));
     ASSERT_EQ(0, m_configuration.SetIntParameter(CfgParam::RtpPortRange, rtpRange));
@@ -173,9 +173,8 @@ TEST(SignalingPorts, OutboundRangesGoAroundTheMediaPorts)
         const std::vector<SPortRange> ranges = ZhSipPorts::OutboundPortRanges(c.next, c.media, 1024);
         ASSERT_EQ(ranges.size(), c.expected.size()) << c.name;
         for (size_t i = 0; i < ranges.size(); ++i)
-            EXPECT_TRUE(ranges[i] == c.expected[i])
-                << c.name << ": " << ranges[i].first << "-" << ranges[i].last << " for " << c.expected[i].first
-                << "-" << c.expected[i].last;
+            EXPECT_TRUE(ranges[i] == c.expected[i]) << c.name << ": " << ranges[i].first << "-" << ranges[i].last
+                                                    << " for " << c.expected[i].first << "-" << c.expected[i].last;
     }
 }
 
