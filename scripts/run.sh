@@ -5,6 +5,9 @@
 #   scripts/run.sh [--demo | --demo-h323 [--eke]] [--build-dir DIR] [client options...]
 # The client's data folder is QELTO_AGENT_HOME (else the user's): with no
 # server configured it shows the first-run wizard and the sign-in.
+# The terminal shows the client's warnings and errors;
+# QELTO_AGENT_CONSOLE_LEVEL=6 adds the informational lines, 7 every line (the
+# log files in the data folder's logs/ have them all).
 #
 # --demo starts a local kamailio at 127.0.0.2 (no authentication) and an
 # auto-answering baresip playing a 1 kHz tone for 10 s as extension 2000 and

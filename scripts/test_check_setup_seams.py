@@ -127,6 +127,22 @@ class CheckSetupSeamsTest(unittest.TestCase):
                 offences = self.offences(files)
                 self.assertEqual(len(offences), expected, offences)
 
+    def test_kind_tells_an_interface_from_an_object(self):
+        """--list names the kind: an I-named class or one whose name ends in
+        Interface is an interface; any other class is an object."""
+        cases = [
+            ("ITransport* transport", "interface"),
+            ("std::shared_ptr<IAudioState> audio", "interface"),
+            ("CSessionInterface* session", "interface"),
+            ("const SignalInterface& signal", "interface"),
+            ("CPeer* peer", "object"),
+            ("Item* item", "object"),
+            ("CInterfaceList* list", "object"),
+        ]
+        for parameter, expected in cases:
+            with self.subTest(parameter):
+                self.assertEqual(check_setup_seams.kind(parameter, set()), expected)
+
     def test_nested_commas_stay_in_their_parameter(self):
         code = "void SetLimits(std::map<int, int> limits, std::function<void(int, bool)> done, int n)"
         found = check_setup_seams.parameters(code, code.index("("))

@@ -20,6 +20,7 @@
 // waits run on "tDefaultListener"; Start, Teardown and the shutdown on the
 // core thread. The flags are written on one thread at a time in the order
 // of start-up; the wait events carry their own lock.
+#include "core/base/ConsoleLevel.h"
 #include "core/base/Event.h"
 #include "core/base/StringA.h"
 #include "core/base/StringW.h"
@@ -34,6 +35,7 @@
 #include "manager/message/IMessageListenerObserver.h"
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 
 class CConfigData;
@@ -96,6 +98,15 @@ public:
     using IMessageListenerObserver::OnMessageReceived;
 
     void SendStartupStatus(const Utils::CStringW& status);
+    // A step of Initialize: gives the file log output its file
+    // "EndpointLog.txt" in the log folder and starts writing it, so that no
+    // line of the start-up is lost while the core is not yet started.
+    void InitializeLogging();
+    // The logging parameters to the logger and its outputs. The file output
+    // is started only once InitializeLogging has given it its file (a
+    // logging event handled before that would find none); the terminal
+    // (standard output, with syslog on or DebugEnabled) gets the lines of
+    // the console level only (core/base/ConsoleLevel.h).
     void ApplyLogSettings();
     void UpdateServerWaits();
     // The completion's waits: up to kServerWaitMs each for the file server
@@ -127,19 +138,19 @@ private:
     static Config::CConfigurationManager& Configuration();
 
     bool InitializeConfiguration();
-    void InitializeLogging();
     void ProcessNetworkStatus(const Utils::CStringW& type);
     void ProcessConfigurationUpdated(const Msg::CConfigurationUpdatedEvent& event);
     void ProcessSetSettings(const Msg::CSetSettingsRequest& request);
     void RequestInitialEndpointConfiguration();
     void ApplyRemoteLogSettings(bool remoteEnabled);
-    void ApplySysLogSettings(bool sysLogEnabled, bool debugEnabled);
+    void ApplySysLogSettings(bool sysLogEnabled);
+    void ApplyStreamLogSettings(bool on);
     bool IsH323() const { return m_signalingMode == 1; }
 
     Utils::CFileLogger m_fileLogger;
     Utils::CRemoteLogger m_remoteLogger;
     Utils::CSysLogger m_sysLogger;
-    Utils::CStreamLogger m_streamLogger;
+    Utils::CStreamLogger m_streamLogger{stdout, Utils::ConsoleLevelFromEnvironment()};
     Media::CMediaManager m_mediaManager;
     CSignalingAssembly m_signaling;
     CStartupInfo m_info;
@@ -154,6 +165,7 @@ private:
     Utils::CEvent m_callServerWait;
     bool m_lldpSeen = false;
     std::atomic<bool> m_networkInit{false};
+    std::atomic<bool> m_logFilePlaced{false};
     int32_t m_signalingMode = 0;
     bool m_initialized = false;
     bool m_shutDown = false;

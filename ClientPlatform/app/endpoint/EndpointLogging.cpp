@@ -74,6 +74,8 @@ void CEndpoint::InitializeLogging()
                          kLogFileCount);
     m_fileLogger.MakeBackupCopy();
     logger.AddLogAdaptor(&m_fileLogger, true);
+    m_logFilePlaced = true;
+    m_fileLogger.Start();
 }
 
 void CEndpoint::ApplyLogSettings()
@@ -102,9 +104,31 @@ void CEndpoint::ApplyLogSettings()
     logger.SetLocalAddress(m_localAddress.GetString());
 
     ApplyRemoteLogSettings(remoteEnabled);
-    ApplySysLogSettings(sysLogEnabled, debugEnabled);
+    ApplySysLogSettings(sysLogEnabled);
+    // The terminal output: with syslog on, or with DebugEnabled.
+    ApplyStreamLogSettings(sysLogEnabled || debugEnabled);
     logger.AddLogAdaptor(&m_fileLogger, true);
-    m_fileLogger.Start();
+    // The configuration announces its logging parameters on the default
+    // listener while Initialize is still under way: before InitializeLogging
+    // the output has no file yet and starts with it there.
+    if (m_logFilePlaced)
+        m_fileLogger.Start();
+}
+
+void CEndpoint::ApplyStreamLogSettings(bool on)
+{
+    // Started when it is added: the outputs were started long before, and
+    // the same settings must not show lines or not by the order of start-up.
+    // Standard output is the person's terminal, where the output shows the
+    // console level's lines only (warnings and errors unless asked for more).
+    Utils::CLogger& logger = *Utils::Log();
+    if (!on) {
+        logger.RemoveLogAdaptor(&m_streamLogger);
+        m_streamLogger.Stop();
+        return;
+    }
+    logger.AddLogAdaptor(&m_streamLogger, true);
+    m_streamLogger.Start();
 }
 
 void CEndpoint::ApplyRemoteLogSettings(bool remoteEnabled)
@@ -129,16 +153,12 @@ void CEndpoint::ApplyRemoteLogSettings(bool remoteEnabled)
     logger.AddLogAdaptor(&m_remoteLogger, false);
 }
 
-void CEndpoint::ApplySysLogSettings(bool sysLogEnabled, bool debugEnabled)
+void CEndpoint::ApplySysLogSettings(bool sysLogEnabled)
 {
     Utils::CLogger& logger = *Utils::Log();
     if (!sysLogEnabled) {
         logger.RemoveLogAdaptor(&m_sysLogger);
         m_sysLogger.Stop();
-        if (debugEnabled)
-            logger.AddLogAdaptor(&m_streamLogger, true);
-        else
-            logger.RemoveLogAdaptor(&m_streamLogger);
         return;
     }
     const Utils::CStringW address =
@@ -161,5 +181,4 @@ void CEndpoint::ApplySysLogSettings(bool sysLogEnabled, bool debugEnabled)
         m_sysLogger.SetServer(host.GetString(), port);
         m_sysLogger.Start();
     }
-    logger.AddLogAdaptor(&m_streamLogger, true);
 }

@@ -168,7 +168,7 @@ void CWEQLogger::Write(const LogEntryPtr& entry)
         std::lock_guard<std::mutex> hold(m_levelLock);
         logLevel = m_logLevel;
         format = m_lineFormat;
-        echo = m_consoleEcho;
+        echo = m_consoleEcho && Utils::EchoesOnConsole(entry->level, m_consoleLevel);
     }
     try {
         if (entry->level <= logLevel || entry->level == kRawLevel) {
@@ -327,6 +327,12 @@ void CWEQLogger::SetConsoleEcho(bool echo)
     m_consoleEcho = echo;
 }
 
+void CWEQLogger::SetConsoleLevel(int level)
+{
+    std::lock_guard<std::mutex> hold(m_levelLock);
+    m_consoleLevel = level;
+}
+
 void CWEQLogger::SetSyslogEnabled(bool enabled)
 {
     std::lock_guard<std::mutex> hold(m_syslogLock);
@@ -373,6 +379,12 @@ bool CWEQLogger::GetConsoleEcho() const
 {
     std::lock_guard<std::mutex> hold(m_levelLock);
     return m_consoleEcho;
+}
+
+int CWEQLogger::GetConsoleLevel() const
+{
+    std::lock_guard<std::mutex> hold(m_levelLock);
+    return m_consoleLevel;
 }
 
 bool CWEQLogger::GetSyslogEnabled() const

@@ -2,9 +2,11 @@
 // trc::CWEQLogger: a named application log. Entries from any thread are
 // filtered by level and written as one line each into the log's files
 // (CLogFileSet, in trc::LogPath(), named after the log), optionally echoed
-// to the console (levels below 6 to standard error, the others to standard
-// output), and forwarded to a syslog server over UDP when syslog is enabled
-// and the entry's level is at most the syslog level, whatever the log level.
+// to the console up to the console level (core/base/ConsoleLevel.h:
+// warnings and errors unless the person asks for more; levels below 6 to
+// standard error, the others to standard output), and forwarded to a syslog
+// server over UDP when syslog is enabled and the entry's level is at most the
+// syslog level, whatever the log level.
 //
 // By default entries go through a queue to the log's writer thread, so a
 // caller only builds the entry and appends it; a synchronous log writes on
@@ -27,6 +29,7 @@
 #include "agent/main/logger/LogPlacement.h"
 #include "agent/main/logger/LogSettings.h"
 #include "agent/main/logger/LogWorker.h"
+#include "core/base/ConsoleLevel.h"
 
 #include <atomic>
 #include <cstdint>
@@ -77,6 +80,8 @@ public:
     void SetCoreLogLevel(int level);
     void SetLineFormat(int format);
     void SetConsoleEcho(bool echo);
+    // The highest level echoed (0 to 7; 7 echoes raw lines as well).
+    void SetConsoleLevel(int level);
     void SetSyslogEnabled(bool enabled);
     void SetSyslogLevel(int level);
     // An IP address in text form.
@@ -89,6 +94,7 @@ public:
     int GetLogLevel() const;
     int GetCoreLogLevel() const;
     bool GetConsoleEcho() const;
+    int GetConsoleLevel() const;
     bool GetSyslogEnabled() const;
     int GetSyslogLevel() const;
     std::string GetSyslogServer() const;
@@ -119,6 +125,7 @@ private:
     int m_coreLogLevel = 7;
     int m_lineFormat = 4;
     bool m_consoleEcho = true;
+    int m_consoleLevel = Utils::ConsoleLevelFromEnvironment();
 
     mutable std::mutex m_syslogLock;
     bool m_syslogEnabled = false;

@@ -1,5 +1,7 @@
 #include "core/log/StreamLogger.h"
 
+#include "core/base/ConsoleLevel.h"
+
 namespace Utils {
 
 bool CStreamLogger::Start()
@@ -15,7 +17,7 @@ void CStreamLogger::Stop()
 
 void CStreamLogger::Write(const CLogEntry& entry)
 {
-    if (!m_started.load())
+    if (!m_started.load() || !EchoesOnConsole(entry.level, m_level))
         return;
     fwrite(entry.line.data(), 1, entry.line.size(), m_stream);
     fflush(m_stream);

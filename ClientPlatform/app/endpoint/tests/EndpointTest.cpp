@@ -2,13 +2,18 @@
 // answer, on an endpoint of the test's own over the program's parameters.
 #include "endpoint/Endpoint.h"
 
+#include "core/base/LogCategories.h"
+#include "core/base/Logger.h"
+#include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "message/ApplicationMessages.h"
 #include "message/NetworkMessages.h"
 #include "message/SettingsMessages.h"
 #include "testing/BusCapture.h"
+#include "testing/TempDir.h"
 #include "testing/TestConfiguration.h"
+#include "testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +136,71 @@ TEST_F(EndpointTest, SyslogOutputStartsWithTheConfiguredServer)
 {
     TestConfig::ScopedParameter server(Config::Param::SysLogServerAddress, L"127.0.0.1:5514");
     EXPECT_TRUE(m_endpoint.StartSysLogOutput());
+}
+
+// The endpoint's log folder, for a test's scope.
+class ScopedLogFolder {
+public:
+    ScopedLogFolder() : m_saved(Config::CConfigurationManager::GetInstance()->GetLogDirectory())
+    {
+        Config::CConfigurationManager::GetInstance()->SetLogDirectory(Utils::NarrowToWide(m_folder.Path().c_str()));
+    }
+    ~ScopedLogFolder() { Config::CConfigurationManager::GetInstance()->SetLogDirectory(m_saved); }
+    std::string File(const char* name) const { return TestFiles::ReadFileText(m_folder.Path() + "/" + name); }
+
+private:
+    TempDir m_folder;
+    Utils::CStringW m_saved;
+};
+
+TEST_F(EndpointTest, TheLogFileOpensWithItsFileAlsoWhenTheLogSettingsComeFirst)
+{
+    // The configuration announces its logging parameters on the default
+    // listener while Initialize runs: they may be applied before the file
+    // output has its file.
+    const ScopedLogFolder folder;
+    testing::internal::CaptureStderr();
+    m_endpoint.ApplyLogSettings();
+    m_endpoint.InitializeLogging();
+    Utils::Log()->Log(Utils::LOG_CAT_NONE, Utils::LOG_ERROR, L"a line of the start-up\n");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("Can't open log file"), std::string::npos) << err;
+    Utils::Log()->FlushAll();
+    EXPECT_NE(folder.File("EndpointLog.txt").find("a line of the start-up"), std::string::npos)
+        << "a line written before the core starts is kept";
+}
+
+TEST_F(EndpointTest, TheTerminalGetsTheCoreWarningsAndErrors)
+{
+    const ScopedLogFolder folder;
+    m_endpoint.InitializeLogging();
+    TestConfig::ScopedParameter server(Config::Param::SysLogServerAddress, L"");
+    TestConfig::ScopedParameter level(Config::Param::LocalLogLevel, 7);
+    TestConfig::ScopedParameter categories(Config::Param::LogCategoryList, L"ALL");
+    const struct {
+        int debug;
+        int sysLog;
+        bool shown; // the terminal output is on
+    } cases[] = {{1, 0, true}, {0, 0, false}, {0, 1, true}, {1, 1, true}};
+    for (const auto& c : cases) {
+        TestConfig::ScopedParameter debug(Config::Param::DebugEnabled, c.debug);
+        TestConfig::ScopedParameter sysLog(Config::Param::SysLogEnabled, c.sysLog);
+        m_endpoint.ApplyLogSettings();
+        testing::internal::CaptureStdout();
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"an error of the core\n");
+        Utils::Log()->LogWarning(Utils::LOG_CAT_SESSION, L"a warning of the core\n");
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"a debug line of the core\n");
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string name =
+            "DebugEnabled " + std::to_string(c.debug) + ", SysLogEnabled " + std::to_string(c.sysLog) + ": " + out;
+        EXPECT_EQ(out.find("an error of the core") != std::string::npos, c.shown) << name;
+        EXPECT_EQ(out.find("a warning of the core") != std::string::npos, c.shown) << name;
+        EXPECT_EQ(out.find("a debug line"), std::string::npos) << "not asked for: " << name;
+    }
+    Utils::Log()->FlushAll();
+    EXPECT_NE(folder.File("EndpointLog.txt").find("a debug line of the core"), std::string::npos)
+        << "the file has the lines the terminal leaves out";
+    m_endpoint.ApplyLogSettings(); // the logger as the parameters stand again
 }
 
 // Records what the endpoint asks of the external-application interface.

@@ -19,12 +19,12 @@ using Utils::Log;
 
 uint16_t CPlomaretQoSClient::ReadServicePort()
 {
-    const uint32_t port =
-        CRegistryKey::ReadDword(HKEY_CURRENT_USER, kRegistryPath, kRegistryValue, kDefaultServicePort);
-    if (port == 0 || port > 0xffff) {
-        Log()->LogError(Utils::LOG_CAT_QOS,
-            "CPlomaretQoSClient: ServicePort %u is no port; using %d.", port, kDefaultServicePort);
-        return kDefaultServicePort;
+    // A value that is missing or of another type reads as 0: no service.
+    const uint32_t port = CRegistryKey::ReadDword(HKEY_CURRENT_USER, kRegistryPath, kRegistryValue, 0);
+    if (port > 0xffff) {
+        Log()->LogError(Utils::LOG_CAT_QOS, "CPlomaretQoSClient: ServicePort %u is no port; no QoS service is used.",
+                        port);
+        return 0;
     }
     return static_cast<uint16_t>(port);
 }
@@ -35,6 +35,10 @@ CPlomaretQoSClient::CPlomaretQoSClient() : CPlomaretQoSClient(ReadServicePort())
 
 CPlomaretQoSClient::CPlomaretQoSClient(uint16_t servicePort) : m_servicePort(servicePort)
 {
+    if (m_servicePort == 0) {
+        Log()->LogDebug(Utils::LOG_CAT_QOS, "CPlomaretQoSClient::CPlomaretQoSClient() No QoS service port configured.");
+        return;
+    }
     Log()->LogDebug(Utils::LOG_CAT_QOS,
         "CPlomaretQoSClient::CPlomaretQoSClient() Initializing CPlomaretQoSClient: Client Addr: %s:%d", kQoSLoopback, 0);
     m_socket = Utils::CSocketFactory::GetInstance()->CreateSocket(Utils::SOCKET_TYPE_UDP);

@@ -2,9 +2,11 @@
 // CPlomaretQoSClient: the client of the local QoS service, a separate program
 // on the same machine that marks flows for us. It sends each request as one
 // UDP datagram from 127.0.0.1 (any free port) to 127.0.0.1 at the service
-// port and reads no reply. Whether the client is active is fixed at
-// construction: a socket that cannot be made is never retried, and every
-// request then fails with "QOS service is not active".
+// port and reads no reply. The service port is a setting: without one the
+// client sends nothing (the sockets mark their flows themselves, so no
+// service needs to listen). Whether the client is active is fixed at
+// construction: without a port, or with a socket that cannot be made (never
+// retried), every request fails with "QOS service is not active".
 //
 // Requests may come from many threads; each is one datagram on the shared
 // socket, which needs no lock of its own.
@@ -18,17 +20,17 @@ namespace Network {
 
 class CPlomaretQoSClient {
 public:
-    static constexpr uint16_t kDefaultServicePort = 8888;
     static constexpr const wchar_t* kRegistryPath = L"SOFTWARE\\QELTO\\Plomaret_QoS";
     static constexpr const wchar_t* kRegistryValue = L"ServicePort";
 
     // The REG_DWORD "ServicePort" under HKEY_CURRENT_USER's
-    // "SOFTWARE\QELTO\Plomaret_QoS"; 8888 when it is missing, of another
-    // type, or no port (0 or above 65,535, logged).
+    // "SOFTWARE\QELTO\Plomaret_QoS"; 0 (no service) when it is missing, of
+    // another type, or no port (0 or above 65,535, logged).
     static uint16_t ReadServicePort();
 
     // To the service port of the registry.
     CPlomaretQoSClient();
+    // Port 0: no service, nothing is sent.
     explicit CPlomaretQoSClient(uint16_t servicePort);
 
     bool IsActive() const { return m_active; }

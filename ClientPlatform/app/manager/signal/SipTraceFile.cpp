@@ -6,6 +6,9 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/IConfigurationManager.h"
 
+#include <set>
+#include <string>
+
 namespace {
 
 // Never destroyed: a transport thread may still write while the process
@@ -17,6 +20,9 @@ com::qelto::sip::ZHSyncLock& TraceLock()
 }
 
 Utils::CFileLogger* g_traceFile = nullptr;
+// The trace files whose previous run was set aside in this process: a trace
+// switched off and on again during the run appends to its own file.
+std::set<std::string>* g_setAside = new std::set<std::string>;
 
 // Lock held.
 void StopTraceFile()
@@ -71,7 +77,8 @@ void CSipTraceFile::SwitchByLevel(int32_t localLogLevel, const Utils::CStringW& 
     auto* file = new Utils::CFileLogger;
     const Utils::CStringW path = logFolder + kFileName;
     file->SetFile(path.GetString(), FileSizeLimit(maxSizeInMb), kFileCount);
-    file->MakeBackupCopy();
+    if (g_setAside->insert(file->GetPath()).second)
+        file->MakeBackupCopy();
     if (!file->Start()) {
         Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
                                L"CSipTraceFile::SwitchByLevel(): cannot open the SIP message trace file %s",

@@ -35,7 +35,9 @@ public:
     // Below kTraceLevel: stops and deletes the file output. Otherwise, when
     // none exists: creates it for logFolder + "SIPMessages.txt" with
     // FileSizeLimit(maxSizeInMb) bytes per file and kFileCount files, sets
-    // the previous file aside, and starts it. A running trace is left as it is.
+    // the previous run's file aside (once per process: a trace switched off
+    // and on again appends to this run's file), and starts it. A running
+    // trace is left as it is.
     static void SwitchByLevel(int32_t localLogLevel, const Utils::CStringW& logFolder, int32_t maxSizeInMb);
     // Stops and deletes the file output, if any.
     static void Stop();

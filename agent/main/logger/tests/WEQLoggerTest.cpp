@@ -54,18 +54,45 @@ TEST_F(WEQLoggerTest, EntriesAboveTheLevelAreDroppedRawLinesNever)
     EXPECT_NE(text.find("\nraw text\n"), std::string::npos) << "a raw line is its text alone";
 }
 
-TEST_F(WEQLoggerTest, ConsoleEchoByLevel)
+TEST_F(WEQLoggerTest, ConsoleEchoUpToTheConsoleLevel)
 {
+    EXPECT_EQ(log->GetConsoleLevel(), Utils::kDefaultConsoleLevel) << "warnings and errors unless asked for more";
     log->SetConsoleEcho(true);
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    log->Log("", 5, "notice line");
-    log->Log("", 6, "info line");
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("\tNOT\tnotice line\n"), std::string::npos) << err;
-    EXPECT_EQ(err.find("info line"), std::string::npos);
-    EXPECT_NE(out.find("\tINF\tinfo line\n"), std::string::npos) << out;
+    const struct {
+        int consoleLevel;
+        std::vector<std::string> err; // what standard error shows
+        std::vector<std::string> out; // what standard output shows
+    } cases[] = {
+        {Utils::kDefaultConsoleLevel, {"\tERR\tan error\n", "\tWRN\ta warning\n"}, {}},
+        {6, {"\tERR\tan error\n", "\tWRN\ta warning\n", "\tNOT\ta notice\n"}, {"\tINF\tinfo\n"}},
+        {7,
+         {"\tERR\tan error\n", "\tWRN\ta warning\n", "\tNOT\ta notice\n"},
+         {"\tINF\tinfo\n", "\tDBG\tdebug\n", "\nraw text\n"}},
+        {0, {}, {}},
+    };
+    const std::vector<std::string> all = {"an error", "a warning", "a notice", "info", "debug", "raw text"};
+    for (const auto& c : cases) {
+        log->SetConsoleLevel(c.consoleLevel);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        log->Log("", 3, "an error");
+        log->Log("", 4, "a warning");
+        log->Log("", 5, "a notice");
+        log->Log("", 6, "info");
+        log->Log("", 7, "debug");
+        log->Log("", 8, "raw text");
+        const std::string out = "\n" + testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        size_t shown = 0;
+        for (const std::string& line : c.err)
+            EXPECT_NE(err.find(line), std::string::npos) << c.consoleLevel << ": " << err;
+        for (const std::string& line : c.out)
+            EXPECT_NE(out.find(line), std::string::npos) << c.consoleLevel << ": " << out;
+        for (const std::string& text : all)
+            shown += (err + out).find(text) != std::string::npos;
+        EXPECT_EQ(shown, c.err.size() + c.out.size()) << c.consoleLevel << ": " << err << out;
+    }
+    EXPECT_NE(File().find("debug"), std::string::npos) << "the file keeps what the console leaves out";
 }
 
 TEST_F(WEQLoggerTest, SyslogGetsEntriesUpToItsLevelWhateverTheLogLevel)

@@ -34,6 +34,7 @@ class IConfigurationManager;
 }
 
 namespace Utils {
+class CBaseSocket;
 class CHostAddress;
 }
 
@@ -216,6 +217,9 @@ private:
     // failure.
     CSocketContext* CreateOutboundContext(const Utils::CHostAddress& server, int socketType, int32_t id,
                                           bool asynchronous, int32_t listenerId);
+    // Binds the socket at the first free port from the next local port up
+    // that is none of the media's ports; the handle or -1.
+    int BindFromNextLocalPort(Utils::CBaseSocket& socket, const char* localAddress);
     // Ends a TLS handshake thread that a clean-up took from its context.
     void EndTLSHandshake(const std::shared_ptr<CTLSHandshakeHandler>& handler, int32_t id);
     // Marks the socket with the id's signalling priority and DSCP.

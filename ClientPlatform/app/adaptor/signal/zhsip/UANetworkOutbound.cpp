@@ -1,9 +1,11 @@
 // Outbound connections: the default connection of a signaling manager to its
 // server, and the sockets behind the user agent's own connections. Local
-// ports come from the next local port upwards, unless the user record fixes
-// one or a port was remembered for the server.
+// ports come from the next local port upwards, past the media's ports
+// (SignalingPorts.h), unless the user record fixes one or a port was
+// remembered for the server.
 #include "UANetworkInterface.h"
 
+#include "SignalingPorts.h"
 #include "SocketContext.h"
 #include "UANetworkContext.h"
 #include "UserRecord.h"
@@ -101,7 +103,7 @@ CSocketContext* CUANetworkInterface::CreateOutboundContext(const Utils::CHostAdd
     else if (remembered >= 1)
         handle = socket->Create(local.GetString(), remembered);
     else
-        handle = socket->Create(local.GetString(), m_nextLocalPort, 65535);
+        handle = BindFromNextLocalPort(*socket, local.GetString());
     if (handle < 0) {
         CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, "CreateOutboundContext: Unable to create socket.\n");
         return nullptr;
@@ -155,6 +157,18 @@ CSocketContext* CUANetworkInterface::CreateOutboundContext(const Utils::CHostAdd
     auto* context = new CSocketContext(socket, nullptr, receiver, id);
     context->SetGoneObserver(this);
     return context;
+}
+
+int CUANetworkInterface::BindFromNextLocalPort(Utils::CBaseSocket& socket, const char* localAddress)
+{
+    int handle = -1;
+    for (const ZhSipPorts::SPortRange& range :
+         ZhSipPorts::OutboundPortRanges(m_nextLocalPort, ZhSipPorts::MediaPorts(m_configuration), kLowestLocalPort)) {
+        handle = socket.Create(localAddress, range.first, range.last);
+        if (handle >= 0)
+            break;
+    }
+    return handle;
 }
 
 CSocketContext* CUANetworkInterface::OpenConnection(const char* address, int32_t port, int32_t protocol, int32_t id,

@@ -3,7 +3,9 @@
 // set up with the contact manager), a station that registers with
 // kamailio and calls baresip, and a stop during the call that unregisters,
 // ends the managers in order within its bound and leaves no core thread
-// behind, and a stop after that saves nothing.
+// behind, and a stop after that saves nothing. On the wire the station's
+// SIP leaves from one port outside the media's RTP range, and nothing goes
+// to a QoS service that no setting names.
 #include "endpoint/IClientPlatform.h"
 
 #include "endpoint/ClientPlatform.h"
@@ -14,8 +16,8 @@
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
-#include "media/wrtc/WRTCAudioAdaptor.h"
 #include "manager/session/ContactManagerDirectory.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
@@ -32,6 +34,7 @@
 #include "testing/SipCapture.h"
 #include "testing/TempDir.h"
 #include "testing/TreePaths.h"
+#include "testing/UdpReceiver.h"
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +112,9 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     TestPeers::CSipCapture capture;
     ASSERT_TRUE(capture.Start(kamailio.Port(), error)) << error;
     ASSERT_EQ(mkdir((home.Path() + "/logs").c_str(), 0700), 0);
+    // Where the QoS service would listen if the registry named its port.
+    UdpReceiver qosService(8888);
+    ASSERT_EQ(qosService.Port(), 8888);
     TestBus::BusCapture bus;
     LogCapture log;
 
@@ -153,6 +160,24 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     Utils::ScrambleText(login.password);
     core->GetMessageManager()->SendMessage(&login, 0);
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return Registered(bus); }, 30s)) << Tail(log.Text()) << kamailio.Log();
+    // The station's SIP: one local port, none of the media's (the RTP range
+    // with its top RTCP port).
+    const int rtpLow = Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::RtpPortLow, -1);
+    const int rtpLast =
+        rtpLow + Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::RtpPortRange, -1) + 1;
+    std::set<int> stationPorts;
+    const auto registersFrom = [&] {
+        stationPorts.clear();
+        for (const auto& message : capture.Messages())
+            if (message.destinationPort == kamailio.Port() && message.text.rfind("REGISTER ", 0) == 0 &&
+                message.Header("From").find("alice@") != std::string::npos)
+                stationPorts.insert(message.sourcePort);
+        return !stationPorts.empty();
+    };
+    ASSERT_TRUE(TestThreads::WaitUntil(registersFrom, 10s)) << capture.Problems();
+    ASSERT_EQ(stationPorts.size(), 1u) << capture.Problems();
+    EXPECT_TRUE(*stationPorts.begin() < rtpLow || *stationPorts.begin() > rtpLast)
+        << *stationPorts.begin() << " in " << rtpLow << "-" << rtpLast;
 
     Msg::CCreateSessionRequest call;
     call.remoteAddress = L"carol";
@@ -160,6 +185,8 @@ TEST(CoreStartupTest, WholeCoreStartsRegistersAndStopsInOrder)
     core->GetMessageManager()->SendMessage(&call, 0);
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bus.Of<Msg::CEstablishedEvent>().empty(); }, 30s))
         << Tail(log.Text()) << carol.Log();
+
+    EXPECT_EQ(qosService.Receive(0), "") << "a datagram to a QoS service nobody configured";
 
     // The stop comes during the call: it is not held back, and ends within
     // its bound.

@@ -99,11 +99,11 @@ TEST(QoSServiceClient, ServicePortComesFromTheRegistry)
         uint16_t expected;
     };
     const SCase cases[] = {
-        {nullptr, 8888},
+        {nullptr, 0},
         {"\"ServicePort\"=dword:0000c350", 50000},
-        {"\"ServicePort\"=\"9000\"", 8888},
-        {"\"ServicePort\"=dword:00000000", 8888},
-        {"\"ServicePort\"=dword:00010000", 8888},
+        {"\"ServicePort\"=\"9000\"", 0},
+        {"\"ServicePort\"=dword:00000000", 0},
+        {"\"ServicePort\"=dword:00010000", 0},
     };
     for (const SCase& c : cases) {
         const std::string hive = home.Path() + "/HKEY_CURRENT_USER.ini";

@@ -7,6 +7,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
+#include "testing/TestFiles.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/ParameterSpecDocument.h"
 
@@ -230,6 +231,14 @@ TEST(SipTraceFile, LevelSwitchesTheFile)
     EXPECT_TRUE(CSipTraceFile::IsOn());
     CSipTraceFile::SwitchByLevel(3, path, 100);
     EXPECT_FALSE(CSipTraceFile::IsOn());
+    // On again in the same run: this run's file goes on, the previous run's
+    // stays where it was set aside.
+    std::ofstream(file, std::ios::app) << "this run\n";
+    CSipTraceFile::SwitchByLevel(7, path, 100);
+    EXPECT_TRUE(CSipTraceFile::IsOn());
+    CSipTraceFile::Stop();
+    EXPECT_EQ(TestFiles::ReadFileText(file), "this run\n");
+    EXPECT_EQ(TestFiles::ReadFileText(folder.Path() + "/SIPMessages_1.txt"), "previous run\n");
 }
 
 TEST(SipTraceFile, ConfigurationGivesLevelFolderAndSize)

@@ -3,6 +3,7 @@
 // default connection as seen by the user agent's connection functions, the
 // connect results and the id checks.
 #include "adaptor/signal/zhsip/UANetworkInterface.h"
+#include "adaptor/signal/zhsip/SignalingPorts.h"
 #include "adaptor/signal/zhsip/SocketContext.h"
 #include "adaptor/signal/zhsip/UAAdaptorHelper.h"
 #include "adaptor/signal/zhsip/UANetworkContext.h"
@@ -10,12 +11,12 @@
 #include "core/base/TextConversion.h"
 #include "core/net/BaseSocket.h"
 #include "core/params/ParameterNumbers.h"
-#include "testing/LogCapture.h"
-#include "testing/PeerProcess.h"
-#include "testing/RecordingQoS.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/ParameterSpecDocument.h"
 #include "manager/network/QoSManager.h"
+#include "testing/LogCapture.h"
+#include "testing/PeerProcess.h"
+#include "testing/RecordingQoS.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,54 @@ TEST_F(UANetworkInterfaceTest, NextLocalPortPastTheHighestStartsAgainAtTheLowest
     EXPECT_GE(DefaultLocalPort(0), CUANetworkInterface::kHighestNextLocalPort);
     EXPECT_GE(DefaultLocalPort(1), CUANetworkInterface::kLowestLocalPort);
     EXPECT_LT(DefaultLocalPort(1), CUANetworkInterface::kHighestNextLocalPort);
+}
+
+// The media's ports stay free: outbound sockets bound from below the RTP
+// range take the ports below it, then go on above it.
+TEST_F(UANetworkInterfaceTest, OutboundSocketsLeaveTheRtpPortsToTheMedia)
+{
+    const int base = FreePortRun(40, 1, false);
+    ASSERT_NE(0, base);
+    const int rtpLow = base + 2;
+    const int rtpRange = 32; // the least range
+    ASSERT_EQ(0, m_configuration.SetIntParameter(CfgParam::SigPortLow, base));
+    ASSERT_EQ(0, m_configuration.SetIntParameter(CfgParam::RtpPortLow, rtpLow));
+    ASSERT_EQ(0, m_configuration.SetIntParameter(CfgParam::RtpPortRange, rtpRange));
+    const int server = FreePort(SOCK_DGRAM);
+    for (int i = 0; i < 4; ++i)
+        AddManager(UA_TRANSPORT_UDP, 0, server);
+    for (int id = 0; id < 4; ++id)
+        ASSERT_EQ(CUANetworkInterface::CONNECT_DONE, ConnectUdp(Transport(), id));
+    EXPECT_EQ(base, DefaultLocalPort(0));
+    EXPECT_EQ(base + 1, DefaultLocalPort(1));
+    // The RTP range with its top RTCP port (and the video's even start).
+    const int rtpLast = rtpLow + rtpRange + 1;
+    EXPECT_EQ(rtpLast + 1, DefaultLocalPort(2));
+    EXPECT_GT(DefaultLocalPort(3), rtpLast + 1);
+}
+
+TEST(SignalingPorts, OutboundRangesGoAroundTheMediaPorts)
+{
+    using ZhSipPorts::SPortRange;
+    const struct {
+        const char* name;
+        int next;
+        SPortRange media;
+        std::vector<SPortRange> expected;
+    } cases[] = {
+        {"no media range", 1024, {}, {{1024, 65535}}},
+        {"next inside it", 1500, {1024, 2049}, {{2050, 65535}}},
+        {"next below it", 1024, {2000, 2100}, {{1024, 1999}, {2101, 65535}}},
+        {"next above it", 3000, {1024, 2049}, {{3000, 65535}}},
+        {"media at the top", 65100, {65000, 65535}, {{1024, 64999}}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<SPortRange> ranges = ZhSipPorts::OutboundPortRanges(c.next, c.media, 1024);
+        ASSERT_EQ(ranges.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < ranges.size(); ++i)
+            EXPECT_TRUE(ranges[i] == c.expected[i]) << c.name << ": " << ranges[i].first << "-" << ranges[i].last
+                                                    << " for " << c.expected[i].first << "-" << c.expected[i].last;
+    }
 }
 
 // A reconnect binds the port of the last connection only when connections
