@@ -51,6 +51,7 @@ void UIManager::doLogin()
 void UIManager::onOpenLoginDialog(bool bCentered)
 {
     WEQ_TRACE().SetLevel(trc::kLevelInfo) << "Open Login Dialog";
+    m_loginDialogOpenTimer.stop();
     if (!m_pLoginDialog)
         return;
     m_pLoginDialog->setLoginWindowType(CWEQAdaptor::Instance()->determinateLoginWindowType());
@@ -133,8 +134,27 @@ void UIManager::onCompleteLogin(bool forcedExtensionLogin)
         m_pLoginDialog)
         m_pLoginDialog->setPRVSignOutAvailable(true);
     if (MainWindowSettings::ReadBool(kShowUserInterface, true))
-        onOpenLoginDialog(false);
+        openLoginDialogForProgress();
     SignInFlow::StartStationSignIn(forcedExtensionLogin);
+}
+
+void UIManager::openLoginDialogForProgress()
+{
+    if (m_pLoginDialog && m_pLoginDialog->isVisible()) {
+        onOpenLoginDialog(false);
+        return;
+    }
+    m_loginDialogOpenTimer.start();
+}
+
+void UIManager::settleLoginDialogForProgress(bool success)
+{
+    if (!m_loginDialogOpenTimer.isActive())
+        return;
+    if (!success)
+        onOpenLoginDialog(false);
+    else if (!m_pLoginDialog || m_pLoginDialog->signInEnded())
+        m_loginDialogOpenTimer.stop();
 }
 
 void UIManager::onExistingLoginDialogFinished(int result)
