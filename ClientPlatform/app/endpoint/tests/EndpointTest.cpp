@@ -99,9 +99,12 @@ TEST_F(EndpointTest, TheCallServerWaitCountsTheServersTheStationUses)
         bool found;
     };
     const Row rows[] = {
-        {2, L"127.0.0.2:5060;transport=udp", true}, {2, L"127.0.0.1:5060;transport=udp", false},
-        {2, L"0.0.0.0", false},                     {1, L"127.0.0.1", true},
-        {1, L"gk.example.com:1719", true},          {1, L"0.0.0.0", false},
+        {2, L"127.0.0.2:5060;transport=udp", true},
+        {2, L"127.0.0.1:5060;transport=udp", false},
+        {2, L"0.0.0.0", false},
+        {1, L"127.0.0.1", true},
+        {1, L"gk.example.com:1719", true},
+        {1, L"0.0.0.0", false},
         {1, L"", false},
     };
     TestConfig::ScopedParameter lldp(Config::Param::LLDPEnabled, 2);
@@ -110,8 +113,8 @@ TEST_F(EndpointTest, TheCallServerWaitCountsTheServersTheStationUses)
         TestConfig::ScopedParameter signaling(Config::Param::SignalingProtocolAllocation, row.signaling);
         TestConfig::ScopedParameter controllers(Config::Param::SipControllerList, row.controllers);
         m_endpoint.UpdateServerWaits();
-        EXPECT_EQ(m_endpoint.WaitForCallServer(), row.found)
-            << "signaling " << row.signaling << ", SipControllerList " << Utils::WideToUtf8(row.controllers).GetString();
+        EXPECT_EQ(m_endpoint.WaitForCallServer(), row.found) << "signaling " << row.signaling << ", SipControllerList "
+                                                             << Utils::WideToUtf8(row.controllers).GetString();
     }
 }
 
