@@ -101,9 +101,6 @@ void UIManager::Initialize()
         if (!m_bQuitting && m_pProgressDialog)
             m_pProgressDialog->open();
     });
-    m_loginDialogOpenTimer.setSingleShot(true);
-    m_loginDialogOpenTimer.setInterval(kProgressOpenDelayMs);
-    connect(&m_loginDialogOpenTimer, &QTimer::timeout, this, [this] { onOpenLoginDialog(false); });
 
     m_pCallNotificationsPanel = new CallNotificationsPanel(m_pMainWindow);
     m_pMainWindow->installEventFilter(m_pCallNotificationsPanel);

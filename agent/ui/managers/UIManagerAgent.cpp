@@ -115,7 +115,7 @@ void UIManager::onAgentLoginCompleted(bool bSuccess)
         m_pMainWindow->setAgentLoginInProgress(false);
     resetProgress();
     if (!bSuccess)
-        settleLoginDialogForProgress(false);
+        settleSignInProgress(false);
     bridge->SetAgentLoginWaitTCCallResponse(false);
     if (bSuccess) {
         updateWindowTitleWithLoginDetails();
@@ -144,7 +144,7 @@ void UIManager::onAgentLoginCompleted(bool bSuccess)
             m_pAutoAgentRecoveryControl->onAgentLoginCompleted(bSuccess);
     }
     if (bSuccess)
-        settleLoginDialogForProgress(true);
+        settleSignInProgress(true);
 }
 
 void UIManager::onDoLogInAgent()

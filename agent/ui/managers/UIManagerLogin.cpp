@@ -51,7 +51,7 @@ void UIManager::doLogin()
 void UIManager::onOpenLoginDialog(bool bCentered)
 {
     WEQ_TRACE().SetLevel(trc::kLevelInfo) << "Open Login Dialog";
-    m_loginDialogOpenTimer.stop();
+    endSignInProgressInWindow();
     if (!m_pLoginDialog)
         return;
     m_pLoginDialog->setLoginWindowType(CWEQAdaptor::Instance()->determinateLoginWindowType());
@@ -134,27 +134,42 @@ void UIManager::onCompleteLogin(bool forcedExtensionLogin)
         m_pLoginDialog)
         m_pLoginDialog->setPRVSignOutAvailable(true);
     if (MainWindowSettings::ReadBool(kShowUserInterface, true))
-        openLoginDialogForProgress();
+        showSignInProgress();
     SignInFlow::StartStationSignIn(forcedExtensionLogin);
 }
 
-void UIManager::openLoginDialogForProgress()
+void UIManager::showSignInProgress()
 {
-    if (m_pLoginDialog && m_pLoginDialog->isVisible()) {
+    if (!m_pMainWindow || (m_pLoginDialog && m_pLoginDialog->isVisible())) {
         onOpenLoginDialog(false);
         return;
     }
-    m_loginDialogOpenTimer.start();
+    m_bSignInProgressInWindow = true;
+    m_pMainWindow->setStartupProgress(tr("Signing in station..."));
 }
 
-void UIManager::settleLoginDialogForProgress(bool success)
+void UIManager::settleSignInProgress(bool success)
 {
-    if (!m_loginDialogOpenTimer.isActive())
+    if (!m_bSignInProgressInWindow)
         return;
-    if (!success)
+    const bool agentPending = success && m_pMainWindow && m_pMainWindow->agentLoginInProgress();
+    if (agentPending) {
+        m_pMainWindow->setStartupProgress(tr("Signing in agent..."));
+        return;
+    }
+    if (success && (!m_pLoginDialog || m_pLoginDialog->signInEnded()))
+        endSignInProgressInWindow();
+    else
         onOpenLoginDialog(false);
-    else if (!m_pLoginDialog || m_pLoginDialog->signInEnded())
-        m_loginDialogOpenTimer.stop();
+}
+
+void UIManager::endSignInProgressInWindow()
+{
+    if (!m_bSignInProgressInWindow)
+        return;
+    m_bSignInProgressInWindow = false;
+    if (m_pMainWindow)
+        m_pMainWindow->setStartupProgress(QString());
 }
 
 void UIManager::onExistingLoginDialogFinished(int result)

@@ -76,7 +76,7 @@ void UIManager::onStationLoginCompleted(int statusCode, bool bRecovery)
     resetProgress();
     m_bRecovery = false;
     if (statusCode != 0)
-        settleLoginDialogForProgress(false);
+        settleSignInProgress(false);
 
     if (m_pLoginDialog && !bridge->IsExtensionLoginCancelled()) {
         m_pLoginDialog->setLoginWindowType(bridge->determinateLoginWindowType());
@@ -107,7 +107,7 @@ void UIManager::onStationLoginCompleted(int statusCode, bool bRecovery)
         updateAgentState();
         autoAgentLoginAfterStation(agentRequested, bRecovery);
         m_pMainWindow->setStationActionsEnabled(true);
-        settleLoginDialogForProgress(true);
+        settleSignInProgress(true);
         if (WEQConfigurationModule::GetLoginMode() == kLoginModeOtherPhone && !bridge->IsTCDeviceAvailable() &&
             signalingIsSip())
             onShowErrorMessage(tr("Telecommuter device is not signed in."), MessageType(kStationMessageType), this,

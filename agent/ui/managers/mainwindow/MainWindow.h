@@ -111,6 +111,7 @@ public:
     void setLoggedInAgentId(const QString& id) { m_loggedInAgentId = id; }
     void clearLoggedInAgentId() { m_loggedInAgentId.clear(); }
     void setAgentLoginInProgress(bool on) { m_agentLoginInProgress = on; }
+    bool agentLoginInProgress() const { return m_agentLoginInProgress; }
     void setStationLogoutInProgress(bool on) { m_stationLogoutInProgress = on; }
     void setApplyStateUponLogin(bool on) { m_applyStateUponLogin = on; }
     void setAuxRequestedByFeatureButton(bool on) { m_auxFromFeatureButton = on; }

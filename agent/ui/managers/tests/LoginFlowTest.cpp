@@ -116,53 +116,6 @@ TEST_F(LoginFlowTest, LocalConfigurationWithAutomaticSignInStartsTheStationWitho
     EXPECT_TRUE(bridge->stationLoginInProgress());
 }
 
-// The start's station sign-in with the interface shown: the dialog shows
-// its progress only when the sign-in lasts or does not succeed, so one
-// that succeeds at once never maps the dialog (which would take the focus
-// from the main window and go again). With an agent id stored and no
-// automatic agent sign-in the dialog stays wanted after the station.
-struct ProgressRow {
-    const char* name;
-    int code; // -1: no result
-    const char* agentId;
-    bool shownAtOnce;
-    bool shownLater;
-};
-
-void PrintTo(const ProgressRow& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-class SignInProgressTest : public LoginFlowTest, public ::testing::WithParamInterface<ProgressRow> {};
-
-TEST_P(SignInProgressTest, TheStartsStationSignInShowsTheDialogOnlyWhenItLastsOrFails)
-{
-    const ProgressRow& row = GetParam();
-    Set(743, int32_t{3});
-    Set(742, true);
-    Set(724, true);
-    SetText(731, row.agentId);
-    Initialize();
-    ASSERT_TRUE(bridge->stationLoginInProgress());
-    LoginDialog* dialog = Dialog();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(dialog->isVisible()) << "shown before the sign-in lasted";
-    if (row.code >= 0) {
-        hub->raiseStationLoginCompleted(row.code, false);
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(dialog->isVisible(), row.shownAtOnce);
-    QTest::qWait(2 * kProgressOpenDelayMs);
-    EXPECT_EQ(dialog->isVisible(), row.shownLater);
-}
-
-INSTANTIATE_TEST_SUITE_P(UIManager, SignInProgressTest,
-                         ::testing::Values(ProgressRow{"signed in at once", 0, "", false, false},
-                                           ProgressRow{"failed at once", 5000, "", true, true},
-                                           ProgressRow{"still signing in", -1, "", false, true},
-                                           ProgressRow{"agent by hand", 0, "ann", false, true}));
-
 TEST_F(LoginFlowTest, OnlyAnAcceptedDialogStartsASignIn)
 {
     Set(743, int32_t{3});
