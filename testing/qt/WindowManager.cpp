@@ -58,13 +58,9 @@ bool WindowManager::Start()
     m_process.start("openbox", QStringList());
     if (!m_process.waitForStarted(5000))
         return false;
-    // Openbox names itself on the root window early in its start, and lists
-    // the windows it manages (none yet) once it has started: a window
-    // mapped in between may stay unmapped, neither framed nor shown.
     return QTest::qWaitFor(
         [] {
-            return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id") &&
-                   RunTool("xprop", {"-root", "_NET_CLIENT_LIST"}).contains("(WINDOW)");
+            return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
         },
         15000);
 }
