@@ -34,7 +34,9 @@ QString StartupStepText(const QString& text, const QString& data)
         // The words the identity certificate's failure has in its box.
         {"display_mycert_failure", "Failed to apply Identity Certificate, please contact system administrator"},
         {"display_mycert_pending", "The identity certificate is still being issued..."},
-        {"no_file_server", "No configuration file server is reachable."},
+        // The core says these when its wait found no server configured
+        // (nor one that LLDP brought): nothing was tried to reach.
+        {"no_file_server", "No configuration file server is configured yet."},
         {"no_call_server", "No call server is configured yet."},
         {"started", "Started."},
     };

@@ -20,6 +20,21 @@ namespace {
 constexpr int kLoggingCategory = 1;
 constexpr int kFileServerCategory = 17;
 constexpr int kSipServerCategory = 26;
+constexpr int32_t kH323Signaling = 1;
+
+// Whether the station of the configured protocol has a call server to go
+// to: the SIP controllers the SIP stack takes (neither 0.0.0.0 nor
+// loopback), or the gatekeeper addresses an H.323 station reads from the
+// same list, where any address but 0.0.0.0 counts (a gatekeeper on this
+// machine among them).
+bool HasCallServer(Config::CConfigurationManager& config)
+{
+    if (config.GetIntValue(Config::Param::SignalingProtocolAllocation, -1) == kH323Signaling)
+        return config.HasHostAddress(Config::Param::SipControllerList);
+    Utils::CArray<Config::CSipConfigParameter> servers;
+    config.GetSipParameters(servers);
+    return servers.GetCount() > 0;
+}
 
 bool HasListEntry(int32_t number)
 {
@@ -159,9 +174,7 @@ void CEndpoint::UpdateServerWaits()
         m_fileServerWait.Set();
     else
         m_fileServerWait.Reset();
-    Utils::CArray<Config::CSipConfigParameter> servers;
-    config.GetSipParameters(servers);
-    if (servers.GetCount() > 0 || lldpOff || m_lldpSeen)
+    if (HasCallServer(config) || lldpOff || m_lldpSeen)
         m_callServerWait.Set();
     else
         m_callServerWait.Reset();

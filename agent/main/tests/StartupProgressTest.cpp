@@ -63,7 +63,7 @@ TEST(StartupProgressTest, EachStepReadsInWords)
         {"display_mycert_success", "", "The identity certificate is in place."},
         {"display_mycert_failure", "", "Failed to apply Identity Certificate, please contact system administrator"},
         {"display_mycert_pending", "3 secs", "The identity certificate is still being issued..."},
-        {"no_file_server", "", "No configuration file server is reachable."},
+        {"no_file_server", "", "No configuration file server is configured yet."},
         {"no_call_server", "", "No call server is configured yet."},
         {"started", "", "Started."},
         {"Started", "", "Starting..."},

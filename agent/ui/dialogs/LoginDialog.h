@@ -133,6 +133,10 @@ public:
     // The user started the sign-in with the common sign-in button and it is
     // still going on.
     bool isSignInAllRequested() const { return m_signInAllInProgress; }
+    // Whether the last station or agent sign-in result ended what the
+    // dialog shows: it went (or would have gone, had it been open) as the
+    // station signed in with no agent to follow, or the agent signed in.
+    bool signInEnded() const { return m_signInEnded; }
 
     // The text of the last failed validation.
     QString validationError() const { return m_validationError; }
@@ -248,6 +252,7 @@ private:
     int m_agentRegisterType = 0;
     bool m_signInAllInProgress = false;
     bool m_userSignOut = false;
+    bool m_signInEnded = false;
     QString m_validationError;
     CLockManager* m_pLockManager;
     SecurityStorageModule* m_store;

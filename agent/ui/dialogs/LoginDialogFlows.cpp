@@ -224,6 +224,7 @@ void LoginDialog::startStationLoginAttempt(int attempt)
 void LoginDialog::completeStationLogin(int statusCode, bool recovery, bool& startAgent)
 {
     startAgent = false;
+    m_signInEnded = false;
     if (!recovery || (statusCode == 0 && m_stationLoginState != 1)) {
         m_pStationLoginProgress->setState(0);
         if (statusCode != 0) {
@@ -248,6 +249,7 @@ void LoginDialog::completeStationLogin(int statusCode, bool recovery, bool& star
                 // agent's.
                 if (!autoAgent && !agentId && !m_userSignOut) {
                     WEQ_TRACE() << "Hide login dialog";
+                    m_signInEnded = true;
                     hide();
                 }
             }
@@ -324,6 +326,7 @@ void LoginDialog::startAgentLogin()
 void LoginDialog::completeAgentLogin(bool success)
 {
     m_signInAllInProgress = false;
+    m_signInEnded = false;
     m_pAgentLoginProgress->setState(0);
     if (!success) {
         setAgentStatus(Tr("Previous sign in attempt failed - offline"), 3);
@@ -331,6 +334,7 @@ void LoginDialog::completeAgentLogin(bool success)
         updateControlsState(true);
     } else if (!m_userSignOut) {
         WEQ_TRACE() << "Hide login dialog";
+        m_signInEnded = true;
         hide();
     }
 }

@@ -102,8 +102,6 @@ void UIManager::Initialize()
             m_pProgressDialog->open();
     });
 
-    m_pCallPanelContainer = new CallPanelContainer(locks, m_pMainWindow);
-    m_pCallPanelContainer->setupUIWidgets();
     m_pCallNotificationsPanel = new CallNotificationsPanel(m_pMainWindow);
     m_pMainWindow->installEventFilter(m_pCallNotificationsPanel);
 
@@ -183,7 +181,6 @@ void UIManager::Initialize()
     if (MainWindowSettings::ReadBool(MainWindowSettings::kShowAtStart, true))
         m_pMainWindow->show();
     m_pMainWindow->setStartupProgress(QString());
-    m_pMainWindow->setCallPanelContainer(m_pCallPanelContainer);
 
     if (!m_expiredCertsText.isEmpty())
         showTrayMessage(m_expiredCertsText);
@@ -197,9 +194,19 @@ void UIManager::Initialize()
     doLogin();
 }
 
+// The main window as it stays after the start, before it is placed and
+// shown, so that it first shows at that size: its call panels in place (the
+// start-up's step covers them until Initialize) and the dock panel
+// collapsed, as a workspace without open views leaves it (one with views
+// opens it when Initialize restores the workspace).
 void UIManager::makeMainWindow()
 {
-    m_pMainWindow = new CWEQMainWindow(WEQAUserInterfaceController::Instance()->getLockManager());
+    CLockManager* locks = WEQAUserInterfaceController::Instance()->getLockManager();
+    m_pMainWindow = new CWEQMainWindow(locks);
+    m_pCallPanelContainer = new CallPanelContainer(locks, m_pMainWindow);
+    m_pCallPanelContainer->setupUIWidgets();
+    m_pMainWindow->setCallPanelContainer(m_pCallPanelContainer);
+    m_pMainWindow->setDockVisible(false);
     m_pMainWindow->Initialize();
 }
 

@@ -265,6 +265,18 @@ private:
     // The windows the locks reach, in their order; those not made yet are
     // left out.
     QList<QWidget*> lockableWindows() const;
+    // The progress of the station's sign-in (onCompleteLogin): in the sign-in
+    // dialog when it is open, else in the main window, in the call panels'
+    // place, so that no dialog is shown before it is known to be needed
+    // (one shown and gone again within the start takes the focus from the
+    // main window). The dialog opens when the sign-in needs the person: a
+    // station or agent result that failed, or a station signed in with the
+    // agent still to be signed in by hand.
+    void showSignInProgress();
+    // A station or agent result while the main window shows the progress.
+    void settleSignInProgress(bool success);
+    void endSignInProgressInWindow();
+    bool m_bSignInProgressInWindow = false;
     //
     //
 

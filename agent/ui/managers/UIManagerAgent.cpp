@@ -114,6 +114,8 @@ void UIManager::onAgentLoginCompleted(bool bSuccess)
     if (m_pMainWindow)
         m_pMainWindow->setAgentLoginInProgress(false);
     resetProgress();
+    if (!bSuccess)
+        settleSignInProgress(false);
     bridge->SetAgentLoginWaitTCCallResponse(false);
     if (bSuccess) {
         updateWindowTitleWithLoginDetails();
@@ -141,6 +143,8 @@ void UIManager::onAgentLoginCompleted(bool bSuccess)
         if (m_pAutoAgentRecoveryControl)
             m_pAutoAgentRecoveryControl->onAgentLoginCompleted(bSuccess);
     }
+    if (bSuccess)
+        settleSignInProgress(true);
 }
 
 void UIManager::onDoLogInAgent()

@@ -51,6 +51,7 @@ void UIManager::doLogin()
 void UIManager::onOpenLoginDialog(bool bCentered)
 {
     WEQ_TRACE().SetLevel(trc::kLevelInfo) << "Open Login Dialog";
+    endSignInProgressInWindow();
     if (!m_pLoginDialog)
         return;
     m_pLoginDialog->setLoginWindowType(CWEQAdaptor::Instance()->determinateLoginWindowType());
@@ -133,8 +134,42 @@ void UIManager::onCompleteLogin(bool forcedExtensionLogin)
         m_pLoginDialog)
         m_pLoginDialog->setPRVSignOutAvailable(true);
     if (MainWindowSettings::ReadBool(kShowUserInterface, true))
-        onOpenLoginDialog(false);
+        showSignInProgress();
     SignInFlow::StartStationSignIn(forcedExtensionLogin);
+}
+
+void UIManager::showSignInProgress()
+{
+    if (!m_pMainWindow || (m_pLoginDialog && m_pLoginDialog->isVisible())) {
+        onOpenLoginDialog(false);
+        return;
+    }
+    m_bSignInProgressInWindow = true;
+    m_pMainWindow->setStartupProgress(tr("Signing in station..."));
+}
+
+void UIManager::settleSignInProgress(bool success)
+{
+    if (!m_bSignInProgressInWindow)
+        return;
+    const bool agentPending = success && m_pMainWindow && m_pMainWindow->agentLoginInProgress();
+    if (agentPending) {
+        m_pMainWindow->setStartupProgress(tr("Signing in agent..."));
+        return;
+    }
+    if (success && (!m_pLoginDialog || m_pLoginDialog->signInEnded()))
+        endSignInProgressInWindow();
+    else
+        onOpenLoginDialog(false);
+}
+
+void UIManager::endSignInProgressInWindow()
+{
+    if (!m_bSignInProgressInWindow)
+        return;
+    m_bSignInProgressInWindow = false;
+    if (m_pMainWindow)
+        m_pMainWindow->setStartupProgress(QString());
 }
 
 void UIManager::onExistingLoginDialogFinished(int result)

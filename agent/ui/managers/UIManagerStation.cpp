@@ -75,6 +75,8 @@ void UIManager::onStationLoginCompleted(int statusCode, bool bRecovery)
     bool agentRequested = false;
     resetProgress();
     m_bRecovery = false;
+    if (statusCode != 0)
+        settleSignInProgress(false);
 
     if (m_pLoginDialog && !bridge->IsExtensionLoginCancelled()) {
         m_pLoginDialog->setLoginWindowType(bridge->determinateLoginWindowType());
@@ -105,6 +107,7 @@ void UIManager::onStationLoginCompleted(int statusCode, bool bRecovery)
         updateAgentState();
         autoAgentLoginAfterStation(agentRequested, bRecovery);
         m_pMainWindow->setStationActionsEnabled(true);
+        settleSignInProgress(true);
         if (WEQConfigurationModule::GetLoginMode() == kLoginModeOtherPhone && !bridge->IsTCDeviceAvailable() &&
             signalingIsSip())
             onShowErrorMessage(tr("Telecommuter device is not signed in."), MessageType(kStationMessageType), this,

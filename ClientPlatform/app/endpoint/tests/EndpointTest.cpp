@@ -93,6 +93,36 @@ TEST_F(EndpointTest, MissingServersAreReportedAndCraftRestrictionsRestored)
               restrictionsDefault);
 }
 
+// The call server counted is the one the configured protocol's station
+// would use: the SIP stack passes over loopback, an H.323 station takes a
+// gatekeeper on this machine as well.
+TEST_F(EndpointTest, TheCallServerWaitCountsTheServersTheStationUses)
+{
+    struct Row {
+        int32_t signaling;
+        const wchar_t* controllers;
+        bool found;
+    };
+    const Row rows[] = {
+        {2, L"127.0.0.2:5060;transport=udp", true},
+        {2, L"127.0.0.1:5060;transport=udp", false},
+        {2, L"0.0.0.0", false},
+        {1, L"127.0.0.1", true},
+        {1, L"gk.example.com:1719", true},
+        {1, L"0.0.0.0", false},
+        {1, L"", false},
+    };
+    TestConfig::ScopedParameter lldp(Config::Param::LLDPEnabled, 2);
+    const NoServers none;
+    for (const Row& row : rows) {
+        TestConfig::ScopedParameter signaling(Config::Param::SignalingProtocolAllocation, row.signaling);
+        TestConfig::ScopedParameter controllers(Config::Param::SipControllerList, row.controllers);
+        m_endpoint.UpdateServerWaits();
+        EXPECT_EQ(m_endpoint.WaitForCallServer(), row.found) << "signaling " << row.signaling << ", SipControllerList "
+                                                             << Utils::WideToUtf8(row.controllers).GetString();
+    }
+}
+
 TEST_F(EndpointTest, OnlyTheFirstSuccessfulLldpEventReleasesTheWaits)
 {
     TestConfig::ScopedParameter lldp(Config::Param::LLDPEnabled, 2);

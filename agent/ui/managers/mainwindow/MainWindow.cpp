@@ -98,6 +98,14 @@ void CWEQMainWindow::Initialize()
     setAgentStateChange(kAgentStateOffline);
     updateAgentState();
     updateEnableAgentRegister(0);
+    // Placed at the size its styled contents lay out to (the call panels
+    // among them when set), so that it shows at the size it keeps and a
+    // window centred at the start is centred as it shows, not as the form's
+    // first size. Laid out anew: a child not shown yet does not tell its
+    // parent's layout that the style changed its size.
+    for (QLayout* each : findChildren<QLayout*>())
+        each->invalidate();
+    layout()->activate();
     moveToLastPosition();
     m_initialized = true;
     const bool showAtStart = MainWindowSettings::ReadBool(MainWindowSettings::kShowAtStart, true);

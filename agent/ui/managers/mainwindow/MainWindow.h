@@ -41,8 +41,10 @@ public:
 
     // Second-stage set-up, once, before the window is shown.
     void Initialize();
-    // The start-up's current step, shown in the call panels' place until
-    // they come ("MainWindow_StartupProgress"); an empty text removes it.
+    // The start-up's current step, shown in the call panels' place
+    // ("MainWindow_StartupProgress"): over the panels when they are set
+    // already, so that the window has the size it keeps after the start-up,
+    // else in the empty central widget; an empty text removes it.
     void setStartupProgress(const QString& text);
 
     void setAlwaysOnTop(bool onTop);
@@ -109,6 +111,7 @@ public:
     void setLoggedInAgentId(const QString& id) { m_loggedInAgentId = id; }
     void clearLoggedInAgentId() { m_loggedInAgentId.clear(); }
     void setAgentLoginInProgress(bool on) { m_agentLoginInProgress = on; }
+    bool agentLoginInProgress() const { return m_agentLoginInProgress; }
     void setStationLogoutInProgress(bool on) { m_stationLogoutInProgress = on; }
     void setApplyStateUponLogin(bool on) { m_applyStateUponLogin = on; }
     void setAuxRequestedByFeatureButton(bool on) { m_auxFromFeatureButton = on; }
@@ -136,7 +139,8 @@ public:
     void setQualityIcon(int qualityLevel);
     void showMWI(bool show);
     void updateMWI(bool messagesWaiting);
-    // The call panels take the empty central widget's place.
+    // The call panels take the empty central widget's place (before
+    // Initialize, so that the window is placed at its size with them).
     void setCallPanelContainer(QWidget* container);
     // Collapsed from the command line: for good.
     void setCollapsedByCommandLine();
@@ -280,6 +284,7 @@ private:
     CSizeGrip* m_pRightSizeGrip = nullptr;
     WEQToolBar* m_pToolBar = nullptr;
     CSystemTrayIcon* m_pTrayIcon = nullptr;
+    QWidget* m_pCallPanels = nullptr;
     bool m_initialized = false;
     bool m_quitRequested = false;
     bool m_alwaysOnTopBeforeCollapse = false;

@@ -777,6 +777,7 @@ void CWEQMainWindow::setCallPanelContainer(QWidget* container)
     }
     delete replaced;
     ui->m_pCentralWidget->hide();
+    m_pCallPanels = container;
     QWidget* const order[] = {ui->m_pVolumeSlider,      container,          ui->m_pBtnContacts,
                               ui->m_pBtnHistory,        ui->m_pBtnFeatureButtons, ui->m_pBtnDialPad,
                               ui->m_pBtnStatsConsole,   ui->m_pBtnMediaQualityDetails, ui->m_pBtnBrowser,

@@ -5,11 +5,14 @@
 #include "agent/ui/managers/tests/StationCallsTesting.h"
 
 #include "agent/bridge/WEQAUserInterfaceController.h"
+#include "agent/ui/dialogs/LoginDialog.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "testing/AppLogFolder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +102,64 @@ TEST_F(StationCallsTest, StationSignInResultsGiveTheirQuestionOrErrorAndOnlyALog
         EXPECT_EQ(box.single, c.single);
     }
 }
+
+// The start's station sign-in with the interface shown: its progress shows
+// in the main window, in the call panels' place, and the sign-in dialog
+// opens only when the sign-in needs the person (a result that failed, an
+// agent to sign in by hand), so a sign-in that succeeds never maps it
+// (which would take the focus from the main window and go again). The
+// results arrive as the hub delivers them, at once.
+struct ProgressRow {
+    const char* name;
+    int stationCode; // -1: no result yet
+    const char* agentId;
+    bool autoAgent;
+    int agentResult; // -1: none yet, 0 failed, 1 signed in
+    bool dialogShown;
+    const char* step; // the main window's step, "" for none
+};
+
+void PrintTo(const ProgressRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SignInProgressTest : public StationCallsTest, public ::testing::WithParamInterface<ProgressRow> {};
+
+TEST_P(SignInProgressTest, TheStartsSignInShowsItsProgressInTheWindowAndTheDialogOnlyWhenNeeded)
+{
+    const ProgressRow& row = GetParam();
+    Set(743, int32_t{3});
+    Set(742, true);
+    Set(724, true);
+    SetText(kAgentId, row.agentId);
+    Set(kAutoAgentSignIn, row.autoAgent);
+    MakeRecording();
+    ASSERT_TRUE(bridge->stationLoginInProgress());
+    LoginDialog* dialog = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<LoginDialog*>(window))
+            dialog = found;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isVisible()) << "shown before the sign-in needed it";
+    if (row.stationCode >= 0)
+        hub->raiseStationLoginCompleted(row.stationCode, false);
+    if (row.agentResult >= 0)
+        hub->raiseAgentLoginCompleted(row.agentResult == 1);
+    EXPECT_EQ(dialog->isVisible(), row.dialogShown);
+    auto* step = Window()->findChild<QLabel*>("MainWindow_StartupProgress");
+    EXPECT_EQ(step ? step->text().toStdString() : std::string(), row.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(UIManager, SignInProgressTest,
+                         ::testing::Values(ProgressRow{"signed in", 0, "", false, -1, false, ""},
+                                           ProgressRow{"failed", 5000, "", false, -1, true, ""},
+                                           ProgressRow{"signing in", -1, "", false, -1, false, "Signing in station..."},
+                                           ProgressRow{"agent by hand", 0, "ann", false, -1, true, ""},
+                                           ProgressRow{"agent signing in", 0, "ann", true, -1, false,
+                                                       "Signing in agent..."},
+                                           ProgressRow{"agent signed in", 0, "ann", true, 1, false, ""},
+                                           ProgressRow{"agent failed", 0, "ann", true, 0, true, ""}));
 
 TEST_F(StationCallsTest, AutomaticAgentSignInTakesAtMostSixteenCharactersAfterTrimming)
 {

@@ -2,11 +2,14 @@
 // mode and in key-exchange mode: the gatekeeper serves its discovery,
 // registration and station data download, the program takes the login and
 // the downloaded access codes, and its main window is photographed and
-// checked; a stop request, confirmed, signs the station out (URQ) and ends
-// the program with 0. tshark reads every RAS message of the run without a
+// checked, each of its windows having come up once at its size and place
+// with no sign-in dialog shown and gone and no missing call server
+// announced; a stop request, confirmed, signs the station out (URQ) and
+// ends the program with 0. tshark reads every RAS message of the run without a
 // malformed mark.
 #include "agent/main/tests/integration/h323/H323StationProgram.h"
 #include "testing/pattern/TextPattern.h"
+#include "testing/qt/WindowEvents.h"
 
 #include <utility>
 
@@ -30,6 +33,8 @@ protected:
 
 TEST_P(H323StationBinaryTest, SignsInAtTheStartShowsItsWindowAndSignsOutOnQuit)
 {
+    QeltoTest::WindowEvents events;
+    ASSERT_TRUE(events.Connected());
     ASSERT_NO_FATAL_FAILURE(station.StartClient());
     // Registered with the download answered, and the program took the
     // login's answer and the downloaded access codes.
@@ -50,6 +55,17 @@ TEST_P(H323StationBinaryTest, SignsInAtTheStartShowsItsWindowAndSignsOutOnQuit)
     for (const auto& window : windows)
         ASSERT_NO_FATAL_FAILURE(station.Photograph(station.AwaitWindow(window.first),
                                                    QString("h323-%1-%2").arg(window.second, GetParam().name)));
+
+    // The start as a person sees it: each window comes up once, at its size
+    // and place, the sign-in done at once shows no sign-in dialog, and no
+    // start-up step says that no call server is configured (the folder
+    // names the gatekeeper).
+    const QList<QeltoTest::WindowEvents::Window> shown = events.MappedWindows(station.client.processId());
+    EXPECT_EQ(QeltoTest::WindowEvents::NotShownOnce(shown).toStdString(), "");
+    for (const QeltoTest::WindowEvents::Window& window : shown)
+        EXPECT_NE(window.title.toStdString(), "Qelto Agent Sign In") << "the sign-in dialog showed at the start";
+    EXPECT_TRUE(station.Logged("<status>SecurityInit</status>")) << "the start-up's steps are logged";
+    EXPECT_FALSE(station.Logged("<status>no_call_server</status>"));
 
     ASSERT_NO_FATAL_FAILURE(station.QuitConfirmed());
     EXPECT_EQ(station.gatekeeper->Unregistrations(), 1);

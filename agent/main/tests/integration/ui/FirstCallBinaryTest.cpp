@@ -1,5 +1,6 @@
 // The first call with the real program (the staged qelto-agent) under Xvfb
-// with openbox: the station signs in as 1000 at the start, and real key
+// with openbox: the station signs in as 1000 at the start (the main window
+// its one window, shown once at its size and place), and real key
 // presses on its windows (xdotool) dial 2000 through the dial pad: Ctrl+N
 // gives the idle call panel the dial pad, Alt+P opens the dial pad, and 2,
 // 0, 0, 0 and Return go to the dial pad. 2000 answers; the client plays 2000's
@@ -15,6 +16,7 @@
 #include "testing/TreePaths.h"
 #include "testing/qt/ProcessWindows.h"
 #include "testing/qt/TcpClientPeer.h"
+#include "testing/qt/WindowEvents.h"
 #include "testing/qt/WindowManager.h"
 
 #include <QDir>
@@ -215,7 +217,17 @@ protected:
 
 TEST_F(FirstCallBinaryTest, KeysOnTheWindowsDial2000ThroughTheDialPad)
 {
+    QeltoTest::WindowEvents events;
+    ASSERT_TRUE(events.Connected());
     ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+    // The start shows the main window once, at its size and place, and the
+    // sign-in done at once shows no sign-in dialog.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !QeltoTest::VisibleWindows(client.processId(), "^Qelto Wendal$").isEmpty(); },
+                        FirstCallTest::kPeerMs));
+    const QList<QeltoTest::WindowEvents::Window> started = events.MappedWindows(client.processId());
+    EXPECT_EQ(QeltoTest::WindowEvents::Describe(started).count('\n'), 0) << "one window";
+    EXPECT_EQ(QeltoTest::WindowEvents::NotShownOnce(started).toStdString(), "");
     ASSERT_NO_FATAL_FAILURE(DialThroughTheKeys());
     // Its windows are up without the OpenGL driver.
     EXPECT_EQ(OpenGlDriver().join(' ').toStdString(), "");
