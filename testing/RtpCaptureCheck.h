@@ -8,7 +8,8 @@
 // only: a datagram of another protocol on them (RTCP, when it shares the
 // port) reads as a bad RTP packet. It also gives the audio of the PCMU
 // packets that went to some ports in a stretch of time (PcmuAudio; its
-// user links voiceengine), for tones judged on the wire.
+// user links voiceengine), for tones judged on the wire, and the
+// telephone-event packets of a payload type (EventPackets).
 #include "testing/LoopbackCapture.h"
 #include "voiceengine/codecs/G711.h"
 
@@ -139,6 +140,34 @@ public:
         while (std::getline(versions, line))
             problems += "frame " + line + ": not RTP version 2\n";
         return problems;
+    }
+
+    // One RTP packet of a telephone-event payload type (RFC 4733): the port
+    // it came from, its RTP timestamp (the same in every packet of one
+    // event) and the event it carries (its payload's first byte).
+    struct SEventPacket {
+        int sourcePort = 0;
+        uint32_t timestamp = 0;
+        int event = -1;
+    };
+
+    // The RTP packets of the payload type, in capture order.
+    std::vector<SEventPacket> EventPackets(int payloadType)
+    {
+        std::vector<SEventPacket> packets;
+        std::istringstream lines(m_capture.ReadAs(
+            "rtp", {"-Y", "rtp.version == 2 && rtp.p_type == " + std::to_string(payloadType), "-T", "fields", "-E",
+                    "separator=/t", "-e", "udp.srcport", "-e", "rtp.timestamp", "-e", "rtp.payload"}));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            SEventPacket packet;
+            std::string payload;
+            if (!(fields >> packet.sourcePort >> packet.timestamp >> payload) || payload.size() < 2)
+                continue;
+            packet.event = static_cast<int>(std::strtoul(payload.substr(0, 2).c_str(), nullptr, 16));
+            packets.push_back(packet);
+        }
+        return packets;
     }
 
     // Now on the wall clock, in microseconds since 1970, as the capture

@@ -56,6 +56,9 @@ public:
     void setConferenceDetails(ConferenceSessionDetails* details);
     void switchFace(CallState state, bool bIsOutgoingCall, unsigned int startTime);
     CallState faceState() const { return m_faceState; }
+    // The widget the dial pad's keys go to is there and shown (the face
+    // drawn last gave the panel one).
+    bool takesDialPadKeys() const { return !m_dialPadTarget.isNull() && m_dialPadTarget->isVisible(); }
 
     void disableNewCallDialing(bool disable);
     void setCallButtonsEnabled(bool enable);

@@ -117,6 +117,17 @@ CallPanel* CallPanelContainer::dialPadLine() const
     return firstPanelIn(kCallStateIdle);
 }
 
+CallPanel* CallPanelContainer::dialPadCallLine(int callId) const
+{
+    for (const Entry& entry : m_callPanels) {
+        const CallPanel* panel = entry.panel;
+        if (panel->getCallerDetails().callId == callId && panel->faceState() != kCallStateIdle &&
+            panel->takesDialPadKeys())
+            return entry.panel;
+    }
+    return nullptr;
+}
+
 CallPanel* CallPanelContainer::firstPanelIn(int callState) const
 {
     for (const Entry& entry : m_callPanels)

@@ -71,6 +71,10 @@ public:
     // panel that has the focus, else the first idle panel; none when every
     // line is busy.
     CallPanel* dialPadLine() const;
+    // The line that shows the call `callId` and takes the dial pad's keys
+    // for it; none when no line shows that call yet (its face follows the
+    // call's events) or its face gives the keys nowhere.
+    CallPanel* dialPadCallLine(int callId) const;
 
 signals:
     void raiseDTMFButtonEntered(UIKeys key);

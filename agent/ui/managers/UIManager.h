@@ -113,6 +113,9 @@ protected:
     // while a signal of its own is being delivered.
     QPointer<CCustomNetworkMessageBox> m_pNetworkMessageBox;
     CallNotificationsPanel* m_pCallNotificationsPanel = nullptr;
+    // The call panel that last asked for the dial pad's keys (none: the
+    // manager's own onHandleDialpadClick); a call takes them first.
+    QPointer<QObject> m_dialPadHolder;
     QTimer* m_pAgentLogoutTimer = nullptr;
     QTimer* m_pGreetingTimer = nullptr;
     QTimer* m_pProfileSelectionTimer = nullptr;
@@ -533,6 +536,7 @@ public slots:
     void onSOActionTriggered(const QString& number);
     void onInitiateNoHoldConference(const QString& number, bool applyDialingRules);
     void onHandleDialpadClick(UIKeys key);
+    void onDialPadKey(UIKeys key);
     void onRedialButtonClicked();
     void onShowBadQualityMessage();
     void onUpdateQualityIcon(const MediaQualityReport& report);

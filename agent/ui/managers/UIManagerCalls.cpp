@@ -246,15 +246,29 @@ void UIManager::onHandleDialpadClick(UIKeys key)
 void UIManager::onGrabDialPadInput(QObject* panel, bool grab)
 {
     WEQ_TRACE() << "Enter, grab = " << grab;
-    if (!m_pDialPad)
+    m_dialPadHolder = grab ? panel : nullptr;
+}
+
+void UIManager::onDialPadKey(UIKeys key)
+{
+    // A key pressed while a call is up is that call's, whichever line last
+    // asked for the keys (an idle line whose number box the focus reached)
+    // and also while the call's line does not show it yet: the panels learn
+    // of the call from its events after the call itself is up.
+    const int activeCall = CWEQAdaptor::Instance()->GetActiveCallId();
+    if (activeCall != -1) {
+        if (CallPanel* line = m_pCallPanelContainer ? m_pCallPanelContainer->dialPadCallLine(activeCall) : nullptr) {
+            line->handleDialpadClick(key);
+        } else {
+            WEQ_TRACE() << "Key " << int(key) << " for call " << activeCall << ", which no line shows yet";
+            onDTMFButtonEntered(key);
+        }
         return;
-    disconnect(m_pDialPad, SIGNAL(buttonClickedOnDialpad(UIKeys)), nullptr, nullptr);
-    if (grab && panel)
-        connect(m_pDialPad, SIGNAL(buttonClickedOnDialpad(UIKeys)), panel, SLOT(handleDialpadClick(UIKeys)),
-                Qt::UniqueConnection);
+    }
+    if (m_dialPadHolder)
+        QMetaObject::invokeMethod(m_dialPadHolder, "handleDialpadClick", Qt::DirectConnection, Q_ARG(UIKeys, key));
     else
-        connect(m_pDialPad, SIGNAL(buttonClickedOnDialpad(UIKeys)), this, SLOT(onHandleDialpadClick(UIKeys)),
-                Qt::UniqueConnection);
+        onHandleDialpadClick(key);
 }
 
 void UIManager::onDisplayDialPad()

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 using StationCallsTesting::KeySink;
@@ -181,6 +183,62 @@ TEST_F(StationCallsTest, DialPadDigitsReachTheIdleLinesNumberBox)
     numberBox(second)->setFocus();
     press("7");
     EXPECT_EQ(numberBox(second)->text(), "7");
+}
+
+// A key of the dial pad pressed while a call is up reaches the call (its
+// tone is played, and no number box takes the digit): also after the focus
+// reached an idle line's number box, which then asked for the keys, and
+// while the line the call was dialled from does not show the call yet.
+TEST_F(StationCallsTest, DialPadKeysInACallReachTheCall)
+{
+    const auto numberBox = [](CallPanel* panel) {
+        return panel->findChild<CCustomEditableComboBox*>("m_pInputNumberBox")->comboBox()->lineEdit();
+    };
+    const struct {
+        const char* name;
+        // What happens between the call being up and the key; the line
+        // whose number box must stay empty.
+        std::function<CallPanel*(StationCallsTesting::RecordingUIManager&, CallPanelContainer&)> before;
+    } cases[] = {
+        {"the focus in an idle line's number box",
+         [&](StationCallsTesting::RecordingUIManager& made, CallPanelContainer& container) {
+             for (const int state : {int(kCallStateInitiated), int(kCallStateActive)})
+                 made.onUpdateSession(Session(5, state));
+             EXPECT_EQ(container.panels().at(0)->faceState(), kCallStateActive);
+             CallPanel* idle = container.panels().at(1);
+             numberBox(idle)->setFocus();
+             return idle;
+         }},
+        {"the call's line not showing it yet", [&](StationCallsTesting::RecordingUIManager&,
+                                                   CallPanelContainer& container) { return container.panels().at(0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& made = MakeRecording();
+        dtmf.played.clear();
+        layer->m_stationState = 1;
+        made.onCallAppearancesCountUpdated(3, true);
+        CWEQMainWindow* window = made.mainWindow();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::setActiveWindow(window);
+        auto* dialPad = qobject_cast<DialPad*>(made.wiringEnd("dialPad"));
+        auto* container = qobject_cast<CallPanelContainer*>(made.wiringEnd("callPanels"));
+        ASSERT_NE(dialPad, nullptr);
+        ASSERT_NE(container, nullptr);
+        for (const char* button : {"m_pBtn2", "m_pBtn0", "m_pBtn0", "m_pBtn0", "m_pBtnDial"})
+            dialPad->findChild<QToolButton*>(button)->click();
+        // The call is up: the control layer has it active.
+        components.extension->AddSession(5);
+        components.extension->fake.activeCallId = 5;
+
+        CallPanel* idle = c.before(made, *container);
+        dialPad->findChild<QToolButton*>("m_pBtn5")->click();
+        EXPECT_EQ(dtmf.played, std::vector<int>{28});
+        EXPECT_EQ(numberBox(idle)->text(), "");
+        components.extension->fake.activeCallId = -1;
+        components.extension->fake.sessions.clear();
+    }
 }
 
 // The line menu names the number its transfer and conference stand for.
