@@ -32,7 +32,48 @@ QList<unsigned long> RootWindows(const char* property)
     return ids;
 }
 
+// The numbers of a CARDINAL property, "NAME(CARDINAL) = 1, 2, 3".
+QList<int> Cardinals(const QStringList& xpropArguments)
+{
+    QList<int> numbers;
+    const QString text = RunTool("xprop", xpropArguments);
+    const int list = text.indexOf('=');
+    if (!text.contains("(CARDINAL)") || list < 0)
+        return numbers;
+    for (const QString& number : text.mid(list + 1).split(',', Qt::SkipEmptyParts))
+        numbers << number.trimmed().toInt();
+    return numbers;
+}
+
+// One "Name:  value" line of xwininfo's report.
+int WindowInfo(const QString& report, const QString& name)
+{
+    for (const QString& line : report.split('\n'))
+        if (line.trimmed().startsWith(name + ":"))
+            return line.section(':', 1).trimmed().toInt();
+    return 0;
+}
+
 } // namespace
+
+QRect WorkArea()
+{
+    const QList<int> area = Cardinals({"-root", "_NET_WORKAREA"});
+    return area.size() >= 4 ? QRect(area[0], area[1], area[2], area[3]) : QRect();
+}
+
+QRect DisplayedFrame(unsigned long window)
+{
+    const QString id = QString::number(window);
+    const QList<int> extents = Cardinals({"-id", id, "_NET_FRAME_EXTENTS"});
+    const QString report = RunTool("xwininfo", {"-id", id});
+    if (extents.size() != 4 || !report.contains("Map State: IsViewable"))
+        return QRect();
+    const QRect shown(WindowInfo(report, "Absolute upper-left X"), WindowInfo(report, "Absolute upper-left Y"),
+                      WindowInfo(report, "Width"), WindowInfo(report, "Height"));
+    // The extents are left, right, top, bottom.
+    return shown.marginsAdded(QMargins(extents[0], extents[2], extents[1], extents[3]));
+}
 
 unsigned long ActiveWindow()
 {
