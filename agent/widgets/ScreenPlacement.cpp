@@ -2,8 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QMargins>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -92,12 +92,19 @@ QMargins FrameMarginsOf(const QWindow* handle)
     return handle && handle->handle() ? handle->frameMargins() : QMargins();
 }
 
+// Whether the window manager draws no frame around the window.
+bool Frameless(const QWidget& window)
+{
+    return window.windowFlags() & (Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+}
+
 // The window's own frame margins once it is framed, else those of another
-// framed window of the program; none when no window is framed.
+// framed window of the program; none when no window is framed, or for a
+// window without a frame.
 QMargins ExpectedFrameMargins(const QWidget& window)
 {
     const QMargins own = FrameMarginsOf(window.windowHandle());
-    if (!own.isNull())
+    if (!own.isNull() || Frameless(window))
         return own;
     for (const QWindow* other : QGuiApplication::topLevelWindows()) {
         if (other == window.windowHandle() || !other->isVisible() ||
@@ -110,9 +117,12 @@ QMargins ExpectedFrameMargins(const QWidget& window)
     return QMargins();
 }
 
-// Centres one window by its frame, and again by its own frame at its first
-// framing when the frame it was centred by was a guess that proved wrong;
-// and centres it at a show that nothing placed it for, when asked to.
+// Centres one window by its frame; a window centred before the window
+// manager framed it is centred again by its own frame as it comes, and
+// again whenever that frame's margins change while the window settles (the
+// window manager may first hold the window in its frame at a corner of its
+// own, before it puts it in place under the title bar); and centres a
+// window at a show that nothing placed it for, when asked to.
 class Centring : public QObject {
 public:
     static Centring& Of(QWidget& window)
@@ -125,11 +135,11 @@ public:
     {
         const QMargins margins = ExpectedFrameMargins(m_window);
         Place(margins);
-        // A window not framed yet: its own frame is checked once the window
-        // manager has framed it (every 50 ms while it settles).
-        m_guessed.reset();
-        if (FrameMarginsOf(m_window.windowHandle()).isNull()) {
-            m_guessed = margins;
+        // A window not framed yet: its own frame is looked for (every 50 ms
+        // while it settles).
+        m_placedBy.reset();
+        if (!Frameless(m_window) && FrameMarginsOf(m_window.windowHandle()).isNull()) {
+            m_placedBy = margins;
             if (m_window.isVisible())
                 StartWatch();
         }
@@ -147,16 +157,15 @@ public:
             // show event centres it over its parent unless it was moved.
             if (m_centreUnplaced && !event->spontaneous() && !m_window.testAttribute(Qt::WA_Moved))
                 Centre();
-            if (m_guessed)
+            if (m_placedBy)
                 StartWatch();
             break;
         case QEvent::Hide:
-            m_guessed.reset();
+            m_placedBy.reset();
             m_ticks.stop();
             break;
         case QEvent::Move:
         case QEvent::Resize:
-        case QEvent::Expose:
             CheckOwnFrame();
             break;
         default:
@@ -199,33 +208,30 @@ private:
 
     void CheckOwnFrame()
     {
-        if (!m_guessed)
+        if (!m_placedBy || !m_settling.isValid())
             return;
-        const QMargins own = FrameMarginsOf(m_window.windowHandle());
-        if (own.isNull()) {
-            if (m_settling.isValid() && m_settling.elapsed() > kSettlingMs) {
-                m_guessed.reset();
-                m_ticks.stop();
-            }
+        if (m_settling.elapsed() > kSettlingMs) {
+            m_placedBy.reset();
+            m_ticks.stop();
             return;
         }
-        const QMargins guessed = *m_guessed;
-        m_guessed.reset();
-        m_ticks.stop();
-        if (own != guessed)
-            Place(own);
+        const QMargins own = FrameMarginsOf(m_window.windowHandle());
+        if (own.isNull() || own == *m_placedBy)
+            return;
+        m_placedBy = own;
+        Place(own);
     }
 
-    // How long a shown window may wait for its frame, and how often it is
-    // looked for meanwhile.
+    // How long a shown window settles in its frame, and how often the frame
+    // is looked at meanwhile.
     static constexpr qint64 kSettlingMs = 3000;
     static constexpr int kTickMs = 50;
 
     QWidget& m_window;
     bool m_centreUnplaced = false;
-    // The margins of the frame the window was centred by before it had its
-    // own; none once the window manager framed it.
-    std::optional<QMargins> m_guessed;
+    // The margins of the frame the window was last centred by, while it
+    // settles in the frame the window manager gives it.
+    std::optional<QMargins> m_placedBy;
     QElapsedTimer m_settling;
     QTimer m_ticks;
 };

@@ -26,8 +26,9 @@ void KeepOnScreen(QWidget& window);
 // available geometry. A window that the window manager has not framed yet
 // is placed by the frame another framed window of the program has (window
 // managers frame an application's windows alike), and, should its own
-// frame turn out otherwise, centred again by it as soon as the window
-// manager has framed it.
+// frame turn out otherwise, centred again by it as the window manager
+// frames it (again at each change of the frame's margins in the three
+// seconds after its show).
 void CentreOnPrimaryScreen(QWidget& window);
 
 // From now on a show of the window that nothing placed before (the program

@@ -1,6 +1,8 @@
 #include "testing/qt/WindowManager.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QWidget>
 
 namespace QeltoTest {
 
@@ -99,9 +101,27 @@ bool WindowManager::Start()
     m_process.start("openbox", QStringList());
     if (!m_process.waitForStarted(5000))
         return false;
+    if (!QTest::qWaitFor([] { return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+                         15000))
+        return false;
+    // openbox names itself on the root window before it is ready to manage
+    // new windows, and a window mapped in between is never mapped (a loaded
+    // machine's first start of openbox lasts long enough for a test's first
+    // window to fall into it): ready once a probe window of this process
+    // has been framed and mapped, shown anew while it is not.
+    QWidget probe;
+    probe.setWindowTitle(QStringLiteral("window manager probe"));
+    probe.setAttribute(Qt::WA_ShowWithoutActivating);
+    probe.resize(20, 20);
+    QElapsedTimer shown;
     return QTest::qWaitFor(
-        [] {
-            return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        [&] {
+            if (!probe.isVisible() || shown.elapsed() > 2000) {
+                probe.hide();
+                probe.show();
+                shown.start();
+            }
+            return !DisplayedFrame(probe.winId()).isEmpty();
         },
         15000);
 }

@@ -1,10 +1,10 @@
 #include "SIPServerAddressFrame.h"
 
 #include "FrameParts.h"
-#include "validationrules.h"
 #include "agent/widgets/FocusButtons.h"
 #include "agent/widgets/StylePolish.h"
 #include "agent/widgets/StyledComboBoxes.h"
+#include "validationrules.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "TextEditFrame.h"
 
 #include "FrameParts.h"
-#include "validationrules.h"
 #include "agent/widgets/StylePolish.h"
+#include "validationrules.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

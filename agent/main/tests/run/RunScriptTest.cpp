@@ -35,8 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -314,8 +314,7 @@ void RunScriptTest::SignInAfterASignOutIsFramedInsideTheWorkAreaAndCentred(const
 {
     Start({demo}, true);
     const QString clientLog = Home() + "/logs/qelto-agent0.txt";
-    ASSERT_TRUE(FileHolds(clientLog, "Extension Log-in success", 90000))
-        << script.readAll().right(3000).toStdString();
+    ASSERT_TRUE(FileHolds(clientLog, "Extension Log-in success", 90000)) << script.readAll().right(3000).toStdString();
     client = ClientPid(script.readAll().toStdString());
     ASSERT_NE(client, 0);
     const QStringList mainWindows = QeltoTest::VisibleWindows(client, "^Qelto Wendal$");

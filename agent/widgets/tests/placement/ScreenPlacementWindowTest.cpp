@@ -30,9 +30,17 @@ std::string OffCentre(const QWidget& window)
     return QString("frame %1,%2 off the screen's centre").arg(off.x()).arg(off.y()).toStdString();
 }
 
-bool FramedAsDisplayed(const QWidget& window)
+std::string Text(const QRect& rect)
 {
-    return QTest::qWaitFor([&window] { return QeltoTest::FramedAsDisplayed(window); }, 10000);
+    return QString("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+}
+
+::testing::AssertionResult FramedAsDisplayed(const QWidget& window)
+{
+    if (QTest::qWaitFor([&window] { return QeltoTest::FramedAsDisplayed(window); }, 10000))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the frame " << Text(QeltoTest::FrameOnScreen(window)) << ", the display's "
+                                         << Text(QeltoTest::DisplayedFrame(window.winId()));
 }
 
 class ScreenPlacementWindowTest : public ::testing::Test {

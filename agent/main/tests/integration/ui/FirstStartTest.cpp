@@ -68,9 +68,9 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScopeGuard>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>

@@ -229,7 +229,8 @@ TEST_F(ConfigDialogDataTest, FailedCheckKeepsWhatWasTypedAndNamesEachFieldWithWh
                              "    - The field should not be empty\n"
                              "    - Phone number could contain digits, letters or special symbols (\"#\", \"*\", "
                              "\"-\", \"(\", \")\", \"+\", \",\")\n" +
-                             item + "Directory Address\n    - The value should be a valid IP Address or a valid Hostname " +
+                             item +
+                             "Directory Address\n    - The value should be a valid IP Address or a valid Hostname " +
                              host + "\n");
     EXPECT_EQ(Value("DirectorySettings_DirectoryAddress"), "not a host!");
     EXPECT_EQ(Value("DialingRules_CountryCode"), "44");
