@@ -21,8 +21,21 @@ QRect FrameInside(const QRect& frame, const QRect& available);
 // Calling it again for the same window changes nothing.
 void KeepOnScreen(QWidget& window);
 
-// Moves the window so that its frame's centre is on the centre of the
-// primary screen's geometry, then inside the available geometry.
+// Moves the window so that its frame, title bar included, has its centre
+// on the centre of the primary screen's geometry, then lies inside the
+// available geometry. A window that the window manager has not framed yet
+// is placed by the frame another framed window of the program has (window
+// managers frame an application's windows alike), and, should its own
+// frame turn out otherwise, centred again by it as the window manager
+// frames it (again at each change of the frame's margins in the three
+// seconds after its show).
 void CentreOnPrimaryScreen(QWidget& window);
+
+// From now on a show of the window that nothing placed before (the program
+// never moved it) centres it as CentreOnPrimaryScreen does, instead of
+// leaving it where the platform puts it (a dialog centred over its parent
+// by a frame Qt guesses). Calling it again for the same window changes
+// nothing.
+void CentreWhenShownUnplaced(QWidget& window);
 
 } // namespace QeltoWidgets

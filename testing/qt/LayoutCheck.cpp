@@ -1,6 +1,7 @@
 #include "testing/qt/LayoutCheck.h"
 
 #include "testing/qt/ImageCheck.h"
+#include "testing/qt/WindowManager.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -373,6 +374,12 @@ QRect FrameOnScreen(const QWidget& window)
 {
     const QWindow* handle = window.windowHandle();
     return handle && handle->handle() ? handle->frameGeometry() : window.frameGeometry();
+}
+
+bool FramedAsDisplayed(const QWidget& window)
+{
+    const QRect frame = FrameOnScreen(window);
+    return frame.top() < window.geometry().top() && frame == DisplayedFrame(window.winId());
 }
 
 std::string OutsideScreen(QWidget& window)

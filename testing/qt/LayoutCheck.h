@@ -36,6 +36,14 @@ std::string CutTexts(QWidget& root);
 // configure event.
 QRect FrameOnScreen(const QWidget& window);
 
+// Whether the window manager has framed the window and the window stands
+// where the display shows it: its frame as FrameOnScreen gives it is the
+// one the display shows (DisplayedFrame). Right after the window manager
+// framed a window, the platform window already knows the frame's margins
+// while it still holds the place the window asked for, not the one the
+// window manager gave it.
+bool FramedAsDisplayed(const QWidget& window);
+
 // The window's frame where it leaves the available geometry of its screen.
 std::string OutsideScreen(QWidget& window);
 

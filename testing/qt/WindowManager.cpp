@@ -1,6 +1,8 @@
 #include "testing/qt/WindowManager.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QWidget>
 
 namespace QeltoTest {
 
@@ -32,7 +34,48 @@ QList<unsigned long> RootWindows(const char* property)
     return ids;
 }
 
+// The numbers of a CARDINAL property, "NAME(CARDINAL) = 1, 2, 3".
+QList<int> Cardinals(const QStringList& xpropArguments)
+{
+    QList<int> numbers;
+    const QString text = RunTool("xprop", xpropArguments);
+    const int list = text.indexOf('=');
+    if (!text.contains("(CARDINAL)") || list < 0)
+        return numbers;
+    for (const QString& number : text.mid(list + 1).split(',', Qt::SkipEmptyParts))
+        numbers << number.trimmed().toInt();
+    return numbers;
+}
+
+// One "Name:  value" line of xwininfo's report.
+int WindowInfo(const QString& report, const QString& name)
+{
+    for (const QString& line : report.split('\n'))
+        if (line.trimmed().startsWith(name + ":"))
+            return line.section(':', 1).trimmed().toInt();
+    return 0;
+}
+
 } // namespace
+
+QRect WorkArea()
+{
+    const QList<int> area = Cardinals({"-root", "_NET_WORKAREA"});
+    return area.size() >= 4 ? QRect(area[0], area[1], area[2], area[3]) : QRect();
+}
+
+QRect DisplayedFrame(unsigned long window)
+{
+    const QString id = QString::number(window);
+    const QList<int> extents = Cardinals({"-id", id, "_NET_FRAME_EXTENTS"});
+    const QString report = RunTool("xwininfo", {"-id", id});
+    if (extents.size() != 4 || !report.contains("Map State: IsViewable"))
+        return QRect();
+    const QRect shown(WindowInfo(report, "Absolute upper-left X"), WindowInfo(report, "Absolute upper-left Y"),
+                      WindowInfo(report, "Width"), WindowInfo(report, "Height"));
+    // The extents are left, right, top, bottom.
+    return shown.marginsAdded(QMargins(extents[0], extents[2], extents[1], extents[3]));
+}
 
 unsigned long ActiveWindow()
 {
@@ -58,9 +101,27 @@ bool WindowManager::Start()
     m_process.start("openbox", QStringList());
     if (!m_process.waitForStarted(5000))
         return false;
+    if (!QTest::qWaitFor([] { return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
+                         15000))
+        return false;
+    // openbox names itself on the root window before it is ready to manage
+    // new windows, and a window mapped in between is never mapped (a loaded
+    // machine's first start of openbox lasts long enough for a test's first
+    // window to fall into it): ready once a probe window of this process
+    // has been framed and mapped, shown anew while it is not.
+    QWidget probe;
+    probe.setWindowTitle(QStringLiteral("window manager probe"));
+    probe.setAttribute(Qt::WA_ShowWithoutActivating);
+    probe.resize(20, 20);
+    QElapsedTimer shown;
     return QTest::qWaitFor(
-        [] {
-            return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        [&] {
+            if (!probe.isVisible() || shown.elapsed() > 2000) {
+                probe.hide();
+                probe.show();
+                shown.start();
+            }
+            return !DisplayedFrame(probe.winId()).isEmpty();
         },
         15000);
 }

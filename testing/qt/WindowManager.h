@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,16 @@ QString RunTool(const QString& program, const QStringList& arguments);
 // top (_NET_CLIENT_LIST_STACKING), by their X window ids.
 unsigned long ActiveWindow();
 QList<unsigned long> StackingOrder();
+
+// The work area the window manager reports (_NET_WORKAREA of the first
+// desktop): the screen less its panels; empty when it reports none.
+QRect WorkArea();
+
+// A window's frame as the display shows it, by its X window id: where the
+// window stands on the root window (xwininfo) grown by the extents of the
+// frame the window manager drew around it (_NET_FRAME_EXTENTS); empty while
+// the window manager has not framed and mapped it.
+QRect DisplayedFrame(unsigned long window);
 
 class WindowManager {
 public:

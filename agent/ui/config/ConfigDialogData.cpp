@@ -47,6 +47,16 @@ bool IsDirectorySetting(int id)
     return (id >= 757 && id <= 760) || id == 762 || id == 795;
 }
 
+// An item's unmet rules in the box that names it: each line indented under
+// the item's own line, so that the box says which field wants what.
+QString UnderTheItem(const QString& rules)
+{
+    QString indented;
+    for (const QString& line : rules.split('\n', Qt::SkipEmptyParts))
+        indented += "   " + line + "\n";
+    return indented;
+}
+
 // A number item with a range: the stored text and a validator of the range.
 void LoadRanged(int id, CustomConfigFrame* item)
 {
@@ -203,7 +213,7 @@ bool ConfigDialogWindow::isParamOK()
         for (CustomConfigFrame* item : group->findChildren<CustomConfigFrame*>(QString(), Qt::FindDirectChildrenOnly))
             if (!item->isValid()) {
                 ok = false;
-                message += " - " + item->labelText() + "\n";
+                message += " - " + item->labelText() + "\n" + UnderTheItem(item->unmetRules());
             }
 
     const QString dialing = ConfigCatalogue::kPrefix + "DialingRules_";

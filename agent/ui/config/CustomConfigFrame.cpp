@@ -46,6 +46,11 @@ bool CustomConfigFrame::isValid() const
     return true;
 }
 
+QString CustomConfigFrame::unmetRules() const
+{
+    return QString();
+}
+
 QString CustomConfigFrame::labelText() const
 {
     return QString();

@@ -33,6 +33,11 @@ public:
     // hidden by the user stays hidden and answers false.
     virtual bool applySearch(const QString& text);
     virtual bool isValid() const;
+    // What the frame wants of a value it does not accept: the rule lines
+    // (" - ...") of the message its validity mark shows, without that
+    // message's heading; empty while the value is acceptable, or when the
+    // frame has no rules to tell.
+    virtual QString unmetRules() const;
     virtual QString labelText() const;
     virtual void setItemVisible(bool visible);
 

@@ -4,6 +4,7 @@
 #include "agent/widgets/FocusButtons.h"
 #include "agent/widgets/StylePolish.h"
 #include "agent/widgets/StyledComboBoxes.h"
+#include "validationrules.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -178,6 +179,20 @@ void SIPServerAddressFrame::setValue(const QVariant& value)
 bool SIPServerAddressFrame::isValid() const
 {
     return fieldValid(*m_form->m_pAddressLineEdit) && fieldValid(*m_form->m_pPortLineEdit);
+}
+
+QString SIPServerAddressFrame::unmetRules() const
+{
+    QString rules;
+    const struct {
+        const QLineEdit* edit;
+        const QString& message;
+    } fields[] = {{m_form->m_pAddressLineEdit, m_addressValidationMessage},
+                  {m_form->m_pPortLineEdit, m_portValidationMessage}};
+    for (const auto& field : fields)
+        if (!fieldValid(*field.edit))
+            rules += field.edit->accessibleName() + ":\n" + ValidationRules::RuleLines(field.message);
+    return rules;
 }
 
 void SIPServerAddressFrame::setAddress(const QString& address)

@@ -27,6 +27,8 @@ public:
     // the transport (an item's exact text, else the current one stays).
     void setValue(const QVariant& value) override;
     bool isValid() const override;
+    // Each field not acceptable by its caption, then its rule lines.
+    QString unmetRules() const override;
 
     void setAddress(const QString& address);
     void setPort(const QString& port);

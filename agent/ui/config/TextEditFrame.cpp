@@ -2,6 +2,7 @@
 
 #include "FrameParts.h"
 #include "agent/widgets/StylePolish.h"
+#include "validationrules.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -49,6 +50,11 @@ void TextEditFrame::setValue(const QVariant& value)
 bool TextEditFrame::isValid() const
 {
     return m_pLineEdit->hasAcceptableInput() || !isEnabled() || isHiddenByUser();
+}
+
+QString TextEditFrame::unmetRules() const
+{
+    return isValid() ? QString() : ValidationRules::RuleLines(m_validationMessage);
 }
 
 void TextEditFrame::setValidator(const QValidator* validator)

@@ -20,6 +20,7 @@ public:
     QVariant getValue() const override;
     void setValue(const QVariant& value) override;
     bool isValid() const override;
+    QString unmetRules() const override;
 
     // The validator is created by the caller with the frame as its parent.
     void setValidator(const QValidator* validator);

@@ -52,6 +52,12 @@ QString ValidationRulesHeader()
     return Text("Please make sure the entered value satisfies the following rules:\n");
 }
 
+QString RuleLines(const QString& message)
+{
+    const QString header = ValidationRulesHeader();
+    return message.startsWith(header) ? message.mid(header.size()) : message;
+}
+
 QString NotEmptyRule()
 {
     return Text(" - The field should not be empty\n");

@@ -31,6 +31,9 @@ QRegExpValidator* MakePatternValidator(const QString& pattern, QObject* parent);
 QIntValidator* MakeIntValidator(int lower, int upper, QObject* parent);
 
 QString ValidationRulesHeader();
+// The rule lines of a validation message: the message without the header
+// it starts with.
+QString RuleLines(const QString& message);
 QString NotEmptyRule();
 QString RangeRule(int lower, int upper);
 QString UrlRule();

@@ -64,6 +64,9 @@ LoginDialog::LoginDialog(CLockManager* lockManager, int signInType, QWidget* par
     setMinimumWidth(655);
     QeltoWidgets::KeepOnScreen(*this);
     QeltoWidgets::KeepPlaceWhenHidden(*this);
+    // Where the first start opens it, also when it first shows for a sign-out
+    // or a failed automatic sign-in.
+    QeltoWidgets::CentreWhenShownUnplaced(*this);
     m_pBREXNLoginStatusLabel->setStatus(Tr("Offline"), 0);
     m_pStationLoginStatusLabel->setStatus(Tr("Offline"), 0);
     m_pAgentLoginStatusLabel->setStatus(Tr("Offline"), 0);

@@ -9,7 +9,8 @@
 // Ctrl+C quits the client, and the script then stops the demo's peers;
 // --demo-h323 --eke signs the client in as an H.323 station with the test
 // gatekeeper in key-exchange mode, and Ctrl+C signs it out and stops the
-// gatekeeper.
+// gatekeeper; in both demos the station signed out from the main window
+// brings the sign-in up framed inside the work area and centred.
 #include "testing/BaresipPeer.h"
 #include "testing/RequirePeer.h"
 #include "testing/TempDir.h"
@@ -25,7 +26,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -33,6 +36,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -135,6 +139,9 @@ protected:
         return TestAudio::ToneFraction(heard, qvoe::kEngineRate, hz, -40.0, 0, -1, dominance) * heard.size() /
                qvoe::kEngineRate;
     }
+
+    // The demo's sign-in after a sign-out from the main window (below).
+    void SignInAfterASignOutIsFramedInsideTheWorkAreaAndCentred(const QString& demo);
 
     static inline QeltoTest::WindowManager* windowManager = nullptr;
     static inline bool windowManagerStarted = false;
@@ -282,6 +289,68 @@ TEST_F(RunScriptTest, CtrlCQuitsTheClientAndTheScriptStopsThePeers)
     EXPECT_TRUE(kill(client, 0) != 0 && errno == ESRCH) << "the client still runs";
     EXPECT_TRUE(FileHolds(clientLog, "Application exit", 1000));
     EXPECT_TRUE(DemoProcesses().isEmpty()) << DemoProcesses().join(" ").toStdString();
+}
+
+// Where the frame's centre is off the screen's centre (beyond the odd
+// pixel) or the frame leaves the work area; empty when neither.
+std::string PlacementFaults(const QRect& frame)
+{
+    const QRect work = QeltoTest::WorkArea();
+    const QPoint off = frame.center() - QGuiApplication::primaryScreen()->geometry().center();
+    std::string faults;
+    if (!work.contains(frame))
+        faults += "the frame leaves the work area; ";
+    if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1)
+        faults += "the frame is centred " + std::to_string(off.x()) + "," + std::to_string(off.y()) +
+                  " off the screen's centre; ";
+    return faults;
+}
+
+// A demo, the station signed in at the start and signed out from the main
+// window (Ctrl+L, the question answered): the sign-in dialog shows for the
+// first time, its frame, title bar included, inside the work area and
+// centred on the screen, where the first start shows it.
+void RunScriptTest::SignInAfterASignOutIsFramedInsideTheWorkAreaAndCentred(const QString& demo)
+{
+    Start({demo}, true);
+    const QString clientLog = Home() + "/logs/qelto-agent0.txt";
+    ASSERT_TRUE(FileHolds(clientLog, "Extension Log-in success", 90000)) << script.readAll().right(3000).toStdString();
+    client = ClientPid(script.readAll().toStdString());
+    ASSERT_NE(client, 0);
+    const QStringList mainWindows = QeltoTest::VisibleWindows(client, "^Qelto Wendal$");
+    ASSERT_FALSE(mainWindows.isEmpty());
+    ASSERT_TRUE(QeltoTest::ActivateWindow(mainWindows.first().trimmed()));
+    const QStringList boxes = QeltoTest::VisibleWindows(client, "^Qelto Agent");
+    QeltoTest::RunTool("xdotool", {"key", "ctrl+l"});
+    const QString question = QeltoTest::WaitForNewWindow(client, "^Qelto Agent", boxes);
+    ASSERT_TRUE(QeltoTest::ActivateWindow(question)) << "no question before signing out";
+    QeltoTest::RunTool("xdotool", {"key", "Return"});
+    const QString signIn = QeltoTest::WaitForNewWindow(client, "^Qelto Agent Sign In$", {});
+    ASSERT_FALSE(signIn.isEmpty()) << "no sign-in after the sign-out";
+    QRect frame;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            frame = QeltoTest::DisplayedFrame(signIn.toULong());
+            return !frame.isEmpty() && PlacementFaults(frame).empty();
+        },
+        10000))
+        << PlacementFaults(frame) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+        << frame.height();
+    // Ctrl+C ends the client, then the script stops the peers.
+    ASSERT_EQ(kill(-pid_t(script.processId()), SIGINT), 0);
+    EXPECT_TRUE(script.waitForFinished(60000));
+}
+
+TEST_F(RunScriptTest, TheDemosSignInAfterASignOutIsFramedInsideTheWorkAreaAndCentred)
+{
+    if (!HasDemoPeers())
+        QELTO_PEER_MISSING() << "kamailio and baresip";
+    SignInAfterASignOutIsFramedInsideTheWorkAreaAndCentred("--demo");
+}
+
+TEST_F(RunScriptTest, TheH323DemosSignInAfterASignOutIsFramedInsideTheWorkAreaAndCentred)
+{
+    SignInAfterASignOutIsFramedInsideTheWorkAreaAndCentred("--demo-h323");
 }
 
 TEST_F(RunScriptTest, TheH323DemoSignsTheStationInWithTheTestGatekeeper)

@@ -3,12 +3,15 @@
 // start of the program runs in a process of its own (the start-up runs once
 // per process): this program runs itself again for each, with one of the
 // DISABLED_ steps of FirstStartSteps, and the test judges what the steps
-// left. From an empty data folder: the first-run wizard; the sign-in's
-// message that no sign-in type is set, and its Settings button to the
-// configuration dialog, open on the Server page at that choice; the local
-// configuration and the registrar entered there, Save, the sign-in back on
-// top and active; Sign In at once, the station signed in and the sign-in
-// gone, the main window's dial pad calling 2000, the call hung up from its
+// left. From an empty data folder, the README's first start word for word
+// (each step takes the next words its list quotes and acts on the widget
+// that reads them): the first-run wizard; the sign-in, centred on the
+// screen, with its message that no sign-in type is set, and its Settings
+// button to the configuration dialog, open on the Server page at that
+// choice; the local configuration and the registrar entered there in the
+// page's order, Save with no box, the sign-in back on top and active; the
+// Station ID and Sign In, the station signed in and the sign-in gone (the
+// README's steps all taken); then the main window's dial pad calling 2000, the call hung up from its
 // panel, the history; Sign Out All and Quit, which asks nothing; started
 // again, the sign-in's Settings cancelled, the sign-in back on top, the
 // station signed in, out (the sign-in back where it was) and in again;
@@ -18,12 +21,14 @@
 // follows it. With the passwords kept in the settings (storage mode 2), the
 // station's password typed at one start is kept there, sealed, and signs the
 // station in at the next. "first-start-wizard", "first-start-sign-in",
-// "first-start-settings", "configuration-server-page",
+// "first-start-settings", "configuration-server-page" (and "-domain", the
+// page scrolled to the SIP domain),
 // "first-start-sign-in-after-settings", "first-start-signed-in",
 // "first-start-call", "first-start-history",
 // "first-start-sign-in-after-cancel" and "first-start-again" are checked
 // screenshots.
 #include "agent/main/tests/integration/ui/FirstCallWindowSteps.h"
+#include "agent/main/tests/integration/ui/ReadmeFirstStart.h"
 
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/ui/callviews/CallPanel.h"
@@ -63,8 +68,9 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -450,9 +456,25 @@ void ClickBox(QCheckBox* box)
     QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
 }
 
-// The first-run wizard, as the person goes through it: Next from the
-// language, the agreement accepted, Next, Launch. Runs in the wizard's own
-// modal loop; a failure closes the wizard, which ends the program.
+// The README's first start, whose words the first start's steps take in
+// turn.
+FirstCallTest::ReadmeFirstStart g_readme;
+
+// The button of the window that reads the README's next words, clicked
+// once it reads them.
+void ClickTheReadmesButton(QWidget& window, const QString& words)
+{
+    ASSERT_TRUE(g_readme.Take(words));
+    QAbstractButton* button = nullptr;
+    ASSERT_TRUE(Until([&] { return (button = FirstCallTest::ButtonReading(window, words)) != nullptr; }))
+        << "no button \"" << words.toStdString() << "\"";
+    ASSERT_NO_FATAL_FAILURE(Click(button));
+}
+
+// The first-run wizard, as the README has the person go through it: Next
+// from the language, the agreement accepted, Next, Launch. Runs in the
+// wizard's own modal loop; a failure closes the wizard, which ends the
+// program.
 void ThroughTheWizard()
 {
     QDialog* wizard = Shown<WelcomeDialog>();
@@ -463,13 +485,11 @@ void ThroughTheWizard()
     });
     ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
     ASSERT_NO_FATAL_FAILURE(Photograph(*wizard, "first-start-wizard", QSize(400, 300)));
-    auto* next = wizard->findChild<QPushButton*>("m_nextButton");
-    ASSERT_NE(next, nullptr);
-    ASSERT_NO_FATAL_FAILURE(Click(next));
-    ASSERT_NO_FATAL_FAILURE(ClickBox(wizard->findChild<QCheckBox*>("m_checkBox")));
-    ASSERT_NO_FATAL_FAILURE(Click(next));
-    ASSERT_TRUE(Until([next] { return next->text() == "Launch"; }));
-    ASSERT_NO_FATAL_FAILURE(Click(next));
+    ASSERT_NO_FATAL_FAILURE(ClickTheReadmesButton(*wizard, "Next"));
+    ASSERT_TRUE(g_readme.Take("I agree"));
+    ASSERT_NO_FATAL_FAILURE(ClickBox(qobject_cast<QCheckBox*>(FirstCallTest::ButtonReading(*wizard, "I agree"))));
+    ASSERT_NO_FATAL_FAILURE(ClickTheReadmesButton(*wizard, "Next"));
+    ASSERT_NO_FATAL_FAILURE(ClickTheReadmesButton(*wizard, "Launch"));
 }
 
 void Type(QLineEdit* edit, const QString& text)
@@ -512,9 +532,58 @@ void NoteTheDialogSettings(ConfigDialogWindow& dialog)
     g_storedAtOpening = TestFiles::ConfigXmlValues(std::string(std::getenv("QELTO_AGENT_HOME")) + "/config.xml");
 }
 
-// On the Server page: the local configuration, the registrar as the primary
-// SIP server over UDP (the transport chosen, which gives its default port, then the port typed) and its
-// address as the domain; then Save.
+// The error boxes that open meanwhile (a modal one would hold the step
+// that opened it), closed with their texts kept.
+class ErrorBoxes {
+public:
+    ErrorBoxes()
+    {
+        m_ticks.setInterval(100);
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<CCustomMessageBox*>(widget))
+                    if (box->isVisible()) {
+                        m_texts << box->text();
+                        box->reject();
+                    }
+        });
+        m_ticks.start();
+    }
+    QString Texts() const { return m_texts.join("\n"); }
+
+private:
+    QTimer m_ticks;
+    QStringList m_texts;
+};
+
+// The README's words for a field, and the field, typed into as a person
+// does (clicked, its text selected and replaced).
+void TypeIntoTheReadmesField(QWidget& root, const QString& words, const QString& text)
+{
+    ASSERT_TRUE(g_readme.Take(words));
+    auto* edit = qobject_cast<QLineEdit*>(FirstCallTest::FieldNamed(root, words));
+    ASSERT_NE(edit, nullptr) << "no field \"" << words.toStdString() << "\"";
+    ASSERT_NO_FATAL_FAILURE(Type(edit, text));
+}
+
+// The registrar's address and port, as the test gave them.
+QString RegistrarAddress()
+{
+    const std::string registrar = Server();
+    return QString::fromStdString(registrar.substr(0, registrar.find(':')));
+}
+
+QString RegistrarPort()
+{
+    const std::string registrar = Server();
+    return QString::fromStdString(registrar.substr(registrar.find(':') + 1));
+}
+
+// On the Server page, as the README's steps go from its top: the sign-in
+// type, the primary SIP server (the registrar's address, its transport UDP,
+// which gives that transport's default port, then its port), the SIP
+// domain (its address); then Save, which closes the settings with no box.
+// The README names the page's items in the order the page shows them.
 void EnterTheServer(ConfigDialogWindow& dialog)
 {
     NoteTheDialogSettings(dialog);
@@ -526,25 +595,67 @@ void EnterTheServer(ConfigDialogWindow& dialog)
     ASSERT_NE(server, nullptr);
     EXPECT_TRUE(server->isChecked()) << "not on the Server page";
     ASSERT_NO_FATAL_FAILURE(Photograph(dialog, "first-start-settings"));
+    QList<CustomConfigFrame*> items;
+    // Each item scrolled into view, as a person scrolls the page to it.
+    const auto item = [&](const QString& words) {
+        CustomConfigFrame* found = g_readme.Take(words) ? FirstCallTest::ItemLabelled(dialog, words) : nullptr;
+        if (found) {
+            items << found;
+            for (QWidget* above = found->parentWidget(); above; above = above->parentWidget())
+                if (auto* page = qobject_cast<QScrollArea*>(above)) {
+                    page->ensureWidgetVisible(found);
+                    break;
+                }
+        }
+        return found;
+    };
+
+    CustomConfigFrame* signInType = item("TUMK Login type");
+    ASSERT_NE(signInType, nullptr) << "no item \"TUMK Login type\"";
+    ASSERT_TRUE(g_readme.Take("Use Local Configuration"));
+    ASSERT_EQ(signInType->findChild<QComboBox*>(), type);
     type->setCurrentIndex(type->findText("Use Local Configuration"));
 
-    const std::string registrar = Server();
-    const QString address = QString::fromStdString(registrar.substr(0, registrar.find(':')));
-    const QString port = QString::fromStdString(registrar.substr(registrar.find(':') + 1));
-    auto* primary = dialog.findChild<QWidget*>(kItem + "ServerSettings_PrimaryAddress");
-    ASSERT_NE(primary, nullptr);
-    ASSERT_NO_FATAL_FAILURE(Click(primary->findChild<QToolButton*>("m_pMoreToolButton")));
-    ASSERT_NO_FATAL_FAILURE(Type(primary->findChild<QLineEdit*>("m_pAddressLineEdit"), address));
-    auto* transport = primary->findChild<QComboBox*>("m_pTransportComboBox");
+    CustomConfigFrame* primary = item("Primary SIP Proxy Address");
+    ASSERT_NE(primary, nullptr) << "no item \"Primary SIP Proxy Address\"";
+    ASSERT_NO_FATAL_FAILURE(Click(primary->findChild<QToolButton*>()));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheReadmesField(*primary, "Server Address", RegistrarAddress()));
+    ASSERT_TRUE(g_readme.Take("Transport"));
+    auto* transport = qobject_cast<QComboBox*>(FirstCallTest::FieldNamed(*primary, "Transport"));
     ASSERT_NE(transport, nullptr);
     transport->setCurrentIndex(transport->findText("UDP"));
-    EXPECT_EQ(primary->findChild<QLineEdit*>("m_pPortLineEdit")->text(), "5060") << "the transport's default port";
-    ASSERT_NO_FATAL_FAILURE(Type(primary->findChild<QLineEdit*>("m_pPortLineEdit"), port));
-    auto* domain = dialog.findChild<QWidget*>(kItem + "ServerSettings_SIPDomain");
-    ASSERT_NE(domain, nullptr);
-    ASSERT_NO_FATAL_FAILURE(Type(domain->findChild<QLineEdit*>(), address));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(FirstCallTest::FieldNamed(*primary, "Server Port"))->text(), "5060")
+        << "the transport's default port";
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheReadmesField(*primary, "Server Port", RegistrarPort()));
     ASSERT_NO_FATAL_FAILURE(Photograph(dialog, "configuration-server-page"));
-    ASSERT_NO_FATAL_FAILURE(Click(dialog.findChild<QPushButton*>("ConfigurationDialog_SaveBtn")));
+
+    CustomConfigFrame* domain = item("SIP domain");
+    ASSERT_NE(domain, nullptr) << "no item \"SIP domain\"";
+    ASSERT_NO_FATAL_FAILURE(Type(domain->findChild<QLineEdit*>(), RegistrarAddress()));
+    ASSERT_NO_FATAL_FAILURE(Photograph(dialog, "configuration-server-page-domain"));
+    for (int at = 1; at < items.size(); ++at)
+        EXPECT_LT(items[at - 1]->mapTo(&dialog, QPoint()).y(), items[at]->mapTo(&dialog, QPoint()).y())
+            << FirstCallTest::AsRead(items[at - 1]->labelText()).toStdString() << " is not above "
+            << FirstCallTest::AsRead(items[at]->labelText()).toStdString();
+
+    const ErrorBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(ClickTheReadmesButton(dialog, "Save"));
+    ASSERT_TRUE(Until([] { return Find<ConfigDialogWindow>() == nullptr; }))
+        << "the settings stay open; the box said: " << boxes.Texts().toStdString();
+    EXPECT_EQ(boxes.Texts(), QString());
+}
+
+// Back in the sign-in, as the README's last step has it: the station's ID
+// typed (the registrar asks for no password), Sign In; the station signs in
+// and the sign-in goes.
+void SignInAsTheReadmeSays(LoginDialog& signIn)
+{
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheReadmesField(signIn, "Station ID", kStationId));
+    ASSERT_TRUE(g_readme.Take("Password"));
+    ASSERT_NO_FATAL_FAILURE(ClickTheReadmesButton(signIn, "Sign In"));
+    EXPECT_EQ(g_readme.Left(), QStringList()) << "steps of the README not taken";
+    ASSERT_TRUE(StationSignedIn()) << "the station did not sign in";
+    EXPECT_TRUE(Until([&signIn] { return signIn.isHidden(); })) << "the sign-in stays open";
 }
 
 // The sign-in's station section: Sign In clicked (after the ID and the
@@ -668,11 +779,22 @@ void SignInOnTopOnTheScreen(LoginDialog& signIn, const char* shot)
     EXPECT_GT(buttonShown, kShown) << "its Sign In button is covered on the screen (" << shot << ".png)";
 }
 
-// The sign-in dialog's corner, once the window manager framed it.
+// The sign-in dialog's corner, once the window manager framed it and it
+// stands where the display shows it.
 QPoint FramedCorner(LoginDialog& signIn)
 {
-    Until([&signIn] { return QeltoTest::FrameOnScreen(signIn).top() < signIn.geometry().top(); });
+    Until([&signIn] { return QeltoTest::FramedAsDisplayed(signIn); });
     return signIn.geometry().topLeft();
+}
+
+// How far the window's frame has its centre off the screen's centre; empty
+// within the odd pixel.
+std::string OffCentre(QWidget& window)
+{
+    const QPoint off = QeltoTest::FrameOnScreen(window).center() - window.screen()->geometry().center();
+    if (std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1)
+        return std::string();
+    return QString("frame centred %1,%2 off the screen's centre").arg(off.x()).arg(off.y()).toStdString();
 }
 
 // The station signed out from the main window's menu, Yes to the question:
@@ -721,18 +843,21 @@ TEST(FirstStartSteps, DISABLED_ThroughTheWindowsToACall)
             EXPECT_TRUE(hint->isVisible());
             EXPECT_TRUE(hint->text().contains("Use Local Configuration")) << hint->text().toStdString();
             EXPECT_FALSE(signIn->findChild<QPushButton*>("LoginDialog_StationSignInBtn")->isEnabled());
+            // Where the demos show it too: its frame, title bar included,
+            // centred on the screen.
+            EXPECT_TRUE(Until([signIn] { return QeltoTest::FramedAsDisplayed(*signIn) && OffCentre(*signIn).empty(); }))
+                << OffCentre(*signIn);
             ASSERT_NO_FATAL_FAILURE(Photograph(*signIn, "first-start-sign-in"));
 
-            ASSERT_NO_FATAL_FAILURE(Click(signIn->findChild<QPushButton*>("LoginDialog_ConfigBtn")));
+            ASSERT_NO_FATAL_FAILURE(ClickTheReadmesButton(*signIn, "Settings"));
             ConfigDialogWindow* settings = Shown<ConfigDialogWindow>();
             ASSERT_NE(settings, nullptr);
             ASSERT_NO_FATAL_FAILURE(EnterTheServer(*settings));
-            ASSERT_TRUE(Until([] { return Find<ConfigDialogWindow>() == nullptr; })) << "the settings stay open";
 
             ASSERT_TRUE(Until([signIn] { return signIn->isVisible(); }));
             EXPECT_FALSE(signIn->findChild<QLabel*>("m_pStationSignInHint")->isVisible());
             ASSERT_NO_FATAL_FAILURE(SignInOnTopOnTheScreen(*signIn, "first-start-sign-in-after-settings"));
-            ASSERT_NO_FATAL_FAILURE(SignInTheStation(*signIn, kStationPassword));
+            ASSERT_NO_FATAL_FAILURE(SignInAsTheReadmeSays(*signIn));
             CWEQMainWindow* window = ActiveMainWindow(manager);
             ASSERT_NE(window, nullptr);
             ASSERT_NO_FATAL_FAILURE(Photograph(*window, "first-start-signed-in"));
@@ -761,6 +886,9 @@ TEST(FirstStartSteps, DISABLED_TheNextStartSignsIn)
         LoginDialog* signIn = Shown<LoginDialog>();
         ASSERT_NE(signIn, nullptr);
         EXPECT_EQ(signIn->findChild<QLineEdit*>("LoginDialog_StationLoginLineEdit")->text(), kStationId);
+        // Where it rests as it opens: centred on the screen.
+        EXPECT_TRUE(Until([signIn] { return QeltoTest::FramedAsDisplayed(*signIn) && OffCentre(*signIn).empty(); }))
+            << OffCentre(*signIn);
         const QPoint corner = FramedCorner(*signIn);
         // Settings opened from the sign-in and cancelled.
         ASSERT_NO_FATAL_FAILURE(Click(signIn->findChild<QPushButton*>("LoginDialog_ConfigBtn")));

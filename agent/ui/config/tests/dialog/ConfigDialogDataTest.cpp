@@ -1,10 +1,10 @@
 // Load, check and save over the real settings: every item of the Server,
 // Preferences, Dialing Rules and Directory pages saved and read back by a
 // new dialog after the configuration manager restarted on its saved file;
-// the check that keeps what was typed, Cancel, and a save that the store
-// refuses part-way, undone as a whole; on an installation's own config.xml,
-// the values in force shown and a save without a change storing each item
-// as its save step gives it.
+// the check that keeps what was typed and names each field with what it
+// wants, Cancel, and a save that the store refuses part-way, undone as a
+// whole; on an installation's own config.xml, the values in force shown and
+// a save without a change storing each item as its save step gives it.
 #include "ConfigDialogTesting.h"
 
 #include "agent/main/logger/WEQLogger.h"
@@ -201,18 +201,37 @@ TEST_F(ConfigDialogDataTest, EveryItemSavedReadBackAfterARestartAndTheCoreTold)
             EXPECT_EQ(Shown(Value(edit.suffix)), Shown(edit.value)) << edit.suffix;
 }
 
-TEST_F(ConfigDialogDataTest, FailedCheckKeepsWhatWasTypedAndNamesTheFields)
+TEST_F(ConfigDialogDataTest, FailedCheckKeepsWhatWasTypedAndNamesEachFieldWithWhatItWants)
 {
     const QMap<int, QString> before = StoredValues();
     EditAll();
     Set("DirectorySettings_DirectoryAddress", "not a host!");
     Set("MWI_VoiceNumber", "");
+    Set("ServerSettings_SIPDomain", "");
+    Set("ServerSettings_PrimaryAddress", QStringList{"", "5070", "UDP"});
     EXPECT_EQ(Save(), -1);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith("Invalid parameters in Settings Tab:\n"));
-    EXPECT_TRUE(errors[0].contains("Voice Mailbox Number\n"));
-    EXPECT_TRUE(errors[0].contains("Directory Address\n"));
-    EXPECT_LT(errors[0].indexOf("Voice Mailbox Number"), errors[0].indexOf("Directory Address"));
+    // The fields in page order, each with what it wants (a SIP server by
+    // its field that is not acceptable).
+    const QString item = QString(" - ") + QChar(0x200E);
+    const QString host = "(Examples: \"127.0.0.1\", \"host.example.com\")";
+    EXPECT_EQ(errors[0], "Invalid parameters in Settings Tab:\n" + item +
+                             "Primary SIP Proxy Address\n"
+                             "   Server Address:\n"
+                             "    - The field should not be empty\n"
+                             "    - The value should be a valid IP Address or a valid Hostname " +
+                             host + "\n" + item +
+                             "SIP domain\n"
+                             "    - The field should not be empty\n"
+                             "    - The value should be a valid domain name (Example: \"sip.example.com\")\n" +
+                             item +
+                             "Voice Mailbox Number\n"
+                             "    - The field should not be empty\n"
+                             "    - Phone number could contain digits, letters or special symbols (\"#\", \"*\", "
+                             "\"-\", \"(\", \")\", \"+\", \",\")\n" +
+                             item +
+                             "Directory Address\n    - The value should be a valid IP Address or a valid Hostname " +
+                             host + "\n");
     EXPECT_EQ(Value("DirectorySettings_DirectoryAddress"), "not a host!");
     EXPECT_EQ(Value("DialingRules_CountryCode"), "44");
     EXPECT_EQ(StoredValues(), before);
