@@ -6,7 +6,8 @@
 // texts, buttons without an image and a frame leaving the screen; and the
 // window's corner stays where it is while a call panel changes its height,
 // with the dial pad docked too, where the window also stays inside the
-// screen and under the keys being pressed.
+// screen and under the keys being pressed; with no view docked, a call's
+// closed entry and its end give the window's height back.
 // The program runs under each screen size of its CMake entry.
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/Workspaces.h"
@@ -31,6 +32,7 @@
 #include "testing/qt/WindowManager.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -372,6 +374,42 @@ TEST_F(MainWindowViews, TheEndedCall)
     m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
     m_panels->removeSession(Call(20, 1, kCallStateIdle));
     EXPECT_EQ(Faults("call-ended"), "");
+}
+
+// Without a docked view: a call's conference entry opened and cancelled,
+// then the call ended; the window is as high as before the call, with no
+// empty band where the entry was.
+TEST_F(MainWindowViews, AClosedEntryAndAnEndedCallGiveTheRoomBack)
+{
+    ASSERT_FALSE(m_window->dockManager()->isVisible());
+    // The height the window's rows need once their layout passes ran.
+    const auto asHighAsItsRows = [this] {
+        return QTest::qWaitFor(
+            [this] {
+                m_window->layout()->activate();
+                return m_window->height() == m_window->minimumHeight();
+            },
+            5000);
+    };
+    ASSERT_TRUE(asHighAsItsRows());
+    const int idle = m_window->height();
+    m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
+    QToolButton* conference = nullptr;
+    for (auto* button : m_window->findChildren<QToolButton*>("CallPanel_ConferenceBtn"))
+        if (button->isVisible())
+            conference = button;
+    ASSERT_NE(conference, nullptr) << "no Conference button shown";
+    ASSERT_TRUE(asHighAsItsRows());
+    const int connected = m_window->height();
+    QTest::mouseClick(conference, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->height() > connected; }, 5000)) << "no room for the entry";
+    qobject_cast<CallPanel*>(conference->parentWidget())->onCancelConferenceClicked();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->height() == connected; }, 5000))
+        << m_window->height() << " px high, " << connected << " before the entry opened";
+    m_panels->removeSession(Call(20, 1, kCallStateIdle));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->height() == idle; }, 5000))
+        << m_window->height() << " px high, " << idle << " before the call";
+    EXPECT_EQ(Faults("call-ended-after-conference"), "");
 }
 
 // Each docked view opened in its tab.
