@@ -15,6 +15,8 @@ QString RunTool(const QString& program, const QStringList& arguments)
 
 namespace {
 
+const char kReady[] = "qelto-window-manager-ready";
+
 // The window ids of a root window property, "NAME(WINDOW): window id # 0x..., 0x...".
 QList<unsigned long> RootWindows(const char* property)
 {
@@ -55,12 +57,18 @@ WindowManager::~WindowManager()
 
 bool WindowManager::Start()
 {
-    m_process.start("openbox", QStringList());
+    // openbox takes the display (and names itself on the root window) before
+    // it has finished starting, and a window mapped in between is never
+    // mapped. The command it runs once started is the sign that it manages
+    // windows: its line on openbox's standard output.
+    m_process.start("openbox", {"--startup", QString("echo ") + kReady});
     if (!m_process.waitForStarted(5000))
         return false;
+    QByteArray output;
     return QTest::qWaitFor(
-        [] {
-            return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        [&] {
+            output += m_process.readAllStandardOutput();
+            return output.contains(kReady);
         },
         15000);
 }

@@ -69,8 +69,7 @@ TEST(DockingDemo, DragFloatsHistoryAndDropsItOnTheLeft)
     host.move(100, 100);
     host.resize(640, 300);
     host.show();
-    // A loaded machine's window manager may take longer than Qt's 5 s to map it.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     CDockWidget* history = manager->findDockWidget("HistoryDialog");
     ASSERT_TRUE(QTest::qWaitFor([&] { return history->titleBar()->isVisible(); }, 5000));
 
