@@ -6,8 +6,9 @@
 // texts, buttons without an image and a frame leaving the screen; and the
 // window's corner stays where it is while a call panel changes its height,
 // with the dial pad docked too, where the window also stays inside the
-// screen and under the keys being pressed; with no view docked, a call's
-// closed entry and its end give the window's height back.
+// screen and under the keys being pressed, and the docked views take back
+// the height they gave up once the window is made shorter; with no view
+// docked, a call's closed entry and its end give the window's height back.
 // The program runs under each screen size of its CMake entry.
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/Workspaces.h"
@@ -367,6 +368,40 @@ TEST_F(MainWindowViews, WithTheDialPadDockedTheWindowStaysInsideTheScreenAndStil
     EXPECT_TRUE(QeltoTest::OutsideScreen(*m_window).empty()) << QeltoTest::OutsideScreen(*m_window);
     EXPECT_FALSE(watch.Moved()) << watch.Says();
     EXPECT_EQ(Faults("dial-pad-call-transfer"), "");
+}
+
+// Low on the screen with the dial pad docked: the views give up height for
+// a call panel's entry rather than take the window past the screen's foot;
+// the window made shorter afterwards (its lower edge dragged up) gives them
+// back what they gave up, down to the screen's foot again.
+TEST_F(MainWindowViews, TheDockedViewsTakeBackTheHeightTheyGaveUp)
+{
+    const QRect available = m_window->screen()->availableGeometry();
+    const QPoint low(m_window->x(), available.bottom() - QeltoTest::FrameOnScreen(*m_window).height() - 10);
+    m_window->move(low);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::FrameOnScreen(*m_window).topLeft() == low; }, 5000));
+    Open(m_dialPad->objectName());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialPad->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::OutsideScreen(*m_window).empty(); }, 5000));
+    CDockManager* docks = m_window->dockManager();
+    const int padHeight = m_dialPad->height();
+
+    QToolButton* transfer = CallAndClickTransfer();
+    ASSERT_NE(transfer, nullptr) << "no Transfer button shown";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return docks->heightGivenUp() > 0; }, 5000)) << "nothing given up";
+    qobject_cast<CallPanel*>(transfer->parentWidget())->onCancelTransferClicked();
+    m_panels->removeSession(Call(20, 1, kCallStateIdle));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialPad->height() == padHeight; }, 5000))
+        << "the dial pad is " << m_dialPad->height() << " px high, " << padHeight << " before the call";
+
+    m_window->resize(m_window->width(), m_window->height() - 40);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return docks->heightGivenUp() == 0 && m_dialPad->height() == padHeight &&
+                   QeltoTest::OutsideScreen(*m_window).empty();
+        },
+        5000))
+        << docks->heightGivenUp() << " px still given up, the dial pad " << m_dialPad->height() << " px high";
 }
 
 TEST_F(MainWindowViews, TheEndedCall)
