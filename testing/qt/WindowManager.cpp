@@ -1,8 +1,6 @@
 #include "testing/qt/WindowManager.h"
 
-#include <QElapsedTimer>
 #include <QTest>
-#include <QWidget>
 
 namespace QeltoTest {
 
@@ -16,6 +14,8 @@ QString RunTool(const QString& program, const QStringList& arguments)
 }
 
 namespace {
+
+const char kReady[] = "qelto-window-manager-ready";
 
 // The window ids of a root window property, "NAME(WINDOW): window id # 0x..., 0x...".
 QList<unsigned long> RootWindows(const char* property)
@@ -98,30 +98,18 @@ WindowManager::~WindowManager()
 
 bool WindowManager::Start()
 {
-    m_process.start("openbox", QStringList());
+    // openbox takes the display (and names itself on the root window) before
+    // it has finished starting, and a window mapped in between is never
+    // mapped. The command it runs once started is the sign that it manages
+    // windows: its line on openbox's standard output.
+    m_process.start("openbox", {"--startup", QString("echo ") + kReady});
     if (!m_process.waitForStarted(5000))
         return false;
-    if (!QTest::qWaitFor([] { return RunTool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
-                         15000))
-        return false;
-    // openbox names itself on the root window before it is ready to manage
-    // new windows, and a window mapped in between is never mapped (a loaded
-    // machine's first start of openbox lasts long enough for a test's first
-    // window to fall into it): ready once a probe window of this process
-    // has been framed and mapped, shown anew while it is not.
-    QWidget probe;
-    probe.setWindowTitle(QStringLiteral("window manager probe"));
-    probe.setAttribute(Qt::WA_ShowWithoutActivating);
-    probe.resize(20, 20);
-    QElapsedTimer shown;
+    QByteArray output;
     return QTest::qWaitFor(
         [&] {
-            if (!probe.isVisible() || shown.elapsed() > 2000) {
-                probe.hide();
-                probe.show();
-                shown.start();
-            }
-            return !DisplayedFrame(probe.winId()).isEmpty();
+            output += m_process.readAllStandardOutput();
+            return output.contains(kReady);
         },
         15000);
 }

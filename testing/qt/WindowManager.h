@@ -38,7 +38,8 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // Starts openbox and waits (at most 15 s) until it manages the display.
+    // Starts openbox and waits (at most 15 s) until it has started and
+    // manages the windows shown from then on.
     bool Start();
 
 private:

@@ -157,8 +157,7 @@ void CallPanel::setupUIWidgets()
             &CallPanel::onCancelPendingOperationClicked);
     connect(ui->m_pActEnableDTMF, &QAction::triggered, this, &CallPanel::onDTMFFromMenuClicked);
     connect(ui->m_pActEnableCWC, &QAction::triggered, this, &CallPanel::onWorkCodeClicked);
-    connect(ui->m_pCallMenuMenu, &QMenu::aboutToShow, this, &CallPanel::updateCallMenuTexts);
-    updateCallMenuTexts();
+    setupCallMenu();
 
     // The DTMF menu.
     m_pDTMFMenu = new QMenu(this);
@@ -336,6 +335,8 @@ void CallPanel::setServiceObservingAvailable(bool available)
 void CallPanel::setDropVisible(bool visible)
 {
     ui->m_pBtnCallReject->setVisible(visible);
+    noteCallMenuEntries();
+    applyLocks();
 }
 
 void CallPanel::setObservingHint(bool observing)

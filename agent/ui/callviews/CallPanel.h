@@ -20,6 +20,7 @@
 #include <memory>
 
 class CCallInfoDisplayController;
+class CDynamicControlBox;
 class CLockManager;
 class QAction;
 class QMenu;
@@ -197,15 +198,23 @@ private:
 
     // Entries (CallPanelOperations.cpp).
     void openConferenceInput();
-    // The call menu's transfer and conference entries name the number they
-    // stand for: the one typed into their box, else into the number box.
-    void updateCallMenuTexts();
     void closeEntry();
     void redrawCallerDetails();
     void hideEntriesFor(QWidget* keep);
     void showWorkCodeBox();
     int readIntSetting(int id) const;
     bool noHoldConferenceFeaturePresent() const;
+
+    // The "..." menu (CallPanelMenu.cpp). Its entries follow the face's
+    // buttons: offered while the face shows them (noted at each face
+    // switch), enabled while they are (when the menu opens). Transfer and
+    // conference name the number they stand for: the one typed into their
+    // box, else into the number box.
+    void setupCallMenu();
+    void noteCallMenuEntries();
+    void updateCallMenu();
+    QString callMenuNumber(const CDynamicControlBox* box) const;
+    void openEntryFromCallMenu(bool transfer);
 
     // Keyboard capture (CallPanelDtmf.cpp).
     void showDTMFInputBox();

@@ -228,6 +228,7 @@ void CallPanel::switchFace(CallState state, bool bIsOutgoingCall, unsigned int s
 
     updatePresenceIcon();
     updateAccessibleName();
+    noteCallMenuEntries();
     applyLocks();
     Repolish(this);
     for (QObject* child : children())

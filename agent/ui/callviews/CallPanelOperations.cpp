@@ -245,20 +245,6 @@ void CallPanel::onCancelConferenceClicked()
     closeEntry();
 }
 
-void CallPanel::updateCallMenuTexts()
-{
-    const auto name = [this](QAction* action, const QString& caption, const CDynamicControlBox* box) {
-        QString number = box->currentValue().trimmed();
-        if (number.isEmpty())
-            number = ui->m_pInputNumberBox->currentValue().trimmed();
-        const QString entry = number.isEmpty() ? caption : caption + ' ' + number;
-        action->setText(entry + "...");
-        action->setToolTip(entry);
-    };
-    name(ui->m_pActTransfer, tr("Transfer to"), ui->m_pTransferControlBox);
-    name(ui->m_pActConference, tr("Conference with"), ui->m_pConferenceControlBox);
-}
-
 void CallPanel::closeEntry()
 {
     connectKeyboardCapture();

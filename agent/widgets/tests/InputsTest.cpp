@@ -1,13 +1,15 @@
 // The input composites: the "state" property and the hint as focus and
-// the mouse come and go, the style sheet's rules on the state (at once, and
-// on hidden parts as they are shown), the dial validator, the values behind
-// list entries and the refill of the lists.
+// the mouse come and go, the style sheet's rules on the state (at once, on
+// hidden parts as they are shown, and on a hidden composite before it is
+// laid out), the dial validator, the values behind list entries and the
+// refill of the lists.
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/widgets/CustomComboBox.h"
 #include "agent/widgets/CustomEditableComboBox.h"
 #include "agent/widgets/CustomLineEdit.h"
 #include "agent/widgets/DialValidator.h"
 #include "agent/widgets/DynamicEditableComboBox.h"
+#include "agent/widgets/StylePolish.h"
 #include "agent/widgets/StyledComboBoxes.h"
 
 #include <QAbstractItemView>
@@ -441,6 +443,31 @@ TEST(InputComposites, StateRulesApplyAtOnceAndToHiddenPartsWhenShown)
     EXPECT_EQ(list->frameWidth(), 7);
     EXPECT_EQ(PixelOf(list, QPoint(0, 0)), red);
     combo->hidePopup();
+}
+
+// A composite whose state changes while it is hidden is restyled then,
+// children and all: the window that shows it later is laid out by the new
+// rules (the focused hint's padding) from the first pass, as high as a
+// window that had that state from the start.
+TEST(InputComposites, AHiddenCompositeIsLaidOutByItsNewRulesAsItIsShown)
+{
+    const auto shownHeight = [](bool changedWhileHidden) {
+        QWidget window;
+        window.setStyleSheet(kStateSheet);
+        auto* frame = new CCustomEditableComboBox(&window);
+        frame->setPlaceholderText(kHint);
+        (new QVBoxLayout(&window))->addWidget(frame);
+        if (!changedWhileHidden)
+            QeltoWidgets::SetStyleProperty(*frame, "state", CInputFrame::kFocused);
+        window.ensurePolished();
+        if (changedWhileHidden)
+            QeltoWidgets::SetStyleProperty(*frame, "state", CInputFrame::kFocused);
+        EXPECT_FALSE(AltText(frame)->isHidden());
+        window.show();
+        EXPECT_EQ(AltText(frame)->contentsRect().top(), 6);
+        return window.height();
+    };
+    EXPECT_EQ(shownHeight(true), shownHeight(false));
 }
 
 } // namespace

@@ -10,7 +10,11 @@
 
 namespace {
 
-constexpr Qt::WindowFlags kToolWindow = Qt::Tool | Qt::FramelessWindowHint;
+// The overlays are the program's own marks over its windows while a drag
+// lasts: no window manager places or frames them. A managed cross could be
+// left where Qt did not know it (the window manager's late notice of its
+// place), and a drop on the indicator under the pointer then missed it.
+constexpr Qt::WindowFlags kToolWindow = Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
 constexpr DockWidgetArea kSides[] = {TopArea, RightArea, BottomArea, LeftArea, CenterArea};
 
 struct GridPlace {

@@ -236,6 +236,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // After each layout pass: see fitFoldedHeight.
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -249,6 +251,10 @@ private:
     // and the docked views give up the height the window would reach past
     // the screen's foot (and take it back once it is free).
     void fitDockedViewsToScreen();
+    // With the dock panel folded nothing takes up spare height: the window
+    // keeps to the height of its rows, giving back what a row no longer
+    // needs (a call panel's entry closed, a call ended).
+    void fitFoldedHeight();
     void registerKeyStrokes();
     void forwardControls();
     bool anyViewButtonEnabled() const;

@@ -108,6 +108,15 @@ void CWEQMainWindow::fitDockedViewsToScreen()
         resize(width(), std::max(minimumHeight(), height() - overflow));
 }
 
+void CWEQMainWindow::fitFoldedHeight()
+{
+    if (ui->m_pDockManager->isVisibleTo(this) || isMaximized() || isFullScreen())
+        return;
+    layout()->activate();
+    if (height() > minimumHeight())
+        resize(width(), minimumHeight());
+}
+
 void CWEQMainWindow::onScreenCountChanged(int count)
 {
     if (!WindowPlacement::ShownOnAScreen(geometry(), ScreenAreas(false), count))
@@ -177,6 +186,15 @@ void CWEQMainWindow::changeEvent(QEvent* event)
     }
     CCustomFrame::changeEvent(event);
     event->accept();
+}
+
+bool CWEQMainWindow::event(QEvent* event)
+{
+    // The window's layout has taken the request before the window sees it.
+    const bool handled = CCustomFrame::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        fitFoldedHeight();
+    return handled;
 }
 
 void CWEQMainWindow::resizeEvent(QResizeEvent* event)

@@ -14,6 +14,9 @@
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/mainwindow/SystemTrayIcon.h"
 #include "agent/widgets/CustomEditableComboBox.h"
+#include "agent/widgets/DynamicControlBox.h"
+#include "agent/widgets/DynamicEditableComboBox.h"
+#include "agent/widgets/FocusButtons.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "testing/AppLogFolder.h"
 
@@ -257,6 +260,49 @@ TEST_F(StationCallsTest, TheLineMenuNamesTheNumberOfTransferAndConference)
     EXPECT_EQ(texts(), std::make_pair(QString("Transfer to..."), QString("Conference with...")));
     panel->findChild<CCustomEditableComboBox*>("m_pInputNumberBox")->comboBox()->setEditText("2000");
     EXPECT_EQ(texts(), std::make_pair(QString("Transfer to 2000..."), QString("Conference with 2000...")));
+}
+
+// The line menu of a connected call, opened and clicked as the agent does:
+// Hold holds the call; "Transfer to..." opens the transfer entry, whose
+// confirmation transfers the call to the number typed there.
+TEST_F(StationCallsTest, TheLineMenuHoldsAndTransfersTheCall)
+{
+    auto& made = MakeRecording();
+    auto* container = qobject_cast<CallPanelContainer*>(made.wiringEnd("callPanels"));
+    ASSERT_NE(container, nullptr);
+    CWEQMainWindow* window = made.mainWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    components.extension->AddSession(5);
+    components.extension->fake.activeCallId = 5;
+    for (const int state : {int(kCallStateInitiated), int(kCallStateActive)})
+        made.onUpdateSession(Session(5, state));
+    CallPanel* line = nullptr;
+    for (CallPanel* panel : container->panels())
+        if (panel->faceState() == kCallStateActive)
+            line = panel;
+    ASSERT_NE(line, nullptr);
+    QMenu* menu = line->findChild<QToolButton*>("m_pCallMenu")->menu();
+    const auto choose = [&](const char* name) {
+        menu->popup(line->mapToGlobal(QPoint(0, 0)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction* entry = line->findChild<QAction*>(name);
+        ASSERT_TRUE(entry->isVisible() && entry->isEnabled()) << name;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    };
+
+    choose("m_pActCallHold");
+    EXPECT_EQ(CallsOf("HoldCall"), std::vector<std::string>{"HoldCall(5)"});
+
+    choose("m_pActTransfer");
+    auto* entry = line->findChild<CDynamicControlBox*>("m_pTransferControlBox");
+    ASSERT_TRUE(entry->isVisible());
+    entry->comboBox()->comboBox()->setEditText("2001");
+    entry->rightButton()->click();
+    const std::vector<std::string> transfers = CallsOf("TransferCall");
+    ASSERT_EQ(transfers.size(), 1u);
+    EXPECT_EQ(transfers[0].rfind("TransferCall(5,", 0), 0u) << transfers[0];
+    EXPECT_NE(transfers[0].find(",2001,"), std::string::npos) << transfers[0];
 }
 
 // The main window's buttons of the docked dial pad and call details open

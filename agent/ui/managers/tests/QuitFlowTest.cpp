@@ -1,21 +1,25 @@
 // The full-window manager's quit and window requests over the real windows,
 // control layer and bridge: the station signed out first, the teardown's
-// order and the directory password, the self-confirming quit question, and
-// the configuration and about dialogs. Links handed to the desktop need a
-// display: tests/xvfb.
+// order and the directory password, what the next start shows of the
+// views, the self-confirming quit question, and the configuration and about
+// dialogs. Links handed to the desktop need a display: tests/xvfb.
 #include "agent/bridge/application/AdaptorConstants.h"
+#include "agent/settings/DataFolder.h"
+#include "agent/settings/WEQUtils.h"
+#include "agent/settings/Workspaces.h"
 #include "agent/ui/dialogs/AboutDialog.h"
 #include "agent/ui/managers/docking/DockManager.h"
 #include "agent/ui/managers/docking/DockWidget.h"
 #include "agent/ui/managers/tests/ManagerBoxes.h"
 #include "agent/ui/managers/tests/SignInSettings.h"
 #include "agent/ui/managers/tests/TrayOnlyTesting.h"
-#include "agent/settings/WEQUtils.h"
 #include "agent/widgets/ProgressBar.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <vector>
 
@@ -33,6 +37,18 @@ protected:
         static_cast<IStateMachineBridge*>(bridge)->SetStationRegistered(station);
     }
     bool Closing() const { return bridge->closeState() == AdaptorConstants::kClosing; }
+    // The program started again after its quit: a new bridge and manager
+    // over the settings and files the quit left.
+    UIManager& Restart()
+    {
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KeyStrokes::destroyInstance();
+        AdaptorTest::TearDown();
+        AdaptorTest::SetUp();
+        bridge = Initialised();
+        return Initialize();
+    }
     static QString Text(int32_t id)
     {
         QString value;
@@ -141,6 +157,41 @@ TEST_F(QuitFlowTest, TheTeardownClosesTheViewsInItsOrder)
     // then closes.
     EXPECT_EQ(closed.closeStates, std::vector<int>{AdaptorConstants::kQuitRequested});
     EXPECT_TRUE(Closing());
+}
+
+// What the next start shows of the views: the current workspace (the one
+// last loaded or saved, setting 801) with the views it holds open, in the
+// dock panel below the view buttons; a view opened after it was saved is
+// closed by the quit and stays closed. With nothing open (the "Basic"
+// workspace) the panel and the buttons stay folded.
+TEST_F(QuitFlowTest, TheNextStartShowsTheViewsOfTheCurrentWorkspace)
+{
+    QDir(WEQConfigurationModule::WorkspacesFolder()).removeRecursively();
+    WEQConfigurationModule::CreateFolder(WEQConfigurationModule::WorkspacesFolder());
+    for (const char* workspace : {"Mine", "Basic"}) {
+        SCOPED_TRACE(workspace);
+        const bool mine = std::string(workspace) == "Mine";
+        UIManager& made = mine ? Initialize() : Restart();
+        if (mine) {
+            made.dockManager()->showDockWidgetByName("DialPadDialog");
+            ASSERT_TRUE(WEQConfigurationModule::SaveWorkspace("Mine", made.dockManager()->saveDockState(0)));
+        }
+        ASSERT_EQ(WEQConfigurationModule::SetSettingString(801, workspace), 0);
+        made.dockManager()->showDockWidgetByName("HistoryDialog");
+        SignIn(false);
+        made.onQuit();
+        ASSERT_TRUE(Closing());
+
+        UIManager& again = Restart();
+        ASSERT_TRUE(Window()->isVisible());
+        CDockWidget* dialPad = again.dockManager()->findDockWidget("DialPadDialog");
+        EXPECT_EQ(!dialPad->isClosed(), mine);
+        EXPECT_EQ(dialPad->isVisible(), mine);
+        EXPECT_TRUE(again.dockManager()->findDockWidget("HistoryDialog")->isClosed());
+        EXPECT_EQ(again.dockManager()->isVisible(), mine);
+        EXPECT_EQ(Window()->findChild<QWidget*>("m_pBottomBar")->isVisible(), mine);
+        EXPECT_EQ(Window()->findChild<QToolButton*>("m_pChkHideDock")->isChecked(), mine);
+    }
 }
 
 TEST_F(QuitFlowTest, TheDirectoryPasswordSettingGoesBackToItsDefaultInVaultOnlyMode)

@@ -1,6 +1,8 @@
 // The main window: its controls and their start states, the key strokes,
 // placement, close actions, collapsed mode, the dock panel and the locks.
 #include "MainWindowTesting.h"
+#include "agent/ui/callviews/CallPanel.h"
+#include "agent/ui/callviews/CallPanelContainer.h"
 #include "agent/ui/callviews/ErrorPopUpWindow.h"
 #include "agent/ui/managers/docking/DockManager.h"
 #include "agent/ui/managers/mainwindow/ToolBar.h"
@@ -365,6 +367,43 @@ TEST_F(MainWindowTest, CollapsingTheDockPanelShrinksToTheMinimumHeight)
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_EQ(toggle->accessibleName(), "Open additional tools, panel expanded");
     EXPECT_FALSE(Child("m_pBottomBar")->isHidden());
+}
+
+// With the dock panel folded the window is as high as its rows: a call
+// panel growing for its conference entry makes it higher, and the entry
+// closing and the call ending give the room back.
+TEST_F(MainWindowTest, WithTheDockPanelFoldedTheWindowFollowsItsCallPanelsDown)
+{
+    CWEQMainWindow& w = Make();
+    auto* panels = new CallPanelContainer(&locks, &w);
+    panels->setupUIWidgets();
+    panels->disableNewCallDialing(false, CallPanelContainer::kPanelCount);
+    w.setCallPanelContainer(panels);
+    w.setDockVisible(false);
+    w.show();
+    const auto settled = [&w](int height) { return QTest::qWaitFor([&] { return w.height() == height; }, 2000); };
+    ASSERT_TRUE(settled(w.minimumSizeHint().height()));
+    const int idle = w.height();
+
+    SessionDetails call(20, 1);
+    call.callState = kCallStateActive;
+    call.displayName = "Ada Lovelace";
+    panels->updateSession(call, nullptr, false, SOInfo());
+    ASSERT_TRUE(settled(w.minimumSizeHint().height()));
+    const int connected = w.height();
+    CallPanel* line = nullptr;
+    for (CallPanel* panel : panels->panels())
+        if (panel->faceState() == kCallStateActive)
+            line = panel;
+    ASSERT_NE(line, nullptr);
+    line->findChild<QToolButton*>("CallPanel_ConferenceBtn")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.height() > connected; }, 2000)) << "the entry makes room";
+    line->onCancelConferenceClicked();
+    EXPECT_TRUE(settled(connected)) << w.height() << " px high, " << connected << " before the entry opened";
+
+    call.callState = kCallStateIdle;
+    panels->removeSession(call);
+    EXPECT_TRUE(settled(idle)) << w.height() << " px high, " << idle << " before the call";
 }
 
 TEST_F(MainWindowTest, AllSevenViewButtonsLockedHideTheBottomBarForGood)

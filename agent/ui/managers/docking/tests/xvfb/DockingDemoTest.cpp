@@ -69,8 +69,7 @@ TEST(DockingDemo, DragFloatsHistoryAndDropsItOnTheLeft)
     host.move(100, 100);
     host.resize(640, 300);
     host.show();
-    // A loaded machine's window manager may take longer than Qt's 5 s to map it.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, 30000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     CDockWidget* history = manager->findDockWidget("HistoryDialog");
     ASSERT_TRUE(QTest::qWaitFor([&] { return history->titleBar()->isVisible(); }, 5000));
 
@@ -86,6 +85,13 @@ TEST(DockingDemo, DragFloatsHistoryAndDropsItOnTheLeft)
     CDockOverlay* overlay = manager->containerOverlay();
     QWidget* left = overlay->cross()->indicator(LeftArea);
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible() && left->isVisible(); }, 5000));
+    // The drop marks are the program's own, placed by no window manager: the
+    // cross is where the program put it when the pointer's indicator is
+    // looked for.
+    const QList<unsigned long> managed = QeltoTest::StackingOrder();
+    ASSERT_TRUE(managed.contains(host.winId()));
+    EXPECT_FALSE(managed.contains(overlay->winId()));
+    EXPECT_FALSE(managed.contains(overlay->cross()->winId()));
     const QPoint target = left->mapToGlobal(left->rect().center());
     ASSERT_TRUE(xdotool({"mousemove", QString::number(target.x()), QString::number(target.y())}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->dropAreaUnderCursor() == LeftArea; }, 5000));

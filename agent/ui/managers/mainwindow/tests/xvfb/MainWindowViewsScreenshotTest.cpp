@@ -6,7 +6,9 @@
 // texts, buttons without an image and a frame leaving the screen; and the
 // window's corner stays where it is while a call panel changes its height,
 // with the dial pad docked too, where the window also stays inside the
-// screen and under the keys being pressed.
+// screen and under the keys being pressed, and the docked views take back
+// the height they gave up once the window is made shorter; with no view
+// docked, a call's closed entry and its end give the window's height back.
 // The program runs under each screen size of its CMake entry.
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/Workspaces.h"
@@ -31,6 +33,7 @@
 #include "testing/qt/WindowManager.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
@@ -367,11 +370,81 @@ TEST_F(MainWindowViews, WithTheDialPadDockedTheWindowStaysInsideTheScreenAndStil
     EXPECT_EQ(Faults("dial-pad-call-transfer"), "");
 }
 
+// Low on the screen with the dial pad docked: the views give up height for
+// a call panel's entry rather than take the window past the screen's foot;
+// the window made shorter afterwards (its lower edge dragged up) gives them
+// back what they gave up, down to the screen's foot again.
+TEST_F(MainWindowViews, TheDockedViewsTakeBackTheHeightTheyGaveUp)
+{
+    const QRect available = m_window->screen()->availableGeometry();
+    const QPoint low(m_window->x(), available.bottom() - QeltoTest::FrameOnScreen(*m_window).height() - 10);
+    m_window->move(low);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::FrameOnScreen(*m_window).topLeft() == low; }, 5000));
+    Open(m_dialPad->objectName());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialPad->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::OutsideScreen(*m_window).empty(); }, 5000));
+    CDockManager* docks = m_window->dockManager();
+    const int padHeight = m_dialPad->height();
+
+    QToolButton* transfer = CallAndClickTransfer();
+    ASSERT_NE(transfer, nullptr) << "no Transfer button shown";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return docks->heightGivenUp() > 0; }, 5000)) << "nothing given up";
+    qobject_cast<CallPanel*>(transfer->parentWidget())->onCancelTransferClicked();
+    m_panels->removeSession(Call(20, 1, kCallStateIdle));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialPad->height() == padHeight; }, 5000))
+        << "the dial pad is " << m_dialPad->height() << " px high, " << padHeight << " before the call";
+
+    m_window->resize(m_window->width(), m_window->height() - 40);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return docks->heightGivenUp() == 0 && m_dialPad->height() == padHeight &&
+                   QeltoTest::OutsideScreen(*m_window).empty();
+        },
+        5000))
+        << docks->heightGivenUp() << " px still given up, the dial pad " << m_dialPad->height() << " px high";
+}
+
 TEST_F(MainWindowViews, TheEndedCall)
 {
     m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
     m_panels->removeSession(Call(20, 1, kCallStateIdle));
     EXPECT_EQ(Faults("call-ended"), "");
+}
+
+// Without a docked view: a call's conference entry opened and cancelled,
+// then the call ended; the window is as high as before the call, with no
+// empty band where the entry was.
+TEST_F(MainWindowViews, AClosedEntryAndAnEndedCallGiveTheRoomBack)
+{
+    ASSERT_FALSE(m_window->dockManager()->isVisible());
+    // The height the window's rows need once their layout passes ran.
+    const auto asHighAsItsRows = [this] {
+        return QTest::qWaitFor(
+            [this] {
+                m_window->layout()->activate();
+                return m_window->height() == m_window->minimumHeight();
+            },
+            5000);
+    };
+    ASSERT_TRUE(asHighAsItsRows());
+    const int idle = m_window->height();
+    m_panels->updateSession(Call(20, 1, kCallStateActive), nullptr, false, SOInfo());
+    QToolButton* conference = nullptr;
+    for (auto* button : m_window->findChildren<QToolButton*>("CallPanel_ConferenceBtn"))
+        if (button->isVisible())
+            conference = button;
+    ASSERT_NE(conference, nullptr) << "no Conference button shown";
+    ASSERT_TRUE(asHighAsItsRows());
+    const int connected = m_window->height();
+    QTest::mouseClick(conference, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->height() > connected; }, 5000)) << "no room for the entry";
+    qobject_cast<CallPanel*>(conference->parentWidget())->onCancelConferenceClicked();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->height() == connected; }, 5000))
+        << m_window->height() << " px high, " << connected << " before the entry opened";
+    m_panels->removeSession(Call(20, 1, kCallStateIdle));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->height() == idle; }, 5000))
+        << m_window->height() << " px high, " << idle << " before the call";
+    EXPECT_EQ(Faults("call-ended-after-conference"), "");
 }
 
 // Each docked view opened in its tab.
