@@ -87,6 +87,12 @@ void CallPanel::noteCallMenuEntries()
         ((*ui).*entry.action)->setVisible(shown);
         any = any || shown;
     }
+    // A focused button that is disabled hands the focus on to the next
+    // widget, often the number box, whose line edit then takes the keys of
+    // the window's shortcuts (Ctrl+A selects its text instead of answering
+    // the next call): the window itself keeps the keys instead.
+    if (!any && ui->m_pCallMenu->hasFocus())
+        ui->m_pCallMenu->clearFocus();
     ui->m_pCallMenu->setEnabled(any);
     updateCallMenu();
 }

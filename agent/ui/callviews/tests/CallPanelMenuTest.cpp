@@ -6,10 +6,13 @@
 #include "agent/widgets/DynamicEditableComboBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,6 +85,35 @@ TEST(CallPanelMenu, EachFaceOffersTheEntriesOfItsButtons)
     // Without a call there is nothing to offer.
     p.show(Session(kCallStateIdle));
     EXPECT_FALSE(p.child<QToolButton>("m_pCallMenu")->isEnabled());
+}
+
+// The "..." button, focused when its call ends, hands the focus to no text
+// field after it (another line's number box): there the keys of the
+// window's shortcuts (Ctrl+A to answer the next call) would be the box's.
+TEST(CallPanelMenu, AFocusedMenuButtonDisabledHandsTheFocusToNoTextField)
+{
+    Panel p;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(p.panel.get());
+    auto* nextLine = new QLineEdit(&window);
+    layout->addWidget(nextLine);
+    struct Release {
+        Panel& p;
+        ~Release() { p.panel->setParent(nullptr); }
+    } release{p};
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    p.show(Session(kCallStateActive));
+    auto* button = p.child<QToolButton>("m_pCallMenu");
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus());
+    p.show(Session(kCallStateIdle));
+    ASSERT_FALSE(button->isEnabled());
+    const QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == nullptr || (!qobject_cast<const QLineEdit*>(focus) && !qobject_cast<const QComboBox*>(focus)))
+        << focus->metaObject()->className() << " " << focus->objectName().toStdString();
 }
 
 TEST(CallPanelMenu, TheEntriesDoWhatTheirButtonsDo)
