@@ -787,16 +787,6 @@ QPoint FramedCorner(LoginDialog& signIn)
     return signIn.geometry().topLeft();
 }
 
-// How far the window's frame has its centre off the screen's centre; empty
-// within the odd pixel.
-std::string OffCentre(QWidget& window)
-{
-    const QPoint off = QeltoTest::FrameOnScreen(window).center() - window.screen()->geometry().center();
-    if (std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1)
-        return std::string();
-    return QString("frame centred %1,%2 off the screen's centre").arg(off.x()).arg(off.y()).toStdString();
-}
-
 // The station signed out from the main window's menu, Yes to the question:
 // the sign-in dialog comes back where it was, at `corner`.
 void SignOutTheStationFromTheMenu(CWEQMainWindow& window, LoginDialog& signIn, const QPoint& corner)
@@ -845,8 +835,9 @@ TEST(FirstStartSteps, DISABLED_ThroughTheWindowsToACall)
             EXPECT_FALSE(signIn->findChild<QPushButton*>("LoginDialog_StationSignInBtn")->isEnabled());
             // Where the demos show it too: its frame, title bar included,
             // centred on the screen.
-            EXPECT_TRUE(Until([signIn] { return QeltoTest::FramedAsDisplayed(*signIn) && OffCentre(*signIn).empty(); }))
-                << OffCentre(*signIn);
+            EXPECT_TRUE(Until([signIn] {
+                return QeltoTest::FramedAsDisplayed(*signIn) && QeltoTest::OffCentre(*signIn).empty();
+            })) << QeltoTest::OffCentre(*signIn);
             ASSERT_NO_FATAL_FAILURE(Photograph(*signIn, "first-start-sign-in"));
 
             ASSERT_NO_FATAL_FAILURE(ClickTheReadmesButton(*signIn, "Settings"));
@@ -887,8 +878,9 @@ TEST(FirstStartSteps, DISABLED_TheNextStartSignsIn)
         ASSERT_NE(signIn, nullptr);
         EXPECT_EQ(signIn->findChild<QLineEdit*>("LoginDialog_StationLoginLineEdit")->text(), kStationId);
         // Where it rests as it opens: centred on the screen.
-        EXPECT_TRUE(Until([signIn] { return QeltoTest::FramedAsDisplayed(*signIn) && OffCentre(*signIn).empty(); }))
-            << OffCentre(*signIn);
+        EXPECT_TRUE(Until([signIn] {
+            return QeltoTest::FramedAsDisplayed(*signIn) && QeltoTest::OffCentre(*signIn).empty();
+        })) << QeltoTest::OffCentre(*signIn);
         const QPoint corner = FramedCorner(*signIn);
         // Settings opened from the sign-in and cancelled.
         ASSERT_NO_FATAL_FAILURE(Click(signIn->findChild<QPushButton*>("LoginDialog_ConfigBtn")));
