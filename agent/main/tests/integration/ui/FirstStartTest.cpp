@@ -9,7 +9,8 @@
 // screen, with its message that no sign-in type is set, and its Settings
 // button to the configuration dialog, open on the Server page at that
 // choice; the local configuration and the registrar entered there in the
-// page's order, Save with no box, the sign-in back on top and active; the
+// page's order, Save with no box, the sign-in back on top and active, the
+// room of its message given back at once; the
 // Station ID and Sign In, the station signed in and the sign-in gone (the
 // README's steps all taken); then the main window's dial pad calling 2000, the call hung up from its
 // panel, the history; Sign Out All and Quit, which asks nothing; started
@@ -848,6 +849,12 @@ TEST(FirstStartSteps, DISABLED_ThroughTheWindowsToACall)
             ASSERT_TRUE(Until([signIn] { return signIn->isVisible(); }));
             EXPECT_FALSE(signIn->findChild<QLabel*>("m_pStationSignInHint")->isVisible());
             ASSERT_NO_FATAL_FAILURE(SignInOnTopOnTheScreen(*signIn, "first-start-sign-in-after-settings"));
+            // The reason's room given back at once: the layouts, once they
+            // have taken every change, ask the window for no other height.
+            const int shownHeight = signIn->height();
+            for (int level = 0; level < 8; ++level)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_EQ(signIn->height(), shownHeight) << "the sign-in kept the room of its reason on the screen";
             ASSERT_NO_FATAL_FAILURE(SignInAsTheReadmeSays(*signIn));
             CWEQMainWindow* window = ActiveMainWindow(manager);
             ASSERT_NE(window, nullptr);
