@@ -1,6 +1,7 @@
 #include "CustomScrollArea.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QScrollBar>
 
 CCustomScrollArea::CCustomScrollArea(QWidget* parent) : QScrollArea(parent) {}
@@ -21,6 +22,21 @@ bool CCustomScrollArea::event(QEvent* event)
         }
     }
     return QScrollArea::event(event);
+}
+
+void CCustomScrollArea::settleContent()
+{
+    if (QWidget* content = widget()) {
+        // findChildren lists each widget before its children: taken from the
+        // end, every layout is activated after those inside it.
+        const QList<QWidget*> inner = content->findChildren<QWidget*>();
+        for (auto child = inner.crbegin(); child != inner.crend(); ++child)
+            if (QLayout* layout = (*child)->layout())
+                layout->activate();
+        if (QLayout* layout = content->layout())
+            layout->activate();
+    }
+    updateGeometry();
 }
 
 QSize CCustomScrollArea::sizeHint() const

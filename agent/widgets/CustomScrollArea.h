@@ -11,6 +11,13 @@ public:
 
     QSize sizeHint() const override;
 
+    // Brings the content's layouts up to date now, innermost first, and
+    // marks the area's geometry changed, so that the area's size hint (and
+    // its window's) counts a widget just shown or hidden however deep in the
+    // content. Left to themselves the layouts pass such a change up one
+    // level per pass of the event loop, each as it handles its own request.
+    void settleContent();
+
 signals:
     void sizeChanged();
 

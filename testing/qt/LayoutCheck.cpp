@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 
@@ -395,6 +396,17 @@ std::string OutsideScreen(QWidget& window)
     return Fault(window, window.windowTitle(),
                  QString("frame %1 leaves the available geometry %2").arg(text(frame), text(available)))
         .toStdString();
+}
+
+std::string OffCentre(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return "no screen";
+    const QPoint off = FrameOnScreen(window).center() - screen->geometry().center();
+    if (std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1)
+        return std::string();
+    return QString("frame centred %1,%2 off the screen's centre").arg(off.x()).arg(off.y()).toStdString();
 }
 
 std::string FaintTexts(QWidget& window, const QImage& shot)

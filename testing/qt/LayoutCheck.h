@@ -47,6 +47,10 @@ bool FramedAsDisplayed(const QWidget& window);
 // The window's frame where it leaves the available geometry of its screen.
 std::string OutsideScreen(QWidget& window);
 
+// How far the window's frame (FrameOnScreen) has its centre off its
+// screen's centre, more than the odd pixel; empty when it has not.
+std::string OffCentre(const QWidget& window);
+
 // Enabled visible texts under `window` (labels, buttons, check boxes) whose
 // colour has a contrast under 4.5:1 against their background: the colour
 // most of the widget's pixels show in `shot`, the window as the display

@@ -366,11 +366,11 @@ void LoginDialog::moveFocus()
 void LoginDialog::resizeWindow()
 {
     ensurePolished();
-    // The window's layout keeps the scroll area's last size hint until the
-    // area's geometry is marked changed, which a section just shown or hidden
-    // in it has not done yet: without this the window took the size of what
-    // it showed before.
-    m_pScrollArea->updateGeometry();
+    // Measured as the sections now stand: a notice, a hint or a section just
+    // shown or hidden would otherwise reach the window's size hint only some
+    // passes of the event loop later, and the window kept the size of what
+    // it showed before until then (the room of a notice just gone).
+    m_pScrollArea->settleContent();
     QSize size = sizeHint();
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QSize available = screen->availableSize();

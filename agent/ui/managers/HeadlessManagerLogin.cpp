@@ -45,7 +45,12 @@ bool Locked(const QString& objectName)
 void HeadlessManager::doLogin()
 {
     WEQ_TRACE() << "Enter";
-    SignInFlow::Start({[this](bool centred) { onOpenLoginDialog(centred); }, [this] { return m_pLoginDialog; },
+    SignInFlow::Start({[this](bool centred) { onOpenLoginDialog(centred); },
+                       [this] {
+                           if (!m_pLoginDialog)
+                               createLoginDialog();
+                           return m_pLoginDialog;
+                       },
                        [this] { continueLogin(); }});
 }
 

@@ -70,8 +70,9 @@ void Start(const Steps& steps)
         WEQ_TRACE().SetLevel(trc::kLevelInfo) << "Skip Login Dialog. Start Login.";
         steps.continueLogin();
     } else {
-        steps.openLoginDialog(true);
+        // The notice is part of the window's size, which centres it.
         ShowServerNotice(steps.loginDialog());
+        steps.openLoginDialog(true);
     }
 }
 

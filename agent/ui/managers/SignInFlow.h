@@ -28,6 +28,8 @@ constexpr int32_t kSignInTypeSetting = 743;
 
 struct Steps {
     std::function<void(bool centred)> openLoginDialog;
+    // The manager's sign-in dialog, made now by a manager that makes it on
+    // first use (the tray-only one).
     std::function<LoginDialog*()> loginDialog;
     std::function<void()> continueLogin;
 };
@@ -39,8 +41,9 @@ void SetConfigurationSources(LoginDialog* dialog);
 
 // Starts the sequence (the managers' doLogin): settings 742 and 743 choose
 // single sign-on to the control manager, the dialog (with the device
-// services' automatic sign-in), or the station sign-in without the dialog,
-// after the notice when no call server is configured.
+// services' automatic sign-in), or the station sign-in without the dialog;
+// the dialog opened centred with the notice when no call server is
+// configured.
 void Start(const Steps& steps);
 
 // Without a configuration server (control manager, device services) and

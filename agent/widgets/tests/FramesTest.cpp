@@ -7,11 +7,13 @@
 #include "agent/widgets/CustomScrollArea.h"
 
 #include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -216,6 +218,48 @@ TEST(CustomScrollArea, TheHintFollowsTheContentBeforeItsLayoutRequest)
     const int before = area.sizeHint().height();
     content->setText("one line\ntwo lines\nthree lines");
     EXPECT_GT(area.sizeHint().height(), before);
+}
+
+// A label three frames deep in the content of an area in a shown window:
+// hidden or shown again, the settled area and its window ask at once for the
+// height the layouts reach by themselves only passes of the event loop later.
+TEST(CustomScrollArea, SettledContentCountsAWidgetShownOrHiddenDeepInsideAtOnce)
+{
+    QWidget window;
+    auto* area = new CCustomScrollArea(&window);
+    (new QVBoxLayout(&window))->addWidget(area);
+    area->setWidgetResizable(true);
+    auto* content = new QWidget;
+    QWidget* parent = content;
+    for (int level = 0; level < 3; ++level) {
+        auto* frame = new QFrame;
+        (parent->layout() ? parent->layout() : new QVBoxLayout(parent))->addWidget(frame);
+        parent = frame;
+    }
+    auto* deep = new QVBoxLayout(parent);
+    deep->addWidget(new QLabel("kept"));
+    auto* label = new QLabel("one\ntwo\nthree\nfour");
+    deep->addWidget(label);
+    area->setWidget(content);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    int before = area->sizeHint().height();
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        label->setVisible(shown);
+        area->settleContent();
+        const int settled = area->sizeHint().height();
+        const int windowSettled = window.sizeHint().height();
+        EXPECT_EQ(settled < before, !shown);
+        // Each level's request is answered by the next level's in a pass of
+        // its own.
+        for (int pass = 0; pass < 8; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(area->sizeHint().height(), settled);
+        EXPECT_EQ(window.sizeHint().height(), windowSettled);
+        before = settled;
+    }
 }
 
 TEST(CustomScrollArea, WithoutContentTheHintIsTwelveByEightLines)

@@ -9,7 +9,8 @@
 // screen, with its message that no sign-in type is set, and its Settings
 // button to the configuration dialog, open on the Server page at that
 // choice; the local configuration and the registrar entered there in the
-// page's order, Save with no box, the sign-in back on top and active; the
+// page's order, Save with no box, the sign-in back on top and active, the
+// room of its message given back at once; the
 // Station ID and Sign In, the station signed in and the sign-in gone (the
 // README's steps all taken); then the main window's dial pad calling 2000, the call hung up from its
 // panel, the history; Sign Out All and Quit, which asks nothing; started
@@ -787,16 +788,6 @@ QPoint FramedCorner(LoginDialog& signIn)
     return signIn.geometry().topLeft();
 }
 
-// How far the window's frame has its centre off the screen's centre; empty
-// within the odd pixel.
-std::string OffCentre(QWidget& window)
-{
-    const QPoint off = QeltoTest::FrameOnScreen(window).center() - window.screen()->geometry().center();
-    if (std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1)
-        return std::string();
-    return QString("frame centred %1,%2 off the screen's centre").arg(off.x()).arg(off.y()).toStdString();
-}
-
 // The station signed out from the main window's menu, Yes to the question:
 // the sign-in dialog comes back where it was, at `corner`.
 void SignOutTheStationFromTheMenu(CWEQMainWindow& window, LoginDialog& signIn, const QPoint& corner)
@@ -845,8 +836,9 @@ TEST(FirstStartSteps, DISABLED_ThroughTheWindowsToACall)
             EXPECT_FALSE(signIn->findChild<QPushButton*>("LoginDialog_StationSignInBtn")->isEnabled());
             // Where the demos show it too: its frame, title bar included,
             // centred on the screen.
-            EXPECT_TRUE(Until([signIn] { return QeltoTest::FramedAsDisplayed(*signIn) && OffCentre(*signIn).empty(); }))
-                << OffCentre(*signIn);
+            EXPECT_TRUE(Until([signIn] {
+                return QeltoTest::FramedAsDisplayed(*signIn) && QeltoTest::OffCentre(*signIn).empty();
+            })) << QeltoTest::OffCentre(*signIn);
             ASSERT_NO_FATAL_FAILURE(Photograph(*signIn, "first-start-sign-in"));
 
             ASSERT_NO_FATAL_FAILURE(ClickTheReadmesButton(*signIn, "Settings"));
@@ -857,6 +849,12 @@ TEST(FirstStartSteps, DISABLED_ThroughTheWindowsToACall)
             ASSERT_TRUE(Until([signIn] { return signIn->isVisible(); }));
             EXPECT_FALSE(signIn->findChild<QLabel*>("m_pStationSignInHint")->isVisible());
             ASSERT_NO_FATAL_FAILURE(SignInOnTopOnTheScreen(*signIn, "first-start-sign-in-after-settings"));
+            // The reason's room given back at once: the layouts, once they
+            // have taken every change, ask the window for no other height.
+            const int shownHeight = signIn->height();
+            for (int level = 0; level < 8; ++level)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_EQ(signIn->height(), shownHeight) << "the sign-in kept the room of its reason on the screen";
             ASSERT_NO_FATAL_FAILURE(SignInAsTheReadmeSays(*signIn));
             CWEQMainWindow* window = ActiveMainWindow(manager);
             ASSERT_NE(window, nullptr);
@@ -887,8 +885,9 @@ TEST(FirstStartSteps, DISABLED_TheNextStartSignsIn)
         ASSERT_NE(signIn, nullptr);
         EXPECT_EQ(signIn->findChild<QLineEdit*>("LoginDialog_StationLoginLineEdit")->text(), kStationId);
         // Where it rests as it opens: centred on the screen.
-        EXPECT_TRUE(Until([signIn] { return QeltoTest::FramedAsDisplayed(*signIn) && OffCentre(*signIn).empty(); }))
-            << OffCentre(*signIn);
+        EXPECT_TRUE(Until([signIn] {
+            return QeltoTest::FramedAsDisplayed(*signIn) && QeltoTest::OffCentre(*signIn).empty();
+        })) << QeltoTest::OffCentre(*signIn);
         const QPoint corner = FramedCorner(*signIn);
         // Settings opened from the sign-in and cancelled.
         ASSERT_NO_FATAL_FAILURE(Click(signIn->findChild<QPushButton*>("LoginDialog_ConfigBtn")));

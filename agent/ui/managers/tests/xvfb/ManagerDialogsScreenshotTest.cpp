@@ -18,8 +18,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <cstdlib>
-
 namespace {
 
 using UIManagerTesting::UIManagerTest;
@@ -40,22 +38,12 @@ bool Framed(QWidget& window)
     return QTest::qWaitFor([&window] { return QeltoTest::FramedAsDisplayed(window); }, 5000);
 }
 
-// Where the frame's centre is off the screen's centre, more than the odd
-// pixel; empty when it is not.
-std::string OffCentre(QWidget& window)
-{
-    const QPoint off = QeltoTest::FrameOnScreen(window).center() - window.screen()->geometry().center();
-    if (std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1)
-        return std::string();
-    return QString("frame centred %1,%2 off the screen's centre").arg(off.x()).arg(off.y()).toStdString();
-}
-
 // Framed, as the display shows it, and centred on the screen, title bar
 // included: where the sign-in rests once it opened centred.
 bool FramedAndCentred(QWidget& window)
 {
-    return QTest::qWaitFor([&window] { return QeltoTest::FramedAsDisplayed(window) && OffCentre(window).empty(); },
-                           5000);
+    return QTest::qWaitFor(
+        [&window] { return QeltoTest::FramedAsDisplayed(window) && QeltoTest::OffCentre(window).empty(); }, 5000);
 }
 
 // Whether the display shows the whole window painted: after a window
@@ -118,7 +106,7 @@ TEST_F(ManagerDialogsTest, TheSignInWindowOpenedCentredStaysOnTheScreen)
     QWidget* dialog = TopLevel("LoginDialog");
     ASSERT_NE(dialog, nullptr);
     Check(*dialog, "manager-login-dialog");
-    EXPECT_TRUE(FramedAndCentred(*dialog)) << OffCentre(*dialog);
+    EXPECT_TRUE(FramedAndCentred(*dialog)) << QeltoTest::OffCentre(*dialog);
 }
 
 TEST_F(ManagerDialogsTest, TheSignInWindowGrowingAtTheFootOfTheScreenMovesUpIntoIt)
@@ -158,7 +146,7 @@ TEST_F(ManagerDialogsTest, TheSignInWindowComesBackWhereItWasAfterAStationSignOu
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 5000));
     // Where a person sees it: the window manager's frame around it, centred.
-    ASSERT_TRUE(FramedAndCentred(*dialog)) << OffCentre(*dialog);
+    ASSERT_TRUE(FramedAndCentred(*dialog)) << QeltoTest::OffCentre(*dialog);
     const QPoint place = dialog->geometry().topLeft();
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
