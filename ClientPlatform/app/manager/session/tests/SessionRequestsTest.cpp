@@ -81,10 +81,10 @@ TEST_F(SessionRequestsTest, AnEndedCallIsReportedEndedOnce)
         int32_t state;
         int32_t lineEnd; // what ending the line answers
     };
-    for (const Case& c : {Case{"established", CSessionState::Active, 0},
-                          Case{"ringing here", CSessionState::IncomingRinging, 0},
-                          Case{"the far end alerting", CSessionState::Ringing, 0},
-                          Case{"its line refuses to end", CSessionState::Active, 1}}) {
+    for (const Case& c :
+         {Case{"established", CSessionState::Active, 0}, Case{"ringing here", CSessionState::IncomingRinging, 0},
+          Case{"the far end alerting", CSessionState::Ringing, 0},
+          Case{"its line refuses to end", CSessionState::Active, 1}}) {
         SCOPED_TRACE(c.name);
         signal.answers["EndSession"] = c.lineEnd;
         const int32_t id = AddCall(c.state, 21, 1)->GetSessionId();
