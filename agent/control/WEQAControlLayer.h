@@ -53,8 +53,9 @@ public:
     // greeting and reason-code lists.
     void initializeDB();
 
-    // Calls.
-    void makeCall(const QString& number, bool applyDialingRules);
+    // Calls. makeCall answers false when it refused the call itself (an
+    // error shown, the station not signed in, a maintenance test).
+    bool makeCall(const QString& number, bool applyDialingRules);
     QString ApplyDialingRules(const QString& number);
     void answerCall(int callId);
     void holdCall(int callId);

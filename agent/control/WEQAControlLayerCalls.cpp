@@ -69,33 +69,34 @@ void WEQAControlLayer::ShowError(const char* text, bool singleShowing)
                                                nullptr, false, singleShowing);
 }
 
-void WEQAControlLayer::makeCall(const QString& number, bool applyDialingRules)
+bool WEQAControlLayer::makeCall(const QString& number, bool applyDialingRules)
 {
     WEQ_TRACE() << "Enter";
     if (MaintenanceTestBlocks())
-        return;
+        return false;
     if (m_stationState == 0) {
         // Dropped as the station cannot call (a command of another program
         // or a key may still ask), with this line.
         WEQ_TRACE().SetLevel(kCallWarning) << "No call made: the station is not signed in";
-        return;
+        return false;
     }
     QString callingNumber = number;
     const QString tempCallingNumber = QString(number).remove(' ');
     WEQ_TRACE() << "Print tempCallingNumber = [" << tempCallingNumber << "]";
     if (number.isEmpty() || tempCallingNumber.isEmpty()) {
         ShowError(kEnterNumber, true);
-        return;
+        return false;
     }
     const int lineId = getFreeCallAppearanceId();
     if (lineId == -1) {
         ShowError(kNoFreeLine, false);
-        return;
+        return false;
     }
     m_pExtensionController->SetInitialNumber(number);
     if (applyDialingRules)
         callingNumber = ApplyRules(callingNumber);
     m_pExtensionController->MakeCall(lineId, callingNumber);
+    return true;
 }
 
 QString WEQAControlLayer::ApplyDialingRules(const QString& number)

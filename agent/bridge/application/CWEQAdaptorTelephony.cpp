@@ -46,10 +46,12 @@ bool CWEQAdaptor::PerformTelephonyAction(int callId, int secondId, TelephonyActi
     case TA_RESUME_CONFERENCE:
         control.resumeConference(callId);
         break;
-    case TA_MAKE_CALL:
-        control.makeCall(number, flag);
+    case TA_MAKE_CALL: {
+        // False when the control layer refused the call at once.
+        const bool asked = control.makeCall(number, flag);
         m_lastDialedNumber = number;
-        break;
+        return asked;
+    }
     case TA_JOIN:
         control.joinCall(callId);
         break;

@@ -45,8 +45,10 @@ TEST_F(ControlLayerTest, MakeCall)
         extension.fake.freeLine = c.freeLine;
         extension.m_bMaintenanceTest = c.maintenanceTest;
         control->m_stationState = c.stationState;
-        control->makeCall(c.number, c.applyRules);
+        const bool asked = control->makeCall(c.number, c.applyRules);
         EXPECT_EQ(components.calls, c.calls) << c.name;
+        // It answers whether the call was asked for.
+        EXPECT_EQ(asked, !c.calls.empty() && c.calls.front().rfind("MakeCall", 0) == 0) << c.name;
         EXPECT_EQ(ui.messages, c.messages) << c.name;
     }
     // The call refused while the station is not signed in leaves a line.

@@ -189,6 +189,15 @@ void CallPanelContainer::setLineIdForCallPanel(CallPanel* panel, int lineId)
     entry->lineId = lineId;
 }
 
+void CallPanelContainer::releaseOutgoingReservations()
+{
+    for (const Entry& entry : m_callPanels)
+        if (entry.lineId == -1 && entry.panel->isOutgoingReserved()) {
+            WEQ_TRACE() << "Line " << entry.panel->position() << " no longer reserved for an outgoing call";
+            entry.panel->clearOutgoingReservation();
+        }
+}
+
 void CallPanelContainer::bindPanel(Entry& entry, const SessionDetails& session)
 {
     entry.panel->clearOutgoingReservation();

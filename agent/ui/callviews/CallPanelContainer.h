@@ -60,6 +60,11 @@ public:
     CallPanel* getCallPanelBySessionId(int sessionId) const;
     CallPanel* getFreeCallPanel() const;
     void setLineIdForCallPanel(CallPanel* panel, int lineId);
+    // A make-call refused at once binds no call: the free lines reserved
+    // for an outgoing call are free for any call again. (No line dials
+    // while another line's call is being set up: new-call dialing stays
+    // disabled until the station has answered that request.)
+    void releaseOutgoingReservations();
 
     // History records (CallPanelContainerHistory.cpp).
     void SaveCallInHistory(const SessionDetails& session, CallPanel* panel);

@@ -101,6 +101,15 @@ void CallPanel::handleTelephonyAction(TelephonyAction action)
         emit raisePerformTelephonyAction(m_details.conferenceId, session, action, QString(), true);
         return;
     case TA_MAKE_CALL: {
+        // Only an idle line that may dial makes a call: the Dial of the dial
+        // pad reaches a line in a call too (its DTMF box closed), and Return
+        // a greyed line, whose number box is hidden or disabled; a call made
+        // there would reserve a line that no call then binds.
+        if (m_details.callState != kCallStateIdle || m_newCallDialingDisabled) {
+            WEQ_TRACE() << "No call made from line " << m_position << ", callState = " << m_details.callState
+                        << ", dialing disabled = " << m_newCallDialingDisabled;
+            return;
+        }
         const QString number = ui->m_pInputNumberBox->currentValue();
         ui->m_pInputNumberBox->clear();
         m_outgoingReserved = true;

@@ -161,6 +161,8 @@ void UIManager::onPerformTelephonyAction(int sessionId, int otherId, TelephonyAc
         if (action == TA_MAKE_CALL) {
             onShowSOErrorMessage(
                 tr("Unable to initiate a new call at the current moment due to a Service Observing session."));
+            if (m_pCallPanelContainer)
+                m_pCallPanelContainer->releaseOutgoingReservations();
             return;
         }
         if (action == TA_END_CALL) {
@@ -170,7 +172,11 @@ void UIManager::onPerformTelephonyAction(int sessionId, int otherId, TelephonyAc
             return;
         }
     }
-    bridge->PerformTelephonyAction(sessionId, otherId, action, number, applyDialingRules);
+    const bool asked = bridge->PerformTelephonyAction(sessionId, otherId, action, number, applyDialingRules);
+    // A line dialled from is reserved for the call it makes; a refused call
+    // binds nothing to it.
+    if (action == TA_MAKE_CALL && !asked && m_pCallPanelContainer)
+        m_pCallPanelContainer->releaseOutgoingReservations();
 }
 
 void UIManager::onPerformTelephonyActionWithActiveCall(int otherId, TelephonyAction action, const QString& number,

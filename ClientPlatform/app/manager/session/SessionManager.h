@@ -502,6 +502,9 @@ private:
     Utils::CHostAddress m_localSignalingAddress;
     Utils::CHostAddress m_localMediaAddress;
     CCallSession* m_pOffHookDialedSession = nullptr;
+    // The session whose end event went out last: an end request reports
+    // the end itself only when ending the session did not.
+    int32_t m_lastEndedSessionId = -1;
     bool m_bDigitConsumed = false;
     bool m_bWidgetHandlesButtons = false;
     CPendingRequestList& m_pendingRequests;

@@ -170,6 +170,7 @@ void CSessionManager::OnRequestEndSession(const Msg::CEndSessionRequest& request
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"OnRequestEndSession(). session= %d.", sessionId);
     Msg::CEndSessionResponse response;
     response.connectionId = sessionId;
+    m_lastEndedSessionId = -1;
 
     CCallSession* session = GetCallSession(sessionId);
     if (!session || session->GetSignalInterface() != m_pSignalInterface) {
@@ -204,7 +205,12 @@ void CSessionManager::OnRequestEndSession(const Msg::CEndSessionRequest& request
         result = EndSession(sessionId);
     }
     SendResponse(request, response, result);
-    GenerateSessionEndedEvent(sessionId, kLocallyEnded);
+    // The call's own end has reported it ended (or EndSession did, for a
+    // line that would not end); a second event would end it twice for
+    // everyone listening. A conference's focus call that stays is reported
+    // here.
+    if (m_lastEndedSessionId != sessionId)
+        GenerateSessionEndedEvent(sessionId, kLocallyEnded);
 }
 
 } // namespace Control

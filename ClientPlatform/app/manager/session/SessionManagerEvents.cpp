@@ -525,6 +525,7 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
         Utils::Log()->LogEvent(Utils::LOG_CAT_SESSION, 1,
                                L"%s %s Signaling connection terminated from call server '%s' ", L".TEL", L"SIG-604",
                                ObserverConfig().GetStringValue(Config::Param::SipProxyServerInUse, L"").GetString());
+    m_lastEndedSessionId = sessionId;
     PostObserverEvent(ended);
     if (bridged)
         PostBridgedAnswerCreated(*bridged);

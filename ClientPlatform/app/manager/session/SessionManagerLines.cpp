@@ -185,6 +185,7 @@ void CSessionManager::GenerateSessionEndedEvent(int32_t sessionId, const Utils::
             m_pFeatureManager->RefreshAvailableFeatures(appearance->state, appearance->availableFeatures);
         event.lineAppearance.Set(*appearance);
     }
+    m_lastEndedSessionId = sessionId;
     GetMessageManager()->SendMessage(&event, 0);
 }
 

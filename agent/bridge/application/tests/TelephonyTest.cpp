@@ -121,7 +121,8 @@ TEST_F(TelephonyTest, MakeCallKeepsTheLastDialledNumberEvenWhenTheCallIsRefused)
     EXPECT_TRUE(Perform(TA_MAKE_CALL, "4711"));
     EXPECT_EQ(bridge->lastDialedNumber(), "4711");
     layer->m_stationState = 0;
-    EXPECT_TRUE(Perform(TA_MAKE_CALL, "4712"));
+    // Refused (the station is not signed in), which the answer says.
+    EXPECT_FALSE(Perform(TA_MAKE_CALL, "4712"));
     EXPECT_EQ(bridge->lastDialedNumber(), "4712");
 }
 

@@ -85,6 +85,7 @@ TEST(CallPanelContainer, Binding)
     {
         SCOPED_TRACE("the panel the agent dialled from takes the initiated call");
         Container c;
+        c.container->disableNewCallDialing(false, 3);
         c.panel(1)->handleTelephonyAction(TA_MAKE_CALL);
         ASSERT_TRUE(c.panel(1)->isOutgoingReserved());
         c.container->updateSession(Call(21, 5, kCallStateInitiated), nullptr, false, SOInfo());
@@ -97,6 +98,7 @@ TEST(CallPanelContainer, Binding)
     {
         SCOPED_TRACE("a reserved panel is taken only when no other is free");
         Container c;
+        c.container->disableNewCallDialing(false, 3);
         c.panel(0)->handleTelephonyAction(TA_MAKE_CALL);
         c.container->updateSession(Call(31, 2, kCallStateRinging), nullptr, false, SOInfo());
         EXPECT_EQ(c.sessionOn(1), 31);

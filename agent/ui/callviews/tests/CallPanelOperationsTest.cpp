@@ -88,6 +88,48 @@ TEST(CallPanelOperations, MakeCallTakesAndClearsTheNumber)
     EXPECT_TRUE(p.panel->isOutgoingReserved());
 }
 
+// Only an idle line that may dial makes a call: the dial pad's Dial on a
+// line in a call (its DTMF box closed) or Return on a greyed line's panel
+// ask for nothing and reserve the line for nothing, whatever its hidden or
+// disabled number box holds.
+TEST(CallPanelOperations, MakeCallOnlyFromAnIdleLineThatMayDial)
+{
+    const struct {
+        const char* name;
+        int state;
+        bool dialingDisabled;
+        bool byDialPad; // else Return on the panel
+    } cases[] = {
+        {"the dial pad's Dial in an active call", kCallStateActive, false, true},
+        {"the dial pad's Dial on a held call", kCallStateHeld, false, true},
+        {"the dial pad's Dial while ringing", kCallStateRinging, false, true},
+        {"Return on a line whose dialing is disabled", kCallStateIdle, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel p;
+        p.panel->disableNewCallDialing(false);
+        // Typed before the call came onto this line.
+        auto* box = p.child<CCustomEditableComboBox>("m_pInputNumberBox");
+        box->comboBox()->setEditText("5550100");
+        p.show(Session(c.state));
+        p.panel->disableNewCallDialing(c.dialingDisabled);
+        p.panel->show();
+        QSignalSpy requests(p.panel.get(), &CallPanel::raisePerformTelephonyAction);
+        if (c.byDialPad) {
+            // The line's keys go to the line itself, as after an entry closed.
+            p.panel->onEditControlFocusIn(p.panel.get());
+            ASSERT_TRUE(p.panel->takesDialPadKeys());
+            p.panel->handleDialpadClick(KeyDial);
+        } else {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(p.panel.get(), &enter);
+        }
+        EXPECT_EQ(requests.count(), 0);
+        EXPECT_FALSE(p.panel->isOutgoingReserved());
+    }
+}
+
 TEST(CallPanelOperations, TransferByTypedNumberOrListEntry)
 {
     ASSERT_EQ(WEQConfigurationModule::SetSetting(738, 1), 0);

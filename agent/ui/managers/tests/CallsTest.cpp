@@ -244,6 +244,66 @@ TEST_F(StationCallsTest, DialPadKeysInACallReachTheCall)
     }
 }
 
+// A dial from the first line that makes no call leaves the line free for
+// any call: the next incoming call shows there, not on the second line.
+TEST_F(StationCallsTest, ADialThatMakesNoCallLeavesItsLineFree)
+{
+    const struct {
+        const char* name;
+        const char* number;
+        std::function<void(StationCallsTesting::RecordingUIManager&)> before;
+        const char* box; // the error asked for, if any
+    } cases[] = {
+        {"no number", "", [](auto&) {}, "Please enter the number to dial"},
+        {"no free line", "2000", [&](auto&) { components.extension->fake.freeLine = -1; },
+         "Could not find a free line, maximum number of calls reached"},
+        {"the station not signed in", "2000", [&](auto&) { layer->m_stationState = 0; }, nullptr},
+        {"a service-observing session", "2000", [&](auto&) { recordingManagers.soMode = 2; }, nullptr},
+        {"Dial pressed in a call on the line", "",
+         [&](StationCallsTesting::RecordingUIManager& made) {
+             components.extension->AddSession(5);
+             components.extension->fake.activeCallId = 5;
+             for (const int state : {int(kCallStateRinging), int(kCallStateActive)})
+                 made.onUpdateSession(Session(5, state));
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& made = MakeRecording();
+        layer->m_stationState = 1;
+        made.onCallAppearancesCountUpdated(3, true);
+        CWEQMainWindow* window = made.mainWindow();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::setActiveWindow(window);
+        auto* dialPad = qobject_cast<DialPad*>(made.wiringEnd("dialPad"));
+        auto* container = qobject_cast<CallPanelContainer*>(made.wiringEnd("callPanels"));
+        ASSERT_NE(dialPad, nullptr);
+        ASSERT_NE(container, nullptr);
+        for (const char* digit = c.number; *digit != '\0'; ++digit)
+            dialPad->findChild<QToolButton*>(QString("m_pBtn") + *digit)->click();
+        c.before(made);
+        dialPad->findChild<QToolButton*>("m_pBtnDial")->click();
+        EXPECT_TRUE(CallsOf("MakeCall").empty());
+        std::vector<std::string> asked;
+        for (const StationCallsTesting::Box& box : made.boxes)
+            asked.push_back(box.text.toStdString());
+        EXPECT_EQ(asked, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
+        if (components.extension->fake.activeCallId == 5) {
+            components.extension->fake.activeCallId = -1;
+            components.extension->fake.sessions.clear();
+            made.onRemoveSession(Session(5, kCallStateIdle));
+        }
+
+        made.onAddSession(Session(9, kCallStateRinging));
+        EXPECT_EQ(container->panels().at(0)->getCallerDetails().callId, 9);
+        EXPECT_EQ(container->panels().at(1)->getCallerDetails().callId, -1);
+        components.extension->fake.freeLine = 1;
+        recordingManagers.soMode = 0;
+    }
+}
+
 // The line menu names the number its transfer and conference stand for.
 TEST_F(StationCallsTest, TheLineMenuNamesTheNumberOfTransferAndConference)
 {

@@ -338,6 +338,10 @@ TEST_F(ConferenceRequestsTest, NetworkErrorGlareAndEndOfTheFocusCallReachTheConf
     Deliver(end);
     EXPECT_EQ(nullptr, sessions.FindConferenceSession(3));
     EXPECT_NE(nullptr, sessions.FindCallSession(focus->GetSessionId()));
+    // The request itself reports the focus call ended, once.
+    const auto ended = Posted<Msg::CSessionEndedEvent>();
+    EXPECT_EQ(1, std::count_if(ended.begin(), ended.end(),
+                               [&](const auto& event) { return event->connectionId == focus->GetSessionId(); }));
 }
 
 } // namespace

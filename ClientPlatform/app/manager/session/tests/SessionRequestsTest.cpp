@@ -72,6 +72,35 @@ TEST_F(SessionRequestsTest, EndRequestNeedsAStartedManagerUnlessTheCallIsAnEmerg
     EXPECT_EQ(Utils::CStringW(L"session locally ended"), ended.back()->cause);
 }
 
+// One end request, one end event: the call's own end reports it (or the
+// manager does, for a line that would not end), never the request again.
+TEST_F(SessionRequestsTest, AnEndedCallIsReportedEndedOnce)
+{
+    struct Case {
+        const char* name;
+        int32_t state;
+        int32_t lineEnd; // what ending the line answers
+    };
+    for (const Case& c :
+         {Case{"established", CSessionState::Active, 0}, Case{"ringing here", CSessionState::IncomingRinging, 0},
+          Case{"the far end alerting", CSessionState::Ringing, 0},
+          Case{"its line refuses to end", CSessionState::Active, 1}}) {
+        SCOPED_TRACE(c.name);
+        signal.answers["EndSession"] = c.lineEnd;
+        const int32_t id = AddCall(c.state, 21, 1)->GetSessionId();
+        TakeAll();
+        auto end = Request<Msg::CEndSessionRequest>();
+        end.connectionId = id;
+        Deliver(end);
+        EXPECT_EQ(nullptr, sessions.FindCallSession(id));
+        const auto ended = Posted<Msg::CSessionEndedEvent>();
+        ASSERT_EQ(1u, ended.size());
+        EXPECT_EQ(id, ended[0]->connectionId);
+        EXPECT_EQ(Utils::CStringW(L"session locally ended"), ended[0]->cause);
+        ASSERT_EQ(1u, Posted<Msg::CEndSessionResponse>().size());
+    }
+}
+
 TEST_F(SessionRequestsTest, SessionErrorTimerEndsEveryFailedSessionOnce)
 {
     const int32_t first = AddCall(CSessionState::Failed, 21, 1)->GetSessionId();

@@ -16,6 +16,7 @@
 #include "manager/config/ConfigurationManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "message/ApplicationMessages.h"
+#include "message/CallEventMessages.h"
 #include "message/CallMiscMessages.h"
 #include "testing/AppLayers.h"
 #include "testing/AppLogFolder.h"
@@ -292,6 +293,12 @@ TEST_F(CallsCoreTest, CallHoldConferenceTransferThroughTheControlLayer)
             ++ends[event->SessionInfo.connectionId];
     for (int call : {first, toB, incoming, second, consult})
         EXPECT_EQ(ends[call], 1) << call;
+    // And one session-ended event, also for the calls the station dropped.
+    std::map<int, int> ended;
+    for (const auto& event : bus.Of<Msg::CSessionEndedEvent>())
+        ++ended[event->connectionId];
+    for (int call : {first, toB, incoming, second, consult})
+        EXPECT_EQ(ended[call], 1) << call;
 }
 
 } // namespace
