@@ -14,8 +14,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 def reexec(script, argv, screen=(1280, 800)):
     """The script again, in a network namespace of its own (loopback up),
     under Xvfb; True inside it."""
-    inner = "ip link set lo up && exec xvfb-run -a -s '-screen 0 %dx%dx24' %s %s %s" % (
-        screen[0], screen[1], sys.executable, os.path.abspath(script), " ".join("'%s'" % a for a in argv))
+    inner = "ip link set lo up && exec %s --screen %dx%dx24 %s %s %s" % (
+        os.path.join(ROOT, "cmake", "own-display.sh"), screen[0], screen[1], sys.executable,
+        os.path.abspath(script), " ".join("'%s'" % a for a in argv))
     return subprocess.call(["unshare", "--net", "--", "sh", "-c", inner],
                            env=dict(os.environ, QELTO_BENCH_INSIDE="1"))
 

@@ -39,7 +39,7 @@ def inside_namespace_and_display():
 def reexec(args):
     """Runs this script again in a private network namespace, under Xvfb."""
     env = dict(os.environ, QELTO_BENCH_INSIDE="1")
-    command = ["unshare", "--net", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24",
+    command = ["unshare", "--net", "--", os.path.join(ROOT, "cmake", "own-display.sh"), "--screen", "1280x800x24",
                sys.executable, os.path.abspath(__file__)] + args
     return subprocess.call(command, env=env)
 

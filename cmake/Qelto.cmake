@@ -270,16 +270,9 @@ function(qelto_tests name)
     set(_base ${name}_tests)
     set(_screen_environment "${_environment}")
     if(NOT _screen STREQUAL "none")
-      # Each program starts looking for a free display at a number of
-      # its own, so that programs started at the same moment do not take
-      # the same one (xvfb-run looks before its server takes it).
-      get_property(_server GLOBAL PROPERTY QELTO_NEXT_DISPLAY)
-      if(NOT _server)
-        set(_server 100)
-      endif()
-      math(EXPR _next "${_server} + 4")
-      set_property(GLOBAL PROPERTY QELTO_NEXT_DISPLAY ${_next})
-      set(_display xvfb-run -a -n ${_server} -s "-screen 0 ${_screen}x24")
+      # A server of the program's own, on a display number that no other
+      # server holds (see own-display.sh).
+      set(_display ${PROJECT_SOURCE_DIR}/cmake/own-display.sh --screen ${_screen}x24)
       if(Q_SCREENS)
         set(_base ${name}_tests_${_screen})
         list(APPEND _screen_environment "QELTO_SCREEN=${_screen}")
