@@ -67,16 +67,10 @@ class ProgramFailedTransferTest : public TourSteps::TourProgramTest {
 protected:
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(StartDemoWithSecondParty(QELTO_DEMO_PEERS, kRtpPortLow, kRtpPortRange));
+        if (IsSkipped())
+            return;
         std::string error;
-        if (!peers.Start(QELTO_DEMO_PEERS, {peers.Folder(), "--second-party"}, error))
-            QELTO_PEER_MISSING() << error;
-        port = peers.Values("sip").empty() ? std::string() : peers.Values("sip").front();
-        ASSERT_FALSE(port.empty()) << peers.Printed();
-        ASSERT_TRUE(home.Write(error)) << error;
-        ASSERT_TRUE(
-            TourSteps::AddSettings(home.Path() + "/config.xml", {{"RtpPortLow", std::to_string(kRtpPortLow)},
-                                                                 {"RtpPortRange", std::to_string(kRtpPortRange)}}));
-        ASSERT_TRUE(AppTestKit::StoreStationPassword(home.Path(), TourSteps::kTourStationPassword));
         const std::string tone = scratch.Path() + "/tone.wav";
         ASSERT_TRUE(TestAudio::WriteTestWav(tone, TestAudio::MakeTone(8000, 700.0, 120000, 8000), 8000));
         qvoe::RegisterWavDevice(kDevice, tone, scratch.Path() + "/heard.wav");
@@ -124,7 +118,6 @@ protected:
     void CheckPorts();
 
     TempDir scratch;
-    std::string port;
     TestPeers::CSipCapture sip;
     TestPeers::CRtpCaptureCheck rtp;
     std::vector<SStretch> stretches;

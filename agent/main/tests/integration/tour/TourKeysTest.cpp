@@ -61,16 +61,10 @@ class ProgramKeysTest : public TourSteps::TourProgramTest {
 protected:
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(StartDemoWithSecondParty(QELTO_DEMO_PEERS, kKeysRtpPortLow, kKeysRtpPortRange));
+        if (IsSkipped())
+            return;
         std::string error;
-        if (!peers.Start(QELTO_DEMO_PEERS, {peers.Folder(), "--second-party"}, error))
-            QELTO_PEER_MISSING() << error;
-        port = peers.Values("sip").empty() ? std::string() : peers.Values("sip").front();
-        ASSERT_FALSE(port.empty()) << peers.Printed();
-        ASSERT_TRUE(home.Write(error)) << error;
-        ASSERT_TRUE(
-            TourSteps::AddSettings(home.Path() + "/config.xml", {{"RtpPortLow", std::to_string(kKeysRtpPortLow)},
-                                                                 {"RtpPortRange", std::to_string(kKeysRtpPortRange)}}));
-        ASSERT_TRUE(AppTestKit::StoreStationPassword(home.Path(), TourSteps::kTourStationPassword));
         const std::string silence = scratch.Path() + "/silence.wav";
         ASSERT_TRUE(TestAudio::WriteTestWav(silence, TestAudio::MakeTone(8000, 1000.0, kKeysCallerSilenceMs, 0), 8000));
         qvoe::RegisterWavDevice(kKeysDevice, silence, scratch.Path() + "/heard.wav");
@@ -123,7 +117,6 @@ protected:
     void CheckEventsOnTheWire();
 
     TempDir scratch;
-    std::string port;
     TestPeers::CBaresipPeer caller;
     TestPeers::CSipCapture sip;
     TestPeers::CRtpCaptureCheck rtp;

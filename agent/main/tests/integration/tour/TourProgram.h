@@ -9,6 +9,7 @@
 
 #include "testing/AppStationPassword.h"
 #include "testing/BusCapture.h"
+#include "testing/RequirePeer.h"
 #include "testing/ScopedEnv.h"
 #include "testing/qt/WindowManager.h"
 
@@ -72,6 +73,23 @@ protected:
         return lines;
     }
 
+    // The demo's peers (the program `demoPeers`) with its second party
+    // (2001), its SIP port in `port`, and the data folder for them with the
+    // station's password, the media on an RTP range of its own (narrow, for
+    // a capture's filter).
+    void StartDemoWithSecondParty(const char* demoPeers, int rtpPortLow, int rtpPortRange)
+    {
+        std::string error;
+        if (!peers.Start(demoPeers, {peers.Folder(), "--second-party"}, error))
+            QELTO_PEER_MISSING() << error;
+        port = peers.Values("sip").empty() ? std::string() : peers.Values("sip").front();
+        ASSERT_FALSE(port.empty()) << peers.Printed();
+        ASSERT_TRUE(home.Write(error)) << error;
+        ASSERT_TRUE(AddSettings(home.Path() + "/config.xml", {{"RtpPortLow", std::to_string(rtpPortLow)},
+                                                              {"RtpPortRange", std::to_string(rtpPortRange)}}));
+        ASSERT_TRUE(AppTestKit::StoreStationPassword(home.Path(), kTourStationPassword));
+    }
+
     ScopedEnv noSessionBus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/qelto-tour-bus"};
     ScopedEnv noWavAudio{"QELTO_AGENT_WAV_AUDIO", nullptr};
     // The embedded browser's engine cannot run its sandbox as root, and
@@ -81,6 +99,8 @@ protected:
     FirstCallTest::FirstCallHome home;
     TestBus::BusCapture bus;
     UIManager* manager = nullptr;
+    // The demo's SIP port.
+    std::string port;
 };
 
 } // namespace TourSteps

@@ -148,7 +148,6 @@ protected:
     void Settings(CWEQMainWindow& window);
 
     TempDir scratch;
-    std::string port;
     TourSteps::CTourSounds sounds;
 };
 
