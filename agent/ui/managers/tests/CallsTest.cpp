@@ -219,16 +219,9 @@ TEST_F(StationCallsTest, DialPadKeysInACallReachTheCall)
         SCOPED_TRACE(c.name);
         auto& made = MakeRecording();
         dtmf.played.clear();
-        layer->m_stationState = 1;
-        made.onCallAppearancesCountUpdated(3, true);
-        CWEQMainWindow* window = made.mainWindow();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        QApplication::setActiveWindow(window);
-        auto* dialPad = qobject_cast<DialPad*>(made.wiringEnd("dialPad"));
-        auto* container = qobject_cast<CallPanelContainer*>(made.wiringEnd("callPanels"));
-        ASSERT_NE(dialPad, nullptr);
-        ASSERT_NE(container, nullptr);
+        DialPad* dialPad = nullptr;
+        CallPanelContainer* container = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShowStationWindow(made, dialPad, container));
         for (const char* button : {"m_pBtn2", "m_pBtn0", "m_pBtn0", "m_pBtn0", "m_pBtnDial"})
             dialPad->findChild<QToolButton*>(button)->click();
         // The call is up: the control layer has it active.
@@ -271,16 +264,9 @@ TEST_F(StationCallsTest, ADialThatMakesNoCallLeavesItsLineFree)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto& made = MakeRecording();
-        layer->m_stationState = 1;
-        made.onCallAppearancesCountUpdated(3, true);
-        CWEQMainWindow* window = made.mainWindow();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        QApplication::setActiveWindow(window);
-        auto* dialPad = qobject_cast<DialPad*>(made.wiringEnd("dialPad"));
-        auto* container = qobject_cast<CallPanelContainer*>(made.wiringEnd("callPanels"));
-        ASSERT_NE(dialPad, nullptr);
-        ASSERT_NE(container, nullptr);
+        DialPad* dialPad = nullptr;
+        CallPanelContainer* container = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShowStationWindow(made, dialPad, container));
         for (const char* digit = c.number; *digit != '\0'; ++digit)
             dialPad->findChild<QToolButton*>(QString("m_pBtn") + *digit)->click();
         c.before(made);

@@ -7,10 +7,15 @@
 #include "agent/bridge/application/CWEQAdaptor.h"
 #include "agent/ui/managers/HeadlessManager.h"
 #include "agent/ui/managers/UIManager.h"
+#include "agent/ui/callviews/CallPanelContainer.h"
+#include "agent/ui/callviews/DialPad.h"
+#include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/tests/UIManagerTesting.h"
 #include "testing/TestConfiguration.h"
 
+#include <QApplication>
 #include <QString>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -132,6 +137,21 @@ protected:
         headless->Initialize();
         components.calls.clear();
         return *headless;
+    }
+    // The window of a signed-in station with three lines, shown and active,
+    // and its dial pad and call panels.
+    void ShowStationWindow(RecordingUIManager& made, DialPad*& dialPad, CallPanelContainer*& container)
+    {
+        layer->m_stationState = 1;
+        made.onCallAppearancesCountUpdated(3, true);
+        CWEQMainWindow* window = made.mainWindow();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::setActiveWindow(window);
+        dialPad = qobject_cast<DialPad*>(made.wiringEnd("dialPad"));
+        container = qobject_cast<CallPanelContainer*>(made.wiringEnd("callPanels"));
+        ASSERT_NE(dialPad, nullptr);
+        ASSERT_NE(container, nullptr);
     }
     // The calls to the controllers whose name starts with the prefix.
     std::vector<std::string> CallsOf(const std::string& prefix) const
