@@ -59,6 +59,19 @@ protected:
         ASSERT_TRUE(controller.Initialize(false, &media, settings));
     }
 
+    // The media resources opened, and the far end's fast-start answer to
+    // their proposal: its first pair, as offered.
+    void PrepareFastStartAnswer(asn1per::Value& setup)
+    {
+        H323::IH245Link& link = controller;
+        ASSERT_TRUE(link.openMediaInResources(0x0100007F, 0x0100007F, 0x0200007F));
+        setup = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Setup-UUIE");
+        ASSERT_TRUE(link.prepareFastStartProposal(setup.Set("fastStart")));
+        setup.Set("fastStart").items.resize(2);
+    }
+    // How often the media session's audio was ended.
+    long AudioEnds() const { return std::count(media.calls.begin(), media.calls.end(), "EndSession"); }
+
     std::vector<std::string> Dissect(const Messages& messages, const std::vector<std::string>& fields)
     {
         TestPeers::CPduDissector dissector("h245dg", messages);
@@ -201,11 +214,9 @@ TEST_F(H245ControllerTest, TheSetupProposalAndTheFarEndsPairThroughTheLink)
 TEST_F(H245ControllerTest, TheAudioStopsWhenTheRemovedCallLeavesNoneActive)
 {
     H323::IH245Link& link = controller;
-    ASSERT_TRUE(link.openMediaInResources(0x0100007F, 0x0100007F, 0x0200007F));
-    asn1per::Value setup = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Setup-UUIE");
-    ASSERT_TRUE(link.prepareFastStartProposal(setup.Set("fastStart")));
-    setup.Set("fastStart").items.resize(2);
-    const auto ends = [this] { return std::count(media.calls.begin(), media.calls.end(), "EndSession"); };
+    asn1per::Value setup;
+    ASSERT_NO_FATAL_FAILURE(PrepareFastStartAnswer(setup));
+    const auto ends = [this] { return AudioEnds(); };
 
     controller.SetActiveCall(2);
     ASSERT_EQ(link.processFastStart(setup.At("fastStart"), false), 0);
@@ -295,11 +306,9 @@ class H245AudioCallsTest : public H245ControllerTest, public ::testing::WithPara
 TEST_P(H245AudioCallsTest, TheAudioStopsWithTheLastCallItServes)
 {
     H323::IH245Link& link = controller;
-    ASSERT_TRUE(link.openMediaInResources(0x0100007F, 0x0100007F, 0x0200007F));
-    asn1per::Value setup = asn1per::Value::Of(asn1per::BuiltInSchema(), "H323-MESSAGES", "Setup-UUIE");
-    ASSERT_TRUE(link.prepareFastStartProposal(setup.Set("fastStart")));
-    setup.Set("fastStart").items.resize(2);
-    const auto ends = [this] { return std::count(media.calls.begin(), media.calls.end(), "EndSession"); };
+    asn1per::Value setup;
+    ASSERT_NO_FATAL_FAILURE(PrepareFastStartAnswer(setup));
+    const auto ends = [this] { return AudioEnds(); };
     for (const SAudioCallStep& step : GetParam().steps) {
         const auto before = ends();
         switch (step.op) {
