@@ -28,6 +28,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShowEvent>
 #include <QMetaMethod>
 #include <QScreen>
 #include <QTimer>
@@ -381,6 +382,16 @@ void LoginDialog::resizeWindow()
         layout()->activate();
     if (size.isValid())
         resize(size);
+}
+
+// Sent once the sections are shown and before the window is mapped: the
+// sections may measure otherwise shown than they did hidden, and a window
+// resized only once it is on the display is shown at one size, then at the
+// other (and the display's report of the first may come after the second).
+void LoginDialog::showEvent(QShowEvent* event)
+{
+    resizeWindow();
+    QDialog::showEvent(event);
 }
 
 void LoginDialog::keyPressEvent(QKeyEvent* event)

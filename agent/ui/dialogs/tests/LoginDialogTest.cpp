@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QValidator>
+#include <QWindow>
 
 #include <map>
 
@@ -572,6 +573,25 @@ TEST_F(LoginDialogTest, AServerNoticeSizesTheOpenWindowToIt)
     EXPECT_EQ(dialog->height(), noticed);
 }
 
+// The window takes its size before it is mapped: resized once on the
+// display, it would be seen at one size and then at the other, and the
+// display's late report of the first size would shrink it back for a
+// while.
+TEST_F(LoginDialogTest, TheWindowIsMappedAtTheSizeItKeeps)
+{
+    for (const int type : {2, 3, 4}) {
+        SCOPED_TRACE(type);
+        auto dialog = Open(type);
+        dialog->show();
+        const QSize mapped = dialog->size();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), 5000));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(dialog->height(), mapped.height());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->windowHandle()->geometry().size() == mapped; }, 5000))
+            << dialog->windowHandle()->geometry().height() << " high on the display";
+    }
+}
+
 TEST_F(LoginDialogTest, ScreenshotsOfTheSignInTypes)
 {
     for (const int type : {2, 3, 4}) {
@@ -608,3 +628,4 @@ TEST_F(LoginDialogTest, ScreenshotsOfTheColouredStatusTexts)
 }
 
 } // namespace
+
