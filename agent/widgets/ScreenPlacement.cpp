@@ -9,7 +9,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace QeltoWidgets {
 
@@ -20,6 +22,22 @@ QScreen* ScreenOf(const QWidget& window)
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
 
+// The margins of the frame the window manager drew around the window;
+// none while it has not framed it, and none while it is still building the
+// frame: until it announces the frame's extents, the platform measures the
+// frame by the window's parent, which is for a moment smaller than the
+// window (openbox first reparents it into a frame of 1 x 1), and a frame
+// with margins of a negative width is no frame to place a window by.
+std::optional<QMargins> FrameMarginsOf(const QWindow* handle)
+{
+    if (!handle || !handle->handle())
+        return std::nullopt;
+    const QMargins margins = handle->frameMargins();
+    if (margins.isNull() || margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return std::nullopt;
+    return margins;
+}
+
 // The frame as the window manager draws it. QWidget keeps the frame
 // margins of the last move or resize the display reported, and a window
 // placed by the program is framed where it stands, without a move: its
@@ -27,7 +45,10 @@ QScreen* ScreenOf(const QWidget& window)
 QRect FrameOnScreen(const QWidget& window)
 {
     const QWindow* handle = window.windowHandle();
-    return handle && handle->handle() ? handle->frameGeometry() : window.frameGeometry();
+    if (!handle || !handle->handle())
+        return window.frameGeometry();
+    const std::optional<QMargins> margins = FrameMarginsOf(handle);
+    return margins ? handle->geometry().marginsAdded(*margins) : handle->geometry();
 }
 
 void MoveInside(QWidget& window)
@@ -85,13 +106,6 @@ private:
     QTimer m_ticks;
 };
 
-// The margins of the frame the window manager drew around the window;
-// none while it has not framed it.
-QMargins FrameMarginsOf(const QWindow* handle)
-{
-    return handle && handle->handle() ? handle->frameMargins() : QMargins();
-}
-
 // Whether the window manager draws no frame around the window.
 bool Frameless(const QWidget& window)
 {
@@ -103,25 +117,28 @@ bool Frameless(const QWidget& window)
 // window without a frame.
 QMargins ExpectedFrameMargins(const QWidget& window)
 {
-    const QMargins own = FrameMarginsOf(window.windowHandle());
-    if (!own.isNull() || Frameless(window))
-        return own;
+    if (Frameless(window))
+        return QMargins();
+    if (const std::optional<QMargins> own = FrameMarginsOf(window.windowHandle()))
+        return *own;
     for (const QWindow* other : QGuiApplication::topLevelWindows()) {
         if (other == window.windowHandle() || !other->isVisible() ||
             (other->type() != Qt::Window && other->type() != Qt::Dialog))
             continue;
-        const QMargins margins = FrameMarginsOf(other);
-        if (!margins.isNull())
-            return margins;
+        if (const std::optional<QMargins> margins = FrameMarginsOf(other))
+            return *margins;
     }
     return QMargins();
 }
 
-// Centres one window by its frame; a window centred before the window
-// manager framed it is centred again by its own frame as it comes, and
-// again whenever that frame's margins change while the window settles (the
-// window manager may first hold the window in its frame at a corner of its
-// own, before it puts it in place under the title bar); and centres a
+// Centres one window by its frame, and keeps it centred while it settles
+// (the three seconds after its show, again after each resize meanwhile):
+// by its own frame as the window manager frames it, by its new size when
+// it is resized, and at the corner it was last asked to take when the
+// window manager answers an earlier placement late (after the later one).
+// A move or resize by the window system once the window is on the display
+// (to a place the program never asked for) is the person's: the window is
+// then left where it is, as it is once it has settled. Also centres a
 // window at a show that nothing placed it for, when asked to.
 class Centring : public QObject {
 public:
@@ -133,40 +150,47 @@ public:
 
     void Centre()
     {
-        const QMargins margins = ExpectedFrameMargins(m_window);
-        Place(margins);
-        // A window not framed yet: its own frame is looked for (every 50 ms
-        // while it settles).
-        m_placedBy.reset();
-        if (!Frameless(m_window) && FrameMarginsOf(m_window.windowHandle()).isNull()) {
-            m_placedBy = margins;
-            if (m_window.isVisible())
-                StartWatch();
-        }
+        // Corners asked by an earlier centring the window still settles from
+        // stay known: the window manager may yet answer them.
+        m_keeping = true;
+        Place(ExpectedFrameMargins(m_window));
+        if (m_window.isVisible())
+            StartWatch();
     }
 
     void CentreWhenShownUnplaced() { m_centreUnplaced = true; }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != &m_window)
+        if (watched != &m_window || m_placing)
             return false;
         switch (event->type()) {
         case QEvent::Show:
             // Sent before the window is mapped, and before a dialog's own
             // show event centres it over its parent unless it was moved.
-            if (m_centreUnplaced && !event->spontaneous() && !m_window.testAttribute(Qt::WA_Moved))
+            if (m_centreUnplaced && !event->spontaneous() && !m_window.testAttribute(Qt::WA_Moved)) {
                 Centre();
-            if (m_placedBy)
+            } else if (m_keeping) {
+                // Centred while hidden: by the size it shows with.
                 StartWatch();
+                Check(false);
+            }
             break;
         case QEvent::Hide:
-            m_placedBy.reset();
-            m_ticks.stop();
+            Stop();
             break;
         case QEvent::Move:
+            if (event->spontaneous())
+                Check(true);
+            else if (m_keeping && !m_asked.empty() && m_window.geometry().topLeft() != m_asked.back())
+                Stop(); // placed elsewhere by the program
+            break;
         case QEvent::Resize:
-            CheckOwnFrame();
+            // Resized by the window system once on the display: by the person.
+            if (event->spontaneous() && OnTheDisplay())
+                Stop();
+            else
+                Check(false);
             break;
         default:
             break;
@@ -179,13 +203,13 @@ private:
     {
         setObjectName(QStringLiteral("Centring"));
         m_ticks.setInterval(kTickMs);
-        connect(&m_ticks, &QTimer::timeout, this, &Centring::CheckOwnFrame);
+        connect(&m_ticks, &QTimer::timeout, this, [this] { Check(false); });
         window.installEventFilter(this);
     }
 
-    // The window placed for a frame with these margins: its own corner set
-    // (not the frame's, which the platform places by the margins it knows)
-    // where that frame's corner leaves it.
+    // The window placed for a frame with these margins and its size now:
+    // its own corner set (not the frame's, which the platform places by the
+    // margins it knows) where that frame's corner leaves it.
     void Place(const QMargins& margins)
     {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -194,11 +218,39 @@ private:
         QRect frame = QRect(QPoint(), m_window.size()).marginsAdded(margins);
         frame.moveCenter(screen->geometry().center());
         const QPoint corner = FrameInside(frame, screen->availableGeometry()).topLeft();
+        m_placedBy = margins;
+        m_placedSize = m_window.size();
+        Ask(corner + QPoint(margins.left(), margins.top()));
+    }
+
+    // The window asked to stand with its own corner there.
+    void Ask(const QPoint& corner)
+    {
+        m_asked.erase(std::remove(m_asked.begin(), m_asked.end(), corner), m_asked.end());
+        m_asked.push_back(corner);
         // A window never resized still takes its size hint when it is shown.
         const bool resized = m_window.testAttribute(Qt::WA_Resized);
-        m_window.setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), m_window.size()));
+        m_placing = true;
+        m_window.setGeometry(QRect(corner, m_window.size()));
+        m_placing = false;
         m_window.setAttribute(Qt::WA_Resized, resized);
     }
+
+    // Where the window stands after the window manager took an earlier
+    // placement: at the corner asked, or with its frame there (a window
+    // manager takes a corner asked before the window was framed for its
+    // frame's).
+    bool AskedBefore(const QPoint& at, const QMargins& margins) const
+    {
+        const QPoint framed(margins.left(), margins.top());
+        return std::any_of(m_asked.begin(), m_asked.end(),
+                           [&](const QPoint& asked) { return at == asked || at == asked + framed; });
+    }
+
+    // Shown on the display, where the person may move or resize it: the
+    // window manager's moves and sizes before it maps the window are its
+    // own, as it frames it.
+    bool OnTheDisplay() const { return m_window.windowHandle() && m_window.windowHandle()->isExposed(); }
 
     void StartWatch()
     {
@@ -206,20 +258,36 @@ private:
         m_ticks.start();
     }
 
-    void CheckOwnFrame()
+    void Stop()
     {
-        if (!m_placedBy || !m_settling.isValid())
+        m_keeping = false;
+        m_asked.clear();
+        m_settling.invalidate();
+        m_ticks.stop();
+    }
+
+    // `moved`: the window system moved the window.
+    void Check(bool moved)
+    {
+        if (!m_keeping || !m_settling.isValid() || m_asked.empty())
             return;
         if (m_settling.elapsed() > kSettlingMs) {
-            m_placedBy.reset();
-            m_ticks.stop();
+            Stop();
             return;
         }
-        const QMargins own = FrameMarginsOf(m_window.windowHandle());
-        if (own.isNull() || own == *m_placedBy)
-            return;
-        m_placedBy = own;
-        Place(own);
+        const QMargins margins = ExpectedFrameMargins(m_window);
+        if (m_window.size() != m_placedSize) {
+            // Resized: the window manager answers the new size in its time.
+            m_settling.start();
+            Place(margins);
+        } else if (margins != m_placedBy) {
+            Place(margins);
+        } else if (moved && m_window.geometry().topLeft() != m_asked.back()) {
+            if (AskedBefore(m_window.geometry().topLeft(), margins))
+                Ask(m_asked.back());
+            else if (OnTheDisplay())
+                Stop(); // moved by the person
+        }
     }
 
     // How long a shown window settles in its frame, and how often the frame
@@ -229,9 +297,17 @@ private:
 
     QWidget& m_window;
     bool m_centreUnplaced = false;
-    // The margins of the frame the window was last centred by, while it
-    // settles in the frame the window manager gives it.
-    std::optional<QMargins> m_placedBy;
+    // Centred, and since then neither moved by the person nor placed
+    // elsewhere by the program, nor hidden.
+    bool m_keeping = false;
+    // Set while the window is placed here.
+    bool m_placing = false;
+    // The frame's margins and the window's size it was last centred by, and
+    // the corners it was asked to take since it was centred, the last one
+    // last.
+    QMargins m_placedBy;
+    QSize m_placedSize;
+    std::vector<QPoint> m_asked;
     QElapsedTimer m_settling;
     QTimer m_ticks;
 };

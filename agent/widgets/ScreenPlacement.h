@@ -25,10 +25,14 @@ void KeepOnScreen(QWidget& window);
 // on the centre of the primary screen's geometry, then lies inside the
 // available geometry. A window that the window manager has not framed yet
 // is placed by the frame another framed window of the program has (window
-// managers frame an application's windows alike), and, should its own
-// frame turn out otherwise, centred again by it as the window manager
-// frames it (again at each change of the frame's margins in the three
-// seconds after its show).
+// managers frame an application's windows alike). While the window settles
+// (the three seconds after its show, or after the call when it is shown,
+// again after each resize meanwhile) it is kept centred: by its own frame
+// once the window manager has built it, by its new size when the program
+// resizes it, and again where it was last placed when the window manager
+// takes an earlier placement late. A window the person moved or resized
+// meanwhile is left where it is; so is one the program placed elsewhere or
+// hid.
 void CentreOnPrimaryScreen(QWidget& window);
 
 // From now on a show of the window that nothing placed before (the program
