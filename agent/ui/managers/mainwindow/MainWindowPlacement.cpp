@@ -2,6 +2,7 @@
 // mode, the dock panel, maximised and back.
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/managers/docking/DockManager.h"
+#include "agent/ui/managers/mainwindow/DockPanelRow.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/mainwindow/MainWindowForm.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
@@ -15,8 +16,10 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -30,12 +33,38 @@ QList<QRect> ScreenAreas(bool available)
     return areas;
 }
 
+// The screen the window's placement goes by: the one under its centre.
+const QScreen* PlacementScreen(const QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::screenAt(window.geometry().center());
+    return screen ? screen : window.screen();
+}
+
+// The frame around the window as the platform measures it now (the
+// widget's own copy is the one of the report before).
+QMargins FrameMargins(const QWidget& window)
+{
+    if (const QWindow* handle = window.windowHandle())
+        return handle->frameMargins();
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
 } // namespace
 
 void CWEQMainWindow::watchScreens()
 {
-    connect(qGuiApp, &QGuiApplication::screenAdded, this,
-            [this] { onScreenCountChanged(QGuiApplication::screens().size()); });
+    const auto watchArea = [this](QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &CWEQMainWindow::roomChanged);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watchArea(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watchArea](QScreen* screen) {
+        watchArea(screen);
+        onScreenCountChanged(QGuiApplication::screens().size());
+    });
     // The list may still hold the screen going away.
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* removed) {
         const QList<QScreen*> screens = QGuiApplication::screens();
@@ -65,9 +94,7 @@ void CWEQMainWindow::saveLastPosition() const
 
 void CWEQMainWindow::keepInsideScreen()
 {
-    const QScreen* screen = QGuiApplication::screenAt(geometry().center());
-    if (!screen)
-        screen = this->screen();
+    const QScreen* screen = PlacementScreen(*this);
     if (!screen || isMaximized() || isFullScreen())
         return;
     const QRect frame = frameGeometry();
@@ -80,32 +107,82 @@ void CWEQMainWindow::keepInsideScreen()
 
 void CWEQMainWindow::fitDockedViewsToScreen()
 {
-    CDockManager* docks = ui->m_pDockManager;
-    const int needed = docks->hasVisibleDockedWidget() ? docks->minimumSizeHint().height() : 0;
+    const int needed = dockedViewsNeed();
     const bool viewOpened = needed > m_dockedViewsNeeded;
     m_dockedViewsNeeded = needed;
-    const QScreen* screen = QGuiApplication::screenAt(geometry().center());
-    if (!screen)
-        screen = this->screen();
+    const QScreen* screen = PlacementScreen(*this);
     if (needed == 0 || !screen || isMaximized() || isFullScreen())
         return;
-    const QRect available = screen->availableGeometry();
-    QRect frame = frameGeometry();
     if (viewOpened) {
-        const QRect inside = WindowPlacement::InsideArea(frame, available);
-        if (inside.topLeft() != frame.topLeft()) {
+        // As high as its rows with all the views need.
+        const QMargins outer = contentsMargins() + layout()->contentsMargins();
+        const int rows = outer.top() + ui->m_pDockRow->otherRowsHeight() + needed + outer.bottom();
+        const QRect frame =
+            QRect(geometry().topLeft(), QSize(width(), std::max(height(), rows))).marginsAdded(knownFrameMargins());
+        const QRect inside = WindowPlacement::InsideArea(frame, screen->availableGeometry());
+        if (inside.topLeft() != frame.topLeft())
             move(inside.topLeft());
-            frame.moveTopLeft(inside.topLeft());
-        }
     }
-    const int overflow = frame.bottom() - available.bottom();
-    const int givenUp = docks->heightGivenUp();
-    docks->setHeightGivenUp(givenUp + overflow);
-    if (docks->heightGivenUp() == givenUp)
+    const int room = heightToScreenFoot();
+    if (height() > room && height() > minimumHeight())
+        resize(width(), std::max(minimumHeight(), room));
+}
+
+int CWEQMainWindow::dockedViewsNeed() const
+{
+    return ui->m_pDockManager->hasVisibleDockedWidget() ? ui->m_pDockRow->neededHeight() : 0;
+}
+
+int CWEQMainWindow::heightToScreenFoot() const
+{
+    const QScreen* screen = PlacementScreen(*this);
+    if (!m_initialized || !isVisible() || !screen || isMinimized() || isMaximized() || isFullScreen())
+        return QWIDGETSIZE_MAX;
+    const int foot = screen->availableGeometry().bottom() - knownFrameMargins().bottom();
+    return foot - geometry().top() + 1;
+}
+
+QMargins CWEQMainWindow::knownFrameMargins() const
+{
+    if (m_frameMarginsKnown)
+        return m_frameMargins;
+    const QMargins now = FrameMargins(*this);
+    return QMargins(std::max(0, now.left()), std::max(0, now.top()), std::max(0, now.right()),
+                    std::max(0, now.bottom()));
+}
+
+// The platform may measure the frame against the size of the report it
+// handles now while the window system has moved on to a later one: a
+// report of a size the window was asked for before its latest resize (the
+// window system answering late) then gives a frame off by the difference.
+// A report of the size last asked for gives the frame's true margins,
+// which a change of size leaves as they are.
+void CWEQMainWindow::noteWindowReport(const QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        m_reportedSize = static_cast<const QResizeEvent*>(event)->size();
+    else if (event->type() != QEvent::Move)
         return;
-    layout()->activate();
-    if (overflow > 0)
-        resize(width(), std::max(minimumHeight(), height() - overflow));
+    if (m_reportedSize != m_askedSize || isMaximized() || isFullScreen() || isMinimized())
+        return;
+    const QMargins margins = FrameMargins(*this);
+    const bool framed = margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
+    if (!framed || (m_frameMarginsKnown && margins == m_frameMargins))
+        return;
+    m_frameMargins = margins;
+    m_frameMarginsKnown = true;
+    roomChanged();
+}
+
+void CWEQMainWindow::roomChanged()
+{
+    if (ui->m_pDockManager->hasVisibleDockedWidget())
+        layout()->invalidate();
+}
+
+int CWEQMainWindow::dockedViewsHeightGivenUp() const
+{
+    return ui->m_pDockRow->heightGivenUp();
 }
 
 void CWEQMainWindow::fitFoldedHeight()
@@ -177,6 +254,7 @@ void CWEQMainWindow::setDockVisible(bool visible)
 void CWEQMainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange) {
+        roomChanged();
         if (isMaximized()) {
             m_wasMaximized = true;
         } else if (!isMinimized() && m_wasMaximized) {
@@ -192,13 +270,30 @@ bool CWEQMainWindow::event(QEvent* event)
 {
     // The window's layout has taken the request before the window sees it.
     const bool handled = CCustomFrame::event(event);
-    if (event->type() == QEvent::LayoutRequest)
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
         fitFoldedHeight();
+        if (m_initialized && isVisible() && dockedViewsNeed() != m_dockedViewsNeeded)
+            QMetaObject::invokeMethod(this, &CWEQMainWindow::fitDockedViewsToScreen, Qt::QueuedConnection);
+        break;
+    case QEvent::Show:
+    case QEvent::WinIdChange:
+        // The window system's reports of the window's geometry.
+        if (QWindow* handle = windowHandle())
+            handle->installEventFilter(this);
+        roomChanged();
+        break;
+    default:
+        break;
+    }
     return handled;
 }
 
 void CWEQMainWindow::resizeEvent(QResizeEvent* event)
 {
+    // The program's own resizes come unprompted by the window system.
+    if (!event->spontaneous())
+        m_askedSize = event->size();
     if (m_pRightSizeGrip)
         m_pRightSizeGrip->updatePosition(event->size());
     CCustomFrame::resizeEvent(event);
@@ -208,4 +303,10 @@ void CWEQMainWindow::resizeEvent(QResizeEvent* event)
     // (after the layout pass that changed its height).
     if (m_initialized && isVisible() && event->size().height() != event->oldSize().height())
         QMetaObject::invokeMethod(this, &CWEQMainWindow::fitDockedViewsToScreen, Qt::QueuedConnection);
+}
+
+void CWEQMainWindow::moveEvent(QMoveEvent* event)
+{
+    CCustomFrame::moveEvent(event);
+    roomChanged();
 }
