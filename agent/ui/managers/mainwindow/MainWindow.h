@@ -14,12 +14,10 @@
 #include "agent/widgets/CustomFrame.h"
 
 #include <QList>
-#include <QMargins>
-#include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QSystemTrayIcon>
 #include <QVariantHash>
+#include <QSystemTrayIcon>
 
 class CAnimation;
 class QAction;
@@ -244,7 +242,6 @@ protected:
     void changeEvent(QEvent* event) override;
     // After each layout pass: see fitFoldedHeight.
     bool event(QEvent* event) override;
-    // Also the window system's reports on the platform window.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -256,10 +253,10 @@ private:
     // that needs more room than before moves the window inside its screen,
     // once, as it opens; a window reaching past the screen's foot otherwise
     // (made so, or reported so late, at a size it was asked for before) is
-    // made as high as the room there allows. Other
-    // growth (the call panels) keeps the window's corner: the docked views
-    // give up what the room lacks in the layout itself (DockPanelRow, with
-    // heightToScreenFoot as the room).
+    // made as high as the room there allows. Other growth (the call panels)
+    // keeps the window's corner: the docked views give up what the room
+    // lacks in the layout itself (DockPanelRow, with heightToScreenFoot as
+    // the room).
     void fitDockedViewsToScreen();
     // The docked views' own minimum height while one shows, else 0.
     int dockedViewsNeed() const;
@@ -267,17 +264,8 @@ private:
     // reaching past its screen's foot; QWIDGETSIZE_MAX while that does not
     // apply (not shown yet, hidden, maximised, full screen).
     int heightToScreenFoot() const;
-    // The window system's frame around the window (title bar, borders),
-    // taken from the window system's reports of the size the window was
-    // last asked for (see noteWindowReport); until the first, as the
-    // platform measures it now.
-    QMargins knownFrameMargins() const;
-    // A move or resize event of the window's platform window: the window
-    // system's report of its geometry.
-    void noteWindowReport(const QEvent* event);
-    // A new room below the window (moved, its screen's area or its state
-    // changed, its frame known): with views docked the rows are laid out
-    // anew.
+    // A new room below the window (shown, moved, its screen's area or its
+    // state changed): with views docked the rows are laid out anew.
     void roomChanged();
     // With the dock panel folded nothing takes up spare height: the window
     // keeps to the height of its rows, giving back what a row no longer
@@ -326,12 +314,6 @@ private:
     bool m_wasMaximized = false;
     // What the docked views needed when their fit last ran.
     int m_dockedViewsNeeded = 0;
-    // The frame's margins from the last report that confirmed the window's
-    // size, the size of the last report and the size last asked for.
-    QMargins m_frameMargins;
-    bool m_frameMarginsKnown = false;
-    QSize m_reportedSize;
-    QSize m_askedSize;
     QString m_trayIconPath = ":/Icons/Resources/skins/default/icons/other/tray-offline.svg";
     QString m_trayRingIconPath = ":/Icons/Resources/skins/default/icons/other/tray-offline-ring.svg";
     CLockManager* m_pLockManager = nullptr;

@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QToolButton>
-#include <QWindow>
 
 namespace {
 
@@ -55,8 +54,6 @@ void CWEQMainWindow::correctMainMenuPosition(QToolButton* button)
 
 bool CWEQMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle())
-        noteWindowReport(event);
     if (watched == ui->m_pAgentStateButtonMenu && ui->m_pActCollapsed->isChecked() &&
         (event->type() == QEvent::Show || event->type() == QEvent::Resize))
         m_pToolBar->emitMainMenuShown();

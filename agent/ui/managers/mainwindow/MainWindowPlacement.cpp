@@ -40,16 +40,15 @@ const QScreen* PlacementScreen(const QWidget& window)
     return screen ? screen : window.screen();
 }
 
-// The frame around the window as the platform measures it now (the
-// widget's own copy is the one of the report before).
+// The frame around the window (title bar, borders) as the platform
+// measures it now; a part it measures below 0 (the window not framed yet,
+// or asked for a size the window manager has yet to take) as 0.
 QMargins FrameMargins(const QWidget& window)
 {
-    if (const QWindow* handle = window.windowHandle())
-        return handle->frameMargins();
-    const QRect frame = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                    frame.bottom() - inner.bottom());
+    const QWindow* handle = window.windowHandle();
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    return QMargins(std::max(0, margins.left()), std::max(0, margins.top()), std::max(0, margins.right()),
+                    std::max(0, margins.bottom()));
 }
 
 } // namespace
@@ -118,7 +117,7 @@ void CWEQMainWindow::fitDockedViewsToScreen()
         const QMargins outer = contentsMargins() + layout()->contentsMargins();
         const int rows = outer.top() + ui->m_pDockRow->otherRowsHeight() + needed + outer.bottom();
         const QRect frame =
-            QRect(geometry().topLeft(), QSize(width(), std::max(height(), rows))).marginsAdded(knownFrameMargins());
+            QRect(geometry().topLeft(), QSize(width(), std::max(height(), rows))).marginsAdded(FrameMargins(*this));
         const QRect inside = WindowPlacement::InsideArea(frame, screen->availableGeometry());
         if (inside.topLeft() != frame.topLeft())
             move(inside.topLeft());
@@ -138,40 +137,8 @@ int CWEQMainWindow::heightToScreenFoot() const
     const QScreen* screen = PlacementScreen(*this);
     if (!m_initialized || !isVisible() || !screen || isMinimized() || isMaximized() || isFullScreen())
         return QWIDGETSIZE_MAX;
-    const int foot = screen->availableGeometry().bottom() - knownFrameMargins().bottom();
+    const int foot = screen->availableGeometry().bottom() - FrameMargins(*this).bottom();
     return foot - geometry().top() + 1;
-}
-
-QMargins CWEQMainWindow::knownFrameMargins() const
-{
-    if (m_frameMarginsKnown)
-        return m_frameMargins;
-    const QMargins now = FrameMargins(*this);
-    return QMargins(std::max(0, now.left()), std::max(0, now.top()), std::max(0, now.right()),
-                    std::max(0, now.bottom()));
-}
-
-// The platform may measure the frame against the size of the report it
-// handles now while the window system has moved on to a later one: a
-// report of a size the window was asked for before its latest resize (the
-// window system answering late) then gives a frame off by the difference.
-// A report of the size last asked for gives the frame's true margins,
-// which a change of size leaves as they are.
-void CWEQMainWindow::noteWindowReport(const QEvent* event)
-{
-    if (event->type() == QEvent::Resize)
-        m_reportedSize = static_cast<const QResizeEvent*>(event)->size();
-    else if (event->type() != QEvent::Move)
-        return;
-    if (m_reportedSize != m_askedSize || isMaximized() || isFullScreen() || isMinimized())
-        return;
-    const QMargins margins = FrameMargins(*this);
-    const bool framed = margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
-    if (!framed || (m_frameMarginsKnown && margins == m_frameMargins))
-        return;
-    m_frameMargins = margins;
-    m_frameMarginsKnown = true;
-    roomChanged();
 }
 
 void CWEQMainWindow::roomChanged()
@@ -277,10 +244,6 @@ bool CWEQMainWindow::event(QEvent* event)
             QMetaObject::invokeMethod(this, &CWEQMainWindow::fitDockedViewsToScreen, Qt::QueuedConnection);
         break;
     case QEvent::Show:
-    case QEvent::WinIdChange:
-        // The window system's reports of the window's geometry.
-        if (QWindow* handle = windowHandle())
-            handle->installEventFilter(this);
         roomChanged();
         break;
     default:
@@ -291,9 +254,6 @@ bool CWEQMainWindow::event(QEvent* event)
 
 void CWEQMainWindow::resizeEvent(QResizeEvent* event)
 {
-    // The program's own resizes come unprompted by the window system.
-    if (!event->spontaneous())
-        m_askedSize = event->size();
     if (m_pRightSizeGrip)
         m_pRightSizeGrip->updatePosition(event->size());
     CCustomFrame::resizeEvent(event);

@@ -35,6 +35,7 @@
 #include "testing/qt/WindowManager.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -407,16 +408,32 @@ TEST_F(MainWindowViews, WithTheDialPadDockedTheWindowStaysInsideTheScreenAndStil
 // the window works out where to move for the pad while its frame on the
 // display still has the size it had before the pad (the window's requests
 // waiting for the window manager), and moves as far as the pad needs all
-// the same, so that the pad has all its height once the window manager
-// has caught up.
+// the same; then the window manager takes all the requests (the sizes the
+// window asked for on its way to the pad's, and the move) before the
+// program reads the reports of them, so that it reads those of the sizes
+// asked for on the way while the frame already has the last one; the pad
+// has all its height once the program has caught up.
 TEST_F(MainWindowViews, TheDialPadOpeningBeforeTheFrameIsResizedStillGetsItsHeight)
 {
     const QPoint low = MoveLow();
+    const unsigned long id = m_window->winId();
+    // The title bar and borders around the window, as the display shows them.
+    const int framing = QeltoTest::DisplayedFrame(id).height() - m_window->height();
     ASSERT_TRUE(m_windowManager.Pause());
     Open(m_dialPad->objectName());
-    const bool moved = QTest::qWaitFor([&] { return m_window->geometry().top() < low.y(); }, 5000);
+    const bool asked = QTest::qWaitFor(
+        [&] { return m_window->geometry().top() < low.y() && m_window->dockedViewsHeightGivenUp() == 0; }, 5000);
     ASSERT_TRUE(m_windowManager.Resume());
-    ASSERT_TRUE(moved) << "the window did not move for the dial pad";
+    ASSERT_TRUE(asked) << "the window did not move for the dial pad";
+    // Read from the display without handling the window system's reports
+    // meanwhile (the tool's runs wait outside the event loop).
+    const int height = m_window->height();
+    QElapsedTimer clock;
+    clock.start();
+    bool taken = false;
+    while (!taken && clock.elapsed() < 5000)
+        taken = QeltoTest::DisplayedFrame(id).height() == height + framing;
+    ASSERT_TRUE(taken) << "the window manager did not take the window's height of " << height;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return Shown() && m_window->dockedViewsHeightGivenUp() == 0 && QeltoTest::OutsideScreen(*m_window).empty();
