@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <csignal>
+
 namespace QeltoTest {
 
 QString RunTool(const QString& program, const QStringList& arguments)
@@ -92,6 +94,7 @@ WindowManager::~WindowManager()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    Resume();
     m_process.terminate();
     m_process.waitForFinished(5000);
 }
@@ -112,6 +115,16 @@ bool WindowManager::Start()
             return output.contains(kReady);
         },
         15000);
+}
+
+bool WindowManager::Pause()
+{
+    return m_process.state() == QProcess::Running && kill(static_cast<pid_t>(m_process.processId()), SIGSTOP) == 0;
+}
+
+bool WindowManager::Resume()
+{
+    return m_process.state() == QProcess::Running && kill(static_cast<pid_t>(m_process.processId()), SIGCONT) == 0;
 }
 
 } // namespace QeltoTest

@@ -41,6 +41,12 @@ public:
     // Starts openbox and waits (at most 15 s) until it has started and
     // manages the windows shown from then on.
     bool Start();
+    // Stops it for a while (SIGSTOP) and lets it go on (SIGCONT): meanwhile
+    // a window's requests wait for it, and the display keeps the window at
+    // its size and place with the frame drawn for them. True when the
+    // signal was sent.
+    bool Pause();
+    bool Resume();
 
 private:
     QProcess m_process;

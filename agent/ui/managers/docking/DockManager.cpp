@@ -212,7 +212,6 @@ void CDockManager::fitMainWindowToDocks()
     QWidget* mainWindow = mainWindowOf(this);
     if (!mainWindow || mainWindow->isMaximized())
         return;
-    setHeightGivenUp(0);
     const int height = hasVisibleDockedWidget() ? minimumHeight() : 0;
     resize(0, height);
     if (mainWindow->layout())
@@ -226,23 +225,6 @@ void CDockManager::adjustMainWindowHeight(bool grow)
         return;
     if (QWidget* mainWindow = mainWindowOf(this))
         mainWindow->resize(mainWindow->width(), mainWindow->height() + (grow ? 30 : -30));
-}
-
-void CDockManager::setHeightGivenUp(int pixels)
-{
-    if (pixels <= 0) {
-        if (m_heightGivenUp > 0) {
-            m_heightGivenUp = 0;
-            setMinimumHeight(0);
-        }
-        return;
-    }
-    // An explicit minimum below what the views' layout needs lets the main
-    // window's layout give them less.
-    const int needed = minimumSizeHint().height();
-    const int kept = std::max(kHeightKept, needed - pixels);
-    m_heightGivenUp = std::max(0, needed - kept);
-    setMinimumHeight(m_heightGivenUp > 0 ? kept : 0);
 }
 
 bool CDockManager::hasVisibleDockedWidget() const

@@ -46,13 +46,6 @@ public:
     // docked dock widget is visible.
     void adjustMainWindowHeight(bool grow);
     bool hasVisibleDockedWidget() const;
-    // Lets the docked views be cut by up to `pixels` at the main window's
-    // foot (0: they get the height they need again), keeping at least
-    // kHeightKept of them. Fitting the main window to the docks gives it
-    // back.
-    void setHeightGivenUp(int pixels);
-    int heightGivenUp() const { return m_heightGivenUp; }
-    static constexpr int kHeightKept = 48;
     bool allDockWidgetsClosed() const;
 
 signals:
@@ -71,5 +64,4 @@ private:
     CDockOverlay* m_dockAreaOverlay;
     QMap<QString, CDockWidget*> m_dockWidgetsByName;
     bool m_dockPanelVisible = false;
-    int m_heightGivenUp = 0;
 };

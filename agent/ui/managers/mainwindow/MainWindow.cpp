@@ -6,6 +6,7 @@
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/callviews/ErrorPopUpWindow.h"
 #include "agent/ui/managers/docking/DockManager.h"
+#include "agent/ui/managers/mainwindow/DockPanelRow.h"
 #include "agent/ui/managers/mainwindow/MainMenuWidget.h"
 #include "agent/ui/managers/mainwindow/MainWindowForm.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
@@ -44,6 +45,10 @@ CWEQMainWindow::CWEQMainWindow(CLockManager* lockManager, QWidget* parent)
     qRegisterMetaType<QToolButton*>("QToolButton*");
     m_pToolBar = new WEQToolBar(this);
     ui->setupUi(this);
+    ui->m_pDockRow->setRoom([this] {
+        const QMargins outer = contentsMargins() + layout()->contentsMargins();
+        return heightToScreenFoot() - outer.top() - outer.bottom();
+    });
     connect(ui->m_pActAgntAUX, &QAction::triggered, this, &CWEQMainWindow::onActAgntAuxClicked);
     connect(ui->m_pActDoNotDisturb, &QAction::triggered, this, &CWEQMainWindow::onActAgntAuxClicked);
     connect(ui->m_pActAgntLogout, &QAction::triggered, this, &CWEQMainWindow::onActAgntLogoutClicked);
@@ -68,6 +73,7 @@ CWEQMainWindow::CWEQMainWindow(CLockManager* lockManager, QWidget* parent)
 
 CWEQMainWindow::~CWEQMainWindow()
 {
+    ui->m_pDockRow->setRoom(nullptr);
     delete ui;
     WEQ_TRACE() << "Destructor";
 }

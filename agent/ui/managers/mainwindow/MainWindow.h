@@ -62,6 +62,9 @@ public:
     void showMessage(const QString& title, const QString& text);
 
     CDockManager* dockManager() const;
+    // What the docked views give up of their height for the window to stay
+    // above its screen's foot (DockPanelRow).
+    int dockedViewsHeightGivenUp() const;
     WEQToolBar* toolBar() const { return m_pToolBar; }
     ErrorPopUpWindow* errorPopUp() const { return m_pErrorPopUp; }
     CSystemTrayIcon* trayIcon() const { return m_pTrayIcon; }
@@ -235,6 +238,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     // After each layout pass: see fitFoldedHeight.
     bool event(QEvent* event) override;
@@ -245,12 +249,24 @@ private:
     void setupMenu();
     // Moves the window (and cuts its height) into its screen's available area.
     void keepInsideScreen();
-    // After a change of height while views are docked: a view that needs
-    // more room than before moves the window inside its screen, once, as it
-    // opens; any other growth (the call panels) keeps the window's corner,
-    // and the docked views give up the height the window would reach past
-    // the screen's foot (and take it back once it is free).
+    // After a change of height, or of what the docked views need: a view
+    // that needs more room than before moves the window inside its screen,
+    // once, as it opens; a window reaching past the screen's foot otherwise
+    // (made so, or reported so late, at a size it was asked for before) is
+    // made as high as the room there allows. Other growth (the call panels)
+    // keeps the window's corner: the docked views give up what the room
+    // lacks in the layout itself (DockPanelRow, with heightToScreenFoot as
+    // the room).
     void fitDockedViewsToScreen();
+    // The docked views' own minimum height while one shows, else 0.
+    int dockedViewsNeed() const;
+    // The height the window may have below its top without its frame
+    // reaching past its screen's foot; QWIDGETSIZE_MAX while that does not
+    // apply (not shown yet, hidden, maximised, full screen).
+    int heightToScreenFoot() const;
+    // A new room below the window (shown, moved, its screen's area or its
+    // state changed): with views docked the rows are laid out anew.
+    void roomChanged();
     // With the dock panel folded nothing takes up spare height: the window
     // keeps to the height of its rows, giving back what a row no longer
     // needs (a call panel's entry closed, a call ended).
@@ -296,7 +312,7 @@ private:
     bool m_alwaysOnTopBeforeCollapse = false;
     bool m_applyStateUponLogin = true;
     bool m_wasMaximized = false;
-    // What the docked views needed when the window's height last changed.
+    // What the docked views needed when their fit last ran.
     int m_dockedViewsNeeded = 0;
     QString m_trayIconPath = ":/Icons/Resources/skins/default/icons/other/tray-offline.svg";
     QString m_trayRingIconPath = ":/Icons/Resources/skins/default/icons/other/tray-offline-ring.svg";

@@ -1,6 +1,7 @@
 #include "agent/ui/managers/mainwindow/MainWindowForm.h"
 
 #include "agent/ui/managers/docking/DockManager.h"
+#include "agent/ui/managers/mainwindow/DockPanelRow.h"
 #include "agent/ui/managers/mainwindow/MainMenuWidget.h"
 #include "agent/widgets/CustomFrame.h"
 #include "agent/widgets/CustomSlider.h"
@@ -199,7 +200,12 @@ void Ui_CWEQMainWindow::setupUi(QWidget* window)
     m_pDockManager->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pDockManager->setFrameShape(QFrame::StyledPanel);
     m_pDockManager->setFrameShadow(QFrame::Raised);
-    verticalLayout_3->addWidget(m_pDockManager, 1);
+    // In a row of its own kind (DockPanelRow), marked as laid out as
+    // addWidget marks a widget.
+    m_pDockManager->setAttribute(Qt::WA_LaidOut);
+    m_pDockRow = new DockPanelRow(m_pDockManager, *verticalLayout_3);
+    verticalLayout_3->addItem(m_pDockRow);
+    verticalLayout_3->setStretch(verticalLayout_3->count() - 1, 1);
 
     QWidget::setTabOrder(m_pMainMenuWidget, m_pBtnError);
     QWidget::setTabOrder(m_pBtnError, m_pBtnRemoteMicrophone);

@@ -5,6 +5,7 @@
 class CCustomFrame;
 class CCustomSlider;
 class CDockManager;
+class DockPanelRow;
 class CMainMenuWidget;
 class CTitleBar;
 class CToolButtonFocus;
@@ -49,6 +50,7 @@ public:
     QVBoxLayout* verticalLayout_4;
     CToolButtonFocus* m_pChkHideDock;
     CDockManager* m_pDockManager;
+    DockPanelRow* m_pDockRow;
 
     // The main menu and its entries.
     QMenu* m_pAgentStateButtonMenu;

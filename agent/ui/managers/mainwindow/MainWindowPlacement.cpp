@@ -2,6 +2,7 @@
 // mode, the dock panel, maximised and back.
 #include "agent/ui/base/LockManager.h"
 #include "agent/ui/managers/docking/DockManager.h"
+#include "agent/ui/managers/mainwindow/DockPanelRow.h"
 #include "agent/ui/managers/mainwindow/MainWindow.h"
 #include "agent/ui/managers/mainwindow/MainWindowForm.h"
 #include "agent/ui/managers/mainwindow/SettingReads.h"
@@ -15,8 +16,10 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -30,12 +33,37 @@ QList<QRect> ScreenAreas(bool available)
     return areas;
 }
 
+// The screen the window's placement goes by: the one under its centre.
+const QScreen* PlacementScreen(const QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::screenAt(window.geometry().center());
+    return screen ? screen : window.screen();
+}
+
+// The frame around the window (title bar, borders) as the platform
+// measures it now; a part it measures below 0 (the window not framed yet,
+// or asked for a size the window manager has yet to take) as 0.
+QMargins FrameMargins(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    return QMargins(std::max(0, margins.left()), std::max(0, margins.top()), std::max(0, margins.right()),
+                    std::max(0, margins.bottom()));
+}
+
 } // namespace
 
 void CWEQMainWindow::watchScreens()
 {
-    connect(qGuiApp, &QGuiApplication::screenAdded, this,
-            [this] { onScreenCountChanged(QGuiApplication::screens().size()); });
+    const auto watchArea = [this](QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &CWEQMainWindow::roomChanged);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watchArea(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watchArea](QScreen* screen) {
+        watchArea(screen);
+        onScreenCountChanged(QGuiApplication::screens().size());
+    });
     // The list may still hold the screen going away.
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* removed) {
         const QList<QScreen*> screens = QGuiApplication::screens();
@@ -65,9 +93,7 @@ void CWEQMainWindow::saveLastPosition() const
 
 void CWEQMainWindow::keepInsideScreen()
 {
-    const QScreen* screen = QGuiApplication::screenAt(geometry().center());
-    if (!screen)
-        screen = this->screen();
+    const QScreen* screen = PlacementScreen(*this);
     if (!screen || isMaximized() || isFullScreen())
         return;
     const QRect frame = frameGeometry();
@@ -80,32 +106,50 @@ void CWEQMainWindow::keepInsideScreen()
 
 void CWEQMainWindow::fitDockedViewsToScreen()
 {
-    CDockManager* docks = ui->m_pDockManager;
-    const int needed = docks->hasVisibleDockedWidget() ? docks->minimumSizeHint().height() : 0;
+    const int needed = dockedViewsNeed();
     const bool viewOpened = needed > m_dockedViewsNeeded;
     m_dockedViewsNeeded = needed;
-    const QScreen* screen = QGuiApplication::screenAt(geometry().center());
-    if (!screen)
-        screen = this->screen();
+    const QScreen* screen = PlacementScreen(*this);
     if (needed == 0 || !screen || isMaximized() || isFullScreen())
         return;
-    const QRect available = screen->availableGeometry();
-    QRect frame = frameGeometry();
     if (viewOpened) {
-        const QRect inside = WindowPlacement::InsideArea(frame, available);
-        if (inside.topLeft() != frame.topLeft()) {
+        // As high as its rows with all the views need.
+        const QMargins outer = contentsMargins() + layout()->contentsMargins();
+        const int rows = outer.top() + ui->m_pDockRow->otherRowsHeight() + needed + outer.bottom();
+        const QRect frame =
+            QRect(geometry().topLeft(), QSize(width(), std::max(height(), rows))).marginsAdded(FrameMargins(*this));
+        const QRect inside = WindowPlacement::InsideArea(frame, screen->availableGeometry());
+        if (inside.topLeft() != frame.topLeft())
             move(inside.topLeft());
-            frame.moveTopLeft(inside.topLeft());
-        }
     }
-    const int overflow = frame.bottom() - available.bottom();
-    const int givenUp = docks->heightGivenUp();
-    docks->setHeightGivenUp(givenUp + overflow);
-    if (docks->heightGivenUp() == givenUp)
-        return;
-    layout()->activate();
-    if (overflow > 0)
-        resize(width(), std::max(minimumHeight(), height() - overflow));
+    const int room = heightToScreenFoot();
+    if (height() > room && height() > minimumHeight())
+        resize(width(), std::max(minimumHeight(), room));
+}
+
+int CWEQMainWindow::dockedViewsNeed() const
+{
+    return ui->m_pDockManager->hasVisibleDockedWidget() ? ui->m_pDockRow->neededHeight() : 0;
+}
+
+int CWEQMainWindow::heightToScreenFoot() const
+{
+    const QScreen* screen = PlacementScreen(*this);
+    if (!m_initialized || !isVisible() || !screen || isMinimized() || isMaximized() || isFullScreen())
+        return QWIDGETSIZE_MAX;
+    const int foot = screen->availableGeometry().bottom() - FrameMargins(*this).bottom();
+    return foot - geometry().top() + 1;
+}
+
+void CWEQMainWindow::roomChanged()
+{
+    if (ui->m_pDockManager->hasVisibleDockedWidget())
+        layout()->invalidate();
+}
+
+int CWEQMainWindow::dockedViewsHeightGivenUp() const
+{
+    return ui->m_pDockRow->heightGivenUp();
 }
 
 void CWEQMainWindow::fitFoldedHeight()
@@ -177,6 +221,7 @@ void CWEQMainWindow::setDockVisible(bool visible)
 void CWEQMainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange) {
+        roomChanged();
         if (isMaximized()) {
             m_wasMaximized = true;
         } else if (!isMinimized() && m_wasMaximized) {
@@ -192,8 +237,18 @@ bool CWEQMainWindow::event(QEvent* event)
 {
     // The window's layout has taken the request before the window sees it.
     const bool handled = CCustomFrame::event(event);
-    if (event->type() == QEvent::LayoutRequest)
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
         fitFoldedHeight();
+        if (m_initialized && isVisible() && dockedViewsNeed() != m_dockedViewsNeeded)
+            QMetaObject::invokeMethod(this, &CWEQMainWindow::fitDockedViewsToScreen, Qt::QueuedConnection);
+        break;
+    case QEvent::Show:
+        roomChanged();
+        break;
+    default:
+        break;
+    }
     return handled;
 }
 
@@ -208,4 +263,10 @@ void CWEQMainWindow::resizeEvent(QResizeEvent* event)
     // (after the layout pass that changed its height).
     if (m_initialized && isVisible() && event->size().height() != event->oldSize().height())
         QMetaObject::invokeMethod(this, &CWEQMainWindow::fitDockedViewsToScreen, Qt::QueuedConnection);
+}
+
+void CWEQMainWindow::moveEvent(QMoveEvent* event)
+{
+    CCustomFrame::moveEvent(event);
+    roomChanged();
 }

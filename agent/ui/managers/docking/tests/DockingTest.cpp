@@ -435,35 +435,3 @@ TEST_F(Docking, MainWindowGrowsByOneTabStripOnlyWithNothingDocked)
 }
 
 } // namespace
-
-namespace {
-
-// The height the docked views give up at the main window's foot: as much
-// as asked while a strip of them is kept, nothing for nothing asked, and
-// all of it back when the main window is fitted to the docks again.
-TEST_F(Docking, HeightGivenUpKeepsAStripOfTheViewsAndAFitGivesItBack)
-{
-    CDockWidget* pad = view("Pad");
-    pad->widget()->setMinimumHeight(300);
-    manager->addDockWidget(CenterArea, pad);
-    QApplication::processEvents();
-    const int needed = manager->minimumSizeHint().height();
-    ASSERT_GT(needed, 300);
-
-    const struct {
-        int asked;
-        int givenUp;
-    } cases[] = {{100, 100}, {0, 0}, {-20, 0}, {needed, needed - CDockManager::kHeightKept}, {40, 40}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.asked);
-        manager->setHeightGivenUp(c.asked);
-        EXPECT_EQ(manager->heightGivenUp(), c.givenUp);
-        EXPECT_EQ(manager->minimumHeight(), c.givenUp > 0 ? needed - c.givenUp : 0);
-    }
-    manager->fitMainWindowToDocks();
-    EXPECT_EQ(manager->heightGivenUp(), 0);
-    EXPECT_EQ(manager->minimumHeight(), 0);
-    EXPECT_GE(window->height(), needed);
-}
-
-} // namespace

@@ -7,8 +7,10 @@
 // window's corner stays where it is while a call panel changes its height,
 // with the dial pad docked too, where the window also stays inside the
 // screen and under the keys being pressed, and the docked views take back
-// the height they gave up once the window is made shorter; with no view
-// docked, a call's closed entry and its end give the window's height back.
+// the height they gave up once the call panel no longer needs it; the
+// window moves as far as the dial pad needs also while its frame lags
+// behind; with no view docked, a call's closed entry and its end give the
+// window's height back.
 // The program runs under each screen size of its CMake entry.
 #include "agent/main/keystrokes/KeyStrokes.h"
 #include "agent/settings/Workspaces.h"
@@ -33,6 +35,8 @@
 #include "testing/qt/WindowManager.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QTest>
@@ -183,6 +187,49 @@ protected:
     }
 
     void Open(const QString& view) { m_window->dockManager()->showDockWidgetByName(view); }
+
+    // The window where the display shows it, with every report of its
+    // geometry the window system sent so far taken in (a late one would
+    // still move it, in the program's eyes, to where it stood before).
+    bool Shown()
+    {
+        QGuiApplication::sync();
+        return QeltoTest::FramedAsDisplayed(*m_window);
+    }
+
+    // Low on the screen, 10 px above its foot, as the agent may keep it:
+    // moved there, with the window system's report of the move taken in.
+    QPoint MoveLow()
+    {
+        const QRect available = m_window->screen()->availableGeometry();
+        const QPoint low(m_window->x(), available.bottom() - QeltoTest::FrameOnScreen(*m_window).height() - 10);
+        int reported = -1;
+        QObject context;
+        QObject::connect(m_window->windowHandle(), &QWindow::yChanged, &context, [&reported](int y) { reported = y; });
+        m_window->move(low);
+        const int y = m_window->geometry().top();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return reported == y && Shown() && QeltoTest::FrameOnScreen(*m_window).topLeft() == low; }, 5000));
+        return low;
+    }
+
+    // The dial pad opened low on the screen: the window moves up, once, for
+    // it, and the pad has all the height it needs once the window is shown
+    // where it moved.
+    void OpenTheDialPadLow()
+    {
+        const QPoint low = MoveLow();
+        Open(m_dialPad->objectName());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialPad->isVisible(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Shown() && QeltoTest::FrameOnScreen(*m_window).top() < low.y() &&
+                       m_window->dockedViewsHeightGivenUp() == 0 && QeltoTest::OutsideScreen(*m_window).empty();
+            },
+            5000))
+            << "the dial pad opened past the screen, or the window did not move for it: "
+            << QeltoTest::OutsideScreen(*m_window) << ", " << m_window->dockedViewsHeightGivenUp() << " px given up";
+    }
     // A connected call on line 1, and its panel's Transfer button clicked.
     QToolButton* CallAndClickTransfer()
     {
@@ -291,10 +338,7 @@ TEST_F(MainWindowViews, TheTransferEntry)
 // stays where it is.
 TEST_F(MainWindowViews, ACallPanelChangingHeightLeavesTheWindowsCornerWhereItIs)
 {
-    const QRect available = m_window->screen()->availableGeometry();
-    const QPoint low(m_window->x(), available.bottom() - QeltoTest::FrameOnScreen(*m_window).height() - 10);
-    m_window->move(low);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::FrameOnScreen(*m_window).topLeft() == low; }, 5000));
+    MoveLow();
     const MoveWatch watch(*m_window);
     const int idle = m_window->height();
     QToolButton* transfer = CallAndClickTransfer();
@@ -320,17 +364,7 @@ TEST_F(MainWindowViews, WithTheDialPadDockedTheWindowStaysInsideTheScreenAndStil
         if (CallPanel* line = m_panels->dialPadLine())
             line->handleDialpadClick(key);
     });
-    const QRect available = m_window->screen()->availableGeometry();
-    const QPoint low(m_window->x(), available.bottom() - QeltoTest::FrameOnScreen(*m_window).height() - 10);
-    m_window->move(low);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::FrameOnScreen(*m_window).topLeft() == low; }, 5000));
-    Open(m_dialPad->objectName());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialPad->isVisible(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::OutsideScreen(*m_window).empty(); }, 5000))
-        << "the dial pad opened past the screen: " << QeltoTest::OutsideScreen(*m_window);
-    ASSERT_NE(m_window->geometry().topLeft(), low) << "the window did not move to fit the dial pad";
-    // The window manager has taken the move.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::FrameOnScreen(*m_window).top() < low.y(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(OpenTheDialPadLow());
 
     const MoveWatch watch(*m_window);
 
@@ -370,38 +404,67 @@ TEST_F(MainWindowViews, WithTheDialPadDockedTheWindowStaysInsideTheScreenAndStil
     EXPECT_EQ(Faults("dial-pad-call-transfer"), "");
 }
 
+// The dial pad opened low on the screen while the window manager is busy:
+// the window works out where to move for the pad while its frame on the
+// display still has the size it had before the pad (the window's requests
+// waiting for the window manager), and moves as far as the pad needs all
+// the same; then the window manager takes all the requests (the sizes the
+// window asked for on its way to the pad's, and the move) before the
+// program reads the reports of them, so that it reads those of the sizes
+// asked for on the way while the frame already has the last one; the pad
+// has all its height once the program has caught up.
+TEST_F(MainWindowViews, TheDialPadOpeningBeforeTheFrameIsResizedStillGetsItsHeight)
+{
+    const QPoint low = MoveLow();
+    const unsigned long id = m_window->winId();
+    // The title bar and borders around the window, as the display shows them.
+    const int framing = QeltoTest::DisplayedFrame(id).height() - m_window->height();
+    ASSERT_TRUE(m_windowManager.Pause());
+    Open(m_dialPad->objectName());
+    const bool asked = QTest::qWaitFor(
+        [&] { return m_window->geometry().top() < low.y() && m_window->dockedViewsHeightGivenUp() == 0; }, 5000);
+    ASSERT_TRUE(m_windowManager.Resume());
+    ASSERT_TRUE(asked) << "the window did not move for the dial pad";
+    // Read from the display without handling the window system's reports
+    // meanwhile (the tool's runs wait outside the event loop).
+    const int height = m_window->height();
+    QElapsedTimer clock;
+    clock.start();
+    bool taken = false;
+    while (!taken && clock.elapsed() < 5000)
+        taken = QeltoTest::DisplayedFrame(id).height() == height + framing;
+    ASSERT_TRUE(taken) << "the window manager did not take the window's height of " << height;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Shown() && m_window->dockedViewsHeightGivenUp() == 0 && QeltoTest::OutsideScreen(*m_window).empty();
+        },
+        5000))
+        << m_window->dockedViewsHeightGivenUp() << " px given up; " << QeltoTest::OutsideScreen(*m_window);
+}
+
 // Low on the screen with the dial pad docked: the views give up height for
-// a call panel's entry rather than take the window past the screen's foot;
-// the window made shorter afterwards (its lower edge dragged up) gives them
-// back what they gave up, down to the screen's foot again.
+// a call panel's entry rather than take the window past the screen's foot,
+// and take all of it back once the entry has closed and the call ended.
 TEST_F(MainWindowViews, TheDockedViewsTakeBackTheHeightTheyGaveUp)
 {
-    const QRect available = m_window->screen()->availableGeometry();
-    const QPoint low(m_window->x(), available.bottom() - QeltoTest::FrameOnScreen(*m_window).height() - 10);
-    m_window->move(low);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::FrameOnScreen(*m_window).topLeft() == low; }, 5000));
-    Open(m_dialPad->objectName());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialPad->isVisible(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QeltoTest::OutsideScreen(*m_window).empty(); }, 5000));
-    CDockManager* docks = m_window->dockManager();
+    ASSERT_NO_FATAL_FAILURE(OpenTheDialPadLow());
     const int padHeight = m_dialPad->height();
 
     QToolButton* transfer = CallAndClickTransfer();
     ASSERT_NE(transfer, nullptr) << "no Transfer button shown";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return docks->heightGivenUp() > 0; }, 5000)) << "nothing given up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->dockedViewsHeightGivenUp() > 0; }, 5000)) << "nothing given up";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QeltoTest::OutsideScreen(*m_window).empty(); }, 5000))
+        << QeltoTest::OutsideScreen(*m_window);
     qobject_cast<CallPanel*>(transfer->parentWidget())->onCancelTransferClicked();
     m_panels->removeSession(Call(20, 1, kCallStateIdle));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_dialPad->height() == padHeight; }, 5000))
-        << "the dial pad is " << m_dialPad->height() << " px high, " << padHeight << " before the call";
-
-    m_window->resize(m_window->width(), m_window->height() - 40);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return docks->heightGivenUp() == 0 && m_dialPad->height() == padHeight &&
+            return m_window->dockedViewsHeightGivenUp() == 0 && m_dialPad->height() == padHeight &&
                    QeltoTest::OutsideScreen(*m_window).empty();
         },
         5000))
-        << docks->heightGivenUp() << " px still given up, the dial pad " << m_dialPad->height() << " px high";
+        << m_window->dockedViewsHeightGivenUp() << " px still given up, the dial pad " << m_dialPad->height()
+        << " px high, " << padHeight << " before the call";
 }
 
 TEST_F(MainWindowViews, TheEndedCall)
