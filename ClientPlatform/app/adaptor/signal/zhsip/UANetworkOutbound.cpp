@@ -98,6 +98,7 @@ CSocketContext* CUANetworkInterface::CreateOutboundContext(const Utils::CHostAdd
     const Utils::CStringA local = Utils::WideToUtf8(record->localAddress.GetAddress());
     const int32_t remembered = m_localPortMemory[record->serverAddress.GetAddress().GetString()];
     int handle;
+    const bool fromNext = record->fixedLocalPort < 1 && remembered < 1;
     if (record->fixedLocalPort >= 1)
         handle = socket->Create(local.GetString(), record->fixedLocalPort);
     else if (remembered >= 1)
@@ -147,7 +148,16 @@ CSocketContext* CUANetworkInterface::CreateOutboundContext(const Utils::CHostAdd
                                          address.GetString(), port);
         return nullptr;
     }
-    ++m_nextLocalPort;
+    // The next socket starts past the port this one took, which lies above
+    // the next local port where that fell among the media's ports: started
+    // there again, it would take this port once this connection is closed,
+    // and a stream connection closed here holds its port to the same server
+    // for a minute (TIME_WAIT), so that connecting from it again is refused.
+    const int bound = socket->GetLocalPort();
+    if (fromNext && bound > m_nextLocalPort)
+        m_nextLocalPort = bound + 1;
+    else
+        ++m_nextLocalPort;
 
     // A blocking stream connect is read at once; an asynchronous one gets its
     // receiver when it completes; UDP answers arrive on the listening socket.

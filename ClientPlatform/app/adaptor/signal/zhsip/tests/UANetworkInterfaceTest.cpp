@@ -151,7 +151,13 @@ TEST_F(UANetworkInterfaceTest, OutboundSocketsLeaveTheRtpPortsToTheMedia)
     // The RTP range with its top RTCP port (and the video's even start).
     const int rtpLast = rtpLow + rtpRange + 1;
     EXPECT_EQ(rtpLast + 1, DefaultLocalPort(2));
-    EXPECT_GT(DefaultLocalPort(3), rtpLast + 1);
+    EXPECT_EQ(rtpLast + 2, DefaultLocalPort(3));
+    // A port just given up is not taken again at once: a stream connection
+    // closed from here holds its port to the same server for a minute, and
+    // connecting from it again is refused.
+    Transport().Cleanup(2, false);
+    ASSERT_EQ(CUANetworkInterface::CONNECT_DONE, ConnectUdp(Transport(), 2));
+    EXPECT_EQ(rtpLast + 3, DefaultLocalPort(2)) << rtpLast + 1 << " was just given up";
 }
 
 TEST(SignalingPorts, OutboundRangesGoAroundTheMediaPorts)
