@@ -245,14 +245,13 @@ void AgentTourTest::DeviceServices()
     ASSERT_NO_FATAL_FAILURE(TourSteps::ExpectDeviceServicesAudioApplied(Logs()));
 }
 
-// At the start, before the station's sign-in: the core's TLS trusts
-// kamailio's CA. Once the station signed in and its own subscriptions were
-// answered, the end of the profile adaptor's download: the buttons, the
-// endpoint information, the profile data and the endpoint's configuration.
+// Once the station signed in (its TLS trusting kamailio's CA since the
+// core started) and its own subscriptions were answered, the end of the
+// profile adaptor's download: the buttons, the endpoint information, the
+// profile data and the endpoint's configuration.
 void AgentTourTest::AtStart()
 {
-    trust = std::make_unique<AppTestKit::AppTlsTrust>(kamailio.TlsCaFile());
-    ASSERT_TRUE(trust->Ok());
+    ASSERT_TRUE(trust && trust->Ok()) << "the core's TLS did not take kamailio's CA";
     ASSERT_TRUE(Until([&] { return Logs().find("Extension Log-in success") != std::string::npos; }))
         << Logs() << Exchanged();
     ASSERT_TRUE(Until([&] { return TestBus::SignalingAvailable(bus); })) << Logs() << Exchanged();
@@ -474,7 +473,8 @@ TEST_F(AgentTourTest, DeviceServicesAgentPresenceObservingAndNoHoldConference)
             ASSERT_NO_FATAL_FAILURE(ContactPresence());
             ASSERT_NO_FATAL_FAILURE(TourSteps::SignOutAndQuit(window, home));
         },
-        false, [this] { AtStart(); });
+        false, [this] { AtStart(); },
+        [this] { trust = std::make_unique<AppTestKit::AppTlsTrust>(kamailio.TlsCaFile()); });
     // The sign-out took the servers' answers: no sub-manager's end was
     // waited out and no un-SUBSCRIBE was retried on a line already gone.
     const std::string log = Logs();

@@ -33,9 +33,14 @@ protected:
     // once the station signed in (a SIP station's signaling available), with
     // the main window in front: the program ends with 0 and its loop by the
     // tour's quit. `atStart`, when given, runs as soon as the loop runs,
-    // before the station's sign-in is awaited.
+    // before the station's sign-in is awaited; `coreStarted`, when given,
+    // as soon as the control layer has started the core, before the
+    // program goes on to the station's sign-in (the window manager's start
+    // in the loop takes seconds on a loaded machine, while the sign-in
+    // goes on).
     void Run(const std::vector<std::string>& options, const std::function<void(CWEQMainWindow&)>& steps,
-             bool sip = true, const std::function<void()>& atStart = {})
+             bool sip = true, const std::function<void()>& atStart = {},
+             const std::function<void()>& coreStarted = {})
     {
         // The core's singletons outlive a run of the start-up: it runs once
         // per process (the program's CTest shards each take one test).
@@ -53,7 +58,20 @@ protected:
             steps(*window);
         };
         int loopResult = -1;
-        EXPECT_EQ(FirstCallTest::RunProgramWith(options, manager, LoopRunning(tour, manager, loopResult)), 0);
+        const auto afterCoreStart = [&coreStarted](StartupSeams& seams) {
+            if (!coreStarted)
+                return;
+            seams.initControlLayer = [init = seams.initControlLayer, &coreStarted](
+                                         WEQAControlLayer& control, WEQAUserInterfaceController* hub) {
+                const int result = init(control, hub);
+                if (result == 0)
+                    coreStarted();
+                return result;
+            };
+        };
+        EXPECT_EQ(FirstCallTest::RunProgramWith(options, manager, LoopRunning(tour, manager, loopResult),
+                                                afterCoreStart),
+                  0);
         EXPECT_EQ(loopResult, 0) << "the program did not quit by itself";
         // Every part the run reached is in the program, from start to quit.
         EXPECT_EQ(NotAvailableLines(Logs()), "");
