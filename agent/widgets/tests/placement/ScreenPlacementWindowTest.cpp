@@ -97,6 +97,15 @@ public:
     return failure;
 }
 
+// A 400 x 300 dialog centred, shown and framed centred inside the screen.
+::testing::AssertionResult ShownCentred(QDialog& dialog)
+{
+    dialog.resize(400, 300);
+    QeltoWidgets::CentreOnPrimaryScreen(dialog);
+    dialog.show();
+    return FramedCentredInside(dialog);
+}
+
 class ScreenPlacementWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(windowManager.Start()); }
@@ -200,10 +209,7 @@ TEST_F(ScreenPlacementWindowTest, AWindowManagersLateAnswerToAnEarlierCentringIs
     for (const bool byTheFrame : {false, true}) {
         SCOPED_TRACE(byTheFrame ? "the frame's corner" : "the window's corner");
         QDialog dialog;
-        dialog.resize(400, 300);
-        QeltoWidgets::CentreOnPrimaryScreen(dialog);
-        dialog.show();
-        ASSERT_TRUE(FramedCentredInside(dialog));
+        ASSERT_TRUE(ShownCentred(dialog));
         const QMargins margins = dialog.windowHandle()->frameMargins();
         const QPoint first = dialog.geometry().topLeft();
         QeltoWidgets::CentreOnPrimaryScreen(dialog);
@@ -223,10 +229,7 @@ TEST_F(ScreenPlacementWindowTest, AWindowThePersonMovedOrResizedIsNoLongerCentre
     for (const bool moved : {true, false}) {
         SCOPED_TRACE(moved ? "moved" : "resized");
         QDialog dialog;
-        dialog.resize(400, 300);
-        QeltoWidgets::CentreOnPrimaryScreen(dialog);
-        dialog.show();
-        ASSERT_TRUE(FramedCentredInside(dialog));
+        ASSERT_TRUE(ShownCentred(dialog));
         QeltoWidgets::CentreOnPrimaryScreen(dialog);
         QPoint corner = dialog.geometry().topLeft();
         if (moved) {
