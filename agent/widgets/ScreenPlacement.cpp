@@ -138,7 +138,9 @@ QMargins ExpectedFrameMargins(const QWidget& window)
 // window manager answers an earlier placement late (after the later one).
 // A move or resize by the window system once the window is on the display
 // (to a place the program never asked for) is the person's: the window is
-// then left where it is, as it is once it has settled. Also centres a
+// then left where it is, as it is once it has settled. Placed elsewhere by
+// the window manager before that, as it frames it (by a placement rule of
+// its own), the window is asked again for where it was placed. Also centres a
 // window at a show that nothing placed it for, when asked to.
 class Centring : public QObject {
 public:
@@ -283,10 +285,13 @@ private:
         } else if (margins != m_placedBy) {
             Place(margins);
         } else if (moved && m_window.geometry().topLeft() != m_asked.back()) {
-            if (AskedBefore(m_window.geometry().topLeft(), margins))
+            // Moved once on the display to a place never asked: by the person.
+            // Before that the window manager placed it as it framed it, late
+            // or by a placement rule of its own: asked again.
+            if (AskedBefore(m_window.geometry().topLeft(), margins) || !OnTheDisplay())
                 Ask(m_asked.back());
-            else if (OnTheDisplay())
-                Stop(); // moved by the person
+            else
+                Stop();
         }
     }
 

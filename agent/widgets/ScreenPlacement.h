@@ -30,7 +30,8 @@ void KeepOnScreen(QWidget& window);
 // again after each resize meanwhile) it is kept centred: by its own frame
 // once the window manager has built it, by its new size when the program
 // resizes it, and again where it was last placed when the window manager
-// takes an earlier placement late. A window the person moved or resized
+// takes an earlier placement late or, as it frames the window, places it
+// elsewhere by a rule of its own. A window the person moved or resized
 // meanwhile is left where it is; so is one the program placed elsewhere or
 // hid.
 void CentreOnPrimaryScreen(QWidget& window);

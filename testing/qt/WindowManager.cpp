@@ -1,6 +1,8 @@
 #include "testing/qt/WindowManager.h"
 
+#include <QFile>
 #include <QTest>
+#include <QXmlStreamWriter>
 
 #include <csignal>
 
@@ -101,11 +103,37 @@ WindowManager::~WindowManager()
 
 bool WindowManager::Start()
 {
+    return Launch({});
+}
+
+bool WindowManager::StartPlacing(const QString& title, const QPoint& corner)
+{
+    QFile config(m_config.filePath("rc.xml"));
+    if (!m_config.isValid() || !config.open(QIODevice::WriteOnly))
+        return false;
+    QXmlStreamWriter xml(&config);
+    xml.writeStartDocument();
+    xml.writeStartElement("openbox_config");
+    xml.writeDefaultNamespace("http://openbox.org/3.4/rc");
+    xml.writeStartElement("applications");
+    xml.writeStartElement("application");
+    xml.writeAttribute("title", title);
+    xml.writeStartElement("position");
+    xml.writeAttribute("force", "yes");
+    xml.writeTextElement("x", QString::number(corner.x()));
+    xml.writeTextElement("y", QString::number(corner.y()));
+    xml.writeEndDocument();
+    config.close();
+    return config.error() == QFile::NoError && Launch({"--config-file", config.fileName()});
+}
+
+bool WindowManager::Launch(const QStringList& arguments)
+{
     // openbox takes the display (and names itself on the root window) before
     // it has finished starting, and a window mapped in between is never
     // mapped. The command it runs once started is the sign that it manages
     // windows: its line on openbox's standard output.
-    m_process.start("openbox", {"--startup", QString("echo ") + kReady});
+    m_process.start("openbox", QStringList(arguments) << "--startup" << QString("echo ") + kReady);
     if (!m_process.waitForStarted(5000))
         return false;
     QByteArray output;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace QeltoTest {
 
@@ -41,6 +43,11 @@ public:
     // Starts openbox and waits (at most 15 s) until it has started and
     // manages the windows shown from then on.
     bool Start();
+    // Starts it as Start does, with a placement rule of its own for the
+    // windows whose title matches `title` (shell wildcards): it frames each
+    // of them with its frame's corner at `corner`, whatever place the
+    // program asked for; later requests to move are taken as usual.
+    bool StartPlacing(const QString& title, const QPoint& corner);
     // Stops it for a while (SIGSTOP) and lets it go on (SIGCONT): meanwhile
     // a window's requests wait for it, and the display keeps the window at
     // its size and place with the frame drawn for them. True when the
@@ -49,6 +56,9 @@ public:
     bool Resume();
 
 private:
+    bool Launch(const QStringList& arguments);
+
+    QTemporaryDir m_config;
     QProcess m_process;
 };
 

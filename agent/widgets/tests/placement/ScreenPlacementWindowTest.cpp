@@ -246,6 +246,35 @@ TEST_F(ScreenPlacementWindowTest, AWindowThePersonMovedOrResizedIsNoLongerCentre
     }
 }
 
+// A window manager with a placement rule of its own, which frames the
+// dialog in the screen's corner whatever place the program asked for: the
+// dialog (kept on the screen as well) is asked again for its centred place
+// as it is framed, not left in the corner; centred before its show or at
+// its show, as a dialog shown without a place of its own is.
+class ScreenPlacementRuleTest : public ScreenPlacementWindowTest {
+protected:
+    static constexpr const char* kTitle = "Placed by a rule";
+    void SetUp() override { ASSERT_TRUE(windowManager.StartPlacing(kTitle, QPoint(0, 0))); }
+};
+
+TEST_F(ScreenPlacementRuleTest, ADialogTheWindowManagerFramesElsewhereIsCentredAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowAFramedWindow());
+    for (const bool atTheShow : {false, true}) {
+        SCOPED_TRACE(atTheShow ? "centred at the show" : "centred before the show");
+        QDialog dialog;
+        dialog.setWindowTitle(kTitle);
+        dialog.resize(400, 300);
+        QeltoWidgets::KeepOnScreen(dialog);
+        if (atTheShow)
+            QeltoWidgets::CentreWhenShownUnplaced(dialog);
+        else
+            QeltoWidgets::CentreOnPrimaryScreen(dialog);
+        dialog.show();
+        EXPECT_TRUE(FramedCentredInside(dialog));
+    }
+}
+
 // Before a window manager announces the frame it builds around a window,
 // the frame is measured by the window's parent, which it first is for a
 // moment, at 1 x 1 (xdotool reparents the window into such a parent here,
