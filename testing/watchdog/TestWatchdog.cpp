@@ -271,7 +271,14 @@ public:
     {
         Arm("the program's start (before its first test)");
         std::call_once(m_started, [this] {
-            std::thread watch([this] { Watch(); });
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_running = true;
+            }
+            std::thread watch([this] {
+                t_watching = true;
+                Watch();
+            });
             pthread_setname_np(watch.native_handle(), "test-watchdog");
             watch.detach();
         });
@@ -314,11 +321,37 @@ private:
         m_changed.notify_one();
     }
 
+public:
+    // A test that forks a child which goes on without exec (the start-up
+    // function in a process of its own) must not fork while this thread is
+    // still starting: the sanitizers' allocator takes no lock around a fork,
+    // so a lock it held in this thread at that moment stays held in the
+    // child, whose first allocation then waits forever. A fork waits (at
+    // most a few seconds) until the thread waits for its bound, and keeps it
+    // there, holding its mutex, until the fork is done.
+    void BeforeFork()
+    {
+        if (t_watching)
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_parkedChanged.wait_for(lock, std::chrono::seconds(5), [this] { return !m_running || m_parked; });
+        lock.release();
+    }
+    void AfterFork()
+    {
+        if (!t_watching)
+            m_mutex.unlock();
+    }
+
+private:
     void Watch()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        m_parked = true;
+        m_parkedChanged.notify_all();
         while (Clock::now() < m_deadline)
             m_changed.wait_until(lock, m_deadline);
+        m_parked = false;
         const std::string step = m_step;
         const auto ran = Clock::now() - m_stepStart;
         const bool programBound = m_bound == m_programBound && m_programBound != m_stepBound;
@@ -346,6 +379,13 @@ private:
     std::once_flag m_started;
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    // The thread has been started, and waits for its bound (it holds no
+    // lock but the mutex, which its wait gives up).
+    bool m_running = false;
+    bool m_parked = false;
+    std::condition_variable m_parkedChanged;
+    // Set in the watchdog's own thread.
+    static thread_local bool t_watching;
     std::string m_step;
     Clock::time_point m_stepStart;
     Clock::time_point m_deadline = Clock::time_point::max();
@@ -369,12 +409,16 @@ private:
     Watchdog* m_watchdog;
 };
 
+thread_local bool Watchdog::t_watching = false;
+
 Watchdog* g_watchdog = nullptr;
 
 bool AddWatchdog()
 {
     g_watchdog = new Watchdog;
     testing::UnitTest::GetInstance()->listeners().Append(new Forwarder(g_watchdog));
+    pthread_atfork([] { g_watchdog->BeforeFork(); }, [] { g_watchdog->AfterFork(); },
+                   [] { g_watchdog->AfterFork(); });
     return true;
 }
 
