@@ -95,11 +95,11 @@ std::string FormatSeconds(Clock::duration span)
 
 // --- every thread's stack ---------------------------------------------------
 
-// gdb attached to this process prints every thread's stack; false when it
+// gdb attached to the process prints every thread's stack; false when it
 // cannot be started, attach or finish within `limit`.
-bool PrintStacksWithGdb(Clock::duration limit)
+bool PrintStacksWithGdb(pid_t process, Clock::duration limit)
 {
-    const std::string pid = std::to_string(::getpid());
+    const std::string pid = std::to_string(process);
     const char* argv[] = {"gdb",    "-nx",
                           "-iex",   "set debuginfod enabled off",
                           "-p",     pid.c_str(),
@@ -244,6 +244,30 @@ std::vector<pid_t> Descendants()
     return below;
 }
 
+// Whether the process runs this program: a fork of it that went on without
+// exec (the start-up function run in a child of its own), where a hang
+// shows.
+bool RunsThisProgram(pid_t pid)
+{
+    char self[4096];
+    char other[4096];
+    const ssize_t own = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    const ssize_t its = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), other, sizeof other - 1);
+    return own > 0 && own == its && std::memcmp(self, other, static_cast<size_t>(own)) == 0;
+}
+
+// The stacks of the program's forks below it, each after its process id.
+void PrintForksStacks(Clock::duration limit)
+{
+    for (pid_t pid : Descendants()) {
+        if (!RunsThisProgram(pid))
+            continue;
+        Say("[ WATCHDOG ] process " + std::to_string(pid) + ", a fork of the program: every thread's stack:\n");
+        if (limit > Clock::duration::zero())
+            PrintStacksWithGdb(pid, limit);
+    }
+}
+
 // Ends every process below this one: left running, they would keep the
 // program's output open after it ended, and the test runner reads that
 // output to its end.
@@ -365,8 +389,9 @@ private:
                                                : "its bound of " + FormatSeconds(m_stepBound);
         Say("\n[ WATCHDOG ] " + step + " has run " + FormatSeconds(ran) + ", past " + bound + " (" +
             FormatSeconds(Clock::now() - m_programStart) + " since the program started). Every thread's stack:\n");
-        if (m_gdbBound <= Clock::duration::zero() || !PrintStacksWithGdb(m_gdbBound))
+        if (m_gdbBound <= Clock::duration::zero() || !PrintStacksWithGdb(::getpid(), m_gdbBound))
             PrintStacksBySignal();
+        PrintForksStacks(m_gdbBound);
         EndDescendants();
         Say("[ WATCHDOG ] " + step + " hung: the program ends with a failure\n");
         ::_exit(EXIT_FAILURE);

@@ -112,6 +112,17 @@ TEST(TestWatchdog, TheProcessesTheProgramStartedEndWithIt)
     EXPECT_TRUE(Holds(run.output, "[ WATCHDOG ] ended the 2 processes the program started")) << run.output;
 }
 
+// A fork of the program that hangs (the start-up function in a child of its
+// own): its stacks are printed too, where the hang is.
+TEST(TestWatchdog, AHungForkOfTheProgramShowsItsStacksToo)
+{
+    const ChildRun run = RunChild("Hanging.OnAForkedChild", "1", nullptr, nullptr);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(Holds(run.output, "a fork of the program: every thread's stack:")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "WaitForeverInAForkedChild")) << run.output;
+    EXPECT_TRUE(Holds(run.output, "[ WATCHDOG ] ended the 1 processes the program started")) << run.output;
+}
+
 TEST(TestWatchdog, WithoutGdbEachThreadPrintsItsOwnStack)
 {
     const ChildRun run = RunChild("Hanging.OnAJoinedWorker", "1", nullptr, "0");

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -75,6 +76,28 @@ TEST(Hanging, WithProcessesOfItsOwn)
     std::printf("processes %d %d\n", static_cast<int>(child), std::atoi(grandchild));
     std::fflush(stdout);
     WaitForeverInWatchedWorker();
+}
+
+namespace {
+
+// Never returns, in a process forked from the program.
+__attribute__((noinline)) void WaitForeverInAForkedChild()
+{
+    for (;;)
+        pause();
+}
+
+} // namespace
+
+// The test's thread waits for a child forked from it that never ends.
+TEST(Hanging, OnAForkedChild)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        WaitForeverInAForkedChild();
+    ASSERT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
 }
 
 TEST(Hanging, NotAtAll)
