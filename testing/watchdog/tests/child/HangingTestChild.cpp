@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -89,15 +88,16 @@ __attribute__((noinline)) void WaitForeverInAForkedChild()
 
 } // namespace
 
-// The test's thread waits for a child forked from it that never ends.
+// A child forked from the program never ends, and the program's test
+// waits forever too (not in waitpid, which the watchdog's debugger
+// attaching to the program may interrupt).
 TEST(Hanging, OnAForkedChild)
 {
     const pid_t child = fork();
     if (child == 0)
         WaitForeverInAForkedChild();
     ASSERT_GT(child, 0);
-    int status = 0;
-    waitpid(child, &status, 0);
+    WaitForeverInWatchedWorker();
 }
 
 TEST(Hanging, NotAtAll)
