@@ -24,10 +24,23 @@ if(QELTO_SANITIZE OR QELTO_TSAN)
   endif()
   set_property(GLOBAL APPEND PROPERTY JOB_POOLS qelto_link=${_links})
   set(CMAKE_JOB_POOL_LINK qelto_link)
+  # Each of the 200 instrumented programs holds most of the code (about
+  # 280 MB), so that a build folder took 24 GB, and a machine whose disk
+  # was short ended a run in failed writes. Line tables compressed take a
+  # third of their size (the symbolizer and gdb read them so), and the
+  # relocations of a position-independent program, a fifth of its size,
+  # packed take almost nothing: about 28% less in all. The packed form needs
+  # lld 15 (14 writes it without the version mark the loader asks for).
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+  find_program(QELTO_LLD_PACKED ld.lld-15)
 endif()
 find_program(QELTO_LLD ld.lld)
-if(QELTO_LLD)
+if(QELTO_LLD_PACKED)
+  add_link_options(-fuse-ld=lld-15 -Wl,-z,pack-relative-relocs)
+elseif(QELTO_LLD)
   add_link_options(-fuse-ld=lld)
+endif()
+if(QELTO_LLD)
   # The sanitizer variants build the test programs, whose links run beside
   # each other and beside the compiles, where lld's own threads only take
   # the same cores: one thread a link takes two fifths less CPU time for

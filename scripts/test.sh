@@ -2,6 +2,13 @@
 # Installs what is missing, builds every test with the sanitizers, runs them all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Both builds from nothing and the run of their tests take about 22 GB. A
+# disk shorter than that ends the run in writes that fail deep inside it (a
+# linker's bus error, a test's file it cannot write): say so first.
+free_gb=$(df -P -BG "$root" | awk 'NR == 2 { sub("G", "", $4); print $4 }')
+if [[ ! -d "$root/build/test" && "$free_gb" -lt 22 ]]; then
+  echo "warning: only ${free_gb} GB free on the disk of $root; the builds and the tests take about 22 GB" >&2
+fi
 "$root/scripts/build.sh" test
 # The fuzz project configured and its targets linked (not run), from the
 # test build's objects, so that a change cannot break it unseen.
