@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace TestPeers {
 
 // Runs a shell command without its output; true when it exits with 0.
@@ -166,9 +168,12 @@ protected:
         return Launch(args, m_name + "-" + std::to_string(m_port) + ".log", ports, error);
     }
     // Puts a file below the root (path "dir/x.txt", served as "/dir/x.txt").
+    // A file not written (a full disk) fails the test here, not later as a
+    // wrong answer of the server.
     void Put(const std::string& path, const std::string& bytes) const
     {
-        TestFiles::WriteFileText(Root() + "/" + path, bytes);
+        if (!TestFiles::WriteFileText(Root() + "/" + path, bytes))
+            ADD_FAILURE() << "cannot write " << Root() << "/" << path;
     }
     std::string Root() const { return m_dir.Path() + "/root"; }
     // The files of a folder below the root whose names begin with a number

@@ -5,10 +5,12 @@
 #include "testing/RequirePeer.h"
 #include "testing/UdpReceiver.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <curl/curl.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,19 @@ TEST_F(DavServerPeerTest, SendsNotificationsToTheCallBack)
     EXPECT_EQ(TestPeers::CDavServer::NotificationText("12,15"), client.Receive());
     ASSERT_EQ("sent", m_server.NotifyRaw("garbage", "127.0.0.2"));
     EXPECT_EQ("garbage", client.Receive());
+}
+
+// A file of the peer's table it cannot write (its place taken here, a full
+// disk elsewhere) fails the test where it is put, not later as an answer
+// the server never had.
+TEST(DavServerPeerFiles, AFileThatCannotBeWrittenFailsWhereItIsPut)
+{
+    struct Peer : TestPeers::CDavServer {
+        using CScriptedHttpPeer::Put;
+        using CScriptedHttpPeer::Root;
+    } peer;
+    std::filesystem::create_directories(peer.Root() + "/taken");
+    EXPECT_NONFATAL_FAILURE(peer.Put("taken", "x"), "cannot write");
 }
 
 } // namespace
