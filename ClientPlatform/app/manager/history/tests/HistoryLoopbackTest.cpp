@@ -8,6 +8,7 @@
 
 #include "testing/ScopedEnv.h"
 #include "testing/TempDir.h"
+#include "testing/WaitUntil.h"
 #include "message/HistoryVoicemailMessages.h"
 
 #include <memory>
@@ -75,7 +76,11 @@ TEST_F(HistoryLoopback, AnAnsweredOutgoingCallIsRecorded)
 {
     const int32_t call = CallCarol();
     ASSERT_GT(call, 0);
-    EXPECT_EQ(0, m_history->GetHistoryId(call));
+    // The history takes the call's creation from the bus on a listener
+    // thread of its own, which may still be behind the test's listener that
+    // saw the call answered.
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return m_history->GetHistoryId(call) == 0; }, kLoopLimit))
+        << "history id of the call: " << m_history->GetHistoryId(call);
     Msg::CEndSessionRequest end;
     end.connectionId = call;
     Send(end);
